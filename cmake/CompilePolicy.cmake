@@ -1,0 +1,53 @@
+# The compile policy every target of the project links: standard, warnings, visibility,
+# the program folder, sanitizers. A new target gets it by linking orvane::policy.
+
+option(ORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ORVANE_BUILD_TESTS "Build the tests" ON)
+option(ORVANE_BUILD_BENCH "Build the benchmarks" OFF)
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+# The program folder: every binary, test programs included, and its staged data.
+set(ORVANE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ORVANE_PROGRAM_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${ORVANE_PROGRAM_DIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH "$ORIGIN")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+
+find_program(ORVANE_CCACHE ccache)
+if(ORVANE_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ORVANE_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ORVANE_CCACHE})
+endif()
+
+add_library(orvane_policy INTERFACE)
+add_library(orvane::policy ALIAS orvane_policy)
+target_compile_features(orvane_policy INTERFACE cxx_std_20)
+target_compile_options(orvane_policy INTERFACE -Wall -Wextra)
+target_link_options(orvane_policy INTERFACE -Wl,--as-needed)
+if(ORVANE_SANITIZE)
+  target_compile_options(orvane_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(orvane_policy INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Copies a file or folder of the source tree into the program folder at build time.
+function(orvane_stage_data target)
+  foreach(item IN LISTS ARGN)
+    get_filename_component(name ${item} NAME)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/${item} ${ORVANE_PROGRAM_DIR}/${name})
+  endforeach()
+endfunction()

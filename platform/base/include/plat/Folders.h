@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// Where the client finds its program data and keeps per-user data. Paths are UTF-8, built
+// with '/', without a trailing separator.
+//
+// With ORVANEMGR_HOME=D set (every test that touches files sets it), all per-user folders
+// lie under D: D/config, D/data, D/data/log, D/documents, D/runtime, D/machine.
+// Otherwise they follow XDG, each named OrvaneMgr:
+//   config   $XDG_CONFIG_HOME/OrvaneMgr      (~/.config/OrvaneMgr)
+//   data     $XDG_DATA_HOME/OrvaneMgr        (~/.local/share/OrvaneMgr), log/ inside
+//   runtime  $XDG_RUNTIME_DIR/OrvaneMgr, or /tmp/OrvaneMgr-<uid> (mode 0700, owner checked)
+//   documents the user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, ~/Documents)
+//   machine  the program folder (HKEY_LOCAL_MACHINE store and other install-wide settings)
+// Each per-user folder is created (0700) on first use; the getters never fail: if a
+// folder cannot be created, the path is still returned and the caller's open fails.
+namespace plat {
+
+std::string ProgramDir();   // folder of the running executable (/proc/self/exe)
+std::string ConfigDir();
+std::string DataDir();
+std::string LogDir();
+std::string DocumentsDir();
+std::string RuntimeDir();
+std::string MachineConfigDir();
+
+// "a" + "/" + "b", without doubling the separator.
+std::string JoinPath(const std::string& a, const std::string& b);
+
+// mkdir -p; 0 or the errno of the failing step (EEXIST when a part is not a folder).
+int MakeDirs(const std::string& path, unsigned mode = 0755);
+
+}  // namespace plat

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "plat/WinTypes.h"
+
+namespace plat {
+
+// Milliseconds since an arbitrary start (CLOCK_MONOTONIC), truncated to 32 bits: it wraps
+// after 49.7 days, so compare ticks only through unsigned differences (now - then).
+DWORD GetTickCount();
+std::uint64_t GetTickCount64();
+
+// Suspends the calling thread; Sleep(0) yields.
+void Sleep(DWORD ms);
+
+// Calendar time split into fields, with the field names and ranges the client stores.
+struct SYSTEMTIME {
+  WORD wYear = 0;
+  WORD wMonth = 0;      // 1..12
+  WORD wDayOfWeek = 0;  // 0 = Sunday
+  WORD wDay = 0;        // 1..31
+  WORD wHour = 0;
+  WORD wMinute = 0;
+  WORD wSecond = 0;
+  WORD wMilliseconds = 0;
+};
+
+void GetLocalTime(SYSTEMTIME* out);
+void GetSystemTime(SYSTEMTIME* out);  // UTC
+
+// Seconds since 1970-01-01 UTC.
+std::int64_t UnixTime();
+
+// Splits a Unix time (plus milliseconds) into local calendar fields.
+SYSTEMTIME ToLocalSystemTime(std::int64_t unixSeconds, WORD milliseconds = 0);
+
+}  // namespace plat

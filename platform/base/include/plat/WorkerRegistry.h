@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "plat/Event.h"
+
+namespace plat {
+
+// Threads that nobody joins. Each is counted until its body returns, so that shutdown can
+// wait for all of them with a bound (WaitForDetachedWorkers).
+//
+// Starts fn on a new detached thread; false if the system refused a thread (fn not run).
+bool RunDetached(const std::string& name, std::function<void()> fn);
+
+// Counts a thread that was started elsewhere and is already detached; `done` must be set
+// (manual reset) when it ends. Used by Thread when its owner could not join it in time.
+void AdoptDetached(std::shared_ptr<Event> done);
+
+// True when every detached worker has ended within ms.
+bool WaitForDetachedWorkers(DWORD ms);
+std::size_t DetachedWorkerCount();
+
+}  // namespace plat

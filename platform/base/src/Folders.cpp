@@ -1,0 +1,135 @@
+#include "plat/Folders.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string Home() {
+  std::string h = Env("HOME");
+  return h.empty() ? std::string("/tmp") : h;
+}
+
+std::string Override() { return Env("ORVANEMGR_HOME"); }
+
+std::string XdgOr(const char* var, const std::string& fallback) {
+  std::string v = Env(var);
+  return v.empty() || v[0] != '/' ? fallback : v;
+}
+
+std::string Ensured(const std::string& path) {
+  MakeDirs(path, 0700);
+  return path;
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Documents" in user-dirs.dirs, as xdg-user-dir reads it.
+std::string UserDirsDocuments() {
+  std::ifstream in(JoinPath(XdgOr("XDG_CONFIG_HOME", Home() + "/.config"), "user-dirs.dirs"));
+  std::string line;
+  const std::string key = "XDG_DOCUMENTS_DIR=";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string v = line.substr(key.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) v = Home() + v.substr(5);
+    if (!v.empty() && v[0] == '/' && v != Home() && v != Home() + "/") return v;
+  }
+  return Home() + "/Documents";
+}
+
+// /tmp/OrvaneMgr-<uid>: must be ours and private, or somebody else could plant sockets.
+std::string FallbackRuntime() {
+  std::string dir = "/tmp/OrvaneMgr-" + std::to_string(::getuid());
+  ::mkdir(dir.c_str(), 0700);
+  struct stat st{};
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+    if ((st.st_mode & 0077) != 0) ::chmod(dir.c_str(), 0700);
+  }
+  return dir;
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  bool aSlash = a.back() == '/';
+  bool bSlash = b.front() == '/';
+  if (aSlash && bSlash) return a + b.substr(1);
+  if (aSlash || bSlash) return a + b;
+  return a + "/" + b;
+}
+
+int MakeDirs(const std::string& path, unsigned mode) {
+  if (path.empty()) return EINVAL;
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : EEXIST;
+  size_t cut = path.find_last_of('/');
+  if (cut != std::string::npos && cut > 0) {
+    int rc = MakeDirs(path.substr(0, cut), mode);
+    if (rc != 0) return rc;
+  }
+  if (::mkdir(path.c_str(), mode) == 0 || errno == EEXIST) {
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : EEXIST;
+  }
+  return errno;
+}
+
+std::string ProgramDir() {
+  static const std::string dir = [] {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string(".");
+    std::string exe(buf, static_cast<size_t>(n));
+    size_t cut = exe.find_last_of('/');
+    return cut == 0 ? std::string("/") : exe.substr(0, cut);
+  }();
+  return dir;
+}
+
+std::string ConfigDir() {
+  std::string o = Override();
+  if (!o.empty()) return Ensured(JoinPath(o, "config"));
+  return Ensured(XdgOr("XDG_CONFIG_HOME", Home() + "/.config") + "/OrvaneMgr");
+}
+
+std::string DataDir() {
+  std::string o = Override();
+  if (!o.empty()) return Ensured(JoinPath(o, "data"));
+  return Ensured(XdgOr("XDG_DATA_HOME", Home() + "/.local/share") + "/OrvaneMgr");
+}
+
+std::string LogDir() { return Ensured(DataDir() + "/log"); }
+
+std::string DocumentsDir() {
+  std::string o = Override();
+  if (!o.empty()) return Ensured(JoinPath(o, "documents"));
+  return Ensured(UserDirsDocuments());
+}
+
+std::string RuntimeDir() {
+  std::string o = Override();
+  if (!o.empty()) return Ensured(JoinPath(o, "runtime"));
+  std::string xdg = Env("XDG_RUNTIME_DIR");
+  if (!xdg.empty() && xdg[0] == '/') return Ensured(xdg + "/OrvaneMgr");
+  return FallbackRuntime();
+}
+
+std::string MachineConfigDir() {
+  std::string o = Override();
+  if (!o.empty()) return Ensured(JoinPath(o, "machine"));
+  return ProgramDir();
+}
+
+}  // namespace plat

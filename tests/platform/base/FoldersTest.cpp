@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "plat/Folders.h"
+#include "support/TempHome.h"
+
+using namespace plat;
+
+namespace {
+bool IsDir(const std::string& p) {
+  struct stat st{};
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+// ORVANEMGR_HOME puts every per-user folder under one directory, created on first use.
+TEST(Folders, HomeOverridePutsEveryFolderUnderIt) {
+  support::TempHome home;
+  const std::string& h = home.Path();
+  EXPECT_EQ(ConfigDir(), h + "/config");
+  EXPECT_EQ(DataDir(), h + "/data");
+  EXPECT_EQ(LogDir(), h + "/data/log");
+  EXPECT_EQ(DocumentsDir(), h + "/documents");
+  EXPECT_EQ(RuntimeDir(), h + "/runtime");
+  EXPECT_EQ(MachineConfigDir(), h + "/machine");
+  for (const auto& d : {ConfigDir(), LogDir(), DocumentsDir(), RuntimeDir()}) EXPECT_TRUE(IsDir(d)) << d;
+}
+
+TEST(Folders, XdgLocationsWithoutOverride) {
+  support::TempDir dir;
+  ::unsetenv("ORVANEMGR_HOME");
+  ::setenv("HOME", dir.Path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (dir.Path() + "/cfg").c_str(), 1);
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(ConfigDir(), dir.Path() + "/cfg/OrvaneMgr");
+  EXPECT_EQ(DataDir(), dir.Path() + "/.local/share/OrvaneMgr");
+  EXPECT_EQ(DocumentsDir(), dir.Path() + "/Documents");
+  support::WriteFile(dir.Path() + "/cfg/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(DocumentsDir(), dir.Path() + "/Dokumente");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Without XDG_RUNTIME_DIR (root in CI) the runtime folder is a private folder in /tmp.
+TEST(Folders, RuntimeFallsBackToPrivateTmpFolder) {
+  ::unsetenv("ORVANEMGR_HOME");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  std::string dir = RuntimeDir();
+  EXPECT_EQ(dir, "/tmp/OrvaneMgr-" + std::to_string(::getuid()));
+  struct stat st{};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Folders, ProgramDirIsTheFolderOfTheTestBinary) {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
+  ASSERT_GT(n, 0);
+  std::string exe(buf, static_cast<size_t>(n));
+  EXPECT_EQ(ProgramDir() + "/test_plat_base", exe);
+}
+
+TEST(Folders, JoinPathAndMakeDirs) {
+  EXPECT_EQ(JoinPath("a", "b"), "a/b");
+  EXPECT_EQ(JoinPath("a/", "/b"), "a/b");
+  EXPECT_EQ(JoinPath("", "b"), "b");
+  support::TempDir dir;
+  EXPECT_EQ(MakeDirs(dir.File("x/y/z")), 0);
+  EXPECT_TRUE(IsDir(dir.File("x/y/z")));
+  EXPECT_EQ(MakeDirs(dir.File("x/y/z")), 0);
+  support::WriteFile(dir.File("file"), "x");
+  EXPECT_NE(MakeDirs(dir.File("file/sub")), 0);
+}

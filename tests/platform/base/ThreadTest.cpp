@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "plat/Thread.h"
+#include "plat/Tick.h"
+#include "plat/WorkerRegistry.h"
+
+using namespace plat;
+
+TEST(Thread, StopRequestEndsACooperativeBodyAndJoinSucceeds) {
+  Thread t("worker");
+  std::atomic<int> loops{0};
+  ASSERT_TRUE(t.Start([&](StopSignal& stop) {
+    while (!stop.WaitFor(5)) ++loops;
+  }));
+  EXPECT_TRUE(t.Running());
+  Sleep(30);
+  t.RequestStop();
+  EXPECT_TRUE(t.Join(2000));
+  EXPECT_FALSE(t.Running());
+  EXPECT_GT(loops.load(), 0);
+}
+
+// A join is bounded: a body that ignores the stop makes Join report false, not hang.
+TEST(Thread, JoinIsBoundedForABodyThatOverruns) {
+  Event release(Event::Mode::Manual);
+  Thread t;
+  ASSERT_TRUE(t.Start([&](StopSignal&) { release.Wait(INFINITE); }));
+  t.RequestStop();
+  EXPECT_FALSE(t.Join(30));
+  release.Set();
+  EXPECT_TRUE(t.Join(2000));
+}
+
+TEST(Thread, CanBeStartedAgainAfterItEnded) {
+  Thread t;
+  std::atomic<int> runs{0};
+  ASSERT_TRUE(t.Start([&](StopSignal&) { ++runs; }));
+  ASSERT_TRUE(t.Join(1000));
+  ASSERT_TRUE(t.Start([&](StopSignal& stop) { EXPECT_FALSE(stop.Requested()); ++runs; }));
+  ASSERT_TRUE(t.Join(1000));
+  EXPECT_EQ(runs.load(), 2);
+}
+
+TEST(Thread, SecondStartWhileRunningIsRefused) {
+  Thread t;
+  ASSERT_TRUE(t.Start([](StopSignal& stop) { stop.WaitFor(INFINITE); }));
+  EXPECT_FALSE(t.Start([](StopSignal&) {}));
+}
+
+TEST(Thread, NeverStartedJoinsAtOnce) {
+  Thread t;
+  EXPECT_TRUE(t.Join(0));
+  EXPECT_FALSE(t.Running());
+}
+
+// Detached workers are counted until they end, so shutdown can wait for them.
+TEST(WorkerRegistry, ShutdownWaitsForDetachedWorkersWithABound) {
+  Event release(Event::Mode::Manual);
+  ASSERT_TRUE(RunDetached("detached", [&] { release.Wait(INFINITE); }));
+  EXPECT_GE(DetachedWorkerCount(), 1u);
+  EXPECT_FALSE(WaitForDetachedWorkers(20));
+  release.Set();
+  EXPECT_TRUE(WaitForDetachedWorkers(2000));
+  EXPECT_EQ(DetachedWorkerCount(), 0u);
+}
+
+// An owner destroyed while its thread overruns hands the thread to the registry.
+TEST(WorkerRegistry, OverrunningOwnedThreadIsAdoptedOnDestruction) {
+  auto release = std::make_shared<Event>(Event::Mode::Manual);
+  {
+    Thread t;
+    ASSERT_TRUE(t.Start([release](StopSignal&) { release->Wait(INFINITE); }));
+    // The destructor waits kDestroyWaitMs; shorten the test by releasing after the join fails.
+    std::thread helper([release] { Sleep(Thread::kDestroyWaitMs + 200); release->Set(); });
+    helper.detach();
+  }
+  EXPECT_TRUE(WaitForDetachedWorkers(5000));
+}

@@ -1,0 +1,14 @@
+#include "support/ManualClock.h"
+
+namespace support {
+
+ManualClock::ManualClock(plat::DWORD startTick, std::int64_t startUnix)
+    : ms_(startTick), ms0_(startTick), unix0_(startUnix) {}
+
+plat::SYSTEMTIME ManualClock::LocalTime() {
+  std::uint64_t elapsed = ms_.load() - ms0_;
+  return plat::ToLocalSystemTime(unix0_ + static_cast<std::int64_t>(elapsed / 1000),
+                                 static_cast<plat::WORD>(elapsed % 1000));
+}
+
+}  // namespace support
