@@ -1,15 +1,15 @@
 #include "plat/Text.h"
 
+#include "CodePoint.h"
+
 namespace plat {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsScalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+using detail::kReplacement;
 
 void Append(std::string& out, char32_t c) {
-  if (!IsScalar(c)) c = kReplacement;
+  if (!detail::IsScalar(c)) c = kReplacement;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -29,7 +29,7 @@ void Append(std::string& out, char32_t c) {
 
 // Length of the sequence a lead byte starts and the allowed range of its second byte
 // (Unicode Table 3-7), or 0 for a byte that cannot start a sequence.
-int SequenceLength(unsigned char lead, unsigned char* lo, unsigned char* hi) {
+std::size_t SequenceLength(unsigned char lead, unsigned char* lo, unsigned char* hi) {
   *lo = 0x80;
   *hi = 0xBF;
   if (lead < 0x80) return 1;
@@ -49,6 +49,25 @@ int SequenceLength(unsigned char lead, unsigned char* lo, unsigned char* hi) {
 
 }  // namespace
 
+std::size_t detail::DecodeUtf8(std::string_view text, std::size_t i, char32_t* c) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  unsigned char lo, hi;
+  const std::size_t len = SequenceLength(lead, &lo, &hi);
+  if (len <= 1) {
+    *c = len == 1 ? lead : kNotDecoded;
+    return 1;
+  }
+  char32_t value = lead & (0xFF >> (len + 1));
+  std::size_t got = 1;
+  for (; got < len && i + got < text.size(); ++got) {
+    const auto b = static_cast<unsigned char>(text[i + got]);
+    if (b < (got == 1 ? lo : 0x80) || b > (got == 1 ? hi : 0xBF)) break;
+    value = (value << 6) | (b & 0x3F);
+  }
+  *c = got == len ? value : kNotDecoded;
+  return got;
+}
+
 std::string ToUtf8(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
@@ -59,37 +78,10 @@ std::string ToUtf8(std::wstring_view text) {
 std::wstring FromUtf8(std::string_view text) {
   std::wstring out;
   out.reserve(text.size());
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    unsigned char lo, hi;
-    int len = SequenceLength(lead, &lo, &hi);
-    if (len == 1) {
-      out += static_cast<wchar_t>(lead);
-      ++i;
-      continue;
-    }
-    if (len == 0) {
-      out += static_cast<wchar_t>(kReplacement);
-      ++i;
-      continue;
-    }
-    char32_t c = lead & (0xFF >> (len + 1));
-    int got = 1;
-    for (; got < len && i + got < n; ++got) {
-      unsigned char b = static_cast<unsigned char>(text[i + got]);
-      unsigned char min = got == 1 ? lo : 0x80;
-      unsigned char max = got == 1 ? hi : 0xBF;
-      if (b < min || b > max) break;
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (got == len) {
-      out += static_cast<wchar_t>(c);
-    } else {
-      out += static_cast<wchar_t>(kReplacement);  // maximal bad subsequence
-    }
-    i += static_cast<size_t>(got);
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c;
+    i += detail::DecodeUtf8(text, i, &c);
+    out += static_cast<wchar_t>(c == detail::kNotDecoded ? kReplacement : c);
   }
   return out;
 }

@@ -15,7 +15,7 @@ std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view text);
 
 // GBK (code page 936) through iconv. Characters GBK cannot hold become '?'; bytes that
-// are not valid GBK become U+FFFD.
+// are not valid GBK become U+FFFD, one per byte. Empty when the system has no GBK converter.
 std::string ToGbk(std::wstring_view text);
 std::wstring FromGbk(std::string_view text);
 
@@ -33,13 +33,17 @@ std::wstring FromUtf16Le(const void* bytes, std::size_t byteCount, bool stopAtNu
 void WriteUtf16LeFixed(std::wstring_view text, void* dest, std::size_t units);
 
 // Case-insensitive comparison the way the client compares names (simple case folding of
-// each code point; ASCII and Latin/Greek/Cyrillic letters fold, CJK has no case).
+// each code point; ASCII and Latin/Greek/Cyrillic letters fold, CJK has no case). Order is
+// by the folded (lower-case) code points, independent of any locale.
 int CompareNoCase(std::wstring_view a, std::wstring_view b);  // <0, 0, >0
-int CompareNoCase(std::string_view a, std::string_view b);    // UTF-8
+// UTF-8. Bytes of malformed sequences compare by their values, so names that differ
+// only there never compare equal.
+int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Simple one-to-one mappings (ß stays ß); letters outside Latin/Greek/Cyrillic are kept.
 std::wstring ToLower(std::wstring_view text);
 std::wstring ToUpper(std::wstring_view text);
-std::string ToLowerAscii(std::string_view text);
+std::string ToLowerAscii(std::string_view text);  // A-Z only
 
 }  // namespace plat
