@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace orvane {
+
+// MD5 digest (RFC 1321), one-shot or incremental. Not thread-safe per object; objects are
+// independent. Final() ends the object's use; start again with a new object.
+class Md5 {
+ public:
+  static constexpr std::size_t kSize = 16;
+  using Digest = std::array<std::uint8_t, kSize>;
+
+  Md5();
+  void Update(const void* data, std::size_t size);
+  Digest Final();
+
+  static Digest Of(const void* data, std::size_t size);
+
+ private:
+  void Compress(const std::uint8_t* blocks, std::size_t count);
+
+  std::uint32_t state_[4];
+  std::uint64_t length_ = 0;
+  std::uint8_t pending_[64];
+};
+
+}  // namespace orvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace deltasum {
+
+// Writes the block summary of a file: one 20-byte record per block, the rolling hash
+// (little-endian) then the MD5, a short last block padded with 0x03.
+class SummaryWriter {
+ public:
+  explicit SummaryWriter(std::uint32_t blockLength);
+
+  // 1 when written completely; 0 when a read or a write failed; -1 when the source can't
+  // be opened, the summary can't be created or the buffer can't be allocated.
+  int Write(const char* srcPath, const char* summaryPath);
+
+ private:
+  std::uint32_t blockLength_;
+  std::uint64_t chunkLength_;
+};
+
+}  // namespace deltasum
