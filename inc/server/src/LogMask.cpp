@@ -1,0 +1,53 @@
+#include "server/src/LogMask.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kCredentialHeaders = {"authorization", "x-skey"};
+constexpr std::string_view kMask = "********";
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool NameAt(std::string_view text, std::size_t at, std::string_view lowerName) {
+  if (text.size() - at < lowerName.size()) return false;
+  for (std::size_t i = 0; i < lowerName.size(); ++i) {
+    if (LowerAscii(text[at + i]) != lowerName[i]) return false;
+  }
+  return true;
+}
+
+// Where the value of a credential header named at text[at] starts (just after its ':').
+std::optional<std::size_t> CredentialValueAt(std::string_view text, std::size_t at) {
+  for (std::string_view name : kCredentialHeaders) {
+    if (!NameAt(text, at, name)) continue;
+    std::size_t colon = at + name.size();
+    while (colon < text.size() && (text[colon] == ' ' || text[colon] == '\t')) ++colon;
+    if (colon < text.size() && text[colon] == ':') return colon + 1;
+  }
+  return std::nullopt;
+}
+
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+  std::size_t end = text.find_first_of("\r\n", from);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
+}  // namespace
+
+std::string MaskCredentials(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::optional<std::size_t> value = CredentialValueAt(text, i);
+    if (!value) {
+      out += text[i++];
+      continue;
+    }
+    out.append(text.substr(i, *value - i));
+    out.append(kMask);
+    i = LineEnd(text, *value);
+  }
+  return out;
+}
