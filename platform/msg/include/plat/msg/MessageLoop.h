@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "plat/msg/Messages.h"
+
+// The message loop of a thread. Every function here works on the calling thread's own
+// queue and creates it when the thread has none; the queue then serves, in every wait of
+// the thread (plat::Event::Wait, WaitForMultiple, a blocked SendMessage), the messages
+// other threads send to it. Order of retrieval: sent messages (run at once, never handed
+// out), then posted messages in order, then WM_QUIT, then WM_TIMER.
+namespace plat {
+
+// Blocks until a message matching the filter is there and takes it. hwnd null: any
+// message of the thread; otherwise only that window's. min = max = 0: any number.
+// WM_QUIT ignores the filter. Returns 0 for WM_QUIT, -1 when msg is null or hwnd is
+// given but not a window, else non-zero.
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
+
+// As GetMessage without blocking: FALSE when nothing matches. PM_NOREMOVE leaves the
+// message queued (and its owned record with the queue).
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+
+// There is no keyboard translation here; always FALSE.
+BOOL TranslateMessage(const MSG* msg);
+
+// Calls the procedure of msg->hwnd and returns its result. 0 for a thread message, a
+// dead window or a window of another thread.
+LRESULT DispatchMessage(const MSG* msg);
+
+// A modal loop: dispatches messages until done() is true; done is checked before each
+// wait and after each message served or dispatched, so what makes it true must arrive
+// as a message (post WM_NULL to wake the loop). TRUE when done() became true; FALSE when
+// WM_QUIT arrived first, which is posted again for the enclosing loop. Messages without
+// window are taken and dropped, as a modal loop does.
+BOOL RunLoopUntil(const std::function<bool()>& done);
+
+// Ends the calling thread's queue now, as its end would: its windows are removed without
+// further messages (call DestroyWindow first to get WM_DESTROY), owned records still
+// queued are freed on this thread, senders waiting on it get 0, its timers end. A thread
+// that ends does this by itself. A later loop call gives the thread a fresh queue.
+void DetachThreadQueue();
+
+}  // namespace plat

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+#include "plat/msg/Messages.h"
+
+// The seam for a foreign event loop (the UI layer's, on the GUI thread): instead of
+// blocking in GetMessage, that loop is woken when work is queued and then drains it.
+namespace plat {
+
+// Called whenever something is queued for the thread: a post, a send from another thread,
+// a timer that falls due, a quit. It runs on the thread that queued it (any thread, the
+// timer thread included, or the owner itself), outside every lock of the message core,
+// possibly on several threads at once; it must only schedule a call of
+// ProcessPendingMessages on the owner thread and return at once. It may still run once
+// on a thread that read it before it was replaced. Installing it does not call it.
+using ThreadWaker = std::function<void()>;
+
+// Installs the waker for the calling thread's queue (created when missing); empty removes.
+void SetThreadWaker(ThreadWaker waker);
+
+// Runs, without blocking, what was pending when it was called: sent messages first, then
+// the posted messages, WM_QUIT, due timers, each dispatched as GetMessage would hand it
+// out. Work queued meanwhile calls the waker again rather than extending this call.
+// FALSE when WM_QUIT was taken (its exit code in *exitCode when given), else TRUE.
+// Messages without window are taken and dropped.
+BOOL ProcessPendingMessages(int* exitCode);
+
+}  // namespace plat

@@ -1,0 +1,67 @@
+#include "plat/msg/MessageLoop.h"
+
+#include "MessageCore.h"
+
+namespace plat {
+
+namespace {
+
+std::shared_ptr<ThreadQueue> OwnQueue() { return MessageCore::Instance().Queues().EnsureCurrent(); }
+
+// Sent messages run first; then the first matching message is handed out.
+bool Retrieve(ThreadQueue& queue, MSG* msg, const MessageFilter& filter, bool remove) {
+  queue.ServeSentMessages();
+  return queue.Take(msg, filter, remove);
+}
+
+bool IsOwnWindow(HWND hwnd) {
+  auto window = MessageCore::Instance().Windows().Find(hwnd);
+  return window && MessageCore::OwnedByCaller(*window);
+}
+
+}  // namespace
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
+  if (!msg || (hwnd && !IsOwnWindow(hwnd))) return -1;
+  auto queue = OwnQueue();
+  const MessageFilter filter{hwnd, min, max};
+  while (!Retrieve(*queue, msg, filter, true)) queue->WaitForWork();
+  return msg->message != WM_QUIT;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
+  if (!msg) return FALSE;
+  return Retrieve(*OwnQueue(), msg, MessageFilter{hwnd, min, max}, (removeFlags & PM_REMOVE) != 0);
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  auto& core = MessageCore::Instance();
+  auto window = core.Windows().Find(msg->hwnd);
+  if (!window || !MessageCore::OwnedByCaller(*window)) return 0;
+  return core.CallProcedure(*window, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL RunLoopUntil(const std::function<bool()>& done) {
+  auto queue = OwnQueue();
+  MSG msg;
+  while (!done()) {
+    if (queue->ServeSentMessages()) continue;
+    if (!queue->Take(&msg, MessageFilter{}, true)) {
+      queue->WaitForWork();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      queue->PushQuit(static_cast<int>(msg.wParam));
+      return FALSE;
+    }
+    DispatchMessage(&msg);
+  }
+  return TRUE;
+}
+
+void DetachThreadQueue() { MessageCore::Instance().DetachCurrentThread(); }
+
+}  // namespace plat

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "OwnedRecord.h"
+#include "plat/Tick.h"
+#include "plat/msg/Messages.h"
+
+namespace plat {
+
+// A posted message as it waits in a queue, with the record it may carry.
+struct PostedMessage {
+  MSG msg;
+  OwnedRecord record;
+
+  static PostedMessage Make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                            OwnedRecord record = {}) {
+    return PostedMessage{MSG{hwnd, message, wParam, lParam, GetTickCount(), {}}, std::move(record)};
+  }
+};
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "plat/Event.h"
+#include "plat/msg/Messages.h"
+
+namespace plat {
+
+// A message sent across threads, shared by the waiting sender and the owner's queue.
+// The owner thread (or whoever drops it) completes it exactly once; the sender reads the
+// outcome only after `done` is set.
+struct SentCall {
+  enum class Kind { Message, Destroy };
+
+  SentCall(Kind kind, HWND hwnd, UINT message = 0, WPARAM wParam = 0, LPARAM lParam = 0)
+      : kind(kind), hwnd(hwnd), message(message), wParam(wParam), lParam(lParam) {}
+
+  void Complete(bool wasHandled, LRESULT value) {
+    handled = wasHandled;
+    result = value;
+    done.Set();
+  }
+
+  const Kind kind;
+  const HWND hwnd;
+  const UINT message;
+  const WPARAM wParam;
+  const LPARAM lParam;
+  bool handled = false;
+  LRESULT result = 0;
+  Event done{Event::Mode::Manual};
+};
+
+}  // namespace plat

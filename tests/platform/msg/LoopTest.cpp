@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "WindowThread.h"
+#include "plat/msg/MessageLoop.h"
+#include "plat/msg/Messaging.h"
+#include "plat/msg/Window.h"
+
+using namespace msgtest;
+
+namespace {
+
+class LoopTest : public ::testing::Test {
+ protected:
+  void TearDown() override { DetachThreadQueue(); }
+};
+
+}  // namespace
+
+// WM_QUIT ends GetMessage with the exit code, after every posted message, even those
+// posted after the quit.
+TEST_F(LoopTest, QuitComesAfterThePostedMessages) {
+  HWND h = CreateWindow(L"Loop", L"", nullptr, Quiet);
+  PostMessage(h, WM_USER + 1, 0, 0);
+  PostQuitMessage(3);
+  PostMessage(h, WM_USER + 2, 0, 0);
+  MSG msg;
+  std::vector<UINT> seen;
+  BOOL r;
+  while ((r = GetMessage(&msg, nullptr, 0, 0)) > 0) seen.push_back(msg.message);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_EQ(msg.hwnd, nullptr);
+}
+
+// A quit posted from another thread ends a GetMessage that is already blocked.
+TEST_F(LoopTest, QuitEndsABlockedGetMessage) {
+  std::atomic<BOOL> result{-2};
+  Event started;
+  WindowThread worker({.body = [&] {
+    MSG msg;
+    started.Set();
+    result = GetMessage(&msg, nullptr, 0, 0);
+  }});
+  ASSERT_EQ(started.Wait(kHangMs), WAIT_OBJECT_0);
+  ASSERT_TRUE(PostThreadMessage(worker.ThreadId(), WM_QUIT, 0, 0));
+  ASSERT_TRUE(worker.Join());
+  EXPECT_EQ(result.load(), 0);
+}
+
+// PeekMessage picks the first message that matches the window and the number range; a
+// null window or a 0..0 range match anything; WM_QUIT ignores the filter.
+TEST_F(LoopTest, PeekMessageFilters) {
+  HWND w1 = CreateWindow(L"One", L"", nullptr, Quiet);
+  HWND w2 = CreateWindow(L"Two", L"", nullptr, Quiet);
+  PostMessage(w1, WM_USER + 1, 0, 0);
+  PostMessage(w2, WM_USER + 2, 0, 0);
+  PostMessage(w1, WM_APP, 0, 0);
+  PostThreadMessage(GetCurrentThreadId(), WM_USER + 3, 0, 0);
+
+  struct Case {
+    HWND hwnd;
+    UINT min, max;
+    HWND expectedWindow;
+    UINT expected;  // 0: nothing matches
+  };
+  const Case cases[] = {
+      {nullptr, 0, 0, w1, WM_USER + 1},
+      {w2, 0, 0, w2, WM_USER + 2},
+      {nullptr, WM_APP, WM_APP, w1, WM_APP},
+      {nullptr, WM_USER + 2, 0xFFFF, w2, WM_USER + 2},
+      {nullptr, WM_USER + 3, WM_USER + 3, nullptr, WM_USER + 3},
+      {w1, WM_USER + 2, WM_USER + 3, nullptr, 0},
+      {nullptr, WM_TIMER, WM_TIMER, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "min " << c.min << " max " << c.max);
+    MSG msg{};
+    EXPECT_EQ(PeekMessage(&msg, c.hwnd, c.min, c.max, PM_NOREMOVE), c.expected != 0);
+    EXPECT_EQ(msg.message, c.expected);
+    EXPECT_EQ(msg.hwnd, c.expectedWindow);
+  }
+
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE));
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE));
+  PostQuitMessage(9);
+  ASSERT_TRUE(PeekMessage(&msg, w2, WM_APP, WM_APP, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 9u);
+}
+
+// GetMessage refuses a null record and a window filter that is not the thread's own window.
+TEST_F(LoopTest, GetMessageRejectsBadArguments) {
+  WindowThread other({});
+  MSG msg;
+  EXPECT_EQ(GetMessage(nullptr, nullptr, 0, 0), -1);
+  EXPECT_EQ(GetMessage(&msg, other.Window(), 0, 0), -1);
+  EXPECT_EQ(GetMessage(&msg, reinterpret_cast<HWND>(0x1234), 0, 0), -1);
+}
+
+// A message is dispatched only to a live window of the calling thread.
+TEST_F(LoopTest, DispatchOnlyReachesOwnLiveWindows) {
+  std::atomic<int> calls{0};
+  auto counting = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_USER ? ++calls : 0; };
+  HWND mine = CreateWindow(L"Mine", L"", nullptr, counting);
+  WindowThread other({.procedure = counting});
+  const MSG toMine{mine, WM_USER, 0, 0, 0, {}};
+  const MSG toOther{other.Window(), WM_USER, 0, 0, 0, {}};
+  const MSG toThread{nullptr, WM_USER, 0, 0, 0, {}};
+  EXPECT_EQ(DispatchMessage(&toMine), 1);
+  EXPECT_EQ(DispatchMessage(&toOther), 0);
+  EXPECT_EQ(DispatchMessage(&toThread), 0);
+  DestroyWindow(mine);
+  EXPECT_EQ(DispatchMessage(&toMine), 0);
+  EXPECT_EQ(calls.load(), 1);
+}
+
+// A thread gets a queue from its first PeekMessage; thread messages then reach it, with no
+// window; a thread without queue, or one that ended, refuses them.
+TEST_F(LoopTest, ThreadMessagesReachAWorkerQueue) {
+  Event ready;
+  std::atomic<DWORD> workerId{0};
+  MSG got{};
+  Helper worker([&] {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    workerId = GetCurrentThreadId();
+    ready.Set();
+    GetMessage(&got, nullptr, 0, 0);
+  });
+  ASSERT_EQ(ready.Wait(kHangMs), WAIT_OBJECT_0);
+  EXPECT_TRUE(PostThreadMessage(workerId, WM_APP + 5, 7, -8));
+  ASSERT_TRUE(worker.Join());
+  EXPECT_EQ(got.hwnd, nullptr);
+  EXPECT_EQ(got.message, WM_APP + 5);
+  EXPECT_EQ(got.wParam, 7u);
+  EXPECT_EQ(got.lParam, -8);
+  EXPECT_FALSE(PostThreadMessage(workerId, WM_APP, 0, 0));
+  EXPECT_FALSE(PostThreadMessage(0, WM_APP, 0, 0));
+}
+
+// A modal loop ends when its condition becomes true, whether a posted or a sent message
+// made it so.
+TEST_F(LoopTest, ModalLoopEndsWhenTheConditionHolds) {
+  for (bool send : {false, true}) {
+    SCOPED_TRACE(send ? "sent" : "posted");
+    bool finished = false;
+    HWND dialog = CreateWindow(L"Dialog", L"", nullptr, [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+      if (m == WM_COMMAND) finished = true;
+      return 0;
+    });
+    Helper closer([&] {
+      if (send) {
+        SendMessage(dialog, WM_COMMAND, 0, 0);
+      } else {
+        PostMessage(dialog, WM_COMMAND, 0, 0);
+      }
+    });
+    EXPECT_TRUE(RunLoopUntil([&] { return finished; }));
+    ASSERT_TRUE(closer.Join());
+    DestroyWindow(dialog);
+  }
+}
+
+// WM_QUIT ends a modal loop early and is posted again for the enclosing loop.
+TEST_F(LoopTest, ModalLoopPassesQuitOn) {
+  HWND h = CreateWindow(L"Dialog", L"", nullptr, Quiet);
+  PostMessage(h, WM_USER, 0, 0);
+  PostQuitMessage(6);
+  EXPECT_FALSE(RunLoopUntil([] { return false; }));
+  MSG msg;
+  EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
+  EXPECT_EQ(msg.wParam, 6u);
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "WindowThread.h"
+#include "plat/msg/MessageLoop.h"
+#include "plat/msg/MessagePump.h"
+#include "plat/msg/Messaging.h"
+#include "plat/msg/Window.h"
+#include "plat/msg/WindowTimer.h"
+
+using namespace msgtest;
+
+namespace {
+
+// Drives the test thread's queue as a foreign event loop would.
+class PumpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetThreadWaker(wakes.Waker());
+    window = CreateWindow(L"Gui", L"", nullptr, [this](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+      if (m == WM_USER + 9) PostMessage(window, WM_USER + 10, 0, 0);
+      if (m >= WM_USER || m == WM_TIMER) seen.push_back(m == WM_TIMER ? static_cast<UINT>(w) : m);
+      return 0;
+    });
+  }
+  void TearDown() override { DetachThreadQueue(); }
+
+  WakeCounter wakes;
+  HWND window = nullptr;
+  std::vector<UINT> seen;
+};
+
+}  // namespace
+
+// The waker runs on the thread that queued the work: a poster, a sender, the timer thread
+// or the owner itself.
+TEST_F(PumpTest, WakerRunsOnTheQueuingThread) {
+  DWORD poster = 0;
+  Helper([&] {
+    poster = GetCurrentThreadId();
+    PostMessage(window, WM_USER, 0, 0);
+  }).Join();
+  ASSERT_EQ(wakes.Count(), 1);
+  EXPECT_EQ(wakes.LastThread(), poster);
+
+  DWORD sender = 0;
+  {
+    Helper send([&] {
+      sender = GetCurrentThreadId();
+      SendMessage(window, WM_USER, 0, 0);
+    });
+    ASSERT_TRUE(wakes.WaitFor(2));
+    EXPECT_EQ(wakes.LastThread(), sender);
+    EXPECT_TRUE(ProcessPendingMessages(nullptr));
+  }
+
+  SetTimer(window, 1, 10);
+  ASSERT_TRUE(wakes.WaitFor(3));
+  EXPECT_NE(wakes.LastThread(), GetCurrentThreadId());
+  KillTimer(window, 1);
+
+  PostQuitMessage(0);
+  EXPECT_EQ(wakes.Count(), 4);
+  EXPECT_EQ(wakes.LastThread(), GetCurrentThreadId());
+}
+
+// One call serves the pending sends, then the posted messages, then due timers; WM_QUIT
+// makes it answer FALSE with the exit code.
+TEST_F(PumpTest, ProcessesSentThenPostedThenTimers) {
+  PostMessage(window, WM_USER + 1, 0, 0);
+  PostMessage(window, WM_USER + 2, 0, 0);
+  SetTimer(window, 5, 10);
+  ASSERT_TRUE(wakes.WaitFor(3));  // the timer is due
+  Helper sender([&] { SendMessage(window, WM_USER + 3, 0, 0); });
+  ASSERT_TRUE(wakes.WaitFor(4));
+
+  EXPECT_TRUE(ProcessPendingMessages(nullptr));
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 3, WM_USER + 1, WM_USER + 2, 5}));
+
+  int exitCode = 0;
+  PostQuitMessage(8);
+  EXPECT_FALSE(ProcessPendingMessages(&exitCode));
+  EXPECT_EQ(exitCode, 8);
+}
+
+// Work queued while a call runs is left for the next call, which the waker announced.
+TEST_F(PumpTest, WorkQueuedDuringACallWaitsForTheNext) {
+  PostMessage(window, WM_USER + 9, 0, 0);
+  const int before = wakes.Count();
+  EXPECT_TRUE(ProcessPendingMessages(nullptr));
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 9}));
+  EXPECT_EQ(wakes.Count(), before + 1);
+  EXPECT_TRUE(ProcessPendingMessages(nullptr));
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 9, WM_USER + 10}));
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <vector>
+
+#include "WindowThread.h"
+#include "plat/msg/MessageLoop.h"
+#include "plat/msg/Messaging.h"
+#include "plat/msg/Window.h"
+
+using namespace msgtest;
+
+namespace {
+
+class SendTest : public ::testing::Test {
+ protected:
+  void TearDown() override { DetachThreadQueue(); }
+};
+
+constexpr UINT kAsk = WM_USER + 1;
+constexpr UINT kAnswer = WM_USER + 2;
+
+}  // namespace
+
+// A send from another thread runs on the owner thread and returns the handler's result.
+TEST_F(SendTest, CrossThreadSendReturnsTheHandlersResult) {
+  std::atomic<DWORD> ranOn{0};
+  WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m != kAsk) return 0;
+    ranOn = GetCurrentThreadId();
+    return static_cast<LRESULT>(w) * 2 + l;
+  }});
+  EXPECT_EQ(SendMessage(owner.Window(), kAsk, 20, 2), 42);
+  EXPECT_EQ(ranOn.load(), owner.ThreadId());
+}
+
+// A thread that owns a window and waits on a plain event still serves sends to it.
+TEST_F(SendTest, EventWaitOnTheOwnerServesSends) {
+  std::atomic<DWORD> ranOn{0};
+  HWND h = CreateWindow(L"Waiter", L"", nullptr, [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == kAsk) ranOn = GetCurrentThreadId();
+    return m == kAsk ? 7 : 0;
+  });
+  Event done;
+  std::atomic<LRESULT> result{0};
+  Helper sender([&] {
+    result = SendMessage(h, kAsk, 0, 0);
+    done.Set();
+  });
+  EXPECT_EQ(done.Wait(kHangMs), WAIT_OBJECT_0);
+  EXPECT_EQ(result.load(), 7);
+  EXPECT_EQ(ranOn.load(), GetCurrentThreadId());
+}
+
+// A sends to B; B's handler sends back to A while A is blocked in its send: A serves it.
+TEST_F(SendTest, SendBackToABlockedSenderIsServed) {
+  HWND mine = CreateWindow(L"A", L"", nullptr, [](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+    return m == kAnswer ? static_cast<LRESULT>(w) * 10 : 0;
+  });
+  WindowThread other({.procedure = [&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+    return m == kAsk ? SendMessage(mine, kAnswer, w, 0) + 1 : 0;
+  }});
+  EXPECT_EQ(SendMessage(other.Window(), kAsk, 4, 0), 41);
+}
+
+// Two threads that send to each other at the same moment both get their answers.
+TEST_F(SendTest, SimultaneousMutualSendsDoNotDeadlock) {
+  std::latch bothReady(2);
+  std::atomic<HWND> windows[2] = {nullptr, nullptr};
+  std::atomic<LRESULT> results[2] = {0, 0};
+  Event done[2];
+  auto procFor = [&](int self) {
+    return [&, self](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+      if (m == kAnswer) return 100 + self;
+      if (m == kAsk) {
+        bothReady.arrive_and_wait();
+        results[self] = SendMessage(windows[1 - self].load(), kAnswer, 0, 0);
+        done[self].Set();
+      }
+      return 0;
+    };
+  };
+  WindowThread a({.procedure = procFor(0)});
+  WindowThread b({.procedure = procFor(1)});
+  windows[0] = a.Window();
+  windows[1] = b.Window();
+  PostMessage(a.Window(), kAsk, 0, 0);
+  PostMessage(b.Window(), kAsk, 0, 0);
+  ASSERT_EQ(WaitForMultiple({&done[0], &done[1]}, true, kHangMs), WAIT_OBJECT_0);
+  EXPECT_EQ(results[0].load(), 101);
+  EXPECT_EQ(results[1].load(), 100);
+}
+
+// Sent messages are handled before messages that were posted earlier.
+TEST_F(SendTest, SentMessagesComeBeforePostedOnes) {
+  std::mutex lock;
+  std::vector<UINT> order;
+  WakeCounter wakes;
+  Event gate, postHandled;
+  WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+                        if (m >= WM_USER) {
+                          std::lock_guard g(lock);
+                          order.push_back(m);
+                        }
+                        if (m == WM_USER + 10) postHandled.Set();
+                        return 0;
+                      },
+                      .body = [&] { WaitUnserved(gate); RunLoop(); },
+                      .waker = wakes.Waker()});
+  PostMessage(owner.Window(), WM_USER + 10, 0, 0);
+  Helper sender([&] { SendMessage(owner.Window(), WM_USER + 20, 0, 0); });
+  ASSERT_TRUE(wakes.WaitFor(2));
+  gate.Set();
+  ASSERT_EQ(postHandled.Wait(kHangMs), WAIT_OBJECT_0);
+  std::lock_guard g(lock);
+  EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 20, WM_USER + 10}));
+}
+
+// A send that times out returns 0 and leaves *result alone; the owner still handles it later.
+TEST_F(SendTest, SendTimeoutGivesUpButTheMessageIsStillHandled) {
+  std::atomic<int> handled{0};
+  Event gate;
+  WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+                        if (m == kAsk) ++handled;
+                        return 5;
+                      },
+                      .body = [&] { WaitUnserved(gate); RunLoop(); }});
+  DWORD_PTR result = 99;
+  EXPECT_EQ(SendMessageTimeout(owner.Window(), kAsk, 0, 0, SMTO_NORMAL, 30, &result), 0);
+  EXPECT_EQ(result, 99u);
+  gate.Set();
+  EXPECT_EQ(SendMessageTimeout(owner.Window(), WM_NULL, 0, 0, SMTO_NORMAL, kHangMs, &result), TRUE);
+  EXPECT_EQ(result, 5u);
+  EXPECT_EQ(handled.load(), 1);
+}
+
+// SMTO_BLOCK keeps the sender from serving sends to itself, so a send back to it cannot
+// be answered before the time-out; without it the exchange completes.
+TEST_F(SendTest, BlockFlagStopsServingWhileWaiting) {
+  struct Case {
+    UINT flags;
+    UINT timeoutMs;
+    LRESULT expected;
+  };
+  for (const Case c : {Case{SMTO_NORMAL, kHangMs, TRUE}, Case{SMTO_BLOCK, 100, 0}}) {
+    SCOPED_TRACE(c.flags);
+    HWND mine = CreateWindow(L"Mine", L"", nullptr, Quiet);
+    WindowThread other({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+      return m == kAsk ? SendMessage(mine, kAnswer, 0, 0) : 0;
+    }});
+    EXPECT_EQ(SendMessageTimeout(other.Window(), kAsk, 0, 0, c.flags, c.timeoutMs, nullptr), c.expected);
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // serves the send still waiting, if any
+    DestroyWindow(mine);
+  }
+}
+
+// A sender waiting on a window that is destroyed before it handled the message gets 0.
+TEST_F(SendTest, WindowDestroyedBeforeHandlingReleasesTheSender) {
+  std::atomic<int> asked{0};
+  WakeCounter wakes;
+  Event gate;
+  HWND window = nullptr;
+  WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+                        if (m == kAsk) ++asked;
+                        return 1;
+                      },
+                      .body = [&] {
+                        WaitUnserved(gate);
+                        DestroyWindow(window);
+                        RunLoop();
+                      },
+                      .waker = wakes.Waker()});
+  window = owner.Window();
+  std::atomic<LRESULT> result{-1};
+  Helper sender([&] { result = SendMessage(window, kAsk, 0, 0); });
+  ASSERT_TRUE(wakes.WaitFor(1));
+  gate.Set();
+  ASSERT_TRUE(sender.Join());
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_EQ(asked.load(), 0);
+}
+
+// A sender waiting on a thread that ends without handling the message gets 0.
+TEST_F(SendTest, ThreadEndReleasesABlockedSender) {
+  WakeCounter wakes;
+  Event gate;
+  std::atomic<int> asked{0};
+  WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+                        if (m == kAsk) ++asked;
+                        return 1;
+                      },
+                      .body = [&] { WaitUnserved(gate); },
+                      .waker = wakes.Waker()});
+  std::atomic<LRESULT> result{-1};
+  Helper sender([&] { result = SendMessage(owner.Window(), kAsk, 0, 0); });
+  ASSERT_TRUE(wakes.WaitFor(1));
+  gate.Set();
+  ASSERT_TRUE(sender.Join());
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_EQ(asked.load(), 0);
+}
+
+// A handler may post and send to its own window while it handles a cross-thread send.
+TEST_F(SendTest, HandlerMayPostAndSendDuringASend) {
+  Event postHandled;
+  WindowThread owner({.procedure = [&](HWND h, UINT m, WPARAM w, LPARAM) -> LRESULT {
+    if (m == kAsk) {
+      PostMessage(h, WM_USER + 3, 0, 0);
+      return SendMessage(h, kAnswer, w, 0) + 1;
+    }
+    if (m == kAnswer) return static_cast<LRESULT>(w) * 3;
+    if (m == WM_USER + 3) postHandled.Set();
+    return 0;
+  }});
+  EXPECT_EQ(SendMessage(owner.Window(), kAsk, 5, 0), 16);
+  EXPECT_EQ(postHandled.Wait(kHangMs), WAIT_OBJECT_0);
+}
