@@ -19,6 +19,11 @@ class Md5 {
 
   static Digest Of(const void* data, std::size_t size);
 
+  // The digests of `count` buffers of `size` bytes each into out[0 .. count). With kLanes
+  // buffers they are computed side by side, which is faster than one after another.
+  static constexpr std::size_t kLanes = 4;
+  static void OfEach(const std::uint8_t* const* buffers, std::size_t count, std::size_t size, Digest* out);
+
  private:
   void Compress(const std::uint8_t* blocks, std::size_t count);
 
