@@ -93,12 +93,14 @@ void Block(std::uint32_t (*st)[4], const std::uint8_t* const* blocks) {
 
 Md5::Md5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
 
-void Md5::Compress(const std::uint8_t* blocks, std::size_t count) {
+void Md5Blocks(std::uint32_t (&state)[4], const std::uint8_t* blocks, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* block = blocks + 64 * i;
-    Block<1>(&state_, &block);
+    Block<1>(&state, &block);
   }
 }
+
+void Md5::Compress(const std::uint8_t* blocks, std::size_t count) { Md5Blocks(state_, blocks, count); }
 
 void Md5::Update(const void* data, std::size_t size) {
   auto p = static_cast<const std::uint8_t*>(data);

@@ -32,4 +32,8 @@ class Md5 {
   std::uint8_t pending_[64];
 };
 
+// The RFC 1321 block function alone: compresses `count` whole 64-byte blocks into state.
+// For digests that keep their own context record (the service library's MD5_CTX).
+void Md5Blocks(std::uint32_t (&state)[4], const std::uint8_t* blocks, std::size_t count);
+
 }  // namespace orvane
