@@ -1,0 +1,25 @@
+#pragma once
+
+#include "plat/WinTypes.h"
+
+// The calling thread's last failure, as the Windows functions leave it for GetLastError.
+// The file functions of plat also keep the errno behind a failure.
+namespace plat {
+
+DWORD GetLastError();
+void SetLastError(DWORD code);
+
+// The errno of the last failure recorded with SetLastErrno on this thread; 0 when the last
+// code was set without one.
+int GetLastErrno();
+
+// Records a failure that came from errno and returns its Windows code.
+DWORD SetLastErrno(int error);
+
+// ENOENT -> ERROR_FILE_NOT_FOUND, ENOTDIR -> ERROR_PATH_NOT_FOUND, EACCES/EPERM/EROFS/EISDIR
+// -> ERROR_ACCESS_DENIED, EEXIST -> ERROR_FILE_EXISTS, ENOSPC/EDQUOT -> ERROR_DISK_FULL,
+// EWOULDBLOCK -> ERROR_SHARING_VIOLATION, EBADF -> ERROR_INVALID_HANDLE, ENOMEM ->
+// ERROR_NOT_ENOUGH_MEMORY, 0 -> ERROR_SUCCESS, anything else -> ERROR_INVALID_PARAMETER.
+DWORD WinErrorFromErrno(int error);
+
+}  // namespace plat
