@@ -9,7 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "plat/Ini.h"
+
 namespace fstest {
+
+using plat::DWORD;
 
 namespace {
 
@@ -98,6 +102,13 @@ int WaitChild(int pid, int ms) {
   ::kill(pid, SIGKILL);
   ::waitpid(pid, &status, 0);
   return -1;
+}
+
+std::vector<std::wstring> KeyNames(const std::wstring& file, const wchar_t* section) {
+  std::vector<wchar_t> buffer(1 << 16);
+  DWORD n = plat::GetPrivateProfileStringW(section, nullptr, nullptr, buffer.data(),
+                                           static_cast<DWORD>(buffer.size()), file.c_str());
+  return SplitList(buffer.data(), n);
 }
 
 }  // namespace fstest

@@ -21,5 +21,7 @@ int StartChild(int (*body)(void*), void* arg);
 // The child's exit status; -1 when it did not exit normally or within ms (it is killed).
 int WaitChild(int pid, int ms);
 
+// The key names of a section (GetPrivateProfileStringW with a null key).
+std::vector<std::wstring> KeyNames(const std::wstring& file, const wchar_t* section);
 
 }  // namespace fstest

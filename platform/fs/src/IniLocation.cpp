@@ -1,0 +1,56 @@
+#include "IniLocation.h"
+
+#include <string_view>
+
+#include "plat/FileSystem.h"
+#include "plat/Folders.h"
+
+namespace plat::fs_detail {
+
+namespace {
+
+bool ClimbsOut(std::string_view relative) {
+  while (!relative.empty()) {
+    std::size_t cut = relative.find('/');
+    std::string_view part = relative.substr(0, cut);
+    if (part == "." || part == "..") return true;
+    relative = cut == std::string_view::npos ? std::string_view() : relative.substr(cut + 1);
+  }
+  return false;
+}
+
+// The part of path below root; false when path is not below it or climbs out of it.
+bool Below(const std::string& path, const std::string& root, std::string* relative) {
+  if (path.size() <= root.size() + 1 || !path.starts_with(root) || path[root.size()] != '/') return false;
+  std::string_view rest = std::string_view(path).substr(root.size() + 1);
+  if (ClimbsOut(rest)) return false;
+  *relative = rest;
+  return true;
+}
+
+std::string ResolveBelow(const std::string& root, const std::string& relative) {
+  std::string path = root;
+  for (std::size_t start = 0; start <= relative.size();) {
+    std::size_t cut = relative.find('/', start);
+    if (cut == std::string::npos) cut = relative.size();
+    if (cut > start) path = FindNoCase(path, relative.substr(start, cut - start));
+    start = cut + 1;
+  }
+  return path;
+}
+
+}  // namespace
+
+IniLocation IniLocation::Of(const std::string& path) {
+  std::string relative;
+  for (const std::string& own : {ConfigDir(), DataDir()}) {
+    if (Below(path, own, &relative)) return {ResolveBelow(own, relative), {}};
+  }
+  std::string program = ProgramDir();
+  if (Below(path, program, &relative)) {
+    return {ResolveBelow(ConfigDir(), relative), ResolveBelow(program, relative)};
+  }
+  return {path, {}};
+}
+
+}  // namespace plat::fs_detail

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "plat/WinTypes.h"
+
+namespace plat::fs_detail {
+
+// Serialises the writers of one file: an in-process mutex per file, then an flock on a
+// hidden lock file beside it (".<name>.lock", the name in lower case so that spellings
+// of one file share it). Lock order: the mutex table's lock is held only to find the
+// mutex; then the file's mutex; then the flock. A writer holds one file's lock at a time.
+class IniLock {
+ public:
+  IniLock(const std::string& folder, const std::string& name);
+  ~IniLock();
+  IniLock(const IniLock&) = delete;
+  IniLock& operator=(const IniLock&) = delete;
+
+  // Waits up to kWaitMs for another process's writer; ERROR_SHARING_VIOLATION when it
+  // does not let go, an errno-based code when the lock file cannot be made.
+  DWORD Acquire();
+
+  static constexpr DWORD kWaitMs = 10000;
+
+ private:
+  std::string lockPath_;
+  std::unique_lock<std::mutex> inProcess_;
+  int fd_ = -1;
+};
+
+}  // namespace plat::fs_detail
