@@ -12,7 +12,7 @@ using namespace msgtest;
 
 namespace {
 
-class LoopTest : public ::testing::Test {
+class MsgLoopTest : public ::testing::Test {
  protected:
   void TearDown() override { DetachThreadQueue(); }
 };
@@ -21,7 +21,7 @@ class LoopTest : public ::testing::Test {
 
 // WM_QUIT ends GetMessage with the exit code, after every posted message, even those
 // posted after the quit.
-TEST_F(LoopTest, QuitComesAfterThePostedMessages) {
+TEST_F(MsgLoopTest, QuitComesAfterThePostedMessages) {
   HWND h = CreateWindow(L"Loop", L"", nullptr, Quiet);
   PostMessage(h, WM_USER + 1, 0, 0);
   PostQuitMessage(3);
@@ -38,7 +38,7 @@ TEST_F(LoopTest, QuitComesAfterThePostedMessages) {
 }
 
 // A quit posted from another thread ends a GetMessage that is already blocked.
-TEST_F(LoopTest, QuitEndsABlockedGetMessage) {
+TEST_F(MsgLoopTest, QuitEndsABlockedGetMessage) {
   std::atomic<BOOL> result{-2};
   Event started;
   WindowThread worker({.body = [&] {
@@ -54,7 +54,7 @@ TEST_F(LoopTest, QuitEndsABlockedGetMessage) {
 
 // PeekMessage picks the first message that matches the window and the number range; a
 // null window or a 0..0 range match anything; WM_QUIT ignores the filter.
-TEST_F(LoopTest, PeekMessageFilters) {
+TEST_F(MsgLoopTest, PeekMessageFilters) {
   HWND w1 = CreateWindow(L"One", L"", nullptr, Quiet);
   HWND w2 = CreateWindow(L"Two", L"", nullptr, Quiet);
   PostMessage(w1, WM_USER + 1, 0, 0);
@@ -95,7 +95,7 @@ TEST_F(LoopTest, PeekMessageFilters) {
 }
 
 // GetMessage refuses a null record and a window filter that is not the thread's own window.
-TEST_F(LoopTest, GetMessageRejectsBadArguments) {
+TEST_F(MsgLoopTest, GetMessageRejectsBadArguments) {
   WindowThread other({});
   MSG msg;
   EXPECT_EQ(GetMessage(nullptr, nullptr, 0, 0), -1);
@@ -104,7 +104,7 @@ TEST_F(LoopTest, GetMessageRejectsBadArguments) {
 }
 
 // A message is dispatched only to a live window of the calling thread.
-TEST_F(LoopTest, DispatchOnlyReachesOwnLiveWindows) {
+TEST_F(MsgLoopTest, DispatchOnlyReachesOwnLiveWindows) {
   std::atomic<int> calls{0};
   auto counting = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_USER ? ++calls : 0; };
   HWND mine = CreateWindow(L"Mine", L"", nullptr, counting);
@@ -122,7 +122,7 @@ TEST_F(LoopTest, DispatchOnlyReachesOwnLiveWindows) {
 
 // A thread gets a queue from its first PeekMessage; thread messages then reach it, with no
 // window; a thread without queue, or one that ended, refuses them.
-TEST_F(LoopTest, ThreadMessagesReachAWorkerQueue) {
+TEST_F(MsgLoopTest, ThreadMessagesReachAWorkerQueue) {
   Event ready;
   std::atomic<DWORD> workerId{0};
   MSG got{};
@@ -146,7 +146,7 @@ TEST_F(LoopTest, ThreadMessagesReachAWorkerQueue) {
 
 // A modal loop ends when its condition becomes true, whether a posted or a sent message
 // made it so.
-TEST_F(LoopTest, ModalLoopEndsWhenTheConditionHolds) {
+TEST_F(MsgLoopTest, ModalLoopEndsWhenTheConditionHolds) {
   for (bool send : {false, true}) {
     SCOPED_TRACE(send ? "sent" : "posted");
     bool finished = false;
@@ -168,7 +168,7 @@ TEST_F(LoopTest, ModalLoopEndsWhenTheConditionHolds) {
 }
 
 // WM_QUIT ends a modal loop early and is posted again for the enclosing loop.
-TEST_F(LoopTest, ModalLoopPassesQuitOn) {
+TEST_F(MsgLoopTest, ModalLoopPassesQuitOn) {
   HWND h = CreateWindow(L"Dialog", L"", nullptr, Quiet);
   PostMessage(h, WM_USER, 0, 0);
   PostQuitMessage(6);

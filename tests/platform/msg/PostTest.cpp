@@ -12,7 +12,7 @@ using namespace msgtest;
 
 namespace {
 
-class PostTest : public ::testing::Test {
+class MsgPostTest : public ::testing::Test {
  protected:
   void TearDown() override { DetachThreadQueue(); }
 
@@ -26,7 +26,7 @@ class PostTest : public ::testing::Test {
 }  // namespace
 
 // A record posted to a dead handle is freed at once; the post fails.
-TEST_F(PostTest, RecordPostedToADeadHandleIsFreed) {
+TEST_F(MsgPostTest, RecordPostedToADeadHandleIsFreed) {
   HWND h = CreateWindow(L"Gone", L"", nullptr, Quiet);
   DestroyWindow(h);
   EXPECT_FALSE(PostRecord(h));
@@ -35,12 +35,12 @@ TEST_F(PostTest, RecordPostedToADeadHandleIsFreed) {
 }
 
 // Array records are freed as arrays (the sanitizer build checks the matching delete).
-TEST_F(PostTest, ArrayRecordIsFreedAsAnArray) {
+TEST_F(MsgPostTest, ArrayRecordIsFreedAsAnArray) {
   EXPECT_FALSE(PostOwnedMessage(nullptr, WM_USER, std::make_unique<char[]>(64)));
 }
 
 // Once dispatched, the record belongs to the receiver and the queue does not free it.
-TEST_F(PostTest, DispatchedRecordBelongsToTheReceiver) {
+TEST_F(MsgPostTest, DispatchedRecordBelongsToTheReceiver) {
   std::unique_ptr<Tracked> received;
   HWND h = CreateWindow(L"Receiver", L"", nullptr, [&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
     if (m == WM_USER) received = AdoptRecord<Tracked>(w);
@@ -59,7 +59,7 @@ TEST_F(PostTest, DispatchedRecordBelongsToTheReceiver) {
 
 // Records still queued for a window are freed when it is destroyed, also when the peek
 // only looked at them; other windows' messages stay.
-TEST_F(PostTest, DestroyFreesTheWindowsPendingRecords) {
+TEST_F(MsgPostTest, DestroyFreesTheWindowsPendingRecords) {
   HWND doomed = CreateWindow(L"Doomed", L"", nullptr, Quiet);
   HWND other = CreateWindow(L"Other", L"", nullptr, Quiet);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostRecord(doomed));
@@ -75,7 +75,7 @@ TEST_F(PostTest, DestroyFreesTheWindowsPendingRecords) {
 
 // Destroyed from another thread while records wait: the destroy, a sent request, runs
 // before the posted messages, which are freed and never reach the procedure.
-TEST_F(PostTest, CrossThreadDestroyFreesRecordsBeforeTheyAreDispatched) {
+TEST_F(MsgPostTest, CrossThreadDestroyFreesRecordsBeforeTheyAreDispatched) {
   WakeCounter wakes;
   Event gate;
   std::atomic<int> delivered{0};
@@ -97,7 +97,7 @@ TEST_F(PostTest, CrossThreadDestroyFreesRecordsBeforeTheyAreDispatched) {
 }
 
 // Records waiting in a thread's queue are freed when the thread ends.
-TEST_F(PostTest, ThreadEndFreesPendingRecords) {
+TEST_F(MsgPostTest, ThreadEndFreesPendingRecords) {
   WakeCounter wakes;
   Event gate;
   WindowThread owner({.body = [&] { WaitUnserved(gate); }, .waker = wakes.Waker()});
@@ -112,7 +112,7 @@ TEST_F(PostTest, ThreadEndFreesPendingRecords) {
 }
 
 // DetachThreadQueue ends the calling thread's queue at once, as the thread's end would.
-TEST_F(PostTest, DetachEndsTheQueueAndFreesItsRecords) {
+TEST_F(MsgPostTest, DetachEndsTheQueueAndFreesItsRecords) {
   HWND h = CreateWindow(L"Detached", L"", nullptr, Quiet);
   ASSERT_TRUE(PostRecord(h));
   PostQuitMessage(0);

@@ -14,7 +14,7 @@ using namespace msgtest;
 namespace {
 
 // Drives the test thread's queue as a foreign event loop would.
-class PumpTest : public ::testing::Test {
+class MsgPumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetThreadWaker(wakes.Waker());
@@ -35,7 +35,7 @@ class PumpTest : public ::testing::Test {
 
 // The waker runs on the thread that queued the work: a poster, a sender, the timer thread
 // or the owner itself.
-TEST_F(PumpTest, WakerRunsOnTheQueuingThread) {
+TEST_F(MsgPumpTest, WakerRunsOnTheQueuingThread) {
   DWORD poster = 0;
   Helper([&] {
     poster = GetCurrentThreadId();
@@ -67,7 +67,7 @@ TEST_F(PumpTest, WakerRunsOnTheQueuingThread) {
 
 // One call serves the pending sends, then the posted messages, then due timers; WM_QUIT
 // makes it answer FALSE with the exit code.
-TEST_F(PumpTest, ProcessesSentThenPostedThenTimers) {
+TEST_F(MsgPumpTest, ProcessesSentThenPostedThenTimers) {
   PostMessage(window, WM_USER + 1, 0, 0);
   PostMessage(window, WM_USER + 2, 0, 0);
   SetTimer(window, 5, 10);
@@ -85,7 +85,7 @@ TEST_F(PumpTest, ProcessesSentThenPostedThenTimers) {
 }
 
 // Work queued while a call runs is left for the next call, which the waker announced.
-TEST_F(PumpTest, WorkQueuedDuringACallWaitsForTheNext) {
+TEST_F(MsgPumpTest, WorkQueuedDuringACallWaitsForTheNext) {
   PostMessage(window, WM_USER + 9, 0, 0);
   const int before = wakes.Count();
   EXPECT_TRUE(ProcessPendingMessages(nullptr));

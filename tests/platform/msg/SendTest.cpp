@@ -14,7 +14,7 @@ using namespace msgtest;
 
 namespace {
 
-class SendTest : public ::testing::Test {
+class MsgSendTest : public ::testing::Test {
  protected:
   void TearDown() override { DetachThreadQueue(); }
 };
@@ -25,7 +25,7 @@ constexpr UINT kAnswer = WM_USER + 2;
 }  // namespace
 
 // A send from another thread runs on the owner thread and returns the handler's result.
-TEST_F(SendTest, CrossThreadSendReturnsTheHandlersResult) {
+TEST_F(MsgSendTest, CrossThreadSendReturnsTheHandlersResult) {
   std::atomic<DWORD> ranOn{0};
   WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m != kAsk) return 0;
@@ -37,7 +37,7 @@ TEST_F(SendTest, CrossThreadSendReturnsTheHandlersResult) {
 }
 
 // A thread that owns a window and waits on a plain event still serves sends to it.
-TEST_F(SendTest, EventWaitOnTheOwnerServesSends) {
+TEST_F(MsgSendTest, EventWaitOnTheOwnerServesSends) {
   std::atomic<DWORD> ranOn{0};
   HWND h = CreateWindow(L"Waiter", L"", nullptr, [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
     if (m == kAsk) ranOn = GetCurrentThreadId();
@@ -55,7 +55,7 @@ TEST_F(SendTest, EventWaitOnTheOwnerServesSends) {
 }
 
 // A sends to B; B's handler sends back to A while A is blocked in its send: A serves it.
-TEST_F(SendTest, SendBackToABlockedSenderIsServed) {
+TEST_F(MsgSendTest, SendBackToABlockedSenderIsServed) {
   HWND mine = CreateWindow(L"A", L"", nullptr, [](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
     return m == kAnswer ? static_cast<LRESULT>(w) * 10 : 0;
   });
@@ -66,7 +66,7 @@ TEST_F(SendTest, SendBackToABlockedSenderIsServed) {
 }
 
 // Two threads that send to each other at the same moment both get their answers.
-TEST_F(SendTest, SimultaneousMutualSendsDoNotDeadlock) {
+TEST_F(MsgSendTest, SimultaneousMutualSendsDoNotDeadlock) {
   std::latch bothReady(2);
   std::atomic<HWND> windows[2] = {nullptr, nullptr};
   std::atomic<LRESULT> results[2] = {0, 0};
@@ -94,7 +94,7 @@ TEST_F(SendTest, SimultaneousMutualSendsDoNotDeadlock) {
 }
 
 // Sent messages are handled before messages that were posted earlier.
-TEST_F(SendTest, SentMessagesComeBeforePostedOnes) {
+TEST_F(MsgSendTest, SentMessagesComeBeforePostedOnes) {
   std::mutex lock;
   std::vector<UINT> order;
   WakeCounter wakes;
@@ -119,7 +119,7 @@ TEST_F(SendTest, SentMessagesComeBeforePostedOnes) {
 }
 
 // A send that times out returns 0 and leaves *result alone; the owner still handles it later.
-TEST_F(SendTest, SendTimeoutGivesUpButTheMessageIsStillHandled) {
+TEST_F(MsgSendTest, SendTimeoutGivesUpButTheMessageIsStillHandled) {
   std::atomic<int> handled{0};
   Event gate;
   WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
@@ -138,7 +138,7 @@ TEST_F(SendTest, SendTimeoutGivesUpButTheMessageIsStillHandled) {
 
 // SMTO_BLOCK keeps the sender from serving sends to itself, so a send back to it cannot
 // be answered before the time-out; without it the exchange completes.
-TEST_F(SendTest, BlockFlagStopsServingWhileWaiting) {
+TEST_F(MsgSendTest, BlockFlagStopsServingWhileWaiting) {
   struct Case {
     UINT flags;
     UINT timeoutMs;
@@ -158,7 +158,7 @@ TEST_F(SendTest, BlockFlagStopsServingWhileWaiting) {
 }
 
 // A sender waiting on a window that is destroyed before it handled the message gets 0.
-TEST_F(SendTest, WindowDestroyedBeforeHandlingReleasesTheSender) {
+TEST_F(MsgSendTest, WindowDestroyedBeforeHandlingReleasesTheSender) {
   std::atomic<int> asked{0};
   WakeCounter wakes;
   Event gate;
@@ -184,7 +184,7 @@ TEST_F(SendTest, WindowDestroyedBeforeHandlingReleasesTheSender) {
 }
 
 // A sender waiting on a thread that ends without handling the message gets 0.
-TEST_F(SendTest, ThreadEndReleasesABlockedSender) {
+TEST_F(MsgSendTest, ThreadEndReleasesABlockedSender) {
   WakeCounter wakes;
   Event gate;
   std::atomic<int> asked{0};
@@ -204,7 +204,7 @@ TEST_F(SendTest, ThreadEndReleasesABlockedSender) {
 }
 
 // A handler may post and send to its own window while it handles a cross-thread send.
-TEST_F(SendTest, HandlerMayPostAndSendDuringASend) {
+TEST_F(MsgSendTest, HandlerMayPostAndSendDuringASend) {
   Event postHandled;
   WindowThread owner({.procedure = [&](HWND h, UINT m, WPARAM w, LPARAM) -> LRESULT {
     if (m == kAsk) {

@@ -13,7 +13,7 @@ using namespace msgtest;
 
 namespace {
 
-class TimerTest : public ::testing::Test {
+class MsgTimerTest : public ::testing::Test {
  protected:
   void TearDown() override { DetachThreadQueue(); }
 };
@@ -41,7 +41,7 @@ bool NextTimer(HWND hwnd, UINT_PTR id) {
 
 // A timer keeps firing until it is killed; after KillTimer nothing more arrives, not even
 // a WM_TIMER that was already waiting.
-TEST_F(TimerTest, FiresRepeatedlyUntilKilled) {
+TEST_F(MsgTimerTest, FiresRepeatedlyUntilKilled) {
   HWND h = CreateWindow(L"Ticking", L"", nullptr, Quiet);
   ASSERT_EQ(SetTimer(h, 7, 10), 7u);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(NextTimer(h, 7)) << "tick " << i;
@@ -53,7 +53,7 @@ TEST_F(TimerTest, FiresRepeatedlyUntilKilled) {
 }
 
 // However long the owner does not look, at most one WM_TIMER per window and id waits.
-TEST_F(TimerTest, AtMostOnePendingPerWindowAndId) {
+TEST_F(MsgTimerTest, AtMostOnePendingPerWindowAndId) {
   HWND a = CreateWindow(L"A", L"", nullptr, Quiet);
   HWND b = CreateWindow(L"B", L"", nullptr, Quiet);
   SetTimer(a, 1, 10);
@@ -65,7 +65,7 @@ TEST_F(TimerTest, AtMostOnePendingPerWindowAndId) {
 }
 
 // Timers die with their window; the timers of other windows go on.
-TEST_F(TimerTest, TimersEndWithTheirWindow) {
+TEST_F(MsgTimerTest, TimersEndWithTheirWindow) {
   HWND doomed = CreateWindow(L"Doomed", L"", nullptr, Quiet);
   HWND other = CreateWindow(L"Other", L"", nullptr, Quiet);
   SetTimer(doomed, 1, 10);
@@ -80,7 +80,7 @@ TEST_F(TimerTest, TimersEndWithTheirWindow) {
 }
 
 // A due WM_TIMER comes only after the messages posted before it was taken.
-TEST_F(TimerTest, TimerComesAfterPostedMessages) {
+TEST_F(MsgTimerTest, TimerComesAfterPostedMessages) {
   HWND h = CreateWindow(L"Late", L"", nullptr, Quiet);
   SetTimer(h, 3, 10);
   Sleep(40);
@@ -94,7 +94,7 @@ TEST_F(TimerTest, TimerComesAfterPostedMessages) {
 }
 
 // A timer set from another thread is delivered on the owner thread's loop.
-TEST_F(TimerTest, TimerSetFromAnotherThreadReachesTheOwner) {
+TEST_F(MsgTimerTest, TimerSetFromAnotherThreadReachesTheOwner) {
   Event ticked;
   WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
     if (m == WM_TIMER && w == 4) ticked.Set();

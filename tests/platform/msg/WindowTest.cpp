@@ -14,7 +14,7 @@ using namespace msgtest;
 namespace {
 
 // Each test starts with a fresh queue on the test's own thread.
-class WindowTest : public ::testing::Test {
+class MsgWindowTest : public ::testing::Test {
  protected:
   void TearDown() override { DetachThreadQueue(); }
 };
@@ -26,7 +26,7 @@ HWND MakeWindow(const wchar_t* cls, const wchar_t* title = L"", HWND parent = nu
 }  // namespace
 
 // Every operation on a destroyed, never issued or null handle fails without touching it.
-TEST_F(WindowTest, DeadAndUnknownHandlesFailCleanly) {
+TEST_F(MsgWindowTest, DeadAndUnknownHandlesFailCleanly) {
   HWND dead = MakeWindow(L"Gone");
   ASSERT_TRUE(DestroyWindow(dead));
   for (HWND h : {dead, reinterpret_cast<HWND>(0xdeadbeef), static_cast<HWND>(nullptr)}) {
@@ -47,7 +47,7 @@ TEST_F(WindowTest, DeadAndUnknownHandlesFailCleanly) {
 }
 
 // A handle value is never given out twice, even after its window is gone.
-TEST_F(WindowTest, HandlesAreNeverReused) {
+TEST_F(MsgWindowTest, HandlesAreNeverReused) {
   std::set<HWND> seen;
   for (int i = 0; i < 200; ++i) {
     HWND h = MakeWindow(L"Short");
@@ -57,7 +57,7 @@ TEST_F(WindowTest, HandlesAreNeverReused) {
 }
 
 // The user-data word keeps its value; Set answers the previous one; other indexes are 0.
-TEST_F(WindowTest, UserDataWordRoundTrips) {
+TEST_F(MsgWindowTest, UserDataWordRoundTrips) {
   HWND h = MakeWindow(L"Data");
   EXPECT_EQ(SetWindowLongPtr(h, GWLP_USERDATA, 41), 0);
   EXPECT_EQ(SetWindowLongPtr(h, GWLP_USERDATA, -2), 41);
@@ -69,7 +69,7 @@ TEST_F(WindowTest, UserDataWordRoundTrips) {
 
 // FindWindow matches top-level windows by class and title, ignoring ASCII case; a null
 // argument matches anything; children and dead windows are not found.
-TEST_F(WindowTest, FindWindowMatchesClassAndTitle) {
+TEST_F(MsgWindowTest, FindWindowMatchesClassAndTitle) {
   HWND hidden = MakeWindow(L"WND_MSG_MGRUI");
   HWND main = MakeWindow(L"MainFrame", L"Cloud Box");
   MakeWindow(L"Child", L"Cloud Box", main);
@@ -102,7 +102,7 @@ TEST_F(WindowTest, FindWindowMatchesClassAndTitle) {
 }
 
 // A parent that is not a window, or an empty procedure, refuses creation.
-TEST_F(WindowTest, CreationNeedsALiveParentAndAProcedure) {
+TEST_F(MsgWindowTest, CreationNeedsALiveParentAndAProcedure) {
   HWND parent = MakeWindow(L"Parent");
   HWND child = MakeWindow(L"Child", L"", parent);
   EXPECT_EQ(GetParent(child), parent);
@@ -113,7 +113,7 @@ TEST_F(WindowTest, CreationNeedsALiveParentAndAProcedure) {
 }
 
 // WM_CREATE carries the creation parameter; answering -1 destroys the window at once.
-TEST_F(WindowTest, CreateMessageCanRefuseTheWindow) {
+TEST_F(MsgWindowTest, CreateMessageCanRefuseTheWindow) {
   std::vector<UINT> seen;
   LPARAM createParam = 0;
   auto refuse = [&](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
@@ -128,7 +128,7 @@ TEST_F(WindowTest, CreateMessageCanRefuseTheWindow) {
 }
 
 // During WM_DESTROY the window still exists and cannot be destroyed a second time.
-TEST_F(WindowTest, DestroyIsNotReentrant) {
+TEST_F(MsgWindowTest, DestroyIsNotReentrant) {
   BOOL aliveInDestroy = FALSE;
   BOOL secondDestroy = TRUE;
   auto proc = [&](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
@@ -146,7 +146,7 @@ TEST_F(WindowTest, DestroyIsNotReentrant) {
 }
 
 // The default procedure closes a window by destroying it.
-TEST_F(WindowTest, DefaultProcedureDestroysOnClose) {
+TEST_F(MsgWindowTest, DefaultProcedureDestroysOnClose) {
   HWND h = CreateWindow(L"Closable", L"", nullptr, DefWindowProc);
   EXPECT_EQ(SendMessage(h, WM_CLOSE, 0, 0), 0);
   EXPECT_FALSE(IsWindow(h));
@@ -154,7 +154,7 @@ TEST_F(WindowTest, DefaultProcedureDestroysOnClose) {
 
 // DestroyWindow from another thread runs WM_DESTROY on the owner thread and returns after
 // the handle is gone.
-TEST_F(WindowTest, DestroyFromAnotherThreadRunsOnTheOwner) {
+TEST_F(MsgWindowTest, DestroyFromAnotherThreadRunsOnTheOwner) {
   std::atomic<DWORD> destroyedOn{0};
   WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
     if (m == WM_DESTROY) destroyedOn = GetCurrentThreadId();
@@ -166,7 +166,7 @@ TEST_F(WindowTest, DestroyFromAnotherThreadRunsOnTheOwner) {
 }
 
 // A thread's windows go when the thread ends, without a WM_DESTROY to their procedures.
-TEST_F(WindowTest, ThreadEndRemovesItsWindows) {
+TEST_F(MsgWindowTest, ThreadEndRemovesItsWindows) {
   std::atomic<int> destroys{0};
   HWND h = nullptr;
   {
