@@ -14,39 +14,50 @@ constexpr std::uint8_t kPadding = 0x03;
 CFileDigest::CFileDigest(unsigned mode, std::int32_t blockLength)
     : mode_(mode), blockLength_(blockLength), hash_(static_cast<std::uint32_t>(blockLength)) {}
 
-// Windows are read one byte longer than a block, for the byte that enters on a roll; a
-// short window's entering byte is taken as 0x00.
+// Windows are read one byte longer than a block, for the byte that enters on a roll.
 int CFileDigest::Scan(CFileBuffer& file, BlockTable& table, RecordMerger& out) {
-  const std::int64_t n = blockLength_;
-  std::int64_t p = 0;
-  std::int64_t pending = 0;
   for (;;) {
     const std::uint8_t* bytes = nullptr;
-    std::int64_t d = file.Window(p, static_cast<std::size_t>(n + 1), &bytes);
-    if (d < 0) return -1;
-    if (d == 0) break;
-    std::int64_t w = std::min(d, n);
-    std::uint32_t h = afresh_ ? WindowHash(bytes, w) : hash_.Roll(leaving_, entering_);
-    leaving_ = bytes[0];
-    entering_ = d > n ? bytes[n] : 0;
-    BlockEntry* entry = Lookup(table, h, bytes, w);
-    afresh_ = entry && Fits(table, *entry, w);
-    if (!afresh_) {
-      ++pending;
-      ++p;
-      continue;
-    }
-    if (mode_ == 0 && pending > 0) out.Add({0, static_cast<std::int32_t>(p - pending), static_cast<std::int32_t>(pending), 0});
-    if (mode_ == 0) out.Add({1, entry->firstBlock * blockLength_, static_cast<std::int32_t>(w), 0});
-    if (mode_ == 1) {
-      entry->found = true;
-      entry->foundAt = static_cast<std::int32_t>(p);
-    }
-    pending = 0;
-    p += n;
+    std::int64_t count = file.Window(p_, static_cast<std::size_t>(blockLength_) + 1, &bytes);
+    if (count < 0) return -1;
+    if (count == 0) break;
+    Step(bytes, count, table, out);
   }
-  if (mode_ == 0 && pending > 0) out.Add({0, static_cast<std::int32_t>(p - pending), static_cast<std::int32_t>(pending), 0});
+  AddPending(out);
   return 0;
+}
+
+// A short window's entering byte is taken as 0x00, so only a short window hashed afresh,
+// right after a match, can match a padded block.
+void CFileDigest::Step(const std::uint8_t* bytes, std::int64_t count, BlockTable& table, RecordMerger& out) {
+  std::int64_t length = std::min<std::int64_t>(count, blockLength_);
+  std::uint32_t h = afresh_ ? WindowHash(bytes, length) : hash_.Roll(leaving_, entering_);
+  leaving_ = bytes[0];
+  entering_ = count > blockLength_ ? bytes[blockLength_] : 0;
+  BlockEntry* entry = Lookup(table, h, bytes, length);
+  afresh_ = entry && Fits(table, *entry, length);
+  if (afresh_) {
+    Matched(*entry, length, out);
+  } else {
+    ++pending_;
+    ++p_;
+  }
+}
+
+void CFileDigest::Matched(BlockEntry& entry, std::int64_t length, RecordMerger& out) {
+  if (mode_ == 0) {
+    AddPending(out);
+    out.Add({1, entry.firstBlock * blockLength_, static_cast<std::int32_t>(length), 0});
+  } else {
+    entry.found = true;
+    entry.foundAt = static_cast<std::int32_t>(p_);
+  }
+  pending_ = 0;
+  p_ += blockLength_;
+}
+
+void CFileDigest::AddPending(RecordMerger& out) {
+  if (mode_ == 0 && pending_ > 0) out.Add({0, static_cast<std::int32_t>(p_ - pending_), static_cast<std::int32_t>(pending_), 0});
 }
 
 const std::uint8_t* CFileDigest::Padded(const std::uint8_t* bytes, std::int64_t count) {

@@ -20,10 +20,13 @@ class CFileDigest {
 
   // Mode 0 adds the records that describe the new file in order; mode 1 marks the table's
   // entries found. A window short of the block length (the end of the file) is padded
-  // with 0x03. -1 when a read fails. Throws std::bad_alloc.
+  // with 0x03. -1 when a read fails. Call once. Throws std::bad_alloc.
   int Scan(CFileBuffer& file, BlockTable& table, RecordMerger& out);
 
  private:
+  void Step(const std::uint8_t* bytes, std::int64_t count, BlockTable& table, RecordMerger& out);
+  void Matched(BlockEntry& entry, std::int64_t length, RecordMerger& out);
+  void AddPending(RecordMerger& out);
   const std::uint8_t* Padded(const std::uint8_t* bytes, std::int64_t count);
   std::uint32_t WindowHash(const std::uint8_t* bytes, std::int64_t count);
   BlockEntry* Lookup(BlockTable& table, std::uint32_t hash, const std::uint8_t* bytes, std::int64_t count);
@@ -35,6 +38,8 @@ class CFileDigest {
   std::uint8_t leaving_ = 0;
   std::uint8_t entering_ = 0;
   bool afresh_ = true;
+  std::int64_t p_ = 0;        // position of the window in the new file
+  std::int64_t pending_ = 0;  // new bytes before it not yet recorded
   std::vector<std::uint8_t> padded_;
 };
 

@@ -32,20 +32,26 @@ TEST(DeltasumCli, Md5AgreesWithMd5sum) {
 }
 
 // Each command passes its arguments in the export's order and succeeds with exit code 0,
-// producing the files the library produces.
+// producing the files the library produces and printing nothing.
 TEST(DeltasumCli, CommandsRunTheExports) {
   DeltaFiles files;
   std::string base = files.Put("base", RandomBytes(10000, 41));
   std::string changed = files.Put("new", "#" + support::ReadFile(base));
   std::string summary = files.Path("sum");
-  EXPECT_EQ(RunProgram({Cli(), "summary", base, "4096", summary}).exitCode, 0);
+  deltatest::RunResult run = RunProgram({Cli(), "summary", base, "4096", summary});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "");
   ASSERT_EQ(CreateSummaryFile(base.c_str(), 4096, files.Path("lib.sum").c_str()), 1);
   EXPECT_EQ(support::ReadFile(summary), support::ReadFile(files.Path("lib.sum")));
 
-  EXPECT_EQ(RunProgram({Cli(), "diff2", "0", summary, "10000", changed, files.Path("d2"), "4096"}).exitCode, 0);
+  run = RunProgram({Cli(), "diff2", "0", summary, "10000", changed, files.Path("d2"), "4096"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "") << "no timing or other lines on standard output";
   EXPECT_EQ(support::ReadFile(files.Path("d2")), "0,0,1\r\n1,0,10000\r\n");
 
-  EXPECT_EQ(RunProgram({Cli(), "diff", "0", summary, "10000", base, files.Path("d1")}).exitCode, 0);
+  run = RunProgram({Cli(), "diff", "0", summary, "10000", base, files.Path("d1")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "");
   EXPECT_EQ(support::ReadFile(files.Path("d1")),
             "1,0-4095,0-4095\r\n1,4096-8191,4096-8191\r\n1,8192-9999,8192-9999\r\n");
 }

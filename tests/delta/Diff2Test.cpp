@@ -235,6 +235,20 @@ TEST(Diff2V, TwoGibibytesAreRefused) {
   EXPECT_EQ(Diff2V(0, lastAt.c_str(), 3, small.c_str(), records, 1048576), -1);
 }
 
+// Paths are UTF-8 and reach the file system as they are.
+TEST(Diff2V, Utf8PathsAreTakenAsTheyAre) {
+  const std::string base = RandomBytes(100, 14);
+  DeltaFiles files;
+  std::string baseFile = files.Put("Grundlage ü 数据.bin", base);
+  std::string summary = files.Path("Zusammenfassung ü 数据.sum");
+  ASSERT_EQ(CreateSummaryFile(baseFile.c_str(), 16, summary.c_str()), 1);
+  unsigned char digest[16];
+  EXPECT_EQ(MD5File(digest, 16, baseFile.c_str()), 0);
+  Records records;
+  EXPECT_EQ(Diff2V(0, summary.c_str(), 100, baseFile.c_str(), records, 16), 0);
+  EXPECT_EQ(records, (Records{{1, 0, 100, 0}}));
+}
+
 // Diff2 writes one line per record, "type,offset,length" and CR LF.
 TEST(Diff2, WritesRecordLines) {
   const std::string x = RandomBytes(16, 13);
