@@ -27,8 +27,12 @@ bool BlockTable::Load(const char* summaryPath, std::int64_t baseSize) {
   if (!file.Open(summaryPath)) return false;
   std::int64_t count = file.Size() / static_cast<std::int64_t>(kRecordSize);
   if (count > 0 && (count - 1) * blockLength_ > std::numeric_limits<std::int32_t>::max()) return false;
-  Size(static_cast<std::size_t>(count));
+  SizeFor(static_cast<std::size_t>(count));
   lastLength_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(baseSize - (count - 1) * blockLength_, 0, blockLength_));
+  return ReadRecords(file, count);
+}
+
+bool BlockTable::ReadRecords(InputFile& file, std::int64_t count) {
   std::vector<std::uint8_t> chunk(kRecordsPerRead * kRecordSize);
   for (std::int64_t done = 0; done < count;) {
     std::size_t records = static_cast<std::size_t>(std::min<std::int64_t>(count - done, kRecordsPerRead));
@@ -42,7 +46,7 @@ bool BlockTable::Load(const char* summaryPath, std::int64_t baseSize) {
   return true;
 }
 
-void BlockTable::Size(std::size_t blocks) {
+void BlockTable::SizeFor(std::size_t blocks) {
   shift_ = ShiftFor(std::max<std::size_t>(16, 2 * blocks));
   slots_.assign(std::size_t{1} << (32 - shift_), Slot{0, kEmpty});
   filterShift_ = ShiftFor(std::max<std::size_t>(4096, 16 * blocks));

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "InputFile.h"
+
 namespace deltasum {
 
 // One distinct block content of the base file (hash and MD5 both equal).
@@ -45,7 +47,8 @@ class BlockTable {
     std::uint32_t entry;
   };
 
-  void Size(std::size_t blocks);
+  void SizeFor(std::size_t blocks);
+  bool ReadRecords(InputFile& file, std::int64_t count);
   std::uint32_t Insert(std::uint32_t hash, const std::uint8_t* md5, std::int32_t block);
   std::size_t Home(std::uint32_t hash) const { return (hash * 0x9E3779B1u) >> shift_; }
   std::uint32_t FilterBit(std::uint32_t hash) const { return (hash * 0x85EBCA6Bu) >> filterShift_; }
