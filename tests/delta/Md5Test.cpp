@@ -21,7 +21,7 @@ std::string Hex(const orvane::Md5::Digest& d) {
 }  // namespace
 
 // The test suite of RFC 1321, plus inputs at the padding boundaries (55, 56, 64 bytes).
-TEST(Md5, ReferenceDigests) {
+TEST(Md5Digest, ReferenceDigests) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "d41d8cd98f00b204e9800998ecf8427e"},
       {"a", "0cc175b9c0f1b6a831c399e269772661"},
@@ -41,7 +41,7 @@ TEST(Md5, ReferenceDigests) {
 }
 
 // Feeding the input in two pieces, split anywhere around a 64-byte block, changes nothing.
-TEST(Md5, IncrementalEqualsOneShot) {
+TEST(Md5Digest, IncrementalEqualsOneShot) {
   std::string data = deltatest::RandomBytes(1000, 7);
   orvane::Md5::Digest whole = orvane::Md5::Of(data.data(), data.size());
   for (std::size_t split : {0, 1, 55, 56, 63, 64, 65, 127, 128, 999, 1000}) {

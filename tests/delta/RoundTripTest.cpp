@@ -68,7 +68,7 @@ std::vector<Base> Bases() {
 
 // For every base, edit and block length, the records rebuild exactly the new file: copies
 // from the base, new bytes from the new file, in order, each byte once.
-TEST(RoundTrip, RecordsRebuildTheNewFile) {
+TEST(DeltaRoundTrip, RecordsRebuildTheNewFile) {
   for (const Base& base : Bases()) {
     for (const Edit& edit : Edits()) {
       std::string newBytes = edit.apply(base.bytes);
@@ -86,7 +86,7 @@ TEST(RoundTrip, RecordsRebuildTheNewFile) {
 }
 
 // An identical file of unrepeated blocks, the last one whole or short, is one copy.
-TEST(RoundTrip, IdenticalFilesAreOneCopy) {
+TEST(DeltaRoundTrip, IdenticalFilesAreOneCopy) {
   for (std::size_t size : {5, 16384, 20000}) {
     std::string base = RandomBytes(size, 24);
     deltatest::DeltaFiles files;
@@ -98,7 +98,7 @@ TEST(RoundTrip, IdenticalFilesAreOneCopy) {
 
 // In mode 1 every base block has one record in block order, and a found block's bytes
 // are in the new file where the record says.
-TEST(RoundTrip, Mode1FoundBlocksAreWhereTheRecordsSay) {
+TEST(DeltaRoundTrip, Mode1FoundBlocksAreWhereTheRecordsSay) {
   const int blockLength = 48;
   for (const Base& base : Bases()) {
     for (const Edit& edit : Edits()) {
