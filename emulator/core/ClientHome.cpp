@@ -1,0 +1,55 @@
+#include "core/ClientHome.h"
+
+#include "core/AtomicFile.h"
+#include "core/ServicePaths.h"
+#include "plat/Folders.h"
+
+namespace emu {
+
+namespace {
+
+constexpr const char* kFolders[] = {"config", "data", "data/log", "documents", "runtime", "machine"};
+
+}  // namespace
+
+std::string EmulatorAddresses::HttpBase() const { return "http://127.0.0.1:" + std::to_string(httpPort); }
+
+std::string EmulatorAddresses::HttpsBase() const { return "https://127.0.0.1:" + std::to_string(httpsPort); }
+
+IniEntries SdkConfigEntries(const EmulatorAddresses& a) {
+  const std::string http = a.HttpBase();
+  const std::string https = a.HttpsBase();
+  return {
+      {"ThirdLoginHttp", http},
+      {"ThirdLoginHttps", https},
+      {"OSE_HTTP", http + kServiceBasePath},
+      {"OSE_HTTPS", https + kServiceBasePath},
+      {"CAL_HTTP", http + kServiceBasePath},
+      {"ChatraServerIp", http},
+      {"ChatraServerPort", std::to_string(a.httpsPort)},
+      {"CHATRA_HTTP", "127.0.0.1:" + std::to_string(a.httpPort)},
+      {"AgoraLoginUrl", http},
+      {"AgoraVerifyUrl", http},
+      {"BlackListUrl", http + "/marketPlat2/brisaLogin.action"},
+      {"PCRegisterUrl", http + "/zireRevu/subsProxy"},
+      {"MobileCreateUrl", http + "/mobile/create"},
+      {"OrvaneLoginUrl", https},
+      {"ORVANE_HTTP", https},
+      {"WeiboOPAPIUrl", http},
+      {"MARKET_HTTP", http},
+      {"REPORT_HTTP", http},
+      {"CAFile", a.caFile},
+  };
+}
+
+int PrepareClientHome(const std::string& dir, const EmulatorAddresses& addresses) {
+  for (const char* folder : kFolders) {
+    if (int rc = plat::MakeDirs(plat::JoinPath(dir, folder), 0700)) return rc;
+  }
+  std::string path = plat::JoinPath(dir, "config/sdkconfig.ini");
+  std::string text;
+  ReadWholeFile(path, &text);
+  return WriteFileAtomically(path, UpsertIniSection(text, "SDK", SdkConfigEntries(addresses)), 0600);
+}
+
+}  // namespace emu

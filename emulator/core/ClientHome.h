@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "core/IniText.h"
+
+namespace emu {
+
+// Where the emulator answers, as the client's configuration names it.
+struct EmulatorAddresses {
+  int httpPort = 0;
+  int httpsPort = 0;
+  std::string caFile;  // absolute path of the CA certificate to trust
+
+  std::string HttpBase() const;   // http://127.0.0.1:P
+  std::string HttpsBase() const;  // https://127.0.0.1:Q
+};
+
+// Section "SDK" entries of sdkconfig.ini that send the client to the emulator. A family
+// that serves requests the client sends to another configured address adds its key here.
+IniEntries SdkConfigEntries(const EmulatorAddresses& addresses);
+
+// Makes dir a client home as ORVANEMGR_HOME=dir lays it out (config, data, data/log,
+// documents, runtime, machine; mode 0700) and sets the SdkConfigEntries in
+// dir/config/sdkconfig.ini, keeping what else the file holds. 0 or an errno value.
+int PrepareClientHome(const std::string& dir, const EmulatorAddresses& addresses);
+
+}  // namespace emu

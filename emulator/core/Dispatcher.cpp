@@ -1,0 +1,71 @@
+#include "core/Dispatcher.h"
+
+#include <algorithm>
+
+#include "core/Gzip.h"
+#include "core/ReplyForms.h"
+#include "core/XmlRoot.h"
+
+namespace emu {
+
+namespace {
+
+void EncodeBody(const Request& request, Reply* reply) {
+  if (reply->body.empty() || !IsTextContent(reply->contentType)) return;
+  if (!AcceptsGzip(request.Header("Accept-Encoding"))) return;
+  std::string compressed;
+  if (!GzipCompress(reply->body, &compressed)) return;
+  reply->body = std::move(compressed);
+  reply->headers.emplace_back("Content-Encoding", "gzip");
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(const Registry& registry, Journal& journal, FaultList& faults, AdminPaths& admin)
+    : registry_(registry), journal_(journal), faults_(faults), admin_(admin) {}
+
+Outcome Dispatcher::Serve(Request request) {
+  request.xmlRoot = XmlRootElement(request.body);
+  if (AdminPaths::Owns(request.path)) return Finish(request, admin_.Serve(request));
+  journal_.Add(request);
+  std::optional<Fault> fault = faults_.Take(request.path, request.xmlRoot);
+  if (fault) return ServeFault(request, *fault);
+  return Finish(request, Route(request));
+}
+
+// A code or status fault answers in place of the handler; a drop without bytes never
+// reaches it; a delay and a drop after some bytes let it run.
+Outcome Dispatcher::ServeFault(Request& request, const Fault& fault) {
+  switch (fault.action) {
+    case FaultAction::Code:
+      return Finish(request, ServiceReply(fault.value));
+    case FaultAction::Status:
+      return Finish(request, StatusReply(fault.value));
+    case FaultAction::Delay:
+      stop_.Wait(static_cast<plat::DWORD>(fault.value));
+      return Finish(request, Route(request));
+    case FaultAction::Drop:
+      break;
+  }
+  if (fault.afterBytes < 0) return Outcome{{}, Delivery::Drop};
+  Outcome outcome = Finish(request, Route(request), Delivery::Truncate);
+  outcome.keepBytes = std::min(outcome.reply.body.size(), static_cast<std::size_t>(fault.afterBytes));
+  return outcome;
+}
+
+Reply Dispatcher::Route(Request& request) {
+  const Handler* handler = nullptr;
+  if (registry_.HasXmlPath(request.path)) {
+    handler = registry_.FindXmlOperation(request.path, request.xmlRoot);
+  } else {
+    handler = registry_.FindRoute(request.method, request.path, &request.matches);
+  }
+  return handler ? (*handler)(request) : StatusReply(404);
+}
+
+Outcome Dispatcher::Finish(const Request& request, Reply reply, Delivery delivery) {
+  EncodeBody(request, &reply);
+  return Outcome{std::move(reply), delivery};
+}
+
+}  // namespace emu

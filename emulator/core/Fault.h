@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace emu {
+
+enum class FaultAction {
+  Code,    // reply <result resultCode="value"/> without running the handler
+  Status,  // reply HTTP status value with an empty body, without running the handler
+  Delay,   // wait value ms, then serve the request normally
+  Drop,    // close the connection: without a reply, or after afterBytes of the reply body
+};
+
+// A scripted fault for requests to one path, optionally only those whose XML root
+// element is root.
+struct Fault {
+  std::string path;
+  std::string root;
+  FaultAction action = FaultAction::Code;
+  int value = 0;
+  std::int64_t afterBytes = -1;  // Drop: -1 closes before any reply byte
+  bool once = true;              // false: applies until the next reset
+};
+
+// Reads the JSON body of POST /__admin/faults:
+//   {"path": "/p", "root": "op", "action": "code", "code": 9304, "repeat": "once"}
+//   action "status" takes "status" (100-599); "delay" takes "ms" (0-600000);
+//   "drop" takes an optional "afterBytes"; "repeat" is "once" (default) or "always".
+// nullopt with a reason in *error when the text is not such a fault.
+std::optional<Fault> ParseFault(const std::string& json, std::string* error);
+
+}  // namespace emu

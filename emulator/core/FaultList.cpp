@@ -1,0 +1,26 @@
+#include "core/FaultList.h"
+
+namespace emu {
+
+void FaultList::Add(Fault fault) {
+  std::lock_guard guard(lock_);
+  faults_.push_back(std::move(fault));
+}
+
+std::optional<Fault> FaultList::Take(const std::string& path, const std::string& root) {
+  std::lock_guard guard(lock_);
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (it->path != path || (!it->root.empty() && it->root != root)) continue;
+    Fault fault = *it;
+    if (fault.once) faults_.erase(it);
+    return fault;
+  }
+  return std::nullopt;
+}
+
+void FaultList::Clear() {
+  std::lock_guard guard(lock_);
+  faults_.clear();
+}
+
+}  // namespace emu

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/Dispatcher.h"
+#include "plat/Thread.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace emu {
+
+// One server socket on 127.0.0.1 (plain or TLS, by the server object given) whose
+// requests go to the dispatcher. The accept loop runs on the listener's own thread and
+// the requests on the server's worker pool; Stop ends both.
+class Listener {
+ public:
+  static constexpr int kWorkers = 16;
+
+  // server: an httplib::Server or SSLServer, set up but not bound. scheme: "http"/"https".
+  Listener(std::unique_ptr<httplib::Server> server, std::string scheme, Dispatcher& dispatcher);
+  ~Listener();  // Stop(plat::Thread::kDestroyWaitMs)
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  // Binds the port (0: a free one) and serves until Stop. 0 once the server accepts, else an
+  // errno value (EADDRINUSE, ETIMEDOUT when it did not come up within 5 s, ...).
+  int Start(int port);
+  int Port() const { return port_; }
+  // Closes the server socket and waits up to ms for requests in progress to end (a request
+  // mid-read ends at the server's read time-out, 5 s). True when everything ended.
+  bool Stop(plat::DWORD ms);
+
+ private:
+  void Handle(const httplib::Request& in, httplib::Response& out);
+
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
+  Dispatcher& dispatcher_;
+  plat::Thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace emu

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/AccountTable.h"
+
+namespace emu {
+
+// The demo account of --seed demo, which scripts/run signs in with.
+struct DemoAccount {
+  const char* account;  // an 11-digit mobile number
+  const char* password;
+  const char* userId;
+};
+
+inline constexpr DemoAccount kDemoAccount{"13800138000", "Demo1234", "100000001"};
+
+// Adds the demo data unless present. Families with demo data of their own add it here.
+// 0 or an SQLite code.
+int SeedDemo(AccountTable& accounts);
+
+}  // namespace emu

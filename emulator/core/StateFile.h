@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace emu {
+
+// What the emulator publishes once it answers, for scripts and test fixtures.
+struct StateInfo {
+  int httpPort = 0;
+  int httpsPort = 0;
+  std::string caCert;
+  std::string dataDir;
+  int pid = 0;
+  std::string demoAccount;   // empty without --seed demo
+  std::string demoPassword;
+};
+
+// Writes the state as a JSON object (http_port, https_port, ca_cert, data, pid, and
+// demo_account / demo_password when seeded) atomically. 0 or an errno value.
+int WriteStateFile(const std::string& path, const StateInfo& state);
+
+}  // namespace emu

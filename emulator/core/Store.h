@@ -1,0 +1,64 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "plat/CriticalSection.h"
+
+namespace emu {
+
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
+using SqlRow = std::vector<SqlValue>;
+
+// The emulator's SQLite state. Each family owns its tables through numbered schema steps;
+// table schema_version keeps, per family, how many of its steps a database has had.
+//
+// Every call takes the store lock, which is re-entrant (a Transaction body may call Exec
+// and Query) and is the innermost lock of the emulator: hold no other lock inside a
+// Transaction body. Failures are SQLite result codes; 0 is success.
+class Store {
+ public:
+  Store() = default;
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  int Open(const std::string& path);
+  void Close();
+
+  // Before Migrate. Step i (from 1) brings the family's tables to version i; released
+  // steps never change, new ones are appended. A step may hold several statements.
+  void AddSchema(const std::string& family, std::vector<std::string> steps);
+  // Applies every missing step of every family in one transaction: all or nothing.
+  int Migrate();
+  int SchemaVersion(const std::string& family);
+
+  // SQL text is the caller's constant; every value goes in through params.
+  int Exec(const std::string& sql, const std::vector<SqlValue>& params = {});
+  int Query(const std::string& sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows);
+  // Runs body in one transaction; commits when it returns 0, rolls back otherwise.
+  // Returns body's code, or the SQLite code of a failed BEGIN or COMMIT.
+  int Transaction(const std::function<int()>& body);
+  // Deletes every row of every family table; schemas and versions stay.
+  int ClearAll();
+
+ private:
+  struct Schema {
+    std::string family;
+    std::vector<std::string> steps;
+  };
+
+  int ApplySteps(const Schema& schema);
+  int ExecScript(const std::string& sql);
+
+  plat::CriticalSection lock_;
+  sqlite3* db_ = nullptr;
+  std::vector<Schema> schemas_;
+};
+
+}  // namespace emu

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/FamilyContext.h"
+
+namespace emu {
+
+// Installs every service family. A new family is one source file with an Install function
+// declared here and called from InstallFamilies.
+void InstallFamilies(FamilyContext& context);
+
+// The frame's own operation: XML root "ping" on <service base>/devapp/IPing, resultCode 0.
+void InstallPing(FamilyContext& context);
+
+}  // namespace emu
