@@ -1,0 +1,108 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/TempHome.h"
+
+namespace support {
+
+// One request as the emulator's journal recorded it.
+struct JournalEntry {
+  std::int64_t seq = 0;
+  std::int64_t timeMs = 0;
+  std::string method;
+  std::string path;
+  std::string query;
+  std::string scheme;  // "http" or "https"
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // First header of that name, compared without case; empty when absent.
+  std::string Header(const std::string& name) const;
+};
+
+// A scripted fault, as POST /__admin/faults takes it.
+struct EmulatorFault {
+  std::string path;
+  std::string root;               // empty: whatever the body
+  std::string action;             // "code", "status", "delay" or "drop"
+  std::int64_t value = 0;         // result code, HTTP status or milliseconds
+  std::int64_t afterBytes = -1;   // drop: reply body bytes sent before the close
+  bool always = false;            // false: used up by the first request it hits
+
+  static EmulatorFault Code(const std::string& path, int resultCode);
+  static EmulatorFault Status(const std::string& path, int httpStatus);
+  static EmulatorFault Delay(const std::string& path, int ms);
+  static EmulatorFault Drop(const std::string& path, std::int64_t afterBytes = -1);
+  EmulatorFault& Root(const std::string& element);
+  EmulatorFault& Always();
+};
+
+// A cloud-emulator process (from the program folder) on loopback ports, free ones unless
+// Options::port names one, with its data in a temporary folder. The constructor returns once the state file exists and the server
+// answers, or when it gave up (Running() false, Error() says why, with the emulator's
+// output). The destructor stops it: SIGTERM, a bounded wait, then SIGKILL.
+class Emulator {
+ public:
+  struct Options {
+    bool seedDemo = true;
+    std::string clientHome;  // --client-home when not empty
+    std::string dataDir;     // empty: a fresh folder of the fixture's own
+    int port = 0;            // --port: 0 picks free ports for HTTP and HTTPS
+  };
+
+  Emulator();
+  explicit Emulator(const Options& options);
+  ~Emulator();
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  bool Running() const { return pid_ > 0 && error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+  int HttpPort() const { return httpPort_; }
+  int HttpsPort() const { return httpsPort_; }
+  std::string HttpBase() const;   // http://127.0.0.1:P
+  std::string HttpsBase() const;  // https://127.0.0.1:Q
+  const std::string& CaCert() const { return caCert_; }
+  const std::string& DemoAccount() const { return demoAccount_; }
+  const std::string& DemoPassword() const { return demoPassword_; }
+  const std::string& DataDir() const { return dataDir_; }
+  const std::string& StatePath() const { return statePath_; }
+  std::string Output() const;  // what the emulator printed so far
+
+  // Empty when the journal cannot be read.
+  std::vector<JournalEntry> Journal() const;
+  bool AddFault(const EmulatorFault& fault) const;
+  // Clears journal and faults; with state also the emulator's stored state.
+  bool Reset(bool state = false) const;
+
+  // The exit status as waitpid reports it; -1 when the process had to be killed or was
+  // not running. Called by the destructor; later calls return -1.
+  int Stop();
+
+ private:
+  bool Spawn(const Options& options);
+  bool WaitUntilAnswering();
+  bool ReadState();
+  bool Post(const std::string& path, const std::string& body) const;
+
+  TempDir temp_;
+  std::string dataDir_;
+  std::string statePath_;
+  std::string logPath_;
+  pid_t pid_ = -1;
+  std::string error_;
+  int httpPort_ = 0;
+  int httpsPort_ = 0;
+  std::string caCert_;
+  std::string demoAccount_;
+  std::string demoPassword_;
+};
+
+}  // namespace support
