@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "TestHttp.h"
+#include "support/Emulator.h"
+
+namespace {
+
+using emutest::HttpCall;
+using emutest::HttpResult;
+using emutest::Perform;
+using support::EmulatorFault;
+
+constexpr char kPingPath[] = "/lumoraApp/devapp/IPing";
+constexpr char kOk[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"0\"></result>";
+
+class FaultTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { emulator_ = new support::Emulator(); }
+  static void TearDownTestSuite() {
+    delete emulator_;
+    emulator_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(emulator_->Running()) << emulator_->Error();
+    ASSERT_TRUE(emulator_->Reset());
+  }
+
+  static HttpResult Ping(const std::string& root = "ping", long timeoutMs = 30000) {
+    HttpCall call;
+    call.url = emulator_->HttpBase() + kPingPath;
+    call.body = "<" + root + "/>";
+    call.headers = {"Content-Type: text/xml"};
+    call.timeoutMs = timeoutMs;
+    return Perform(call);
+  }
+
+  static support::Emulator* emulator_;
+};
+
+support::Emulator* FaultTest::emulator_ = nullptr;
+
+// What the client sees for each scripted fault on its first request, and that a once-fault
+// leaves the second request alone while an always-fault hits it again.
+TEST_F(FaultTest, EachKindOnceAndAlways) {
+  struct Case {
+    const char* name;
+    EmulatorFault fault;
+    CURLcode code;
+    long status;
+    const char* body;
+  } cases[] = {
+      {"code", EmulatorFault::Code(kPingPath, 9304), CURLE_OK, 200,
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"9304\"></result>"},
+      {"status", EmulatorFault::Status(kPingPath, 503), CURLE_OK, 503, ""},
+      {"drop", EmulatorFault::Drop(kPingPath), CURLE_GOT_NOTHING, 0, ""},
+      {"drop after bytes", EmulatorFault::Drop(kPingPath, 10), CURLE_PARTIAL_FILE, 200, "<?xml vers"},
+  };
+  for (bool always : {false, true}) {
+    for (Case c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (always ? " always" : " once"));
+      ASSERT_TRUE(emulator_->Reset());
+      if (always) c.fault.Always();
+      ASSERT_TRUE(emulator_->AddFault(c.fault));
+      for (int round = 0; round < 2; ++round) {
+        bool hit = round == 0 || always;
+        HttpResult result = Ping();
+        EXPECT_EQ(result.code, hit ? c.code : CURLE_OK) << "round " << round;
+        EXPECT_EQ(result.status, hit ? c.status : 200) << "round " << round;
+        EXPECT_EQ(result.body, hit ? c.body : kOk) << "round " << round;
+      }
+      EXPECT_EQ(emulator_->Journal().size(), 2u) << "faulted requests are journaled";
+    }
+  }
+}
+
+// A delayed reply misses a deadline shorter than the delay; once used up, the next request
+// is answered at once.
+TEST_F(FaultTest, DelayHoldsTheReply) {
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Delay(kPingPath, 3000)));
+  HttpResult late = Ping("ping", 300);
+  EXPECT_EQ(late.code, CURLE_OPERATION_TIMEDOUT);
+  HttpResult next = Ping();
+  EXPECT_EQ(next.code, CURLE_OK);
+  EXPECT_EQ(next.body, kOk);
+}
+
+// The cut reply announces its full length and then ends after exactly the scripted bytes.
+TEST_F(FaultTest, DropAfterBytesSendsExactlyThatMuch) {
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Drop(kPingPath, 25)));
+  std::string received = emutest::RawExchange(
+      emulator_->HttpPort(), std::string("POST ") + kPingPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\n<ping/>");
+  auto split = received.find("\r\n\r\n");
+  ASSERT_NE(split, std::string::npos) << received;
+  EXPECT_NE(received.find("Content-Length: " + std::to_string(std::string(kOk).size())), std::string::npos);
+  EXPECT_EQ(received.substr(split + 4), std::string(kOk).substr(0, 25));
+}
+
+// A fault for one operation leaves the other operations of the same path alone.
+TEST_F(FaultTest, RootElementNarrowsTheMatch) {
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Code(kPingPath, 9000).Root("otherOperation").Always()));
+  EXPECT_EQ(Ping().body, kOk);
+  EXPECT_EQ(Ping("otherOperation").status, 200);
+  EXPECT_NE(Ping("otherOperation").body.find("resultCode=\"9000\""), std::string::npos);
+}
+
+TEST_F(FaultTest, FaultsAreTakenInOrderAdded) {
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 500)));
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 502)));
+  EXPECT_EQ(Ping().status, 500);
+  EXPECT_EQ(Ping().status, 502);
+  EXPECT_EQ(Ping().status, 200);
+}
+
+TEST_F(FaultTest, ResetRemovesFaults) {
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 500).Always()));
+  ASSERT_TRUE(emulator_->Reset());
+  EXPECT_EQ(Ping().status, 200);
+}
+
+TEST_F(FaultTest, MalformedFaultIsRefused) {
+  EmulatorFault fault = EmulatorFault::Status(kPingPath, 42);
+  EXPECT_FALSE(emulator_->AddFault(fault));
+  fault = EmulatorFault::Code("no-slash", 1);
+  EXPECT_FALSE(emulator_->AddFault(fault));
+  EXPECT_EQ(Ping().body, kOk);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/AdminPaths.h"
+#include "core/Auth.h"
+#include "core/Base64.h"
+#include "core/Fault.h"
+#include "core/Gzip.h"
+#include "core/IniText.h"
+#include "core/Options.h"
+#include "core/XmlRoot.h"
+
+namespace emu {
+namespace {
+
+// The root element is found behind every kind of prolog the client and its libraries write,
+// and text that only looks like XML gives no root.
+TEST(XmlRootElement, FindsTheRootBehindAnyProlog) {
+  struct Case {
+    const char* text;
+    const char* root;
+  } cases[] = {
+      {"<ping/>", "ping"},
+      {"<getDisk><MSISDN>1</MSISDN></getDisk>", "getDisk"},
+      {"<?xml version='1.0' encoding='UTF-8' standalone='no' ?>\r\n<getDisk>", "getDisk"},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><op a=\"1\">", "op"},
+      {"<!-- note --> <?pi x?>\n<!DOCTYPE op [<!ENTITY e \"<x>\">]><op>", "op"},
+      {"  \t\n<ns:op xmlns:ns='u'>", "ns:op"},
+      {"", ""},
+      {"ping", ""},
+      {"{\"json\": 1}", ""},
+      {"<?xml version='1.0'?>", ""},
+      {"<!-- never closed <op>", ""},
+      {"<op", ""},
+      {"< op>", ""},
+      {"<>", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(XmlRootElement(c.text), c.root) << c.text;
+}
+
+// gzip is chosen only when the client admits it, weights and "*" included.
+TEST(AcceptsGzip, HonoursCodingsAndWeights) {
+  struct Case {
+    const char* value;
+    bool gzip;
+  } cases[] = {
+      {"gzip", true},
+      {"gzip, deflate", true},
+      {"deflate, GZIP", true},
+      {"x-gzip", true},
+      {"br;q=1.0, gzip;q=0.5", true},
+      {"*", true},
+      {"", false},
+      {"deflate", false},
+      {"br", false},
+      {"gzip;q=0", false},
+      {"gzip;q=0.000", false},
+      {"gzip;q=0, *", false},
+      {"*;q=0", false},
+      {"*;q=0, gzip", true},
+      {"gzipped", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AcceptsGzip(c.value), c.gzip) << c.value;
+}
+
+TEST(IsTextContent, CompressesTextXmlAndJsonOnly) {
+  EXPECT_TRUE(IsTextContent("text/xml;charset=UTF-8"));
+  EXPECT_TRUE(IsTextContent("Text/Plain"));
+  EXPECT_TRUE(IsTextContent("application/xml"));
+  EXPECT_TRUE(IsTextContent("application/json; charset=utf-8"));
+  EXPECT_TRUE(IsTextContent("application/atom+xml"));
+  EXPECT_FALSE(IsTextContent("application/octet-stream"));
+  EXPECT_FALSE(IsTextContent("image/jpeg"));
+  EXPECT_FALSE(IsTextContent(""));
+}
+
+TEST(Base64, RoundTripsEveryPaddingLength) {
+  using namespace std::string_literals;
+  for (const std::string& bytes : {""s, "p"s, "pc"s, "pc:"s, "pc:1\x00\xff"s}) {
+    std::optional<std::string> back = Base64Decode(Base64Encode(bytes));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, bytes);
+  }
+  EXPECT_EQ(Base64Encode("pc:13800138000:tok"), "cGM6MTM4MDAxMzgwMDA6dG9r");
+}
+
+TEST(Base64, RejectsMalformedText) {
+  for (const char* text : {"cGM", "cG=6", "cGM6=A==", "cGM6\n", "c*M6", "===="}) {
+    EXPECT_FALSE(Base64Decode(text)) << text;
+  }
+}
+
+// Both Authorization forms the client sends, and what must not pass for either.
+TEST(ParseAuthorization, ReadsServiceAndUploadForms) {
+  struct Case {
+    std::string value;
+    bool valid;
+    AuthForm form;
+    const char* account;
+    const char* token;
+  } cases[] = {
+      {"Basic " + Base64Encode("pc:13800138000:abc"), true, AuthForm::Service, "13800138000", "abc"},
+      {"Basic " + Base64Encode("13800138000:abc"), true, AuthForm::Upload, "13800138000", "abc"},
+      {"basic  " + Base64Encode("13800138000:a:b") + " ", true, AuthForm::Upload, "13800138000", "a:b"},
+      {"Basic " + Base64Encode("pc:13800138000:"), true, AuthForm::Service, "13800138000", ""},
+      {"Basic " + Base64Encode("pc::abc"), false, {}, "", ""},
+      {"Basic " + Base64Encode("13800138000"), false, {}, "", ""},
+      {"Bearer " + Base64Encode("pc:1:abc"), false, {}, "", ""},
+      {"Basic", false, {}, "", ""},
+      {"Basicx" + Base64Encode("pc:1:abc"), false, {}, "", ""},
+      {"Basic not-base64", false, {}, "", ""},
+      {"", false, {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::optional<Credentials> credentials = ParseAuthorization(c.value);
+    ASSERT_EQ(credentials.has_value(), c.valid) << c.value;
+    if (!credentials) continue;
+    EXPECT_EQ(credentials->form, c.form) << c.value;
+    EXPECT_EQ(credentials->account, c.account) << c.value;
+    EXPECT_EQ(credentials->token, c.token) << c.value;
+  }
+}
+
+TEST(ParseFault, ReadsEachAction) {
+  struct Case {
+    const char* json;
+    FaultAction action;
+    int value;
+    std::int64_t afterBytes;
+    bool once;
+    const char* root;
+  } cases[] = {
+      {R"({"path":"/p","action":"code","code":9304})", FaultAction::Code, 9304, -1, true, ""},
+      {R"({"path":"/p","action":"code","code":-1,"repeat":"always"})", FaultAction::Code, -1, -1, false, ""},
+      {R"({"path":"/p","root":"ping","action":"status","status":503})", FaultAction::Status, 503, -1, true, "ping"},
+      {R"({"path":"/p","action":"delay","ms":250,"repeat":"once"})", FaultAction::Delay, 250, -1, true, ""},
+      {R"({"path":"/p","action":"drop"})", FaultAction::Drop, 0, -1, true, ""},
+      {R"({"path":"/p","action":"drop","afterBytes":0})", FaultAction::Drop, 0, 0, true, ""},
+      {R"({"path":"/p","action":"drop","afterBytes":10})", FaultAction::Drop, 0, 10, true, ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::optional<Fault> fault = ParseFault(c.json, &error);
+    ASSERT_TRUE(fault) << c.json << ": " << error;
+    EXPECT_EQ(fault->path, "/p");
+    EXPECT_EQ(fault->action, c.action) << c.json;
+    EXPECT_EQ(fault->value, c.value) << c.json;
+    EXPECT_EQ(fault->afterBytes, c.afterBytes) << c.json;
+    EXPECT_EQ(fault->once, c.once) << c.json;
+    EXPECT_EQ(fault->root, c.root) << c.json;
+  }
+}
+
+// A fault that cannot be applied as written is refused with a reason, never half-read.
+TEST(ParseFault, RefusesWhatItCannotApply) {
+  for (const char* json : {
+           "", "not json", "[]", R"({"action":"code","code":1})", R"({"path":"p","action":"code","code":1})",
+           R"({"path":7,"action":"code","code":1})", R"({"path":"/p"})", R"({"path":"/p","action":"crash"})",
+           R"({"path":"/p","action":"code"})", R"({"path":"/p","action":"code","code":"9304"})",
+           R"({"path":"/p","action":"code","code":4294967296})", R"({"path":"/p","action":"status","status":99})",
+           R"({"path":"/p","action":"status","status":600})", R"({"path":"/p","action":"delay","ms":-1})",
+           R"({"path":"/p","action":"drop","afterBytes":-5})", R"({"path":"/p","action":"code","code":1,"repeat":"twice"})",
+           R"({"path":"/p","root":{},"action":"code","code":1})", R"({"path":"/p","action":["code"]})"}) {
+    std::string error;
+    EXPECT_FALSE(ParseFault(json, &error)) << json;
+    EXPECT_FALSE(error.empty()) << json;
+  }
+}
+
+TEST(ParseOptions, ReadsTheCommandLine) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"--data", "d", "--state", "s.json", "--port", "8080", "--seed", "demo",
+                            "--client-home", "h"},
+                           &o, &error))
+      << error;
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.stateFile, "s.json");
+  EXPECT_EQ(o.httpPort, 8080);
+  EXPECT_EQ(o.HttpsPort(), 8081);
+  EXPECT_TRUE(o.seedDemo);
+  EXPECT_EQ(o.clientHome, "h");
+}
+
+TEST(ParseOptions, DerivesTheHttpsPort) {
+  struct Case {
+    std::vector<std::string> ports;
+    int http;
+    int https;
+  } cases[] = {
+      {{}, 0, 0},
+      {{"--port", "0"}, 0, 0},
+      {{"--port", "9000"}, 9000, 9001},
+      {{"--port", "9000", "--https-port", "9443"}, 9000, 9443},
+      {{"--https-port", "9443"}, 0, 9443},
+      {{"--port", "65535", "--https-port", "1"}, 65535, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--data", "d", "--state", "s"};
+    args.insert(args.end(), c.ports.begin(), c.ports.end());
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(args, &o, &error)) << error;
+    EXPECT_EQ(o.httpPort, c.http);
+    EXPECT_EQ(o.HttpsPort(), c.https);
+  }
+}
+
+TEST(ParseOptions, RefusesWrongCommandLines) {
+  std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--data", "d"},
+      {"--state", "s"},
+      {"--data", "d", "--state"},
+      {"--data", "d", "--state", "s", "--port", "http"},
+      {"--data", "d", "--state", "s", "--port", "-1"},
+      {"--data", "d", "--state", "s", "--port", "65536"},
+      {"--data", "d", "--state", "s", "--port", "65535"},
+      {"--data", "d", "--state", "s", "--port", "80x"},
+      {"--data", "d", "--state", "s", "--seed", "everything"},
+      {"--data", "d", "--state", "s", "--verbose", "1"},
+      {"--data", "", "--state", "s"},
+  };
+  for (const auto& args : cases) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(ParseOptions(args, &o, &error)) << ::testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(IsLoopbackAddress, AdmitsLoopbackOnly) {
+  for (const char* address : {"127.0.0.1", "127.255.0.9", "::1", "::ffff:127.0.0.1"}) {
+    EXPECT_TRUE(IsLoopbackAddress(address)) << address;
+  }
+  for (const char* address : {"10.0.0.1", "128.0.0.1", "0.0.0.0", "::", "::ffff:10.0.0.1", "fe80::1", "", "localhost"}) {
+    EXPECT_FALSE(IsLoopbackAddress(address)) << address;
+  }
+}
+
+// The client's own keys in sdkconfig.ini (its token, its comments) survive a restart of the
+// emulator; only the address keys change.
+TEST(UpsertIniSection, SetsKeysAndKeepsTheRest) {
+  const IniEntries entries = {{"OSE_HTTP", "http://new"}, {"CAFile", "/ca.pem"}};
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"empty file", "", "[SDK]\nOSE_HTTP=http://new\nCAFile=/ca.pem\n"},
+      {"other section only", "[APP]\nx=1", "[APP]\nx=1\n[SDK]\nOSE_HTTP=http://new\nCAFile=/ca.pem\n"},
+      {"replaced in place, case kept from ours",
+       "; top\n[sdk]\nBASE64Token=t\nose_http = http://old\nLogLevel=2\n",
+       "; top\n[sdk]\nBASE64Token=t\nOSE_HTTP=http://new\nLogLevel=2\nCAFile=/ca.pem\n"},
+      {"missing keys go to the end of the section",
+       "[SDK]\nVersion=1.0\n\n[Other]\nOSE_HTTP=keep\n",
+       "[SDK]\nVersion=1.0\n\nOSE_HTTP=http://new\nCAFile=/ca.pem\n[Other]\nOSE_HTTP=keep\n"},
+      {"comments that name a key stay", "[SDK]\n;OSE_HTTP=x\n", "[SDK]\n;OSE_HTTP=x\nOSE_HTTP=http://new\nCAFile=/ca.pem\n"},
+      {"only the first SDK section is written", "[SDK]\nCAFile=a\n[SDK]\nCAFile=b\n",
+       "[SDK]\nCAFile=/ca.pem\nOSE_HTTP=http://new\n[SDK]\nCAFile=b\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UpsertIniSection(c.before, "SDK", entries), c.after) << c.name;
+}
+
+}  // namespace
+}  // namespace emu
