@@ -1,0 +1,53 @@
+#include "plat/LocalClient.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "Deadline.h"
+#include "LocalSocket.h"
+#include "OsError.h"
+#include "plat/Tick.h"
+
+namespace plat {
+
+namespace {
+
+constexpr DWORD kRetryMs = 5;
+
+// A Unix-domain connect does not wait for the server to accept; it only fails with EAGAIN
+// while the server's queue is full, and then it is tried again until the deadline.
+DWORD ConnectWithin(int fd, const sockaddr_un& address, const detail::Deadline& deadline) {
+  for (;;) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return ERROR_SUCCESS;
+    if (errno == ECONNREFUSED || errno == ENOENT) return ERROR_FILE_NOT_FOUND;
+    if (errno != EAGAIN && errno != EINTR) return detail::WinErrorFromErrno(errno);
+    if (deadline.Expired()) return ERROR_TIMEOUT;
+    Sleep(kRetryMs);
+  }
+}
+
+}  // namespace
+
+DWORD LocalClient::Connect(std::string_view name, DWORD timeoutMs) {
+  Close();
+  sockaddr_un address{};
+  if (!detail::MakeAddress(LocalSocketPath(name), &address)) return ERROR_INVALID_PARAMETER;
+  int fd = detail::NewLocalSocket();
+  if (fd < 0) return detail::WinErrorFromErrno(errno);
+  DWORD rc = ConnectWithin(fd, address, detail::Deadline(timeoutMs));
+  if (rc == ERROR_SUCCESS && !detail::PeerIsSameUser(fd)) rc = ERROR_ACCESS_DENIED;
+  if (rc != ERROR_SUCCESS) {
+    ::close(fd);
+    return rc;
+  }
+  channel_.Attach(fd);
+  return ERROR_SUCCESS;
+}
+
+DWORD LocalClient::Call(std::string_view request, std::string* reply, DWORD timeoutMs) {
+  detail::Deadline deadline(timeoutMs);
+  DWORD rc = Send(request, timeoutMs);
+  return rc == ERROR_SUCCESS ? Receive(reply, deadline.RemainingMs()) : rc;
+}
+
+}  // namespace plat
