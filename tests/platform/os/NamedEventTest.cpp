@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "plat/NamedEvent.h"
+#include "plat/Tick.h"
+#include "support/TempHome.h"
+
+using namespace plat;
+using ostest::kHangMs;
+using ostest::UniqueName;
+
+namespace {
+
+class NamedEventTest : public testing::Test {
+ protected:
+  support::TempHome home_;
+};
+
+std::string ShmNameOf(const std::string& name) { return "/orvane-" + std::to_string(::geteuid()) + "-event-" + name; }
+
+// A Set in another process wakes a waiter here; an auto-reset event is consumed by that
+// wake, a manual-reset one stays set until Reset.
+TEST_F(NamedEventTest, SetByAnotherProcessWakesTheWaiter) {
+  const struct {
+    bool manual;
+    DWORD secondWait;
+  } cases[] = {{false, WAIT_TIMEOUT}, {true, WAIT_OBJECT_0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.manual ? "manual" : "auto");
+    std::string name = UniqueName("$$ORVANE_MGR_MUTEX_UN_SETUP");
+    NamedEvent event;
+    ASSERT_EQ(event.Create(name, c.manual, false), ERROR_SUCCESS);
+    pid_t child = ostest::StartChild({"set-event", name, "50"});
+    EXPECT_EQ(event.Wait(kHangMs), WAIT_OBJECT_0);
+    EXPECT_EQ(ostest::FinishChild(child), 0);
+    EXPECT_EQ(event.Wait(0), c.secondWait);
+    EXPECT_TRUE(event.Reset());
+    EXPECT_EQ(event.Wait(0), WAIT_TIMEOUT);
+  }
+}
+
+// An unset event times out no earlier than asked.
+TEST_F(NamedEventTest, WaitTimesOut) {
+  NamedEvent event;
+  ASSERT_EQ(event.Create(UniqueName("e"), false, false), ERROR_SUCCESS);
+  EXPECT_EQ(event.Wait(0), WAIT_TIMEOUT);
+  DWORD start = GetTickCount();
+  EXPECT_EQ(event.Wait(100), WAIT_TIMEOUT);
+  EXPECT_GE(GetTickCount() - start, 100u);
+}
+
+// One Set of an auto-reset event releases exactly one of several waiters.
+TEST_F(NamedEventTest, AutoResetReleasesOneWaiterPerSet) {
+  std::string name = UniqueName("e");
+  NamedEvent setter;
+  ASSERT_EQ(setter.Create(name, false, false), ERROR_SUCCESS);
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 2; ++i) {
+    waiters.emplace_back([&] {
+      NamedEvent own;
+      ASSERT_EQ(own.Open(name), ERROR_SUCCESS);
+      if (own.Wait(kHangMs) == WAIT_OBJECT_0) ++woken;
+    });
+  }
+  Sleep(50);
+  setter.Set();
+  ASSERT_TRUE(ostest::WaitUntil([&] { return woken == 1; }));
+  Sleep(100);
+  EXPECT_EQ(woken, 1);
+  setter.Set();
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(woken, 2);
+  EXPECT_EQ(setter.Wait(0), WAIT_TIMEOUT);
+}
+
+// A manual-reset Set releases every waiter.
+TEST_F(NamedEventTest, ManualResetReleasesAllWaiters) {
+  std::string name = UniqueName("e");
+  NamedEvent setter;
+  ASSERT_EQ(setter.Create(name, true, false), ERROR_SUCCESS);
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waiters.emplace_back([&] {
+      NamedEvent own;
+      ASSERT_EQ(own.Open(name), ERROR_SUCCESS);
+      if (own.Wait(kHangMs) == WAIT_OBJECT_0) ++woken;
+    });
+  }
+  Sleep(50);
+  setter.Set();
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(woken, 3);
+}
+
+// Creating an existing event opens it as it is, ignoring the new mode and state.
+TEST_F(NamedEventTest, CreateOfAnExistingEventKeepsItsModeAndState) {
+  std::string name = UniqueName("e");
+  NamedEvent first;
+  NamedEvent second;
+  ASSERT_EQ(first.Create(name, true, true), ERROR_SUCCESS);
+  ASSERT_EQ(second.Create(name, false, false), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(second.Wait(0), WAIT_OBJECT_0);
+  EXPECT_EQ(second.Wait(0), WAIT_OBJECT_0) << "still manual-reset";
+}
+
+// The object goes with its last handle: the name is unknown afterwards and a new Create
+// starts from its own initial state.
+TEST_F(NamedEventTest, LastCloseRemovesTheEvent) {
+  std::string name = UniqueName("e");
+  NamedEvent a;
+  NamedEvent b;
+  ASSERT_EQ(a.Create(name, true, true), ERROR_SUCCESS);
+  ASSERT_EQ(b.Open(name), ERROR_SUCCESS);
+  a.Close();
+  EXPECT_EQ(NamedEvent().Open(name), ERROR_SUCCESS) << "b still holds it";
+  b.Close();
+  EXPECT_EQ(NamedEvent().Open(name), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(a.Create(name, false, false), ERROR_SUCCESS);
+  EXPECT_EQ(a.Wait(0), WAIT_TIMEOUT);
+}
+
+// Creators racing for a new name: exactly one creates, all share the one event.
+TEST_F(NamedEventTest, ConcurrentCreatorsShareOneEvent) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 20; ++round) {
+    std::string name = UniqueName("race");
+    std::atomic<int> created{0};
+    std::atomic<int> ready{0};
+    std::vector<NamedEvent> events(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        ++ready;
+        while (ready < kThreads) std::this_thread::yield();
+        DWORD rc = events[i].Create(name, true, false);
+        if (rc == ERROR_SUCCESS) ++created;
+        EXPECT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS) << rc;
+      });
+    }
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(created, 1);
+    events[0].Set();
+    for (auto& e : events) EXPECT_EQ(e.Wait(0), WAIT_OBJECT_0);
+  }
+}
+
+// glibc's process-shared condition variable hangs the next Set after a waiter was killed in
+// its wait; the event must keep working.
+TEST_F(NamedEventTest, KilledWaiterDoesNotBlockLaterSets) {
+  std::string name = UniqueName("e");
+  std::string readyName = UniqueName("ready");
+  NamedEvent event;
+  NamedEvent ready;
+  ASSERT_EQ(event.Create(name, false, false), ERROR_SUCCESS);
+  ASSERT_EQ(ready.Create(readyName, false, false), ERROR_SUCCESS);
+  for (int round = 0; round < 3; ++round) {
+    pid_t child = ostest::StartChild({"wait-event", name, readyName});
+    ASSERT_EQ(ready.Wait(kHangMs), WAIT_OBJECT_0);
+    Sleep(50);
+    ostest::KillChild(child);
+
+    std::atomic<bool> woken{false};
+    std::thread waiter([&] { woken = event.Wait(kHangMs) == WAIT_OBJECT_0; });
+    Sleep(50);
+    event.Set();
+    waiter.join();
+    EXPECT_TRUE(woken) << "round " << round;
+  }
+  // The killed waiters are still counted as users; nothing else would remove the object.
+  ::shm_unlink(ShmNameOf(name).c_str());
+}
+
+// An object under the event's name that others may open, or that was never initialised,
+// is not used.
+TEST_F(NamedEventTest, ForeignOrUnfinishedObjectsAreRefused) {
+  const struct {
+    mode_t mode;
+    off_t size;
+    DWORD expected;
+  } cases[] = {{0644, 4096, ERROR_ACCESS_DENIED}, {0600, 0, ERROR_TIMEOUT}};
+  for (const auto& c : cases) {
+    std::string name = UniqueName("planted");
+    std::string shm = ShmNameOf(name);
+    int fd = ::shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL, c.mode);
+    ASSERT_GE(fd, 0);
+    ::fchmod(fd, c.mode);
+    ASSERT_EQ(::ftruncate(fd, c.size), 0);
+    ::close(fd);
+    NamedEvent event;
+    EXPECT_EQ(event.Open(name), c.expected);
+    EXPECT_EQ(event.Create(name, false, false), c.expected);
+    EXPECT_FALSE(event.IsOpen());
+    ::shm_unlink(shm.c_str());
+  }
+}
+
+TEST_F(NamedEventTest, ClosedHandleFailsEveryOperation) {
+  NamedEvent event;
+  EXPECT_EQ(event.Wait(0), WAIT_FAILED);
+  EXPECT_FALSE(event.Set());
+  EXPECT_FALSE(event.Reset());
+  EXPECT_EQ(event.Open(""), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
