@@ -1,0 +1,6 @@
+#include "VisibilityCounter.h"
+
+VisibilityCounter& VisibilityCounter::Instance() {
+  static VisibilityCounter instance;
+  return instance;
+}
