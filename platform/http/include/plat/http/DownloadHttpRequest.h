@@ -1,0 +1,19 @@
+#pragma once
+
+#include "plat/http/HttpRequest.h"
+
+namespace plat::http {
+
+// A request whose body goes to a write function instead of the response.
+class DownloadHttpRequest : public HttpRequest {
+ public:
+  // Called for each received block of a reply with a status from 200 to 399. Without one
+  // the body is dropped.
+  void setWriteFunc(WriteFunc write) { write_ = write; }
+
+ private:
+  friend class Transfer;
+  WriteFunc write_ = nullptr;
+};
+
+}  // namespace plat::http

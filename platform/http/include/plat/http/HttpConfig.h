@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "plat/http/HttpTypes.h"
+
+namespace plat::http {
+
+// Process-wide settings of the HTTP client library. The shared instance lives for the
+// whole process; every function may be called from any thread.
+class HttpConfig {
+ public:
+  static HttpConfig* shareInstance();
+
+  // Kept for callers that hand the library a log folder: the library writes no files,
+  // every line goes to the log callback. Returns 0.
+  int changeLogDir(const std::wstring& folder);
+  // nullptr: the library logs nothing (the default).
+  void SetLogCallBack(LogCallBack callback);
+
+  // Ends every transfer of every client that is running now with
+  // requestFail(HTTP_FAIL_SEND), asynchronous and synchronous alike (a synchronous one
+  // within about a second), and waits at most 5 s for their callbacks to return. Requests
+  // sent afterwards run normally. true when all of them finished within the wait.
+  bool SetAllInstanceStop();
+
+  // PEM file of the authorities that TLS peers are checked against, for transfers that
+  // start from now on; empty: the system's store. Verification is never turned off.
+  // 0, or HTTP_FAIL_PARAMETER when the file cannot be read.
+  int setCAFile(const std::wstring& path);
+
+  // The value of the cookie named `name` that the jar would send to `host` (a cookie of
+  // the host itself, or of a domain the host lies in). 0 and the value, or -1 when there
+  // is none.
+  int getCookieValue(const std::wstring& host, const std::wstring& name, std::wstring& value);
+
+ private:
+  HttpConfig();
+  ~HttpConfig() = default;
+  HttpConfig(const HttpConfig&) = delete;
+  HttpConfig& operator=(const HttpConfig&) = delete;
+};
+
+}  // namespace plat::http
