@@ -10,9 +10,9 @@ namespace {
 
 // The frame without sockets: registry, journal, faults and admin paths as the listeners
 // drive them.
-class DispatchTest : public ::testing::Test {
+class EmulatorDispatch : public ::testing::Test {
  protected:
-  DispatchTest() {
+  EmulatorDispatch() {
     registry_.AddXmlOperation("/svc/IOne", "alpha", Named("alpha"));
     registry_.AddXmlOperation("/svc/IOne", "beta", Named("beta"));
     registry_.AddRoute("GET", R"(/files/(\w+)/(\d+))", [](const Request& r) {
@@ -51,7 +51,7 @@ class DispatchTest : public ::testing::Test {
 
 // An XML path dispatches on the root element whatever the method; other paths on method
 // and pattern; what matches nothing is 404.
-TEST_F(DispatchTest, RoutesByRootElementThenByPattern) {
+TEST_F(EmulatorDispatch, RoutesByRootElementThenByPattern) {
   struct Case {
     const char* method;
     const char* path;
@@ -77,7 +77,7 @@ TEST_F(DispatchTest, RoutesByRootElementThenByPattern) {
   }
 }
 
-TEST_F(DispatchTest, RefusesDuplicateRegistrations) {
+TEST_F(EmulatorDispatch, RefusesDuplicateRegistrations) {
   EXPECT_FALSE(registry_.AddXmlOperation("/svc/IOne", "alpha", Named("again")));
   EXPECT_FALSE(registry_.AddRoute("POST", "/files/.*", Named("again")));
   EXPECT_FALSE(registry_.AddTestHook("GET", "sms-code", Named("again")));
@@ -86,14 +86,14 @@ TEST_F(DispatchTest, RefusesDuplicateRegistrations) {
 }
 
 // Service requests are journaled with the root element known; admin requests are not.
-TEST_F(DispatchTest, JournalsServiceRequestsOnly) {
+TEST_F(EmulatorDispatch, JournalsServiceRequestsOnly) {
   dispatcher_.Serve(Make("POST", "/svc/IOne", "<alpha/>"));
   dispatcher_.Serve(Make("GET", "/nowhere"));
   dispatcher_.Serve(Make("GET", "/__admin/journal"));
   EXPECT_EQ(journal_.Size(), 2u);
 }
 
-TEST_F(DispatchTest, AdminPathsServeHooksAndRefuseOtherPeers) {
+TEST_F(EmulatorDispatch, AdminPathsServeHooksAndRefuseOtherPeers) {
   EXPECT_EQ(dispatcher_.Serve(Make("GET", "/__admin/hooks/sms-code")).reply.body, "hook");
   EXPECT_EQ(dispatcher_.Serve(Make("POST", "/__admin/hooks/sms-code")).reply.status, 404);
   EXPECT_EQ(dispatcher_.Serve(Make("GET", "/__admin/hooks/other")).reply.status, 404);
@@ -105,7 +105,7 @@ TEST_F(DispatchTest, AdminPathsServeHooksAndRefuseOtherPeers) {
   EXPECT_EQ(dispatcher_.Serve(remote).reply.status, 403);
 }
 
-TEST_F(DispatchTest, ResetClearsJournalAndFaultsAndStateOnRequest) {
+TEST_F(EmulatorDispatch, ResetClearsJournalAndFaultsAndStateOnRequest) {
   dispatcher_.Serve(Make("POST", "/svc/IOne", "<alpha/>"));
   faults_.Add({"/svc/IOne", "", FaultAction::Code, 1, -1, false});
   EXPECT_EQ(dispatcher_.Serve(Make("POST", "/__admin/reset")).reply.status, 200);
@@ -120,7 +120,7 @@ TEST_F(DispatchTest, ResetClearsJournalAndFaultsAndStateOnRequest) {
 
 // A fault applies only to its path and, when given, its root element; the first one added
 // wins, and a once-fault is used up.
-TEST_F(DispatchTest, FaultsMatchPathAndRoot) {
+TEST_F(EmulatorDispatch, FaultsMatchPathAndRoot) {
   faults_.Add({"/svc/IOne", "beta", FaultAction::Code, 9304, -1, true});
   faults_.Add({"/svc/IOne", "", FaultAction::Status, 503, -1, true});
   EXPECT_EQ(dispatcher_.Serve(Make("POST", "/svc/IOne", "<alpha/>")).reply.status, 503);
@@ -131,7 +131,7 @@ TEST_F(DispatchTest, FaultsMatchPathAndRoot) {
 }
 
 // A drop after more bytes than the reply has sends the reply whole, then closes.
-TEST_F(DispatchTest, DropKeepsAtMostTheWholeBody) {
+TEST_F(EmulatorDispatch, DropKeepsAtMostTheWholeBody) {
   faults_.Add({"/svc/IOne", "", FaultAction::Drop, 0, 3, true});
   faults_.Add({"/svc/IOne", "", FaultAction::Drop, 0, 1000, true});
   faults_.Add({"/svc/IOne", "", FaultAction::Drop, 0, -1, true});
@@ -145,13 +145,13 @@ TEST_F(DispatchTest, DropKeepsAtMostTheWholeBody) {
 }
 
 // After Stop, a scripted delay no longer holds a request (shutdown stays bounded).
-TEST_F(DispatchTest, StopCutsDelaysShort) {
+TEST_F(EmulatorDispatch, StopCutsDelaysShort) {
   faults_.Add({"/svc/IOne", "", FaultAction::Delay, 600000, -1, false});
   dispatcher_.Stop();
   EXPECT_EQ(dispatcher_.Serve(Make("POST", "/svc/IOne", "<alpha/>")).reply.body, "alpha");
 }
 
-TEST_F(DispatchTest, GzipsTextRepliesWhenAccepted) {
+TEST_F(EmulatorDispatch, GzipsTextRepliesWhenAccepted) {
   Request request = Make("POST", "/svc/IOne", "<alpha/>");
   request.headers.emplace_back("accept-encoding", "deflate, gzip");
   Outcome outcome = dispatcher_.Serve(request);

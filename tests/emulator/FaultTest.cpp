@@ -13,7 +13,7 @@ using support::EmulatorFault;
 constexpr char kPingPath[] = "/lumoraApp/devapp/IPing";
 constexpr char kOk[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"0\"></result>";
 
-class FaultTest : public ::testing::Test {
+class EmulatorFaults : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { emulator_ = new support::Emulator(); }
   static void TearDownTestSuite() {
@@ -37,11 +37,11 @@ class FaultTest : public ::testing::Test {
   static support::Emulator* emulator_;
 };
 
-support::Emulator* FaultTest::emulator_ = nullptr;
+support::Emulator* EmulatorFaults::emulator_ = nullptr;
 
 // What the client sees for each scripted fault on its first request, and that a once-fault
 // leaves the second request alone while an always-fault hits it again.
-TEST_F(FaultTest, EachKindOnceAndAlways) {
+TEST_F(EmulatorFaults, EachKindOnceAndAlways) {
   struct Case {
     const char* name;
     EmulatorFault fault;
@@ -75,7 +75,7 @@ TEST_F(FaultTest, EachKindOnceAndAlways) {
 
 // A delayed reply misses a deadline shorter than the delay; once used up, the next request
 // is answered at once.
-TEST_F(FaultTest, DelayHoldsTheReply) {
+TEST_F(EmulatorFaults, DelayHoldsTheReply) {
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Delay(kPingPath, 3000)));
   HttpResult late = Ping("ping", 300);
   EXPECT_EQ(late.code, CURLE_OPERATION_TIMEDOUT);
@@ -85,7 +85,7 @@ TEST_F(FaultTest, DelayHoldsTheReply) {
 }
 
 // The cut reply announces its full length and then ends after exactly the scripted bytes.
-TEST_F(FaultTest, DropAfterBytesSendsExactlyThatMuch) {
+TEST_F(EmulatorFaults, DropAfterBytesSendsExactlyThatMuch) {
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Drop(kPingPath, 25)));
   std::string received = emutest::RawExchange(
       emulator_->HttpPort(), std::string("POST ") + kPingPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\n<ping/>");
@@ -96,14 +96,14 @@ TEST_F(FaultTest, DropAfterBytesSendsExactlyThatMuch) {
 }
 
 // A fault for one operation leaves the other operations of the same path alone.
-TEST_F(FaultTest, RootElementNarrowsTheMatch) {
+TEST_F(EmulatorFaults, RootElementNarrowsTheMatch) {
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Code(kPingPath, 9000).Root("otherOperation").Always()));
   EXPECT_EQ(Ping().body, kOk);
   EXPECT_EQ(Ping("otherOperation").status, 200);
   EXPECT_NE(Ping("otherOperation").body.find("resultCode=\"9000\""), std::string::npos);
 }
 
-TEST_F(FaultTest, FaultsAreTakenInOrderAdded) {
+TEST_F(EmulatorFaults, FaultsAreTakenInOrderAdded) {
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 500)));
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 502)));
   EXPECT_EQ(Ping().status, 500);
@@ -111,13 +111,13 @@ TEST_F(FaultTest, FaultsAreTakenInOrderAdded) {
   EXPECT_EQ(Ping().status, 200);
 }
 
-TEST_F(FaultTest, ResetRemovesFaults) {
+TEST_F(EmulatorFaults, ResetRemovesFaults) {
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 500).Always()));
   ASSERT_TRUE(emulator_->Reset());
   EXPECT_EQ(Ping().status, 200);
 }
 
-TEST_F(FaultTest, MalformedFaultIsRefused) {
+TEST_F(EmulatorFaults, MalformedFaultIsRefused) {
   EmulatorFault fault = EmulatorFault::Status(kPingPath, 42);
   EXPECT_FALSE(emulator_->AddFault(fault));
   fault = EmulatorFault::Code("no-slash", 1);

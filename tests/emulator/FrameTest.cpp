@@ -14,7 +14,7 @@ constexpr char kPingBody[] = "<?xml version='1.0' encoding='UTF-8' standalone='n
 constexpr char kPingReply[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"0\"></result>";
 
 // One emulator for the whole suite; each test starts from an empty journal.
-class FrameTest : public ::testing::Test {
+class EmulatorFrame : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { emulator_ = new support::Emulator(); }
   static void TearDownTestSuite() {
@@ -38,10 +38,10 @@ class FrameTest : public ::testing::Test {
   static support::Emulator* emulator_;
 };
 
-support::Emulator* FrameTest::emulator_ = nullptr;
+support::Emulator* EmulatorFrame::emulator_ = nullptr;
 
 // A service request is answered in the service form and recorded with its headers and body.
-TEST_F(FrameTest, AnswersPingAndJournalsIt) {
+TEST_F(EmulatorFrame, AnswersPingAndJournalsIt) {
   HttpCall call = Ping();
   call.url += "?trace=1&x=%20y";
   call.headers.push_back("Authorization:Basic cGM6MTM4MDAxMzgwMDA6dG9r");
@@ -67,7 +67,7 @@ TEST_F(FrameTest, AnswersPingAndJournalsIt) {
 
 // The client sends some operations as GET with an XML body: the body is read, routed and
 // recorded, and the connection stays usable for the next request.
-TEST_F(FrameTest, AcceptsGetWithBody) {
+TEST_F(EmulatorFrame, AcceptsGetWithBody) {
   for (int i = 0; i < 2; ++i) {
     HttpResult result = Perform(Ping("GET"));
     ASSERT_EQ(result.code, CURLE_OK);
@@ -81,7 +81,7 @@ TEST_F(FrameTest, AcceptsGetWithBody) {
 
 // A GET with a body and then a POST on one kept-alive connection: the body must not be
 // taken for the start of the next request.
-TEST_F(FrameTest, GetBodyDoesNotLeakIntoTheNextRequest) {
+TEST_F(EmulatorFrame, GetBodyDoesNotLeakIntoTheNextRequest) {
   std::vector<HttpResult> results = emutest::PerformInSequence({Ping("GET"), Ping("POST"), Ping("GET")});
   for (const HttpResult& result : results) {
     EXPECT_EQ(result.code, CURLE_OK);
@@ -93,7 +93,7 @@ TEST_F(FrameTest, GetBodyDoesNotLeakIntoTheNextRequest) {
 }
 
 // Ranges are the handlers' business: a reply that ignores the Range header goes out whole.
-TEST_F(FrameTest, RangeHeaderDoesNotCutReplies) {
+TEST_F(EmulatorFrame, RangeHeaderDoesNotCutReplies) {
   HttpCall call = Ping();
   call.headers.push_back("Range: bytes=0-4");
   HttpResult result = Perform(call);
@@ -102,7 +102,7 @@ TEST_F(FrameTest, RangeHeaderDoesNotCutReplies) {
   EXPECT_TRUE(result.Header("Content-Range").empty());
 }
 
-TEST_F(FrameTest, UnknownPathsAndOperationsAre404) {
+TEST_F(EmulatorFrame, UnknownPathsAndOperationsAre404) {
   HttpCall call = Ping();
   call.body = "<noSuchOperation/>";
   EXPECT_EQ(Perform(call).status, 404);
@@ -112,7 +112,7 @@ TEST_F(FrameTest, UnknownPathsAndOperationsAre404) {
 }
 
 // The reply is gzipped exactly when the request admits gzip, whatever else it admits.
-TEST_F(FrameTest, GzipsWhenAccepted) {
+TEST_F(EmulatorFrame, GzipsWhenAccepted) {
   struct Case {
     const char* acceptEncoding;
     bool gzip;
@@ -128,7 +128,7 @@ TEST_F(FrameTest, GzipsWhenAccepted) {
 }
 
 // A body that is not UTF-8 text comes back from the journal byte for byte.
-TEST_F(FrameTest, JournalKeepsBinaryBodies) {
+TEST_F(EmulatorFrame, JournalKeepsBinaryBodies) {
   HttpCall call = Ping();
   call.url = emulator_->HttpBase() + "/upload/data";
   call.body = std::string("\x00\xff\xfe<ping/>\xc3\x28", 12);
@@ -138,7 +138,7 @@ TEST_F(FrameTest, JournalKeepsBinaryBodies) {
   EXPECT_EQ(journal[0].body, call.body);
 }
 
-TEST_F(FrameTest, JournalKeepsArrivalOrder) {
+TEST_F(EmulatorFrame, JournalKeepsArrivalOrder) {
   for (const char* path : {"/a", "/b", "/c"}) {
     HttpCall call = Ping();
     call.url = emulator_->HttpBase() + path;

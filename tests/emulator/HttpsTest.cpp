@@ -20,7 +20,7 @@ HttpCall PingOver(const std::string& host, int port, const std::string& caFile) 
 
 // libcurl with verification on accepts the server for both names in its certificate when
 // it trusts the emulator's CA, and refuses it when it trusts only the system's CAs.
-TEST(HttpsTest, VerifiesAgainstTheEmulatorCa) {
+TEST(EmulatorHttps, VerifiesAgainstTheEmulatorCa) {
   support::Emulator emulator;
   ASSERT_TRUE(emulator.Running()) << emulator.Error();
   for (const char* host : {"127.0.0.1", "localhost"}) {
@@ -39,7 +39,7 @@ TEST(HttpsTest, VerifiesAgainstTheEmulatorCa) {
 
 // The CA file is not just any certificate: a server certificate of its own does not
 // vouch for the emulator.
-TEST(HttpsTest, RefusesAnotherCa) {
+TEST(EmulatorHttps, RefusesAnotherCa) {
   support::Emulator first;
   support::Emulator second;
   ASSERT_TRUE(first.Running()) << first.Error();

@@ -17,7 +17,7 @@ namespace {
 
 // The root element is found behind every kind of prolog the client and its libraries write,
 // and text that only looks like XML gives no root.
-TEST(XmlRootElement, FindsTheRootBehindAnyProlog) {
+TEST(EmulatorXmlRoot, FindsTheRootBehindAnyProlog) {
   struct Case {
     const char* text;
     const char* root;
@@ -41,7 +41,7 @@ TEST(XmlRootElement, FindsTheRootBehindAnyProlog) {
 }
 
 // gzip is chosen only when the client admits it, weights and "*" included.
-TEST(AcceptsGzip, HonoursCodingsAndWeights) {
+TEST(EmulatorGzip, HonoursCodingsAndWeights) {
   struct Case {
     const char* value;
     bool gzip;
@@ -65,7 +65,7 @@ TEST(AcceptsGzip, HonoursCodingsAndWeights) {
   for (const Case& c : cases) EXPECT_EQ(AcceptsGzip(c.value), c.gzip) << c.value;
 }
 
-TEST(IsTextContent, CompressesTextXmlAndJsonOnly) {
+TEST(EmulatorGzip, CompressesTextXmlAndJsonOnly) {
   EXPECT_TRUE(IsTextContent("text/xml;charset=UTF-8"));
   EXPECT_TRUE(IsTextContent("Text/Plain"));
   EXPECT_TRUE(IsTextContent("application/xml"));
@@ -76,7 +76,7 @@ TEST(IsTextContent, CompressesTextXmlAndJsonOnly) {
   EXPECT_FALSE(IsTextContent(""));
 }
 
-TEST(Base64, RoundTripsEveryPaddingLength) {
+TEST(EmulatorBase64, RoundTripsEveryPaddingLength) {
   using namespace std::string_literals;
   for (const std::string& bytes : {""s, "p"s, "pc"s, "pc:"s, "pc:1\x00\xff"s}) {
     std::optional<std::string> back = Base64Decode(Base64Encode(bytes));
@@ -86,14 +86,14 @@ TEST(Base64, RoundTripsEveryPaddingLength) {
   EXPECT_EQ(Base64Encode("pc:13800138000:tok"), "cGM6MTM4MDAxMzgwMDA6dG9r");
 }
 
-TEST(Base64, RejectsMalformedText) {
+TEST(EmulatorBase64, RejectsMalformedText) {
   for (const char* text : {"cGM", "cG=6", "cGM6=A==", "cGM6\n", "c*M6", "===="}) {
     EXPECT_FALSE(Base64Decode(text)) << text;
   }
 }
 
 // Both Authorization forms the client sends, and what must not pass for either.
-TEST(ParseAuthorization, ReadsServiceAndUploadForms) {
+TEST(EmulatorAuthorization, ReadsServiceAndUploadForms) {
   struct Case {
     std::string value;
     bool valid;
@@ -123,7 +123,7 @@ TEST(ParseAuthorization, ReadsServiceAndUploadForms) {
   }
 }
 
-TEST(ParseFault, ReadsEachAction) {
+TEST(EmulatorFaultJson, ReadsEachAction) {
   struct Case {
     const char* json;
     FaultAction action;
@@ -154,7 +154,7 @@ TEST(ParseFault, ReadsEachAction) {
 }
 
 // A fault that cannot be applied as written is refused with a reason, never half-read.
-TEST(ParseFault, RefusesWhatItCannotApply) {
+TEST(EmulatorFaultJson, RefusesWhatItCannotApply) {
   for (const char* json : {
            "", "not json", "[]", R"({"action":"code","code":1})", R"({"path":"p","action":"code","code":1})",
            R"({"path":7,"action":"code","code":1})", R"({"path":"/p"})", R"({"path":"/p","action":"crash"})",
@@ -169,7 +169,7 @@ TEST(ParseFault, RefusesWhatItCannotApply) {
   }
 }
 
-TEST(ParseOptions, ReadsTheCommandLine) {
+TEST(EmulatorOptions, ReadsTheCommandLine) {
   Options o;
   std::string error;
   ASSERT_TRUE(ParseOptions({"--data", "d", "--state", "s.json", "--port", "8080", "--seed", "demo",
@@ -184,7 +184,7 @@ TEST(ParseOptions, ReadsTheCommandLine) {
   EXPECT_EQ(o.clientHome, "h");
 }
 
-TEST(ParseOptions, DerivesTheHttpsPort) {
+TEST(EmulatorOptions, DerivesTheHttpsPort) {
   struct Case {
     std::vector<std::string> ports;
     int http;
@@ -208,7 +208,7 @@ TEST(ParseOptions, DerivesTheHttpsPort) {
   }
 }
 
-TEST(ParseOptions, RefusesWrongCommandLines) {
+TEST(EmulatorOptions, RefusesWrongCommandLines) {
   std::vector<std::vector<std::string>> cases = {
       {},
       {"--data", "d"},
@@ -231,7 +231,7 @@ TEST(ParseOptions, RefusesWrongCommandLines) {
   }
 }
 
-TEST(IsLoopbackAddress, AdmitsLoopbackOnly) {
+TEST(EmulatorAdminPeer, AdmitsLoopbackOnly) {
   for (const char* address : {"127.0.0.1", "127.255.0.9", "::1", "::ffff:127.0.0.1"}) {
     EXPECT_TRUE(IsLoopbackAddress(address)) << address;
   }
@@ -242,7 +242,7 @@ TEST(IsLoopbackAddress, AdmitsLoopbackOnly) {
 
 // The client's own keys in sdkconfig.ini (its token, its comments) survive a restart of the
 // emulator; only the address keys change.
-TEST(UpsertIniSection, SetsKeysAndKeepsTheRest) {
+TEST(EmulatorIniText, SetsKeysAndKeepsTheRest) {
   const IniEntries entries = {{"OSE_HTTP", "http://new"}, {"CAFile", "/ca.pem"}};
   struct Case {
     const char* name;

@@ -84,7 +84,7 @@ int FreePortPair() {
 }
 
 // The state file carries the ports, the CA and, seeded, the demo account for scripts/run.
-TEST(StartupTest, StateFileNamesPortsCaAndDemoAccount) {
+TEST(EmulatorStartup, StateFileNamesPortsCaAndDemoAccount) {
   support::Emulator emulator;
   ASSERT_TRUE(emulator.Running()) << emulator.Error();
   Json::Value state = ReadJson(emulator.StatePath());
@@ -96,7 +96,7 @@ TEST(StartupTest, StateFileNamesPortsCaAndDemoAccount) {
   EXPECT_NE(emulator.Output().find(emulator.DemoAccount()), std::string::npos) << "printed at start";
 }
 
-TEST(StartupTest, WithoutSeedThereIsNoDemoAccount) {
+TEST(EmulatorStartup, WithoutSeedThereIsNoDemoAccount) {
   support::Emulator emulator(NoSeed());
   ASSERT_TRUE(emulator.Running()) << emulator.Error();
   Json::Value state = ReadJson(emulator.StatePath());
@@ -105,7 +105,7 @@ TEST(StartupTest, WithoutSeedThereIsNoDemoAccount) {
 }
 
 // --port P serves HTTP on P and HTTPS on P + 1.
-TEST(StartupTest, GivenPortIsUsed) {
+TEST(EmulatorStartup, GivenPortIsUsed) {
   int port = FreePortPair();
   ASSERT_NE(port, 0);
   support::Emulator emulator(OnPort(port));
@@ -116,7 +116,7 @@ TEST(StartupTest, GivenPortIsUsed) {
 
 // --client-home makes a home any client tool can be pointed at with ORVANEMGR_HOME, and
 // keeps what the client itself stored in its sdkconfig.ini.
-TEST(StartupTest, ClientHomePointsAtTheEmulator) {
+TEST(EmulatorStartup, ClientHomePointsAtTheEmulator) {
   support::TempDir home;
   ASSERT_EQ(::mkdir(home.File("config").c_str(), 0700), 0);
   support::WriteFile(home.File("config/sdkconfig.ini"), "[SDK]\nBASE64Token=kept\nOSE_HTTP=http://old\n");
@@ -142,7 +142,7 @@ TEST(StartupTest, ClientHomePointsAtTheEmulator) {
 }
 
 // A second start on the same data folder keeps the CA a client home already trusts.
-TEST(StartupTest, CertificatesAreReused) {
+TEST(EmulatorStartup, CertificatesAreReused) {
   support::TempDir data;
   std::string firstCa;
   {
@@ -156,7 +156,7 @@ TEST(StartupTest, CertificatesAreReused) {
 }
 
 // Unusable certificate files are replaced at start instead of failing the handshake later.
-TEST(StartupTest, BrokenCertificatesAreRemade) {
+TEST(EmulatorStartup, BrokenCertificatesAreRemade) {
   support::TempDir data;
   ASSERT_EQ(::mkdir(data.File("tls").c_str(), 0700), 0);
   support::WriteFile(data.File("tls/ca.pem"), "not a certificate");
@@ -171,7 +171,7 @@ TEST(StartupTest, BrokenCertificatesAreRemade) {
 }
 
 // SIGTERM ends the emulator with status 0 even while a request waits in a scripted delay.
-TEST(StartupTest, SigtermStopsCleanly) {
+TEST(EmulatorStartup, SigtermStopsCleanly) {
   support::Emulator emulator;
   ASSERT_TRUE(emulator.Running()) << emulator.Error();
   ASSERT_TRUE(emulator.AddFault(support::EmulatorFault::Delay("/lumoraApp/devapp/IPing", 600000)));
@@ -186,7 +186,7 @@ TEST(StartupTest, SigtermStopsCleanly) {
 }
 
 // Reset with state empties every table and the blob folder, then seeds again.
-TEST(StartupTest, ResetStateEmptiesStoreAndBlobs) {
+TEST(EmulatorStartup, ResetStateEmptiesStoreAndBlobs) {
   support::Emulator emulator;
   ASSERT_TRUE(emulator.Running()) << emulator.Error();
   sqlite3* db = nullptr;

@@ -11,7 +11,7 @@
 namespace emu {
 namespace {
 
-class StoreTest : public ::testing::Test {
+class EmulatorStore : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(store_.Open(Path()), 0); }
   std::string Path() const { return dir_.File("emulator.db"); }
@@ -27,7 +27,7 @@ class StoreTest : public ::testing::Test {
 };
 
 // A database made by an older emulator gets only the steps it lacks, family by family.
-TEST_F(StoreTest, MigrationAppliesOnlyMissingSteps) {
+TEST_F(EmulatorStore, MigrationAppliesOnlyMissingSteps) {
   store_.AddSchema("files", {"CREATE TABLE file (id INTEGER PRIMARY KEY)"});
   ASSERT_EQ(store_.Migrate(), 0);
   ASSERT_EQ(store_.Exec("INSERT INTO file (id) VALUES (1)"), 0);
@@ -50,7 +50,7 @@ TEST_F(StoreTest, MigrationAppliesOnlyMissingSteps) {
 }
 
 // One failing step leaves the database as it was, other families' new steps included.
-TEST_F(StoreTest, FailingStepRollsBackTheWholeUpgrade) {
+TEST_F(EmulatorStore, FailingStepRollsBackTheWholeUpgrade) {
   store_.AddSchema("a", {"CREATE TABLE a (x)"});
   store_.AddSchema("b", {"CREATE TABLE b (x)", "THIS IS NOT SQL"});
   EXPECT_NE(store_.Migrate(), 0);
@@ -60,7 +60,7 @@ TEST_F(StoreTest, FailingStepRollsBackTheWholeUpgrade) {
   EXPECT_NE(store_.Query("SELECT * FROM a", {}, &rows), 0) << "table a must not exist";
 }
 
-TEST_F(StoreTest, TransactionCommitsOnlyOnZero) {
+TEST_F(EmulatorStore, TransactionCommitsOnlyOnZero) {
   store_.AddSchema("t", {"CREATE TABLE t (x)"});
   ASSERT_EQ(store_.Migrate(), 0);
   EXPECT_EQ(store_.Transaction([&] { return store_.Exec("INSERT INTO t VALUES (1)") == 0 ? 7 : -1; }), 7);
@@ -70,7 +70,7 @@ TEST_F(StoreTest, TransactionCommitsOnlyOnZero) {
 }
 
 // Values travel as bound parameters, so quotes and NULs reach the table unchanged.
-TEST_F(StoreTest, ValuesRoundTripThroughParameters) {
+TEST_F(EmulatorStore, ValuesRoundTripThroughParameters) {
   store_.AddSchema("t", {"CREATE TABLE t (s, n, z)"});
   ASSERT_EQ(store_.Migrate(), 0);
   constexpr char kRaw[] = "it's \"x\"; DROP TABLE t;--\0end";
@@ -84,7 +84,7 @@ TEST_F(StoreTest, ValuesRoundTripThroughParameters) {
   EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(rows[0][2]));
 }
 
-TEST_F(StoreTest, ClearAllEmptiesTablesButKeepsVersions) {
+TEST_F(EmulatorStore, ClearAllEmptiesTablesButKeepsVersions) {
   store_.AddSchema("t", {"CREATE TABLE t (x)", "CREATE TABLE \"odd \"\"name\" (x)"});
   ASSERT_EQ(store_.Migrate(), 0);
   ASSERT_EQ(store_.Exec("INSERT INTO t VALUES (1)"), 0);
@@ -95,16 +95,16 @@ TEST_F(StoreTest, ClearAllEmptiesTablesButKeepsVersions) {
   EXPECT_EQ(store_.SchemaVersion("t"), 2);
 }
 
-TEST_F(StoreTest, CallsBeforeOpenFail) {
+TEST_F(EmulatorStore, CallsBeforeOpenFail) {
   Store closed;
   EXPECT_EQ(closed.Exec("SELECT 1"), SQLITE_MISUSE);
   EXPECT_NE(closed.Migrate(), 0);
 }
 
-class AuthTest : public StoreTest {
+class EmulatorAuth : public EmulatorStore {
  protected:
   void SetUp() override {
-    StoreTest::SetUp();
+    EmulatorStore::SetUp();
     AccountTable::AddSchema(store_);
     ASSERT_EQ(store_.Migrate(), 0);
     ASSERT_EQ(accounts_.Add("13800138000", "pw", "42"), 0);
@@ -120,7 +120,7 @@ class AuthTest : public StoreTest {
   AccountTable accounts_{store_};
 };
 
-TEST_F(AuthTest, AddKeepsAnExistingAccount) {
+TEST_F(EmulatorAuth, AddKeepsAnExistingAccount) {
   EXPECT_EQ(accounts_.Add("13800138000", "other", "43"), 0);
   std::optional<AccountRecord> record = accounts_.Find("13800138000");
   ASSERT_TRUE(record);
@@ -129,7 +129,7 @@ TEST_F(AuthTest, AddKeepsAnExistingAccount) {
 }
 
 // Either Authorization form names the account when its token is the current one.
-TEST_F(AuthTest, AuthenticateChecksTheSessionToken) {
+TEST_F(EmulatorAuth, AuthenticateChecksTheSessionToken) {
   struct Case {
     const char* credentials;
     bool signedIn;
@@ -155,7 +155,7 @@ TEST_F(AuthTest, AuthenticateChecksTheSessionToken) {
 }
 
 // A signed-out account (empty token) is never matched by an empty token.
-TEST_F(AuthTest, SignedOutAccountHasNoSession) {
+TEST_F(EmulatorAuth, SignedOutAccountHasNoSession) {
   ASSERT_EQ(store_.Exec("UPDATE account SET token = ''"), 0);
   EXPECT_FALSE(Authenticate(WithAuthorization("pc:13800138000:"), accounts_));
   EXPECT_FALSE(Authenticate(WithAuthorization("13800138000:"), accounts_));
