@@ -175,8 +175,9 @@ TEST_F(NamedEventTest, KilledWaiterDoesNotBlockLaterSets) {
     waiter.join();
     EXPECT_TRUE(woken) << "round " << round;
   }
-  // The killed waiters are still counted as users; nothing else would remove the object.
+  // The killed waiters are still counted as users; nothing else would remove the objects.
   ::shm_unlink(ShmNameOf(name).c_str());
+  ::shm_unlink(ShmNameOf(readyName).c_str());
 }
 
 // An object under the event's name that others may open, or that was never initialised,
