@@ -152,31 +152,34 @@ TEST_F(LogTest, ErrorCodeFormIsWrittenLiterally) {
   EXPECT_EQ(CLog::GetLastErrorString(ENOENT), L" ErrorMsg:[2]No such file or directory");
 }
 
-// Paths: empty is VRXSDK.log in the per-user log folder, a relative name lies in that
-// folder, an absolute path is kept; a null path changes nothing.
+// Every log lies in the per-user log folder under the name it was given: empty is
+// VRXSDK.log, a folder part is dropped; a null path changes nothing.
 TEST_F(LogTest, LogPaths) {
   CLog* unit = NewUnit(0);
   EXPECT_EQ(unit->Init(nullptr, 0), -1);
   EXPECT_EQ(unit->GetLogFilePath(), plat::FromUtf8(LogPath()));
-  unit->Init(L"", 0);
-  EXPECT_EQ(unit->GetLogFilePath(), plat::FromUtf8(plat::JoinPath(plat::LogDir(), "VRXSDK.log")));
-  unit->Init(L"other.log", 0);
-  EXPECT_EQ(unit->GetLogFilePath(), plat::FromUtf8(plat::JoinPath(plat::LogDir(), "other.log")));
-  support::TempDir elsewhere;
-  unit->Init(plat::FromUtf8(elsewhere.File("abs.log")).c_str(), 0);
-  EXPECT_EQ(unit->GetLogFilePath(), plat::FromUtf8(elsewhere.File("abs.log")));
-  unit->Log(2, "f", 1, "F", L"to the absolute path");
+  const std::pair<const wchar_t*, const char*> cases[] = {
+      {L"", "VRXSDK.log"},          {L"other.log", "other.log"},
+      {L"/opt/app/sdk.log", "sdk.log"}, {L"C:\\x\\SDK.log", "SDK.log"},
+      {L"sub/..", "VRXSDK.log"},    {L"/var/log/", "VRXSDK.log"},
+  };
+  for (auto [given, name] : cases) {
+    unit->Init(given, 0);
+    EXPECT_EQ(unit->GetLogFilePath(), plat::FromUtf8(plat::JoinPath(plat::LogDir(), name))) << given;
+  }
+  unit->Init(L"/somewhere/else/moved.log", 0);
+  unit->Log(2, "f", 1, "F", L"into the log folder");
   CLog::StopLogInstance(unit);
-  EXPECT_THAT(support::ReadFile(elsewhere.File("abs.log")), HasSubstr("to the absolute path"));
+  EXPECT_THAT(support::ReadFile(plat::JoinPath(plat::LogDir(), "moved.log")), HasSubstr("into the log folder"));
 }
 
 // A file that cannot be opened loses its block silently; the caller never notices.
 TEST_F(LogTest, UnwritablePathIsHarmless) {
+  ASSERT_EQ(plat::MakeDirs(LogPath()), 0);  // a folder where the file should be
   CLog* unit = NewUnit(0);
-  unit->Init(L"/nonexistent-folder/x/unit.log", 0);
   unit->Log(2, "f", 1, "F", L"lost");
   CLog::StopLogInstance(unit);
-  EXPECT_FALSE(plat::FileExists(std::string("/nonexistent-folder/x/unit.log")));
+  EXPECT_TRUE(plat::DirExists(LogPath()));
 }
 
 // The limits from the registry take effect: past file_size megabytes the live file goes into

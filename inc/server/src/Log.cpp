@@ -39,13 +39,14 @@ struct LogSettings {
   }
 };
 
-std::wstring FullLogPath(const std::wstring& path) {
-  if (!path.empty() && path[0] == L'/') return path;
-  const std::string name = path.empty() ? std::string(kDefaultLogName) : plat::ToUtf8(path);
-  return plat::FromUtf8(plat::JoinPath(plat::LogDir(), name));
-}
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"/\\") + 1); }
 
-std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.rfind(L'/') + 1); }
+// Every log lies in the per-user log folder, under the file name the caller gave.
+std::wstring FullLogPath(const std::wstring& path) {
+  const std::wstring name = FileNameOf(path);
+  const bool usable = !name.empty() && name != L"." && name != L"..";
+  return plat::FromUtf8(plat::JoinPath(plat::LogDir(), usable ? plat::ToUtf8(name) : kDefaultLogName));
+}
 
 bool LogEncodeOn() {
   return std::atomic_ref<int>(CIConfig::GetConfigParam()->IsLogEncode).load() != 0;

@@ -53,8 +53,9 @@ class ORVANE_EXPORT CLog {
 
   // -1 for a null path, nothing changed. Otherwise a level >= 0 becomes the threshold (one
   // above 5 turns logging off; a negative level keeps the threshold), the path is stored
-  // (empty: "VRXSDK.log" in the per-user log folder; a relative path lies in that folder)
   // and the limits are read from the registry and written back. size and count are unused.
+  // Every log lies in the per-user log folder: only the file name of path counts, and an
+  // empty one is "VRXSDK.log".
   int Init(const wchar_t* path, int level, int size = 10, int count = 5);
 
   // One record when level reaches the threshold and logging is not stopped. file and
