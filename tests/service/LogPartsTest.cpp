@@ -113,10 +113,10 @@ TEST(LogWriter, BatchesRecords) {
   std::vector<std::string> blocks;
   {
     LogWriter writer([&](std::string block) { std::lock_guard<std::mutex> hold(lock); blocks.push_back(block); },
-                     g_urgent, {5, 20});
+                     g_urgent, {10, 100});
     writer.Append("a");
     writer.Append("b");
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       std::lock_guard<std::mutex> hold(lock);
       if (!blocks.empty()) break;

@@ -31,7 +31,6 @@ struct LogSettings {
   std::wstring path;  // full path; empty until one is set
   int maxSizeMb = 10;
   int fileCount = 5;
-  int mode = 0;
 
   std::wstring PathOrDefault() {
     if (path.empty()) path = plat::FromUtf8(plat::JoinPath(plat::LogDir(), kDefaultLogName));
@@ -138,10 +137,7 @@ void CLog::SetFileCount(int count) {
   impl_->settings->fileCount = count < 2 ? 2 : count;
 }
 
-void CLog::SetMode(int mode) {
-  std::lock_guard<std::mutex> hold(impl_->settings->lock);
-  impl_->settings->mode = mode;
-}
+void CLog::SetMode(int) {}
 
 std::wstring CLog::GetLogFilePath() {
   std::lock_guard<std::mutex> hold(impl_->settings->lock);
