@@ -3,7 +3,7 @@
 #include "plat/WinTypes.h"
 
 // The calling thread's last failure, as the Windows functions leave it for GetLastError.
-// The file functions of plat also keep the errno behind a failure.
+// Platform functions that fail from an errno also keep that errno.
 namespace plat {
 
 DWORD GetLastError();
