@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace plat::ui {
+
+class MessageBinding;
+
+// The application object of a UI program: makes the QApplication on the calling thread,
+// which becomes the GUI thread, and binds plat::msg to it. One per process.
+class Application {
+ public:
+  // argc and argv must outlive the object (Qt keeps them).
+  Application(int& argc, char** argv);
+  ~Application();  // removes the binding, then ends the QApplication
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Runs Qt's loop until WM_QUIT (PostQuitMessage on the GUI thread) or QApplication's own
+  // exit; answers the exit code.
+  int Run();
+  bool Bound() const;
+
+ private:
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<MessageBinding> binding_;
+};
+
+}  // namespace plat::ui

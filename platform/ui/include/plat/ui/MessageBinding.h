@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include "plat/WinTypes.h"
+
+namespace plat::ui {
+
+// Binds plat::msg to Qt's event loop on the GUI thread (the thread of the QApplication):
+// installs the thread's waker so that whatever is queued for the thread's windows (posts,
+// sends from other threads, timers, WM_QUIT) makes Qt run ProcessPendingMessages. Every Qt
+// loop on the thread serves it, the nested loops of modal runs, menus and Qt dialogs
+// included. WM_QUIT ends Qt's loops with its exit code (QCoreApplication::exit).
+//
+// One binding per process. Construct and destroy on the QApplication's thread, after the
+// QApplication and before it goes. Not bound while the GUI thread is blocked outside a Qt
+// loop, except that plat::Event waits keep serving sent messages as on every thread.
+class MessageBinding {
+ public:
+  MessageBinding();
+  ~MessageBinding();
+  MessageBinding(const MessageBinding&) = delete;
+  MessageBinding& operator=(const MessageBinding&) = delete;
+
+  // False when constructed off the QApplication's thread, without a QApplication, or while
+  // another binding exists; such a binding does nothing.
+  bool Active() const { return active_; }
+
+ private:
+  bool active_ = false;
+};
+
+// True on the thread of the active binding.
+bool IsGuiThread();
+
+// Runs fn on the GUI thread and returns after it ran; on the GUI thread a direct call. The
+// caller blocks meanwhile and keeps serving messages sent to its own thread, so fn may send
+// to the caller's windows. FALSE (fn not run) when no binding is active.
+BOOL CallOnGuiThread(const std::function<void()>& fn);
+
+}  // namespace plat::ui
