@@ -12,16 +12,17 @@ class TransferEngine;
 // Sends requests over libcurl.
 //
 // Threads: all clients of the process share one transfer engine: one transfer thread that
-// drives every asynchronous transfer (curl multi interface) and a small callback pool
-// (2 to 8 threads) that runs their completions. The engine starts with the first
-// asynchronous request and stops when the last client is destroyed: every transfer still
-// running then ends with HTTP_FAIL_SEND, the pending completions run, and the threads are
-// waited for at most 5 s. A client may be destroyed inside one of its own callbacks.
+// drives every asynchronous transfer (curl multi interface) and a small callback pool (up
+// to 8 threads, started as completions need them) that runs their completions. The engine
+// starts with the first asynchronous request and stops when the last client is destroyed:
+// every transfer still running then ends with HTTP_FAIL_SEND, the pending completions
+// run, and the threads are waited for at most 5 s. A client may be destroyed inside one of
+// its own callbacks.
 // Asynchronous transfers: write and read functions and requestProgress run on the transfer
 // thread, so they hold up the other transfers while they run; completions run on the pool.
 // Synchronous transfers run wholly on the sending thread (curl easy interface).
 // No lock of the library is held while any data function or callback runs, so each may call
-// any function of the library.
+// any function of the library. A client's functions may be called from any thread at once.
 //
 // TLS peers and host names are always verified (CA: HttpConfig::setCAFile). Redirects are
 // followed (http and https only, at most 10). Cookies of every transfer go to one jar per

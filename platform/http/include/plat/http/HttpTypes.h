@@ -41,7 +41,7 @@ enum SERVICE_PRIORITY : int {
 //   10015 PARAMETER     the method is not a token; curl: BAD_FUNCTION_ARGUMENT
 //   10016 SEND          the request was cancelled (cancelRequestWithID) or stopped
 //                       (HttpConfig::SetAllInstanceStop, the last client destroyed);
-//                       curl: SEND_ERROR, SEND_FAIL_REWIND
+//                       curl: SEND_ERROR, SEND_FAIL_REWIND, ABORTED_BY_CALLBACK
 //   10017 RECEIVE       curl: RECV_ERROR, PARTIAL_FILE, GOT_NOTHING, WEIRD_SERVER_REPLY,
 //                       BAD_CONTENT_ENCODING, HTTP2, HTTP2_STREAM
 //   10018 STATUS        the final status is below 200 or 400 and above; a body of such a

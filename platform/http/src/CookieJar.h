@@ -1,0 +1,31 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <string>
+
+namespace plat::http {
+
+// The process's one cookie store: a curl share handle that every transfer attaches to.
+// Its locks are leaves, taken only inside curl.
+class CookieJar {
+ public:
+  CookieJar();
+  ~CookieJar();
+  CookieJar(const CookieJar&) = delete;
+  CookieJar& operator=(const CookieJar&) = delete;
+
+  CURLSH* Handle() const { return share_; }
+  // The value the jar would send to host for that cookie name; false when there is none.
+  bool Find(const std::string& host, const std::string& name, std::string& value) const;
+
+ private:
+  static void Lock(CURL* easy, curl_lock_data data, curl_lock_access access, void* self);
+  static void Unlock(CURL* easy, curl_lock_data data, void* self);
+
+  CURLSH* share_ = nullptr;
+  std::mutex locks_[CURL_LOCK_DATA_LAST];
+};
+
+}  // namespace plat::http

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "CallbackPool.h"
+#include "ProxySetting.h"
+#include "TransferLoop.h"
+#include "TransferRegistry.h"
+
+namespace plat::http {
+
+class HttpRequest;
+class Transfer;
+
+// What the library's threads share: the live transfers, the transfer loop and the callback
+// pool. The transfer thread and every queued completion hold the core, so it lives until
+// the last of them is done; TransferEngine asks it to shut down.
+// Lock order: the start lock, then the registry's, the loop's or the pool's (each a leaf).
+class EngineCore : public std::enable_shared_from_this<EngineCore> {
+ public:
+  EngineCore() = default;
+  EngineCore(const EngineCore&) = delete;
+  EngineCore& operator=(const EngineCore&) = delete;
+
+  // Takes an acceptable request (Transfer::Acceptable); its id. Synchronous requests are
+  // carried and delivered on the calling thread before this returns.
+  std::int64_t Send(HttpRequest* request, const ProxySetting& proxy);
+  bool Cancel(std::int64_t id);
+  // Ends every running transfer; true when all were delivered within ms.
+  bool StopAll(DWORD ms);
+  // Ends every transfer and stops the threads, waiting at most ms in all.
+  void Shutdown(DWORD ms);
+
+ private:
+  void RunSync(const std::shared_ptr<Transfer>& transfer);
+  void StartAsync(const std::shared_ptr<Transfer>& transfer);
+  int EnsureLoop();
+  void Finish(const std::shared_ptr<Transfer>& transfer, CURLcode result);
+  void Deliver(const std::shared_ptr<Transfer>& transfer, CURLcode result, int code);
+
+  TransferRegistry registry_;
+  CallbackPool pool_;
+  TransferLoop loop_;
+  std::mutex startLock_;
+  bool loopStarted_ = false;
+  bool shutdown_ = false;
+};
+
+}  // namespace plat::http

@@ -1,0 +1,59 @@
+#include "HeaderList.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "plat/Text.h"
+#include "plat/http/HttpTypes.h"
+
+namespace plat::http {
+
+namespace {
+
+bool IsTokenChar(char c) {
+  static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         kSymbols.find(c) != std::string_view::npos;
+}
+
+bool IsFieldValue(const std::string& value) { return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+bool ParseLength(const std::string& value, std::int64_t& out) {
+  const char* end = value.data() + value.size();
+  auto [ptr, ec] = std::from_chars(value.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= 0;
+}
+
+}  // namespace
+
+bool HeaderList::IsToken(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
+}
+
+HeaderList::~HeaderList() { curl_slist_free_all(list_); }
+
+int HeaderList::Build(const std::map<std::wstring, std::wstring>& headers) {
+  for (const auto& [name, value] : headers) {
+    if (int code = Add(ToUtf8(name), ToUtf8(value))) return code;
+  }
+  return Append("Expect:");
+}
+
+int HeaderList::Add(const std::string& name, const std::string& value) {
+  if (!IsToken(name) || !IsFieldValue(value)) return HTTP_FAIL_ADD_HEADER;
+  const std::string lower = ToLowerAscii(name);
+  if (lower == "expect") return 0;
+  if (lower == "accept-encoding") gzip_ = ToLowerAscii(value).find("gzip") != std::string::npos;
+  if (lower == "content-length" && !ParseLength(value, contentLength_)) return HTTP_FAIL_ADD_HEADER;
+  return Append(value.empty() ? name + ";" : name + ": " + value);
+}
+
+int HeaderList::Append(const std::string& line) {
+  curl_slist* grown = curl_slist_append(list_, line.c_str());
+  if (grown == nullptr) return HTTP_FAIL_NO_MEMORY;
+  list_ = grown;
+  return 0;
+}
+
+}  // namespace plat::http

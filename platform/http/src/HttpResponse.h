@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "plat/http/IHttpResponse.h"
+
+namespace plat::http {
+
+// The reply record a request owns; filled by its transfer.
+class HttpResponse final : public IHttpResponse {
+ public:
+  const std::string& getResponseHeader() const override { return header_; }
+  const std::string& getResponseBody() const override { return body_; }
+
+  // One header line as curl hands it; a status line starts a new block, and every line is
+  // stored ended by CR LF.
+  void AddHeaderLine(std::string_view line);
+  void AppendBody(const char* data, std::size_t length) { body_.append(data, length); }
+
+ private:
+  std::string header_;
+  std::string body_;
+};
+
+}  // namespace plat::http

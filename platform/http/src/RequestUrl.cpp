@@ -1,0 +1,64 @@
+#include "RequestUrl.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "plat/Text.h"
+#include "plat/http/HttpTypes.h"
+
+namespace plat::http {
+
+namespace {
+
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+UrlHandle Parse(const std::string& url) {
+  UrlHandle handle(curl_url(), &curl_url_cleanup);
+  if (handle && curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) handle.reset();
+  return handle;
+}
+
+std::string Part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return {};
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
+
+bool Encode(const std::string& url, std::string& out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7f) return false;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int CheckUrl(const std::wstring& url, std::string& out) {
+  std::string encoded;
+  if (!Encode(ToUtf8(url), encoded)) return HTTP_FAIL_URL;
+  UrlHandle parsed = Parse(encoded);
+  if (!parsed) return HTTP_FAIL_URL;
+  const std::string scheme = Part(parsed.get(), CURLUPART_SCHEME);
+  if (scheme != "http" && scheme != "https") return HTTP_FAIL_URL;
+  out = std::move(encoded);
+  return 0;
+}
+
+std::string UrlForLog(const std::string& url) {
+  UrlHandle parsed = Parse(url);
+  if (!parsed) return "(invalid URL)";
+  std::string port = Part(parsed.get(), CURLUPART_PORT);
+  return Part(parsed.get(), CURLUPART_SCHEME) + "://" + Part(parsed.get(), CURLUPART_HOST) +
+         (port.empty() ? "" : ":" + port) + Part(parsed.get(), CURLUPART_PATH);
+}
+
+}  // namespace plat::http

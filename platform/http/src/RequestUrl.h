@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace plat::http {
+
+// 0 and the URL as curl takes it (bytes outside ASCII percent-encoded), or HTTP_FAIL_URL
+// for anything but a well-formed http or https URL without blanks or control characters.
+int CheckUrl(const std::wstring& url, std::string& out);
+
+// scheme://host[:port]/path, without user info, query or fragment (which may carry
+// secrets), for log lines.
+std::string UrlForLog(const std::string& url);
+
+}  // namespace plat::http
