@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace support {
+
+// A server program a test runs: spawned (no shell) with stdout and stderr in a log file,
+// ready once its port accepts a connection, stopped with SIGTERM, a bounded wait, then
+// SIGKILL.
+class ServerProcess {
+ public:
+  ServerProcess() = default;
+  ~ServerProcess() { Stop(); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  // True once the program answers on 127.0.0.1:port (at most 15 s); otherwise error says
+  // why and the program is stopped.
+  bool Start(const std::vector<std::string>& argv, const std::string& logPath, int port, std::string& error);
+  // The exit status as waitpid reports it; -1 when it had to be killed or was not running.
+  int Stop();
+  bool Running() const { return pid_ > 0; }
+
+ private:
+  bool WaitUntilAnswering(int port, std::string& error);
+
+  pid_t pid_ = -1;
+};
+
+// A loopback port that was free a moment ago; 0 when none could be had.
+int FreeLoopbackPort();
+
+// Runs a tool to its end (at most 60 s) with its output in logPath; true when it exits 0.
+bool RunTool(const std::vector<std::string>& argv, const std::string& logPath);
+
+}  // namespace support
