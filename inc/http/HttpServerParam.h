@@ -38,6 +38,9 @@ struct ORVANE_EXPORT tagAsyncClientHTTPServerParam : tagSyncClientHTTPServerPara
   HttpCompletionRoutine pfnComplete = nullptr;
   void* pCallback = nullptr;  // the caller's callback, handed back to pfnComplete
   void* pUserData = nullptr;  // handed back to pfnComplete
+  // The operation's EN_CALLBACK code, which every service operation sets; the engine holds
+  // it in an OperationCodeScope while pfnComplete runs. 0: the code filed for pCallback.
+  int nCallbackCode = 0;
 
   tagAsyncClientHTTPServerParam() = default;
   tagAsyncClientHTTPServerParam(const std::wstring& url, const std::wstring& header,
