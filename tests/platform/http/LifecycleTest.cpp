@@ -39,9 +39,10 @@ class HttpLifecycleTest : public ServerTest {
     ServerTest::SetUp();
     Server().AddFile("slow/long.bin", Pattern(4 << 20));
   }
-  // A download of a file that takes a minute to arrive.
-  static DownloadHttpRequest* LongDownload(StartGate& gate, RecordingCallback& callback, bool sync) {
-    auto* request = MakeRequest<DownloadHttpRequest>(Url("/slow/long.bin"), callback, sync);
+  // A download that takes a minute to arrive; stalled: its first block, then silence.
+  static DownloadHttpRequest* LongDownload(StartGate& gate, RecordingCallback& callback, bool sync,
+                                           bool stalled = false) {
+    auto* request = MakeRequest<DownloadHttpRequest>(Url(stalled ? "/stall" : "/slow/long.bin"), callback, sync);
     request->setWriteFunc(&NoteStart);
     request->setUserData(&gate);
     return request;
@@ -53,23 +54,29 @@ class HttpLifecycleTest : public ServerTest {
   }
 };
 
-// Stop-all ends every running transfer of every client, async and sync, with a failure,
-// and requests sent afterwards run normally.
+// Stop-all ends every running transfer of every client, async and sync, receiving or
+// silent, with a failure, and requests sent afterwards run normally.
 TEST_F(HttpLifecycleTest, StopAllEndsEveryTransfer) {
   HttpClient first;
   HttpClient second;
   StartGate gate;
   RecordingCallback async;
-  for (HttpClient* client : {&first, &second, &first}) ASSERT_GT(client->sendRequest(LongDownload(gate, async, false)), 0);
+  for (bool stalled : {false, true}) {
+    ASSERT_GT(first.sendRequest(LongDownload(gate, async, false, stalled)), 0);
+    ASSERT_GT(second.sendRequest(LongDownload(gate, async, false, stalled)), 0);
+  }
   RecordingCallback sync;
-  std::thread sender([&] { second.sendRequest(LongDownload(gate, sync, true)); });
-  const bool started = gate.WaitFor(4);
+  std::vector<std::thread> senders;
+  for (bool stalled : {false, true}) {
+    senders.emplace_back([&, stalled] { second.sendRequest(LongDownload(gate, sync, true, stalled)); });
+  }
+  const bool started = gate.WaitFor(6);
   const bool stopped = plat::http::HttpConfig::shareInstance()->SetAllInstanceStop();
-  sender.join();
+  for (std::thread& sender : senders) sender.join();
   ASSERT_TRUE(started);
   EXPECT_TRUE(stopped);
-  ExpectAllStopped(async, 3);
-  ExpectAllStopped(sync, 1);
+  ExpectAllStopped(async, 4);
+  ExpectAllStopped(sync, 2);
   EXPECT_EQ(SendSync(first, NewRequest(Url("/echo"))).code, 0);
 }
 

@@ -16,6 +16,7 @@ constexpr char kLocations[] = R"(
     location /slow/ { limit_rate 64k; }
     location = /echo { echo_read_request_body; echo -n $echo_client_request_headers; echo_request_body; }
     location = /sleep { echo_sleep 20; echo late; }
+    location = /stall { echo start; echo_flush; echo_sleep 20; echo late; }
     location = /set-cookie { add_header Set-Cookie "$arg_name=$arg_value; Path=/"; return 200 "set\n"; }
     location = /redirect { return 302 /echo; }
     location = /redirect-loop { return 302 /redirect-loop; }

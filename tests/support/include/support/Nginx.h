@@ -17,6 +17,7 @@ namespace support {
 //   /slow/...        files of DocRoot()/slow, sent at 64 KiB a second
 //   /echo            the request line and headers as received, then the request body
 //   /sleep           answers only after 20 s
+//   /stall           sends its header block and a first line at once, the rest after 20 s
 //   /set-cookie?name=N&value=V   sets the cookie N=V for path /
 //   /redirect        302 to /echo;  /redirect-loop   302 to itself
 // With tls, the same server also listens for HTTPS with a certificate for 127.0.0.1 and
