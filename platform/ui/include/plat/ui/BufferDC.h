@@ -41,6 +41,7 @@ class BufferDC final : public DC {
   void PaintCopy(const RECT& dst, const BufferDC& src, const RECT& srcRect, bool blend, BYTE alpha) override;
 
  private:
+  friend struct BufferAccess;
   QPainter& Painter();
   void EndPainting() const;
 

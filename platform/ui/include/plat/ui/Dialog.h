@@ -16,9 +16,9 @@ class Dialog : public Window {
   Dialog();
   ~Dialog() override;
 
-  // Runs the created dialog modally: disables its owner (or parent), shows the dialog, and
+  // Runs the created dialog modally: blocks input to its owner (or parent), shows the dialog, and
   // runs a nested Qt event loop (messages, timers and sends from other threads are served
-  // in it) until EndDialog; then enables the owner again, destroys the dialog and returns
+  // in it) until EndDialog; then releases the owner, destroys the dialog and returns
   // the code. -1 when the dialog is not created or the loop ended for WM_QUIT (which is
   // then passed on to the enclosing loop).
   INT_PTR RunModal();
@@ -29,6 +29,8 @@ class Dialog : public Window {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL TranslateDialogKey(const MSG& msg) override;
   void AfterCreate() override;
 

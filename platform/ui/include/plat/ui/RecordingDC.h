@@ -41,6 +41,7 @@ class RecordingDC final : public DC {
   void PaintCopy(const RECT& dst, const BufferDC& src, const RECT& srcRect, bool blend, BYTE alpha) override;
 
  private:
+  DrawCall& Add(DrawCall::Kind kind, const RECT& rect);
   std::vector<DrawCall> calls_;
 };
 

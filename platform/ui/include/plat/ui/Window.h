@@ -88,7 +88,7 @@ class Window {
   // WM_SETCURSOR sets the arrow; WM_NCLBUTTONDOWN with HTCAPTION drags the window;
   // WM_SYSKEYDOWN Alt+F4 and WM_SYSCOMMAND SC_CLOSE send WM_CLOSE; SC_MINIMIZE, SC_MAXIMIZE,
   // SC_RESTORE change the window's state. Everything else answers 0.
-  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // DefWindowProc for the message being handled.
   LRESULT Default();
 
@@ -139,6 +139,10 @@ class Window {
 
   LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void TearDown();
+  BOOL DefaultCursor(WPARAM wParam, LPARAM lParam);
+  void StartCaptionDrag(WPARAM hit);
+  void AltF4(WPARAM vk, LPARAM lParam);
+  void SystemCommand(WPARAM command);
 
   HWND hwnd_ = nullptr;
   DWORD style_ = 0;

@@ -1,0 +1,72 @@
+#include "plat/ui/Dialog.h"
+
+#include <QEventLoop>
+#include <QWidget>
+
+#include "plat/msg/Messaging.h"
+#include "plat/ui/Keys.h"
+#include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
+
+namespace plat::ui {
+
+Dialog::Dialog() { SetClassStyle(CS_DBLCLKS); }
+
+Dialog::~Dialog() = default;
+
+INT_PTR Dialog::RunModal() {
+  QWidget* widget = Widget();
+  if (!widget || loop_) return -1;
+  if (!ended_) {
+    widget->setWindowModality(widget->parentWidget() ? Qt::WindowModal : Qt::NonModal);
+    ShowWindow(GetSafeHwnd(), SW_SHOW);
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec();
+    loop_ = nullptr;
+  }
+  if (!ended_) result_ = -1;
+  DestroyWindow();
+  ended_ = false;
+  return result_;
+}
+
+void Dialog::EndDialog(INT_PTR result) {
+  result_ = result;
+  ended_ = true;
+  if (loop_) loop_->exit(0);
+  else if (GetSafeHwnd()) ShowWindow(GetSafeHwnd(), SW_HIDE);
+}
+
+LRESULT Dialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return OnInitDialog();
+  if (message == WM_DESTROY && loop_) loop_->exit(0);
+  return Window::WindowProc(message, wParam, lParam);
+}
+
+LRESULT Dialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_CLOSE) return Window::DefWindowProc(message, wParam, lParam);
+  SendMessage(GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  return 0;
+}
+
+BOOL Dialog::OnCommand(WPARAM wParam, LPARAM) {
+  const WORD id = LOWORD(wParam);
+  if (id == IDOK) OnOK();
+  if (id == IDCANCEL) OnCancel();
+  return id == IDOK || id == IDCANCEL;
+}
+
+BOOL Dialog::TranslateDialogKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE)) return FALSE;
+  SendMessage(GetSafeHwnd(), WM_COMMAND, msg.wParam == VK_RETURN ? IDOK : IDCANCEL, 0);
+  return TRUE;
+}
+
+void Dialog::AfterCreate() { SendMessage(GetSafeHwnd(), WM_INITDIALOG, 0, 0); }
+
+BOOL Dialog::OnInitDialog() { return TRUE; }
+void Dialog::OnOK() { EndDialog(IDOK); }
+void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+
+}  // namespace plat::ui

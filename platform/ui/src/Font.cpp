@@ -1,0 +1,72 @@
+#include "plat/ui/Font.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <iterator>
+
+#include "plat/Text.h"
+
+namespace plat::ui {
+
+namespace {
+
+constexpr const wchar_t* kSansFace = L"Noto Sans CJK SC";
+constexpr const wchar_t* kSerifFace = L"Noto Serif CJK SC";
+constexpr LONG kStockHeight = -16;
+
+struct FaceAlias {
+  const wchar_t* face;
+  const wchar_t* installed;
+};
+
+constexpr FaceAlias kAliases[] = {
+    {L"微软雅黑", kSansFace}, {L"Microsoft YaHei", kSansFace}, {L"宋体", kSerifFace},
+    {L"SimSun", kSerifFace},  {L"新宋体", kSerifFace},         {L"NSimSun", kSerifFace},
+};
+
+// Pixel size whose ascent + descent comes closest to the cell height.
+int PixelSizeForCell(const QFont& font, LONG cell) {
+  QFont probe(font);
+  probe.setPixelSize(100);
+  const QFontMetricsF metrics(probe);
+  const double perPixel = (metrics.ascent() + metrics.descent()) / 100.0;
+  return std::max(1, static_cast<int>(std::lround(cell / perPixel)));
+}
+
+}  // namespace
+
+Font::Font() : face_(kSansFace), height_(kStockHeight) {}
+
+Font::Font(std::wstring face, LONG height, LONG weight, bool italic, bool underline)
+    : face_(std::move(face)), height_(height), weight_(weight == 0 ? FW_NORMAL : weight), italic_(italic),
+      underline_(underline) {}
+
+Font Font::FromLogFont(const LOGFONT& lf) {
+  const std::size_t length = wcsnlen(lf.lfFaceName, std::size(lf.lfFaceName));
+  return Font(std::wstring(lf.lfFaceName, length), lf.lfHeight, lf.lfWeight, lf.lfItalic != 0,
+              lf.lfUnderline != 0);
+}
+
+std::wstring Font::InstalledFace(const std::wstring& face) {
+  if (face.empty()) return kSansFace;
+  for (const auto& alias : kAliases) {
+    if (EqualsNoCase(face, alias.face)) return alias.installed;
+  }
+  return face;
+}
+
+QFont Font::ToQFont() const {
+  QFont font(QString::fromStdWString(InstalledFace(face_)));
+  font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(weight_, 1, 1000)));
+  font.setItalic(italic_);
+  font.setUnderline(underline_);
+  font.setKerning(false);
+  const LONG height = height_ == 0 ? kStockHeight : height_;
+  font.setPixelSize(height < 0 ? static_cast<int>(-height) : PixelSizeForCell(font, height));
+  return font;
+}
+
+}  // namespace plat::ui

@@ -1,0 +1,37 @@
+#include "plat/ui/Screenshot.h"
+
+#include <QWidget>
+#include <filesystem>
+
+#include "BufferAccess.h"
+#include "WindowFlags.h"
+#include "plat/Folders.h"
+#include "plat/ui/MessageBinding.h"
+#include "plat/ui/Window.h"
+
+namespace plat::ui {
+
+BOOL RenderWindow(HWND hwnd, BufferDC& out) {
+  Window* window = IsGuiThread() ? Window::FromHandle(hwnd) : nullptr;
+  QWidget* widget = window ? window->Widget() : nullptr;
+  if (!widget) return FALSE;
+  const bool layered = IsLayered(window->GetStyle(), window->GetExStyle());
+  out.Resize(widget->width(), widget->height(), InitialFill(window->GetStyle(), window->GetExStyle()));
+  QWidget::RenderFlags flags = QWidget::DrawChildren;
+  if (!layered) flags |= QWidget::DrawWindowBackground;
+  widget->render(&BufferAccess::Pixels(out), QPoint(), QRegion(), flags);
+  return TRUE;
+}
+
+BOOL SaveWindowPng(HWND hwnd, const std::string& path) {
+  BufferDC shot(0, 0);
+  return RenderWindow(hwnd, shot) && shot.SavePng(path) ? TRUE : FALSE;
+}
+
+std::string ScreenshotDir() {
+  const std::string dir = std::filesystem::path(JoinPath(ProgramDir(), "../screens")).lexically_normal().string();
+  MakeDirs(dir);
+  return dir;
+}
+
+}  // namespace plat::ui

@@ -1,0 +1,286 @@
+#include "plat/ui/WindowApi.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "GuiCall.h"
+#include "QtConvert.h"
+#include "WindowFlags.h"
+#include "WindowState.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/WindowStyles.h"
+
+namespace plat::ui {
+
+namespace {
+
+void Activate(QWidget& widget) {
+  QWidget* top = widget.window();
+  if (top->testAttribute(Qt::WA_ShowWithoutActivating)) return;
+  top->raise();
+  top->activateWindow();
+  if (!top->focusWidget() && top->focusPolicy() != Qt::NoFocus) top->setFocus();
+}
+
+void ShowQuietly(QWidget& widget) {
+  const bool quiet = widget.testAttribute(Qt::WA_ShowWithoutActivating);
+  widget.setAttribute(Qt::WA_ShowWithoutActivating, true);
+  widget.show();
+  widget.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+}
+
+// Runs one ShowWindow command on the widget.
+void Show(QWidget& widget, int command) {
+  switch (command) {
+    case SW_HIDE: return widget.hide();
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE: return widget.isWindow() ? widget.showMinimized() : widget.show();
+    case SW_SHOWMAXIMIZED: return widget.isWindow() ? widget.showMaximized() : widget.show(), Activate(widget);
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA: return ShowQuietly(widget);
+    case SW_SHOWNORMAL:
+    case SW_RESTORE: return widget.isWindow() ? widget.showNormal() : widget.show(), Activate(widget);
+    default: return widget.show(), Activate(widget);
+  }
+}
+
+QSize FrameExtra(const QWidget& widget) {
+  if (!widget.isWindow()) return {0, 0};
+  return widget.frameGeometry().size() - widget.geometry().size();
+}
+
+void Place(QWidget& widget, int x, int y, int width, int height) {
+  const QSize extra = FrameExtra(widget);
+  widget.move(x, y);
+  widget.resize(std::max(0, width - extra.width()), std::max(0, height - extra.height()));
+}
+
+void Restack(Window& window, QWidget& widget, HWND after) {
+  if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+    const DWORD ex = after == HWND_TOPMOST ? window.GetExStyle() | WS_EX_TOPMOST : window.GetExStyle() & ~WS_EX_TOPMOST;
+    WindowAccess::SetStyles(window, window.GetStyle(), ex);
+    ApplyStyles(&widget, window.GetStyle(), ex);
+    return;
+  }
+  if (after == HWND_TOP) return widget.raise();
+  if (after == HWND_BOTTOM) return widget.lower();
+  Window* other = Window::FromHandle(after);
+  QWidget* otherWidget = other ? other->Widget() : nullptr;
+  if (!otherWidget) return;
+  if (otherWidget->parentWidget() == widget.parentWidget() && !widget.isWindow()) return widget.stackUnder(otherWidget);
+  widget.raise();
+  otherWidget->raise();
+}
+
+BOOL Restyle(HWND hwnd, DWORD remove, DWORD add, bool extended) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window& w, QWidget& widget) {
+    const DWORD old = extended ? w.GetExStyle() : w.GetStyle();
+    const DWORD now = (old & ~remove) | add;
+    if (now == old) return FALSE;
+    const DWORD style = extended ? w.GetStyle() : now;
+    const DWORD ex = extended ? now : w.GetExStyle();
+    WindowAccess::SetStyles(w, style, ex);
+    ApplyStyles(&widget, style, ex);
+    return TRUE;
+  });
+}
+
+}  // namespace
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    const BOOL wasVisible = !widget.isHidden();
+    Show(widget, command);
+    return wasVisible;
+  });
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  return WithWindow<BOOL>(hwnd, FALSE, [](Window&, QWidget& widget) -> BOOL { return widget.isVisible(); });
+}
+
+BOOL IsIconic(HWND hwnd) {
+  return WithWindow<BOOL>(hwnd, FALSE, [](Window&, QWidget& widget) -> BOOL { return widget.isMinimized(); });
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  return WithWindow<BOOL>(hwnd, FALSE, [](Window&, QWidget& widget) -> BOOL { return widget.isMaximized(); });
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    Place(widget, x, y, width, height);
+    if (repaint) widget.update();
+    return TRUE;
+  });
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window& w, QWidget& widget) {
+    const QRect frame = widget.isWindow() ? widget.frameGeometry() : widget.geometry();
+    const QPoint at = (flags & SWP_NOMOVE) ? frame.topLeft() : QPoint(x, y);
+    const QSize size = (flags & SWP_NOSIZE) ? frame.size() : QSize(width, height);
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+      Place(widget, at.x(), at.y(), size.width(), size.height());
+    }
+    if (!(flags & SWP_NOZORDER)) Restack(w, widget, insertAfter);
+    if (flags & SWP_HIDEWINDOW) widget.hide();
+    if (flags & SWP_SHOWWINDOW) ShowQuietly(widget);
+    if (!(flags & SWP_NOACTIVATE) && widget.isVisible()) Activate(widget);
+    return TRUE;
+  });
+}
+
+BOOL CenterWindow(HWND hwnd, HWND other) {
+  RECT area{};
+  if (other && !GetWindowRect(other, &area)) return FALSE;
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect within = other ? ToQRect(area) : (screen ? screen->availableGeometry() : QRect());
+    QRect frame = widget.frameGeometry();
+    frame.moveCenter(within.center());
+    widget.move(frame.topLeft());
+    return TRUE;
+  });
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  if (!rect) return FALSE;
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    *rect = RECT{0, 0, widget.width(), widget.height()};
+    return TRUE;
+  });
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  if (!rect) return FALSE;
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    const QRect r = widget.isWindow() ? widget.frameGeometry() : QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    *rect = FromQRect(r);
+    return TRUE;
+  });
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+  if (!point) return FALSE;
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    *point = FromQPoint(widget.mapFromGlobal(ToQPoint(*point)));
+    return TRUE;
+  });
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  if (!point) return FALSE;
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    *point = FromQPoint(widget.mapToGlobal(ToQPoint(*point)));
+    return TRUE;
+  });
+}
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  return OnGuiThread<BOOL>(FALSE, [&] {
+    *point = FromQPoint(QCursor::pos());
+    return TRUE;
+  });
+}
+
+int GetSystemMetrics(int index) {
+  return OnGuiThread<int>(0, [&] {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || (index != SM_CXSCREEN && index != SM_CYSCREEN)) return 0;
+    return index == SM_CXSCREEN ? screen->geometry().width() : screen->geometry().height();
+  });
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    if (rect) widget.update(ToQRect(*rect)); else widget.update();
+    return TRUE;
+  });
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  return WithWindow<BOOL>(hwnd, FALSE, [](Window&, QWidget& widget) {
+    if (widget.isVisible()) widget.repaint();
+    return TRUE;
+  });
+}
+
+BOOL SetWindowText(HWND hwnd, const std::wstring& text) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    widget.setWindowTitle(ToQString(text));
+    return TRUE;
+  });
+}
+
+std::wstring GetWindowText(HWND hwnd) {
+  return WithWindow<std::wstring>(hwnd, {}, [](Window&, QWidget& widget) { return widget.windowTitle().toStdWString(); });
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    const BOOL wasDisabled = !widget.isEnabled();
+    widget.setEnabled(enable != FALSE);
+    return wasDisabled;
+  });
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  return WithWindow<BOOL>(hwnd, FALSE, [](Window&, QWidget& widget) -> BOOL { return widget.isEnabled(); });
+}
+
+DWORD GetWindowStyle(HWND hwnd) {
+  return WithWindow<DWORD>(hwnd, 0, [](Window& w, QWidget& widget) {
+    DWORD style = w.GetStyle();
+    if (!widget.isHidden()) style |= WS_VISIBLE;
+    if (!widget.isEnabled()) style |= WS_DISABLED;
+    return style;
+  });
+}
+
+DWORD GetWindowExStyle(HWND hwnd) {
+  return WithWindow<DWORD>(hwnd, 0, [](Window& w, QWidget&) { return w.GetExStyle(); });
+}
+
+BOOL ModifyStyle(HWND hwnd, DWORD remove, DWORD add) {
+  return Restyle(hwnd, remove & ~(WS_VISIBLE | WS_DISABLED), add & ~(WS_VISIBLE | WS_DISABLED), false);
+}
+
+BOOL ModifyStyleEx(HWND hwnd, DWORD remove, DWORD add) { return Restyle(hwnd, remove, add, true); }
+
+BOOL AttachToPlaceholder(HWND parent, HWND child, const RECT& rect) {
+  return WithWindow<BOOL>(child, FALSE, [&](Window& w, QWidget& widget) {
+    Window* host = Window::FromHandle(parent);
+    QWidget* hostWidget = host ? host->Widget() : nullptr;
+    if (!hostWidget || hostWidget == &widget || widget.isAncestorOf(hostWidget)) return FALSE;
+    const bool visible = !widget.isHidden();
+    const DWORD style = (w.GetStyle() & ~WS_POPUP) | WS_CHILD;
+    WindowAccess::SetStyles(w, style, w.GetExStyle());
+    widget.setParent(hostWidget);
+    ApplyStyles(&widget, style, w.GetExStyle());
+    widget.setGeometry(ToQRect(rect));
+    if (visible) widget.show();
+    return TRUE;
+  });
+}
+
+BOOL UpdateLayeredWindow(HWND hwnd, const POINT* screenPos, const SIZE* size, const BufferDC& src,
+                         const POINT* srcPos, BYTE alpha) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window& w, QWidget& widget) {
+    if (!IsLayered(w.GetStyle(), w.GetExStyle())) return FALSE;
+    if (screenPos) widget.move(screenPos->x, screenPos->y);
+    if (size) widget.resize(std::max<LONG>(0, size->cx), std::max<LONG>(0, size->cy));
+    BufferDC& buffer = w.BackBuffer();
+    buffer.Resize(widget.width(), widget.height());
+    const POINT from = srcPos ? *srcPos : POINT{};
+    if (alpha == 255) buffer.BitBlt(0, 0, widget.width(), widget.height(), src, from.x, from.y);
+    else buffer.AlphaBlend(0, 0, widget.width(), widget.height(), src, from.x, from.y, widget.width(), widget.height(), alpha);
+    widget.update();
+    return TRUE;
+  });
+}
+
+}  // namespace plat::ui

@@ -1,0 +1,69 @@
+#include "WindowFlags.h"
+
+#include <QWidget>
+
+#include "plat/ui/WindowStyles.h"
+
+namespace plat::ui {
+
+namespace {
+
+struct FlagRule {
+  DWORD bit;
+  Qt::WindowFlags flags;
+};
+
+constexpr FlagRule kCaptionRules[] = {
+    {WS_SYSMENU, Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint},
+    {WS_MINIMIZEBOX, Qt::WindowMinimizeButtonHint},
+    {WS_MAXIMIZEBOX, Qt::WindowMaximizeButtonHint},
+};
+
+constexpr FlagRule kExRules[] = {
+    {WS_EX_TOPMOST, Qt::WindowStaysOnTopHint},
+    {WS_EX_NOACTIVATE, Qt::WindowDoesNotAcceptFocus},
+    {WS_EX_TRANSPARENT, Qt::WindowTransparentForInput},
+};
+
+Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle) {
+  if (style & WS_CHILD) return Qt::Widget;
+  Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+  if (!(style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
+  if (style & WS_CAPTION) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  for (const auto& rule : kCaptionRules) {
+    if ((style & WS_CAPTION) && (style & rule.bit)) flags |= rule.flags;
+  }
+  for (const auto& rule : kExRules) {
+    if (exStyle & rule.bit) flags |= rule.flags;
+  }
+  return flags;
+}
+
+}  // namespace
+
+bool IsLayered(DWORD style, DWORD exStyle) { return (exStyle & WS_EX_LAYERED) && !(style & WS_CHILD); }
+
+Color InitialFill(DWORD style, DWORD exStyle) {
+  return IsLayered(style, exStyle) ? Color{0, 0, 0, 0} : Color{255, 255, 255, 255};
+}
+
+void ApplyStyles(QWidget* widget, DWORD style, DWORD exStyle) {
+  const bool layered = IsLayered(style, exStyle);
+  widget->setAttribute(Qt::WA_TranslucentBackground, layered);
+  widget->setAttribute(Qt::WA_NoSystemBackground, true);
+  widget->setAttribute(Qt::WA_OpaquePaintEvent, !layered && !(style & WS_CHILD));
+  widget->setAttribute(Qt::WA_TransparentForMouseEvents, exStyle & WS_EX_TRANSPARENT);
+  widget->setAttribute(Qt::WA_ShowWithoutActivating, exStyle & WS_EX_NOACTIVATE);
+  widget->setFocusPolicy((exStyle & WS_EX_NOACTIVATE) ? Qt::NoFocus : Qt::StrongFocus);
+  widget->setMouseTracking(true);
+  const Qt::WindowFlags flags = FlagsFor(style, exStyle);
+  if (widget->windowFlags() == flags) return;
+  const bool visible = !widget->isHidden();
+  widget->setWindowFlags(flags);
+  if (!visible) return;
+  widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  widget->show();
+  widget->setAttribute(Qt::WA_ShowWithoutActivating, exStyle & WS_EX_NOACTIVATE);
+}
+
+}  // namespace plat::ui

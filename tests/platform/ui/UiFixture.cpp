@@ -1,0 +1,33 @@
+#include "UiFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace uitest {
+
+bool PumpUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!done()) QThread::msleep(1);
+  }
+  return true;
+}
+
+void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+BOOL MakePopup(Window& window, DWORD exStyle, RECT rect, HWND parent) {
+  return window.CreateEx(exStyle, L"ProbeWindow", L"probe", WS_POPUP, rect, parent);
+}
+
+void UiTest::TearDown() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace uitest
