@@ -92,6 +92,26 @@ TEST_F(BindingTest, SendFromWorkerIsAnsweredDuringModalLoop) {
   EXPECT_EQ(answer.load(), 100);
 }
 
+// A Qt-only nested loop (as Qt's own dialogs and menus run) serves a worker's send too.
+TEST_F(BindingTest, SendFromWorkerIsAnsweredInQtNestedLoop) {
+  QEventLoop loop;
+  ProbeWindow window;
+  window.hook = [&](UINT m, WPARAM, LPARAM, bool* handled) -> LRESULT {
+    if (m != kDouble) return 0;
+    loop.exit(9);
+    *handled = true;
+    return 1;
+  };
+  ASSERT_TRUE(MakePopup(window));
+  const HWND hwnd = window.GetSafeHwnd();
+  std::atomic<LRESULT> answer{0};
+  Worker worker([&] { answer = SendMessage(hwnd, kDouble, 0, 0); });
+  QTimer::singleShot(kHangMs, &loop, [&] { loop.exit(-1); });
+  EXPECT_EQ(loop.exec(), 9);
+  ASSERT_TRUE(worker.Join());
+  EXPECT_EQ(answer.load(), 1);
+}
+
 // CallOnGuiThread runs the function on the GUI thread and returns after it ran; on the
 // GUI thread it is a direct call.
 TEST_F(BindingTest, CallOnGuiThreadRunsThereAndWaits) {

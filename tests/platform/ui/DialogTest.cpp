@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -124,6 +125,25 @@ TEST_F(DialogTest, DestroyedDuringRunAndModelessEnd) {
   EXPECT_FALSE(IsWindowVisible(modeless.GetSafeHwnd()));
   ProbeDialog never;
   EXPECT_EQ(never.RunModal(), -1);
+}
+
+// WM_QUIT during a modal run ends the run with -1 and then the main loop with its code.
+TEST_F(DialogTest, QuitDuringModalRunReachesMainLoop) {
+  ProbeWindow main;
+  ProbeDialog dialog;
+  INT_PTR modalResult = 0;
+  main.hook = [&](UINT m, WPARAM, LPARAM, bool*) -> LRESULT {
+    if (m != kAct) return 0;
+    EXPECT_TRUE(MakePopup(dialog, 0, {0, 0, 50, 50}, main.GetSafeHwnd()));
+    PostQuitMessage(5);
+    modalResult = dialog.RunModal();
+    return 0;
+  };
+  ASSERT_TRUE(MakePopup(main));
+  PostMessage(main.GetSafeHwnd(), kAct, 0, 0);
+  EXPECT_EQ(QApplication::exec(), 5);
+  EXPECT_EQ(modalResult, -1);
+  EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
 }
 
 }  // namespace
