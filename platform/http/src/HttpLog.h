@@ -15,7 +15,7 @@ class HttpLog {
   static void Write(int level, const char* file, int line, const char* function, const std::string& text);
 };
 
-enum HttpLogLevel { HTTP_LOG_DEBUG = 1, HTTP_LOG_INFO = 2, HTTP_LOG_ERROR = 4 };
+enum HttpLogLevel { HTTP_LOG_INFO = 2, HTTP_LOG_ERROR = 4 };
 
 }  // namespace plat::http
 
