@@ -4,6 +4,7 @@ namespace emu {
 
 void InstallFamilies(FamilyContext& context) {
   InstallPing(context);
+  InstallTestBlobs(context);
 }
 
 }  // namespace emu

@@ -11,4 +11,9 @@ void InstallFamilies(FamilyContext& context);
 // The frame's own operation: XML root "ping" on <service base>/devapp/IPing, resultCode 0.
 void InstallPing(FamilyContext& context);
 
+// Generic file bodies under /__test/ for transfer tests and benchmarks: stored blobs with
+// HEAD and Range (and scripted misanswers), uploads at an offset, big generated bodies, a
+// sink, and the element form of a result code.
+void InstallTestBlobs(FamilyContext& context);
+
 }  // namespace emu
