@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Turns a failure code of the HTTP client library (10001 to 10019) into the engine's result
+// code and a text for the log. A code outside the table is its own result, with no text.
+class CCurlCodeMap {
+ public:
+  struct Entry {
+    int result;
+    std::wstring text;
+  };
+
+  static Entry Find(int libraryCode);
+};

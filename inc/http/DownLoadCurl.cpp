@@ -1,0 +1,85 @@
+#include "http/DownLoadCurl.h"
+
+#include <map>
+
+#include "http/CurlNetRequest.h"
+#include "http/FileGate.h"
+#include "http/HttpHeaderText.h"
+#include "plat/http/HttpRequest.h"
+#include "server/src/Log.h"
+#include "text/CodePage.h"
+
+namespace {
+
+constexpr char kWrite[] = "CCurlNetRequest::WriteFileFunc";
+
+// Cuts the file to offset and moves there.
+plat::DWORD CutAt(plat::File& file, plat::UINT64 offset) {
+  plat::DWORD error = file.Seek(static_cast<plat::INT64>(offset), plat::SeekOrigin::Begin);
+  return error ? error : file.SetEnd();
+}
+
+}  // namespace
+
+bool tagDownLoadCurl::Prepare(const std::wstring& header) {
+  if (!m_pTask) return false;
+  std::map<std::wstring, std::wstring> headers;
+  ParseHeaderText(header, headers);
+  if (auto range = headers.find(L"Range"); range != headers.end()) m_start.rangeEnd = ParseRequestRange(range->second).end;
+  tagTaskProgress* progress = m_pTask->LockProgress();
+  m_start.done = progress->nDoneSize;
+  m_start.ownerTotal = progress->nTotalSize;
+  if (progress->nTotalSize == 0) progress->nTotalSize = RequestedSize(headers);
+  m_pTask->UnlockProgress();
+  return WithOpenFile([this](plat::File& file) { return CutAt(file, m_start.done); }) == plat::ERROR_SUCCESS;
+}
+
+int tagDownLoadCurl::WriteBlock(plat::http::HttpRequest* request, const char* data, unsigned int length) {
+  FileGate gate(20);
+  m_nBytesPassed += length;
+  plat::INT64 id = request->getRequestID();
+  if (m_bStop || !m_pTask) {
+    QS_LOG(LOG_INFO, kWrite, L"Request[ID=%lld] 下载任务停止", id);
+    return 0;
+  }
+  if (!AcceptReply(request->getResponse()->getResponseHeader(), id)) return 0;
+  plat::DWORD error = WithOpenFile([&](plat::File& file) { return file.Write(data, length); });
+  if (error == plat::ERROR_INVALID_HANDLE) {
+    QS_LOG(LOG_INFO, kWrite, L"Request[ID=%lld] 下载任务停止", id);
+    return 0;
+  }
+  if (error != plat::ERROR_SUCCESS) {
+    if (error == plat::ERROR_DISK_FULL) m_bDiskFull = true;
+    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 写文件内容失败[%s]。%s", id, m_strLocalPath,
+           CLog::GetLastErrorString(static_cast<plat::DWORD>(m_hFile->LastErrno())));
+    return 0;
+  }
+  AddDone(length);
+  return static_cast<int>(length);
+}
+
+bool tagDownLoadCurl::AcceptReply(const std::string& responseHeader, plat::INT64 id) {
+  if (!CCurlNetRequest::CheckHttpHeadCodeIsOk(responseHeader, 0)) {
+    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld]服务器头返回码错误【%s】\r\n%s", id, m_strLocalPath,
+           AnsiToWide(HeaderBlockForLog(responseHeader)));
+    return false;
+  }
+  if (!m_verdict) {
+    m_verdict = DecideResume(m_start, responseHeader);
+    if (*m_verdict == ResumeVerdict::Restart && !Restart()) m_verdict = ResumeVerdict::Refuse;
+    if (*m_verdict == ResumeVerdict::Refuse) {
+      QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 应答不能接续已下载的%I64u字节【%s】\r\n%s", id, m_start.done,
+             m_strLocalPath, AnsiToWide(HeaderBlockForLog(responseHeader)));
+    }
+  }
+  return *m_verdict != ResumeVerdict::Refuse;
+}
+
+// The reply is the whole file: start again from 0.
+bool tagDownLoadCurl::Restart() {
+  tagTaskProgress* progress = m_pTask->LockProgress();
+  progress->nDoneSize = 0;
+  progress->nTotalSize = m_start.WholeSize().value_or(progress->nTotalSize);
+  m_pTask->UnlockProgress();
+  return WithOpenFile([](plat::File& file) { return CutAt(file, 0); }) == plat::ERROR_SUCCESS;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "http/DownLoadUpLoadBase.h"
+#include "http/DownloadResume.h"
+
+namespace plat::http {
+class HttpRequest;
+}
+
+// A download into the task's file. It resumes at the task's bytes done: Prepare cuts the
+// file there (nothing of an old tail stays), and the first block of the reply decides
+// whether the reply continues the file, restarts it from 0, or is refused.
+struct tagDownLoadCurl : tagDownLoadUpLoadBase {
+  tagDownLoadCurl(plat::File* file, tagTaskInfo* task, void* owner)
+      : tagDownLoadUpLoadBase(file, task, owner, KIND_DOWNLOAD) {}
+
+  // Before sending: notes where the download starts, cuts the file to the bytes done, moves
+  // to them, and takes the total from the header text while the task has none. false when
+  // there is no task or the file could not be cut or moved.
+  bool Prepare(const std::wstring& header);
+
+  // The write function: the count written, or 0 to end the transfer as failed.
+  int WriteBlock(plat::http::HttpRequest* request, const char* data, unsigned int length);
+
+ private:
+  bool AcceptReply(const std::string& responseHeader, plat::INT64 id);
+  bool Restart();
+
+  ResumeStart m_start;
+  std::optional<ResumeVerdict> m_verdict;  // decided at the first block
+};
