@@ -5,6 +5,7 @@ namespace emu {
 void InstallFamilies(FamilyContext& context) {
   InstallPing(context);
   InstallTestBlobs(context);
+  InstallAccountCrypto(context);
 }
 
 }  // namespace emu

@@ -16,4 +16,9 @@ void InstallPing(FamilyContext& context);
 // sink, and the element form of a result code.
 void InstallTestBlobs(FamilyContext& context);
 
+// The account server's certificate request "/fernix/getCert.do": the test PKI's chain with
+// its start of validity (docs/login-crypto.md), and the test hook "cert-offer" that scripts
+// another reply.
+void InstallAccountCrypto(FamilyContext& context);
+
 }  // namespace emu
