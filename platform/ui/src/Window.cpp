@@ -40,12 +40,7 @@ BOOL Window::CreateEx(DWORD exStyle, const std::wstring& className, const std::w
   if (!IsGuiThread() || hwnd_ || (parent && !parentWindow) || (child && !parentWindow)) return FALSE;
   style_ = style & ~(WS_VISIBLE | WS_DISABLED);
   exStyle_ = exStyle;
-  auto* widget = new WindowWidget(this, parentWindow ? parentWindow->Widget() : nullptr, Qt::Widget);
-  state_->widget = widget;
-  ApplyStyles(widget, style_, exStyle_);
-  widget->setGeometry(ToQRect(rect));
-  widget->setWindowTitle(ToQString(title));
-  state_->buffer.Resize(widget->width(), widget->height(), InitialFill(style_, exStyle_));
+  QWidget* widget = MakeWidget(parentWindow, title, rect);
   state_->owner = child ? nullptr : parent;
   CREATESTRUCT cs{createParam, parent, widget->height(), widget->width(), widget->y(), widget->x(),
                   style,       exStyle, title,           className};
@@ -54,14 +49,31 @@ BOOL Window::CreateEx(DWORD exStyle, const std::wstring& className, const std::w
     delete std::exchange(state_->widget, nullptr);  // refused: already gone; never made: not yet
     return FALSE;
   }
-  state_->sentSize = widget->size();
-  state_->sentPos = child ? widget->pos() : widget->geometry().topLeft();
-  WindowAccess::Send(*this, WM_SIZE, SIZE_RESTORED, MAKELPARAM(widget->width(), widget->height()));
-  WindowAccess::Send(*this, WM_MOVE, 0, MAKELPARAM(state_->sentPos.x(), state_->sentPos.y()));
+  AnnouncePlacement();
   if (hwnd_ && (style & WS_DISABLED)) EnableWindow(hwnd_, FALSE);
   if (hwnd_) AfterCreate();
   if (hwnd_ && (style & WS_VISIBLE)) ShowWindow(hwnd_, SW_SHOW);
   return hwnd_ ? TRUE : FALSE;
+}
+
+QWidget* Window::MakeWidget(Window* parentWindow, const std::wstring& title, const RECT& rect) {
+  auto* widget = new WindowWidget(this, parentWindow ? parentWindow->Widget() : nullptr, Qt::Widget);
+  state_->widget = widget;
+  ApplyStyles(widget, style_, exStyle_);
+  widget->setGeometry(ToQRect(rect));
+  widget->setWindowTitle(ToQString(title));
+  state_->buffer.Resize(widget->width(), widget->height(), InitialFill(style_, exStyle_));
+  return widget;
+}
+
+// WM_SIZE and WM_MOVE right after WM_CREATE, as a created window gets them.
+void Window::AnnouncePlacement() {
+  QWidget* widget = state_->widget;
+  if (!widget) return;
+  state_->sentSize = widget->size();
+  state_->sentPos = widget->isWindow() ? widget->geometry().topLeft() : widget->pos();
+  WindowAccess::Send(*this, WM_SIZE, SIZE_RESTORED, MAKELPARAM(widget->width(), widget->height()));
+  WindowAccess::Send(*this, WM_MOVE, 0, MAKELPARAM(state_->sentPos.x(), state_->sentPos.y()));
 }
 
 BOOL Window::DestroyWindow() { return hwnd_ ? plat::DestroyWindow(hwnd_) : FALSE; }
@@ -145,14 +157,15 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CLOSE: return DestroyWindow(), 0;
+    case WM_CLOSE: DestroyWindow(); break;
     case WM_NCHITTEST: return HTCLIENT;
     case WM_SETCURSOR: return DefaultCursor(wParam, lParam);
-    case WM_NCLBUTTONDOWN: return StartCaptionDrag(wParam), 0;
-    case WM_SYSKEYDOWN: return AltF4(wParam, lParam), 0;
-    case WM_SYSCOMMAND: return SystemCommand(wParam & 0xFFF0), 0;
-    default: return 0;
+    case WM_NCLBUTTONDOWN: StartCaptionDrag(wParam); break;
+    case WM_SYSKEYDOWN: AltF4(wParam, lParam); break;
+    case WM_SYSCOMMAND: SystemCommand(wParam & 0xFFF0); break;
+    default: break;
   }
+  return 0;
 }
 
 // A child asks its parent first; in the client area the arrow is set.

@@ -30,20 +30,29 @@ void ShowQuietly(QWidget& widget) {
   widget.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
+// A window shown minimised, maximised or normal; a child is simply shown.
+void ShowInState(QWidget& widget, Qt::WindowState state) {
+  if (!widget.isWindow()) widget.show();
+  else if (state == Qt::WindowMinimized) widget.showMinimized();
+  else if (state == Qt::WindowMaximized) widget.showMaximized();
+  else widget.showNormal();
+}
+
 // Runs one ShowWindow command on the widget.
 void Show(QWidget& widget, int command) {
   switch (command) {
-    case SW_HIDE: return widget.hide();
+    case SW_HIDE: widget.hide(); return;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: return widget.isWindow() ? widget.showMinimized() : widget.show();
-    case SW_SHOWMAXIMIZED: return widget.isWindow() ? widget.showMaximized() : widget.show(), Activate(widget);
+    case SW_SHOWMINNOACTIVE: ShowInState(widget, Qt::WindowMinimized); return;
     case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA: return ShowQuietly(widget);
+    case SW_SHOWNA: ShowQuietly(widget); return;
+    case SW_SHOWMAXIMIZED: ShowInState(widget, Qt::WindowMaximized); break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: return widget.isWindow() ? widget.showNormal() : widget.show(), Activate(widget);
-    default: return widget.show(), Activate(widget);
+    case SW_RESTORE: ShowInState(widget, Qt::WindowNoState); break;
+    default: widget.show(); break;
   }
+  Activate(widget);
 }
 
 QSize FrameExtra(const QWidget& widget) {
@@ -281,6 +290,26 @@ BOOL UpdateLayeredWindow(HWND hwnd, const POINT* screenPos, const SIZE* size, co
     widget.update();
     return TRUE;
   });
+}
+
+std::unique_ptr<BufferDC> GetDC(HWND hwnd) {
+  Window* window = IsGuiThread() ? Window::FromHandle(hwnd) : nullptr;
+  QWidget* widget = window ? window->Widget() : nullptr;
+  if (!widget) return nullptr;
+  BufferDC& buffer = window->BackBuffer();
+  auto dc = std::make_unique<BufferDC>(widget->width(), widget->height(), InitialFill(window->GetStyle(), window->GetExStyle()));
+  dc->BitBlt(0, 0, buffer.Width(), buffer.Height(), buffer, 0, 0);
+  return dc;
+}
+
+int ReleaseDC(HWND hwnd, std::unique_ptr<BufferDC> dc) {
+  Window* window = IsGuiThread() ? Window::FromHandle(hwnd) : nullptr;
+  if (!window || !window->Widget() || !dc) return 0;
+  BufferDC& buffer = window->BackBuffer();
+  buffer.Resize(window->Widget()->width(), window->Widget()->height());
+  buffer.BitBlt(0, 0, buffer.Width(), buffer.Height(), *dc, 0, 0);
+  window->Widget()->update();
+  return 1;
 }
 
 }  // namespace plat::ui

@@ -150,6 +150,24 @@ TEST_F(PaintTest, LayeredWindowKeepsAlpha) {
   EXPECT_EQ(shot.GetPixel(5, 5), kWhite);
 }
 
+// GetDC gives the window's pixels with the default state; what is drawn on it reaches the
+// window with ReleaseDC.
+TEST_F(PaintTest, GetDcDrawsOntoTheWindow) {
+  ProbeWindow window;
+  ASSERT_TRUE(MakePopup(window));
+  std::unique_ptr<BufferDC> dc = GetDC(window.GetSafeHwnd());
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->GetCurrentFont(), Font());
+  EXPECT_EQ(dc->GetPixel(0, 0), kWhite);
+  EXPECT_EQ(dc->GetTextExtent(L"确定").cx, 32);
+  dc->FillSolidRect({0, 0, 10, 10}, RGB(255, 0, 0));
+  EXPECT_EQ(ReleaseDC(window.GetSafeHwnd(), std::move(dc)), 1);
+  EXPECT_EQ(window.BackBuffer().GetPixel(5, 5), kRed);
+  EXPECT_EQ(window.BackBuffer().GetPixel(15, 5), kWhite);
+  EXPECT_EQ(GetDC(nullptr), nullptr);
+  EXPECT_EQ(ReleaseDC(nullptr, std::make_unique<BufferDC>(1, 1)), 0);
+}
+
 // Invalidating a shown window brings WM_PAINT through Qt's loop; the DC starts from the
 // default state at every paint.
 TEST_F(PaintTest, InvalidateBringsPaintWithFreshState) {

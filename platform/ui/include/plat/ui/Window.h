@@ -137,6 +137,8 @@ class Window {
   friend struct WindowAccess;
   struct State;
 
+  QWidget* MakeWidget(Window* parentWindow, const std::wstring& title, const RECT& rect);
+  void AnnouncePlacement();
   LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void TearDown();
   BOOL DefaultCursor(WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "plat/msg/Messages.h"
@@ -79,6 +80,14 @@ BOOL AttachToPlaceholder(HWND parent, HWND child, const RECT& rect);
 // WS_EX_LAYERED.
 BOOL UpdateLayeredWindow(HWND hwnd, const POINT* screenPos, const SIZE* size, const BufferDC& src,
                          const POINT* srcPos, BYTE alpha);
+
+// A DC for the window's client area, outside WM_PAINT: a buffer with the window's current
+// pixels and the default state (the stock font, so measuring with it is deterministic).
+// What is drawn on it reaches the window when it is given back with ReleaseDC, which
+// copies it into the back buffer and repaints. GUI thread only; nullptr for a handle that
+// is not a live window of this layer. ReleaseDC answers 1, or 0 for such a handle.
+std::unique_ptr<BufferDC> GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, std::unique_ptr<BufferDC> dc);
 
 // Mouse capture: the window gets all mouse input until ReleaseCapture. SetCapture answers
 // the previous capture window.
