@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "NetTrack/NetTrackRun.h"
+
+// What StartNetTrack makes a run of: by default the routing-socket watch, a timerfd and the
+// standard timings. Tests put fakes in their place. An opener returns null when it fails,
+// with errno set.
+struct NetTrackEnv {
+  std::function<std::unique_ptr<INetWatch>()> openWatch;
+  std::function<std::unique_ptr<INetTimer>()> openTimer;
+  NetTrackTimings timings;
+};
+
+// Replaces the environment of later starts; empty openers stand for the defaults. Takes the
+// tracker's start lock.
+void SetNetTrackEnv(NetTrackEnv env);
