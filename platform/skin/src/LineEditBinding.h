@@ -1,0 +1,25 @@
+#pragma once
+
+#include "EditBinding.h"
+
+class QLineEdit;
+
+namespace plat::skin {
+
+// A one-line edit over QLineEdit: password echo, length limit, Enter reported on request.
+class LineEditBinding final : public EditBinding {
+ public:
+  LineEditBinding(QWidget* surface, const EditOptions& options, const Style& style, EditNotify notify);
+
+  std::wstring Text() const override;
+  void SetText(const std::wstring& text) override;
+
+ protected:
+  bool RefusesKey(QEvent* event) const override;
+
+ private:
+  QLineEdit* Edit() const;
+  int maxLength_;
+};
+
+}  // namespace plat::skin

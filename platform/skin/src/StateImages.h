@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+
+#include "plat/skin/SkinTypes.h"
+
+namespace plat::skin {
+
+// A control's pictures: one per state, for the unchecked and the checked look.
+class StateImages {
+ public:
+  void Set(DuiState state, bool checked, const QImage& image);
+  const QImage& Get(DuiState state, bool checked) const;
+
+  // The picture to draw: the state's own, else the normal one of that look; the checked
+  // look falls back to the unchecked one when it has neither. A null image when none.
+  const QImage& Pick(DuiState state, bool checked) const;
+
+ private:
+  QImage images_[2][4];
+};
+
+}  // namespace plat::skin

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "EditBinding.h"
+
+class QPlainTextEdit;
+
+namespace plat::skin {
+
+// A multi-line edit over QPlainTextEdit; words wrap, the widget scrolls.
+class TextEditBinding final : public EditBinding {
+ public:
+  TextEditBinding(QWidget* surface, const Style& style, EditNotify notify);
+
+  std::wstring Text() const override;
+  void SetText(const std::wstring& text) override;
+
+ private:
+  QPlainTextEdit* Edit() const;
+  bool setting_ = false;
+};
+
+}  // namespace plat::skin

@@ -1,0 +1,245 @@
+#include "ImagePainter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace skintools {
+namespace {
+
+// Options ---------------------------------------------------------------------------
+
+bool NumberOption(const ImageRow& row, const std::string& key, double fallback, double* value, std::string* error) {
+  auto it = row.options.find(key);
+  *value = fallback;
+  if (it == row.options.end()) return true;
+  const std::string& text = it->second;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  if (ec == std::errc() && end == text.data() + text.size() && *value >= 0) return true;
+  *error = "option " + key + "='" + text + "' is not a number";
+  return false;
+}
+
+// margins=left,top,right,bottom; the default leaves a quarter of each side.
+bool MarginsOption(const ImageRow& row, QMarginsF* margins, std::string* error) {
+  auto it = row.options.find("margins");
+  if (it == row.options.end()) {
+    *margins = QMarginsF(row.width / 4.0, row.height / 4.0, row.width / 4.0, row.height / 4.0);
+    return true;
+  }
+  std::istringstream in(it->second);
+  double v[4];
+  char comma[3];
+  const bool ok = in >> v[0] >> comma[0] >> v[1] >> comma[1] >> v[2] >> comma[2] >> v[3] && in.peek() == EOF;
+  if (ok && v[0] + v[2] < row.width && v[1] + v[3] < row.height) {
+    *margins = QMarginsF(v[0], v[1], v[2], v[3]);
+    return true;
+  }
+  *error = "option margins='" + it->second + "' is not left,top,right,bottom inside the picture";
+  return false;
+}
+
+// Shapes ----------------------------------------------------------------------------
+
+void FillAndStroke(QPainter& p, const ImageRow& row, const std::function<void(const QRectF&)>& draw) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(row.stroke.isValid() ? QPen(row.stroke, 1.0) : QPen(Qt::NoPen));
+  p.setBrush(row.fill.isValid() ? QBrush(row.fill) : QBrush(Qt::NoBrush));
+  draw(QRectF(0, 0, row.width, row.height).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+bool ShapeNone(QImage&, const ImageRow&, std::string*) { return true; }
+
+bool ShapeRect(QImage& image, const ImageRow& row, std::string*) {
+  QPainter p(&image);
+  FillAndStroke(p, row, [&p](const QRectF& r) { p.drawRect(r); });
+  return true;
+}
+
+bool ShapeRound(QImage& image, const ImageRow& row, std::string* error) {
+  double radius = 0;
+  if (!NumberOption(row, "radius", 4, &radius, error)) return false;
+  QPainter p(&image);
+  FillAndStroke(p, row, [&p, radius](const QRectF& r) { p.drawRoundedRect(r, radius, radius); });
+  return true;
+}
+
+bool ShapeCircle(QImage& image, const ImageRow& row, std::string*) {
+  QPainter p(&image);
+  FillAndStroke(p, row, [&p](const QRectF& r) { p.drawEllipse(r); });
+  return true;
+}
+
+// How far c lies outside [low, high], as a share of the margin on that side.
+double Outside(double c, double low, double high, double nearMargin, double farMargin) {
+  if (c < low) return (low - c) / nearMargin;
+  return c > high ? (c - high) / farMargin : 0;
+}
+
+// A soft shadow for drawing in nine pieces: the fill colour (its alpha the darkest) fades
+// out from the inner rectangle across the margins; the inner rectangle stays clear.
+bool ShapeShadow(QImage& image, const ImageRow& row, std::string* error) {
+  QMarginsF m;
+  if (!MarginsOption(row, &m, error)) return false;
+  const QRectF inner = QRectF(0, 0, row.width, row.height).marginsRemoved(m);
+  for (int y = 0; y < row.height; ++y) {
+    for (int x = 0; x < row.width; ++x) {
+      const double dx = Outside(x + 0.5, inner.left(), inner.right(), m.left(), m.right());
+      const double dy = Outside(y + 0.5, inner.top(), inner.bottom(), m.top(), m.bottom());
+      const double t = std::hypot(dx, dy);
+      if (t == 0 || t >= 1) continue;
+      QColor c = row.fill;
+      c.setAlphaF(row.fill.alphaF() * (1 - t) * (1 - t));
+      image.setPixelColor(x, y, c);
+    }
+  }
+  return true;
+}
+
+// Glyphs ----------------------------------------------------------------------------
+
+using GlyphFn = void (*)(QPainter&, const QRectF&);
+
+void GlyphNone(QPainter&, const QRectF&) {}
+
+void GlyphClose(QPainter& p, const QRectF& b) {
+  p.drawLine(b.topLeft(), b.bottomRight());
+  p.drawLine(b.topRight(), b.bottomLeft());
+}
+
+void GlyphMinimize(QPainter& p, const QRectF& b) {
+  p.drawLine(QPointF(b.left(), b.center().y()), QPointF(b.right(), b.center().y()));
+}
+
+void GlyphMaximize(QPainter& p, const QRectF& b) { p.drawRect(b); }
+
+void GlyphRestore(QPainter& p, const QRectF& b) {
+  const double s = b.width() * 0.75;
+  p.drawRect(QRectF(b.left(), b.bottom() - s, s, s));
+  p.drawPolyline(QPolygonF({QPointF(b.right() - s, b.bottom() - s), QPointF(b.right() - s, b.top()),
+                            QPointF(b.right(), b.top()), QPointF(b.right(), b.top() + s),
+                            QPointF(b.left() + s, b.top() + s)}));
+}
+
+void GlyphCheck(QPainter& p, const QRectF& b) {
+  p.drawPolyline(QPolygonF({QPointF(b.left(), b.center().y()),
+                            QPointF(b.left() + b.width() * 0.4, b.bottom() - b.height() * 0.1),
+                            QPointF(b.right(), b.top() + b.height() * 0.1)}));
+}
+
+void Dot(QPainter& p, const QPointF& at) {
+  QPen pen = p.pen();
+  pen.setWidthF(pen.widthF() * 1.6);
+  p.save();
+  p.setPen(pen);
+  p.drawPoint(at);
+  p.restore();
+}
+
+void GlyphExclaim(QPainter& p, const QRectF& b) {
+  p.drawLine(QPointF(b.center().x(), b.top()), QPointF(b.center().x(), b.top() + b.height() * 0.6));
+  Dot(p, QPointF(b.center().x(), b.bottom()));
+}
+
+void GlyphInfo(QPainter& p, const QRectF& b) {
+  Dot(p, QPointF(b.center().x(), b.top()));
+  p.drawLine(QPointF(b.center().x(), b.top() + b.height() * 0.4), QPointF(b.center().x(), b.bottom()));
+}
+
+void GlyphQuestion(QPainter& p, const QRectF& b) {
+  const double r = b.width() * 0.3;
+  QPainterPath path;
+  const QRectF arc(b.center().x() - r, b.top(), 2 * r, 2 * r);
+  path.arcMoveTo(arc, 160);
+  path.arcTo(arc, 160, -250);
+  path.lineTo(b.center().x(), b.top() + b.height() * 0.65);
+  p.drawPath(path);
+  Dot(p, QPointF(b.center().x(), b.bottom()));
+}
+
+void Chevron(QPainter& p, QPointF a, QPointF tip, QPointF c) { p.drawPolyline(QPolygonF({a, tip, c})); }
+
+void GlyphArrowLeft(QPainter& p, const QRectF& b) {
+  const double x = b.center().x() - b.width() / 4;
+  Chevron(p, {x + b.width() / 2, b.top()}, {x, b.center().y()}, {x + b.width() / 2, b.bottom()});
+}
+
+void GlyphArrowRight(QPainter& p, const QRectF& b) {
+  const double x = b.center().x() + b.width() / 4;
+  Chevron(p, {x - b.width() / 2, b.top()}, {x, b.center().y()}, {x - b.width() / 2, b.bottom()});
+}
+
+void GlyphArrowUp(QPainter& p, const QRectF& b) {
+  const double y = b.center().y() - b.height() / 4;
+  Chevron(p, {b.left(), y + b.height() / 2}, {b.center().x(), y}, {b.right(), y + b.height() / 2});
+}
+
+void GlyphArrowDown(QPainter& p, const QRectF& b) {
+  const double y = b.center().y() + b.height() / 4;
+  Chevron(p, {b.left(), y - b.height() / 2}, {b.center().x(), y}, {b.right(), y - b.height() / 2});
+}
+
+void GlyphPlus(QPainter& p, const QRectF& b) {
+  GlyphMinimize(p, b);
+  p.drawLine(QPointF(b.center().x(), b.top()), QPointF(b.center().x(), b.bottom()));
+}
+
+void GlyphDot(QPainter& p, const QRectF& b) {
+  p.setBrush(p.pen().color());
+  p.drawEllipse(b.center(), b.width() / 4, b.height() / 4);
+}
+
+using ShapeFn = bool (*)(QImage&, const ImageRow&, std::string*);
+
+const std::map<std::string, ShapeFn>& Shapes() {
+  static const std::map<std::string, ShapeFn> shapes = {
+      {"none", ShapeNone}, {"rect", ShapeRect}, {"round", ShapeRound}, {"circle", ShapeCircle}, {"shadow", ShapeShadow}};
+  return shapes;
+}
+
+const std::map<std::string, GlyphFn>& Glyphs() {
+  static const std::map<std::string, GlyphFn> glyphs = {
+      {"-", GlyphNone},          {"close", GlyphClose},          {"minimize", GlyphMinimize},
+      {"maximize", GlyphMaximize}, {"restore", GlyphRestore},    {"check", GlyphCheck},
+      {"exclaim", GlyphExclaim},  {"info", GlyphInfo},            {"question", GlyphQuestion},
+      {"arrowleft", GlyphArrowLeft}, {"arrowright", GlyphArrowRight}, {"arrowup", GlyphArrowUp},
+      {"arrowdown", GlyphArrowDown}, {"plus", GlyphPlus},         {"dot", GlyphDot}};
+  return glyphs;
+}
+
+// The glyph's square: scale (0..1, default 0.5) of the shorter side, centred; the pen
+// weight defaults to an eighth of it, at least 1.5 pixels.
+bool PaintGlyph(QImage& image, const ImageRow& row, std::string* error) {
+  double scale = 0;
+  double weight = 0;
+  if (!NumberOption(row, "scale", 0.5, &scale, error)) return false;
+  const double side = std::min(row.width, row.height) * std::min(scale, 1.0);
+  if (!NumberOption(row, "weight", std::max(1.5, side / 8), &weight, error)) return false;
+  QRectF box(0, 0, side, side);
+  box.moveCenter(QPointF(row.width / 2.0, row.height / 2.0));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(row.ink, weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  Glyphs().at(row.glyph)(p, box);
+  return true;
+}
+
+}  // namespace
+
+bool IsShape(const std::string& name) { return Shapes().count(name) != 0; }
+
+bool IsGlyph(const std::string& name) { return Glyphs().count(name) != 0; }
+
+bool PaintImage(const ImageRow& row, QImage* image, std::string* error) {
+  *image = QImage(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
+  image->fill(Qt::transparent);
+  return Shapes().at(row.shape)(*image, row, error) && PaintGlyph(*image, row, error);
+}
+
+}  // namespace skintools

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace skintools {
+
+// One row of the image table: a picture to draw and where it goes (format: skin/README.md).
+struct ImageRow {
+  int line = 0;
+  std::string path;  // relative to the program folder
+  int width = 0;
+  int height = 0;
+  std::string shape;
+  QColor fill;       // invalid: none
+  QColor stroke;
+  std::string glyph;
+  QColor ink;
+  std::map<std::string, std::string> options;
+};
+
+// Parses the whole table. false with "line N: reason" in error for a malformed row, an
+// unknown shape or glyph, a path that is absolute or climbs out, or a path given twice.
+bool ParseImageTable(const std::string& text, std::vector<ImageRow>* rows, std::string* error);
+
+}  // namespace skintools
