@@ -1,0 +1,114 @@
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "ImagePainter.h"
+#include "ImageTable.h"
+#include "plat/Folders.h"
+
+using skintools::ImageRow;
+
+namespace {
+
+ImageRow Row(const std::string& line) {
+  std::vector<ImageRow> rows;
+  std::string error;
+  EXPECT_TRUE(skintools::ParseImageTable(line, &rows, &error)) << error;
+  return rows.empty() ? ImageRow() : rows[0];
+}
+
+QImage Paint(const std::string& line) {
+  QImage image;
+  std::string error;
+  EXPECT_TRUE(skintools::PaintImage(Row(line), &image, &error)) << error;
+  return image;
+}
+
+}  // namespace
+
+// Malformed rows are refused with their line number and what is wrong.
+TEST(SkinImageTable, MalformedRowsAreRefused) {
+  struct Case {
+    const char* table;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a.png 10x10 rect #FFFFFF - -", "line 1: expected"},
+      {"# c\n\na.png 10x rect - - - -", "line 3: size '10x'"},
+      {"a.png 0x10 rect - - - -", "size '0x10'"},
+      {"a.png 10x2000 rect - - - -", "size '10x2000'"},
+      {"a.png 10x10 star - - - -", "unknown shape 'star'"},
+      {"a.png 10x10 rect - - smile -", "unknown glyph 'smile'"},
+      {"a.png 10x10 rect red - - -", "colours"},
+      {"../a.png 10x10 rect - - - -", "not a relative .png path"},
+      {"/tmp/a.png 10x10 rect - - - -", "not a relative .png path"},
+      {"a.bmp 10x10 rect - - - -", "not a relative .png path"},
+      {"a.png 10x10 rect - - - - radius", "options are key=value"},
+      {"a.png 10x10 rect - - - -\nb.png 5x5 rect - - - -\na.png 5x5 rect - - - -", "line 3: path 'a.png' given twice"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ImageRow> rows;
+    std::string error;
+    EXPECT_FALSE(skintools::ParseImageTable(c.table, &rows, &error)) << c.table;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.table << " gave: " << error;
+  }
+}
+
+// Shapes fill and outline as asked; the background stays transparent.
+TEST(SkinImageTable, ShapesAreDrawnAsAsked) {
+  const QImage round = Paint("a.png 72x26 round #6C00B6 #FFFFFF - - radius=3");
+  EXPECT_EQ(round.size(), QSize(72, 26));
+  EXPECT_EQ(round.pixelColor(36, 13), QColor(0x6C, 0x00, 0xB6));
+  EXPECT_EQ(round.pixelColor(0, 0).alpha(), 0) << "the rounded corner";
+  EXPECT_EQ(round.pixelColor(36, 0), QColor(Qt::white)) << "the outline";
+  const QImage circle = Paint("b.png 31x31 circle #E5484D - - -");
+  EXPECT_EQ(circle.pixelColor(1, 1).alpha(), 0);
+  EXPECT_EQ(circle.pixelColor(4, 15), QColor(0xE5, 0x48, 0x4D));
+  const QImage glyph = Paint("c.png 20x20 none - - close #FFFFFF scale=0.5");
+  EXPECT_EQ(glyph.pixelColor(10, 10), QColor(Qt::white)) << "the cross's middle";
+  EXPECT_EQ(glyph.pixelColor(10, 2).alpha(), 0);
+}
+
+// A shadow is darkest next to its clear inner rectangle and fades out towards the edge.
+TEST(SkinImageTable, ShadowsFadeOutward) {
+  const QImage shadow = Paint("s.png 64x64 shadow #80000000 - - - margins=27,23,27,31");
+  EXPECT_EQ(shadow.pixelColor(32, 28).alpha(), 0) << "the inner rectangle stays clear";
+  const int near = shadow.pixelColor(26, 28).alpha();
+  const int middle = shadow.pixelColor(14, 28).alpha();
+  const int far = shadow.pixelColor(0, 28).alpha();
+  EXPECT_GT(near, middle);
+  EXPECT_GT(middle, far);
+  EXPECT_LE(near, 0x80);
+  std::vector<ImageRow> rows;
+  std::string error;
+  ASSERT_TRUE(skintools::ParseImageTable("s.png 20x20 shadow #80000000 - - - margins=10,0,10,0", &rows, &error));
+  QImage image;
+  EXPECT_FALSE(skintools::PaintImage(rows[0], &image, &error)) << "margins that leave no inside";
+}
+
+// The build drew the pictures the message box and the drawn controls name, with their
+// exact file names and sizes.
+TEST(SkinImageTable, TheProgramFolderHasTheMessageBoxPictures) {
+  struct Case {
+    const char* path;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"MsgBox/10.02-图标_01.png", {31, 31}},
+      {"MsgBox/10.02-图标_01-05.png", {31, 31}},
+      {"MsgBox/10.02-图标_01-07.png", {31, 31}},
+      {"MsgBox/10.02-图标_01-09.png", {31, 31}},
+      {"images/BkImage/Common_CloseBtnBk_p.png", {28, 20}},
+      {"images/BkImage/Common_Btn_LightBk_o.png", {72, 26}},
+      {"images/BkImage/TransPauseBtn_n.png", {72, 26}},
+      {"images/BkImage/TransShutDownCheckBox.png", {15, 15}},
+      {"images/BkImage/TransShutDownUnCheckBox.png", {15, 15}},
+      {"images/BkImage/Shadow.png", {64, 64}},
+      {"images/BkImage/TopFrame.png", {20, 35}},
+      {"images/BkImage/common_restore_o.png", {26, 20}},
+      {"images/BkImage/common_min_p.png", {20, 20}},
+  };
+  for (const Case& c : cases) {
+    QImage image(QString::fromStdString(plat::JoinPath(plat::ProgramDir(), c.path)));
+    EXPECT_EQ(image.size(), c.size) << c.path;
+  }
+}

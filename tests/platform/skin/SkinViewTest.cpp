@@ -1,0 +1,50 @@
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "plat/Folders.h"
+#include "support/TempHome.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  QByteArray errors;
+};
+
+Outcome SkinView(const QStringList& arguments) {
+  QProcess process;
+  process.setProgram(QString::fromStdString(plat::JoinPath(plat::ProgramDir(), "skinview")));
+  process.setArguments(arguments);
+  process.start();
+  if (!process.waitForFinished(60000)) return {};
+  return {process.exitCode(), process.readAllStandardError()};
+}
+
+}  // namespace
+
+// skinview renders the sample form to a PNG of the form's size, with the title band and
+// body of the palette where the form puts them.
+TEST(SkinView, RendersTheSampleFormAtItsSize) {
+  support::TempDir dir;
+  const QString out = QString::fromStdString(dir.File("sample.png"));
+  const Outcome run = SkinView({"SampleSkin/SampleDUI", out});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  const QImage image(out);
+  EXPECT_EQ(image.size(), QSize(400, 300));
+  EXPECT_EQ(image.pixelColor(100, 5), QColor(0x6C, 0x00, 0xB6));
+  EXPECT_EQ(image.pixelColor(200, 40), QColor(0xFD, 0xFD, 0xFD));
+}
+
+// A form file named by its path renders too; unknown forms, skins and bad arguments fail
+// with their own exit codes.
+TEST(SkinView, FormsByPathAndFailures) {
+  support::TempDir dir;
+  const std::string formFile = plat::JoinPath(plat::ProgramDir(), "SampleSkin/SampleDUI.xml");
+  EXPECT_EQ(SkinView({QString::fromStdString(formFile), QString::fromStdString(dir.File("a.png"))}).exitCode, 0);
+  EXPECT_FALSE(QImage(QString::fromStdString(dir.File("a.png"))).isNull());
+  EXPECT_EQ(SkinView({"SampleSkin/NoSuchDUI", QString::fromStdString(dir.File("b.png"))}).exitCode, 2);
+  EXPECT_EQ(SkinView({"NoSkin/SampleDUI", QString::fromStdString(dir.File("c.png"))}).exitCode, 2);
+  EXPECT_EQ(SkinView({}).exitCode, 1);
+  EXPECT_EQ(SkinView({"SampleSkin/SampleDUI", QString::fromStdString(dir.File("no/such/dir/d.png"))}).exitCode, 3);
+}
