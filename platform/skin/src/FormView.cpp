@@ -100,7 +100,9 @@ void FormView::Hover(const QPoint& point) {
   SetHoverRow(form_->Root().HitTest(point));
 }
 
+// Rows are left to their list, which marks the row under the mouse hot.
 void FormView::SetHot(Control* control) {
+  if (IsRow(control)) control = nullptr;
   Control* previous = form_->ById(hotId_);
   if (previous == control) return;
   if (previous) previous->SetHot(false);

@@ -142,3 +142,19 @@ TEST(SkinFormLoad, MissingFormsAreNull) {
   EXPECT_EQ(skin->AttachForm(L"Gone", nullptr), nullptr) << "a handle that is no window";
   EXPECT_TRUE(host.children().isEmpty());
 }
+
+// Only a top-level window takes the form's size; a child keeps the size its parent gave it,
+// and the form is laid out for that.
+TEST(SkinFormLoad, ChildHostsKeepTheirSize) {
+  FixtureSkin fixture;
+  fixture.Form("Page", R"(<button name="Ok" rect="140,70,190,90" anchor="right bottom"/>)", 200, 100);
+  std::unique_ptr<Skin> skin = fixture.Open();
+  QWidget parent;
+  auto* child = new QWidget(&parent);
+  child->setGeometry(0, 0, 300, 150);
+  parent.show();
+  IUIFormObj* form = skin->AttachForm(L"Page", nullptr, child);
+  ASSERT_TRUE(form);
+  EXPECT_EQ(child->size(), QSize(300, 150));
+  EXPECT_EQ(On(Find(form, L"Ok")).GetRect(), (DuiRect{240, 120, 290, 140}));
+}

@@ -187,3 +187,32 @@ TEST_F(SkinList, ARowRemovedByTheHighlightHandlerGetsNoClick) {
   Click(&host_, QPoint(50, 10));
   EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{DUI_LIST_HIGHLIGHT, 0}}));
 }
+
+// A row shows its template's hot picture while the mouse is anywhere on it, a control
+// inside it included, and its checked picture while highlighted.
+TEST(SkinListLooks, RowsShowHoverAndHighlight) {
+  const QColor plain(250, 250, 250), hot(0, 160, 0), highlighted(0, 0, 200);
+  FixtureSkin fixture;
+  fixture.Png("row.png", plain);
+  fixture.Png("row_o.png", hot);
+  fixture.Png("row_c.png", highlighted);
+  fixture.Form("Rows", R"(
+    <list name="Rows" rect="0,0,200,60" template="Row" rowHeight="20"/>
+    <container name="Row" rect="0,0,200,20" visible="false" image="row.png" hotImage="row_o.png" checkedImage="row_c.png">
+      <button name="DelBtn" rect="180,0,200,20"/>
+    </container>)", 200, 100);
+  std::unique_ptr<Skin> skin = fixture.Open();
+  QWidget host;
+  IUIFormObj* form = skin->AttachForm(L"Rows", nullptr, &host);
+  ASSERT_TRUE(form);
+  CtrlBase* list = Find(form, L"Rows");
+  On(list).ListInsertRow(-1, L"");
+  On(list).ListInsertRow(-1, L"");
+  Mouse(&host, QEvent::MouseMove, QPoint(50, 10));
+  EXPECT_EQ(PixelAt(&host, QPoint(50, 10)), hot);
+  Mouse(&host, QEvent::MouseMove, QPoint(190, 10));
+  EXPECT_EQ(PixelAt(&host, QPoint(50, 10)), hot) << "over the row's own button";
+  EXPECT_EQ(PixelAt(&host, QPoint(50, 30)), plain);
+  On(list).ListSetHighlight(1);
+  EXPECT_EQ(PixelAt(&host, QPoint(50, 30)), highlighted);
+}

@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -15,7 +18,8 @@ const char* kNested = R"(
     </container>
     <static name="Twin" rect="0,60,50,80" text="first twin"/>
   </container>
-  <static name="Twin" rect="100,0,150,20" text="second twin"/>)";
+  <static name="Twin" rect="100,0,150,20" text="second twin"/>
+  <button name="Tipped" rect="150,0,200,20" tooltip="关闭"/>)";
 
 class SkinLookup : public ::testing::Test {
  protected:
@@ -196,4 +200,18 @@ TEST_F(SkinLookup, HiddenContainersHideTheirElements) {
   On(page).SetVisible(DUI_TRUE);
   Click(&host_, centre);
   EXPECT_EQ(log_.Of(WM_DUI_CLICK).size(), 1u);
+}
+
+// Hovering shows the element's tooltip, as the form gives it or as the program sets it.
+TEST_F(SkinLookup, TooltipsFollowTheElement) {
+  auto tipAt = [this](CtrlBase* handle) {
+    const QPoint at = Centre(handle);
+    QHelpEvent help(QEvent::ToolTip, at, host_.mapToGlobal(at));
+    QApplication::sendEvent(TargetAt(&host_, at), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  host_.show();
+  EXPECT_EQ(tipAt(Find(form_, L"Tipped")), QString::fromStdWString(L"关闭"));
+  On(Find(form_, L"Tipped")).SetTooltip(L"close");
+  EXPECT_EQ(tipAt(Find(form_, L"Tipped")), QString("close"));
 }
