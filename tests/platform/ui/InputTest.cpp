@@ -39,6 +39,7 @@ TEST_F(InputTest, MouseButtonsWithClientPointAndFlags) {
       {"right down, shift", Qt::RightButton, Qt::ShiftModifier, true, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT},
       {"right up, ctrl", Qt::RightButton, Qt::ControlModifier, false, WM_RBUTTONUP, MK_CONTROL},
       {"middle down", Qt::MiddleButton, Qt::NoModifier, true, WM_MBUTTONDOWN, MK_MBUTTON},
+      {"middle up", Qt::MiddleButton, Qt::NoModifier, false, WM_MBUTTONUP, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,8 +54,8 @@ TEST_F(InputTest, MouseButtonsWithClientPointAndFlags) {
 
 // Moves report the point and buttons, preceded by WM_SETCURSOR with the hit-test code.
 TEST_F(InputTest, MoveComesWithSetCursor) {
-  QTest::mouseMove(W(), QPoint(12, 13));
-  ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_MOUSEMOVE) > 0; }));
+  SendMove(W(), QPoint(12, 13));
+  ASSERT_EQ(window.Count(WM_MOUSEMOVE), 1);
   EXPECT_EQ(window.Of(WM_MOUSEMOVE).back().lParam, MAKELPARAM(12, 13));
   ASSERT_GT(window.Count(WM_SETCURSOR), 0);
   const Seen set = window.Of(WM_SETCURSOR).back();
@@ -70,12 +71,12 @@ TEST_F(InputTest, SetCursorInHandler) {
     *handled = true;
     return TRUE;
   };
-  QTest::mouseMove(W(), QPoint(20, 20));
-  ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_SETCURSOR) > 0; }));
+  SendMove(W(), QPoint(20, 20));
+  ASSERT_EQ(window.Count(WM_SETCURSOR), 1);
   EXPECT_EQ(W()->cursor().shape(), Qt::PointingHandCursor);
   window.hook = nullptr;
-  QTest::mouseMove(W(), QPoint(30, 30));
-  ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_SETCURSOR) > 1; }));
+  SendMove(W(), QPoint(30, 30));
+  ASSERT_EQ(window.Count(WM_SETCURSOR), 2);
   EXPECT_EQ(W()->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(LoadCursor(nullptr, 12345), nullptr);
 }
@@ -148,9 +149,7 @@ TEST_F(InputTest, CaptionHitDragsWindow) {
   QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   EXPECT_EQ(window.Count(WM_NCLBUTTONDOWN), 1);
   EXPECT_EQ(window.Count(WM_LBUTTONDOWN), 0);
-  QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), W()->mapToGlobal(QPointF(40, 30)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(W(), &move);
+  SendMove(W(), QPoint(40, 30), Qt::LeftButton);
   QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
   EXPECT_EQ(W()->pos(), start + QPoint(30, 20));
   EXPECT_EQ(window.Count(WM_LBUTTONUP), 0);
@@ -166,9 +165,7 @@ TEST_F(InputTest, PostedCaptionHitDragsWindow) {
   const QPoint start = W()->pos();
   QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_NCLBUTTONDOWN) == 1; }));
-  QMouseEvent move(QEvent::MouseMove, QPointF(15, 35), W()->mapToGlobal(QPointF(15, 35)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(W(), &move);
+  SendMove(W(), QPoint(15, 35), Qt::LeftButton);
   QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(15, 35));
   EXPECT_EQ(W()->pos(), start + QPoint(5, 25));
   window.hook = nullptr;

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QThread>
+#include <QWidget>
 
 namespace uitest {
 
@@ -19,6 +21,12 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
 
 void PumpFor(int ms) {
   PumpUntil([] { return false; }, ms);
+}
+
+void SendMove(QWidget* widget, QPoint local, Qt::MouseButtons buttons) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(local), widget->mapToGlobal(QPointF(local)), Qt::NoButton, buttons,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &move);
 }
 
 BOOL MakePopup(Window& window, DWORD exStyle, RECT rect, HWND parent) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <functional>
 #include <vector>
 
 #include "plat/ui/Dialog.h"
+
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowStyles.h"
@@ -22,6 +24,10 @@ inline constexpr int kHangMs = 5000;
 bool PumpUntil(const std::function<bool()>& done, int ms = kHangMs);
 // Runs Qt's loop for a while, for things that must not happen.
 void PumpFor(int ms);
+
+// Delivers a mouse move to the widget at a local point, with buttons held. (Moves made by
+// placing the cursor arrive only when the cursor's position changes.)
+void SendMove(QWidget* widget, QPoint local, Qt::MouseButtons buttons = Qt::NoButton);
 
 struct Seen {
   UINT message;
