@@ -296,6 +296,25 @@ TEST_F(WindowTest, EnableWindowAnswersPreviousState) {
   EXPECT_EQ(window.Of(WM_ENABLE).back().wParam, static_cast<WPARAM>(TRUE));
 }
 
+// Activation and keyboard focus move between windows with WM_ACTIVATE, WM_SETFOCUS and
+// WM_KILLFOCUS.
+TEST_F(WindowTest, ActivationAndFocusMessages) {
+  ProbeWindow first;
+  ProbeWindow second;
+  ASSERT_TRUE(first.CreateEx(0, L"a", L"", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50}, nullptr));
+  ASSERT_TRUE(second.CreateEx(0, L"b", L"", WS_POPUP | WS_VISIBLE, {60, 0, 110, 50}, nullptr));
+  ASSERT_TRUE(SetForegroundWindow(first.GetSafeHwnd()));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == first.GetSafeHwnd(); }));
+  first.seen.clear();
+  ASSERT_TRUE(SetForegroundWindow(second.GetSafeHwnd()));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == second.GetSafeHwnd(); }));
+  ASSERT_TRUE(PumpUntil([&] { return first.Count(WM_ACTIVATE) > 0 && second.Count(WM_ACTIVATE) > 0; }));
+  EXPECT_EQ(first.Of(WM_ACTIVATE).back().wParam, WA_INACTIVE);
+  EXPECT_EQ(second.Of(WM_ACTIVATE).back().wParam, WA_ACTIVE);
+  EXPECT_EQ(first.Count(WM_KILLFOCUS), 1);
+  EXPECT_GE(second.Count(WM_SETFOCUS), 1);
+}
+
 // The user-data word of plat::msg is there for windows of this layer.
 TEST_F(WindowTest, UserDataWord) {
   ProbeWindow window;
