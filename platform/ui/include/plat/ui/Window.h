@@ -39,7 +39,8 @@ struct CREATESTRUCT {
 // Input arrives as messages through SendMessage to the own handle, after PreTranslateMessage:
 // mouse messages with client points and MK_ flags (WM_NCHITTEST first on a button press:
 // HTCAPTION turns the press into WM_NCLBUTTONDOWN, a caption drag), WM_SETCURSOR on every
-// move, WM_MOUSELEAVE once per TrackMouseEvent request, keys with virtual-key codes
+// move while the mouse is not captured, WM_MOUSELEAVE (posted) once per TrackMouseEvent
+// request, keys with virtual-key codes
 // (WM_KEYDOWN, WM_SYSKEYDOWN with Alt, WM_CHAR with the character), and WM_SHOWWINDOW,
 // WM_MOVE, WM_SIZE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_CLOSE (the title's close
 // button; the window stays until it is destroyed), WM_PAINT (into the back buffer, which is

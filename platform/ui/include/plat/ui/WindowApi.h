@@ -4,6 +4,7 @@
 #include <string>
 
 #include "plat/msg/Messages.h"
+#include "plat/ui/BufferDC.h"
 #include "plat/ui/Geometry.h"
 
 // Window functions in the shape the client calls them, on handles of plat::ui windows.
@@ -11,8 +12,6 @@
 // keeps serving messages sent to its own thread). A handle that is not a live window of
 // this layer makes them fail (FALSE, 0, nullptr) without effect.
 namespace plat::ui {
-
-class BufferDC;
 
 // Previous visibility.
 BOOL ShowWindow(HWND hwnd, int command);
