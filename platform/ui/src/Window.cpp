@@ -103,7 +103,9 @@ void Window::TearDown() {
   s.drag.Cancel();
   if (WindowWidget* widget = std::exchange(s.widget, nullptr)) {
     std::vector<QPointer<WindowWidget>> kids;
-    for (WindowWidget* kid : widget->findChildren<WindowWidget*>()) kids.emplace_back(kid);
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+      if (auto* kid = dynamic_cast<WindowWidget*>(child)) kids.emplace_back(kid);
+    }
     for (const auto& kid : kids) {
       if (kid && kid->Owner()) kid->Owner()->DestroyWindow();
     }
