@@ -6,6 +6,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallPing(context);
   InstallTestBlobs(context);
   InstallAccountCrypto(context);
+  InstallAasAccount(context);
 }
 
 }  // namespace emu

@@ -21,4 +21,10 @@ void InstallTestBlobs(FamilyContext& context);
 // another reply.
 void InstallAccountCrypto(FamilyContext& context);
 
+// The account server under "/fernix/" (encrypted and plain log-ins, verify codes, version
+// check, tokens, log-out, ticket, password changes, connection test) and the application
+// lock "/devapp/ISafe" (docs/account-server.md); test hooks "aas-login-script",
+// "aas-sms-code" and "aas-version".
+void InstallAasAccount(FamilyContext& context);
+
 }  // namespace emu

@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ToolRun.h"
+#include "plat/Folders.h"
+#include "support/Emulator.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// qs-login run as a user runs it: ORVANEMGR_HOME prepared by the emulator's --client-home.
+class QsLoginTool : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = new support::TempHome;
+    support::Emulator::Options options;
+    options.clientHome = home_->Path();
+    emulator_ = new support::Emulator(options);
+  }
+  static void TearDownTestSuite() {
+    delete emulator_;
+    delete home_;
+  }
+  void SetUp() override { ASSERT_TRUE(emulator_->Running()) << emulator_->Error(); }
+
+  static servicetest::ToolResult Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), plat::JoinPath(plat::ProgramDir(), "qs-login"));
+    return servicetest::RunTool(arguments);
+  }
+
+  static std::string Account() { return emulator_->DemoAccount(); }
+  static std::string Password() { return emulator_->DemoPassword(); }
+
+  static support::TempHome* home_;
+  static support::Emulator* emulator_;
+};
+
+support::TempHome* QsLoginTool::home_ = nullptr;
+support::Emulator* QsLoginTool::emulator_ = nullptr;
+
+// The demo account the emulator prints signs in; the session is printed, its token masked.
+TEST_F(QsLoginTool, SignsInWithThePrintedCredentials) {
+  const servicetest::ToolResult result = Run({Account(), Password()});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("signed in\naccount: " + Account() + "\n"));
+  EXPECT_THAT(result.output, HasSubstr("token: ******** (32 characters)"));
+  EXPECT_THAT(result.output, Not(HasSubstr(Password())));
+}
+
+// Subcommands: token refresh and sign-out after a sign-in, the SMS-code sign-in, a password
+// change and back.
+TEST_F(QsLoginTool, Subcommands) {
+  EXPECT_THAT(Run({"refresh", Account(), Password()}).output, HasSubstr("token refreshed\n"));
+  EXPECT_THAT(Run({"logout", Account(), Password()}).output, HasSubstr("signed out\n"));
+  const std::string code =
+      servicetest::RunTool({"curl", "-s", emulator_->HttpBase() + "/__admin/hooks/aas-sms-code?account=" + Account()})
+          .output;
+  ASSERT_EQ(code.size(), 6u);
+  EXPECT_EQ(Run({"sms", Account(), code}).exitCode, 0);
+  EXPECT_EQ(Run({"passwd", Account(), Password(), "Changed99"}).exitCode, 0);
+  EXPECT_EQ(Run({Account(), "Changed99"}).exitCode, 0);
+  EXPECT_EQ(Run({"passwd", Account(), "Changed99", Password()}).exitCode, 0);
+}
+
+// Failures exit with the result code's low byte: a wrong password is 9432; a bad command
+// line exits 2 and sends nothing.
+TEST_F(QsLoginTool, Failures) {
+  EXPECT_EQ(Run({Account(), "wrong"}).exitCode, 9432 & 0xFF);
+  EXPECT_EQ(Run({"passwd", Account(), "wrong", "x"}).exitCode, 9432 & 0xFF);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"one"}, {"sms", "a", "b", "c"}, {"passwd", "a", "b"}, {"x", "y", "z"}})
+    EXPECT_EQ(Run(args).exitCode, 2);
+}
+
+}  // namespace

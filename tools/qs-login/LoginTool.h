@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr char kLoginUsage[] =
+    "usage: qs-login ACCOUNT PASSWORD            sign in with the encrypted log-in\n"
+    "       qs-login sms ACCOUNT CODE            sign in with an SMS code\n"
+    "       qs-login refresh ACCOUNT PASSWORD    sign in, then refresh the token\n"
+    "       qs-login logout ACCOUNT PASSWORD     sign in, then sign out\n"
+    "       qs-login passwd ACCOUNT OLD NEW      change the password\n"
+    "The account server is the one sdkconfig.ini names (ORVANEMGR_HOME prepared by\n"
+    "cloud-emulator --client-home). Exit status: 0 on success, 2 for a bad command line,\n"
+    "else the failing result code (printed in full; its low 8 bits, or 1 when those are 0).\n";
+
+// The tool's commands over the service library's account class. Output goes to the given
+// streams' text: the session with every secret masked, and the result codes.
+class LoginTool {
+ public:
+  LoginTool();
+  ~LoginTool();
+  LoginTool(const LoginTool&) = delete;
+  LoginTool& operator=(const LoginTool&) = delete;
+
+  // The exit status for the command line (program name left out).
+  int Run(const std::vector<std::string>& args);
+
+  const std::string& Out() const { return out_; }
+  const std::string& Err() const { return err_; }
+
+ private:
+  int SignIn(const std::string& account, const std::string& secret, const wchar_t* pintype);
+  int Refresh();
+  int Logout();
+  int ChangePassword(const std::vector<std::string>& args);
+  int Fail(const char* what, int code);
+
+  std::string out_;
+  std::string err_;
+};
+
+// The exit status of a result code.
+int ExitStatus(int code);
