@@ -6,4 +6,14 @@ namespace emu {
 // OSE_HTTPS addresses end in it, and the classes append their own paths ("/devapp/...").
 inline constexpr char kServiceBasePath[] = "/lumoraApp";
 
+// The portal's password digest starts with this domain (the client's "AasVerifyDomain").
+inline constexpr char kPortalVerifyDomain[] = "chatra.orvane.example";
+// The account centre's requests arrive under this path (the client's "OrvaneLoginUrl"), for
+// the application id "OrvaneLoginAppid" and the service "ORVANE_HTTP".
+inline constexpr char kCentreBasePath[] = "/centre";
+inline constexpr char kCentreAppId[] = "orvanemgr-pc";
+inline constexpr char kCentreService[] = "https://account.orvane.example";
+// The mobile account-creation service's application key ("MoblieCreateApp_key").
+inline constexpr char kMobileCreateAppKey[] = "2c6a9d0e4f13b78a5d20c9e6f41a7b3d";
+
 }  // namespace emu

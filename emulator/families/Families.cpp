@@ -6,6 +6,9 @@ void InstallFamilies(FamilyContext& context) {
   InstallPing(context);
   InstallTestBlobs(context);
   InstallAccountCrypto(context);
+  InstallPortal(context);
+  InstallCentre(context);
+  InstallUpgrade(context);
   InstallAasAccount(context);
 }
 

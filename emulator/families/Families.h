@@ -21,6 +21,19 @@ void InstallTestBlobs(FamilyContext& context);
 // another reply.
 void InstallAccountCrypto(FamilyContext& context);
 
+// The messenger's sign-in portal (sign-in, keep-alive), its navigation server (picture and
+// SMS codes, reachability) and the dynamic password; the test hooks "code" (a verify code
+// issued) and "set-token" (an account's service token).
+void InstallPortal(FamilyContext& context);
+
+// The account centre under /centre: log-in page, log-in by password or credential, ticket
+// validation, log-out, codes and registration.
+void InstallCentre(FamilyContext& context);
+
+// Upgrade packages under /upgrade/package/ with HEAD, Range and their published MD5; the
+// test hook "upgrade-package" stores one (and scripts misanswered ranges).
+void InstallUpgrade(FamilyContext& context);
+
 // The account server under "/fernix/" (encrypted and plain log-ins, verify codes, version
 // check, tokens, log-out, ticket, password changes, connection test) and the application
 // lock "/devapp/ISafe" (docs/account-server.md); test hooks "aas-login-script",
