@@ -87,14 +87,15 @@ int MakeDirs(const std::string& path, unsigned mode) {
 }
 
 std::string ProgramDir() {
-  static const std::string dir = [] {
+  // Leaked on purpose: threads still running at exit may ask for it.
+  static const std::string& dir = *new std::string([] {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return std::string(".");
     std::string exe(buf, static_cast<size_t>(n));
     size_t cut = exe.find_last_of('/');
     return cut == 0 ? std::string("/") : exe.substr(0, cut);
-  }();
+  }());
   return dir;
 }
 
