@@ -10,6 +10,7 @@
 #include "AasEmulatorFixture.h"
 #include "plat/Text.h"
 #include "server/src/IConfig.h"
+#include "server/src/Log.h"
 
 namespace aastest {
 namespace {
@@ -44,6 +45,27 @@ TEST_F(AasEmulatorTest, FirstSignInFetchesTheCertificate) {
   EXPECT_EQ(CAas::GetBASE64Token(), rsp.strAccessToken);
   EXPECT_EQ(CIConfig::GetConfigParam()->SrvInfoVer, L"1");
   EXPECT_EQ(rsp.serverInfo.strRifurl, plat::FromUtf8(emulator_->HttpBase() + "/lumoraApp"));
+}
+
+// No log record holds the password, the token or the access token,
+// though the decrypted reply is logged.
+TEST_F(AasEmulatorTest, SecretsStayOutOfTheLog) {
+  CLog::Instance()->Init(L"aas-secrets.log", LOG_TRACE);
+  ThirdPartyAasLoginRsp rsp;
+  ASSERT_EQ(SignIn(rsp), 0);
+  tagAuthTokenRefreshPara para;
+  tagAuthTokenRefreshRet ret;
+  ASSERT_EQ(CAas::authTokenRefresh(para, ret, nullptr), 0);
+  const std::string path = plat::ToUtf8(CLog::Instance()->GetLogFilePath());
+  CLog::StopLogInstance(nullptr);
+  std::string log;
+  for (int i = 0; i < 100 && log.find("<userid>") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    log = support::ReadFile(path);
+  }
+  EXPECT_THAT(log, HasSubstr("<userid>"));
+  for (const std::wstring& secret : {Password(), rsp.strToken, rsp.strAccessToken, ret.strToken, ret.strAccessToken})
+    EXPECT_THAT(log, Not(HasSubstr(plat::ToUtf8(secret))));
 }
 
 struct RoadCase {

@@ -153,6 +153,7 @@ TEST_F(AasRequests, ApplicationLock) {
   EXPECT_EQ(CAas::setAppPwd(L"1234", status), 0);
   EXPECT_THAT(Last().body, HasSubstr("<newPwd>" + plat::ToUtf8(CAas::LockPasswordDigest(L"1234")) + "</newPwd>"));
   EXPECT_THAT(Last().Header("Authorization"), StartsWith("Basic "));
+  EXPECT_EQ(Last().Header("x-zentrix-channelSrc"), "0");
   EXPECT_EQ(CAas::appLogin(L"9999", status), 9432);
   EXPECT_EQ(status, 0x10000);
   EXPECT_EQ(CAas::appLogin(L"1234", status), 0);
@@ -187,6 +188,13 @@ TEST_F(AasRequests, VerifyCodeAndVersion) {
   tagGetVerifyCodeRet unknown;
   EXPECT_EQ(CAas::GetAasVerifyCode({L"19900000000", L""}, unknown, nullptr, nullptr), 200050401);
   EXPECT_EQ(Last().Header("x-ExpRoute-Code"), "");
+
+  // The picture request without body keeps the server's session cookie for GetSessionID.
+  EXPECT_TRUE(CAas::GetSessionID().empty());
+  const std::wstring https = plat::FromUtf8(emulator_->HttpsBase());
+  CAas::InitAas(https, https, plat::FromUtf8(emulator_->HttpBase()), https, 0);
+  EXPECT_EQ(CAas::SyncVerfyCode().substr(0, 4), "\x89PNG");
+  EXPECT_EQ(CAas::GetSessionID().size(), 24u);
 
   tagCheckVersionReq version;
   tagCheckVersionRet ret;
