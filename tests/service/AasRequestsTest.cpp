@@ -162,6 +162,10 @@ TEST_F(AasRequests, ApplicationLock) {
   EXPECT_EQ(CAas::getAppLoginStatus(status), 0);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(Last().Header("x-app-sessionid"), plat::ToUtf8(CAas::GetAppSessionID()));
+  const std::string session = plat::ToUtf8(CAas::GetAppSessionID());
+  EXPECT_EQ(CAas::appLogout(status), 0);
+  EXPECT_EQ(Last().Header("x-app-sessionid"), session);
+  EXPECT_EQ(CAas::appLogin(L"1234", status), 0);
   CHttpX::StopReq(1);
   status = 5;
   EXPECT_NE(CAas::appLogout(status), 0);

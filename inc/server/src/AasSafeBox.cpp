@@ -48,6 +48,17 @@ int LoginStatus(const std::wstring& reply, int status) {
   return status;
 }
 
+std::wstring SessionLine() {
+  const std::wstring session = CAas::GetAppSessionID();
+  return session.empty() ? std::wstring() : L"x-app-sessionid: " + session + L"\r\n";
+}
+
+void ReadStatus(const std::wstring& reply, int& status, bool login) {
+  std::wstring text;
+  if (TagValue(reply, L"<status>", L"</status>", text)) status = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
+  if (login) status = LoginStatus(reply, status);
+}
+
 std::wstring SafeBoxDocument(const wchar_t* element, const std::wstring& extraName, const std::wstring& extra) {
   plat::XmlCursor xml;
   xml.AddElem(element);
@@ -71,10 +82,7 @@ int CAas::SafeBoxRequest(const wchar_t* element, const std::wstring& extraName, 
   AasRequest request;
   request.url = SessionText(&AasState::safeBoxUrl);
   request.SetBody(SafeBoxDocument(element, extraName, extra));
-  request.header = GetOseHttpHeader();
-  const std::wstring session = GetAppSessionID();
-  if (sessionLine && !session.empty()) request.header += L"x-app-sessionid: " + session + L"\r\n";
-  request.header += GetChannelSrcSafeBoxHeader();
+  request.header = GetOseHttpHeader() + (sessionLine ? SessionLine() : std::wstring()) + GetChannelSrcSafeBoxHeader();
   const bool logout = std::wcscmp(element, L"appLogout") == 0;
   if (logout) {
     SetSessionText(&AasState::appSessionId, {});
@@ -83,9 +91,7 @@ int CAas::SafeBoxRequest(const wchar_t* element, const std::wstring& extraName, 
   int transport = 0;
   const std::wstring reply = request.Send(&transport);
   if (transport != 0) return transport;
-  std::wstring text;
-  if (TagValue(reply, L"<status>", L"</status>", text)) status = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
-  if (login) status = LoginStatus(reply, status);
+  ReadStatus(reply, status, login);
   const bool wide = logout || std::wcscmp(element, L"setAppPwd") == 0;
   return ResultCode(reply, wide ? 512 : 32);
 }
