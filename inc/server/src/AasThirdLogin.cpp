@@ -195,6 +195,8 @@ unsigned CAas::ThreadOfThirdLogin(tagThirdLoginThreadParam* param) {
     RunRoads(*para, *param->pRsp, last);
   } catch (const std::exception& e) {
     QS_LOG(LOG_ERROR, "CAas::ThreadOfThirdLogin", L"Execption Error [%S]", e.what());
+  } catch (...) {
+    QS_LOG(LOG_ERROR, "CAas::ThreadOfThirdLogin", L"Execption Error [%s]", L"unknown");
   }
   param->nResult = last;
   return static_cast<unsigned>(FinishThirdLogin(param));
