@@ -1,0 +1,191 @@
+// The real-display test: msgbox-demo under Xvfb (no window manager), clicked with xdotool.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plat/Folders.h"
+#include "plat/Process.h"
+#include "support/ServerProcess.h"
+#include "support/TempHome.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr plat::DWORD kExitWaitMs = 15000;
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// Starts argv with environment entries that replace ours of the same name, its output in outPath (when given) and the
+// descriptor keep left open in it; -1 on failure.
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath,
+            int keep = -1) {
+  std::vector<std::string> environment(env);
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const auto& extra : env) replaced = replaced || extra.compare(0, name.size(), name) == 0;
+    if (!replaced) environment.push_back(entry);
+  }
+  std::vector<char*> args, envp;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  if (keep >= 0) ::fcntl(keep, F_SETFD, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// Ends a process of ours: SIGTERM, a bounded wait, then SIGKILL.
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  if (plat::WaitProcess(pid, 5000, nullptr) == plat::WAIT_OBJECT_0) return;
+  ::kill(pid, SIGKILL);
+  plat::WaitProcess(pid, 5000, nullptr);
+}
+
+// An Xvfb server on a display number it picks itself (-displayfd), stopped with the object.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+                 "/dev/null", fds[1]);
+    ::close(fds[1]);
+    display_ = ReadDisplay(fds[0]);
+    ::close(fds[0]);
+  }
+  ~Xvfb() { Stop(pid_); }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  bool Up() const { return pid_ > 0 && !display_.empty(); }
+  const std::string& Display() const { return display_; }
+
+ private:
+  static std::string ReadDisplay(int fd) {
+    std::string number;
+    pollfd p{fd, POLLIN, 0};
+    char c = 0;
+    while (::poll(&p, 1, 10000) == 1 && ::read(fd, &c, 1) == 1 && c != '\n') number += c;
+    return number.empty() ? std::string() : ":" + number;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    xvfb = std::make_unique<Xvfb>();
+    if (!xvfb->Up()) GTEST_SKIP() << "Xvfb did not start";
+  }
+
+  // Runs xdotool on the display; its output, or empty when it failed.
+  std::string XdoTool(std::vector<std::string> args) {
+    args.insert(args.begin(), {"env", "DISPLAY=" + xvfb->Display(), "xdotool"});
+    const std::string log = dir.File("xdotool.log");
+    ::unlink(log.c_str());  // RunTool appends
+    if (!support::RunTool(args, log)) return {};
+    return support::ReadFile(log);
+  }
+
+  // The box's geometry on the screen once it is mapped: X, Y, WIDTH, HEIGHT.
+  std::map<std::string, int> WaitForBox(const std::string& caption) {
+    std::string id;
+    for (int i = 0; i < 150 && id.empty(); ++i) {
+      id = XdoTool({"search", "--onlyvisible", "--name", "^" + caption + "$"});
+      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::map<std::string, int> geometry;
+    std::stringstream lines(XdoTool({"getwindowgeometry", "--shell", id.substr(0, id.find('\n'))}));
+    for (std::string line; std::getline(lines, line);) {
+      const auto eq = line.find('=');
+      if (eq != std::string::npos) geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    }
+    return geometry;
+  }
+
+  void ClickAt(int x, int y) { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
+
+  support::TempDir dir;
+  support::TempHome home;
+  std::unique_ptr<Xvfb> xvfb;
+};
+
+struct ClickCase {
+  const char* name;
+  const char* buttons;
+  // Client points clicked in order; negative coordinates count from the right or bottom.
+  std::vector<std::pair<int, int>> clicks;
+  int exitCode;
+  const char* output;
+};
+
+// The box shown by msgbox-demo on a real X display, clicked where it drew its buttons:
+// OK exits 1, the title's close button 2; the check state is printed with a check box.
+TEST_F(DisplayTest, ClickedOnARealDisplay) {
+  const ClickCase cases[] = {
+      {"OK", "1", {{-48, -21}}, 1, "result=1\n"},
+      {"title close", "2", {{-23, 17}}, 2, "result=2\n"},
+      {"check box, OK", "0x1001", {{20, -17}, {-48, -21}}, 1, "result=1\ncheck=0\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string caption = "DisplayClick" + std::to_string(++n);
+    const std::string out = dir.File(caption + ".out");
+    const pid_t demo = Start({plat::ProgramDir() + "/msgbox-demo", "请点击按钮", caption, c.buttons, "0x20", "0", "下次不再提示"},
+                             {"DISPLAY=" + xvfb->Display(), "QT_QPA_PLATFORM=xcb"}, out);
+    ASSERT_GT(demo, 0);
+    auto g = WaitForBox(caption);
+    if (g.size() < 4) {
+      Stop(demo);
+      FAIL() << "the box did not appear: " << support::ReadFile(out);
+    }
+    EXPECT_EQ(g["WIDTH"], 400);
+    EXPECT_EQ(g["HEIGHT"], 210);
+    for (auto [x, y] : c.clicks) {
+      ClickAt(g["X"] + (x < 0 ? g["WIDTH"] + x : x), g["Y"] + (y < 0 ? g["HEIGHT"] + y : y));
+    }
+    int exitCode = -1;
+    if (plat::WaitProcess(demo, kExitWaitMs, &exitCode) != plat::WAIT_OBJECT_0) Stop(demo);
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_NE(support::ReadFile(out).find(c.output), std::string::npos) << support::ReadFile(out);
+  }
+}
+
+}  // namespace
