@@ -9,6 +9,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallPortal(context);
   InstallCentre(context);
   InstallUpgrade(context);
+  InstallSettings(context);
   InstallAasAccount(context);
 }
 

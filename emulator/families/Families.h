@@ -34,6 +34,10 @@ void InstallCentre(FamilyContext& context);
 // test hook "upgrade-package" stores one (and scripts misanswered ranges).
 void InstallUpgrade(FamilyContext& context);
 
+// The common client configuration ("/devapp/ICommon") and the user's service settings
+// ("/devapp/oxel_user.IUser") for signed-in requests.
+void InstallSettings(FamilyContext& context);
+
 // The account server under "/fernix/" (encrypted and plain log-ins, verify codes, version
 // check, tokens, log-out, ticket, password changes, connection test) and the application
 // lock "/devapp/ISafe" (docs/account-server.md); test hooks "aas-login-script",

@@ -57,13 +57,32 @@ std::vector<support::JournalEntry> ServiceTest::Requests(const std::string& path
   return found;
 }
 
-std::string ServiceTest::Hook(const std::string& name, const std::string& query) {
+namespace {
+
+std::string AdminRequest(const std::wstring& method, const std::string& name, const std::string& query,
+                         const std::string& body) {
   std::wstring headers;
   int status = -1;
-  tagSyncClientHTTPServerParam param(HttpUrl("/__admin/hooks/" + name + (query.empty() ? "" : "?" + query)), L"",
-                                     L"", L"GET");
-  std::string body = CHttpX::SyncClientHTTPServerExA(param, headers, nullptr, &status);
-  return status == 0 && headers.find(L" 200 ") != std::wstring::npos ? body : std::string();
+  const std::string path = "/__admin/hooks/" + name + (query.empty() ? "" : "?" + query);
+  tagSyncClientHTTPServerParam param(ServiceTest::HttpUrl(path), L"", L"", method);
+  param.strBody = body;
+  std::string reply = CHttpX::SyncClientHTTPServerExA(param, headers, nullptr, &status);
+  const bool ok = headers.find(L" 200 ") != std::wstring::npos || headers.find(L" 204 ") != std::wstring::npos;
+  return status == 0 && ok ? reply : std::string();
+}
+
+}  // namespace
+
+std::string ServiceTest::Hook(const std::string& name, const std::string& query) {
+  return AdminRequest(L"GET", name, query, "");
+}
+
+std::string ServiceTest::PostHook(const std::string& name, const std::string& query, const std::string& body) {
+  return AdminRequest(L"POST", name, query, body);
+}
+
+void ServiceTest::SignInAs(const std::string& account, const std::string& token) {
+  PostHook("set-token", "account=" + account + "&token=" + token);
 }
 
 std::vector<std::wstring> HeaderLines(const std::wstring& block) {

@@ -26,9 +26,7 @@ class ServiceEnvironment : public ::testing::Environment {
 
 // Each test starts with the emulator's journal, faults and state cleared.
 class ServiceTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-
+ public:
   static support::Emulator& Emu() { return ServiceEnvironment::Emulator(); }
   static std::wstring HttpUrl(const std::string& path = "");
   static std::wstring HttpsUrl(const std::string& path = "");
@@ -36,6 +34,13 @@ class ServiceTest : public ::testing::Test {
   static std::vector<support::JournalEntry> Requests(const std::string& path);
   // The body of GET /__admin/hooks/<name>?<query>; empty when the hook did not answer 200.
   static std::string Hook(const std::string& name, const std::string& query = "");
+  // POST /__admin/hooks/<name>?<query> with body; the reply's body, empty unless 2xx.
+  static std::string PostHook(const std::string& name, const std::string& query, const std::string& body = "");
+  // Gives the account the service token, so that requests with it are signed in.
+  static void SignInAs(const std::string& account, const std::string& token);
+
+ protected:
+  void SetUp() override;
 };
 
 // The header lines of a header block, without their CR LF.
