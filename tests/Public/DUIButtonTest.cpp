@@ -82,7 +82,9 @@ TEST_F(DUIButtonTest, ClickNeedsPressAndReleaseInside) {
     button.OnLButtonUp(c.up.x, c.up.y);
     EXPECT_FALSE(button.IsPressed());
     ASSERT_EQ(Clicks(), c.clicks);
-    if (c.clicks) EXPECT_EQ(owner.Of(UM_DUI_CLICK).front().wParam, 7u);
+    if (c.clicks) {
+      EXPECT_EQ(owner.Of(UM_DUI_CLICK).front().wParam, 7u);
+    }
   }
 }
 

@@ -33,7 +33,9 @@ class StaticExTest : public drawntest::DrawnTest {
     drawntest::WriteSolidImage(dir.File("banner.bmp"), 100, 30, RGB(10, 20, 30));
   }
   std::vector<DrawCall> Paint(const std::wstring& text) {
-    if (!control.GetSafeHwnd()) EXPECT_TRUE(control.Create(parent.GetSafeHwnd(), RECT{10, 10, 210, 40}, text));
+    if (!control.GetSafeHwnd()) {
+      EXPECT_TRUE(control.Create(parent.GetSafeHwnd(), RECT{10, 10, 210, 40}, text));
+    }
     RecordingDC dc;
     control.PaintInto(dc);
     return dc.Calls();

@@ -11,7 +11,9 @@
 #include "plat/msg/Messaging.h"
 #include "plat/msg/WindowTimer.h"
 #include "plat/ui/BufferDC.h"
+#include "plat/msg/Window.h"
 #include "plat/ui/RecordingDC.h"
+#include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
 #include "support/ManualClock.h"
 
@@ -209,6 +211,59 @@ TEST(UIToolTipTimerTest, OwnTimerShowsIt) {
   QCursor::setPos(150, 130);
   ASSERT_TRUE(tip.Show(L"上传中", 10, 10, 110, 60));
   EXPECT_TRUE(drawntest::PumpUntil([&] { return IsWindowVisible(tip.GetHwnd()) != plat::FALSE; }));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat::ui;
+
+// A control that handles WM_CLOSE itself when told to, and counts the messages it saw.
+class ClosingControl : public DUI2014::UICtrlBase {
+ public:
+  bool keepOpen = false;
+  int closes = 0;
+  int painted = 0;
+  bool Hot() const { return hot_ != 0; }
+  void Draw(DC&) override { ++painted; }
+  int HandleMessage(plat::HWND, plat::UINT message, plat::WPARAM, plat::LPARAM) override {
+    if (message != plat::WM_CLOSE) return 0;
+    ++closes;
+    return keepOpen ? 1 : 0;
+  }
+};
+
+// Every message of the control's window reaches HandleMessage first: one it handles skips
+// the window's default handling (a handled close keeps the window), one it leaves gets it;
+// painting draws the control. The window is a child at the given rectangle.
+TEST(UICtrlBaseTest, MessagesReachTheControlFirst) {
+  drawntest::RecordingWindow parent;
+  ASSERT_TRUE(parent.Make());
+  ClosingControl control;
+  ASSERT_TRUE(control.Create(parent.GetSafeHwnd(), 10, 20, 60, 50));
+  EXPECT_FALSE(control.Create(parent.GetSafeHwnd(), 10, 20, 60, 50));
+  const plat::HWND hwnd = control.GetHwnd();
+  RECT client;
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client, (RECT{0, 0, 50, 30}));
+  BufferDC shot(1, 1);
+  ASSERT_TRUE(RenderWindow(hwnd, shot));
+  EXPECT_GT(control.painted, 0);
+
+  control.keepOpen = true;
+  plat::SendMessage(hwnd, plat::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(plat::IsWindow(hwnd));
+  control.keepOpen = false;
+  plat::SendMessage(hwnd, plat::WM_CLOSE, 0, 0);
+  EXPECT_FALSE(plat::IsWindow(hwnd));
+  EXPECT_EQ(control.closes, 2);
+
+  control.OnMouseHover();
+  EXPECT_TRUE(control.Hot());
+  control.OnMouseLeave();
+  EXPECT_FALSE(control.Hot());
+  EXPECT_EQ(control.SetInfo(1, 2, L"info"), 1);
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ TEST_F(UntilsTest, CreateDirPath) {
     SCOPED_TRACE(c.name);
     const std::string path = c.absolute ? home.Path() + "/" + c.path : c.path;
     EXPECT_EQ(Untils::CreateDirPath(W(path)), c.ok);
-    if (c.ok) EXPECT_TRUE(plat::DirExists(path));
+    if (c.ok) {
+      EXPECT_TRUE(plat::DirExists(path));
+    }
   }
   EXPECT_FALSE(plat::DirExists("untils-relative-probe"));
 }

@@ -106,7 +106,7 @@ TEST_F(BoxPaintTest, LongMessageIsClippedAtTheBottom) {
 // The caption is one white line in the message font; wider than 250 pixels it ends in an
 // ellipsis.
 TEST_F(BoxPaintTest, CaptionEllipsis) {
-  for (const std::wstring caption : {std::wstring(L"温馨提示"), std::wstring(30, L'题')}) {
+  for (const std::wstring& caption : {std::wstring(L"温馨提示"), std::wstring(30, L'题')}) {
     PaintedBox box(Settings(L"x", 1, caption));
     ASSERT_TRUE(box.Create(nullptr));
     const auto texts = box.Texts();
@@ -115,8 +115,11 @@ TEST_F(BoxPaintTest, CaptionEllipsis) {
     EXPECT_EQ(drawn->text.bounds, (RECT{10, 8, 260, 31}));
     EXPECT_EQ(drawn->color.ToRgb(), RGB(255, 255, 255));
     const std::wstring& shown = drawn->text.lines.at(0).text;
-    if (caption.size() > 20) EXPECT_EQ(shown.substr(shown.size() - 3), L"...");
-    else EXPECT_EQ(shown, caption);
+    const bool cut = caption.size() > 20;
+    EXPECT_EQ(shown.size() >= 3 && shown.substr(shown.size() - 3) == L"...", cut);
+    if (!cut) {
+      EXPECT_EQ(shown, caption);
+    }
   }
 }
 
@@ -149,10 +152,14 @@ TEST_F(BoxPaintTest, ButtonsAndLabels) {
     EXPECT_EQ(ok->color.ToRgb(), RGB(255, 255, 255));
     const DrawCall* close = TextOf(texts, L"关闭");
     ASSERT_EQ(close != nullptr, c.closeLabel);
-    if (close) EXPECT_EQ(close->text.bounds, (RECT{316, 176, 388, 202}));
+    if (close) {
+      EXPECT_EQ(close->text.bounds, (RECT{316, 176, 388, 202}));
+    }
     const DrawCall* label = TextOf(texts, L"下次不再提示");
     ASSERT_EQ(label != nullptr, c.checkLabel);
-    if (label) EXPECT_EQ(label->text.bounds, (RECT{32, 184, 122, 204}));
+    if (label) {
+      EXPECT_EQ(label->text.bounds, (RECT{32, 184, 122, 204}));
+    }
   }
 }
 

@@ -49,7 +49,6 @@ class CDUIBase {
   virtual plat::BOOL HitTest(int x, int y) const;
   virtual void SetOwner(plat::HWND owner) { owner_ = owner; }
 
-  plat::HWND GetOwner() const { return owner_; }
   bool IsPressed() const { return pressed_ != 0; }
   bool IsHover() const { return hover_ != 0; }
 

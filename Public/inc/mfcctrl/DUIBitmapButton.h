@@ -33,7 +33,6 @@ class CDUIBitmapButton : public CDUIBase {
   bool LoadStateImages(const std::wstring& folder, const std::wstring& baseName);
 
   void SetText(const std::wstring& text) { text_ = text; }
-  const std::wstring& GetText() const { return text_; }
 
   plat::ui::Image m_imgNormal;
   plat::ui::Image m_imgHover;

@@ -6,11 +6,10 @@
 
 // The drawn controls of one owner window in the order they were added: the owner forwards
 // its painting and mouse input through the list. The list does not own the controls; they
-// must outlive it or be removed with Clear. Owner's GUI thread only.
+// must outlive it. Owner's GUI thread only.
 class DUIControlList {
  public:
   void Add(CDUIBase* control) { controls_.push_back(control); }
-  void Clear() { controls_.clear(); }
   const std::vector<CDUIBase*>& Controls() const { return controls_; }
 
   // The first control in list order whose rectangle holds the point; nullptr when none.

@@ -29,7 +29,6 @@ class UIBase {
 
   plat::HWND GetHwnd() const { return hwnd_; }
   void SetCursor(plat::ui::HCURSOR cursor) { cursor_ = cursor; }
-  bool IsHot() const { return hot_ != 0; }
 
  protected:
   plat::HWND hwnd_ = nullptr;
