@@ -15,5 +15,7 @@ inline constexpr char kCentreAppId[] = "orvanemgr-pc";
 inline constexpr char kCentreService[] = "https://account.orvane.example";
 // The mobile account-creation service's application key ("MoblieCreateApp_key").
 inline constexpr char kMobileCreateAppKey[] = "2c6a9d0e4f13b78a5d20c9e6f41a7b3d";
+// The micro-blog application secret that signs the session request ("WeiboAppSecret").
+inline constexpr char kWeiboAppSecret[] = "7e3f9a1c5b2d48e6a0c4f8b1d3e5a792";
 
 }  // namespace emu

@@ -10,6 +10,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallCentre(context);
   InstallUpgrade(context);
   InstallSettings(context);
+  InstallRegister(context);
   InstallAasAccount(context);
 }
 

@@ -38,6 +38,10 @@ void InstallUpgrade(FamilyContext& context);
 // ("/devapp/oxel_user.IUser") for signed-in requests.
 void InstallSettings(FamilyContext& context);
 
+// Registration at the subscription proxy (WSSE), mobile account creation (JSON), the
+// user's rank, account creation by dynamic password and the micro-blog session.
+void InstallRegister(FamilyContext& context);
+
 // The account server under "/fernix/" (encrypted and plain log-ins, verify codes, version
 // check, tokens, log-out, ticket, password changes, connection test) and the application
 // lock "/devapp/ISafe" (docs/account-server.md); test hooks "aas-login-script",
