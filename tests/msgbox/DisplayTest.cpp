@@ -163,13 +163,18 @@ TEST_F(DisplayTest, ClickedOnARealDisplay) {
       {"title close", "2", {{-23, 17}}, 2, "result=2\n"},
       {"check box, OK", "0x1001", {{20, -17}, {-48, -21}}, 1, "result=1\ncheck=0\n"},
   };
+  // In a sanitizer build the demo's exit code must stay its result: the desktop bus
+  // library that Qt's X11 platform loads keeps a buffer to the end, which is not ours.
+  const std::string suppressions = dir.File("lsan.supp");
+  support::WriteFile(suppressions, "leak:libdbus-1.so\n");
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string caption = "DisplayClick" + std::to_string(++n);
     const std::string out = dir.File(caption + ".out");
     const pid_t demo = Start({plat::ProgramDir() + "/msgbox-demo", "请点击按钮", caption, c.buttons, "0x20", "0", "下次不再提示"},
-                             {"DISPLAY=" + xvfb->Display(), "QT_QPA_PLATFORM=xcb"}, out);
+                             {"DISPLAY=" + xvfb->Display(), "QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" + suppressions},
+                             out);
     ASSERT_GT(demo, 0);
     auto g = WaitForBox(caption);
     if (g.size() < 4) {
