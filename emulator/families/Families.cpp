@@ -12,6 +12,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallSettings(context);
   InstallRegister(context);
   InstallAasAccount(context);
+  InstallDisk(context);
 }
 
 }  // namespace emu

@@ -48,4 +48,9 @@ void InstallRegister(FamilyContext& context);
 // "aas-sms-code" and "aas-version".
 void InstallAasAccount(FamilyContext& context);
 
+// The cloud disk under "/devapp/ICatalog" and "/devapp/IContent": catalogue tree, contents,
+// versions, virtual folders, openness, rankings and votes (docs/emulator.md); test hooks
+// "disk-account" and "disk-put".
+void InstallDisk(FamilyContext& context);
+
 }  // namespace emu

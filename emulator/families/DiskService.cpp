@@ -1,0 +1,82 @@
+#include "families/DiskService.h"
+
+#include <algorithm>
+
+#include "core/Auth.h"
+#include "core/ReplyForms.h"
+#include "core/Seed.h"
+#include "families/DiskCodes.h"
+#include "families/DiskXml.h"
+
+namespace emu::disk {
+
+namespace {
+
+bool HostChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+         c == ':' || c == '[' || c == ']';
+}
+
+Reply Json(const std::string& text) {
+  Reply reply;
+  reply.contentType = "application/json";
+  reply.body = text;
+  return reply;
+}
+
+}  // namespace
+
+Reply DiskResult(int code) { return code == kStoreFailed ? StatusReply(500) : ServiceReply(code); }
+
+std::string RequestBase(const Request& request) {
+  std::string host = request.Header("Host");
+  if (host.empty() || !std::all_of(host.begin(), host.end(), HostChar)) host = "127.0.0.1";
+  return request.scheme + "://" + host;
+}
+
+DiskService::DiskService(FamilyContext& context)
+    : accounts_(context.accounts), store_(context.store), state_(context.store, context.blobDir) {}
+
+std::string DiskService::UserId(const std::string& account) {
+  std::optional<AccountRecord> record = accounts_.Find(account);
+  return record ? record->userId : std::string();
+}
+
+int DiskService::EnsureDisk(const std::string& account) {
+  return state_.Ensure(account, account == kDemoAccount.account ? &SeedDemoDisk : nullptr);
+}
+
+Reply DiskService::Serve(const Request& request, const DiskOperation& operation) {
+  std::optional<Session> session = Authenticate(request, accounts_);
+  if (!session || session->form != AuthForm::Service) return ServiceReply(kNotSignedIn);
+  RequestBody body;
+  if (!body.Load(request.body)) return ServiceReply(kBadRequest);
+  pugi::xml_node fields = body.Node(operation.inner);
+  if (!fields) return ServiceReply(kBadRequest);
+  const std::string& account = session->account.account;
+  const std::string named = operation.account ? ChildText(fields, operation.account) : std::string();
+  if (!named.empty() && named != account) return ServiceReply(kForeignAccount);
+  if (int rc = EnsureDisk(account)) return DiskResult(rc);
+  return operation.serve(*this, {request, fields, account, {RequestBase(request), session->account.userId}});
+}
+
+Reply DiskService::AccountHook(const Request& request) {
+  const std::string account = request.Param("account");
+  const std::string token = request.Param("token");
+  if (account.empty() || token.empty()) return StatusReply(400);
+  if (accounts_.Add(account, "Disk-" + account, "u" + account)) return StatusReply(500);
+  return StatusReply(store_.Exec("UPDATE account SET token = ? WHERE account = ?", {token, account}) ? 500 : 204);
+}
+
+Reply DiskService::PutHook(const Request& request) {
+  const std::string account = request.Param("account");
+  if (!accounts_.Find(account)) return StatusReply(404);
+  if (int rc = EnsureDisk(account)) return DiskResult(rc);
+  File file;
+  const std::string parent = request.Param("parent").empty() ? kRootId : request.Param("parent");
+  if (int rc = state_.PutFile(account, parent, request.Param("name"), request.body, &file)) return DiskResult(rc);
+  return Json("{\"contentID\": \"" + file.id + "\", \"version\": " + std::to_string(file.version) +
+              ", \"digest\": \"" + file.digest + "\"}");
+}
+
+}  // namespace emu::disk

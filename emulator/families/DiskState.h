@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Store.h"
+#include "families/DiskBlobs.h"
+#include "families/DiskModel.h"
+#include "families/DiskStore.h"
+#include "families/DiskTree.h"
+
+namespace emu::disk {
+
+// What a new folder does when its parent holds that name already.
+enum class NameClash {
+  Refuse,     // kNameTaken
+  Fail,       // kFolderNameTaken
+  UseExisting,
+  Rename,     // "name(1)", "name(2)", ...
+};
+
+struct FileUpdate {
+  std::string id;
+  std::string name;
+  std::string description;
+  std::vector<std::string> tags;
+};
+
+struct Moved {
+  std::vector<Folder> folders;
+  std::vector<File> files;
+};
+
+// The rules of the emulated cloud disk over its store and blob folder. Every edit runs in
+// one store transaction (all or nothing), checks its arguments against a fresh snapshot of
+// the account's tree and appends what it changed to the account's change log. Results are
+// 0, a code of DiskCodes.h, or kStoreFailed. Thread-safe through the store; holds no lock
+// of its own.
+class DiskState {
+ public:
+  DiskState(Store& store, std::string blobDir) : store_(store), blobs_(std::move(blobDir)) {}
+  DiskState(const DiskState&) = delete;
+  DiskState& operator=(const DiskState&) = delete;
+
+  static void AddSchema(Store& store) { DiskStore::AddSchema(store); }
+
+  DiskStore& Rows() { return store_; }
+  DiskBlobs& Blobs() { return blobs_; }
+
+  // Makes the account's disk with its fixed folders on first use; seed (when set) then
+  // fills it in the same transaction.
+  int Ensure(const std::string& owner, const std::function<int(DiskState&, const std::string&)>& seed = {});
+  // A snapshot of the account's tree.
+  int Load(const std::string& owner, std::optional<DiskTree>* tree);
+  // The tree, the change log after `after` and the log's last number, read together.
+  int LoadWithChanges(const std::string& owner, std::int64_t after, std::optional<DiskTree>* tree,
+                      std::vector<Change>* changes, std::int64_t* seq);
+  // Runs body in one transaction with the edits it makes: all of them or none.
+  int Atomically(const std::string& owner, const std::function<int()>& body);
+
+  int CreateFolder(const std::string& owner, const std::string& parent, const std::string& name,
+                   const std::string& type, NameClash clash, Folder* created);
+  int RenameFolder(const std::string& owner, const std::string& id, const std::string& name,
+                   const std::string& type, Folder* renamed);
+  int Delete(const std::string& owner, const std::vector<std::string>& folders, const std::vector<std::string>& files);
+  // New ids: the files' in order, then the folders'.
+  int Copy(const std::string& owner, const std::vector<std::string>& files, const std::vector<std::string>& folders,
+           const std::string& target, std::vector<std::string>* newIds);
+  int Move(const std::string& owner, const std::vector<std::string>& files, const std::vector<std::string>& folders,
+           const std::string& target, Moved* moved);
+
+  // A new file, or a new version of the live file of that name in parent.
+  int PutFile(const std::string& owner, const std::string& parent, const std::string& name, std::string_view bytes,
+              File* stored);
+  // keepSuffix: the name given is a stem, and the file's suffix is put back after it.
+  int UpdateFiles(const std::string& owner, const std::vector<FileUpdate>& updates, bool keepSuffix,
+                  std::vector<File>* updated);
+  // opr 1 makes each listed version the current one (as a new version), 2 deletes it.
+  int ManageVersions(const std::string& owner, const std::vector<std::pair<std::string, std::int64_t>>& versions,
+                     int opr);
+  // New files in target with the bodies of the given files: the account's own or, when
+  // anyOpen, any account's open files. asLinks records each source as the real content.
+  int CopyFilesFrom(const std::string& owner, const std::vector<std::string>& files, const std::string& target,
+                    bool anyOpen, bool asLinks);
+  // opr 1 adds members to a virtual folder, 2 removes them.
+  int SetMembers(const std::string& owner, const std::string& folder, const std::vector<std::string>& folders,
+                 const std::vector<std::string>& files, int opr);
+  // openType "0" closes; *files receives the files changed.
+  int SetOpen(const std::string& owner, const std::vector<std::string>& files, const std::vector<std::string>& folders,
+              const std::string& openType, std::vector<File>* changed);
+  int ClearVirus(const std::string& owner, const std::string& file);
+  // action 1 approve, 2 deny, 0 withdraw; the file must be the account's own or open.
+  int Vote(const std::string& account, const std::string& file, int action);
+
+  // yyyyMMddHHmmss in UTC.
+  static std::string Now();
+  static bool ValidName(const std::string& name);
+
+ private:
+  using Body = std::function<int(const DiskTree& tree)>;
+  int Edit(const std::string& owner, const Body& body);
+  int Log(const std::string& owner, char kind, const std::string& item, char op, const std::string& parent);
+  int SaveFolder(const Folder& folder);
+  int SaveFile(const File& file);
+  int MakeFixedFolders(const std::string& owner);
+  int DeleteFolder(const DiskTree& tree, const std::string& owner, const std::string& id);
+  int DeleteFile(const File& file);
+  int CopyFolder(const DiskTree& tree, const Folder& source, const std::string& target, const std::string& name,
+                 std::string* newId);
+  int CopyFile(const File& source, const std::string& owner, const std::string& target, const std::string& name,
+               const std::string& realId, std::string* newId);
+  int MoveFolder(const DiskTree& tree, const Folder& folder, const std::string& target, Moved* moved);
+  int MoveFile(const DiskTree& tree, const File& file, const std::string& target, Moved* moved);
+  int CheckSpace(const std::string& owner, std::int64_t adding);
+  int CheckFolderPlacement(const DiskTree& tree, const std::string& id, const std::string& target, bool move);
+
+  DiskStore store_;
+  DiskBlobs blobs_;
+};
+
+}  // namespace emu::disk

@@ -1,0 +1,288 @@
+#include "families/DiskStore.h"
+
+#include <map>
+#include <variant>
+
+#include "families/DiskCodes.h"
+
+namespace emu::disk {
+
+namespace {
+
+constexpr char kSchemaStep1[] = R"(
+CREATE TABLE disk_account (account TEXT PRIMARY KEY, quota INTEGER NOT NULL, seq INTEGER NOT NULL);
+CREATE TABLE disk_counter (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE disk_folder (
+  owner TEXT NOT NULL, id TEXT NOT NULL, parent TEXT NOT NULL, name TEXT NOT NULL, type TEXT NOT NULL,
+  fixed INTEGER NOT NULL, hidden INTEGER NOT NULL, deleted INTEGER NOT NULL,
+  created TEXT NOT NULL, updated TEXT NOT NULL, etag INTEGER NOT NULL, open_type TEXT NOT NULL,
+  PRIMARY KEY (owner, id));
+CREATE TABLE disk_file (
+  id TEXT PRIMARY KEY, owner TEXT NOT NULL, parent TEXT NOT NULL, name TEXT NOT NULL,
+  size INTEGER NOT NULL, digest TEXT NOT NULL, version INTEGER NOT NULL, etag INTEGER NOT NULL,
+  description TEXT NOT NULL, created TEXT NOT NULL, updated TEXT NOT NULL, real_id TEXT NOT NULL,
+  open_type TEXT NOT NULL, audit TEXT NOT NULL, safe_state TEXT NOT NULL,
+  browsed INTEGER NOT NULL, downloaded INTEGER NOT NULL, deleted INTEGER NOT NULL);
+CREATE INDEX disk_file_owner ON disk_file (owner);
+CREATE TABLE disk_tag (file TEXT NOT NULL, pos INTEGER NOT NULL, tag TEXT NOT NULL, PRIMARY KEY (file, pos));
+CREATE TABLE disk_version (
+  file TEXT NOT NULL, version INTEGER NOT NULL, size INTEGER NOT NULL, digest TEXT NOT NULL,
+  updated TEXT NOT NULL, PRIMARY KEY (file, version));
+CREATE TABLE disk_change (
+  owner TEXT NOT NULL, seq INTEGER NOT NULL, kind TEXT NOT NULL, item TEXT NOT NULL, op TEXT NOT NULL,
+  parent TEXT NOT NULL, PRIMARY KEY (owner, seq));
+CREATE TABLE disk_member (
+  owner TEXT NOT NULL, folder TEXT NOT NULL, item TEXT NOT NULL, kind TEXT NOT NULL,
+  PRIMARY KEY (owner, folder, item));
+CREATE TABLE disk_vote (file TEXT NOT NULL, account TEXT NOT NULL, action INTEGER NOT NULL,
+  PRIMARY KEY (file, account));
+)";
+
+constexpr char kFolderColumns[] =
+    "id, owner, parent, name, type, fixed, hidden, deleted, created, updated, etag, open_type";
+constexpr char kFileColumns[] =
+    "id, owner, parent, name, size, digest, version, etag, description, created, updated, real_id, open_type, "
+    "audit, safe_state, browsed, downloaded, deleted";
+
+std::string Text(const SqlValue& value) {
+  const auto* text = std::get_if<std::string>(&value);
+  return text ? *text : std::string();
+}
+
+std::int64_t Int(const SqlValue& value) {
+  const auto* number = std::get_if<std::int64_t>(&value);
+  return number ? *number : 0;
+}
+
+std::int64_t Flag(bool value) { return value ? 1 : 0; }
+
+Folder FolderOf(const SqlRow& r) {
+  return {Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), Int(r[5]) != 0, Int(r[6]) != 0,
+          Int(r[7]) != 0, Text(r[8]), Text(r[9]), Int(r[10]), Text(r[11])};
+}
+
+File FileOf(const SqlRow& r) {
+  File f;
+  f.id = Text(r[0]);
+  f.owner = Text(r[1]);
+  f.parent = Text(r[2]);
+  f.name = Text(r[3]);
+  f.size = Int(r[4]);
+  f.digest = Text(r[5]);
+  f.version = Int(r[6]);
+  f.etag = Int(r[7]);
+  f.description = Text(r[8]);
+  f.created = Text(r[9]);
+  f.updated = Text(r[10]);
+  f.realId = Text(r[11]);
+  f.openType = Text(r[12]);
+  f.auditResult = Text(r[13]);
+  f.safeState = Text(r[14]);
+  f.browsed = Int(r[15]);
+  f.downloaded = Int(r[16]);
+  f.deleted = Int(r[17]) != 0;
+  return f;
+}
+
+// The single integer a query gives, 0 without a row.
+int QueryInt(Store& store, const std::string& sql, const std::vector<SqlValue>& params, std::int64_t* value) {
+  std::vector<SqlRow> rows;
+  if (int rc = store.Query(sql, params, &rows)) return rc;
+  *value = rows.empty() ? 0 : Int(rows.front().front());
+  return 0;
+}
+
+}  // namespace
+
+void DiskStore::AddSchema(Store& store) { store.AddSchema(kFamily, {kSchemaStep1}); }
+
+int DiskStore::AddAccount(const std::string& owner, bool* added) {
+  std::vector<SqlRow> rows;
+  if (int rc = store_.Query("SELECT 1 FROM disk_account WHERE account = ?", {owner}, &rows)) return rc;
+  *added = rows.empty();
+  if (!*added) return 0;
+  return store_.Exec("INSERT INTO disk_account (account, quota, seq) VALUES (?, ?, 0)",
+                     {owner, static_cast<std::int64_t>(kDefaultQuota)});
+}
+
+int DiskStore::Quota(const std::string& owner, std::int64_t* quota) {
+  return QueryInt(store_, "SELECT quota FROM disk_account WHERE account = ?", {owner}, quota);
+}
+
+int DiskStore::Used(const std::string& owner, std::int64_t* used) {
+  return QueryInt(store_, "SELECT COALESCE(SUM(size), 0) FROM disk_file WHERE owner = ? AND deleted = 0", {owner},
+                  used);
+}
+
+int DiskStore::NextSeq(const std::string& owner, std::int64_t* seq) {
+  if (int rc = store_.Exec("UPDATE disk_account SET seq = seq + 1 WHERE account = ?", {owner})) return rc;
+  return CurrentSeq(owner, seq);
+}
+
+int DiskStore::CurrentSeq(const std::string& owner, std::int64_t* seq) {
+  return QueryInt(store_, "SELECT seq FROM disk_account WHERE account = ?", {owner}, seq);
+}
+
+int DiskStore::NextId(bool folder, std::string* id) {
+  if (int rc = store_.Exec("INSERT INTO disk_counter (name, value) VALUES ('id', 1) "
+                           "ON CONFLICT (name) DO UPDATE SET value = value + 1")) {
+    return rc;
+  }
+  std::int64_t value = 0;
+  if (int rc = QueryInt(store_, "SELECT value FROM disk_counter WHERE name = 'id'", {}, &value)) return rc;
+  std::string digits = std::to_string(value);
+  *id = std::string(folder ? "0002" : "0003") + std::string(16 - digits.size(), '0') + digits;
+  return 0;
+}
+
+int DiskStore::LoadFolders(const std::string& owner, std::vector<Folder>* folders) {
+  std::vector<SqlRow> rows;
+  const std::string sql = std::string("SELECT ") + kFolderColumns + " FROM disk_folder WHERE owner = ? ORDER BY id";
+  if (int rc = store_.Query(sql, {owner}, &rows)) return rc;
+  for (const SqlRow& row : rows) folders->push_back(FolderOf(row));
+  return 0;
+}
+
+int DiskStore::LoadFiles(const std::string& owner, std::vector<File>* files) {
+  std::vector<SqlRow> rows;
+  const std::string sql = std::string("SELECT ") + kFileColumns + " FROM disk_file WHERE owner = ? ORDER BY id";
+  if (int rc = store_.Query(sql, {owner}, &rows)) return rc;
+  for (const SqlRow& row : rows) files->push_back(FileOf(row));
+  return LoadTags(owner, files);
+}
+
+int DiskStore::LoadTags(const std::string& owner, std::vector<File>* files) {
+  std::vector<SqlRow> rows;
+  if (int rc = store_.Query("SELECT t.file, t.tag FROM disk_tag t JOIN disk_file f ON f.id = t.file "
+                            "WHERE f.owner = ? ORDER BY t.file, t.pos",
+                            {owner}, &rows)) {
+    return rc;
+  }
+  std::map<std::string, File*> byId;
+  for (File& file : *files) byId[file.id] = &file;
+  for (const SqlRow& row : rows) {
+    auto it = byId.find(Text(row[0]));
+    if (it != byId.end()) it->second->tags.push_back(Text(row[1]));
+  }
+  return 0;
+}
+
+int DiskStore::LoadFile(const std::string& id, std::optional<File>* file) {
+  std::vector<SqlRow> rows;
+  const std::string sql = std::string("SELECT ") + kFileColumns + " FROM disk_file WHERE id = ?";
+  if (int rc = store_.Query(sql, {id}, &rows)) return rc;
+  *file = rows.empty() ? std::nullopt : std::optional<File>(FileOf(rows.front()));
+  return 0;
+}
+
+int DiskStore::LoadOpenFiles(std::vector<File>* files) {
+  std::vector<SqlRow> rows;
+  const std::string sql = std::string("SELECT ") + kFileColumns +
+                          " FROM disk_file WHERE deleted = 0 AND open_type NOT IN ('', '0') ORDER BY id";
+  if (int rc = store_.Query(sql, {}, &rows)) return rc;
+  for (const SqlRow& row : rows) files->push_back(FileOf(row));
+  return 0;
+}
+
+int DiskStore::SaveFolder(const Folder& f) {
+  return store_.Exec(std::string("INSERT OR REPLACE INTO disk_folder (") + kFolderColumns +
+                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     {f.id, f.owner, f.parent, f.name, f.type, Flag(f.fixed), Flag(f.hidden), Flag(f.deleted),
+                      f.created, f.updated, f.etag, f.openType});
+}
+
+int DiskStore::SaveFile(const File& f) {
+  const int rc = store_.Exec(std::string("INSERT OR REPLACE INTO disk_file (") + kFileColumns +
+                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             {f.id, f.owner, f.parent, f.name, f.size, f.digest, f.version, f.etag, f.description,
+                              f.created, f.updated, f.realId, f.openType, f.auditResult, f.safeState, f.browsed,
+                              f.downloaded, Flag(f.deleted)});
+  return rc ? rc : SaveTags(f);
+}
+
+int DiskStore::SaveTags(const File& file) {
+  if (int rc = store_.Exec("DELETE FROM disk_tag WHERE file = ?", {file.id})) return rc;
+  for (std::size_t i = 0; i < file.tags.size(); ++i) {
+    if (int rc = store_.Exec("INSERT INTO disk_tag (file, pos, tag) VALUES (?, ?, ?)",
+                             {file.id, static_cast<std::int64_t>(i), file.tags[i]})) {
+      return rc;
+    }
+  }
+  return 0;
+}
+
+int DiskStore::AddBrowse(const std::string& file) {
+  return store_.Exec("UPDATE disk_file SET browsed = browsed + 1 WHERE id = ?", {file});
+}
+
+int DiskStore::LoadVersions(const std::string& file, std::vector<Version>* versions) {
+  std::vector<SqlRow> rows;
+  if (int rc = store_.Query("SELECT file, version, size, digest, updated FROM disk_version WHERE file = ? "
+                            "ORDER BY version DESC",
+                            {file}, &rows)) {
+    return rc;
+  }
+  for (const SqlRow& r : rows) versions->push_back({Text(r[0]), Int(r[1]), Int(r[2]), Text(r[3]), Text(r[4])});
+  return 0;
+}
+
+int DiskStore::AddVersion(const Version& v) {
+  return store_.Exec("INSERT OR REPLACE INTO disk_version (file, version, size, digest, updated) VALUES (?, ?, ?, ?, ?)",
+                     {v.file, v.version, v.size, v.digest, v.updated});
+}
+
+int DiskStore::DeleteVersion(const std::string& file, std::int64_t version) {
+  return store_.Exec("DELETE FROM disk_version WHERE file = ? AND version = ?", {file, version});
+}
+
+int DiskStore::AddChange(const std::string& owner, const Change& c) {
+  return store_.Exec("INSERT INTO disk_change (owner, seq, kind, item, op, parent) VALUES (?, ?, ?, ?, ?, ?)",
+                     {owner, c.seq, std::string(1, c.kind), c.item, std::string(1, c.op), c.parent});
+}
+
+int DiskStore::LoadChanges(const std::string& owner, std::int64_t after, std::vector<Change>* changes) {
+  std::vector<SqlRow> rows;
+  if (int rc = store_.Query("SELECT seq, kind, item, op, parent FROM disk_change WHERE owner = ? AND seq > ? "
+                            "ORDER BY seq",
+                            {owner, after}, &rows)) {
+    return rc;
+  }
+  for (const SqlRow& r : rows) {
+    changes->push_back({Int(r[0]), Text(r[1]).c_str()[0], Text(r[2]), Text(r[3]).c_str()[0], Text(r[4])});
+  }
+  return 0;
+}
+
+int DiskStore::LoadMembers(const std::string& owner, const std::string& folder, std::vector<Member>* members) {
+  std::vector<SqlRow> rows;
+  if (int rc = store_.Query("SELECT item, kind FROM disk_member WHERE owner = ? AND folder = ? ORDER BY rowid",
+                            {owner, folder}, &rows)) {
+    return rc;
+  }
+  for (const SqlRow& r : rows) members->push_back({Text(r[0]), Text(r[1]).c_str()[0]});
+  return 0;
+}
+
+int DiskStore::AddMember(const std::string& owner, const std::string& folder, const Member& member) {
+  return store_.Exec("INSERT OR IGNORE INTO disk_member (owner, folder, item, kind) VALUES (?, ?, ?, ?)",
+                     {owner, folder, member.item, std::string(1, member.kind)});
+}
+
+int DiskStore::DeleteMember(const std::string& owner, const std::string& folder, const std::string& item) {
+  return store_.Exec("DELETE FROM disk_member WHERE owner = ? AND folder = ? AND item = ?", {owner, folder, item});
+}
+
+int DiskStore::SetVote(const std::string& file, const std::string& account, int action) {
+  if (action == 0) return store_.Exec("DELETE FROM disk_vote WHERE file = ? AND account = ?", {file, account});
+  return store_.Exec("INSERT OR REPLACE INTO disk_vote (file, account, action) VALUES (?, ?, ?)",
+                     {file, account, static_cast<std::int64_t>(action)});
+}
+
+int DiskStore::CountVotes(const std::string& file, std::int64_t* approvals, std::int64_t* denials) {
+  if (int rc = QueryInt(store_, "SELECT COUNT(*) FROM disk_vote WHERE file = ? AND action = 1", {file}, approvals)) {
+    return rc;
+  }
+  return QueryInt(store_, "SELECT COUNT(*) FROM disk_vote WHERE file = ? AND action = 2", {file}, denials);
+}
+
+}  // namespace emu::disk

@@ -1,0 +1,107 @@
+#include "families/DiskWire.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/ServicePaths.h"
+#include "families/DiskXml.h"
+
+namespace emu::disk {
+
+namespace {
+
+struct TypeRow {
+  const char* type;
+  std::array<std::string_view, 13> suffixes;
+};
+
+constexpr TypeRow kTypes[] = {
+    {"1", {"jpg", "jpeg", "png", "gif", "bmp", "ico", "tif", "tiff", "pic", "webp"}},
+    {"2", {"mp3", "wav", "aif", "au", "ram", "flac", "aac", "m4a", "ogg", "wma"}},
+    {"3", {"mp4", "avi", "mkv", "mov", "wmv", "flv", "rmvb", "rm", "3gp", "mpg", "mpeg", "m4v", "asf"}},
+    {"5", {"txt", "doc", "docx", "pdf", "wps", "rtf", "htm", "html", "xls", "xlsx", "ppt", "pptx", "md"}},
+};
+
+std::string Flag(bool value) { return value ? "1" : "0"; }
+
+std::string MarkedParent(const std::string& parent, const SyncMark& mark) {
+  return mark.tombstoned || mark.moved ? mark.parent : parent;
+}
+
+}  // namespace
+
+std::string SuffixOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {};
+  std::string suffix = name.substr(dot + 1);
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c); });
+  return suffix;
+}
+
+std::string ContentTypeOf(const std::string& name) {
+  const std::string suffix = SuffixOf(name);
+  for (const TypeRow& row : kTypes) {
+    if (!suffix.empty() && std::find(row.suffixes.begin(), row.suffixes.end(), suffix) != row.suffixes.end()) {
+      return row.type;
+    }
+  }
+  return "0";
+}
+
+std::string ThumbnailUrl(const WireContext& context, const std::string& fileId, const std::string& size) {
+  return context.base + kServiceBasePath + "/thumbnail/" + fileId + "?size=" + size;
+}
+
+std::string OriginUrl(const WireContext& context, const std::string& fileId) {
+  return context.base + kServiceBasePath + "/origin/" + fileId;
+}
+
+std::string SaveUrl(const WireContext& context, const std::string& folderId, const std::string& fileId) {
+  return context.base + kServiceBasePath + "/save/" + folderId + "/" + fileId;
+}
+
+std::string CatalogInfoXml(const DiskTree& tree, const Folder& f, const SyncMark& mark) {
+  std::string x;
+  x += Element("catalogName", f.name) + Element("catalogID", f.id) + Element("catalogType", f.type);
+  x += Element("isShared", "0") + Element("createTime", f.created) + Element("updateTime", f.updated);
+  x += Element("catalogLevel", std::max(tree.Level(f.id), 0)) + Element("shareDoneeCount", "0");
+  x += Element("ETagOprType", "0") + Element("shareFlag", "0") + Element("readFlag", "1");
+  x += Element("isCancel", "0") + Element("openType", f.openType) + Element("realCatalogID", f.id);
+  x += Element("parentCatalogId", MarkedParent(f.parent, mark)) + Element("dirEtag", f.etag);
+  x += Element("tombstoned", Flag(mark.tombstoned)) + Element("proxyID", mark.moved ? f.id : "");
+  x += Element("moved", Flag(mark.moved)) + Element("isFixedDir", Flag(f.fixed)) + Element("isSynced", "0");
+  x += Element("owner", f.owner) + Element("modifier", f.owner) + Element("path", tree.Path(f.id));
+  return Wrap("catalogInfo", x + Element("shareType", "0"));
+}
+
+std::string ContentInfoXml(const WireContext& context, const File& f, const SyncMark& mark) {
+  const bool picture = ContentTypeOf(f.name) == "1";
+  const std::string thumbnail = picture ? ThumbnailUrl(context, f.id, "small") : std::string();
+  std::string tags;
+  for (const std::string& tag : f.tags) tags += Element("item", tag);
+  std::string x;
+  x += Element("contentID", f.id) + Element("contentName", f.name);
+  x += Element("parentCatalogId", MarkedParent(f.parent, mark)) + Element("contentSize", f.size);
+  x += Element("contentDesc", f.description) + Element("contentType", ContentTypeOf(f.name));
+  x += Element("isShared", "0") + Element("thumbnailURL", thumbnail) + Element("updateTime", f.updated);
+  x += Element("contentOrigin", "0") + Element("safestate", f.safeState);
+  x += Element("bigthumbnailURL", picture ? ThumbnailUrl(context, f.id, "big") : std::string());
+  x += Element("presentURL", "") + List("contentTAGList", f.tags.size(), tags) + Element("commentCount", "0");
+  x += Element("phyFileID", f.digest) + Element("uploadTime", f.created) + Element("shareDoneeCount", "0");
+  x += Element("isFocusContent", "0") + Element("ETagOprType", "0") + Element("contentSuffix", SuffixOf(f.name));
+  x += Element("transferstate", "0") + Element("realContentID", f.realId.empty() ? f.id : f.realId);
+  x += Element("shareFlag", "0") + Element("readFlag", "1") + Element("ownerUserId", context.userId);
+  x += Element("ownerMSISDN", f.owner) + Element("isCancel", "0") + Element("openType", f.openType);
+  x += Element("storagePlatformId", "0") + Element("auditResult", f.auditResult) + Element("channel", "");
+  x += Element("geoLocFlag", "0") + Element("fileEtag", f.etag) + Element("digest", f.digest);
+  x += Element("tombstoned", Flag(mark.tombstoned)) + Element("fileVersion", f.version);
+  x += Element("proxyID", mark.moved ? f.id : "") + Element("moved", Flag(mark.moved));
+  x += Element("presentLURL", "") + Element("presentHURL", "") + Element("version", f.version);
+  x += Element("midthumbnailURL", picture ? ThumbnailUrl(context, f.id, "middle") : std::string());
+  x += Element("owner", f.owner) + Element("modifier", f.owner);
+  return Wrap("contentInfo", x + Element("shareType", "0"));
+}
+
+}  // namespace emu::disk
