@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char kWrite[] = "CCurlNetRequest::WriteFileFunc";
+constexpr std::size_t kWriteAt = 256 * 1024;  // bytes gathered before they are written
 
 // Cuts the file to offset and moves there.
 plat::DWORD CutAt(plat::File& file, plat::UINT64 offset) {
@@ -35,7 +36,6 @@ bool tagDownLoadCurl::Prepare(const std::wstring& header) {
 }
 
 int tagDownLoadCurl::WriteBlock(plat::http::HttpRequest* request, const char* data, unsigned int length) {
-  FileGate gate(20);
   m_nBytesPassed += length;
   plat::INT64 id = request->getRequestID();
   if (m_bStop || !m_pTask) {
@@ -43,34 +43,46 @@ int tagDownLoadCurl::WriteBlock(plat::http::HttpRequest* request, const char* da
     return 0;
   }
   if (!AcceptReply(request->getResponse()->getResponseHeader(), id)) return 0;
-  plat::DWORD error = WithOpenFile([&](plat::File& file) { return file.Write(data, length); });
-  if (error == plat::ERROR_INVALID_HANDLE) {
-    QS_LOG(LOG_INFO, kWrite, L"Request[ID=%lld] 下载任务停止", id);
-    return 0;
-  }
-  if (error != plat::ERROR_SUCCESS) {
-    if (error == plat::ERROR_DISK_FULL) m_bDiskFull = true;
-    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 写文件内容失败[%s]。%s", id, m_strLocalPath,
-           CLog::GetLastErrorString(static_cast<plat::DWORD>(m_hFile->LastErrno())));
-    return 0;
-  }
-  AddDone(length);
+  if (m_pending.empty()) m_pending.reserve(kWriteAt + length);
+  m_pending.append(data, length);
+  if (m_pending.size() >= kWriteAt && !Drain(id)) return 0;
   return static_cast<int>(length);
 }
 
+// Writes what was taken, holding the file gate, and counts it as done.
+bool tagDownLoadCurl::Drain(plat::INT64 id) {
+  if (m_pending.empty()) return true;
+  plat::DWORD error = plat::ERROR_SUCCESS;
+  {
+    FileGate gate(20);
+    error = WithOpenFile([this](plat::File& file) { return file.Write(m_pending.data(), m_pending.size()); });
+  }
+  if (error == plat::ERROR_SUCCESS) {
+    AddDone(m_pending.size());
+  } else if (error == plat::ERROR_INVALID_HANDLE) {
+    QS_LOG(LOG_INFO, kWrite, L"Request[ID=%lld] 下载任务停止", id);
+  } else {
+    if (error == plat::ERROR_DISK_FULL) m_bDiskFull = true;
+    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 写文件内容失败[%s]。%s", id, m_strLocalPath,
+           CLog::GetLastErrorString(static_cast<plat::DWORD>(m_hFile->LastErrno())));
+  }
+  m_pending.clear();
+  return error == plat::ERROR_SUCCESS;
+}
+
+// The status is checked and the reply's place in the file decided at the first block.
 bool tagDownLoadCurl::AcceptReply(const std::string& responseHeader, plat::INT64 id) {
+  if (m_verdict) return *m_verdict != ResumeVerdict::Refuse;
   if (!CCurlNetRequest::CheckHttpHeadCodeIsOk(responseHeader, 0)) {
     QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld]服务器头返回码错误【%s】\r\n%s", id, m_strLocalPath,
            AnsiToWide(HeaderBlockForLog(responseHeader)));
     return false;
   }
-  if (!m_verdict) {
-    m_verdict = DecideResume(m_start, responseHeader);
-    if (*m_verdict == ResumeVerdict::Restart && !Restart()) m_verdict = ResumeVerdict::Refuse;
-    if (*m_verdict == ResumeVerdict::Refuse) {
-      QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 应答不能接续已下载的%I64u字节【%s】\r\n%s", id, m_start.done,
-             m_strLocalPath, AnsiToWide(HeaderBlockForLog(responseHeader)));
-    }
+  m_verdict = DecideResume(m_start, responseHeader);
+  if (*m_verdict == ResumeVerdict::Restart && !Restart()) m_verdict = ResumeVerdict::Refuse;
+  if (*m_verdict == ResumeVerdict::Refuse) {
+    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 应答不能接续已下载的%I64u字节【%s】\r\n%s", id, m_start.done,
+           m_strLocalPath, AnsiToWide(HeaderBlockForLog(responseHeader)));
   }
   return *m_verdict != ResumeVerdict::Refuse;
 }

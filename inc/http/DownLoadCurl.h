@@ -12,7 +12,9 @@ class HttpRequest;
 
 // A download into the task's file. It resumes at the task's bytes done: Prepare cuts the
 // file there (nothing of an old tail stays), and the first block of the reply decides
-// whether the reply continues the file, restarts it from 0, or is refused.
+// whether the reply continues the file, restarts it from 0, or is refused. Blocks are
+// gathered and written a few hundred KiB at a time; the task's bytes done count what is in
+// the file.
 struct tagDownLoadCurl : tagDownLoadUpLoadBase {
   tagDownLoadCurl(plat::File* file, tagTaskInfo* task, void* owner)
       : tagDownLoadUpLoadBase(file, task, owner, KIND_DOWNLOAD) {}
@@ -22,12 +24,17 @@ struct tagDownLoadCurl : tagDownLoadUpLoadBase {
   // there is no task or the file could not be cut or moved.
   bool Prepare(const std::wstring& header);
 
-  // The write function: the count written, or 0 to end the transfer as failed.
+  // The write function: the count taken, or 0 to end the transfer as failed.
   int WriteBlock(plat::http::HttpRequest* request, const char* data, unsigned int length);
+
+ protected:
+  bool Drain(plat::INT64 id) override;
 
  private:
   bool AcceptReply(const std::string& responseHeader, plat::INT64 id);
   bool Restart();
+
+  std::string m_pending;  // taken, not yet written
 
   ResumeStart m_start;
   std::optional<ResumeVerdict> m_verdict;  // decided at the first block

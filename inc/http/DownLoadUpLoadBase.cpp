@@ -31,14 +31,17 @@ void tagDownLoadUpLoadBase::AddDone(plat::UINT64 count) {
 }
 
 void tagDownLoadUpLoadBase::CompleteSuccess(const std::string& responseHeader, plat::INT64 id) {
+  bool drained = Drain(id);
   m_bStop = 1;
   if (!m_pTask) {
     QS_LOG(LOG_INFO, "CUrlDownLoadUpLoadBackBase::requestSuccess",
            L"Request [ID=%lld] DownloadOrUpload file sucess[%s],The Context of taskinfo is NULL", id, m_strLocalPath);
     return;
   }
-  plat::DWORD state = GuardedCall("CUrlDownLoadUpLoadBackBase::requestSuccess", static_cast<plat::DWORD>(STATUS_FAILED),
-                                  [&] { return SuccessState(responseHeader, id); });
+  plat::DWORD state =
+      drained ? GuardedCall("CUrlDownLoadUpLoadBackBase::requestSuccess", static_cast<plat::DWORD>(STATUS_FAILED),
+                            [&] { return SuccessState(responseHeader, id); })
+              : FailedState();
   m_pTask->Finish(state);
 }
 
@@ -63,11 +66,15 @@ plat::DWORD tagDownLoadUpLoadBase::SuccessState(const std::string& responseHeade
   return STATUS_FAILED;
 }
 
+// What arrived before the failure is kept: a later transfer resumes after it.
 void tagDownLoadUpLoadBase::CompleteFailure(int code, const std::string& responseHeader, plat::INT64 id) {
+  Drain(id);
   m_bStop = 1;
   if (!m_pTask) return;
   QS_LOG(LOG_ERROR, "CUrlDownLoadUpLoadBackBase::requestFail",
          L"Request [ID=%lld] DownloadOrUpload file fail,[%s][code=%d,%s][ServerReturn http header===>(%s)]", id,
          m_strLocalPath, code, CCurlCodeMap::Find(code).text, AnsiToWide(HeaderBlockForLog(responseHeader)));
-  m_pTask->Finish(m_bDiskFull ? STATUS_DISK_FULL : STATUS_FAILED);
+  m_pTask->Finish(FailedState());
 }
+
+plat::DWORD tagDownLoadUpLoadBase::FailedState() const { return m_bDiskFull ? STATUS_DISK_FULL : STATUS_FAILED; }

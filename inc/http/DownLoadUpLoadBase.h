@@ -26,9 +26,10 @@ struct tagDownLoadUpLoadBase : CRequestHttpClient {
   // none; nothing once stopped or for a compressed upload.
   void UpCurrentPositionInfo(plat::UINT64 value, plat::UINT64 total, double rate);
 
-  // End the transfer once: the stop flag is set, the task gets its final state (8 when the
-  // status is accepted and every byte moved, 64 when a write found the disk full, 0x8000
-  // otherwise), its finished event and its callback.
+  // End the transfer once: what was taken is written, the stop flag is set, the task gets
+  // its final state (8 when the status is accepted, everything taken was written and every
+  // byte moved, 64 when a write found the disk full, 0x8000 otherwise), its finished event
+  // and its callback.
   void CompleteSuccess(const std::string& responseHeader, plat::INT64 id);
   void CompleteFailure(int code, const std::string& responseHeader, plat::INT64 id);
 
@@ -38,6 +39,8 @@ struct tagDownLoadUpLoadBase : CRequestHttpClient {
   std::atomic<int> m_bStop{0};
 
  protected:
+  // Writes what the data functions took but did not write yet; false when that failed.
+  virtual bool Drain(plat::INT64) { return true; }
   // Adds to the task's bytes done unless stopped.
   void AddDone(plat::UINT64 count);
   // Under the task's file lock, with the stop flag and the file checked first: fn(file)'s
@@ -49,6 +52,7 @@ struct tagDownLoadUpLoadBase : CRequestHttpClient {
 
  private:
   plat::DWORD SuccessState(const std::string& responseHeader, plat::INT64 id);
+  plat::DWORD FailedState() const;
 };
 
 template <class Fn>

@@ -42,6 +42,12 @@ class CurlNginx : public CurlTest {
     return done;
   }
 
+  static plat::UINT64 Position(tagTaskInfo& task) {
+    plat::UINT64 position = task.LockProgress()->nCurPos;
+    task.UnlockProgress();
+    return position;
+  }
+
   support::Nginx nginx_;
   support::TempDir dir_;
 };
@@ -71,8 +77,8 @@ TEST_F(CurlNginx, StopEndsWritingAtOnce) {
   nginx_.AddFile("slow/big.bin", Pattern(1 << 20, 3));
   auto task = DownloadTask("/slow/big.bin");
   ASSERT_TRUE(CCurlNetRequest::sDownLoadFileEx(task.get()));
-  for (int i = 0; i < 1000 && Done(*task) == 0; ++i) plat::Sleep(10);
-  ASSERT_GT(Done(*task), 0u);
+  for (int i = 0; i < 1000 && Position(*task) == 0; ++i) plat::Sleep(10);
+  ASSERT_GT(Position(*task), 0u);
   task->Stop();
   plat::INT64 sizeAtStop = TargetSize();
   ASSERT_TRUE(task->WaitFinished(20000));

@@ -83,6 +83,7 @@ TEST_F(CurlTransfer, DownloadsResumeOnlyWhereTheReplyContinues) {
       {"200 of unknown size", head, 40000, 0, L"Range: bytes=40000-\r\n", "mode=full", STATUS_FAILED, head},
       {"200 whole, size from the range", head, 40000, 0, range, "mode=full", STATUS_SUCC, blob},
       {"missing file", head + garbage, 40000, 100000, range, "", STATUS_FAILED, head},
+      {"one byte short of the total", "", 0, 100001, L"", "", STATUS_FAILED, blob},
   };
   PutBlob("b", blob);
   for (const DownloadCase& c : cases) {
@@ -92,9 +93,7 @@ TEST_F(CurlTransfer, DownloadsResumeOnlyWhereTheReplyContinues) {
     SetProgress(*task, c.done, c.total);
     EXPECT_EQ(Run(*task, TASK_KIND_DOWNLOAD), c.state) << c.name;
     EXPECT_TRUE(support::ReadFile(dir_.File("target")) == c.result) << c.name;
-    if (c.state == STATUS_SUCC) {
-      EXPECT_EQ(Progress(*task).nDoneSize, blob.size()) << c.name;
-    }
+    EXPECT_EQ(Progress(*task).nDoneSize, c.result.size()) << c.name;
   }
 }
 
@@ -107,6 +106,15 @@ TEST_F(CurlTransfer, DownloadTakesTotalFromReply) {
   EXPECT_EQ(progress.nTotalSize, Blob().size());
   EXPECT_EQ(progress.nDoneSize, Blob().size());
   EXPECT_EQ(progress.nCurPos, Blob().size());
+}
+
+// An empty file is done with 0 of 0 bytes.
+TEST_F(CurlTransfer, EmptyFileDownloadEndsDone) {
+  PutBlob("empty", "");
+  support::WriteFile(dir_.File("target"), "old");
+  auto task = Task("target", false, BlobUrl("empty"));
+  EXPECT_EQ(Run(*task, TASK_KIND_DOWNLOAD), static_cast<plat::DWORD>(STATUS_SUCC));
+  EXPECT_EQ(support::ReadFile(dir_.File("target")), "");
 }
 
 // A reply cut off mid-body fails the transfer with what arrived counted.
@@ -210,17 +218,20 @@ struct UploadCase {
   plat::UINT64 done;
   std::wstring header;
   bool compressed;
+  plat::UINT64 total;  // the task's total afterwards
 };
 
 // Uploads send the file from the bytes done to its end, plain or compressed on the fly; the
-// total comes from the header text or the file's size.
+// total comes from the header text or the file's size, and a compressed upload's progress
+// reports leave the task's total and rate alone.
 TEST_F(CurlTransfer, UploadsSendTheRestOfTheFile) {
   const std::string file = Pattern(300000, 5);
   support::WriteFile(dir_.File("source"), file);
   const UploadCase cases[] = {
-      {"whole file", "", 0, L"", false},
-      {"resumed", file.substr(0, 100000), 100000, L"Range: bytes=100000-299999\r\ncontentSize: 300000\r\n", false},
-      {"compressed", "", 0, L"Content-Encoding: gzip\r\n", true},
+      {"whole file", "", 0, L"", false, 300000},
+      {"resumed", file.substr(0, 100000), 100000, L"Range: bytes=100000-299999\r\ncontentSize: 300000\r\n", false,
+       200000},
+      {"compressed", "", 0, L"Content-Encoding: gzip\r\n", true, 300000},
   };
   for (const UploadCase& c : cases) {
     PutBlob("u", c.stored);
@@ -231,6 +242,10 @@ TEST_F(CurlTransfer, UploadsSendTheRestOfTheFile) {
     EXPECT_TRUE(ReadBlob("u") == file) << c.name;
     tagTaskProgress progress = Progress(*task);
     EXPECT_EQ(progress.nDoneSize, file.size()) << c.name;
+    EXPECT_EQ(progress.nTotalSize, c.total) << c.name;
+    if (c.compressed) {
+      EXPECT_EQ(progress.dRate, 0) << c.name;
+    }
   }
 }
 
