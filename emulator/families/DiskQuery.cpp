@@ -52,7 +52,10 @@ bool SuffixMatches(const File& file, const std::string& suffixes) {
   std::size_t start = 0;
   while (start <= suffixes.size()) {
     const std::size_t end = std::min(suffixes.find_first_of(",;", start), suffixes.size());
-    const std::string wanted = SuffixOf("x." + suffixes.substr(start, end - start));
+    std::string token = suffixes.substr(start, end - start);
+    token.erase(0, token.find_first_not_of(' '));
+    token.erase(token.find_last_not_of(' ') + 1);
+    const std::string wanted = SuffixOf("x." + token);
     if (!wanted.empty() && wanted == own) return true;
     start = end + 1;
   }

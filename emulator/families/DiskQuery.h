@@ -31,8 +31,8 @@ void SortFiles(std::vector<const File*>& files, const std::string& sortType, con
 
 // An empty, "0" or "-1" content type takes every file.
 bool TypeMatches(const File& file, const std::string& contentType);
-// Suffixes separated by "," or ";", with or without their dot, compared without case; an
-// empty list takes every file.
+// Suffixes separated by "," or ";" (blanks around them ignored), with or without their dot,
+// compared without case; an empty list takes every file.
 bool SuffixMatches(const File& file, const std::string& suffixes);
 
 struct FolderListing {
