@@ -114,7 +114,12 @@ class DiskState {
                const std::string& realId, std::string* newId);
   int MoveFolder(const DiskTree& tree, const Folder& folder, const std::string& target, Moved* moved);
   int MoveFile(const DiskTree& tree, const File& file, const std::string& target, Moved* moved);
+  // opr 1: the version becomes current as a new one; 2: it is deleted (never the current).
+  int ApplyVersion(const File& file, std::int64_t number, int opr);
   int CheckSpace(const std::string& owner, std::int64_t adding);
+  // What a copy of the entries into target would add; a code when it may not be made.
+  int CheckCopy(const DiskTree& tree, const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                const std::string& target, std::int64_t* bytes);
   int CheckFolderPlacement(const DiskTree& tree, const std::string& id, const std::string& target, bool move);
 
   DiskStore store_;

@@ -78,26 +78,32 @@ int DiskState::ManageVersions(const std::string& owner,
     for (const auto& [id, number] : versions) {
       if (int rc = Load(owner, &tree)) return rc;
       const File* file = tree->FindFile(id);
-      std::vector<Version> stored;
-      if (file && store_.LoadVersions(id, &stored)) return kStoreFailed;
-      auto it = std::find_if(stored.begin(), stored.end(), [&](const Version& v) { return v.version == number; });
-      if (!file || it == stored.end()) return kFileMissing;
-      if (opr == 2 && number == file->version) return kBadRequest;
-      if (opr == 2 && store_.DeleteVersion(id, number)) return kStoreFailed;
-      if (opr == 2) continue;
-      File restored = *file;
-      restored.version = stored.front().version + 1;
-      restored.size = it->size;
-      restored.digest = it->digest;
-      restored.updated = Now();
-      ++restored.etag;
-      if (store_.AddVersion({id, restored.version, restored.size, restored.digest, restored.updated})) {
-        return kStoreFailed;
-      }
-      if (int rc = SaveFile(restored)) return rc;
+      if (!file) return kFileMissing;
+      if (int rc = ApplyVersion(*file, number, opr)) return rc;
     }
     return 0;
   });
+}
+
+int DiskState::ApplyVersion(const File& file, std::int64_t number, int opr) {
+  std::vector<Version> stored;
+  if (store_.LoadVersions(file.id, &stored)) return kStoreFailed;
+  auto it = std::find_if(stored.begin(), stored.end(), [&](const Version& v) { return v.version == number; });
+  if (it == stored.end()) return kFileMissing;
+  if (opr == 2) {
+    if (number == file.version) return kBadRequest;
+    return store_.DeleteVersion(file.id, number) ? kStoreFailed : 0;
+  }
+  File restored = file;
+  restored.version = stored.front().version + 1;
+  restored.size = it->size;
+  restored.digest = it->digest;
+  restored.updated = Now();
+  ++restored.etag;
+  if (store_.AddVersion({file.id, restored.version, restored.size, restored.digest, restored.updated})) {
+    return kStoreFailed;
+  }
+  return SaveFile(restored);
 }
 
 int DiskState::SetMembers(const std::string& owner, const std::string& folderId,

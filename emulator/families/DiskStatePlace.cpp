@@ -25,6 +25,21 @@ int DiskState::CheckFolderPlacement(const DiskTree& tree, const std::string& id,
   return tree.Level(target) + 1 + tree.Height(id) > kMaxLevel ? kTooDeep : 0;
 }
 
+int DiskState::CheckCopy(const DiskTree& tree, const std::vector<std::string>& files,
+                         const std::vector<std::string>& folders, const std::string& target, std::int64_t* bytes) {
+  if (!tree.FindFolder(target)) return kFolderMissing;
+  for (const std::string& id : files) {
+    const File* file = tree.FindFile(id);
+    if (!file) return kFileMissing;
+    *bytes += file->size;
+  }
+  for (const std::string& id : folders) {
+    if (int rc = CheckFolderPlacement(tree, id, target, false)) return rc;
+    *bytes += SubtreeBytes(tree, id);
+  }
+  return 0;
+}
+
 int DiskState::CopyFile(const File& source, const std::string& owner, const std::string& target,
                         const std::string& name, const std::string& realId, std::string* newId) {
   const std::string now = Now();
@@ -66,17 +81,8 @@ int DiskState::Copy(const std::string& owner, const std::vector<std::string>& fi
                     const std::vector<std::string>& folders, const std::string& target,
                     std::vector<std::string>* newIds) {
   return Edit(owner, [&](const DiskTree& tree) {
-    if (!tree.FindFolder(target)) return kFolderMissing;
     std::int64_t bytes = 0;
-    for (const std::string& id : files) {
-      const File* file = tree.FindFile(id);
-      if (!file) return kFileMissing;
-      bytes += file->size;
-    }
-    for (const std::string& id : folders) {
-      if (int rc = CheckFolderPlacement(tree, id, target, false)) return rc;
-      bytes += SubtreeBytes(tree, id);
-    }
+    if (int rc = CheckCopy(tree, files, folders, target, &bytes)) return rc;
     if (int rc = CheckSpace(owner, bytes)) return rc;
     std::optional<DiskTree> now;
     for (const std::string& id : files) {
