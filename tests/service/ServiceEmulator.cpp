@@ -64,7 +64,9 @@ std::string AdminRequest(const std::wstring& method, const std::string& name, co
   std::wstring headers;
   int status = -1;
   const std::string path = "/__admin/hooks/" + name + (query.empty() ? "" : "?" + query);
-  tagSyncClientHTTPServerParam param(ServiceTest::HttpUrl(path), L"", L"", method);
+  // Not a form: the emulator's server limits form bodies to a few kilobytes.
+  tagSyncClientHTTPServerParam param(ServiceTest::HttpUrl(path), L"Content-Type: application/octet-stream\r\n", L"",
+                                     method);
   param.strBody = body;
   std::string reply = CHttpX::SyncClientHTTPServerExA(param, headers, nullptr, &status);
   const bool ok = headers.find(L" 200 ") != std::wstring::npos || headers.find(L" 204 ") != std::wstring::npos;
