@@ -13,6 +13,10 @@ void InstallFamilies(FamilyContext& context) {
   InstallRegister(context);
   InstallAasAccount(context);
   InstallDisk(context);
+  InstallUser(context);
+  InstallOprLog(context);
+  InstallOffline(context);
+  InstallFeedback(context);
 }
 
 }  // namespace emu

@@ -53,4 +53,18 @@ void InstallAasAccount(FamilyContext& context);
 // "disk-account" and "disk-put".
 void InstallDisk(FamilyContext& context);
 
+// The disk quota and the log-in history entry ("/devapp/IUser") over the disk's state.
+void InstallUser(FamilyContext& context);
+
+// Operation-log batches ("/devapp/ILog") and single records ("/lumoraApp/devapp/ILog");
+// test hook "oprlog".
+void InstallOprLog(FamilyContext& context);
+
+// Offline tasks on "/devapp/IUploadAndDownload": added, listed and changed, never fetched.
+void InstallOffline(FamilyContext& context);
+
+// The feedback service under "/marketPlat/": log archives announced and uploaded, feedback
+// posted; test hook "feedback".
+void InstallFeedback(FamilyContext& context);
+
 }  // namespace emu
