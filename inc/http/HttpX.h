@@ -127,6 +127,10 @@ class ORVANE_EXPORT CHttpX {
   // Sends the request again with the stored proxy credentials (and body, as UTF-8, when not
   // empty); true.
   static bool IsUnauthorizedInputPwd(CWinInetRequest* request, const std::wstring& body);
+  // Stores a cookie for url in the one cookie jar both engines send from and store into
+  // (plat::http::HttpConfig::setCookie): name and data "value[; attribute...]", or no name
+  // and data "name=value[; attribute...]". TRUE when stored, FALSE otherwise.
+  static plat::BOOL SetCookie(const std::wstring& url, const std::wstring& name, const std::wstring& data);
   // Scheme, host, path with query and port of an http or https URL; false otherwise.
   static plat::BOOL ParseURLW(const std::wstring& url, plat::DWORD& scheme, std::wstring& host, std::wstring& path,
                               unsigned short& port);

@@ -13,6 +13,7 @@
 #include "http/WinInetUrl.h"
 #include "plat/Text.h"
 #include "plat/WorkerRegistry.h"
+#include "plat/http/HttpConfig.h"
 #include "server/src/IConfig.h"
 #include "server/src/Log.h"
 #include "server/src/OperationCodeScope.h"
@@ -321,6 +322,10 @@ bool CHttpX::IsUnauthorizedInputPwd(CWinInetRequest* request, const std::wstring
     SendRequest(*request, nullptr);
   }
   return true;
+}
+
+plat::BOOL CHttpX::SetCookie(const std::wstring& url, const std::wstring& name, const std::wstring& data) {
+  return plat::http::HttpConfig::shareInstance()->setCookie(url, name, data) == 0 ? plat::TRUE : plat::FALSE;
 }
 
 void CHttpX::RemoveAsyncHttp(std::uintptr_t key) {

@@ -9,6 +9,7 @@
 #include "http/WinInetHeaders.h"
 #include "http/WinInetTables.h"
 #include "http/WinInetUrl.h"
+#include "plat/http/HttpConfig.h"
 #include "text/CodePage.h"
 
 namespace {
@@ -92,6 +93,7 @@ bool CWinInetRequest::SetConnection(const std::string& url, const Options& optio
   ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https_ ? "https" : "http,https") == CURLE_OK;
   ok = ok && (options.caFile.empty() || curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str()) == CURLE_OK);
   ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  ok = ok && plat::http::HttpConfig::shareInstance()->shareCookies(easy) == 0;
   return ok && SetProxy(options.proxy);
 }
 

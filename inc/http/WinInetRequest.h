@@ -34,9 +34,11 @@ class IWinInetSink {
 // One request of the WinInet engine: what WinInet splits into internet, connection and
 // request handles is one libcurl easy handle here. Requests are HTTP/1.1, follow up to 10
 // redirects (never from https to http), verify TLS peers against the system store plus an
-// optional CA file, send no header of curl's own but Host, Content-Length and proxy
-// authentication, and never decode a compressed reply. A time-out bounds the connection
-// and every stretch without a byte moving. One thread at a time, except Cancel.
+// optional CA file, send no header of curl's own but Host, Content-Length, proxy
+// authentication and Cookie, and never decode a compressed reply. Cookies come from and go
+// into the HTTP client library's one jar (plat::http::HttpConfig), which CCurlNetRequest
+// uses too. A time-out bounds the connection and every stretch without a byte moving. One
+// thread at a time, except Cancel.
 class CWinInetRequest {
  public:
   struct Options {

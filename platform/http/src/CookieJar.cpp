@@ -65,6 +65,19 @@ void CookieJar::Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
 
 void CookieJar::Unlock(CURL*, curl_lock_data data, void* self) { static_cast<CookieJar*>(self)->locks_[data].unlock(); }
 
+bool CookieJar::Attach(CURL* easy) const {
+  return curl_easy_setopt(easy, CURLOPT_SHARE, share_) == CURLE_OK &&
+         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK;
+}
+
+bool CookieJar::Add(const std::string& line) const {
+  CURL* easy = curl_easy_init();
+  if (easy == nullptr) return false;
+  const bool added = Attach(easy) && curl_easy_setopt(easy, CURLOPT_COOKIELIST, line.c_str()) == CURLE_OK;
+  curl_easy_cleanup(easy);
+  return added;
+}
+
 bool CookieJar::Find(const std::string& host, const std::string& name, std::string& value) const {
   CURL* easy = curl_easy_init();
   if (easy == nullptr) return false;

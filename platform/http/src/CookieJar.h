@@ -17,6 +17,11 @@ class CookieJar {
   CookieJar& operator=(const CookieJar&) = delete;
 
   CURLSH* Handle() const { return share_; }
+  // Attaches easy to the jar and turns its cookie engine on; false when curl refused.
+  bool Attach(CURL* easy) const;
+  // Stores one line of curl's cookie list (Netscape format), replacing the cookie of the
+  // same name, domain and path; false when curl refused it.
+  bool Add(const std::string& line) const;
   // The value the jar would send to host for that cookie name; false when there is none.
   bool Find(const std::string& host, const std::string& name, std::string& value) const;
 

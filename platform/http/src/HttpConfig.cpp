@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <ctime>
+
+#include "ClientCookie.h"
 #include "HttpLog.h"
 #include "SharedState.h"
 #include "TransferEngine.h"
@@ -37,6 +40,16 @@ int HttpConfig::getCookieValue(const std::wstring& host, const std::wstring& nam
   if (!SharedState::Get().Cookies().Find(ToUtf8(host), ToUtf8(name), found)) return -1;
   value = FromUtf8(found);
   return 0;
+}
+
+int HttpConfig::setCookie(const std::wstring& url, const std::wstring& name, const std::wstring& data) {
+  ClientCookie cookie;
+  if (const int code = cookie.Parse(url, name, data, std::time(nullptr))) return code;
+  return SharedState::Get().Cookies().Add(cookie.JarLine()) ? 0 : HTTP_FAIL_INTERNAL;
+}
+
+int HttpConfig::shareCookies(void* curlEasy) {
+  return SharedState::Get().Cookies().Attach(static_cast<CURL*>(curlEasy)) ? 0 : HTTP_FAIL_SET_OPTION;
 }
 
 }  // namespace plat::http

@@ -53,6 +53,17 @@ int CheckUrl(const std::wstring& url, std::string& out) {
   return 0;
 }
 
+int UrlHostAndPath(const std::wstring& url, std::string& host, std::string& path) {
+  std::string checked;
+  if (const int code = CheckUrl(url, checked)) return code;
+  UrlHandle parsed = Parse(checked);
+  if (!parsed) return HTTP_FAIL_URL;
+  host = ToLowerAscii(Part(parsed.get(), CURLUPART_HOST));
+  path = Part(parsed.get(), CURLUPART_PATH);
+  if (path.empty()) path = "/";
+  return host.empty() ? HTTP_FAIL_URL : 0;
+}
+
 std::string UrlForLog(const std::string& url) {
   UrlHandle parsed = Parse(url);
   if (!parsed) return "(invalid URL)";

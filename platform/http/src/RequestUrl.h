@@ -8,6 +8,10 @@ namespace plat::http {
 // for anything but a well-formed http or https URL without blanks or control characters.
 int CheckUrl(const std::wstring& url, std::string& out);
 
+// CheckUrl, then the URL's host in lower case (an IPv6 address in brackets) and its path
+// ("/" at least), as curl takes them.
+int UrlHostAndPath(const std::wstring& url, std::string& host, std::string& path);
+
 // scheme://host[:port]/path, without user info, query or fragment (which may carry
 // secrets), for log lines.
 std::string UrlForLog(const std::string& url);

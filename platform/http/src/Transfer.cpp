@@ -136,8 +136,7 @@ void Transfer::SetSecurity() {
   Set(CURLOPT_SSL_VERIFYHOST, 2L);
   const std::string caFile = SharedState::Get().CaFile();
   if (!caFile.empty()) Set(CURLOPT_CAINFO, caFile.c_str());
-  Set(CURLOPT_SHARE, SharedState::Get().Cookies().Handle());
-  Set(CURLOPT_COOKIEFILE, "");
+  if (!SharedState::Get().Cookies().Attach(easy_)) setFailed_ = true;
 }
 
 void Transfer::SetLimits() {

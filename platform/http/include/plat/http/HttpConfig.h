@@ -34,6 +34,21 @@ class HttpConfig {
   // is none.
   int getCookieValue(const std::wstring& host, const std::wstring& name, std::wstring& value);
 
+  // Stores a cookie for url in the jar, for every later transfer. Given as a name and data
+  // "value[; attribute...]", or an empty name and data "name=value[; attribute...]".
+  // Expires, Max-Age, Domain, Path, Secure and HttpOnly count, other attributes are
+  // ignored; an expiry in the past removes the cookie. Without Domain the cookie goes to
+  // url's host alone, without Path to the folder of url's path. 0; HTTP_FAIL_URL for
+  // anything but an http(s) URL; HTTP_FAIL_PARAMETER when the name is not a token, a text
+  // holds a control character, or Domain is neither url's host nor a domain (of two labels
+  // or more) the host lies in; HTTP_FAIL_INTERNAL when curl refused the cookie.
+  int setCookie(const std::wstring& url, const std::wstring& name, const std::wstring& data);
+
+  // Attaches the caller's own libcurl easy handle (a CURL*) to the jar, so that its
+  // transfers send and store cookies as the library's do. The jar outlives every handle.
+  // 0, or HTTP_FAIL_SET_OPTION when curl refused.
+  int shareCookies(void* curlEasy);
+
  private:
   HttpConfig();
   ~HttpConfig() = default;
