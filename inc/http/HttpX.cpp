@@ -9,6 +9,7 @@
 #include "http/GUnZipString.h"
 #include "http/HttpCallBackContext.h"
 #include "http/HttpLogText.h"
+#include "http/HttpNetProbe.h"
 #include "http/HttpRet.h"
 #include "plat/Registry.h"
 #include "plat/WorkerRegistry.h"
@@ -176,7 +177,7 @@ int CHttpX::AsyncUploadHttpFile(tagTaskInfo* task) {
   });
 }
 
-void CHttpX::StartUp() {}
+void CHttpX::StartUp() { InstallHttpNetProbe(); }
 
 void CHttpX::InitHttpX(const std::wstring& ip, const std::wstring& port, const std::wstring& user,
                        const std::wstring& password, plat::DWORD accessType, plat::DWORD proxyType) {

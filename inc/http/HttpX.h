@@ -136,7 +136,8 @@ class ORVANE_EXPORT CHttpX {
                               unsigned short& port);
   static bool IsWebBreak(plat::DWORD error);
 
-  // Kept for the flat API's order of calls: the class's locks exist from load.
+  // Installs the network tracker's HTTP probe steps (InstallHttpNetProbe); the flat API
+  // calls it before it starts the tracker. The class's locks exist from load.
   static void StartUp();
   // Ends every asynchronous WinInet request still running (no completion follows) and
   // forgets it.
