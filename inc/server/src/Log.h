@@ -24,8 +24,8 @@ enum LogLevel { LOG_TRACE = 0, LOG_DEBUG, LOG_INFO, LOG_WARN, LOG_ERROR, LOG_FAT
 // values "file_count" and "file_size" in megabytes) when Init runs. While IsLogEncode is set
 // in sdkconfig.ini every written byte has its two halves swapped.
 //
-// The values of "Authorization" and "x-SKey" header lines in a message are written as
-// asterisks.
+// The values of credential header lines ("Authorization", "x-SKey", "Cookie", "X-WSSE") and
+// of secret query parameters of URLs in a message are written as asterisks (MaskCredentials).
 //
 // Any thread may log. No call fails towards its caller and none throws. The unit's locks are
 // held only to append to the pending block or to read its settings, and nothing else is
