@@ -13,6 +13,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallRegister(context);
   InstallAasAccount(context);
   InstallDisk(context);
+  InstallTransfers(context);
   InstallUser(context);
   InstallOprLog(context);
   InstallOffline(context);

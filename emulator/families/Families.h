@@ -53,6 +53,11 @@ void InstallAasAccount(FamilyContext& context);
 // "disk-account" and "disk-put".
 void InstallDisk(FamilyContext& context);
 
+// The cloud disk's file transfers over the disk's state ("/devapp/IUploadAndDownload" and
+// the addresses under "/transfer/" it hands out): two-step uploads with resume, ranged
+// downloads, incremental uploads and downloads; test hook "upload-cut".
+void InstallTransfers(FamilyContext& context);
+
 // The disk quota and the log-in history entry ("/devapp/IUser") over the disk's state.
 void InstallUser(FamilyContext& context);
 

@@ -1,0 +1,202 @@
+// Downloads: download addresses with tickets, the data with ranges, the incremental
+// announcements with the block summaries of cloud copies, and the servlet's range download.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/Auth.h"
+#include "core/Base64.h"
+#include "core/ReplyForms.h"
+#include "core/ServicePaths.h"
+#include "deltasum/DeltaSum.h"
+#include "families/DiskCodes.h"
+#include "families/DiskXml.h"
+#include "families/TransferService.h"
+
+namespace emu::transfer {
+
+namespace {
+
+using disk::ChildText;
+using disk::Element;
+using disk::Wrap;
+
+struct Slice {
+  std::int64_t first = 0;
+  std::int64_t last = -1;  // inclusive; -1: to the end
+};
+
+std::optional<Slice> ParseSlice(const std::string& text) {
+  const std::size_t dash = text.find('-');
+  auto number = [](const std::string& digits) -> std::int64_t {
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoll(digits);
+  };
+  if (dash == std::string::npos) return std::nullopt;
+  const std::int64_t first = number(text.substr(0, dash));
+  const std::string rest = text.substr(dash + 1);
+  const std::int64_t last = rest.empty() ? -1 : number(rest);
+  if (first < 0 || (!rest.empty() && last < first)) return std::nullopt;
+  return Slice{first, last};
+}
+
+Reply Bytes(int status, std::string body) {
+  Reply reply;
+  reply.status = status;
+  reply.contentType = "application/octet-stream";
+  reply.body = std::move(body);
+  return reply;
+}
+
+// The whole body, or with "Range: bytes=a-[b]" 206 and the slice (416 past the end).
+Reply Ranged(const std::string& bytes, const std::string& range) {
+  if (range.empty() || bytes.empty()) return Bytes(200, bytes);
+  std::optional<Slice> slice = range.starts_with("bytes=") ? ParseSlice(range.substr(6)) : std::nullopt;
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  if (!slice || slice->first >= size) return StatusReply(416);
+  const std::int64_t last = slice->last < 0 || slice->last >= size ? size - 1 : slice->last;
+  Reply reply = Bytes(206, bytes.substr(static_cast<std::size_t>(slice->first), static_cast<std::size_t>(last - slice->first + 1)));
+  reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(slice->first) + "-" + std::to_string(last) +
+                                                  "/" + std::to_string(size));
+  return reply;
+}
+
+std::vector<std::string> SplitIds(const std::string& text) {
+  std::vector<std::string> ids;
+  std::istringstream in(text);
+  for (std::string id; std::getline(in, id, ',');) ids.push_back(id);
+  return ids;
+}
+
+std::string SyncRecordXml(const disk::File& file, const std::string& taskId, const std::string& url,
+                          const std::string& summary) {
+  return Wrap("syncUlDlRsp", Element("contentID", file.id) + Element("contentName", file.name) +
+                                 Element("taskID", taskId) + Element("redirectionUrl", url) +
+                                 Element("fileSize", file.size) + Element("chunkSize", kChunkSize) +
+                                 Element("fileCheckSumList", summary) + Element("fileEtag", file.etag) +
+                                 Element("fileVersion", file.version));
+}
+
+// The bytes of the ranges in order; the whole file when it is asked for or none are named.
+std::optional<std::string> RangesOf(const std::string& bytes, const std::string& body) {
+  disk::RequestBody request;
+  if (!request.Load(body)) return std::nullopt;
+  pugi::xml_node root = request.Node();
+  std::vector<std::string> ranges = disk::ChildItems(root, "diffRangeList", "diffRange");
+  if (ChildText(root, "completed") == "1" || ranges.empty()) return bytes;
+  std::string out;
+  for (const std::string& text : ranges) {
+    std::optional<Slice> slice = ParseSlice(text);
+    if (!slice || slice->last < 0 || slice->last >= static_cast<std::int64_t>(bytes.size())) return std::nullopt;
+    out.append(bytes, static_cast<std::size_t>(slice->first), static_cast<std::size_t>(slice->last - slice->first + 1));
+  }
+  return out;
+}
+
+}  // namespace
+
+Reply TransferService::DownloadRequest(const disk::DiskCall& call) {
+  std::optional<disk::DiskTree> tree;
+  if (int rc = disk_.State().Load(call.account, &tree)) return disk::DiskResult(rc);
+  std::vector<std::string> urls;
+  for (const std::string& id : SplitIds(ChildText(call.fields, "contentID"))) {
+    if (!tree->FindFile(id)) return ServiceReply(disk::kFileMissing);
+    std::string ticket;
+    if (tasks_.AddTicket(call.account, id, &ticket)) return disk::DiskResult(disk::kStoreFailed);
+    urls.push_back(call.wire.base + kServiceBasePath + "/transfer/download/" + id + "?ticket=" + ticket);
+  }
+  if (urls.empty()) return ServiceReply(disk::kBadRequest);
+  if (urls.size() == 1) return ServiceReply(0, Element("String", urls.front()));
+  std::string items;
+  for (const std::string& url : urls) items += Element("item", url);
+  return ServiceReply(0, Element("String", items));
+}
+
+Reply TransferService::Download(const Request& request) {
+  const std::string& id = request.matches.at(0);
+  std::string owner;
+  if (!request.Header("Authorization").empty()) {
+    std::optional<Session> session = Authenticate(request, accounts_);
+    if (session) owner = session->account.account;
+  } else {
+    owner = tasks_.TicketOwner(request.Param("ticket"), id);
+  }
+  if (owner.empty()) return StatusReply(401);
+  std::optional<disk::File> file;
+  std::string bytes;
+  if (disk_.State().Rows().LoadFile(id, &file)) return StatusReply(500);
+  if (!file || file->deleted || file->owner != owner) return StatusReply(404);
+  if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
+  return Ranged(bytes, request.Header("Range"));
+}
+
+// One task per file: the servlet upload names no file.
+Reply TransferService::SyncUploadFile(const disk::DiskCall& call) {
+  std::optional<disk::DiskTree> tree;
+  if (int rc = disk_.State().Load(call.account, &tree)) return disk::DiskResult(rc);
+  std::size_t count = 0;
+  std::string records;
+  for (pugi::xml_node info : call.fields.child("uploadFileInfoList").children("uploadContentInfo")) {
+    const disk::File* file = tree->FindFile(ChildText(info, "updateContentID"));
+    const std::string size = ChildText(info, "contentSize");
+    if (!file || size.empty() || size.size() > 18 || size.find_first_not_of("0123456789") != std::string::npos) {
+      return ServiceReply(disk::kBadRequest);
+    }
+    UploadTask task{UploadTasks::NewId(), 0, call.account, true, file->parent, file->name, file->id,
+                    std::stoll(size), file->digest, 0, false};
+    if (tasks_.Save(task)) return disk::DiskResult(disk::kStoreFailed);
+    const std::string url = call.wire.base + kServiceBasePath + "/transfer/upload/" + task.id;
+    records += SyncRecordXml(*file, task.id, url, Summary(file->digest));
+    ++count;
+  }
+  return ServiceReply(0, Wrap("syncUploadFileRes", disk::List("syncUploadRspList", count, records)));
+}
+
+Reply TransferService::SyncDownloadFile(const disk::DiskCall& call) {
+  std::optional<disk::DiskTree> tree;
+  if (int rc = disk_.State().Load(call.account, &tree)) return disk::DiskResult(rc);
+  std::size_t count = 0;
+  std::string records;
+  for (pugi::xml_node info : call.fields.child("downloadFileInfoList").children("liteFileVerInfo")) {
+    const disk::File* file = tree->FindFile(ChildText(info, "contentID"));
+    if (!file) return ServiceReply(disk::kBadRequest);
+    const std::string url = call.wire.base + kServiceBasePath + "/transfer/servlet-download/" + file->id;
+    records += SyncRecordXml(*file, "", url, Summary(file->digest));
+    ++count;
+  }
+  return ServiceReply(0, Wrap("syncDownloadFileRes", disk::List("syncDownloadRspList", count, records)));
+}
+
+Reply TransferService::ServletDownload(const Request& request) {
+  std::optional<Session> session = Authenticate(request, accounts_);
+  if (!session || session->form != AuthForm::Service) return StatusReply(401);
+  std::optional<disk::File> file;
+  std::string bytes;
+  if (disk_.State().Rows().LoadFile(request.matches.at(0), &file)) return StatusReply(500);
+  if (!file || file->deleted || file->owner != session->account.account) return StatusReply(404);
+  if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
+  std::optional<std::string> ranges = RangesOf(bytes, request.body);
+  return ranges ? Bytes(200, std::move(*ranges)) : StatusReply(416);
+}
+
+// The cloud copy's block summary in Base64; empty for an empty file or when it cannot be
+// made (the client then uploads the whole file).
+std::string TransferService::Summary(const std::string& digest) {
+  std::string path = blobDir_ + "/summary-XXXXXX";
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  std::string summary;
+  if (CreateSummaryFile(disk_.State().Blobs().PathOf(digest).c_str(), kChunkSize, path.c_str()) == 1) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    summary = all.str();
+  }
+  ::unlink(path.c_str());
+  return Base64Encode(summary);
+}
+
+}  // namespace emu::transfer

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "core/FamilyContext.h"
+#include "core/Reply.h"
+#include "core/Request.h"
+#include "families/DiskService.h"
+#include "families/TransferTasks.h"
+
+namespace emu::transfer {
+
+class TransferService;
+
+// One XML operation of "/devapp/IUploadAndDownload".
+struct TransferOperation {
+  const char* root;
+  const char* inner;    // the element below the root that holds the fields; null: the root
+  const char* account;  // the field naming the account, which must be the signed-in one
+  Reply (TransferService::*serve)(const disk::DiskCall& call);
+};
+
+// The file transfers of the cloud disk, over the disk family's state (the same tables and
+// blob folder): the two-step upload with resume from the bytes held, downloads by ticket or
+// credentials with ranges, and the incremental transfers with block summaries, multipart
+// delta bodies and range downloads. Addresses in replies are the request's own scheme and
+// host. Handlers run on the server's workers, several at once.
+class TransferService {
+ public:
+  explicit TransferService(FamilyContext& context);
+  TransferService(const TransferService&) = delete;
+  TransferService& operator=(const TransferService&) = delete;
+
+  // The service requests: the Authorization of "pc:" + account + ":" + token, the body and
+  // its account field are checked as the disk family checks them.
+  Reply Serve(const Request& request, const TransferOperation& operation);
+
+  Reply PcUploadFileRequest(const disk::DiskCall& call);
+  Reply SyncUploadTaskInfo(const disk::DiskCall& call);
+  Reply DelUploadTask(const disk::DiskCall& call);
+  Reply DownloadRequest(const disk::DiskCall& call);
+  Reply SyncUploadFile(const disk::DiskCall& call);
+  Reply SyncDownloadFile(const disk::DiskCall& call);
+
+  // POST of a task's address: the upload data (Authorization of account + ":" + token,
+  // "Content-Type: name=" naming the file, "Range: bytes=a-b" with a at most the bytes held)
+  // or, with a multipart/mixed body, the delta of an incremental upload (the task id in the
+  // address is its credential). Data requests fail with HTTP statuses, deltas with codes.
+  Reply Upload(const Request& request);
+  // GET of a download address: the ticket of the address or the owner's credentials; a
+  // Range gives 206 and the slice.
+  Reply Download(const Request& request);
+  // The ranges of a cloud file that the servlet download's body asks for, concatenated.
+  Reply ServletDownload(const Request& request);
+  // Test hook: POST upload-cut?bytes=N makes the next upload data request keep only the
+  // first N bytes of its body, as if the connection had broken there.
+  Reply CutHook(const Request& request);
+
+ private:
+  Reply UploadData(const Request& request, const std::string& taskId);
+  Reply UploadDelta(const Request& request, const std::string& taskId);
+  int Complete(UploadTask& task, const std::string& bytes);
+  std::string Summary(const std::string& digest);
+
+  AccountTable& accounts_;
+  const std::string blobDir_;
+  disk::DiskService disk_;
+  UploadTasks tasks_;
+  std::atomic<std::int64_t> cut_{-1};
+};
+
+// The block length of the summaries handed out.
+inline constexpr int kChunkSize = 4096;
+
+}  // namespace emu::transfer

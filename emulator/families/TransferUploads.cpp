@@ -1,0 +1,227 @@
+// Uploads: the announcement, the server-side tasks, and the bytes of whole files and of
+// incremental deltas.
+#include <map>
+
+#include "core/Auth.h"
+#include "core/ReplyForms.h"
+#include "core/ServicePaths.h"
+#include "families/DeltaBody.h"
+#include "families/DiskCodes.h"
+#include "families/DiskXml.h"
+#include "families/TransferService.h"
+
+namespace emu::transfer {
+
+namespace {
+
+using disk::ChildText;
+using disk::Element;
+using disk::Wrap;
+
+struct Announced {
+  std::string name;
+  std::int64_t size = -1;
+  std::string digest;
+};
+
+std::int64_t ParseSize(const std::string& text) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoll(text);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string NewContentXml(const disk::File& file, bool needed) {
+  return Wrap("newContent", Element("contentID", file.id) + Element("contentName", file.name) +
+                                Element("isNeedUpload", needed ? "1" : "0") + Element("fileEtag", file.etag) +
+                                Element("fileVersion", file.version) + Element("overridenFlag", "0"));
+}
+
+// The first byte of "bytes=a-[b]"; 0 without a Range, nullopt for another form.
+std::optional<std::int64_t> RangeStart(const std::string& header) {
+  if (header.empty()) return 0;
+  if (!header.starts_with("bytes=")) return std::nullopt;
+  const std::size_t dash = header.find('-');
+  const std::int64_t first = ParseSize(header.substr(6, dash == std::string::npos ? std::string::npos : dash - 6));
+  return first < 0 ? std::nullopt : std::optional(first);
+}
+
+// The boundary parameter of a multipart Content-Type, without its quotes.
+std::string BoundaryOf(const std::string& contentType) {
+  const std::size_t at = contentType.find("boundary=");
+  if (at == std::string::npos) return {};
+  std::string boundary = contentType.substr(at + 9);
+  if (boundary.size() >= 2 && boundary.front() == '"' && boundary.back() == '"') boundary = boundary.substr(1, boundary.size() - 2);
+  return boundary;
+}
+
+std::string TaskInfoXml(const std::vector<UploadTask>& files, const std::string& url) {
+  bool open = false;
+  std::string infos;
+  for (const UploadTask& t : files) {
+    open = open || !t.done;
+    infos += Wrap("fileUploadInfo", Element("fName", t.name) + Element("pgs", t.done ? t.size : t.received) +
+                                        Element("contentID", t.content));
+  }
+  return Wrap("uploadTaskInfo", Element("taskID", files.front().id) + Element("uploadURL", open ? url : "") +
+                                    Wrap("fileUploadInfos", infos));
+}
+
+// A file the server already holds by its digest, and an empty one, land at once; any other
+// is listed empty (a new name) or as it was (a name in use) until its bytes arrive.
+int Announce(disk::DiskService& service, const std::string& owner, const std::string& parent, const Announced& file,
+                              disk::File* stored, bool* needed) {
+  std::string held;
+  if (file.size == 0 || (disk::DiskBlobs::IsDigest(file.digest) && service.State().Blobs().Get(file.digest, &held) &&
+                         static_cast<std::int64_t>(held.size()) == file.size)) {
+    return service.State().PutFile(owner, parent, file.name, held, stored);
+  }
+  *needed = true;
+  std::optional<disk::DiskTree> tree;
+  if (int rc = service.State().Load(owner, &tree)) return rc;
+  if (!tree->FindFolder(parent)) return disk::kFolderMissing;
+  for (const disk::File* f : tree->ChildFiles(parent)) {
+    if (f->name != file.name) continue;
+    *stored = *f;
+    return 0;
+  }
+  return service.State().PutFile(owner, parent, file.name, {}, stored);
+}
+
+}  // namespace
+
+Reply TransferService::PcUploadFileRequest(const disk::DiskCall& call) {
+  std::string parent = ChildText(call.fields, "parentCatalogID");
+  if (parent.empty()) parent = disk::kRootId;
+  if (const std::string folderName = ChildText(call.fields, "newCatalogName"); !folderName.empty()) {
+    disk::Folder folder;
+    if (int rc = disk_.State().CreateFolder(call.account, parent, folderName, "0", disk::NameClash::UseExisting,
+                                            &folder)) {
+      return disk::DiskResult(rc);
+    }
+    parent = folder.id;
+  }
+  const std::string taskId = UploadTasks::NewId();
+  std::int64_t slot = 0;
+  std::size_t count = 0;
+  std::string contents;
+  for (pugi::xml_node info : call.fields.child("uploadContentList").children("uploadContentInfo")) {
+    const Announced file{ChildText(info, "contentName"), ParseSize(ChildText(info, "contentSize")),
+                         Upper(ChildText(info, "digest"))};
+    if (file.size < 0) return ServiceReply(disk::kBadRequest);
+    disk::File stored;
+    bool needed = false;
+    if (int rc = Announce(disk_, call.account, parent, file, &stored, &needed)) return disk::DiskResult(rc);
+    UploadTask task{taskId, slot, call.account, false, parent, file.name, stored.id, file.size, file.digest, 0, false};
+    if (needed && tasks_.Save(task)) return disk::DiskResult(disk::kStoreFailed);
+    slot += needed ? 1 : 0;
+    contents += NewContentXml(stored, needed);
+    ++count;
+  }
+  const std::string url = slot > 0 ? call.wire.base + kServiceBasePath + "/transfer/upload/" + taskId : "";
+  return ServiceReply(0, Wrap("uploadResult", Element("uploadTaskID", slot > 0 ? taskId : "") +
+                                                  Element("redirectionUrl", url) +
+                                                  disk::List("newContentIDList", count, contents)));
+}
+
+Reply TransferService::SyncUploadTaskInfo(const disk::DiskCall& call) {
+  std::vector<UploadTask> found;
+  std::vector<std::string> ids;
+  for (pugi::xml_node task : call.fields.child("taskList").children("liteTaskInfo")) ids.push_back(ChildText(task, "taskID"));
+  int rc = 0;
+  if (ids.empty()) rc = tasks_.ForOwner(call.account, &found);
+  for (const std::string& id : ids) rc = rc ? rc : tasks_.ForTask(id, &found);
+  if (rc) return disk::DiskResult(disk::kStoreFailed);
+  std::map<std::string, std::vector<UploadTask>> byTask;
+  std::vector<std::string> order;
+  for (UploadTask& t : found) {
+    if (t.owner != call.account) continue;
+    if (byTask[t.id].empty()) order.push_back(t.id);
+    byTask[t.id].push_back(std::move(t));
+  }
+  std::string array;
+  for (const std::string& id : order) {
+    array += TaskInfoXml(byTask[id], call.wire.base + kServiceBasePath + "/transfer/upload/" + id);
+  }
+  return ServiceReply(0, Wrap("array", array));
+}
+
+Reply TransferService::DelUploadTask(const disk::DiskCall& call) {
+  std::vector<UploadTask> found;
+  if (tasks_.ForTask(ChildText(call.fields, "taskID"), &found)) return disk::DiskResult(disk::kStoreFailed);
+  const std::string name = ChildText(call.fields, "fileName");
+  for (const UploadTask& t : found) {
+    if (t.owner == call.account && (name.empty() || t.name == name) && tasks_.Remove(t)) {
+      return disk::DiskResult(disk::kStoreFailed);
+    }
+  }
+  return ServiceReply(0);
+}
+
+Reply TransferService::Upload(const Request& request) {
+  const std::string& taskId = request.matches.at(0);
+  if (request.Header("Content-Type").starts_with("multipart/mixed")) return UploadDelta(request, taskId);
+  return UploadData(request, taskId);
+}
+
+Reply TransferService::UploadData(const Request& request, const std::string& taskId) {
+  std::optional<Session> session = Authenticate(request, accounts_);
+  if (!session || session->form != AuthForm::Upload) return StatusReply(401);
+  const std::string type = request.Header("Content-Type");
+  std::optional<UploadTask> task;
+  if (!type.starts_with("name=") || tasks_.Find(taskId, type.substr(5), &task)) return StatusReply(400);
+  if (!task || task->owner != session->account.account) return StatusReply(404);
+  if (task->done) return StatusReply(409);
+  std::optional<std::int64_t> start = RangeStart(request.Header("Range"));
+  if (!start || *start > task->received) return StatusReply(416);
+  std::string_view body = request.body;
+  if (const std::int64_t cut = cut_.exchange(-1); cut >= 0) body = body.substr(0, static_cast<std::size_t>(cut));
+  if (*start + static_cast<std::int64_t>(body.size()) > task->size) return StatusReply(400);
+  if (tasks_.WriteBody(*task, *start, body, &task->received)) return StatusReply(500);
+  std::string bytes;
+  if (task->received == task->size) {
+    if (!tasks_.ReadBody(*task, &bytes)) return StatusReply(500);
+    if (int rc = Complete(*task, bytes)) return StatusReply(rc == disk::kStoreFailed ? 500 : 400);
+  }
+  return tasks_.Save(*task) ? StatusReply(500) : ServiceReply(0);
+}
+
+Reply TransferService::UploadDelta(const Request& request, const std::string& taskId) {
+  std::vector<UploadTask> found;
+  if (tasks_.ForTask(taskId, &found)) return disk::DiskResult(disk::kStoreFailed);
+  if (found.empty() || !found.front().delta || found.front().done) return ServiceReply(disk::kBadRequest);
+  UploadTask& task = found.front();
+  if (request.Header("X-Content-Size") != std::to_string(request.body.size())) return ServiceReply(disk::kBadRequest);
+  std::string base;
+  if (!disk_.State().Blobs().Get(task.digest, &base)) return ServiceReply(disk::kFileMissing);
+  std::string error;
+  std::optional<std::string> rebuilt = RebuildFromDelta(request.body, BoundaryOf(request.Header("Content-Type")), base, &error);
+  if (!rebuilt || static_cast<std::int64_t>(rebuilt->size()) != task.size) return ServiceReply(disk::kBadRequest);
+  if (int rc = Complete(task, *rebuilt)) return disk::DiskResult(rc);
+  if (tasks_.Save(task)) return disk::DiskResult(disk::kStoreFailed);
+  return ServiceReply(0, Wrap("syncUploadRsp", Element("contentID", task.content)));
+}
+
+// The file takes the bytes as its new body where it now lies (where it was announced, when
+// it is gone); a whole upload must match its announced digest.
+int TransferService::Complete(UploadTask& task, const std::string& bytes) {
+  if (!task.delta && !task.digest.empty() && disk::DiskBlobs::Md5(bytes) != task.digest) return disk::kBadRequest;
+  std::optional<disk::File> current;
+  if (disk_.State().Rows().LoadFile(task.content, &current)) return disk::kStoreFailed;
+  const bool live = current && !current->deleted && current->owner == task.owner;
+  disk::File stored;
+  if (int rc = disk_.State().PutFile(task.owner, live ? current->parent : task.parent, live ? current->name : task.name,
+                                     bytes, &stored)) {
+    return rc;
+  }
+  task.done = true;
+  task.received = task.size;
+  task.content = stored.id;
+  tasks_.DropBody(task);
+  return 0;
+}
+
+}  // namespace emu::transfer
