@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// Where the credentials of file transfers may go. The service hands out the addresses of
+// upload, download and servlet requests; a request that carries the account's credentials
+// is sent only over HTTPS (whose peers the engines always verify) and only to a host of the
+// configuration: the addresses of section "SDK" of sdkconfig.ini that name the service's
+// servers, among them those the log-in's address table writes there. Stateless; any thread.
+class CTransferAddress {
+ public:
+  CTransferAddress() = delete;
+
+  // true for an https URL whose host (without case) is the host of a configured address or
+  // of baseUrl, the service base address the caller was initialised with.
+  static bool IsTrusted(const std::wstring& url, const std::wstring& baseUrl);
+  // true when a line of the header block is an Authorization line (name without case).
+  static bool CarriesCredentials(const std::wstring& header);
+};
