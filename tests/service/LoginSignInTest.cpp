@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "LogFixture.h"
 #include "LoginFixture.h"
 #include "plat/Text.h"
 #include "plat/http/HttpConfig.h"
@@ -274,6 +275,16 @@ TEST_F(PortalSignIn, TestModeAnswersAtOnce) {
   ASSERT_EQ(Login()->GetPictureVerifyCode({L"a"}, &Delivered<tagPictureVerifyCodeRet>::On), 0);
   EXPECT_EQ(Delivered<tagPictureVerifyCodeRet>::Result(), -1);
   EXPECT_TRUE(Emu().Journal().empty());
+}
+
+// Every answer of the test mode leaves a warning in the service log.
+TEST_F(PortalSignIn, TestModeWarns) {
+  CLog::Instance()->SetLevel(LOG_TRACE);
+  ServiceEnvironment::SetSdk(L"N5ByPassChatra", L"1");
+  ASSERT_EQ(Login()->TestIsServerOnline({}, &Online::On), 0);
+  const std::string log = WaitForFileText(plat::ToUtf8(CLog::Instance()->GetLogFilePath()), "N5ByPassChatra=1");
+  EXPECT_NE(log.find("[WARN]"), std::string::npos);
+  EXPECT_NE(log.find("portal request 6004 answered with a canned sign-in"), std::string::npos);
 }
 
 // Replies filed under codes the client does not serve reach no callback; a failed
