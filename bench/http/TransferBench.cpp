@@ -64,7 +64,7 @@ Timing RunTask(tagTaskInfo& task, int kind, bool watch) {
   if (!CCurlNetRequest::sDownLoadOrUpLoadFileEx(&task, kind)) return timing;
   Clock::time_point first{};
   while (watch && first == Clock::time_point{} && !task.WaitFinished(0)) {
-    if (task.LockProgress()->nDoneSize > 0) first = Clock::now();
+    if (task.LockProgress()->nCurPos > 0) first = Clock::now();
     task.UnlockProgress();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -100,15 +100,7 @@ bool CCurlNetRequest::sRequest(tagSyncHttpRet*& ret, const std::wstring& url, co
     return false;
   }
   auto request = std::make_unique<plat::http::HttpRequest>();
-  if (sync) {
-    request->setCallbackHandle(m_syncCallback.get());
-    request->syncExecute(true);
-  } else {
-    async->pfnComplete = complete;
-    async->pCallback = value1;
-    async->pUserData = value2;
-    request->setCallbackHandle(m_asyncCallback.get());
-  }
+  BindCompletion(*request, async, complete, value1, value2);
   request->setPriority(priority);
   request->setUserData(static_cast<CRequestHttpClient*>(ret));
   request->setFullPath(url);
@@ -125,6 +117,20 @@ bool CCurlNetRequest::sRequest(tagSyncHttpRet*& ret, const std::wstring& url, co
   request.release();
   QS_LOG(LOG_INFO, kSend, L"Request[Request ID=%lld,0x%p]发送网络请求后", id, sent);
   return true;
+}
+
+// Without an asynchronous record the request runs synchronously.
+void CCurlNetRequest::BindCompletion(plat::http::HttpRequest& request, tagASyncHttpRet* async,
+                                     HttpCompletionRoutine complete, void* value1, void* value2) {
+  if (!async) {
+    request.setCallbackHandle(m_syncCallback.get());
+    request.syncExecute(true);
+    return;
+  }
+  async->pfnComplete = complete;
+  async->pCallback = value1;
+  async->pUserData = value2;
+  request.setCallbackHandle(m_asyncCallback.get());
 }
 
 void CCurlNetRequest::StopReq(int flag) { m_AcceptReq = flag == 0; }

@@ -137,8 +137,9 @@ class ORVANE_EXPORT CCurlNetRequest {
 
   CCurlNetRequest();
   void Shutdown();
+  void BindCompletion(plat::http::HttpRequest& request, tagASyncHttpRet* async, HttpCompletionRoutine complete,
+                      void* value1, void* value2);
   void ApplyCAFile();
-  bool SendTransfer(plat::http::HttpRequest* request, tagDownLoadUpLoadBase* context);
 
   static CCurlNetRequest* m_Instance;
   static std::atomic<SpecialCodeHook> m_pfnSpecialCode;
