@@ -53,11 +53,6 @@ std::wstring CRequestFrame::User() const {
   return m_strUser;
 }
 
-std::wstring CRequestFrame::BaseUrl() const {
-  std::lock_guard guard(HeaderLock());
-  return m_strOseUrl;
-}
-
 std::wstring CRequestFrame::HttpHeader() const {
   std::lock_guard guard(HeaderLock());
   return m_strHttpHeader;

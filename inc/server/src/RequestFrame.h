@@ -82,7 +82,6 @@ class CRequestFrame {
 
   bool IsInit() const;
   std::wstring User() const;
-  std::wstring BaseUrl() const;
   std::wstring HttpHeader() const;
 
   // The operation skeleton: before Init, one "Not Init!" record and notInitResult, nothing
