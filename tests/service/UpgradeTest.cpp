@@ -292,6 +292,30 @@ TEST_F(Upgrade, Failures) {
   EXPECT_EQ(Text(Reports::All().back().szText), L"打开文件失败");
 }
 
+// A path longer than the report's array is cut to fit, zero-terminated.
+TEST_F(Upgrade, LongPathInReport) {
+  const std::wstring path = plat::FromUtf8(dir_.File("missing/")) + std::wstring(400, L'p');
+  plat::Event done(plat::Event::Mode::Manual);
+  CUpgrade* upgrade = CUpgrade::GetInstance(PackageUrl("x"), path, 0, nullptr, 0,
+                                            reinterpret_cast<void*>(&Reports::Add), &done, L"", L"", L"", L"", 0);
+  EXPECT_EQ(upgrade->DownLoadFile(-1), 0);
+  ASSERT_EQ(Reports::All().size(), 1u);
+  EXPECT_EQ(Text(Reports::All()[0].szFilePath), path.substr(0, 259));
+}
+
+// The registry helpers read and write string values of existing keys only.
+TEST(UpgradeRegistry, Values) {
+  support::TempHome home;
+  std::wstring value = L"kept";
+  EXPECT_EQ(CUpgrade::GetRegKeyValue(value, plat::HKEY_CURRENT_USER, kVersionKey, L"Version"), 0);
+  EXPECT_EQ(value, L"kept");
+  EXPECT_EQ(CUpgrade::WriteRegKeyValue(plat::HKEY_CURRENT_USER, kVersionKey, L"Version", L"2.0"), 0);
+  plat::Registry::CreateKey(plat::HKEY_CURRENT_USER, kVersionKey);
+  EXPECT_EQ(CUpgrade::WriteRegKeyValue(plat::HKEY_CURRENT_USER, kVersionKey, L"Version", L"2.0"), 1);
+  EXPECT_EQ(CUpgrade::GetRegKeyValue(value, plat::HKEY_CURRENT_USER, kVersionKey, L"Version"), 1);
+  EXPECT_EQ(value, L"2.0");
+}
+
 // Stop closes the file: the transfer then ends as failed.
 TEST_F(Upgrade, Stop) {
   ASSERT_EQ(Offer("slow", Package(1000)), 1);
