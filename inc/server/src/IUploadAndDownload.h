@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plat/Export.h"
+#include "server/src/OfflineRecords.h"
 #include "server/src/UploadAndDownloadRecords.h"
 
 struct tagTaskInfo;
@@ -120,6 +121,28 @@ class ORVANE_EXPORT CIUploadAndDownload {
   // the callback; 0 when the worker started, -1 otherwise (no callback).
   static int SyncDownloadServlet(const SyncDownloadServletPara& para, SyncDownloadServletCallback callback,
                                  bool async, void* userData);
+
+  // --- Offline tasks, log upload and feedback ---
+  // Offline tasks are sent also before Init (the engine refuses the empty address).
+  // Asynchronous (codes 4001, 4002, 4003) with ret.lpFunction as callback. Synchronous: the
+  // reply's result code, -50 for a failed exchange (its empty reply); the list appends to
+  // ret.vecOffline.
+  static int addOffLineTask(const ADDOFFLINEPARA& param, ADDOFFLINERET& ret, bool async);
+  static int getOffLine(const GETOFFLINEPARA& param, GETOFFLINERET& ret, bool async);
+  static int updateOffLineTask(const UPDATEOFFLINEPARA& param, UPDATEOFFLINERET& ret, bool async);
+  // Appends the tasks of "array"; 0 also without it, 1 when their number is not the
+  // announced "length" (the tasks read stay appended).
+  static int ParseGetOfflineResponse(const std::wstring& reply, std::vector<OFFLINE>& tasks);
+  // Synchronous only (-1 when async is set, nothing sent). The form's values go out
+  // percent-encoded, and only over HTTPS to a trusted host (TransferAddress.h), since they
+  // carry the account's token: -1 otherwise, nothing sent.
+  static int UploadLogFileRequest(const tagUploadLogRequestParam& param, tagUploadLogRequestRet& ret, bool async);
+  static int FeedBack(const tagFeedbackParam& param, bool async);
+  // The feedback service's code: 0 for "0", -1 without "root" or "code" and for a code that
+  // does not read as a non-zero number, else its value. The log upload's reader fills ret
+  // only with code "0" and a "result" whose "url", when present, is trusted (-1 otherwise).
+  static int ParseUploadLogFileRequest(const std::wstring& reply, tagUploadLogRequestRet& ret);
+  static int ParseFeedBack(const std::wstring& reply);
 
  private:
   static std::wstring GetHttpHeader();
