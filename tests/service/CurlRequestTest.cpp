@@ -13,6 +13,7 @@
 #include "plat/Tick.h"
 #include "server/src/IConfig.h"
 #include "server/src/Log.h"
+#include "support/Nginx.h"
 
 namespace {
 
@@ -66,6 +67,21 @@ TEST_F(CurlRequest, EngineTakesSettingsOfItsHome) {
   EXPECT_EQ(config.m_nConnectTimeOut, 3);
   EXPECT_EQ(config.m_nRecvOrSendDataTimeOut, 2);
   EXPECT_EQ(config.m_setDownLoadCode, (std::set<int>{200, 206}));
+}
+
+// HTTPS peers are verified against the configured CA: the emulator's, named in the home's
+// settings, is trusted; a server whose CA is not configured is refused.
+TEST_F(CurlRequest, HttpsPeersAreVerifiedAgainstConfiguredCa) {
+  tagSyncHttpRet trusted;
+  ASSERT_TRUE(SendSync(trusted, plat::FromUtf8(Emu().HttpsBase()) + L"/lumoraApp/devapp/IPing"));
+  EXPECT_EQ(trusted.nStatus, 0);
+  EXPECT_THAT(trusted.strBody, HasSubstr(L"resultCode=\"0\""));
+
+  support::Nginx other(support::Nginx::Options{.tls = true});
+  ASSERT_TRUE(other.Running()) << other.Error();
+  tagSyncHttpRet refused;
+  ASSERT_TRUE(SendSync(refused, plat::FromUtf8(other.TlsUrl("/echo")), L"", "", L"GET"));
+  EXPECT_EQ(refused.nStatus, -14);
 }
 
 // An empty method leaves the library's choice: GET without a body.
