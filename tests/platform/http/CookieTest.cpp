@@ -200,7 +200,9 @@ TEST(HttpClientCookieTest, JarLines) {
   for (const CookieCase& c : cases) {
     plat::http::ClientCookie cookie;
     EXPECT_EQ(cookie.Parse(c.url, c.name, c.data, kNow), c.code) << c.what;
-    if (c.code == 0) EXPECT_EQ(cookie.JarLine(), c.line) << c.what;
+    if (c.code == 0) {
+      EXPECT_EQ(cookie.JarLine(), c.line) << c.what;
+    }
   }
 }
 
