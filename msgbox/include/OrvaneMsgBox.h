@@ -18,14 +18,12 @@
 // checkState   with 0x1000 or 0x2000, receives the final state (1 checked, 0 not) whatever
 //              the result; may be null
 // Texts are wide and zero-terminated; null reads as empty. parent: the box is owned by and
-// centred over it when it is a window of this library's window layer, else centred on
-// the screen.
+// centred over it when it is a live window, else centred on the screen.
 //
 // Any thread. The box always runs on the GUI thread (the QApplication's thread). Called
 // there, it runs a nested loop until the box closes; called from another thread, the call
-// blocks until the box has closed. A blocked caller serves the messages sent to its own
-// windows only when they belong to the same copy of the window layer as the box (see
-// BoxRunner.h); a caller in another deliverable must not be sent to while it waits.
+// blocks until the box has closed and the caller keeps serving the messages sent to its
+// own windows meanwhile.
 ORVANE_EXTERN_C int UMessageBox(plat::HWND parent, const wchar_t* text, const wchar_t* caption, plat::UINT buttonFlags,
                                 plat::UINT iconFlags, plat::UINT unused, plat::UINT autoCloseMs,
                                 const wchar_t* checkText, int* checkState);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace plat::ui;
 
-// A box of this program's copy whose painting the test records.
+// A box whose painting the test records.
 class PaintedBox : public CDlgMsgBox {
  public:
   using CDlgMsgBox::CDlgMsgBox;

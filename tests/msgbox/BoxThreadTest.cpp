@@ -24,7 +24,7 @@ using namespace plat::ui;
 constexpr plat::UINT kAsk = plat::WM_USER + 77;
 constexpr plat::DWORD kJoinMs = 15000;
 
-// A window of this program's copy on the GUI thread that answers kAsk with 42.
+// A window on the GUI thread that answers kAsk with 42.
 class AnsweringWindow : public Window {
  protected:
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override {
@@ -82,8 +82,8 @@ TEST_F(BoxThreadTest, WorkerCallRunsOnTheGuiThread) {
   EXPECT_EQ(result.load(), 1);
 }
 
-// In one copy of the window layer a worker that waits for its box keeps answering the
-// messages the GUI thread sends to its windows meanwhile.
+// A worker that waits for its box keeps answering the messages the GUI thread sends to its
+// windows meanwhile.
 TEST_F(BoxThreadTest, WaitingWorkerServesSends) {
   std::atomic<plat::HWND> workerWindow{nullptr};
   std::atomic<int> result{0};
@@ -107,8 +107,8 @@ TEST_F(BoxThreadTest, WaitingWorkerServesSends) {
   EXPECT_EQ(result.load(), 2);
 }
 
-// A parent of the box's own copy owns the box, which is centred over it; a handle the box's
-// copy does not know leaves it unowned on the screen.
+// A parent window owns the box, which is centred over it, also when the box is asked for
+// through the exported entry with the host's handle.
 TEST_F(BoxThreadTest, ParentOwnsAndCentres) {
   AnsweringWindow parent;
   ASSERT_TRUE(parent.CreateEx(0, L"Parent", L"parent", WS_POPUP | WS_VISIBLE, RECT{50, 60, 850, 660}, nullptr));
@@ -122,11 +122,12 @@ TEST_F(BoxThreadTest, ParentOwnsAndCentres) {
   EXPECT_EQ(owner, parent.Widget());
   EXPECT_LE((centre - parent.Widget()->frameGeometry().center()).manhattanLength(), 2);
 
-  boxtest::WithBox("外来父窗口", [&](QWidget* box) {
+  owner = nullptr;
+  boxtest::WithBox("宿主父窗口", [&](QWidget* box) {
     owner = box->parentWidget();
     QTest::keyClick(box, Qt::Key_Escape);
-  }, [&] { return UMessageBox(parent.GetSafeHwnd(), L"x", L"外来父窗口", 1, 0, 0, 0, nullptr, nullptr); });
-  EXPECT_EQ(owner, nullptr);
+  }, [&] { return UMessageBox(parent.GetSafeHwnd(), L"x", L"宿主父窗口", 1, 0, 0, 0, nullptr, nullptr); });
+  EXPECT_EQ(owner, parent.Widget());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-// A box of this program's copy that counts how it is ended; the test sends its ticks.
+// A box that counts how it is ended; the test sends its ticks.
 class CountingBox : public CDlgMsgBox {
  public:
   using CDlgMsgBox::CDlgMsgBox;
