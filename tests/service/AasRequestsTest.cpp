@@ -8,6 +8,7 @@
 #include "AasEmulatorFixture.h"
 #include "http/HttpX.h"
 #include "plat/Text.h"
+#include "NetTrack/NetProbe.h"
 #include "server/src/IConfig.h"
 
 namespace aastest {
@@ -237,9 +238,13 @@ TEST_F(AasRequests, PlainLogin) {
   EXPECT_THAT(Last().body, HasSubstr("<dycpwd></dycpwd>"));
 }
 
-// The connection test answers 0; an unreachable server gives the transport status.
+// The connection test answers 0, also as the network tracker's account step that InitAas
+// installs; an unreachable server gives the transport status.
 TEST_F(AasRequests, ConnectionTest) {
   EXPECT_EQ(CAas::getInternerServer(), 0);
+  const NetProbe probe = CurrentNetProbe();
+  ASSERT_TRUE(probe.askAccountServer);
+  EXPECT_EQ(probe.askAccountServer(), 0);
   EXPECT_EQ(Last().method, "GET");
   SetSdk(L"ThirdLoginHttp", L"http://127.0.0.1:1");
   EXPECT_LT(CAas::getInternerServer(), 0);

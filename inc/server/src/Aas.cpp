@@ -1,3 +1,4 @@
+#include "NetTrack/NetProbe.h"
 #include "server/src/Aas.h"
 
 #include "codec/Base64.h"
@@ -127,6 +128,9 @@ void CAas::InitAas(const std::wstring& verifyCodeUrl, std::wstring loginUrl, std
   s.channelSrcSafeBoxHeader = HeaderLine(L"x-zentrix-channelSrc:%s\r\n", config->ChannelSafeBox);
   s.userAgent = UserAgentBlock();
   StartKeyPool();
+  NetProbe steps;
+  steps.askAccountServer = &CAas::getInternerServer;
+  InstallNetProbe(std::move(steps));
 }
 
 void CAas::SetSafeBoxURL(const std::wstring& url) { SetSessionText(&AasState::safeBoxUrl, url); }
