@@ -1,0 +1,456 @@
+// Times the upload of many small files and of one big file through the transfer class --
+// each file announced with pcUploadFileRequest, then its bytes sent to the address the
+// service gave, one request after the other -- and the same requests sent by the curl tool
+// (one process per phase, reusing its connection) to the same emulator in the same run.
+// Prints files per second, MB/s (10^6 bytes), the ratios, and the processor time that
+// client and emulator spent per small file, which tells who limits that case.
+//
+//   bench_qs_upload [--files=N] [--small-kib=K] [--big-mib=M] [benchmark options]
+//   (defaults 2000 files of 4 KiB, one file of 1024 MiB)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "http/HttpX.h"
+#include "plat/Text.h"
+#include "server/src/Aas.h"
+#include "server/src/IConfig.h"
+#include "server/src/IUploadAndDownload.h"
+#include "server/src/TaskInfo.h"
+#include "support/Emulator.h"
+#include "support/TempHome.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kAccount[] = "13922223333";
+constexpr char kToken[] = "bench-token";
+constexpr wchar_t kRoot[] = L"00019700101000000001";
+constexpr char kAnnouncePath[] = "/lumoraApp/devapp/IUploadAndDownload";
+
+struct Options {
+  int files = 2000;
+  std::size_t smallBytes = 4096;
+  std::uint64_t bigBytes = std::uint64_t{1024} << 20;
+};
+
+// One file to upload: its local path and its name in the cloud.
+struct Upload {
+  std::string path;
+  std::wstring name;
+  std::uint64_t size = 0;
+};
+
+// What one run cost: wall time, and processor seconds of the client (this process, or the
+// curl children) and of the emulator.
+struct Cost {
+  bool ok = false;
+  double seconds = 0;
+  double clientCpu = 0;
+  double emulatorCpu = 0;
+};
+
+struct Setup {
+  Options options;
+  support::TempHome home;
+  support::TempDir files;
+  std::unique_ptr<support::Emulator> emulator;
+  pid_t emulatorPid = -1;
+  std::vector<Upload> small[2];  // [0] ours, [1] curl: different bodies, never held already
+  Upload big[2];
+  std::vector<std::pair<std::string, std::string>> serviceHeaders;  // the class's, for curl
+  std::string announceTemplate;                                   // the class's body, for curl
+};
+
+std::map<std::string, Cost> g_best;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double CpuOf(const rusage& usage) {
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double OwnCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return CpuOf(usage);
+}
+
+double ChildrenCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return CpuOf(usage);
+}
+
+// User and system time of the emulator process from /proc.
+double EmulatorCpu(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// --- The service and the files ---
+
+std::string AdminPost(const Setup& s, const std::string& path) {
+  int status = -1;
+  tagSyncClientHTTPServerParam param(plat::FromUtf8(s.emulator->HttpBase() + path), L"", L"", L"POST");
+  std::string body = CHttpX::SyncClientHTTPServerA(param, &status);
+  return status == 0 ? body : std::string();
+}
+
+// The account with its token, and the classes initialised with it; after every state reset.
+void SignIn(const Setup& s) {
+  AdminPost(s, std::string("/__admin/hooks/disk-account?account=") + kAccount + "&token=" + kToken);
+  CAas::SetTokenInfo(plat::FromUtf8(kAccount), plat::FromUtf8(kToken), L"bench-device");
+}
+
+bool WriteFile(const std::string& path, std::uint64_t size, unsigned seed) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(std::min<std::uint64_t>(size, 1 << 20));
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131 + seed * 7919) % 253);
+  for (std::uint64_t written = 0; written < size; written += block.size()) {
+    const std::uint64_t n = std::min<std::uint64_t>(block.size(), size - written);
+    block[0] = static_cast<char>(written / block.size() + seed);
+    out.write(block.data(), static_cast<std::streamsize>(n));
+  }
+  return static_cast<bool>(out);
+}
+
+bool MakeFiles(Setup& s) {
+  for (int side = 0; side < 2; ++side) {
+    const std::string prefix = side == 0 ? "ours" : "curl";
+    for (int i = 0; i < s.options.files; ++i) {
+      Upload up{s.files.File(prefix + "-" + std::to_string(i) + ".bin"), plat::FromUtf8(prefix + "-" + std::to_string(i) + ".bin"),
+                s.options.smallBytes};
+      if (!WriteFile(up.path, up.size, static_cast<unsigned>(side * 100000 + i))) return false;
+      s.small[side].push_back(up);
+    }
+    s.big[side] = {s.files.File(prefix + "-big.bin"), plat::FromUtf8(prefix + "-big.bin"), s.options.bigBytes};
+    if (!WriteFile(s.big[side].path, s.big[side].size, static_cast<unsigned>(side + 7))) return false;
+  }
+  return true;
+}
+
+// --- Our client: the transfer class and the engine ---
+
+tagPcUploadFileRequestParam Announcement(const Upload& up) {
+  tagUploadContentInfo info;
+  info.contentName = up.name;
+  info.contentSize = std::to_wstring(up.size);
+  tagPcUploadFileRequestParam param;
+  param.ownerMSISDN = plat::FromUtf8(kAccount);
+  param.fileCount = L"1";
+  param.totalSize = info.contentSize;
+  param.uploadContentList = {info};
+  param.parentCatalogID = kRoot;
+  param.manualRename = L"2";
+  return param;
+}
+
+std::wstring DataHeader(const Upload& up, const std::wstring& taskId) {
+  tagMakeUploadFileHttpHeaderParam param;
+  param.account = plat::FromUtf8(kAccount);
+  param.fileName = up.name;
+  param.rangeType = L"0";
+  param.rangeStart = L"0";
+  param.rangeEnd = std::to_wstring(up.size - 1);
+  param.contentSize = std::to_wstring(up.size);
+  param.contentLength = param.contentSize;
+  param.uploadTaskID = taskId;
+  tagMakeUploadFileHttpHeaderRet ret;
+  CIUploadAndDownload::MakeUploadFileHttpHeader(param, ret);
+  return ret.strHeader;
+}
+
+struct Announced {
+  std::wstring url;
+  std::wstring taskId;
+};
+
+bool AnnounceAll(const std::vector<Upload>& uploads, std::vector<Announced>* announced) {
+  for (const Upload& up : uploads) {
+    tagPcUploadFileRequestRet ret;
+    if (CIUploadAndDownload::PcUploadFileRequest(Announcement(up), ret, false) != 0) return false;
+    announced->push_back({ret.redirectionUrl, ret.uploadTaskID});
+  }
+  return true;
+}
+
+bool SendAll(const std::vector<Upload>& uploads, const std::vector<Announced>& announced) {
+  for (std::size_t i = 0; i < uploads.size(); ++i) {
+    tagTaskInfo task(plat::FromUtf8(uploads[i].path), 0, 1, 128);
+    task.m_strUrl = announced[i].url;
+    task.m_strHeader = DataHeader(uploads[i], announced[i].taskId);
+    if (CHttpX::AsyncUploadHttpFile(&task) != 0) return false;
+    task.WaitFinished(plat::INFINITE);
+    if ((task.GetState() & STATUS_SUCC) == 0) return false;
+  }
+  return true;
+}
+
+bool OursUpload(const std::vector<Upload>& uploads) {
+  std::vector<Announced> announced;
+  return AnnounceAll(uploads, &announced) && SendAll(uploads, announced);
+}
+
+// --- curl: the same requests from config files, one curl process per phase ---
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+  return out + "\"";
+}
+
+bool RunCurl(const std::string& config) {
+  std::vector<std::string> args = {"curl", "-sS", "-K", config};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int status = 0;
+  return posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid &&
+         WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string ReplaceElement(std::string xml, const std::string& name, const std::string& text) {
+  const std::regex element("<" + name + ">[^<]*</" + name + ">");
+  return std::regex_replace(xml, element, "<" + name + ">" + text + "</" + name + ">");
+}
+
+std::string AnnounceBody(const Setup& s, const Upload& up) {
+  std::string body = ReplaceElement(s.announceTemplate, "contentName", plat::ToUtf8(up.name));
+  body = ReplaceElement(body, "contentSize", std::to_string(up.size));
+  return ReplaceElement(body, "totalSize", std::to_string(up.size));
+}
+
+// The options of each transfer, which "next" resets.
+std::string TransferOptions(const Setup& s) { return "fail\ncacert = " + Quoted(s.emulator->CaCert()) + "\n"; }
+
+// Phase 1: every announcement; the replies land in files beside the bodies.
+std::string AnnounceConfig(const Setup& s, const std::vector<Upload>& uploads) {
+  std::ostringstream config;
+  for (std::size_t i = 0; i < uploads.size(); ++i) {
+    const std::string body = uploads[i].path + ".announce.xml";
+    std::ofstream(body, std::ios::binary) << AnnounceBody(s, uploads[i]);
+    if (i > 0) config << "next\n";
+    config << TransferOptions(s) << "compressed\nurl = " << Quoted(s.emulator->HttpsBase() + kAnnouncePath) << "\n";
+    for (const auto& [name, value] : s.serviceHeaders) config << "header = " << Quoted(name + ": " + value) << "\n";
+    config << "data-binary = " << Quoted("@" + body) << "\noutput = " << Quoted(uploads[i].path + ".reply.xml") << "\n";
+  }
+  return config.str();
+}
+
+// Phase 2: every data request, streamed from its file with the class's header lines.
+std::string SendConfig(const Setup& s, const std::vector<Upload>& uploads, const std::vector<Announced>& announced) {
+  std::ostringstream config;
+  for (std::size_t i = 0; i < uploads.size(); ++i) {
+    if (i > 0) config << "next\n";
+    config << TransferOptions(s) << "url = " << Quoted(plat::ToUtf8(announced[i].url)) << "\nrequest = \"POST\"\n";
+    std::istringstream lines(plat::ToUtf8(DataHeader(uploads[i], announced[i].taskId)));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) config << "header = " << Quoted(line) << "\n";
+    }
+    config << "header = \"Expect:\"\nupload-file = " << Quoted(uploads[i].path) << "\noutput = \"/dev/null\"\n";
+  }
+  return config.str();
+}
+
+std::string Text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ElementText(const std::string& xml, const std::string& name) {
+  std::smatch match;
+  const std::regex element("<" + name + ">([^<]*)</" + name + ">");
+  return std::regex_search(xml, match, element) ? match[1].str() : std::string();
+}
+
+bool CurlUpload(const Setup& s, const std::vector<Upload>& uploads) {
+  const std::string announce = s.files.File("announce.curl");
+  std::ofstream(announce) << AnnounceConfig(s, uploads);
+  if (!RunCurl(announce)) return false;
+  std::vector<Announced> announced;
+  for (const Upload& up : uploads) {
+    const std::string reply = Text(up.path + ".reply.xml");
+    announced.push_back({plat::FromUtf8(ElementText(reply, "redirectionUrl")),
+                         plat::FromUtf8(ElementText(reply, "uploadTaskID"))});
+    if (announced.back().url.empty()) return false;
+  }
+  const std::string send = s.files.File("send.curl");
+  std::ofstream(send) << SendConfig(s, uploads, announced);
+  return RunCurl(send);
+}
+
+// The class's announcement as it went out, with its header lines: the template of curl's.
+bool CaptureTemplate(Setup& s) {
+  if (!OursUpload({s.small[0][0]})) return false;
+  for (const support::JournalEntry& entry : s.emulator->Journal()) {
+    if (entry.path != kAnnouncePath) continue;
+    s.announceTemplate = entry.body;
+    for (const auto& [name, value] : entry.headers) {
+      static const std::regex kLeftOut("host|content-length|accept|accept-encoding|connection|expect",
+                                       std::regex::icase);
+      if (!std::regex_match(name, kLeftOut)) s.serviceHeaders.emplace_back(name, value);
+    }
+  }
+  return !s.announceTemplate.empty();
+}
+
+// --- Runs ---
+
+using Run = bool (*)(const Setup& s, bool big);
+
+bool OursRun(const Setup& s, bool big) { return OursUpload(big ? std::vector<Upload>{s.big[0]} : s.small[0]); }
+
+bool CurlRun(const Setup& s, bool big) { return CurlUpload(s, big ? std::vector<Upload>{s.big[1]} : s.small[1]); }
+
+Cost Measure(const Setup& s, Run run, bool big) {
+  Cost cost;
+  const double own = OwnCpu(), children = ChildrenCpu(), emulator = EmulatorCpu(s.emulatorPid);
+  const Clock::time_point start = Clock::now();
+  cost.ok = run(s, big);
+  cost.seconds = Since(start);
+  cost.clientCpu = run == &CurlRun ? ChildrenCpu() - children : OwnCpu() - own;
+  cost.emulatorCpu = EmulatorCpu(s.emulatorPid) - emulator;
+  s.emulator->Reset(true);  // the journal keeps every body, and the disk every file
+  SignIn(s);
+  return cost;
+}
+
+void Keep(const std::string& name, const Cost& cost) {
+  Cost& best = g_best[name];
+  if (cost.ok && (best.seconds == 0 || cost.seconds < best.seconds)) best = cost;
+}
+
+// Each run of the many small files takes long and varies little: one repetition of those,
+// three of the big file.
+void Register(const std::string& name, Run run, bool big, const Setup& setup) {
+  benchmark::RegisterBenchmark(name.c_str(), [name, run, big, &setup](benchmark::State& state) {
+    for (auto _ : state) {
+      const Cost cost = Measure(setup, run, big);
+      if (!cost.ok) state.SkipWithError("upload failed");
+      state.SetIterationTime(cost.seconds);
+      Keep(name, cost);
+    }
+  })->UseManualTime()->Iterations(1)->Repetitions(big ? 3 : 1)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+void PrintSmall(const Setup& s) {
+  const Cost ours = g_best["small/ours"], curl = g_best["small/curl"];
+  if (ours.seconds == 0 || curl.seconds == 0) return;
+  const double files = s.options.files, mb = files * static_cast<double>(s.options.smallBytes) / 1e6;
+  std::cout << std::fixed << std::setprecision(0) << files << " files of " << s.options.smallBytes / 1024
+            << " KiB: ours " << files / ours.seconds << " files/s (" << std::setprecision(2) << mb / ours.seconds
+            << " MB/s), curl " << std::setprecision(0) << files / curl.seconds << " files/s (" << std::setprecision(2)
+            << mb / curl.seconds << " MB/s), ours/curl " << curl.seconds / ours.seconds << "\n";
+  for (const auto& [who, cost] : {std::pair{"ours", ours}, std::pair{"curl", curl}}) {
+    std::cout << std::setprecision(0) << "  " << who << ": per file " << cost.seconds / files * 1e6 << " us of wall time, client CPU "
+              << cost.clientCpu / files * 1e6 << " us, emulator CPU " << cost.emulatorCpu / files * 1e6 << " us\n";
+  }
+}
+
+void PrintBig(const Setup& s) {
+  const Cost ours = g_best["big/ours"], curl = g_best["big/curl"];
+  if (ours.seconds == 0 || curl.seconds == 0) return;
+  const double mb = static_cast<double>(s.options.bigBytes) / 1e6;
+  std::cout << std::fixed << std::setprecision(0) << "one file of " << s.options.bigBytes / (1 << 20) << " MiB: ours "
+            << mb / ours.seconds << " MB/s, curl " << mb / curl.seconds << " MB/s, ours/curl " << std::setprecision(2)
+            << curl.seconds / ours.seconds << "\n";
+  for (const auto& [who, cost] : {std::pair{"ours", ours}, std::pair{"curl", curl}}) {
+    std::cout << std::setprecision(1) << "  " << who << ": " << cost.seconds << " s of wall time, client CPU "
+              << cost.clientCpu << " s, emulator CPU " << cost.emulatorCpu << " s\n";
+  }
+}
+
+// Takes --files=, --small-kib= and --big-mib= out of the arguments.
+Options ParseOptions(int& argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc;) {
+    std::string arg = argv[i];
+    std::smatch match;
+    if (!std::regex_match(arg, match, std::regex("--(files|small-kib|big-mib)=(\\d{1,7})"))) {
+      ++i;
+      continue;
+    }
+    const std::uint64_t value = std::stoull(match[2].str());
+    if (match[1] == "files") options.files = static_cast<int>(value);
+    if (match[1] == "small-kib") options.smallBytes = value << 10;
+    if (match[1] == "big-mib") options.bigBytes = value << 20;
+    std::memmove(argv + i, argv + i + 1, sizeof(char*) * static_cast<std::size_t>(argc - i));
+    --argc;
+  }
+  return options;
+}
+
+pid_t EmulatorPid(const support::Emulator& emulator) {
+  std::smatch match;
+  const std::string state = Text(emulator.StatePath());
+  return std::regex_search(state, match, std::regex("\"pid\"\\s*:\\s*(\\d+)")) ? std::stoi(match[1].str()) : -1;
+}
+
+bool SetUp(Setup& s) {
+  support::Emulator::Options options;
+  options.clientHome = s.home.Path();
+  s.emulator = std::make_unique<support::Emulator>(options);
+  if (!s.emulator->Running() || !MakeFiles(s)) return false;
+  s.emulatorPid = EmulatorPid(*s.emulator);
+  CIConfig::SetConfigDir(L"");
+  CIConfig::SetConfigValue(L"0", L"LogLevel", L"SDK");
+  CIConfig::SetConfigValue(L"0", L"IsLogEncode", L"SDK");
+  // The emulator copies a big body several times before it answers, far longer than the
+  // 30 s a reply may keep the client waiting by default; curl waits without a limit.
+  CIConfig::SetConfigValue(L"600", L"RecvOrSendDataTimeOut", L"SDK");
+  CIConfig::InitConfigParam(nullptr);
+  SignIn(s);
+  return s.emulatorPid > 0 && CaptureTemplate(s) && s.emulator->Reset(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Setup setup;
+  setup.options = ParseOptions(argc, argv);
+  if (!SetUp(setup)) {
+    std::cerr << "set-up failed: " << setup.emulator->Error() << "\n";
+    return 1;
+  }
+  SignIn(setup);
+  Register("small/ours", &OursRun, false, setup);
+  Register("small/curl", &CurlRun, false, setup);
+  Register("big/curl", &CurlRun, true, setup);
+  Register("big/ours", &OursRun, true, setup);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSmall(setup);
+  PrintBig(setup);
+  return 0;
+}
