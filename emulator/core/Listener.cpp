@@ -95,6 +95,7 @@ Listener::~Listener() {
 int Listener::Start(int port) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server_->set_pre_routing_handler(TakeOver);
+  server_->set_tcp_nodelay(true);  // a reply's head and body must not wait for a delayed ACK
   auto handle = [this](const httplib::Request& in, httplib::Response& out) { Handle(in, out); };
   server_->Get(".*", handle).Post(".*", handle).Put(".*", handle);
   server_->Patch(".*", handle).Delete(".*", handle).Options(".*", handle);

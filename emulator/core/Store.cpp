@@ -30,7 +30,10 @@ int Store::Open(const std::string& path) {
     return rc;
   }
   sqlite3_busy_timeout(db_, 5000);
+  // WAL with NORMAL sync: a commit no longer waits for the disk; a crash loses at most
+  // the last commits, never the database.
   rc = ExecScript("PRAGMA journal_mode=WAL");
+  if (rc == 0) rc = ExecScript("PRAGMA synchronous=NORMAL");
   return rc ? rc : ExecScript(kVersionTable);
 }
 

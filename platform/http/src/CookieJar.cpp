@@ -55,6 +55,10 @@ CookieJar::CookieJar() : share_(curl_share_init()) {
   curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieJar::Unlock);
   curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
   curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  // A synchronous request has its own handle: it resumes the TLS session and reuses the
+  // name lookups of the others instead of a full handshake each time.
+  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
 }
 
 CookieJar::~CookieJar() { curl_share_cleanup(share_); }

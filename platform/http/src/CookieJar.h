@@ -7,7 +7,8 @@
 
 namespace plat::http {
 
-// The process's one cookie store: a curl share handle that every transfer attaches to.
+// The process's one cookie store: a curl share handle that every transfer attaches to,
+// which also holds the TLS sessions and name lookups every transfer may reuse.
 // Its locks are leaves, taken only inside curl.
 class CookieJar {
  public:
