@@ -38,4 +38,12 @@ Reply StatusReply(int status) {
   return reply;
 }
 
+Reply BytesReply(int status, std::string body) {
+  Reply reply;
+  reply.status = status;
+  reply.contentType = "application/octet-stream";
+  reply.body = std::move(body);
+  return reply;
+}
+
 }  // namespace emu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/Reply.h"
@@ -16,5 +17,7 @@ Reply AccountReply(int code, std::string_view payload = {});
 Reply MarketReply(int code, std::string_view payload = {});
 // A bare HTTP status with an empty body.
 Reply StatusReply(int status);
+// An application/octet-stream body with the given status.
+Reply BytesReply(int status, std::string body);
 
 }  // namespace emu

@@ -9,13 +9,13 @@
 //   POST /__test/sink            takes any body and drops it (benchmarks).
 //   GET /__test/result?code=N    <result><resultCode>N</resultCode><desc>中文</desc></result>,
 //                                gzipped when the request accepts it.
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
 
+#include "core/ByteRange.h"
 #include "core/ReplyForms.h"
 #include "families/Families.h"
 
@@ -24,27 +24,6 @@ namespace emu {
 namespace {
 
 constexpr char kBlobPath[] = R"(/__test/blob/([A-Za-z0-9_-]+))";
-
-struct ByteRange {
-  std::uint64_t first = 0;
-  std::optional<std::uint64_t> last;
-};
-
-std::optional<std::uint64_t> ParseNumber(const std::string& text) {
-  if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), ::isdigit)) return std::nullopt;
-  return std::stoull(text);
-}
-
-std::optional<ByteRange> ParseRange(const std::string& header) {
-  if (header.rfind("bytes=", 0) != 0) return std::nullopt;
-  std::string spec = header.substr(6);
-  std::size_t dash = spec.find('-');
-  if (dash == std::string::npos) return std::nullopt;
-  std::optional<std::uint64_t> first = ParseNumber(spec.substr(0, dash));
-  if (!first) return std::nullopt;
-  ByteRange range{*first, ParseNumber(spec.substr(dash + 1))};
-  return range;
-}
 
 class BlobStore {
  public:
@@ -80,23 +59,11 @@ class BlobStore {
   std::string folder_;
 };
 
-Reply Bytes(int status, std::string body) {
-  Reply reply;
-  reply.status = status;
-  reply.contentType = "application/octet-stream";
-  reply.body = std::move(body);
-  return reply;
-}
-
 Reply Slice(const std::string& blob, const ByteRange& range, const std::string& mode) {
-  std::uint64_t size = blob.size();
-  std::uint64_t first = range.first + (mode == "shift" ? 1 : 0);
-  if (first >= size) return StatusReply(416);
-  std::uint64_t last = std::min<std::uint64_t>(range.last.value_or(size - 1), size - 1);
-  Reply reply = Bytes(mode == "rest" ? 200 : 206, blob.substr(first, last - first + 1));
-  if (mode != "rest") {
-    reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
-                                                    std::to_string(size));
+  Reply reply = SliceReply(blob, range.first + (mode == "shift" ? 1 : 0), range.last);
+  if (mode == "rest" && reply.status == 206) {
+    reply.status = 200;
+    reply.headers.clear();
   }
   return reply;
 }
@@ -105,13 +72,13 @@ Reply ServeBlob(BlobStore& store, const Request& request) {
   std::optional<std::string> blob = store.Read(request.matches.at(0));
   if (!blob) return StatusReply(404);
   std::string mode = request.Param("mode");
-  std::optional<ByteRange> range = ParseRange(request.Header("Range"));
-  if (!range || mode == "full") return Bytes(200, std::move(*blob));
+  std::optional<ByteRange> range = ParseRangeHeader(request.Header("Range"));
+  if (!range || mode == "full") return BytesReply(200, std::move(*blob));
   return Slice(*blob, *range, mode);
 }
 
 Reply StoreBlob(BlobStore& store, const Request& request) {
-  std::optional<ByteRange> range = ParseRange(request.Header("Range"));
+  std::optional<ByteRange> range = ParseRangeHeader(request.Header("Range"));
   store.Write(request.matches.at(0), range ? range->first : 0, request.body);
   return ServiceReply(0);
 }
@@ -120,14 +87,14 @@ Reply StoreBlob(BlobStore& store, const Request& request) {
 Reply BigBody(const Request& request) {
   static std::mutex lock;
   static std::string body;
-  std::optional<std::uint64_t> size = ParseNumber(request.matches.at(0));
+  std::optional<std::uint64_t> size = ParseDecimal(request.matches.at(0));
   if (!size) return StatusReply(400);
   std::lock_guard hold(lock);
   if (body.size() != *size) {
     body.assign(*size, '\0');
     for (std::uint64_t i = 0; i < *size; ++i) body[i] = static_cast<char>(i * 31 % 251);
   }
-  return Bytes(200, body);
+  return BytesReply(200, body);
 }
 
 }  // namespace
@@ -143,7 +110,7 @@ void InstallTestBlobs(FamilyContext& context) {
   for (const char* method : {"GET", "HEAD"}) context.registry.AddRoute(method, R"(/__test/big/(\d+))", BigBody);
   context.registry.AddRoute("POST", "/__test/sink", [](const Request&) { return ServiceReply(0); });
   context.registry.AddRoute("GET", "/__test/result", [](const Request& r) {
-    return MarketReply(static_cast<int>(ParseNumber(r.Param("code")).value_or(0)), "<desc>\xE4\xB8\xAD\xE6\x96\x87</desc>");
+    return MarketReply(static_cast<int>(ParseDecimal(r.Param("code")).value_or(0)), "<desc>\xE4\xB8\xAD\xE6\x96\x87</desc>");
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/Auth.h"
 #include "core/Base64.h"
+#include "core/ByteRange.h"
 #include "core/ReplyForms.h"
 #include "core/ServicePaths.h"
 #include "deltasum/DeltaSum.h"
@@ -23,44 +24,12 @@ using disk::ChildText;
 using disk::Element;
 using disk::Wrap;
 
-struct Slice {
-  std::int64_t first = 0;
-  std::int64_t last = -1;  // inclusive; -1: to the end
-};
-
-std::optional<Slice> ParseSlice(const std::string& text) {
-  const std::size_t dash = text.find('-');
-  auto number = [](const std::string& digits) -> std::int64_t {
-    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::stoll(digits);
-  };
-  if (dash == std::string::npos) return std::nullopt;
-  const std::int64_t first = number(text.substr(0, dash));
-  const std::string rest = text.substr(dash + 1);
-  const std::int64_t last = rest.empty() ? -1 : number(rest);
-  if (first < 0 || (!rest.empty() && last < first)) return std::nullopt;
-  return Slice{first, last};
-}
-
-Reply Bytes(int status, std::string body) {
-  Reply reply;
-  reply.status = status;
-  reply.contentType = "application/octet-stream";
-  reply.body = std::move(body);
-  return reply;
-}
-
-// The whole body, or with "Range: bytes=a-[b]" 206 and the slice (416 past the end).
+// The whole body, or with "Range: bytes=a-[b]" 206 and the slice (416 past the end or when
+// the range does not parse).
 Reply Ranged(const std::string& bytes, const std::string& range) {
-  if (range.empty() || bytes.empty()) return Bytes(200, bytes);
-  std::optional<Slice> slice = range.starts_with("bytes=") ? ParseSlice(range.substr(6)) : std::nullopt;
-  const auto size = static_cast<std::int64_t>(bytes.size());
-  if (!slice || slice->first >= size) return StatusReply(416);
-  const std::int64_t last = slice->last < 0 || slice->last >= size ? size - 1 : slice->last;
-  Reply reply = Bytes(206, bytes.substr(static_cast<std::size_t>(slice->first), static_cast<std::size_t>(last - slice->first + 1)));
-  reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(slice->first) + "-" + std::to_string(last) +
-                                                  "/" + std::to_string(size));
-  return reply;
+  if (range.empty() || bytes.empty()) return BytesReply(200, bytes);
+  std::optional<ByteRange> slice = ParseRangeHeader(range);
+  return slice ? SliceReply(bytes, slice->first, slice->last) : StatusReply(416);
 }
 
 std::vector<std::string> SplitIds(const std::string& text) {
@@ -88,9 +57,9 @@ std::optional<std::string> RangesOf(const std::string& bytes, const std::string&
   if (ChildText(root, "completed") == "1" || ranges.empty()) return bytes;
   std::string out;
   for (const std::string& text : ranges) {
-    std::optional<Slice> slice = ParseSlice(text);
-    if (!slice || slice->last < 0 || slice->last >= static_cast<std::int64_t>(bytes.size())) return std::nullopt;
-    out.append(bytes, static_cast<std::size_t>(slice->first), static_cast<std::size_t>(slice->last - slice->first + 1));
+    std::optional<ByteRange> slice = ParseByteRange(text);
+    if (!slice || !slice->last || *slice->last >= bytes.size()) return std::nullopt;
+    out.append(bytes, slice->first, *slice->last - slice->first + 1);
   }
   return out;
 }
@@ -178,7 +147,7 @@ Reply TransferService::ServletDownload(const Request& request) {
   if (!file || file->deleted || file->owner != session->account.account) return StatusReply(404);
   if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
   std::optional<std::string> ranges = RangesOf(bytes, request.body);
-  return ranges ? Bytes(200, std::move(*ranges)) : StatusReply(416);
+  return ranges ? BytesReply(200, std::move(*ranges)) : StatusReply(416);
 }
 
 // The cloud copy's block summary in Base64; empty for an empty file or when it cannot be

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "core/AdminPaths.h"
 #include "core/Auth.h"
 #include "core/Base64.h"
+#include "core/ByteRange.h"
 #include "core/Fault.h"
 #include "core/Gzip.h"
 #include "core/IniText.h"
@@ -89,6 +91,67 @@ TEST(EmulatorBase64, RoundTripsEveryPaddingLength) {
 TEST(EmulatorBase64, RejectsMalformedText) {
   for (const char* text : {"cGM", "cG=6", "cGM6=A==", "cGM6\n", "c*M6", "===="}) {
     EXPECT_FALSE(Base64Decode(text)) << text;
+  }
+}
+
+// A Range header gives a range only when it is "bytes=a-[b]" with b not below a.
+TEST(EmulatorByteRange, ParsesClosedAndOpenRangesOnly) {
+  struct Case {
+    const char* header;
+    std::optional<std::uint64_t> first;
+    std::optional<std::uint64_t> last;
+  } cases[] = {
+      {"bytes=0-4", 0, 4},
+      {"bytes=7-7", 7, 7},
+      {"bytes=100000-", 100000, std::nullopt},
+      {"bytes=999999999999999999-", 999999999999999999ull, std::nullopt},
+      {"bytes=1000000000000000000-", std::nullopt, std::nullopt},
+      {"bytes=5-3", std::nullopt, std::nullopt},
+      {"bytes=5-x", std::nullopt, std::nullopt},
+      {"bytes=-5", std::nullopt, std::nullopt},
+      {"bytes=0--1", std::nullopt, std::nullopt},
+      {"bytes= 1-2", std::nullopt, std::nullopt},
+      {"bytes=5", std::nullopt, std::nullopt},
+      {"items=0-4", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<ByteRange> range = ParseRangeHeader(c.header);
+    ASSERT_EQ(range.has_value(), c.first.has_value()) << c.header;
+    if (range) {
+      EXPECT_EQ(range->first, *c.first) << c.header;
+      EXPECT_EQ(range->last, c.last) << c.header;
+    }
+  }
+}
+
+// A slice is cut at the end of the body and names itself; past the end it is 416, and a
+// start one byte beyond its last byte gives an empty slice.
+TEST(EmulatorByteRange, SlicesWithinTheBody) {
+  struct Case {
+    std::uint64_t first;
+    std::optional<std::uint64_t> last;
+    int status;
+    const char* body;
+    const char* contentRange;
+  } cases[] = {
+      {0, 4, 206, "01234", "bytes 0-4/10"},
+      {6, std::nullopt, 206, "6789", "bytes 6-9/10"},
+      {8, 99, 206, "89", "bytes 8-9/10"},
+      {5, 4, 206, "", "bytes 5-4/10"},
+      {10, std::nullopt, 416, "", nullptr},
+      {10, 12, 416, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    Reply reply = SliceReply("0123456789", c.first, c.last);
+    EXPECT_EQ(reply.status, c.status) << c.first;
+    EXPECT_EQ(reply.body, c.body) << c.first;
+    if (c.contentRange) {
+      ASSERT_EQ(reply.headers.size(), 1u) << c.first;
+      EXPECT_EQ(reply.headers[0].second, c.contentRange) << c.first;
+    } else {
+      EXPECT_TRUE(reply.headers.empty()) << c.first;
+    }
   }
 }
 
