@@ -7,9 +7,9 @@
 #include <string>
 
 // Certificates and keys of the log-in's test PKI, made with OpenSSL: the build makes the
-// shipped trust anchor and the emulator's account server chain with it, and tests make
-// their own good and bad chains with it. Test material only: no key made here protects
-// anything real.
+// shipped trust anchor and the emulator's account server chain with it, the emulator its
+// HTTPS identity, and tests make their own good and bad chains with it. Test material
+// only: no key made here protects anything real.
 namespace testpki {
 
 using X509Ptr = std::unique_ptr<X509, decltype(&X509_free)>;
