@@ -7,6 +7,7 @@
 #include "core/ReplyForms.h"
 #include "families/Families.h"
 #include "families/LoginCrypto.h"
+#include "families/PortalTools.h"
 
 namespace emu {
 
@@ -32,21 +33,8 @@ class CertOffer {
   std::optional<Offer> script_;
 };
 
-std::string XmlText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string Element(const char* name, const std::string& text) {
-  return std::string("<") + name + ">" + XmlText(text) + "</" + name + ">";
+  return std::string("<") + name + ">" + portal::XmlText(text) + "</" + name + ">";
 }
 
 Reply CertOffer::Serve() const {

@@ -1,5 +1,7 @@
 #include "families/DiskXml.h"
 
+#include "families/PortalTools.h"
+
 namespace emu::disk {
 
 bool RequestBody::Load(const std::string& body) {
@@ -19,22 +21,7 @@ std::vector<std::string> ChildItems(pugi::xml_node node, const char* list, const
   return items;
 }
 
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string Element(std::string_view name, std::string_view text) { return Wrap(name, Escape(text)); }
+std::string Element(std::string_view name, std::string_view text) { return Wrap(name, portal::XmlText(text)); }
 
 std::string Element(std::string_view name, long long value) { return Wrap(name, std::to_string(value)); }
 

@@ -28,8 +28,6 @@ std::string ChildText(pugi::xml_node node, const char* name);
 // The texts of the `item` children of the child element `list`, in order.
 std::vector<std::string> ChildItems(pugi::xml_node node, const char* list, const char* item);
 
-// Escaped for XML text.
-std::string Escape(std::string_view text);
 // <name>text</name>, the text escaped.
 std::string Element(std::string_view name, std::string_view text);
 std::string Element(std::string_view name, long long value);

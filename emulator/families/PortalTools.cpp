@@ -115,6 +115,7 @@ std::string RandomDigits(std::size_t count) {
 
 std::string XmlText(std::string_view text) {
   std::string out;
+  out.reserve(text.size());
   for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
