@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "DeltaFiles.h"
-#include "Spawn.h"
 #include "deltasum/DeltaSum.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 using deltatest::DeltaFiles;
 using deltatest::RandomBytes;
-using deltatest::RunProgram;
+using support::RunProgram;
 
 namespace {
 
-std::string Cli() { return deltatest::ProgramFile("deltasum-cli"); }
+std::string Cli() { return support::ProgramFile("deltasum-cli"); }
 
 }  // namespace
 
@@ -23,8 +23,8 @@ TEST(DeltasumCli, Md5AgreesWithMd5sum) {
   DeltaFiles files;
   for (std::size_t size : {0, 3, 65536, 65537, 1000000}) {
     std::string path = files.Put("f" + std::to_string(size), RandomBytes(size, 40));
-    deltatest::RunResult ours = RunProgram({Cli(), "md5", path});
-    deltatest::RunResult reference = RunProgram({"md5sum", path});
+    support::ProgramRun ours = RunProgram({Cli(), "md5", path});
+    support::ProgramRun reference = RunProgram({"md5sum", path});
     ASSERT_EQ(ours.exitCode, 0) << size;
     ASSERT_EQ(reference.exitCode, 0) << "md5sum must be installed";
     EXPECT_EQ(ours.output, reference.output.substr(0, 32) + "\n") << size;
@@ -38,7 +38,7 @@ TEST(DeltasumCli, CommandsRunTheExports) {
   std::string base = files.Put("base", RandomBytes(10000, 41));
   std::string changed = files.Put("new", "#" + support::ReadFile(base));
   std::string summary = files.Path("sum");
-  deltatest::RunResult run = RunProgram({Cli(), "summary", base, "4096", summary});
+  support::ProgramRun run = RunProgram({Cli(), "summary", base, "4096", summary});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "");
   ASSERT_EQ(CreateSummaryFile(base.c_str(), 4096, files.Path("lib.sum").c_str()), 1);

@@ -4,12 +4,12 @@
 #include <sstream>
 #include <string>
 
-#include "Spawn.h"
+#include "support/ProgramRun.h"
 
 // The shared library makes exactly its five functions visible; everything else, the MD5
 // unit included, stays hidden.
 TEST(DeltasumLibrary, ExportsOnlyItsFunctions) {
-  deltatest::RunResult nm = deltatest::RunProgram({"nm", "-D", "--defined-only", deltatest::ProgramFile("libdeltasum.so")});
+  support::ProgramRun nm = support::RunProgram({"nm", "-D", "--defined-only", support::ProgramFile("libdeltasum.so")});
   ASSERT_EQ(nm.exitCode, 0) << "nm (binutils) must be installed";
   std::set<std::string> names;
   std::istringstream lines(nm.output);

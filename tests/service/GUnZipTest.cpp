@@ -4,9 +4,9 @@
 #include <string>
 
 #include "TestBytes.h"
-#include "ToolRun.h"
 #include "http/CheckAndGUnzip.h"
 #include "http/GUnZipString.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -19,7 +19,7 @@ class GUnZip : public ::testing::Test {
   std::string Gzip(const std::string& bytes) {
     const std::string path = home_.File("plain.bin");
     support::WriteFile(path, bytes);
-    return servicetest::RunTool({"gzip", "-c", "-n", path}).output;
+    return support::RunProgram({"gzip", "-c", "-n", path}).output;
   }
 
   support::TempHome home_;

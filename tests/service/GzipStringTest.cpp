@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TestBytes.h"
-#include "ToolRun.h"
 #include "plat/File.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -26,7 +26,7 @@ class GzipString : public ::testing::Test {
 
   // What gzip -dc makes of a compressed stream; "<gzip failed>" when it refuses it.
   std::string Gunzip(const std::string& compressed) {
-    const servicetest::ToolResult result = servicetest::RunTool({"gzip", "-dc", Fixture(compressed, "out.gz")});
+    const support::ProgramRun result = support::RunProgram({"gzip", "-dc", Fixture(compressed, "out.gz")});
     return result.exitCode == 0 ? result.output : "<gzip failed>";
   }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ToolRun.h"
 #include "plat/Folders.h"
 #include "support/Emulator.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -32,10 +32,10 @@ class QsDiskTool : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(emulator_->Running()) << emulator_->Error(); }
 
-  static servicetest::ToolResult Run(std::vector<std::string> arguments) {
+  static support::ProgramRun Run(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {plat::JoinPath(plat::ProgramDir(), "qs-disk"), emulator_->DemoAccount(),
                                          emulator_->DemoPassword()});
-    return servicetest::RunTool(arguments);
+    return support::RunProgram(arguments);
   }
 
   static std::string Local(const std::string& name) { return files_.File(name); }
@@ -57,7 +57,7 @@ TEST_F(QsDiskTool, Session) {
   EXPECT_THAT(Run({"mkdir", "Reports"}).output, MatchesRegex("d - [0-9]{20} Reports\n"));
   EXPECT_EQ(Run({"put", Local("report.bin"), "Reports"}).exitCode, 0);
   EXPECT_EQ(Run({"put", Local("report.bin"), "Reports/second.bin"}).exitCode, 0);
-  const servicetest::ToolResult listed = Run({"ls", "Reports"});
+  const support::ProgramRun listed = Run({"ls", "Reports"});
   EXPECT_EQ(listed.exitCode, 0);
   EXPECT_THAT(listed.output, MatchesRegex("f 300000 [0-9]{20} report.bin\nf 300000 [0-9]{20} second.bin\n|"
                                           "f 300000 [0-9]{20} second.bin\nf 300000 [0-9]{20} report.bin\n"));
@@ -92,10 +92,10 @@ TEST_F(QsDiskTool, Refusals) {
       {{"mv", "Music"}, 2},
   };
   for (const Case& c : cases) {
-    const servicetest::ToolResult result = Run(c.arguments);
+    const support::ProgramRun result = Run(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
   }
-  servicetest::ToolResult wrong = servicetest::RunTool(
+  support::ProgramRun wrong = support::RunProgram(
       {plat::JoinPath(plat::ProgramDir(), "qs-disk"), emulator_->DemoAccount(), "wrong-password", "ls"});
   EXPECT_NE(wrong.exitCode, 0);
   EXPECT_EQ(wrong.output, "");

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ToolRun.h"
 #include "plat/Folders.h"
 #include "support/Emulator.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -29,9 +29,9 @@ class QsLoginTool : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(emulator_->Running()) << emulator_->Error(); }
 
-  static servicetest::ToolResult Run(std::vector<std::string> arguments) {
+  static support::ProgramRun Run(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), plat::JoinPath(plat::ProgramDir(), "qs-login"));
-    return servicetest::RunTool(arguments);
+    return support::RunProgram(arguments);
   }
 
   static std::string Account() { return emulator_->DemoAccount(); }
@@ -46,7 +46,7 @@ support::Emulator* QsLoginTool::emulator_ = nullptr;
 
 // The demo account the emulator prints signs in; the session is printed, its token masked.
 TEST_F(QsLoginTool, SignsInWithThePrintedCredentials) {
-  const servicetest::ToolResult result = Run({Account(), Password()});
+  const support::ProgramRun result = Run({Account(), Password()});
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_THAT(result.output, HasSubstr("signed in\naccount: " + Account() + "\n"));
   EXPECT_THAT(result.output, HasSubstr("token: ******** (32 characters)"));
@@ -59,7 +59,7 @@ TEST_F(QsLoginTool, Subcommands) {
   EXPECT_THAT(Run({"refresh", Account(), Password()}).output, HasSubstr("token refreshed\n"));
   EXPECT_THAT(Run({"logout", Account(), Password()}).output, HasSubstr("signed out\n"));
   const std::string code =
-      servicetest::RunTool({"curl", "-s", emulator_->HttpBase() + "/__admin/hooks/aas-sms-code?account=" + Account()})
+      support::RunProgram({"curl", "-s", emulator_->HttpBase() + "/__admin/hooks/aas-sms-code?account=" + Account()})
           .output;
   ASSERT_EQ(code.size(), 6u);
   EXPECT_EQ(Run({"sms", Account(), code}).exitCode, 0);

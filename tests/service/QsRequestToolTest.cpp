@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "HttpXFixture.h"
-#include "ToolRun.h"
 #include "plat/Folders.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -12,9 +12,9 @@ using ::testing::StartsWith;
 
 class QsRequestTool : public HttpXTest {
  protected:
-  servicetest::ToolResult Run(std::vector<std::string> arguments) {
+  support::ProgramRun Run(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), plat::JoinPath(plat::ProgramDir(), "qs-request"));
-    return servicetest::RunTool(arguments);
+    return support::RunProgram(arguments);
   }
 
   std::string PingUrl() const { return emulator_->HttpBase() + kPingPath; }
@@ -30,7 +30,7 @@ TEST_F(QsRequestTool, PrintsTheReply) {
     std::vector<std::string> arguments = {"--method", "POST", "--headers", home_->File("headers.txt"), "--body",
                                           home_->File("body.xml"), PingUrl()};
     if (std::string(mode) == "--async") arguments.insert(arguments.begin(), "--async");
-    const servicetest::ToolResult result = Run(arguments);
+    const support::ProgramRun result = Run(arguments);
     EXPECT_EQ(result.exitCode, 0) << mode;
     EXPECT_THAT(result.output, StartsWith("0\nHTTP/1.1 200")) << mode;
     const std::size_t blank = result.output.find("\r\n\r\n");
@@ -47,7 +47,7 @@ TEST_F(QsRequestTool, PrintsTheReply) {
 
 // A failed exchange prints its status and exits 1.
 TEST_F(QsRequestTool, FailedRequest) {
-  const servicetest::ToolResult result = Run({"http://127.0.0.1:1/"});
+  const support::ProgramRun result = Run({"http://127.0.0.1:1/"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.output, StartsWith("-10\n"));
 }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TestBytes.h"
-#include "ToolRun.h"
 #include "plat/FileSystem.h"
 #include "plat/Text.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 #include "toolsHelp/GZipFile.h"
 #include "toolsHelp/ToolsHelp.h"
@@ -23,7 +23,7 @@ class ToolsGzip : public ::testing::Test {
 
   // gzip -dc of a file; "<gzip failed>" when gzip refuses it.
   std::string GunzipFile(const std::string& path) {
-    const servicetest::ToolResult result = servicetest::RunTool({"gzip", "-dc", path});
+    const support::ProgramRun result = support::RunProgram({"gzip", "-dc", path});
     return result.exitCode == 0 ? result.output : "<gzip failed>";
   }
   std::string Gunzip(const std::string& compressed) {
@@ -32,7 +32,7 @@ class ToolsGzip : public ::testing::Test {
   }
   std::string Gzip(const std::string& bytes) {
     support::WriteFile(Path("plain.bin"), bytes);
-    return servicetest::RunTool({"gzip", "-c", "-n", Path("plain.bin")}).output;
+    return support::RunProgram({"gzip", "-c", "-n", Path("plain.bin")}).output;
   }
 
   // Names in the home folder that are left-over temporary files.

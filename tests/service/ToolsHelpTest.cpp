@@ -9,10 +9,10 @@
 
 #include "LogFixture.h"
 #include "TestBytes.h"
-#include "ToolRun.h"
 #include "codec/Md5.h"
 #include "plat/FileSystem.h"
 #include "support/ManualClock.h"
+#include "support/ProgramRun.h"
 #include "toolsHelp/OnceValue.h"
 
 namespace {
@@ -38,7 +38,7 @@ class ToolsHelp : public LogTest {
 };
 
 std::string Md5Sum(const std::wstring& path) {
-  const std::string output = servicetest::RunTool({"md5sum", plat::ToUtf8(path)}).output;
+  const std::string output = support::RunProgram({"md5sum", plat::ToUtf8(path)}).output;
   std::string digest = output.substr(0, 32);
   for (char& c : digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return digest;

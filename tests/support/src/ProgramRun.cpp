@@ -1,4 +1,4 @@
-#include "Spawn.h"
+#include "support/ProgramRun.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -6,10 +6,10 @@
 
 extern char** environ;
 
-namespace deltatest {
+namespace support {
 
-RunResult RunProgram(const std::vector<std::string>& argv) {
-  RunResult result;
+ProgramRun RunProgram(const std::vector<std::string>& argv) {
+  ProgramRun result;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return result;
   posix_spawn_file_actions_t actions;
@@ -20,7 +20,7 @@ RunResult RunProgram(const std::vector<std::string>& argv) {
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
-  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   char buffer[4096];
@@ -38,4 +38,4 @@ std::string ProgramFile(const std::string& name) {
   return exe.substr(0, exe.rfind('/') + 1) + name;
 }
 
-}  // namespace deltatest
+}  // namespace support

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace support {
+
+struct ProgramRun {
+  int exitCode = -1;   // -1 when the program could not be started or did not exit normally
+  std::string output;  // its standard output
+};
+
+// Runs a program found on PATH (or by path) with these arguments, no shell, and waits for
+// it to end.
+ProgramRun RunProgram(const std::vector<std::string>& argv);
+
+// A file beside the test program: the program folder.
+std::string ProgramFile(const std::string& name);
+
+}  // namespace support
