@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestHttp.h"
-#include "support/Emulator.h"
+#include "support/EmulatorSuite.h"
 
 namespace {
 
@@ -13,13 +13,8 @@ using support::EmulatorFault;
 constexpr char kPingPath[] = "/lumoraApp/devapp/IPing";
 constexpr char kOk[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"0\"></result>";
 
-class EmulatorFaults : public ::testing::Test {
+class EmulatorFaults : public support::EmulatorSuite {
  protected:
-  static void SetUpTestSuite() { emulator_ = new support::Emulator(); }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    emulator_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_TRUE(emulator_->Running()) << emulator_->Error();
     ASSERT_TRUE(emulator_->Reset());
@@ -33,11 +28,7 @@ class EmulatorFaults : public ::testing::Test {
     call.timeoutMs = timeoutMs;
     return Perform(call);
   }
-
-  static support::Emulator* emulator_;
 };
-
-support::Emulator* EmulatorFaults::emulator_ = nullptr;
 
 // What the client sees for each scripted fault on its first request, and that a once-fault
 // leaves the second request alone while an always-fault hits it again.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestHttp.h"
-#include "support/Emulator.h"
+#include "support/EmulatorSuite.h"
 
 namespace {
 
@@ -14,13 +14,8 @@ constexpr char kPingBody[] = "<?xml version='1.0' encoding='UTF-8' standalone='n
 constexpr char kPingReply[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"0\"></result>";
 
 // One emulator for the whole suite; each test starts from an empty journal.
-class EmulatorFrame : public ::testing::Test {
+class EmulatorFrame : public support::EmulatorSuite {
  protected:
-  static void SetUpTestSuite() { emulator_ = new support::Emulator(); }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    emulator_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_TRUE(emulator_->Running()) << emulator_->Error();
     ASSERT_TRUE(emulator_->Reset());
@@ -34,11 +29,7 @@ class EmulatorFrame : public ::testing::Test {
     call.headers = {"Content-Type: text/xml", "x-deviceID: dev-1"};
     return call;
   }
-
-  static support::Emulator* emulator_;
 };
-
-support::Emulator* EmulatorFrame::emulator_ = nullptr;
 
 // A service request is answered in the service form and recorded with its headers and body.
 TEST_F(EmulatorFrame, AnswersPingAndJournalsIt) {

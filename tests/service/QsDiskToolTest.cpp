@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plat/Folders.h"
-#include "support/Emulator.h"
+#include "support/EmulatorSuite.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
@@ -18,18 +18,9 @@ using ::testing::Not;
 // qs-disk run as a user runs it: ORVANEMGR_HOME prepared by the emulator's --client-home,
 // the demo account with its small tree. The emulator's state carries over from test to test
 // of the suite, as a user's disk does from command to command.
-class QsDiskTool : public ::testing::Test {
+class QsDiskTool : public support::EmulatorSuite {
  protected:
-  static void SetUpTestSuite() {
-    home_ = new support::TempHome;
-    support::Emulator::Options options;
-    options.clientHome = home_->Path();
-    emulator_ = new support::Emulator(options);
-  }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete home_;
-  }
+  static void SetUpTestSuite() { StartWithClientHome(); }
   void SetUp() override { ASSERT_TRUE(emulator_->Running()) << emulator_->Error(); }
 
   static support::ProgramRun Run(std::vector<std::string> arguments) {
@@ -40,13 +31,9 @@ class QsDiskTool : public ::testing::Test {
 
   static std::string Local(const std::string& name) { return files_.File(name); }
 
-  static support::TempHome* home_;
-  static support::Emulator* emulator_;
   static support::TempDir files_;
 };
 
-support::TempHome* QsDiskTool::home_ = nullptr;
-support::Emulator* QsDiskTool::emulator_ = nullptr;
 support::TempDir QsDiskTool::files_;
 
 // A session: a folder made, a file put into it and under a name of its own, listed, fetched

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "plat/Folders.h"
-#include "support/Emulator.h"
+#include "support/EmulatorSuite.h"
 #include "support/ProgramRun.h"
-#include "support/TempHome.h"
 
 namespace {
 
@@ -15,18 +14,9 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 // qs-login run as a user runs it: ORVANEMGR_HOME prepared by the emulator's --client-home.
-class QsLoginTool : public ::testing::Test {
+class QsLoginTool : public support::EmulatorSuite {
  protected:
-  static void SetUpTestSuite() {
-    home_ = new support::TempHome;
-    support::Emulator::Options options;
-    options.clientHome = home_->Path();
-    emulator_ = new support::Emulator(options);
-  }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete home_;
-  }
+  static void SetUpTestSuite() { StartWithClientHome(); }
   void SetUp() override { ASSERT_TRUE(emulator_->Running()) << emulator_->Error(); }
 
   static support::ProgramRun Run(std::vector<std::string> arguments) {
@@ -37,12 +27,8 @@ class QsLoginTool : public ::testing::Test {
   static std::string Account() { return emulator_->DemoAccount(); }
   static std::string Password() { return emulator_->DemoPassword(); }
 
-  static support::TempHome* home_;
-  static support::Emulator* emulator_;
 };
 
-support::TempHome* QsLoginTool::home_ = nullptr;
-support::Emulator* QsLoginTool::emulator_ = nullptr;
 
 // The demo account the emulator prints signs in; the session is printed, its token masked.
 TEST_F(QsLoginTool, SignsInWithThePrintedCredentials) {

@@ -9,7 +9,7 @@
 #include "http/WinInetReplyBuffer.h"
 #include "http/WinInetRequest.h"
 #include "plat/Text.h"
-#include "support/Emulator.h"
+#include "support/EmulatorSuite.h"
 
 namespace {
 
@@ -21,13 +21,8 @@ using ::testing::StartsWith;
 constexpr char kPingPath[] = "/lumoraApp/devapp/IPing";
 constexpr char kPingReply[] = "<result resultCode=\"0\"></result>";
 
-class WinInetRequest : public ::testing::Test {
+class WinInetRequest : public support::EmulatorSuite {
  protected:
-  static void SetUpTestSuite() { emulator_ = new support::Emulator(); }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    emulator_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_TRUE(emulator_->Running()) << emulator_->Error();
     emulator_->Reset();
@@ -41,11 +36,7 @@ class WinInetRequest : public ::testing::Test {
     options.proxy.accessType = INTERNET_OPEN_TYPE_DIRECT;
     return options;
   }
-
-  static support::Emulator* emulator_;
 };
-
-support::Emulator* WinInetRequest::emulator_ = nullptr;
 
 // A reply arrives whole with its header block, status first; the body is handed over raw.
 TEST_F(WinInetRequest, SendsAndReadsAReply) {
