@@ -75,13 +75,6 @@ std::string ServerInfo(const std::string& base, bool http) {
   return "<serverinfo>" + info + "</serverinfo>";
 }
 
-Reply OctetReply(std::string body) {
-  Reply reply;
-  reply.contentType = "application/octet-stream";
-  reply.body = std::move(body);
-  return reply;
-}
-
 Reply TextReply(std::string body) {
   Reply reply;
   reply.contentType = "text/plain";
@@ -91,8 +84,8 @@ Reply TextReply(std::string body) {
 
 Reply Unencrypted(const Scripted& script) {
   if (script.kind == "plain") return AccountReply(script.code, script.payload);
-  if (script.kind == "garbage") return OctetReply("this is no cipher text");
-  return OctetReply({});
+  if (script.kind == "garbage") return BytesReply(200, "this is no cipher text");
+  return BytesReply(200, {});
 }
 
 Reply ThirdLoginServer::Serve(const Request& request) {
@@ -164,7 +157,7 @@ Reply ThirdLoginServer::Answer(const Request& request, const Checked& checked, i
   if (sessionKey.empty()) return TextReply(EncryptZeroFilledHex(HttpsReplyKey(checked.credential, checked.pintype), doc));
   std::string cipher;
   LoginCrypto::EncryptBody(sessionKey, doc, &cipher);
-  return OctetReply(cipher);
+  return BytesReply(200, cipher);
 }
 
 std::optional<Scripted> ThirdLoginServer::TakeScript(const std::string& road, bool encrypted) {

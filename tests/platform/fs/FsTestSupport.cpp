@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,28 +61,6 @@ std::vector<std::wstring> SplitList(const wchar_t* list, std::size_t count) {
   }
   if (!current.empty()) items.push_back(current);
   return items;
-}
-
-std::string RunProgram(const std::vector<std::string>& argv, int* status) {
-  int pipeFds[2];
-  *status = -1;
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipeFds[1], 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(pipeFds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  if (pid > 0) *status = WaitChild(pid, 60000);
-  return out;
 }
 
 int StartChild(int (*body)(void*), void* arg) {

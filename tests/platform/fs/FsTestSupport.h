@@ -12,10 +12,6 @@ std::vector<int> OpenFlagsOf(const std::string& path);
 // The strings of a list of count characters, each ended by a null (the last may be cut).
 std::vector<std::wstring> SplitList(const wchar_t* list, std::size_t count);
 
-// Runs a program without a shell and returns what it wrote to stdout; *status is its exit
-// status, or -1 when it could not run.
-std::string RunProgram(const std::vector<std::string>& argv, int* status);
-
 // Starts body in a forked child that exits with body's result; the child's pid, or -1.
 int StartChild(int (*body)(void*), void* arg);
 // The child's exit status; -1 when it did not exit normally or within ms (it is killed).

@@ -3,6 +3,7 @@
 #include "FsTestSupport.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 using namespace plat;
@@ -48,16 +49,15 @@ const Value kValues[] = {
 class IniInteropTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    int status = -1;
-    fstest::RunProgram({"python3", "-c", "import configparser"}, &status);
-    if (status != 0) GTEST_SKIP() << "python3 is not available";
+    if (support::RunProgram({"python3", "-c", "import configparser"}).exitCode != 0) {
+      GTEST_SKIP() << "python3 is not available";
+    }
   }
 
   std::string Python(const char* script, const std::string& path) {
-    int status = -1;
-    std::string out = fstest::RunProgram({"python3", "-c", script, path}, &status);
-    EXPECT_EQ(status, 0) << out;
-    return out;
+    support::ProgramRun run = support::RunProgram({"python3", "-c", script, path});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return run.output;
   }
 
   support::TempHome home;
