@@ -67,13 +67,14 @@ TEST_F(KeyPool, TakeRightAfterStartWaitsForTheFiller) {
   }
 }
 
-// Nothing refills the pool: once drained it stays empty and a log-in makes its own pair.
+// Nothing refills the pool once its filler has ended: drained, it stays empty and a log-in
+// makes its own pair. (Takes while the filler still runs may let it top the pool up again.)
 TEST_F(KeyPool, DoesNotRefillAfterDraining) {
   CKeyPairPool pool;
   std::string key, encrypted;
-  ASSERT_TRUE(pool.TakePair(&key, &encrypted));
-  ASSERT_TRUE(pool.TakePair(&key, &encrypted));
   ASSERT_TRUE(pool.WaitFiller(kHangMs));
+  ASSERT_TRUE(pool.TakePair(&key, &encrypted));
+  ASSERT_TRUE(pool.TakePair(&key, &encrypted));
   EXPECT_FALSE(pool.TakePair(&key, &encrypted));
   ASSERT_TRUE(pool.MakePair(&key, &encrypted));
   ExpectPair(key, encrypted);
