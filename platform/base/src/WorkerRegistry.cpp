@@ -39,9 +39,10 @@ void AdoptDetached(std::shared_ptr<Event> done) {
 bool RunDetached(const std::string& name, std::function<void()> fn) {
   auto done = std::make_shared<Event>(Event::Mode::Manual);
   try {
-    std::thread t([done, name, fn = std::move(fn)]() {
+    std::thread t([done, name, fn = std::move(fn)]() mutable {
       if (!name.empty()) SetCurrentThreadName(name);
       fn();
+      fn = nullptr;  // what the body held is released before the worker counts as ended
       done->Set();
     });
     AdoptDetached(done);

@@ -43,7 +43,7 @@ void EngineCore::Shutdown(DWORD ms) {
   registry_.FlagAll(HTTP_FAIL_SEND);
   loop_.RequestStop();
   const auto begin = std::chrono::steady_clock::now();
-  if (started) loop_.WaitEnded(ms);
+  if (started && !loop_.OnLoopThread()) loopEnded_->Wait(ms);
   const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
   pool_.Stop(spent.count() >= ms ? 0 : ms - static_cast<DWORD>(spent.count()));
 }
@@ -67,8 +67,10 @@ int EngineCore::EnsureLoop() {
   if (shutdown_) return HTTP_FAIL_SEND;
   if (loopStarted_) return 0;
   if (!loop_.Ready()) return HTTP_FAIL_OPEN_SESSION;
-  loopStarted_ = RunDetached("http-transfer", [self = shared_from_this()] {
+  loopStarted_ = RunDetached("http-transfer", [self = shared_from_this(), ended = loopEnded_]() mutable {
     self->loop_.Run([&self](const std::shared_ptr<Transfer>& transfer, CURLcode result) { self->Finish(transfer, result); });
+    self.reset();
+    ended->Set();
   });
   return loopStarted_ ? 0 : HTTP_FAIL_OPEN_SESSION;
 }

@@ -10,6 +10,7 @@
 #include "ProxySetting.h"
 #include "TransferLoop.h"
 #include "TransferRegistry.h"
+#include "plat/Event.h"
 
 namespace plat::http {
 
@@ -48,6 +49,9 @@ class EngineCore : public std::enable_shared_from_this<EngineCore> {
   std::mutex startLock_;
   bool loopStarted_ = false;
   bool shutdown_ = false;
+  // Set by the transfer thread once it has let go of the core, so that a shutdown that
+  // waited for it never leaves the core to be torn down on that thread during exit.
+  std::shared_ptr<Event> loopEnded_ = std::make_shared<Event>(Event::Mode::Manual);
 };
 
 }  // namespace plat::http

@@ -55,10 +55,9 @@ void TransferLoop::Run(const Finish& finish) {
     curl_multi_poll(multi_, nullptr, 0, kPollMs, nullptr);
   }
   EndAll(finish);
-  ended_.Set();
 }
 
-bool TransferLoop::WaitEnded(DWORD ms) { return t_currentLoop == this || ended_.Wait(ms) == WAIT_OBJECT_0; }
+bool TransferLoop::OnLoopThread() const { return t_currentLoop == this; }
 
 void TransferLoop::Admit(const Finish& finish) {
   std::vector<std::shared_ptr<Transfer>> batch;

@@ -9,8 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "plat/Event.h"
-
 namespace plat::http {
 
 class Transfer;
@@ -36,8 +34,8 @@ class TransferLoop {
   void RequestStop();
   // Drives the transfers until RequestStop, then finishes every one still there.
   void Run(const Finish& finish);
-  // True once Run has returned (at once on the loop thread itself); false after ms.
-  bool WaitEnded(DWORD ms);
+  // True on the thread inside Run.
+  bool OnLoopThread() const;
 
  private:
   bool Stopping();
@@ -53,7 +51,6 @@ class TransferLoop {
   bool stopping_ = false;
   std::atomic<bool> sweep_{false};
   std::map<CURL*, std::shared_ptr<Transfer>> active_;  // the loop thread's own
-  Event ended_{Event::Mode::Manual};
 };
 
 }  // namespace plat::http
