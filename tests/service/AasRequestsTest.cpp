@@ -81,8 +81,7 @@ TEST_F(AasRequests, TokenRefresh) {
   EXPECT_EQ(Reply<tagAuthTokenRefreshRet>::result, 0);
 }
 
-// With the setting, the plain-HTTP address of the configuration is used as the original
-// client did.
+// With the setting, the plain-HTTP address of the configuration is used.
 TEST_F(AasRequests, PlainHttpOnlyBySetting) {
   SignedIn();
   SetSdk(L"AllowPlainHttp", L"1");

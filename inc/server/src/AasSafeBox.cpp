@@ -76,7 +76,7 @@ std::wstring CAas::LockPasswordDigest(const std::wstring& password) {
   return AnsiToWide(UpperHex(digest, sizeof digest));
 }
 
-// A transport failure is reported as its status (the original reported it as success).
+// A transport failure is reported as its status, never as success.
 int CAas::SafeBoxRequest(const wchar_t* element, const std::wstring& extraName, const std::wstring& extra,
                          bool sessionLine, int& status, bool login) {
   AasRequest request;

@@ -9,7 +9,7 @@ class AasSettings {
   AasSettings() = delete;
 
   // "AllowPlainHttp" (default 0): 1 lets requests that carry a token or a password use the
-  // plain-HTTP addresses the original client used.
+  // plain-HTTP addresses of the configuration.
   static bool PlainHttpAllowed();
   // "PlainLoginKeyText": the text that, after the password digest, derives the plain
   // log-in reply's key.

@@ -64,7 +64,7 @@ int CAas::ParseAuthTokenRefresh(const std::wstring& reply, tagAuthTokenRefreshRe
   return ret.nResult;
 }
 
-// The values are escaped as XML text (the original joined them in unchanged).
+// The values are escaped as XML text.
 int CAas::thirdPartyLogout(RequestCallback<ThirdPartyAasLogoutRsp> callback) {
   const std::wstring account = GetUser();
   AasRequest request;
