@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Compressed.h"
 #include "TestBytes.h"
 #include "http/CheckAndGUnzip.h"
 #include "http/GUnZipString.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+using servicetest::Compressed;
 using servicetest::RandomBytes;
 
 class GUnZip : public ::testing::Test {
@@ -24,24 +26,6 @@ class GUnZip : public ::testing::Test {
 
   support::TempHome home_;
 };
-
-// zlib-wrapped (or, with windowBits -15, raw) deflate data, optionally with a dictionary.
-std::string Deflate(const std::string& bytes, int windowBits, const std::string& dictionary = "") {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-  if (!dictionary.empty()) {
-    deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()), static_cast<uInt>(dictionary.size()));
-  }
-  std::string out(deflateBound(&stream, bytes.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 int Unzip(std::string& out, const std::string& compressed, const wchar_t* headers) {
   return CCheckAndGUnzip::GetUnZipString(out, compressed, headers);
@@ -78,7 +62,7 @@ TEST_F(GUnZip, InflatesGzipAndZlibAndAppends) {
   EXPECT_EQ(Unzip(out, Gzip(plain), nullptr), 1);
   EXPECT_EQ(out, "before:" + plain);
   out.clear();
-  EXPECT_EQ(Unzip(out, Deflate(plain, 15), nullptr), 1);
+  EXPECT_EQ(Unzip(out, Compressed(plain, 15), nullptr), 1);
   EXPECT_EQ(out, plain);
 }
 
@@ -92,9 +76,9 @@ TEST_F(GUnZip, OnlyWholeStreamsSucceed) {
   const std::pair<std::string, int> cases[] = {
       {whole.substr(0, whole.size() - 8), 0},
       {whole.substr(0, whole.size() / 2), 0},
-      {Deflate(plain, -15), 0},
+      {Compressed(plain, -15), 0},
       {RandomBytes(500, 2), 0},
-      {Deflate("text", 15, "dictionary"), 0},
+      {Compressed("text", 15, "dictionary"), 0},
       {whole + "garbage", 1},
       {"", 1},
   };
@@ -123,7 +107,7 @@ TEST_F(GUnZip, InflateStep) {
   EXPECT_EQ(produced, 4u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 4), "abcd");
 
-  const std::string needsDictionary = Deflate("text", 15, "dictionary");
+  const std::string needsDictionary = Compressed("text", 15, "dictionary");
   CGUnZipString other;
   EXPECT_EQ(other.InflateStep(out, sizeof out, reinterpret_cast<const unsigned char*>(needsDictionary.data()),
                               static_cast<unsigned>(needsDictionary.size()), &consumed, &produced), Z_DATA_ERROR);
