@@ -12,9 +12,6 @@
 
 namespace aastest {
 
-support::TempHome* AasEmulatorTest::home_ = nullptr;
-support::Emulator* AasEmulatorTest::emulator_ = nullptr;
-
 namespace {
 
 void SetUpAccountClass() {
@@ -31,10 +28,7 @@ void SetUpAccountClass() {
 }  // namespace
 
 void AasEmulatorTest::SetUpTestSuite() {
-  home_ = new support::TempHome;
-  support::Emulator::Options options;
-  options.clientHome = home_->Path();
-  emulator_ = new support::Emulator(options);
+  StartWithClientHome();
   CIConfig::SetConfigDir(L"");
   for (auto [key, value] : {std::pair{L"ConnectTimeOut", L"3"}, {L"RecvOrSendDataTimeOut", L"5"},
                             {L"IsLogEncode", L"0"}, {L"LogLevel", L"0"}})
@@ -44,8 +38,7 @@ void AasEmulatorTest::SetUpTestSuite() {
 void AasEmulatorTest::TearDownTestSuite() {
   plat::WaitForDetachedWorkers(10000);
   CAas::ShutDown();
-  delete emulator_;
-  delete home_;
+  support::EmulatorSuite::TearDownTestSuite();
 }
 
 void AasEmulatorTest::SetUp() {

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "server/src/Aas.h"
-#include "support/Emulator.h"
-#include "support/TempHome.h"
+#include "support/EmulatorSuite.h"
 
 namespace aastest {
 
 // One emulator and one client home for the program; each test starts from a fresh state,
 // no certificate folder and no scripted replies, with the account class set up as the flat
 // API sets it up and the demo account's password restored.
-class AasEmulatorTest : public ::testing::Test {
+class AasEmulatorTest : public support::EmulatorSuite {
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
@@ -40,9 +39,6 @@ class AasEmulatorTest : public ::testing::Test {
   // refresh.
   static void StoreCertificates();
   static void SetSdk(const wchar_t* key, const std::wstring& value);
-
-  static support::TempHome* home_;
-  static support::Emulator* emulator_;
 };
 
 }  // namespace aastest

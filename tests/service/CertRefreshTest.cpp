@@ -14,8 +14,7 @@
 #include "server/src/CertFolder.h"
 #include "server/src/CertStore.h"
 #include "server/src/IConfig.h"
-#include "support/Emulator.h"
-#include "support/TempHome.h"
+#include "support/EmulatorSuite.h"
 
 namespace {
 
@@ -23,19 +22,12 @@ using namespace std::chrono_literals;
 
 // The certificate refresh through the HTTP facade against the emulator's account server,
 // whose address and CA the client home names. One home and one emulator for the program.
-class CertRefresh : public ::testing::Test {
+class CertRefresh : public support::EmulatorSuite {
  protected:
   static void SetUpTestSuite() {
-    home_ = new support::TempHome;
-    support::Emulator::Options options;
-    options.clientHome = home_->Path();
-    emulator_ = new support::Emulator(options);
+    StartWithClientHome();
     CIConfig::SetConfigDir(L"");
     CIConfig::InitConfigParam(nullptr);
-  }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete home_;
   }
 
   void SetUp() override {
@@ -69,13 +61,7 @@ class CertRefresh : public ::testing::Test {
   static std::string Stored(int index) {
     return support::ReadFile(plat::JoinPath(CertFolder::Dir(), CertFolder::FileName(index)));
   }
-
-  static support::TempHome* home_;
-  static support::Emulator* emulator_;
 };
-
-support::TempHome* CertRefresh::home_ = nullptr;
-support::Emulator* CertRefresh::emulator_ = nullptr;
 
 // The refresh fetches the chain over HTTPS and stores it per user; the shipped anchor of the
 // program folder stays exactly as the build made it.

@@ -12,8 +12,7 @@
 #include "plat/Text.h"
 #include "plat/WorkerRegistry.h"
 #include "server/src/IConfig.h"
-#include "support/Emulator.h"
-#include "support/TempHome.h"
+#include "support/EmulatorSuite.h"
 
 // True once no more than count registered detached workers run (within ms). The workers of
 // CHttpX end with their request; the HTTP library's own stay for the life of the process.
@@ -28,25 +27,15 @@ inline bool WaitForWorkers(std::size_t count, int ms = 10000) {
 // One emulator and one client home for a suite of facade tests: the home's sdkconfig.ini
 // names the emulator's CA. Each test starts with an empty journal, requests allowed and
 // the WinInet engine going direct (whatever proxy the environment names).
-class HttpXTest : public ::testing::Test {
+class HttpXTest : public support::EmulatorSuite {
  protected:
   static constexpr char kPingPath[] = "/lumoraApp/devapp/IPing";
   static constexpr char kPingReply[] = "<result resultCode=\"0\"></result>";
 
   static void SetUpTestSuite() {
-    home_ = new support::TempHome();
-    support::Emulator::Options options;
-    options.clientHome = home_->Path();
-    emulator_ = new support::Emulator(options);
+    StartWithClientHome();
     CIConfig::SetConfigDir(L"");
     CIConfig::InitConfigParam(nullptr);
-  }
-
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete home_;
-    emulator_ = nullptr;
-    home_ = nullptr;
   }
 
   void SetUp() override {
@@ -63,10 +52,4 @@ class HttpXTest : public ::testing::Test {
   static tagSyncClientHTTPServerParam Ping(const std::wstring& header = L"", bool https = false) {
     return tagSyncClientHTTPServerParam(Url(kPingPath, https), header, L"<ping/>", L"POST");
   }
-
-  static support::TempHome* home_;
-  static support::Emulator* emulator_;
 };
-
-inline support::TempHome* HttpXTest::home_ = nullptr;
-inline support::Emulator* HttpXTest::emulator_ = nullptr;
