@@ -297,7 +297,8 @@ int CAas::GetCertFileInfo(std::string& sessionKey, std::wstring& notBefore) {
   if (!generate(key, &length, kKeyBits)) return -1;
   sessionKey.assign(key, length);
   char time[64] = {};
-  if (!readNotBefore(time, 63, "SOFTWARE\\Veltrane", "CertNotBefore")) {
+  if (!readNotBefore(time, 63, plat::ToUtf8(CCertStore::kRegKey).c_str(),
+                     plat::ToUtf8(CCertStore::kRegNotBefore).c_str())) {
     QS_LOG(LOG_INFO, "CAas::GetCertFileInfo", L"http 登陆，获取证书生效时间。需从服务器上下载更新");
     return -1;
   }
