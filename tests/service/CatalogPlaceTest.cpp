@@ -23,13 +23,6 @@ tagGetDiskRet List(const std::wstring& folder) {
   return ret;
 }
 
-std::vector<std::wstring> Names(const tagGetDiskRet& page) {
-  std::vector<std::wstring> names;
-  for (const tagCatalogInfo& f : page.catalogList) names.push_back(f.catalogName);
-  for (const tagContentInfo& f : page.contentList) names.push_back(f.contentName);
-  return names;
-}
-
 tagCopyContentCatalogParam Place(std::vector<std::wstring> files, std::vector<std::wstring> folders,
                                  const std::wstring& target) {
   tagCopyContentCatalogParam param;

@@ -33,13 +33,6 @@ tagGetDiskRet List(const std::wstring& folder, int* result = nullptr, const std:
   return ret;
 }
 
-std::vector<std::wstring> Names(const tagGetDiskRet& page) {
-  std::vector<std::wstring> names;
-  for (const tagCatalogInfo& f : page.catalogList) names.push_back(f.catalogName);
-  for (const tagContentInfo& f : page.contentList) names.push_back(f.contentName);
-  return names;
-}
-
 // Before any init the classes answer -2 and send nothing.
 TEST(CatalogNotInit, AnswersMinusTwo) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -14,6 +14,13 @@ std::wstring DiskTest::Account() { return plat::FromUtf8(kAccount); }
 
 std::wstring DiskTest::Root() { return plat::FromUtf8(kRoot); }
 
+std::vector<std::wstring> DiskTest::Names(const tagGetDiskRet& page) {
+  std::vector<std::wstring> names;
+  for (const tagCatalogInfo& f : page.catalogList) names.push_back(f.catalogName);
+  for (const tagContentInfo& f : page.contentList) names.push_back(f.contentName);
+  return names;
+}
+
 void DiskTest::AddAccount(const std::string& account, const std::string& token) {
   PostHook("disk-account", "account=" + account + "&token=" + token);
 }

@@ -8,6 +8,8 @@
 #include "ServiceEmulator.h"
 #include "plat/XmlCursor.h"
 
+struct tagGetDiskRet;
+
 // A fresh account for each test, whose token the emulator knows, signed in through
 // CAas::SetTokenInfo, which initialises the catalogue and content classes with the
 // configured service address (HTTPS) and that session.
@@ -34,6 +36,8 @@ class DiskTest : public ServiceTest {
   static std::vector<std::string> Bodies(const std::string& path);
   // The last request on path as an XML document (declaration skipped).
   static plat::XmlCursor LastDocument(const std::string& path);
+  // The folder names of a listing, then its file names, each in the listing's order.
+  static std::vector<std::wstring> Names(const tagGetDiskRet& page);
 
  protected:
   void SetUp() override;
