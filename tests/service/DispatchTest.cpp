@@ -18,12 +18,6 @@ using ::testing::Not;
 
 void* UserData(std::intptr_t value) { return reinterpret_cast<void*>(value); }
 
-std::size_t Count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
-
 // Every test row joined the table; a second row for a code, a portal code and an empty row
 // are refused.
 TEST_F(DispatchTest, TableRefusesSecondRowsPortalCodesAndEmptyRows) {

@@ -12,6 +12,13 @@
 #include "server/src/Log.h"
 #include "support/TempHome.h"
 
+// How often needle occurs in text, overlapping occurrences included.
+inline std::size_t Count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
 // The file's content once it holds needle, or as it is after 10 s: for the process-wide unit,
 // whose writer ends only with the process.
 inline std::string WaitForFileText(const std::string& path, const std::string& needle) {

@@ -27,12 +27,6 @@ constexpr NetAddressState kNoRoute{true, 0};
 constexpr NetAddressState kOffline{false, 0};
 constexpr NetTrackTimings kQuickRetries{2000, 3000, 1};
 
-std::size_t Count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
-
 // Takes the event's signal: true when it was set since the last look.
 bool TakeSignal(plat::Event& event) {
   const bool set = event.IsSet();
