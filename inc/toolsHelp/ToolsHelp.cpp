@@ -4,45 +4,15 @@
 #include <sys/stat.h>
 
 #include <cwchar>
-#include <memory>
-#include <new>
 
 #include "codec/HexDigest.h"
-#include "codec/Md5.h"
-#include "plat/File.h"
 #include "server/src/Log.h"
 #include "text/CodePage.h"
 #include "text/NumberText.h"
 #include "toolsHelp/BlockDigest.h"
+#include "toolsHelp/FileMd5.h"
 #include "toolsHelp/MappedFile.h"
 #include "toolsHelp/OnceValue.h"
-
-namespace {
-
-constexpr std::size_t kReadPiece = 64 * 1024;  // the allocation granularity files are read in
-
-// The MD5 of a whole file as 32 hex digits; empty when it cannot be read.
-std::string FileDigest(const wchar_t* path) {
-  plat::File file;
-  if (file.Open(std::wstring(path), plat::FileAccess::Read, plat::FileDisposition::OpenExisting) != plat::ERROR_SUCCESS) {
-    return {};
-  }
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kReadPiece]);
-  if (!buffer) {
-    QS_LOG(LOG_ERROR, "CToolsHelp::MD5File", L"计算MD5值，申请内存失败[%s]", path);
-    return {};
-  }
-  MD5_CTX context;
-  MD5Init(&context, 0);
-  for (std::size_t done = 1; done != 0;) {
-    if (file.Read(buffer.get(), kReadPiece, &done) != plat::ERROR_SUCCESS) return {};
-    MD5Update(&context, buffer.get(), static_cast<std::uint32_t>(done));
-  }
-  MD5Final(&context);
-  return UpperHex(context.digest, sizeof context.digest);
-}
-
-}  // namespace
 
 int CToolsHelp::MD5File(wchar_t* buffer, int size, const wchar_t* path) {
   if (buffer == nullptr || path == nullptr || size <= 32) {
@@ -50,7 +20,7 @@ int CToolsHelp::MD5File(wchar_t* buffer, int size, const wchar_t* path) {
            path != nullptr ? path : L"NULL");
     return -1;
   }
-  const std::string digest = FileDigest(path);
+  const std::string digest = FileMd5(path);
   const std::size_t kept = std::wcslen(buffer);
   if (digest.empty() || kept + digest.size() >= static_cast<std::size_t>(size)) return -1;
   std::copy(digest.begin(), digest.end(), buffer + kept);

@@ -7,10 +7,7 @@
 #include <new>
 #include <random>
 #include <thread>
-#include <vector>
 
-#include "codec/HexDigest.h"
-#include "codec/Md5.h"
 #include "http/CurlNetRequest.h"
 #include "http/HttpHeaderText.h"
 #include "http/NetConfig.h"
@@ -24,6 +21,7 @@
 #include "server/src/Log.h"
 #include "text/CodePage.h"
 #include "text/NumberText.h"
+#include "toolsHelp/FileMd5.h"
 #include "upgrade/UpgradeOffer.h"
 
 namespace {
@@ -53,21 +51,6 @@ void CopyText(char16_t (&out)[N], const std::wstring& text) {
     }
   }
   out[used] = 0;
-}
-
-// The MD5 of a file's bytes as upper-case hexadecimal; empty when it cannot be read.
-std::wstring FileMd5(const std::wstring& path) {
-  plat::File file;
-  if (file.Open(path, plat::FileAccess::Read, plat::FileDisposition::OpenExisting) != 0) return {};
-  MD5_CTX context;
-  MD5Init(&context, 0);
-  std::vector<char> buffer(1 << 16);
-  for (std::size_t done = 1; done != 0;) {
-    if (file.Read(buffer.data(), buffer.size(), &done) != 0) return {};
-    MD5Update(&context, buffer.data(), static_cast<std::uint32_t>(done));
-  }
-  MD5Final(&context);
-  return AnsiToWide(UpperHex(context.digest, sizeof context.digest));
 }
 
 // The first number of a "bytes a-b/total" Content-Range value; -1 when it has none.
@@ -274,7 +257,7 @@ std::wstring CUpgrade::CheckPackage() {
   if (!offer || offer->md5.empty() || plat::GetFileSize64(m_strWritingPath, &size) != 0) return kCheckFailed;
   const bool sizeMatches = (m_nTotalSize == 0 || size == m_nTotalSize) &&
                            (offer->size.empty() || size == static_cast<plat::UINT64>(WStringToInt64(offer->size)));
-  const std::wstring md5 = FileMd5(m_strWritingPath);
+  const std::wstring md5 = AnsiToWide(FileMd5(m_strWritingPath));
   return sizeMatches && !md5.empty() && plat::CompareNoCase(md5, offer->md5) == 0 ? std::wstring() : kCheckFailed;
 }
 
