@@ -35,24 +35,6 @@ int RandomNumber() {
   return static_cast<int>(generator() & 0x7fffffff);
 }
 
-// Copies text into a zero-terminated UTF-16 array, cut to fit.
-template <std::size_t N>
-void CopyText(char16_t (&out)[N], const std::wstring& text) {
-  std::size_t used = 0;
-  for (wchar_t c : text) {
-    const std::uint32_t u = static_cast<std::uint32_t>(c);
-    const std::size_t need = u > 0xFFFF ? 2 : 1;
-    if (used + need >= N) break;
-    if (need == 2) {
-      out[used++] = static_cast<char16_t>(0xD800 + ((u - 0x10000) >> 10));
-      out[used++] = static_cast<char16_t>(0xDC00 + ((u - 0x10000) & 0x3FF));
-    } else {
-      out[used++] = static_cast<char16_t>(u);
-    }
-  }
-  out[used] = 0;
-}
-
 // The first number of a "bytes a-b/total" Content-Range value; -1 when it has none.
 std::int64_t RangeStart(const std::string& value) {
   const std::size_t at = value.find_first_of("0123456789");
@@ -105,11 +87,11 @@ void CUpgrade::CallBackOrSendMsg(int state, std::uint64_t total, std::uint64_t d
   m_nState = state;
   tagUpgradeProgress progress{};
   progress.nState = state;
-  CopyText(progress.szFilePath, m_strTargetPath);
+  plat::WriteUtf16LeFixed(m_strTargetPath, progress.szFilePath, std::size(progress.szFilePath));
   progress.nTotalSize = total;
   progress.nDownloadSize = done;
   progress.dSpeed = speed;
-  CopyText(progress.szText, text == nullptr ? std::wstring() : std::wstring(text));
+  plat::WriteUtf16LeFixed(text == nullptr ? L"" : text, progress.szText, std::size(progress.szText));
   if (m_hWnd != nullptr && m_uMsgId != 0) {
     plat::SendMessage(m_hWnd, m_uMsgId, reinterpret_cast<plat::WPARAM>(&progress), 0);
   } else if (m_pCallback != nullptr) {
