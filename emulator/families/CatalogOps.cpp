@@ -171,7 +171,7 @@ int CreatePath(DiskState& state, const std::string& owner, CreatedNode& node, co
 
 Reply CreatMultiCatalog(DiskService& service, const DiskCall& call) {
   std::vector<CreatedNode> groups;
-  const int rc = service.State().Atomically(call.account, [&] {
+  const int rc = service.State().Atomically([&] {
     for (pugi::xml_node group : call.fields.child("newCtlgLst").children("newCtlg")) {
       CreatedNode& parent = groups.emplace_back();
       parent.folder.id = NamedFolder(ChildText(group, "prtCtlgID"), ChildText(group, "path"));

@@ -61,22 +61,16 @@ int DiskState::Load(const std::string& owner, std::optional<DiskTree>* tree) {
 
 int DiskState::LoadWithChanges(const std::string& owner, std::int64_t after, std::optional<DiskTree>* tree,
                                std::vector<Change>* changes, std::int64_t* seq) {
-  return Edit(owner, [&](const DiskTree& loaded) {
-    tree->emplace(loaded);
+  return Atomically([&] {
+    if (int rc = Load(owner, tree)) return rc;
     return store_.LoadChanges(owner, after, changes) || store_.CurrentSeq(owner, seq) ? kStoreFailed : 0;
   });
 }
 
-int DiskState::Atomically(const std::string& owner, const std::function<int()>& body) {
-  return Edit(owner, [&](const DiskTree&) { return body(); });
-}
-
-int DiskState::Edit(const std::string& owner, const Body& body) {
+int DiskState::Atomically(const std::function<int()>& body) {
   auto run = [&] {
-    std::optional<DiskTree> tree;
-    if (int rc = Load(owner, &tree)) return rc;
     ++t_editDepth;
-    const int rc = body(*tree);
+    const int rc = body();
     --t_editDepth;
     return rc;
   };
@@ -84,6 +78,14 @@ int DiskState::Edit(const std::string& owner, const Body& body) {
   int code = 0;
   const int rc = store_.Raw().Transaction([&] { return code = run(); });
   return code != 0 ? code : (rc != 0 ? kStoreFailed : 0);
+}
+
+int DiskState::Edit(const std::string& owner, const Body& body) {
+  return Atomically([&] {
+    std::optional<DiskTree> tree;
+    if (int rc = Load(owner, &tree)) return rc;
+    return body(*tree);
+  });
 }
 
 int DiskState::Log(const std::string& owner, char kind, const std::string& item, char op, const std::string& parent) {
@@ -112,7 +114,7 @@ int DiskState::MakeFixedFolders(const std::string& owner) {
 }
 
 int DiskState::Ensure(const std::string& owner, const std::function<int(DiskState&, const std::string&)>& seed) {
-  return Edit(owner, [&](const DiskTree&) {
+  return Atomically([&] {
     bool added = false;
     if (store_.AddAccount(owner, &added)) return kStoreFailed;
     if (!added) return 0;

@@ -59,7 +59,7 @@ class DiskState {
   int LoadWithChanges(const std::string& owner, std::int64_t after, std::optional<DiskTree>* tree,
                       std::vector<Change>* changes, std::int64_t* seq);
   // Runs body in one transaction with the edits it makes: all of them or none.
-  int Atomically(const std::string& owner, const std::function<int()>& body);
+  int Atomically(const std::function<int()>& body);
 
   int CreateFolder(const std::string& owner, const std::string& parent, const std::string& name,
                    const std::string& type, NameClash clash, Folder* created);

@@ -49,7 +49,7 @@ int DiskState::PutFile(const std::string& owner, const std::string& parent, cons
 
 int DiskState::UpdateFiles(const std::string& owner, const std::vector<FileUpdate>& updates, bool keepSuffix,
                            std::vector<File>* updated) {
-  return Edit(owner, [&](const DiskTree&) {
+  return Atomically([&] {
     std::optional<DiskTree> tree;
     for (const FileUpdate& update : updates) {
       if (int rc = Load(owner, &tree)) return rc;
@@ -73,7 +73,7 @@ int DiskState::UpdateFiles(const std::string& owner, const std::vector<FileUpdat
 int DiskState::ManageVersions(const std::string& owner,
                               const std::vector<std::pair<std::string, std::int64_t>>& versions, int opr) {
   if (opr != 1 && opr != 2) return kBadRequest;
-  return Edit(owner, [&](const DiskTree&) {
+  return Atomically([&] {
     std::optional<DiskTree> tree;
     for (const auto& [id, number] : versions) {
       if (int rc = Load(owner, &tree)) return rc;
