@@ -1,6 +1,6 @@
 #include "families/DiskStore.h"
 
-#include <map>
+#include <span>
 #include <variant>
 
 #include "families/DiskCodes.h"
@@ -147,22 +147,24 @@ int DiskStore::LoadFiles(const std::string& owner, std::vector<File>* files) {
   std::vector<SqlRow> rows;
   const std::string sql = std::string("SELECT ") + kFileColumns + " FROM disk_file WHERE owner = ? ORDER BY id";
   if (int rc = store_.Query(sql, {owner}, &rows)) return rc;
+  const std::size_t first = files->size();
   for (const SqlRow& row : rows) files->push_back(FileOf(row));
-  return LoadTags(owner, files);
+  return LoadTags(owner, std::span(*files).subspan(first));
 }
 
-int DiskStore::LoadTags(const std::string& owner, std::vector<File>* files) {
+int DiskStore::LoadTags(const std::string& owner, std::span<File> files) {
   std::vector<SqlRow> rows;
   if (int rc = store_.Query("SELECT t.file, t.tag FROM disk_tag t JOIN disk_file f ON f.id = t.file "
                             "WHERE f.owner = ? ORDER BY t.file, t.pos",
                             {owner}, &rows)) {
     return rc;
   }
-  std::map<std::string, File*> byId;
-  for (File& file : *files) byId[file.id] = &file;
+  // Files and tags both come in id order: one walk pairs them.
+  auto file = files.begin();
   for (const SqlRow& row : rows) {
-    auto it = byId.find(Text(row[0]));
-    if (it != byId.end()) it->second->tags.push_back(Text(row[1]));
+    const std::string id = Text(row[0]);
+    while (file != files.end() && file->id < id) ++file;
+    if (file != files.end() && file->id == id) file->tags.push_back(Text(row[1]));
   }
   return 0;
 }

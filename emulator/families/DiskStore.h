@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ class DiskStore {
   int CountVotes(const std::string& file, std::int64_t* approvals, std::int64_t* denials);
 
  private:
-  int LoadTags(const std::string& owner, std::vector<File>* files);
+  int LoadTags(const std::string& owner, std::span<File> files);
   int SaveTags(const File& file);
 
   Store& store_;

@@ -190,6 +190,26 @@ TEST_F(DiskStateTest, ChangeLog) {
                                            "FP:" + file + "@" + inner, "FX:" + file + "@" + inner}));
 }
 
+// Each file gets back its own tags in their order, also beside untagged files and another
+// account's tagged file.
+TEST_F(DiskStateTest, TagsStayWithTheirFiles) {
+  const std::string first = Put(kRootId, "first", "1");
+  const std::string bare = Put(kRootId, "bare", "2");
+  const std::string last = Put(kRootId, "last", "3");
+  File other;
+  ASSERT_EQ(state_.Ensure("13800000007"), 0);
+  ASSERT_EQ(state_.PutFile("13800000007", kRootId, "other", "4", &other), 0);
+  std::vector<File> updated;
+  ASSERT_EQ(state_.UpdateFiles(kOwner, {{first, "first", "", {"b", "a"}}, {last, "last", "", {"z"}}}, false, &updated),
+            0);
+  ASSERT_EQ(state_.UpdateFiles("13800000007", {{other.id, "other", "", {"x"}}}, false, &updated), 0);
+  const DiskTree tree = Tree();
+  EXPECT_EQ(tree.FindFile(first)->tags, (std::vector<std::string>{"b", "a"}));
+  EXPECT_TRUE(tree.FindFile(bare)->tags.empty());
+  EXPECT_EQ(tree.FindFile(last)->tags, (std::vector<std::string>{"z"}));
+  EXPECT_EQ(Tree("13800000007").FindFile(other.id)->tags, (std::vector<std::string>{"x"}));
+}
+
 // A failed edit changes nothing and logs nothing, also when its first steps were done.
 TEST_F(DiskStateTest, FailedEditLeavesNoTrace) {
   const std::string a = Folder(kRootId, "a");
