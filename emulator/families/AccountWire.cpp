@@ -6,6 +6,8 @@
 #include <memory>
 #include <regex>
 
+#include "families/PortalTools.h"
+
 namespace emu {
 
 namespace {
@@ -14,23 +16,6 @@ namespace {
 constexpr char kDigestDomain[] = "chatra.orvane.example";
 constexpr char kAppointCode[] = "Gk7w&tbH!p";
 constexpr char kPlainKeyText[] = "mU5b#x2Fe9";
-
-std::string UpperHexOf(const unsigned char* bytes, std::size_t count) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) {
-    out += kDigits[bytes[i] >> 4];
-    out += kDigits[bytes[i] & 15];
-  }
-  return out;
-}
-
-std::string DigestHex(const EVP_MD* md, const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, md, nullptr);
-  return UpperHexOf(digest, length);
-}
 
 }  // namespace
 
@@ -55,10 +40,6 @@ std::string Element(const std::string& name, const std::string& text) {
   return out + "</" + name + ">";
 }
 
-std::string Md5Hex(const std::string& bytes) { return DigestHex(EVP_md5(), bytes); }
-
-std::string Sha1Hex(const std::string& bytes) { return DigestHex(EVP_sha1(), bytes); }
-
 std::string EncryptZeroFilledHex(const std::string& keyText, const std::string& plain) {
   std::string blocks = plain;
   blocks.resize((plain.size() + 15) / 16 * 16, '\0');
@@ -71,7 +52,7 @@ std::string EncryptZeroFilledHex(const std::string& keyText, const std::string& 
       !EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &length,
                          reinterpret_cast<const unsigned char*>(blocks.data()), static_cast<int>(blocks.size())))
     return {};
-  return UpperHexOf(reinterpret_cast<const unsigned char*>(out.data()), static_cast<std::size_t>(length));
+  return portal::UpperHex(std::string_view(out.data(), static_cast<std::size_t>(length)));
 }
 
 std::string RequestBase(const Request& request) {
@@ -92,19 +73,23 @@ std::string RandomText(std::size_t length, const char* alphabet) {
   return out;
 }
 
-std::string LoginDigest(const std::string& password) { return Sha1Hex(std::string(kDigestDomain) + ":" + password); }
+std::string LoginDigest(const std::string& password) {
+  return portal::Sha1Hex(std::string(kDigestDomain) + ":" + password);
+}
 
 std::string HttpsReplyKey(const std::string& credential, const std::string& pintype) {
-  if (pintype == "9") return Md5Hex(credential + kAppointCode);
-  return Md5Hex(Md5Hex(credential) + kAppointCode);
+  if (pintype == "9") return portal::Md5Hex(credential + kAppointCode);
+  return portal::Md5Hex(portal::Md5Hex(credential) + kAppointCode);
 }
 
-std::string PasswordDigestHex(const std::string& password) { return Md5Hex(password); }
+std::string PasswordDigestHex(const std::string& password) { return portal::Md5Hex(password); }
 
 std::string PlainSecInfo(const std::string& user, const std::string& password, const std::string& random) {
-  return Md5Hex(user + PasswordDigestHex(password) + random);
+  return portal::Md5Hex(user + PasswordDigestHex(password) + random);
 }
 
-std::string PlainReplyKey(const std::string& password) { return Md5Hex(PasswordDigestHex(password) + kPlainKeyText); }
+std::string PlainReplyKey(const std::string& password) {
+  return portal::Md5Hex(PasswordDigestHex(password) + kPlainKeyText);
+}
 
 }  // namespace emu

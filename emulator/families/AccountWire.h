@@ -26,8 +26,6 @@ class XmlBody {
 // <name>text</name> with & < > escaped.
 std::string Element(const std::string& name, const std::string& text);
 
-std::string Md5Hex(const std::string& bytes);   // upper case
-std::string Sha1Hex(const std::string& bytes);  // upper case
 // Upper-case hexadecimal of AES-128-ECB under the key text's first 16 bytes, the plain text
 // zero-filled to whole blocks: the form of the HTTPS log-in reply and the plain log-in reply.
 std::string EncryptZeroFilledHex(const std::string& keyText, const std::string& plain);

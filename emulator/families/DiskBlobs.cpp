@@ -1,26 +1,14 @@
 #include "families/DiskBlobs.h"
 
-#include <openssl/evp.h>
-
 #include <cerrno>
 
 #include "core/AtomicFile.h"
+#include "families/PortalTools.h"
 #include "plat/Folders.h"
 
 namespace emu::disk {
 
-std::string DiskBlobs::Md5(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
-}
+std::string DiskBlobs::Md5(std::string_view bytes) { return portal::Md5Hex(bytes); }
 
 std::string DiskBlobs::PathOf(const std::string& digest) const { return dir_ + "/" + digest; }
 
