@@ -13,8 +13,8 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
+#include "core/AtomicFile.h"
 #include "core/ByteRange.h"
 #include "core/ReplyForms.h"
 #include "families/Families.h"
@@ -31,23 +31,16 @@ class BlobStore {
 
   std::optional<std::string> Read(const std::string& name) {
     std::lock_guard hold(lock_);
-    std::ifstream in(PathOf(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    if (!ReadWholeFile(PathOf(name), &bytes)) return std::nullopt;
+    return bytes;
   }
 
   // The blob becomes its first `offset` bytes followed by body.
   void Write(const std::string& name, std::uint64_t offset, const std::string& body) {
     std::lock_guard hold(lock_);
     std::string kept;
-    if (offset > 0) {
-      std::ifstream in(PathOf(name), std::ios::binary);
-      std::ostringstream bytes;
-      if (in) bytes << in.rdbuf();
-      kept = bytes.str().substr(0, offset);
-    }
+    if (offset > 0 && ReadWholeFile(PathOf(name), &kept)) kept = kept.substr(0, offset);
     std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
     out << kept << body;
   }

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "core/AtomicFile.h"
 #include "core/Auth.h"
 #include "core/Base64.h"
 #include "core/ByteRange.h"
@@ -159,10 +159,7 @@ std::string TransferService::Summary(const std::string& digest) {
   ::close(fd);
   std::string summary;
   if (CreateSummaryFile(disk_.State().Blobs().PathOf(digest).c_str(), kChunkSize, path.c_str()) == 1) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    summary = all.str();
+    ReadWholeFile(path, &summary);
   }
   ::unlink(path.c_str());
   return Base64Encode(summary);

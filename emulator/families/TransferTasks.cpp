@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
+#include "core/AtomicFile.h"
 #include "families/PortalTools.h"
 
 namespace emu::transfer {
@@ -100,7 +100,7 @@ int UploadTasks::WriteBody(const UploadTask& task, std::int64_t offset, std::str
   std::lock_guard hold(bodyLock_);
   if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) return errno;
   std::string kept;
-  if (offset > 0 && !ReadBodyLocked(task, &kept)) return ERANGE;
+  if (offset > 0 && !ReadWholeFile(BodyPath(task), &kept)) return ERANGE;
   if (static_cast<std::int64_t>(kept.size()) < offset) return ERANGE;
   kept.resize(static_cast<std::size_t>(offset));
   std::ofstream out(BodyPath(task), std::ios::binary | std::ios::trunc);
@@ -111,18 +111,9 @@ int UploadTasks::WriteBody(const UploadTask& task, std::int64_t offset, std::str
   return 0;
 }
 
-bool UploadTasks::ReadBodyLocked(const UploadTask& task, std::string* bytes) {
-  std::ifstream in(BodyPath(task), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *bytes = all.str();
-  return true;
-}
-
 bool UploadTasks::ReadBody(const UploadTask& task, std::string* bytes) {
   std::lock_guard hold(bodyLock_);
-  return IsTaskId(task.id) && ReadBodyLocked(task, bytes);
+  return IsTaskId(task.id) && ReadWholeFile(BodyPath(task), bytes);
 }
 
 int UploadTasks::AddTicket(const std::string& owner, const std::string& content, std::string* ticket) {

@@ -65,7 +65,6 @@ class UploadTasks {
 
  private:
   std::string BodyPath(const UploadTask& task) const;
-  bool ReadBodyLocked(const UploadTask& task, std::string* bytes);  // under bodyLock_
 
   Store& store_;
   std::string dir_;
