@@ -30,6 +30,12 @@ std::optional<ByteRange> ParseRangeHeader(std::string_view header) {
   return ParseByteRange(header.substr(6));
 }
 
+std::int64_t RangeStart(std::string_view header) {
+  if (header.empty()) return 0;
+  const std::optional<ByteRange> range = ParseRangeHeader(header);
+  return range ? static_cast<std::int64_t>(range->first) : -1;
+}
+
 Reply SliceReply(const std::string& bytes, std::uint64_t first, std::optional<std::uint64_t> last) {
   const std::uint64_t size = bytes.size();
   if (first >= size) return StatusReply(416);

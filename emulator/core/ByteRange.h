@@ -21,6 +21,8 @@ std::optional<std::uint64_t> ParseDecimal(std::string_view text);
 std::optional<ByteRange> ParseByteRange(std::string_view text);
 // The same after "bytes=", as a Range header carries it.
 std::optional<ByteRange> ParseRangeHeader(std::string_view header);
+// The first byte such a header asks for: 0 without a header, -1 when it does not parse.
+std::int64_t RangeStart(std::string_view header);
 
 // 206 with bytes first..last and its Content-Range, last cut at the end of bytes; 416 when
 // first is past the end. A first one beyond last gives an empty slice.

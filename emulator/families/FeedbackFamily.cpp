@@ -13,12 +13,12 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "core/Auth.h"
+#include "core/ByteRange.h"
 #include "core/ReplyForms.h"
 #include "families/DiskService.h"
 #include "families/DiskXml.h"
@@ -153,14 +153,6 @@ class Feedback {
     return store_.Query("SELECT 1 FROM feedback_archive WHERE file_id = ? AND account = ? AND received = size",
                         {fileId, account}, &rows) == 0 &&
            !rows.empty();
-  }
-
-  // The start of "bytes=a-b"; 0 without a Range, -1 when it does not read.
-  static std::int64_t RangeStart(const std::string& range) {
-    if (range.empty()) return 0;
-    static const std::regex kBytes(R"(bytes=(\d{1,18})-(\d{0,18}))");
-    std::smatch match;
-    return std::regex_match(range, match, kBytes) ? std::atoll(match[1].str().c_str()) : -1;
   }
 
   bool Write(const std::string& fileId, std::int64_t start, const std::string& bytes) const {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/Auth.h"
+#include "core/ByteRange.h"
 #include "core/ReplyForms.h"
 #include "core/ServicePaths.h"
 #include "families/DeltaBody.h"
@@ -25,8 +26,8 @@ struct Announced {
 };
 
 std::int64_t ParseSize(const std::string& text) {
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
-  return std::stoll(text);
+  const std::optional<std::uint64_t> size = ParseDecimal(text);
+  return size ? static_cast<std::int64_t>(*size) : -1;
 }
 
 std::string Upper(std::string text) {
@@ -38,15 +39,6 @@ std::string NewContentXml(const disk::File& file, bool needed) {
   return Wrap("newContent", Element("contentID", file.id) + Element("contentName", file.name) +
                                 Element("isNeedUpload", needed ? "1" : "0") + Element("fileEtag", file.etag) +
                                 Element("fileVersion", file.version) + Element("overridenFlag", "0"));
-}
-
-// The first byte of "bytes=a-[b]"; 0 without a Range, nullopt for another form.
-std::optional<std::int64_t> RangeStart(const std::string& header) {
-  if (header.empty()) return 0;
-  if (!header.starts_with("bytes=")) return std::nullopt;
-  const std::size_t dash = header.find('-');
-  const std::int64_t first = ParseSize(header.substr(6, dash == std::string::npos ? std::string::npos : dash - 6));
-  return first < 0 ? std::nullopt : std::optional(first);
 }
 
 // The boundary parameter of a multipart Content-Type, without its quotes.
@@ -175,12 +167,12 @@ Reply TransferService::UploadData(const Request& request, const std::string& tas
   if (!type.starts_with("name=") || tasks_.Find(taskId, type.substr(5), &task)) return StatusReply(400);
   if (!task || task->owner != session->account.account) return StatusReply(404);
   if (task->done) return StatusReply(409);
-  std::optional<std::int64_t> start = RangeStart(request.Header("Range"));
-  if (!start || *start > task->received) return StatusReply(416);
+  const std::int64_t start = RangeStart(request.Header("Range"));
+  if (start < 0 || start > task->received) return StatusReply(416);
   std::string_view body = request.body;
   if (const std::int64_t cut = cut_.exchange(-1); cut >= 0) body = body.substr(0, static_cast<std::size_t>(cut));
-  if (*start + static_cast<std::int64_t>(body.size()) > task->size) return StatusReply(400);
-  if (tasks_.WriteBody(*task, *start, body, &task->received)) return StatusReply(500);
+  if (start + static_cast<std::int64_t>(body.size()) > task->size) return StatusReply(400);
+  if (tasks_.WriteBody(*task, start, body, &task->received)) return StatusReply(500);
   std::string bytes;
   if (task->received == task->size) {
     if (!tasks_.ReadBody(*task, &bytes)) return StatusReply(500);
