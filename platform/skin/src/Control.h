@@ -57,7 +57,6 @@ class Control : public ISkinObjResBase {
 
   // The element tree. AddChild binds the child to this element's form (numbers, widgets).
   Control* AddChild(std::unique_ptr<Control> child);
-  const std::vector<std::unique_ptr<Control>>& Children() const { return children_; }
   // Every element drawn inside this one: the children, and a list's rows.
   virtual void ForEachPart(const std::function<void(Control&)>& visit) const;
   // A deep copy without number and form.
