@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "WriteAll.h"
 #include "plat/LastError.h"
 #include "plat/Text.h"
 
@@ -103,15 +104,7 @@ DWORD File::Read(void* buffer, std::size_t size, std::size_t* done) {
 DWORD File::Write(const void* data, std::size_t size) {
   std::lock_guard<std::mutex> guard(lock_);
   if (fd_ < 0) return Fail(EBADF);
-  const auto* in = static_cast<const char*>(data);
-  std::size_t written = 0;
-  while (written < size) {
-    ssize_t n = ::write(fd_, in + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(AccessError(errno));
-    if (n == 0) return Fail(ENOSPC);
-    written += static_cast<std::size_t>(n);
-  }
+  if (int err = fs_detail::WriteAll(fd_, static_cast<const char*>(data), size)) return Fail(AccessError(err));
   return ERROR_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "PathParts.h"
+#include "WriteAll.h"
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
 #include "plat/LastError.h"
@@ -21,6 +22,7 @@ namespace {
 std::atomic<unsigned> tempCounter{0};
 
 using fs_detail::FolderOf;
+using fs_detail::WriteAll;
 
 std::string TempNameFor(const std::string& path) {
   return JoinPath(FolderOf(path), "." + fs_detail::NameOf(path) + ".tmp-" +
@@ -35,18 +37,6 @@ int CreateTempFor(const std::string& path, std::string* tempPath) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
 }
 
 void SyncFolder(const std::string& folder) {
