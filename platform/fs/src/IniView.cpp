@@ -57,14 +57,16 @@ const IniDocument::Line* IniView::Find(std::string_view section, std::string_vie
 }
 
 std::vector<std::string> IniView::SectionNames() const {
-  std::vector<std::string> names = user_.SectionNames();
-  AppendOthers(&names, base_.SectionNames(), user_.SectionNames());
+  const std::vector<std::string> own = user_.SectionNames();
+  std::vector<std::string> names = own;
+  AppendOthers(&names, base_.SectionNames(), own);
   return names;
 }
 
 std::vector<std::string> IniView::KeyNames(std::string_view section) const {
-  std::vector<std::string> names = KeyNamesOf(user_, section);
-  AppendOthers(&names, KeyNamesOf(base_, section), KeyNamesOf(user_, section));
+  const std::vector<std::string> own = KeyNamesOf(user_, section);
+  std::vector<std::string> names = own;
+  AppendOthers(&names, KeyNamesOf(base_, section), own);
   return names;
 }
 
