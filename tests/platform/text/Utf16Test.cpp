@@ -4,22 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "TextTestSupport.h"
 #include "plat/Text.h"
 
 using namespace plat;
+using texttest::AllScalars;
 
 namespace {
 
 constexpr wchar_t kBad = 0xFFFD;
 constexpr unsigned char kGuard = 0xAA;
-
-std::wstring AllScalars() {
-  std::wstring all;
-  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-    if (c < 0xD800 || c > 0xDFFF) all += static_cast<wchar_t>(c);
-  }
-  return all;
-}
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;

@@ -2,22 +2,15 @@
 
 #include <string>
 
+#include "TextTestSupport.h"
 #include "plat/Text.h"
 
 using namespace plat;
+using texttest::AllScalars;
 
 namespace {
 
 constexpr wchar_t kBad = 0xFFFD;
-
-// Every scalar value of every plane, surrogates excluded.
-std::wstring AllScalars() {
-  std::wstring all;
-  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-    if (c < 0xD800 || c > 0xDFFF) all += static_cast<wchar_t>(c);
-  }
-  return all;
-}
 
 struct DecodeCase {
   std::string bytes;
