@@ -25,6 +25,19 @@ class NamedEventTest : public testing::Test {
 
 std::string ShmNameOf(const std::string& name) { return "/orvane-" + std::to_string(::geteuid()) + "-event-" + name; }
 
+// Threads that each open the event by name, wait for it and count themselves in woken.
+std::vector<std::thread> StartWaiters(const std::string& name, int count, std::atomic<int>& woken) {
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < count; ++i) {
+    waiters.emplace_back([name, &woken] {
+      NamedEvent own;
+      ASSERT_EQ(own.Open(name), ERROR_SUCCESS);
+      if (own.Wait(kHangMs) == WAIT_OBJECT_0) ++woken;
+    });
+  }
+  return waiters;
+}
+
 // A Set in another process wakes a waiter here; an auto-reset event is consumed by that
 // wake, a manual-reset one stays set until Reset.
 TEST_F(NamedEventTest, SetByAnotherProcessWakesTheWaiter) {
@@ -62,14 +75,7 @@ TEST_F(NamedEventTest, AutoResetReleasesOneWaiterPerSet) {
   NamedEvent setter;
   ASSERT_EQ(setter.Create(name, false, false), ERROR_SUCCESS);
   std::atomic<int> woken{0};
-  std::vector<std::thread> waiters;
-  for (int i = 0; i < 2; ++i) {
-    waiters.emplace_back([&] {
-      NamedEvent own;
-      ASSERT_EQ(own.Open(name), ERROR_SUCCESS);
-      if (own.Wait(kHangMs) == WAIT_OBJECT_0) ++woken;
-    });
-  }
+  std::vector<std::thread> waiters = StartWaiters(name, 2, woken);
   Sleep(50);
   setter.Set();
   ASSERT_TRUE(ostest::WaitUntil([&] { return woken == 1; }));
@@ -87,14 +93,7 @@ TEST_F(NamedEventTest, ManualResetReleasesAllWaiters) {
   NamedEvent setter;
   ASSERT_EQ(setter.Create(name, true, false), ERROR_SUCCESS);
   std::atomic<int> woken{0};
-  std::vector<std::thread> waiters;
-  for (int i = 0; i < 3; ++i) {
-    waiters.emplace_back([&] {
-      NamedEvent own;
-      ASSERT_EQ(own.Open(name), ERROR_SUCCESS);
-      if (own.Wait(kHangMs) == WAIT_OBJECT_0) ++woken;
-    });
-  }
+  std::vector<std::thread> waiters = StartWaiters(name, 3, woken);
   Sleep(50);
   setter.Set();
   for (auto& t : waiters) t.join();
