@@ -40,23 +40,26 @@ bool Encode(const std::string& url, std::string& out) {
   return true;
 }
 
+// The parse of a well-formed http or https URL, encoded into `encoded`; null otherwise.
+UrlHandle ParseChecked(const std::wstring& url, std::string& encoded) {
+  UrlHandle parsed = Encode(ToUtf8(url), encoded) ? Parse(encoded) : UrlHandle(nullptr, &curl_url_cleanup);
+  const std::string scheme = parsed ? Part(parsed.get(), CURLUPART_SCHEME) : std::string();
+  if (scheme != "http" && scheme != "https") parsed.reset();
+  return parsed;
+}
+
 }  // namespace
 
 int CheckUrl(const std::wstring& url, std::string& out) {
   std::string encoded;
-  if (!Encode(ToUtf8(url), encoded)) return HTTP_FAIL_URL;
-  UrlHandle parsed = Parse(encoded);
-  if (!parsed) return HTTP_FAIL_URL;
-  const std::string scheme = Part(parsed.get(), CURLUPART_SCHEME);
-  if (scheme != "http" && scheme != "https") return HTTP_FAIL_URL;
+  if (!ParseChecked(url, encoded)) return HTTP_FAIL_URL;
   out = std::move(encoded);
   return 0;
 }
 
 int UrlHostAndPath(const std::wstring& url, std::string& host, std::string& path) {
-  std::string checked;
-  if (const int code = CheckUrl(url, checked)) return code;
-  UrlHandle parsed = Parse(checked);
+  std::string encoded;
+  UrlHandle parsed = ParseChecked(url, encoded);
   if (!parsed) return HTTP_FAIL_URL;
   host = ToLowerAscii(Part(parsed.get(), CURLUPART_HOST));
   path = Part(parsed.get(), CURLUPART_PATH);
