@@ -2,35 +2,12 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QMouseEvent>
-#include <QThread>
-#include <QWidget>
 #include <cstdlib>
 
 #include "plat/ui/WindowStyles.h"
 
 namespace drawntest {
-
-bool PumpUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!done()) QThread::msleep(1);
-  }
-  return true;
-}
-
-void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
-
-void SendMove(QWidget* widget, QPoint local, Qt::MouseButtons buttons) {
-  QMouseEvent move(QEvent::MouseMove, QPointF(local), widget->mapToGlobal(QPointF(local)), Qt::NoButton, buttons,
-                   Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &move);
-}
 
 plat::BOOL RecordingWindow::Make(plat::ui::RECT rect) {
   return CreateEx(0, L"Recording", L"recording", plat::ui::WS_POPUP | plat::ui::WS_VISIBLE, rect, nullptr);

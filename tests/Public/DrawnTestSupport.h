@@ -10,6 +10,7 @@
 #include "plat/ui/Color.h"
 #include "plat/ui/Image.h"
 #include "plat/ui/Window.h"
+#include "support/UiPump.h"
 
 class QWidget;
 
@@ -18,12 +19,9 @@ namespace drawntest {
 // Bound on every wait of the tests; reaching it means a hang.
 inline constexpr int kHangMs = 10000;
 
-// Runs Qt's loop (and so the bound message queue) until done() or ms; false on time-out.
-bool PumpUntil(const std::function<bool()>& done, int ms = kHangMs);
-void PumpFor(int ms);
-
-// A mouse move over the widget, as the window system sends it, with the buttons held.
-void SendMove(QWidget* widget, QPoint local, Qt::MouseButtons buttons = Qt::NoButton);
+inline bool PumpUntil(const std::function<bool()>& done, int ms = kHangMs) { return support::PumpUntil(done, ms); }
+using support::PumpFor;
+using support::SendMove;
 
 struct Seen {
   plat::UINT message;

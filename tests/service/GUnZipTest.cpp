@@ -71,7 +71,8 @@ TEST_F(GUnZip, InflatesGzipAndZlibAndAppends) {
 // without a wrapper, random bytes, a stream that needs a dictionary. An empty body is an
 // empty text; bytes after the end of the stream are ignored.
 TEST_F(GUnZip, OnlyWholeStreamsSucceed) {
-  const std::string plain = std::string(1 << 20, '\0') + "tail";
+  std::string plain(1 << 20, '\0');
+  plain += "tail";
   const std::string whole = Gzip(plain);
   const std::pair<std::string, int> cases[] = {
       {whole.substr(0, whole.size() - 8), 0},

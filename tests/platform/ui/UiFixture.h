@@ -11,6 +11,7 @@
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/UiPump.h"
 
 namespace uitest {
 
@@ -20,14 +21,9 @@ using namespace plat::ui;
 // Bound on every wait of the tests; reaching it means a hang.
 inline constexpr int kHangMs = 5000;
 
-// Runs Qt's loop (and so the bound message queue) until done() or kHangMs; false on time-out.
-bool PumpUntil(const std::function<bool()>& done, int ms = kHangMs);
-// Runs Qt's loop for a while, for things that must not happen.
-void PumpFor(int ms);
-
-// Delivers a mouse move to the widget at a local point, with buttons held. (Moves made by
-// placing the cursor arrive only when the cursor's position changes.)
-void SendMove(QWidget* widget, QPoint local, Qt::MouseButtons buttons = Qt::NoButton);
+inline bool PumpUntil(const std::function<bool()>& done, int ms = kHangMs) { return support::PumpUntil(done, ms); }
+using support::PumpFor;
+using support::SendMove;
 
 struct Seen {
   UINT message;
