@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "codec/Md5.h"
 #include "codec/Sha1.h"
 #include "codec/Sha256.h"
@@ -79,22 +79,10 @@ void PrintRatio(const std::string& digest, double mib) {
             << mib / theirs << " MiB/s, ours/OpenSSL " << std::setprecision(2) << theirs / ours << "\n";
 }
 
-std::size_t SizeMiB(int& argc, char** argv) {
-  const char* option = "--size-mib=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], option, std::strlen(option)) != 0) continue;
-    const std::size_t value = std::stoul(argv[i] + std::strlen(option));
-    std::memmove(argv + i, argv + i + 1, sizeof(char*) * (argc - i));
-    --argc;
-    return value;
-  }
-  return 256;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t mib = SizeMiB(argc, argv);
+  const auto mib = static_cast<std::size_t>(bench::TakeOption(argc, argv, "--size-mib=", 256));
   std::vector<std::uint8_t> data(mib << 20);
   std::mt19937_64 engine(1);
   for (std::size_t i = 0; i + 8 <= data.size(); i += 8) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "BenchFiles.h"
 #include "ChildRun.h"
 #include "deltasum/DeltaSum.h"
@@ -73,24 +74,12 @@ void PrintRatio(const char* what, const std::string& ours, const std::string& re
             << " MiB, rdiff " << b.peakMiB << " MiB\n";
 }
 
-std::int64_t Option(int& argc, char** argv, const char* name, std::int64_t fallback) {
-  std::size_t length = std::strlen(name);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], name, length) != 0) continue;
-    std::int64_t value = std::stoll(argv[i] + length);
-    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-    --argc;
-    return value;
-  }
-  return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--child") == 0) return ChildMain(argc, argv);
-  std::int64_t size = Option(argc, argv, "--size-mib=", 1024) * 1024 * 1024;
-  std::int64_t block = Option(argc, argv, "--block=", 4096);
+  std::int64_t size = bench::TakeOption(argc, argv, "--size-mib=", 1024) * 1024 * 1024;
+  std::int64_t block = bench::TakeOption(argc, argv, "--block=", 4096);
   benchmark::Initialize(&argc, argv);
 
   BenchFiles files(size, block);

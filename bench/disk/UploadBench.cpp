@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "http/HttpX.h"
 #include "plat/Text.h"
 #include "server/src/Aas.h"
@@ -393,20 +394,9 @@ void PrintBig(const Setup& s) {
 // Takes --files=, --small-kib= and --big-mib= out of the arguments.
 Options ParseOptions(int& argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc;) {
-    std::string arg = argv[i];
-    std::smatch match;
-    if (!std::regex_match(arg, match, std::regex("--(files|small-kib|big-mib)=(\\d{1,7})"))) {
-      ++i;
-      continue;
-    }
-    const std::uint64_t value = std::stoull(match[2].str());
-    if (match[1] == "files") options.files = static_cast<int>(value);
-    if (match[1] == "small-kib") options.smallBytes = value << 10;
-    if (match[1] == "big-mib") options.bigBytes = value << 20;
-    std::memmove(argv + i, argv + i + 1, sizeof(char*) * static_cast<std::size_t>(argc - i));
-    --argc;
-  }
+  options.files = static_cast<int>(bench::TakeOption(argc, argv, "--files=", options.files));
+  options.smallBytes = static_cast<std::size_t>(bench::TakeOption(argc, argv, "--small-kib=", 4)) << 10;
+  options.bigBytes = static_cast<std::uint64_t>(bench::TakeOption(argc, argv, "--big-mib=", 1024)) << 20;
   return options;
 }
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "http/CurlNetRequest.h"
 #include "plat/Text.h"
 #include "server/src/IConfig.h"
@@ -161,18 +162,6 @@ double PeakMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-std::size_t SizeMiB(int& argc, char** argv) {
-  const char* option = "--size-mib=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], option, std::strlen(option)) != 0) continue;
-    const std::size_t value = std::stoul(argv[i] + std::strlen(option));
-    std::memmove(argv + i, argv + i + 1, sizeof(char*) * (argc - i));
-    --argc;
-    return value;
-  }
-  return 1024;
-}
-
 bool WriteSource(const Setup& s) {
   std::ofstream out(s.Source(), std::ios::binary);
   std::vector<char> block(1 << 20);
@@ -184,7 +173,7 @@ bool WriteSource(const Setup& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t mib = SizeMiB(argc, argv);
+  const auto mib = static_cast<std::size_t>(bench::TakeOption(argc, argv, "--size-mib=", 1024));
   Setup setup;
   setup.bytes = static_cast<std::uint64_t>(mib) << 20;
   support::Emulator::Options options;
