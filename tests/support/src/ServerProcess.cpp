@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <random>
 #include <thread>
 
 extern char** environ;
@@ -109,18 +111,41 @@ int ServerProcess::Stop() {
   return status;
 }
 
-int FreeLoopbackPort() {
+// The port bound, 0 when the bind failed; port 0 lets the system choose.
+int BindLoopback(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return 0;
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = Loopback(port);
   socklen_t length = sizeof address;
-  int port = 0;
+  int bound = 0;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
+    bound = ntohs(address.sin_port);
   }
   ::close(fd);
-  return port;
+  return bound;
+}
+
+// The first port the system hands out for outgoing connections and port-0 binds.
+int EphemeralLow() {
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  int low = 0;
+  return range >> low ? low : 0;
+}
+
+// Drawn below the ephemeral range, so that neither a client's connection nor a server that
+// binds port 0 (in any test running beside this one) takes it before our server binds it.
+int FreeLoopbackPort() {
+  constexpr int kLowest = 10000;
+  const int ceiling = EphemeralLow();
+  if (ceiling <= kLowest + 1000) return BindLoopback(0);
+  std::random_device seed;
+  std::mt19937 draw(seed());
+  std::uniform_int_distribution<int> ports(kLowest, ceiling - 1);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (int port = BindLoopback(ports(draw))) return port;
+  }
+  return BindLoopback(0);
 }
 
 bool RunTool(const std::vector<std::string>& argv, const std::string& logPath) {

@@ -30,7 +30,8 @@ class ServerProcess {
   pid_t pid_ = -1;
 };
 
-// A loopback port that was free a moment ago; 0 when none could be had.
+// A loopback port that was free a moment ago, outside the range the system hands out for
+// outgoing connections when it can; 0 when none could be had.
 int FreeLoopbackPort();
 
 // Runs a tool to its end (at most 60 s) with its output in logPath; true when it exits 0.
