@@ -42,10 +42,11 @@ void AlignmentWriter::Match() {
   p1_ = p_;
 }
 
-// What lies behind the last match, up to the end of the file the layout describes.
+// When the walk went on past the last match in the direction the layout prints, the rest
+// of that file from the last match on; a walk that ends on a match closes with no line.
 void AlignmentWriter::Finish() {
-  if (layout_ == 0 && f0_ < newSize_) Unmatched(f0_, newSize_);
-  if (layout_ == 1 && p1_ < baseSize_) Unmatched(p1_, baseSize_);
+  if (layout_ == 0 && f0_ != n_) Unmatched(f0_, newSize_);
+  if (layout_ == 1 && p1_ != p_) Unmatched(p1_, baseSize_);
 }
 
 void AlignmentWriter::Line(int type, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
