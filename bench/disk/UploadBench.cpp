@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "BenchOptions.h"
-#include "http/HttpX.h"
+#include "http/httpx/HttpX.h"
 #include "plat/Text.h"
-#include "server/src/Aas.h"
-#include "server/src/IConfig.h"
-#include "server/src/IUploadAndDownload.h"
-#include "server/src/TaskInfo.h"
+#include "server/src/aas/Aas.h"
+#include "server/src/config/IConfig.h"
+#include "server/src/transfer/IUploadAndDownload.h"
+#include "server/src/task/TaskInfo.h"
 #include "support/Emulator.h"
 #include "support/TempHome.h"
 

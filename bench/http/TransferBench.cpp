@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "BenchOptions.h"
-#include "http/CurlNetRequest.h"
+#include "http/curl/CurlNetRequest.h"
 #include "plat/Text.h"
-#include "server/src/IConfig.h"
-#include "server/src/TaskInfo.h"
+#include "server/src/config/IConfig.h"
+#include "server/src/task/TaskInfo.h"
 #include "support/Emulator.h"
 #include "support/TempHome.h"
 

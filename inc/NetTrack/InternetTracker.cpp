@@ -11,7 +11,7 @@
 #include "NetTrack/ServerList.h"
 #include "NetTrack/TimerFdTimer.h"
 #include "plat/WorkerRegistry.h"
-#include "server/src/Log.h"
+#include "server/src/log/Log.h"
 
 std::atomic<int> IInetTracker::s_isNetWork{1};
 std::atomic<int> IInetTracker::s_isLimited{0};

@@ -13,7 +13,7 @@
 #include "NetTrack/NetTrackSettings.h"
 #include "NetTrack/ServerList.h"
 #include "plat/Thread.h"
-#include "server/src/Log.h"
+#include "server/src/log/Log.h"
 
 namespace {
 

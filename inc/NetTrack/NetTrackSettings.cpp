@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "server/src/IConfig.h"
+#include "server/src/config/IConfig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "codec/HexDigest.h"
 #include "codec/Md5.h"
 #include "plat/File.h"
-#include "server/src/Log.h"
+#include "server/src/log/Log.h"
 
 namespace {
 

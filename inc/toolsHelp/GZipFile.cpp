@@ -1,6 +1,6 @@
 #include "toolsHelp/GZipFile.h"
 
-#include "http/GzipString.h"
+#include "http/gzip/GzipString.h"
 #include "plat/File.h"
 #include "text/CodePage.h"
 #include "toolsHelp/PendingFile.h"

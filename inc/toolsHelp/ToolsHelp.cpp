@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "codec/HexDigest.h"
-#include "server/src/Log.h"
+#include "server/src/log/Log.h"
 #include "text/CodePage.h"
 #include "text/NumberText.h"
 #include "toolsHelp/BlockDigest.h"

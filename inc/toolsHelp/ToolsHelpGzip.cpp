@@ -7,7 +7,7 @@
 #include <new>
 #include <string_view>
 
-#include "http/DeflateSetup.h"
+#include "http/gzip/DeflateSetup.h"
 #include "plat/FileSystem.h"
 #include "text/CodePage.h"
 #include "toolsHelp/MappedFile.h"

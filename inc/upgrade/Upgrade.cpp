@@ -8,9 +8,9 @@
 #include <random>
 #include <thread>
 
-#include "http/CurlNetRequest.h"
-#include "http/HttpHeaderText.h"
-#include "http/NetConfig.h"
+#include "http/curl/CurlNetRequest.h"
+#include "http/curl/HttpHeaderText.h"
+#include "http/curl/NetConfig.h"
 #include "plat/Event.h"
 #include "plat/FileSystem.h"
 #include "plat/Text.h"
@@ -18,7 +18,7 @@
 #include "plat/msg/Messaging.h"
 #include "plat/http/DownloadHttpRequest.h"
 #include "plat/http/IHttpResponse.h"
-#include "server/src/Log.h"
+#include "server/src/log/Log.h"
 #include "text/CodePage.h"
 #include "text/NumberText.h"
 #include "toolsHelp/FileMd5.h"

@@ -11,7 +11,7 @@
 #include "plat/WinTypes.h"
 #include "plat/http/HttpClient.h"
 #include "plat/http/IHttpCallback.h"
-#include "server/src/AasRecords.h"
+#include "server/src/aas/AasRecords.h"
 #include "upgrade/UpgradeProgress.h"
 
 namespace plat {

@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "plat/Text.h"
-#include "server/src/ICatalog.h"
+#include "server/src/disk/ICatalog.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "http/HttpX.h"
+#include "http/httpx/HttpX.h"
 #include "plat/FileSystem.h"
 #include "plat/Text.h"
-#include "server/src/IUploadAndDownload.h"
-#include "server/src/TaskInfo.h"
+#include "server/src/transfer/IUploadAndDownload.h"
+#include "server/src/task/TaskInfo.h"
 #include "toolsHelp/ToolsHelp.h"
 
 namespace {

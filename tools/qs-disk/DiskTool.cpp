@@ -2,8 +2,8 @@
 
 #include "CloudTransfer.h"
 #include "plat/Text.h"
-#include "server/src/Aas.h"
-#include "server/src/IUser.h"
+#include "server/src/aas/Aas.h"
+#include "server/src/user/IUser.h"
 
 const DiskTool::Command DiskTool::kCommands[] = {
     {"ls", 0, 1, &DiskTool::Ls},    {"tree", 0, 0, &DiskTool::Tree}, {"mkdir", 1, 1, &DiskTool::Mkdir},

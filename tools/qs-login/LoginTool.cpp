@@ -6,12 +6,12 @@
 #include <mutex>
 
 #include "SessionText.h"
-#include "http/HttpX.h"
+#include "http/httpx/HttpX.h"
 #include "plat/Text.h"
 #include "plat/WorkerRegistry.h"
-#include "server/src/Aas.h"
-#include "server/src/IConfig.h"
-#include "server/src/Log.h"
+#include "server/src/aas/Aas.h"
+#include "server/src/config/IConfig.h"
+#include "server/src/log/Log.h"
 
 namespace {
 

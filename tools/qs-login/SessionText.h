@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/src/AasRecords.h"
+#include "server/src/aas/AasRecords.h"
 
 // A secret as the tool prints it: asterisks and its length, never a character of it.
 std::string MaskedSecret(const std::wstring& secret);

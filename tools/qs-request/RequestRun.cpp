@@ -6,8 +6,8 @@
 #include <iterator>
 #include <mutex>
 
-#include "http/HttpServerParam.h"
-#include "http/HttpX.h"
+#include "http/request/HttpServerParam.h"
+#include "http/httpx/HttpX.h"
 #include "plat/Text.h"
 
 namespace {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <source_location>
+#include <utility>
+
+#include "server/src/log/Log.h"
+
+// The guard of exported operations and engine callbacks: a C++ exception leaving body is
+// logged at LOG_ERROR as "Execption Error [<function>]" and turned into failure. Hardware
+// faults are not exceptions here; guarded code checks its inputs instead of relying on
+// them being caught.
+template <class Result, class Body>
+Result GuardedCall(const char* function, Result failure, Body&& body,
+                   std::source_location where = std::source_location::current()) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (...) {
+    if (!CLog::m_bStop) {
+      CLog::Instance()->Log(LOG_ERROR, where.file_name(), static_cast<int>(where.line()), function,
+                            L"Execption Error [%s]", function);
+    }
+    return failure;
+  }
+}
+
+// For bodies without a result.
+template <class Body>
+void GuardedCall(const char* function, Body&& body,
+                 std::source_location where = std::source_location::current()) noexcept {
+  GuardedCall(function, 0, [&] { std::forward<Body>(body)(); return 0; }, where);
+}

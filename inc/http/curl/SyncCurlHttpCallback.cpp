@@ -1,0 +1,67 @@
+#include "http/curl/SyncCurlHttpCallback.h"
+
+#include "http/curl/CurlCodeMap.h"
+#include "http/curl/CurlNetRequest.h"
+#include "http/curl/HttpHeaderText.h"
+#include "plat/http/HttpRequest.h"
+#include "server/src/log/Log.h"
+#include "text/CodePage.h"
+
+namespace {
+
+void Fill(tagSyncHttpRet& ret, const plat::http::IHttpResponse& response) {
+  ret.nStatus = 0;
+  ret.strBodyA = response.getResponseBody();
+  ret.strBody = Utf8ToWide(ret.strBodyA);
+  ret.strHeader = AnsiToWide(response.getResponseHeader());
+}
+
+}  // namespace
+
+tagSyncHttpRet* SyncCurlHttpCallback::RecordOf(plat::http::HttpRequest* request) {
+  return static_cast<tagSyncHttpRet*>(request->getUserData());
+}
+
+void SyncCurlHttpCallback::requestSuccess(plat::http::HttpRequest* request, plat::http::IHttpResponse* response,
+                                          double seconds) {
+  constexpr char kWhere[] = "SyncCurlHttpCallback::requestSuccess";
+  CCurlNetRequest::ResetNetState(1);
+  if (!request || !response) {
+    QS_LOG(LOG_ERROR, kWhere, L"返回参数为空,%S(0x%p,0x%p,%d)。", kWhere, request, response, static_cast<int>(seconds));
+    return;
+  }
+  CRequestHttpClient::NoteSuccess();
+  tagSyncHttpRet* ret = RecordOf(request);
+  if (!ret) {
+    QS_LOG(LOG_ERROR, kWhere,
+           L"Request [ID=%lld] Success ,%S(0x%p,0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
+           request->getRequestID(), kWhere, request, response, static_cast<int>(seconds));
+    return;
+  }
+  Fill(*ret, *response);
+  engine_.CheckResultIsSpecialCode(ret->strHeader, ret->strBody);
+  QS_LOG(LOG_INFO, kWhere, L"Request[ID=%lld] success ==> \r\n%s\r\n%u", request->getRequestID(),
+         AnsiToWide(HeaderBlockForLog(response->getResponseHeader())), static_cast<unsigned>(ret->strBodyA.size()));
+}
+
+void SyncCurlHttpCallback::requestFail(plat::http::HttpRequest* request, int code) {
+  constexpr char kWhere[] = "SyncCurlHttpCallback::requestFail";
+  CCurlNetRequest::ResetNetState(code == 10004 || code == 10006 ? 0 : 1);
+  if (!request) {
+    QS_LOG(LOG_ERROR, kWhere, L"返回参数为空,%S(0x%p,%d)。", kWhere, request, code);
+    return;
+  }
+  CRequestHttpClient::NoteFailure();
+  tagSyncHttpRet* ret = RecordOf(request);
+  if (!ret) {
+    QS_LOG(LOG_ERROR, kWhere,
+           L"Request [ID=%lld]fail ,%S(0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
+           request->getRequestID(), kWhere, request, code);
+    return;
+  }
+  CCurlCodeMap::Entry entry = CCurlCodeMap::Find(code);
+  ret->nStatus = entry.result;
+  QS_LOG(LOG_ERROR, kWhere, L"Request[ID = %lld] fail. ====>  Curl Code [%d,%s] [tagSyncHttpRet=0x%p,code%d]\r\n%s",
+         request->getRequestID(), code, entry.text, ret, ret->nStatus,
+         AnsiToWide(HeaderBlockForLog(request->getResponse()->getResponseHeader())));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "http/gzip/ZipStringBase.h"
+
+// Inflates a gzip or zlib stream (the wrapper is detected) that arrives in pieces. One
+// stream per object; one thread at a time.
+class CGUnZipString : public CZipStringBase {
+ public:
+  CGUnZipString();
+  ~CGUnZipString() = default;
+
+  // Inflates as much of the input as fits into out (cleared first): consumed is the input
+  // taken, produced the bytes written. 0, also when nothing could be done (after the end of
+  // the stream, or with no input and no pending output); -1 for no output room or a stream
+  // that cannot be set up; Z_DATA_ERROR (also for a stream that asks for a dictionary) or
+  // Z_MEM_ERROR with nothing reported and out cleared.
+  int InflateStep(unsigned char* out, unsigned capacity, const unsigned char* in, unsigned length,
+                  unsigned* consumed, unsigned* produced);
+
+  // Appends the inflated input to out. 0 when the stream ended (bytes after its end are
+  // ignored) or the input is empty; Z_BUF_ERROR when the input ends before the stream does;
+  // otherwise the failing step's result. out keeps what was inflated before a failure.
+  int InflateAll(std::string& out, const unsigned char* in, std::size_t length);
+
+ private:
+  int InitStream();
+};

@@ -1,0 +1,45 @@
+#include "server/src/log/LogWriter.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <mutex>
+
+struct LogWriter::Pending {
+  explicit Pending(int batch) : batchPolls(batch) {}
+
+  // The block when it is due, else empty.
+  std::string TakeIfDue(bool now) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (block.empty()) return {};
+    if (polls++ < batchPolls && !now) return {};
+    polls = 0;
+    return std::move(block);
+  }
+
+  const int batchPolls;
+  std::mutex lock;
+  std::string block;
+  int polls = 0;
+};
+
+LogWriter::LogWriter(Sink sink, const std::atomic<int>& urgent, Timing timing)
+    : pending_(std::make_shared<Pending>(timing.batchPolls)), thread_("qs-log") {
+  thread_.Start([pending = pending_, sink = std::move(sink), &urgent, pollMs = timing.pollMs](
+                    plat::StopSignal& stop) {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    while (!stop.WaitFor(pollMs)) Run(pending, sink, urgent, stop);
+    Run(pending, sink, urgent, stop);
+  });
+}
+
+void LogWriter::Append(std::string_view record) {
+  std::lock_guard<std::mutex> hold(pending_->lock);
+  pending_->block.append(record);
+}
+
+void LogWriter::Run(const std::shared_ptr<Pending>& pending, const Sink& sink,
+                    const std::atomic<int>& urgent, plat::StopSignal& stop) {
+  std::string block = pending->TakeIfDue(stop.Requested() || urgent.load() != 0);
+  if (!block.empty()) sink(std::move(block));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "http/request/HttpServerParam.h"
+#include "server/src/log/Log.h"
+#include "server/src/frame/ReplyEnvelope.h"
+#include "server/src/frame/RequestFrame.h"
+
+// The request road of CIUploadAndDownload, shared by its source files.
+
+// The class's readers log "Parse Error!" at error level.
+inline constexpr EnvelopeForm kTransferEnvelope{-50, LOG_ERROR};
+
+// The session stored by Init, copied under the class's lock (a leaf).
+struct TransferSession {
+  bool init = false;
+  std::wstring baseUrl;
+  std::wstring header;
+};
+TransferSession TransferSnapshot();
+
+// One request to base address + "/devapp/IUploadAndDownload".
+struct TransferPost {
+  FrameRequest request;
+  CallForm form;
+  std::optional<int> notInit = -1;       // result before Init; nullopt sends anyway
+  HttpCompletionRoutine complete = nullptr;  // asynchronous: null means the dispatcher
+};
+
+// POSTs the declaration and the document with the class's header block (and the
+// ignore-event line when asked). Asynchronous: the queueing result (0 or -1). Synchronous:
+// blocks until the exchange ends; a transport code other than 0 is the result, else
+// nullopt with the reply in *reply.
+std::optional<int> PostTransfer(const TransferPost& post, std::wstring* reply);
+
+// An address the service handed out for a transfer that carries the account's credentials:
+// empty (nothing to send) or trusted (TransferAddress.h).
+bool IsUsableTransferAddress(const std::wstring& url);
+
+// A header value that cannot start a line of its own: control characters become %XX.
+std::wstring HeaderValue(const std::wstring& value);
+// name + HeaderValue(value) + CR LF.
+std::wstring HeaderLine(const wchar_t* name, const std::wstring& value);
+// "start-end" of a Range line, both read as signed 64-bit decimals; a start past the end
+// gives "end-end".
+std::wstring ByteRange(const std::wstring& start, const std::wstring& end);

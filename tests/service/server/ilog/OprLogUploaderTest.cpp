@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plat/FileSystem.h"
+#include "plat/Folders.h"
+#include "plat/Tick.h"
+#include "server/src/ilog/OprLogQueue.h"
+#include "server/src/ilog/OprLogUploader.h"
+#include "support/TempHome.h"
+
+namespace {
+
+// Drives the worker's passes by hand, with a service that is ready when told and an upload
+// that records each batch and answers with the next scripted result.
+class OprLogUploaderTest : public ::testing::Test {
+ protected:
+  void Queue(int count) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(queue_.Append(L"<key>" + std::to_wstring(next_++) + L"</key>"), COprLogQueue::kQueued);
+      uploader_.Counted();
+    }
+  }
+
+  void Passes(int count) {
+    for (int i = 0; i < count; ++i) uploader_.Pass();
+  }
+
+  std::size_t BatchSize(std::size_t batch) const { return batch < batches_.size() ? batches_[batch].size() : 0; }
+
+  support::TempDir dir_;
+  COprLogQueue queue_{dir_.File("OrvaneReport")};
+  bool ready_ = true;
+  std::vector<int> results_;  // upload results in order; 0 once used up
+  std::vector<std::vector<std::wstring>> batches_;
+  int next_ = 0;
+  COprLogUploader uploader_{queue_, [this] { return ready_; },
+                            [this](const std::vector<std::wstring>& texts) {
+                              batches_.push_back(texts);
+                              const std::size_t i = batches_.size() - 1;
+                              return i < results_.size() ? results_[i] : 0;
+                            }};
+};
+
+// Passes before the service is ready do nothing and do not count: the first ready pass
+// takes what was queued meanwhile.
+TEST_F(OprLogUploaderTest, FirstReadyPassTakesTheQueue) {
+  ready_ = false;
+  Queue(3);
+  Passes(500);
+  EXPECT_TRUE(batches_.empty());
+  ready_ = true;
+  Passes(1);
+  ASSERT_EQ(batches_.size(), 1u);
+  EXPECT_EQ(batches_[0], (std::vector<std::wstring>{L"<key>0</key>", L"<key>1</key>", L"<key>2</key>"}));
+  EXPECT_FALSE(plat::FileExists(queue_.PendingPath()));
+  EXPECT_FALSE(plat::FileExists(queue_.QueuePath()));
+}
+
+// After a batch the queue is taken again once more than kPeriodPasses passes went by, or
+// on the pass after kCountTrigger records were queued.
+TEST_F(OprLogUploaderTest, ScheduleOfTheFollowingBatches) {
+  Passes(1);
+  EXPECT_TRUE(batches_.empty());  // nothing queued: nothing sent
+  Queue(5);
+  Passes(COprLogUploader::kPeriodPasses);
+  EXPECT_TRUE(batches_.empty());
+  Passes(1);
+  ASSERT_EQ(batches_.size(), 1u);
+  EXPECT_EQ(BatchSize(0), 5u);
+
+  Queue(COprLogUploader::kCountTrigger - 1);
+  Passes(10);
+  EXPECT_EQ(batches_.size(), 1u);
+  Queue(1);
+  Passes(1);
+  ASSERT_EQ(batches_.size(), 2u);
+  EXPECT_EQ(BatchSize(1), static_cast<std::size_t>(COprLogUploader::kCountTrigger));
+}
+
+// A batch the service did not accept is kept and sent again, before anything queued later.
+TEST_F(OprLogUploaderTest, RefusedBatchIsSentAgain) {
+  results_ = {9304, -1, 0, 0};
+  Queue(2);
+  Passes(1);
+  Queue(1);
+  Passes(COprLogUploader::kPeriodPasses + 1);
+  Passes(COprLogUploader::kPeriodPasses + 1);
+  ASSERT_EQ(batches_.size(), 3u);
+  EXPECT_EQ(batches_[0], batches_[1]);
+  EXPECT_EQ(batches_[1], batches_[2]);
+  EXPECT_EQ(BatchSize(2), 2u);
+  Passes(COprLogUploader::kPeriodPasses + 1);
+  ASSERT_EQ(batches_.size(), 4u);
+  EXPECT_EQ(batches_[3], (std::vector<std::wstring>{L"<key>2</key>"}));
+}
+
+// A queue file without a readable entry is dropped without an upload.
+TEST_F(OprLogUploaderTest, UnreadableQueueIsDroppedUnsent) {
+  ASSERT_EQ(plat::MakeDirs(dir_.File("OrvaneReport")), 0);
+  support::WriteFile(queue_.QueuePath(), std::string(8, '\0'));
+  ASSERT_TRUE(plat::FileExists(queue_.QueuePath()));
+  Passes(1);
+  EXPECT_TRUE(batches_.empty());
+  EXPECT_FALSE(plat::FileExists(queue_.QueuePath()));
+  EXPECT_FALSE(plat::FileExists(queue_.PendingPath()));
+}
+
+// The worker starts once, runs its passes on its own, and once stopped never starts again.
+TEST_F(OprLogUploaderTest, WorkerStartsOnceAndStopsForGood) {
+  Queue(2);
+  ASSERT_TRUE(uploader_.Start());
+  EXPECT_TRUE(uploader_.Start());
+  for (int i = 0; i < 200 && plat::FileExists(queue_.QueuePath()); ++i) plat::Sleep(10);
+  uploader_.Stop(5000);
+  EXPECT_FALSE(uploader_.Running());
+  EXPECT_FALSE(uploader_.Start());
+  ASSERT_EQ(batches_.size(), 1u);
+  EXPECT_EQ(BatchSize(0), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "plat/Event.h"
+#include "plat/Registry.h"
+#include "plat/WorkerRegistry.h"
+#include "server/src/log/LogLimits.h"
+#include "server/src/log/LogMask.h"
+#include "server/src/log/LogRecord.h"
+#include "server/src/log/LogWriter.h"
+#include "support/TempHome.h"
+
+namespace {
+
+plat::SYSTEMTIME SampleTime() {
+  plat::SYSTEMTIME t;
+  t.wYear = 2015;
+  t.wMonth = 3;
+  t.wDay = 2;
+  t.wHour = 9;
+  t.wMinute = 41;
+  t.wSecond = 7;
+  t.wMilliseconds = 52;
+  return t;
+}
+
+// The two record layouts, field by field.
+TEST(LogRecord, Layouts) {
+  LogRecordFields f{SampleTime(), 3, 100, 200, "a.cpp", 7, "C::M", "msg"};
+  EXPECT_EQ(ComposeLogRecord(f, true),
+            "2015-03-02 09:41:07.052 [WARN]\tProcess[100]\tThread[200]\ta.cpp:7 \tC::M:\r\nmsg\r\n\r\n");
+  EXPECT_EQ(ComposeLogRecord(f, false),
+            "2015-03-02 09:41:07.052 [WARN]\tProcess[100]\tThread[200]\ta.cpp:7\r\nmsg\r\n\r\n");
+  EXPECT_EQ(ComposeFormatFailureRecord(SampleTime(), 200, "Log.cpp", 9),
+            "2015-03-02 09:41:07.052 [ERROR]\t200 Log.cpp:9 \tCLog::Log:\tException error,the params invalid");
+  EXPECT_STREQ(LogLevelName(0), "[TRACE]");
+  EXPECT_STREQ(LogLevelName(6), "[UNKNWN]");
+  EXPECT_STREQ(LogLevelName(-1), "[UNKNWN]");
+}
+
+// Credential header values are masked wherever the name stands, in any case, up to the end
+// of their line; other headers and look-alikes are kept.
+TEST(LogMask, MaskCredentials) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Authorization:Basic abc\r\nx-deviceID: 1", "Authorization:********\r\nx-deviceID: 1"},
+      {"authorization : Bearer t", "authorization :********"},
+      {"x-SKey:k1\nX-SKEY:k2", "x-SKey:********\nX-SKEY:********"},
+      {"headers[Authorization:Basic abc]", "headers[Authorization:********"},
+      {"Authorization is required", "Authorization is required"},
+      {"Authorization", "Authorization"},
+      {"Authorization:", "Authorization:********"},
+      {"x-deviceID: 7", "x-deviceID: 7"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(MaskCredentials(in), out) << in;
+}
+
+struct LimitCase {
+  const wchar_t* count;  // null: no value
+  const wchar_t* size;
+  int fileCount;
+  int fileSizeMb;
+  const wchar_t* countAfter;
+  const wchar_t* sizeAfter;
+};
+
+// Out-of-range, malformed or missing values take their default, and the key shows the
+// values in force afterwards.
+TEST(LogLimits, RegistryValues) {
+  const LimitCase cases[] = {
+      {L"0", L"0", 5, 10, L"5", L"10"},
+      {L"abc", L"600000000", 5, 10, L"5", L"10"},
+      {L"101", L"-3", 5, 10, L"5", L"10"},
+      {L"100", L"524288000", 100, 524288000, L"100", L"524288000"},
+      {L"1", L"1", 1, 1, L"1", L"1"},
+      {L" 7x", L"99999999999999999999999", 7, 10, L" 7x", L"10"},
+      {nullptr, nullptr, 5, 10, L"5", L"10"},
+  };
+  for (const LimitCase& c : cases) {
+    support::TempHome home;
+    const std::wstring key = L"Software\\Veltrane\\OrvaneLogConfig\\SDK.log";
+    if (c.count) plat::Registry::SetString(plat::HKEY_CURRENT_USER, key, L"file_count", c.count);
+    if (c.size) plat::Registry::SetString(plat::HKEY_CURRENT_USER, key, L"file_size", c.size);
+    LogLimits limits = ReadLogLimits(L"SDK.log");
+    EXPECT_EQ(limits.fileCount, c.fileCount) << (c.count ? c.count : L"none");
+    EXPECT_EQ(limits.fileSizeMb, c.fileSizeMb) << (c.size ? c.size : L"none");
+    std::wstring count, size;
+    plat::Registry::GetString(plat::HKEY_CURRENT_USER, key, L"file_count", &count);
+    plat::Registry::GetString(plat::HKEY_CURRENT_USER, key, L"file_size", &size);
+    EXPECT_EQ(count, c.countAfter);
+    EXPECT_EQ(size, c.sizeAfter);
+  }
+}
+
+// A value of another type counts as missing and is replaced by its default text.
+TEST(LogLimits, NonStringValueIsMissing) {
+  support::TempHome home;
+  const std::wstring key = L"Software\\Veltrane\\OrvaneLogConfig\\SDK.log";
+  plat::Registry::SetDword(plat::HKEY_CURRENT_USER, key, L"file_count", 3);
+  EXPECT_EQ(ReadLogLimits(L"SDK.log").fileCount, 5);
+  std::wstring count;
+  EXPECT_EQ(plat::Registry::GetString(plat::HKEY_CURRENT_USER, key, L"file_count", &count), plat::ERROR_SUCCESS);
+  EXPECT_EQ(count, L"5");
+}
+
+std::atomic<int> g_urgent{0};
+
+// Records are batched: nothing reaches the sink before the block is due, then one call
+// carries every record appended meanwhile.
+TEST(LogWriter, BatchesRecords) {
+  std::mutex lock;
+  std::vector<std::string> blocks;
+  {
+    LogWriter writer([&](std::string block) { std::lock_guard<std::mutex> hold(lock); blocks.push_back(block); },
+                     g_urgent, {10, 100});
+    writer.Append("a");
+    writer.Append("b");
+    for (int i = 0; i < 1000; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::lock_guard<std::mutex> hold(lock);
+      if (!blocks.empty()) break;
+    }
+  }
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0], "ab");
+}
+
+// Destroying the writer while its sink hangs returns after the bounded wait; the thread is
+// left counted and ends once the sink returns.
+TEST(LogWriter, StopIsBoundedWhenTheSinkHangs) {
+  auto release = std::make_shared<plat::Event>(plat::Event::Mode::Manual);
+  auto entered = std::make_shared<plat::Event>(plat::Event::Mode::Manual);
+  auto start = std::chrono::steady_clock::now();
+  {
+    LogWriter writer([=](std::string) { entered->Set(); release->Wait(60000); }, g_urgent, {5, 0});
+    writer.Append("x");
+    ASSERT_EQ(entered->Wait(30000), plat::WAIT_OBJECT_0);
+    writer.Append("y");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  release->Set();
+  EXPECT_TRUE(plat::WaitForDetachedWorkers(30000));
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TransferFixture.h"
+#include "http/httpx/HttpX.h"
+#include "plat/Text.h"
+#include "server/src/dispatch/ServerCallBack.h"
+
+namespace {
+
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+using UploadGot = Delivered<tagPcUploadFileRequestRet>;
+
+class Upload : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    UploadGot::Reset();
+  }
+
+  // The server's tasks, as the query gives them.
+  std::vector<tagUploadTaskInfo> Tasks(const std::wstring& taskId) {
+    tagSyncUploadTaskInfoPara para;
+    para.account = Account();
+    if (!taskId.empty()) para.taskList.push_back({taskId, L"", L""});
+    std::vector<tagUploadTaskInfo> tasks;
+    EXPECT_EQ(CIUploadAndDownload::syncUploadTaskInfo(para, tasks, nullptr), 0);
+    return tasks;
+  }
+
+  std::string Fetch(const std::wstring& contentId) {
+    EXPECT_EQ(DownloadSync(contentId, "fetched") & STATUS_SUCC, STATUS_SUCC);
+    return support::ReadFile(Local("fetched"));
+  }
+};
+
+// Both steps: the announcement over the service's credentials, the bytes over the upload
+// credential to the address it handed out, and the file in the cloud afterwards.
+TEST_F(Upload, TwoSteps) {
+  const std::string bytes = Pattern(300000, 1);
+  int result = -9;
+  tagPcUploadFileRequestRet ret = Announce("two.bin", bytes, &result);
+  ASSERT_EQ(result, 0);
+  ASSERT_THAT(ret.vecNewContentIDList, SizeIs(1));
+  EXPECT_EQ(ret.vecNewContentIDList[0].isNeedUpload, 1);
+  EXPECT_TRUE(ret.redirectionUrl.starts_with(HttpsUrl()));
+  EXPECT_EQ(UploadFrom("two.bin", bytes.size(), ret) & STATUS_SUCC, STATUS_SUCC);
+  EXPECT_EQ(Fetch(ret.vecNewContentIDList[0].contentID), bytes);
+
+  const std::vector<support::JournalEntry> data = Requests(DataPath(ret.redirectionUrl));
+  ASSERT_THAT(data, SizeIs(1));
+  EXPECT_EQ(data[0].Header("Range"), "bytes=0-299999");
+  EXPECT_EQ(data[0].Header("Authorization"), "Basic MTM5MTExMTIyMjI6ZGlzay10b2tlbi0x");
+  const std::vector<tagUploadTaskInfo> tasks = Tasks(Task(ret));
+  ASSERT_THAT(tasks, SizeIs(1));
+  EXPECT_EQ(tasks[0].uploadURL, L"") << "a finished task hands out no address";
+  EXPECT_EQ(tasks[0].fileUploadInfos.at(0).pgs, L"300000");
+}
+
+// A connection that breaks in the middle of the body leaves the server holding part of it;
+// the upload goes on from there and the cloud file is the local one, byte for byte.
+TEST_F(Upload, ResumesFromTheBytesTheServerHolds) {
+  const std::string bytes = Pattern(1 << 20, 2);
+  int result = -9;
+  tagPcUploadFileRequestRet ret = Announce("resumed.bin", bytes, &result);
+  ASSERT_EQ(result, 0);
+  PostHook("upload-cut", "bytes=400000");
+  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Drop(DataPath(ret.redirectionUrl), 0)));
+  EXPECT_EQ(UploadFrom("resumed.bin", bytes.size(), ret) & (STATUS_SUCC | STATUS_FAILED), STATUS_FAILED);
+
+  std::vector<tagUploadTaskInfo> tasks = Tasks(Task(ret));
+  ASSERT_THAT(tasks, SizeIs(1));
+  EXPECT_EQ(tasks[0].uploadURL, ret.redirectionUrl);
+  ASSERT_EQ(tasks[0].fileUploadInfos.at(0).pgs, L"400000");
+  EXPECT_EQ(UploadFrom("resumed.bin", bytes.size(), ret, 400000) & STATUS_SUCC, STATUS_SUCC);
+
+  const std::vector<support::JournalEntry> data = Requests(DataPath(ret.redirectionUrl));
+  ASSERT_THAT(data, SizeIs(2));
+  EXPECT_EQ(data[1].Header("Range"), "bytes=400000-1048575");
+  EXPECT_EQ(data[1].body.size(), bytes.size() - 400000);
+  EXPECT_EQ(Fetch(ret.vecNewContentIDList[0].contentID), bytes);
+}
+
+// The data request checks its credential: the service form, or another token, is refused
+// and the server keeps nothing.
+TEST_F(Upload, DataNeedsTheUploadCredential) {
+  const std::string bytes = Pattern(5000, 3);
+  int result = -9;
+  tagPcUploadFileRequestRet ret = Announce("cred.bin", bytes, &result);
+  ASSERT_EQ(result, 0);
+  const std::wstring header = UploadHeader("cred.bin", bytes.size(), ret);
+  const std::wstring wrong[] = {L"Authorization:Basic MTM5MTExMTIyMjI6b3RoZXI=\r\n",     // 13911112222:other
+                                L"Authorization:Basic cGM6MTM5MTExMTIyMjI6ZGlzay10b2tlbi0x\r\n"};  // service form
+  for (const std::wstring& line : wrong) {
+    tagTaskInfo task(LocalW("cred.bin"), 0, 1, 128);
+    task.m_strUrl = ret.redirectionUrl;
+    const std::size_t at = header.find(L"Authorization:");
+    task.m_strHeader = header.substr(0, at) + line + header.substr(header.find(L"\r\n", at) + 2);
+    ASSERT_EQ(CHttpX::AsyncUploadHttpFile(&task), 0);
+    ASSERT_TRUE(task.WaitFinished(kWaitMs));
+    EXPECT_EQ(task.GetState() & STATUS_SUCC, 0u);
+  }
+  EXPECT_EQ(Tasks(Task(ret)).at(0).fileUploadInfos.at(0).pgs, L"0");
+}
+
+// A body the server already holds needs no data request; an empty file neither.
+TEST_F(Upload, KnownBodiesNeedNoData) {
+  const std::string bytes = Pattern(7000, 4);
+  const std::wstring first = PutFile(Root(), "first.bin", bytes);
+  ASSERT_FALSE(first.empty());
+  for (const std::string& body : {bytes, std::string()}) {
+    int result = -9;
+    tagPcUploadFileRequestRet ret = Announce(body.empty() ? "empty.bin" : "again.bin", body, &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_THAT(ret.vecNewContentIDList, SizeIs(1));
+    EXPECT_EQ(ret.vecNewContentIDList[0].isNeedUpload, 0);
+    EXPECT_EQ(ret.redirectionUrl, L"");
+    EXPECT_EQ(Fetch(ret.vecNewContentIDList[0].contentID), body);
+  }
+}
+
+// The request on the wire: root, declaration, the class's header block, optional elements.
+TEST_F(Upload, AnnouncementOnTheWire) {
+  int result = -9;
+  Announce("wire.txt", "abc", &result);
+  ASSERT_EQ(result, 0);
+  const std::vector<support::JournalEntry> sent = Requests(kTransferPath);
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_EQ(sent[0].scheme, "https");
+  EXPECT_TRUE(sent[0].body.starts_with("<?xml version='1.0' encoding='UTF-8'?>\r\n<pcUploadFileRequest><ownerMSISDN>"));
+  EXPECT_NE(sent[0].body.find("<uploadContentList length=\"1\"><uploadContentInfo><contentName>wire.txt</contentName>"
+                              "<contentSize>3</contentSize><contentDesc></contentDesc><contentTAGList></contentTAGList>"
+                              "<comlexFlag></comlexFlag><comlexCID></comlexCID><resCID length=\"0\"></resCID>"
+                              "<digest>900150983CD24FB0D6963F7D28E17F72</digest></uploadContentInfo>"),
+            std::string::npos)
+      << sent[0].body;
+  EXPECT_NE(sent[0].body.find("<operation>0</operation><path></path><manualRename>2</manualRename>"), std::string::npos);
+  EXPECT_EQ(sent[0].Header("Authorization"), "Basic cGM6MTM5MTExMTIyMjI6ZGlzay10b2tlbi0x");
+  EXPECT_EQ(sent[0].Header("Accept-Encoding"), "gzip,deflate");
+  EXPECT_EQ(sent[0].Header("x-EventID"), "");
+}
+
+// Codes and transport failures come back as results; the record stays as it was.
+TEST_F(Upload, AnnouncementFailures) {
+  struct Case {
+    support::EmulatorFault fault;
+    bool transport;
+    int result;
+  };
+  const Case cases[] = {
+      {support::EmulatorFault::Code(kTransferPath, 9424), false, 9424},
+      {support::EmulatorFault::Drop(kTransferPath), true, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Emu().AddFault(c.fault));
+    int result = -9;
+    tagPcUploadFileRequestRet ret = Announce("fail.txt", "abc", &result);
+    if (c.transport) {
+      EXPECT_NE(result, 0);
+      EXPECT_NE(result, -50);
+    } else {
+      EXPECT_EQ(result, c.result);
+    }
+    EXPECT_EQ(ret.uploadTaskID, L"");
+    EXPECT_THAT(ret.vecNewContentIDList, IsEmpty());
+  }
+}
+
+// The asynchronous announcement reaches the record's callback through the dispatcher.
+TEST_F(Upload, AnnouncementAsynchronous) {
+  tagPcUploadFileRequestParam param;
+  param.ownerMSISDN = Account();
+  param.parentCatalogID = Root();
+  param.uploadContentList.push_back({});
+  param.uploadContentList[0].contentName = L"async.bin";
+  param.uploadContentList[0].contentSize = L"10";
+  param.bIgnoreEvent = true;
+  tagPcUploadFileRequestRet ret;
+  ret.lpFunction = &UploadGot::On;
+  ASSERT_EQ(CIUploadAndDownload::PcUploadFileRequest(param, ret, true), 0);
+  ASSERT_TRUE(UploadGot::Wait());
+  EXPECT_EQ(UploadGot::Result(), 0);
+  EXPECT_EQ(UploadGot::Last().vecNewContentIDList.at(0).isNeedUpload, 1);
+  EXPECT_FALSE(UploadGot::Last().uploadTaskID.empty());
+  EXPECT_EQ(ret.uploadTaskID, L"") << "the caller's record is not touched";
+  EXPECT_EQ(Requests(kTransferPath).at(0).Header("x-EventID"), "IGNORE_EVENT");
+}
+
+// The task query without tasks sends no list and gives every task; a deleted task is gone.
+TEST_F(Upload, TaskQueryAndDeletion) {
+  int result = -9;
+  tagPcUploadFileRequestRet one = Announce("one.bin", Pattern(10, 5), &result);
+  tagPcUploadFileRequestRet two = Announce("two.bin", Pattern(10, 6), &result);
+  std::vector<tagUploadTaskInfo> all = Tasks(L"");
+  EXPECT_EQ(LastDocument(kTransferPath).GetDoc().find(L"taskList"), std::wstring::npos);
+  ASSERT_THAT(all, SizeIs(2));
+  EXPECT_EQ(all[1].taskID, Task(two));
+  EXPECT_EQ(CIUploadAndDownload::delUploadTask(Account(), Task(one), L"one.bin", L"", nullptr, false), 0);
+  all = Tasks(L"");
+  ASSERT_THAT(all, SizeIs(1));
+  EXPECT_EQ(all[0].taskID, Task(two));
+}
+
+// Before Init the upload requests answer -1 and send nothing.
+TEST(UploadNotInit, SendsNothing) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    tagPcUploadFileRequestRet ret;
+    std::vector<tagUploadTaskInfo> tasks;
+    return CIUploadAndDownload::PcUploadFileRequest({}, ret, false) == -1 &&
+           CIUploadAndDownload::syncUploadTaskInfo({}, tasks, nullptr) == -1 &&
+           CIUploadAndDownload::delUploadTask(L"a", L"t", L"f", L"", nullptr, false) == -1 &&
+           NothingSentTo("/lumoraApp/devapp/IUploadAndDownload");
+  }());
+}
+
+}  // namespace
