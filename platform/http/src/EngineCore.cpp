@@ -9,7 +9,7 @@
 namespace plat::http {
 
 std::int64_t EngineCore::Send(HttpRequest* request, const ProxySetting& proxy) {
-  auto transfer = std::make_shared<Transfer>(request, TransferRegistry::NextId(), proxy);
+  auto transfer = std::make_shared<Transfer>(request, TransferRegistry::NextId(), proxy, syncHandles_);
   registry_.Add(transfer.get());
   transfer->Prepare();
   const std::int64_t id = transfer->Id();

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "CallbackPool.h"
+#include "EasyPool.h"
 #include "ProxySetting.h"
 #include "TransferLoop.h"
 #include "TransferRegistry.h"
@@ -17,10 +18,11 @@ namespace plat::http {
 class HttpRequest;
 class Transfer;
 
-// What the library's threads share: the live transfers, the transfer loop and the callback
-// pool. The transfer thread and every queued completion hold the core, so it lives until
+// What the library's threads share: the live transfers, the transfer loop, the callback
+// pool and the easy handles that synchronous transfers reuse. The transfer thread and every queued completion hold the core, so it lives until
 // the last of them is done; TransferEngine asks it to shut down.
-// Lock order: the start lock, then the registry's, the loop's or the pool's (each a leaf).
+// Lock order: the start lock, then the registry's, the loop's, the callback pool's or the
+// easy handles' (each a leaf).
 class EngineCore : public std::enable_shared_from_this<EngineCore> {
  public:
   EngineCore() = default;
@@ -43,6 +45,7 @@ class EngineCore : public std::enable_shared_from_this<EngineCore> {
   void Finish(const std::shared_ptr<Transfer>& transfer, CURLcode result);
   void Deliver(const std::shared_ptr<Transfer>& transfer, CURLcode result, int code);
 
+  EasyPool syncHandles_;  // first: outlives every transfer
   TransferRegistry registry_;
   CallbackPool pool_;
   TransferLoop loop_;

@@ -43,10 +43,12 @@ bool Transfer::Acceptable(const HttpRequest* request) {
   return request != nullptr && request->callback_ != nullptr && request->id_ == 0;
 }
 
-Transfer::Transfer(HttpRequest* request, std::int64_t id, ProxySetting proxy)
+Transfer::Transfer(HttpRequest* request, std::int64_t id, ProxySetting proxy, EasyPool& syncHandles)
     : request_(request),
       id_(id),
       proxy_(std::move(proxy)),
+      sync_(request->sync_),
+      syncHandles_(syncHandles),
       download_(dynamic_cast<DownloadHttpRequest*>(request)),
       upload_(dynamic_cast<UploadHttpRequest*>(request)),
       response_(static_cast<HttpResponse*>(request->getResponse())) {
@@ -54,16 +56,18 @@ Transfer::Transfer(HttpRequest* request, std::int64_t id, ProxySetting proxy)
 }
 
 Transfer::~Transfer() {
-  if (easy_ != nullptr) curl_easy_cleanup(easy_);
+  if (sync_) {
+    syncHandles_.Give(easy_);
+  } else if (easy_ != nullptr) {
+    curl_easy_cleanup(easy_);
+  }
   delete request_;
 }
 
 int Transfer::Priority() const { return request_->priority_; }
 
-bool Transfer::IsSync() const { return request_->sync_; }
-
 int Transfer::Prepare() {
-  easy_ = curl_easy_init();
+  easy_ = sync_ ? syncHandles_.Take() : curl_easy_init();
   if (easy_ == nullptr) return setupFailure_ = HTTP_FAIL_OPEN_REQUEST;
   int code = CheckUrl(request_->url_, url_);
   if (code == 0) code = headers_.Build(request_->headers_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "EasyPool.h"
 #include "HeaderList.h"
 #include "ProxySetting.h"
 
@@ -19,13 +20,14 @@ class UploadHttpRequest;
 
 // One accepted request bound to a curl easy handle. Owns the request from acceptance until
 // Deliver has called its callback. Prepare, the curl callbacks and Finish run on the thread
-// that carries the transfer; Flag on any thread.
+// that carries the transfer; Flag on any thread. A synchronous transfer takes its handle
+// from syncHandles and gives it back when destroyed; the pool must outlive the transfer.
 class Transfer {
  public:
   // A request the library may take: present, with a callback handle, not sent before.
   static bool Acceptable(const HttpRequest* request);
 
-  Transfer(HttpRequest* request, std::int64_t id, ProxySetting proxy);
+  Transfer(HttpRequest* request, std::int64_t id, ProxySetting proxy, EasyPool& syncHandles);
   ~Transfer();
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
@@ -36,7 +38,7 @@ class Transfer {
   CURL* Easy() const { return easy_; }
   std::int64_t Id() const { return id_; }
   int Priority() const;
-  bool IsSync() const;
+  bool IsSync() const { return sync_; }
 
   // A failure found by the thread that carries the transfer before curl ran it.
   void SetFailure(int code) { setupFailure_ = code; }
@@ -77,6 +79,8 @@ class Transfer {
   HttpRequest* request_;
   const std::int64_t id_;
   const ProxySetting proxy_;
+  const bool sync_;
+  EasyPool& syncHandles_;
   DownloadHttpRequest* const download_;
   UploadHttpRequest* const upload_;
   HttpResponse* const response_;

@@ -97,10 +97,11 @@ TEST_F(CertRefresh, FailedRefreshesKeepTheWorkingSet) {
   EXPECT_EQ(Refresh(), CCertStore::kNotStored);
   ASSERT_EQ(Offer("?return=9103", support::ReadFile(logintest::PkiFile("chain.pem"))), 204);
   EXPECT_EQ(Refresh(), 9103);
-  ASSERT_TRUE(emulator_->AddFault(support::EmulatorFault::Drop("/fernix/getCert.do")));
-  EXPECT_LT(Refresh(), 0);
   ASSERT_TRUE(emulator_->AddFault(support::EmulatorFault::Status("/fernix/getCert.do", 503)));
   EXPECT_NE(Refresh(), 0);
+  // Every time: a request whose reused connection closes unanswered goes out once more.
+  ASSERT_TRUE(emulator_->AddFault(support::EmulatorFault::Drop("/fernix/getCert.do").Always()));
+  EXPECT_LT(Refresh(), 0);
 
   EXPECT_EQ(Stored(0), working0);
   EXPECT_EQ(Stored(1), working1);

@@ -151,10 +151,12 @@ TEST_F(Incremental, ServletUploadFailures) {
 
   ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Code(path, 0)));
   EXPECT_EQ(CIUploadAndDownload::SyncUploadServlet(para, rsp, nullptr, false, nullptr), -1);
-  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Drop(path)));
+  // Every time: a request whose reused connection closes unanswered goes out once more.
+  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Drop(path).Always()));
   const int dropped = CIUploadAndDownload::SyncUploadServlet(para, rsp, nullptr, false, nullptr);
   EXPECT_NE(dropped, 0);
   EXPECT_NE(dropped, -1);
+  ASSERT_TRUE(Emu().Reset());
 
   std::string body = support::ReadFile(Local("body"));
   support::WriteFile(Local("body"), body.substr(0, body.size() - 10));

@@ -151,7 +151,8 @@ TEST_F(Upload, AnnouncementFailures) {
   };
   const Case cases[] = {
       {support::EmulatorFault::Code(kTransferPath, 9424), false, 9424},
-      {support::EmulatorFault::Drop(kTransferPath), true, 0},
+      // Every time: a request whose reused connection closes unanswered goes out once more.
+      {support::EmulatorFault::Drop(kTransferPath).Always(), true, 0},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Emu().AddFault(c.fault));

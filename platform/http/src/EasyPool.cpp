@@ -1,0 +1,34 @@
+#include "EasyPool.h"
+
+namespace plat::http {
+
+EasyPool::~EasyPool() {
+  for (CURL* easy : idle_) curl_easy_cleanup(easy);
+}
+
+CURL* EasyPool::Take() {
+  {
+    std::lock_guard lock(lock_);
+    if (!idle_.empty()) {
+      CURL* easy = idle_.back();
+      idle_.pop_back();
+      return easy;
+    }
+  }
+  return curl_easy_init();
+}
+
+void EasyPool::Give(CURL* easy) {
+  if (easy == nullptr) return;
+  curl_easy_reset(easy);
+  {
+    std::lock_guard lock(lock_);
+    if (idle_.size() < kMaxIdle) {
+      idle_.push_back(easy);
+      return;
+    }
+  }
+  curl_easy_cleanup(easy);
+}
+
+}  // namespace plat::http
