@@ -20,6 +20,7 @@ namespace {
 constexpr long kDefaultConnectSeconds = 30;
 constexpr long kDefaultRecvSendSeconds = 60;
 constexpr long kMaxRedirects = 10;
+constexpr long kUploadBlockBytes = 1L << 20;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 bool StatusAccepted(long status) { return status >= 200 && status < 400; }
@@ -104,6 +105,10 @@ void Transfer::SetBody() {
   Set(CURLOPT_READFUNCTION, &Transfer::OnRead);
   Set(CURLOPT_READDATA, this);
   Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(headers_.ContentLength()));
+  // Blocks of 1 MiB rather than curl's 64 KiB: per wake-up of the transfer thread more
+  // bytes reach the socket, which keeps a slow receiver busy. A rate-limited upload keeps
+  // curl's size, so that the limit paces small blocks rather than long bursts.
+  if (request_->uploadLimit_ <= 0) Set(CURLOPT_UPLOAD_BUFFERSIZE, kUploadBlockBytes);
 }
 
 int Transfer::SetOptions() {
