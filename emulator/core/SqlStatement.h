@@ -5,26 +5,28 @@
 #include <string>
 #include <vector>
 
-#include "core/Store.h"
+#include "core/SqlValue.h"
 
 namespace emu {
 
-// One prepared statement with its parameters bound, finalized with the object.
-// Used under the store lock only.
+// One prepared statement, kept for many runs and finalized with the object. Used under the
+// store lock only.
 class SqlStatement {
  public:
-  SqlStatement(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params);
+  SqlStatement(sqlite3* db, const std::string& sql);
   ~SqlStatement();
   SqlStatement(const SqlStatement&) = delete;
   SqlStatement& operator=(const SqlStatement&) = delete;
 
-  // SQLITE_OK once prepared and bound, else the failing code.
+  // SQLITE_OK once prepared, else the failing code.
   int Status() const { return status_; }
-  // Steps to the end; rows (when given) receive each result row. 0 or the SQLite code.
-  int Run(std::vector<SqlRow>* rows);
+  // Binds params and steps to the end; rows (when given) receive each result row. The
+  // statement is reset and its bindings cleared afterwards. 0 or the SQLite code.
+  int Run(const std::vector<SqlValue>& params, std::vector<SqlRow>* rows);
 
  private:
   int Bind(const std::vector<SqlValue>& params);
+  int Step(std::vector<SqlRow>* rows);
   SqlRow CurrentRow() const;
 
   sqlite3_stmt* stmt_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "core/SqlStatement.h"
-
 namespace emu {
 
 namespace {
@@ -39,6 +37,7 @@ int Store::Open(const std::string& path) {
 
 void Store::Close() {
   std::lock_guard guard(lock_);
+  statements_.Clear();
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -84,8 +83,7 @@ int Store::Exec(const std::string& sql, const std::vector<SqlValue>& params) {
 int Store::Query(const std::string& sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows) {
   std::lock_guard guard(lock_);
   if (!db_) return SQLITE_MISUSE;
-  SqlStatement statement(db_, sql, params);
-  return statement.Run(rows);
+  return statements_.Run(db_, sql, params, rows);
 }
 
 int Store::ExecScript(const std::string& sql) {
@@ -96,14 +94,14 @@ int Store::ExecScript(const std::string& sql) {
 
 int Store::Transaction(const std::function<int()>& body) {
   std::lock_guard guard(lock_);
-  if (int rc = ExecScript("BEGIN IMMEDIATE")) return rc;
+  if (int rc = Exec("BEGIN IMMEDIATE")) return rc;
   int rc = body();
   if (rc != 0) {
-    ExecScript("ROLLBACK");
+    Exec("ROLLBACK");
     return rc;
   }
-  rc = ExecScript("COMMIT");
-  if (rc != 0) ExecScript("ROLLBACK");
+  rc = Exec("COMMIT");
+  if (rc != 0) Exec("ROLLBACK");
   return rc;
 }
 

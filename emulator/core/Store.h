@@ -5,22 +5,21 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "core/SqlValue.h"
+#include "core/StatementCache.h"
 #include "plat/CriticalSection.h"
 
 namespace emu {
-
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
-using SqlRow = std::vector<SqlValue>;
 
 // The emulator's SQLite state. Each family owns its tables through numbered schema steps;
 // table schema_version keeps, per family, how many of its steps a database has had.
 //
 // Every call takes the store lock, which is re-entrant (a Transaction body may call Exec
 // and Query) and is the innermost lock of the emulator: hold no other lock inside a
-// Transaction body. Failures are SQLite result codes; 0 is success.
+// Transaction body. Statements are compiled once per SQL text and kept while the database
+// is open. Failures are SQLite result codes; 0 is success.
 class Store {
  public:
   Store() = default;
@@ -58,6 +57,7 @@ class Store {
 
   plat::CriticalSection lock_;
   sqlite3* db_ = nullptr;
+  StatementCache statements_;
   std::vector<Schema> schemas_;
 };
 
