@@ -72,6 +72,10 @@ class DiskState {
   int Move(const std::string& owner, const std::vector<std::string>& files, const std::vector<std::string>& folders,
            const std::string& target, Moved* moved);
 
+  // The live file of that name in the account's live folder parent (nullopt when there is
+  // none); kFolderMissing without that folder. Reads the two entries, not the tree.
+  int FileNamed(const std::string& owner, const std::string& parent, const std::string& name,
+                std::optional<File>* file);
   // A new file, or a new version of the live file of that name in parent.
   int PutFile(const std::string& owner, const std::string& parent, const std::string& name, std::string_view bytes,
               File* stored);

@@ -15,16 +15,23 @@ std::string DottedSuffix(const std::string& name) {
 
 }  // namespace
 
+int DiskState::FileNamed(const std::string& owner, const std::string& parent, const std::string& name,
+                         std::optional<File>* file) {
+  std::optional<Folder> folder;
+  if (store_.LoadFolder(owner, parent, &folder)) return kStoreFailed;
+  if (!folder || folder->deleted) return kFolderMissing;
+  return store_.LoadLiveFileNamed(owner, parent, name, file) ? kStoreFailed : 0;
+}
+
 int DiskState::PutFile(const std::string& owner, const std::string& parent, const std::string& name,
                        std::string_view bytes, File* stored) {
-  return Edit(owner, [&](const DiskTree& tree) {
-    if (!tree.FindFolder(parent)) return kFolderMissing;
+  return Atomically([&] {
+    std::optional<File> existing;
+    if (int rc = FileNamed(owner, parent, name, &existing)) return rc;
     if (!ValidName(name)) return kBadFileName;
-    const File* existing = nullptr;
-    for (const File* f : tree.ChildFiles(parent)) {
-      if (f->name == name) existing = f;
-    }
-    if (!existing && tree.NameTaken(parent, name)) return kNameTaken;
+    bool taken = false;
+    if (!existing && store_.HasLiveFolderNamed(owner, parent, name, &taken)) return kStoreFailed;
+    if (taken) return kNameTaken;
     const auto size = static_cast<std::int64_t>(bytes.size());
     if (int rc = CheckSpace(owner, size - (existing ? existing->size : 0))) return rc;
     const std::string now = Now();

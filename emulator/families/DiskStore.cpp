@@ -1,6 +1,7 @@
 #include "families/DiskStore.h"
 
 #include <span>
+#include <string_view>
 #include <variant>
 
 #include "families/DiskCodes.h"
@@ -36,6 +37,28 @@ CREATE TABLE disk_member (
   PRIMARY KEY (owner, folder, item));
 CREATE TABLE disk_vote (file TEXT NOT NULL, account TEXT NOT NULL, action INTEGER NOT NULL,
   PRIMARY KEY (file, account));
+)";
+
+// Step 2: an entry is found by its place and name without a walk over the account's tree
+// (the index by owner alone is left to it), and the bytes of an account's live files are
+// counted as they change (the triggers see every write of a file row; a row is replaced by
+// an update, never by a delete and insert).
+constexpr char kSchemaStep2[] = R"(
+CREATE INDEX disk_file_place ON disk_file (owner, parent, name);
+DROP INDEX disk_file_owner;
+CREATE INDEX disk_folder_place ON disk_folder (owner, parent, name);
+ALTER TABLE disk_account ADD COLUMN used INTEGER NOT NULL DEFAULT 0;
+UPDATE disk_account SET used = (SELECT COALESCE(SUM(size), 0) FROM disk_file WHERE owner = account AND deleted = 0);
+CREATE TRIGGER disk_file_added AFTER INSERT ON disk_file WHEN NEW.deleted = 0 BEGIN
+  UPDATE disk_account SET used = used + NEW.size WHERE account = NEW.owner;
+END;
+CREATE TRIGGER disk_file_removed AFTER DELETE ON disk_file WHEN OLD.deleted = 0 BEGIN
+  UPDATE disk_account SET used = used - OLD.size WHERE account = OLD.owner;
+END;
+CREATE TRIGGER disk_file_changed AFTER UPDATE OF owner, size, deleted ON disk_file BEGIN
+  UPDATE disk_account SET used = used - OLD.size WHERE account = OLD.owner AND OLD.deleted = 0;
+  UPDATE disk_account SET used = used + NEW.size WHERE account = NEW.owner AND NEW.deleted = 0;
+END;
 )";
 
 constexpr char kFolderColumns[] =
@@ -84,6 +107,20 @@ File FileOf(const SqlRow& r) {
   return f;
 }
 
+// "b = excluded.b, c = excluded.c, ..." for the columns after the first (the key).
+std::string UpdateList(std::string_view columns) {
+  std::string list;
+  columns.remove_prefix(columns.find(',') + 1);
+  while (!columns.empty()) {
+    const std::size_t comma = columns.find(',');
+    std::string_view column = columns.substr(0, comma);
+    while (column.starts_with(' ')) column.remove_prefix(1);
+    list += std::string(list.empty() ? "" : ", ") + std::string(column) + " = excluded." + std::string(column);
+    columns.remove_prefix(comma == std::string_view::npos ? columns.size() : comma + 1);
+  }
+  return list;
+}
+
 // The single integer a query gives, 0 without a row.
 int QueryInt(Store& store, const std::string& sql, const std::vector<SqlValue>& params, std::int64_t* value) {
   std::vector<SqlRow> rows;
@@ -94,7 +131,7 @@ int QueryInt(Store& store, const std::string& sql, const std::vector<SqlValue>& 
 
 }  // namespace
 
-void DiskStore::AddSchema(Store& store) { store.AddSchema(kFamily, {kSchemaStep1}); }
+void DiskStore::AddSchema(Store& store) { store.AddSchema(kFamily, {kSchemaStep1, kSchemaStep2}); }
 
 int DiskStore::AddAccount(const std::string& owner, bool* added) {
   std::vector<SqlRow> rows;
@@ -110,8 +147,7 @@ int DiskStore::Quota(const std::string& owner, std::int64_t* quota) {
 }
 
 int DiskStore::Used(const std::string& owner, std::int64_t* used) {
-  return QueryInt(store_, "SELECT COALESCE(SUM(size), 0) FROM disk_file WHERE owner = ? AND deleted = 0", {owner},
-                  used);
+  return QueryInt(store_, "SELECT used FROM disk_account WHERE account = ?", {owner}, used);
 }
 
 int DiskStore::NextSeq(const std::string& owner, std::int64_t* seq) {
@@ -177,6 +213,43 @@ int DiskStore::LoadFile(const std::string& id, std::optional<File>* file) {
   return 0;
 }
 
+int DiskStore::LoadFolder(const std::string& owner, const std::string& id, std::optional<Folder>* folder) {
+  std::vector<SqlRow> rows;
+  const std::string sql = std::string("SELECT ") + kFolderColumns + " FROM disk_folder WHERE owner = ? AND id = ?";
+  if (int rc = store_.Query(sql, {owner, id}, &rows)) return rc;
+  *folder = rows.empty() ? std::nullopt : std::optional<Folder>(FolderOf(rows.front()));
+  return 0;
+}
+
+// Names are unique among a folder's live entries, so the first match is the only one.
+int DiskStore::LoadLiveFileNamed(const std::string& owner, const std::string& parent, const std::string& name,
+                                 std::optional<File>* file) {
+  std::vector<SqlRow> rows;
+  const std::string sql = std::string("SELECT ") + kFileColumns +
+                          " FROM disk_file WHERE owner = ? AND parent = ? AND name = ? AND deleted = 0 LIMIT 1";
+  if (int rc = store_.Query(sql, {owner, parent, name}, &rows)) return rc;
+  if (rows.empty()) {
+    file->reset();
+    return 0;
+  }
+  file->emplace(FileOf(rows.front()));
+  rows.clear();
+  if (int rc = store_.Query("SELECT tag FROM disk_tag WHERE file = ? ORDER BY pos", {(*file)->id}, &rows)) return rc;
+  for (const SqlRow& row : rows) (*file)->tags.push_back(Text(row[0]));
+  return 0;
+}
+
+int DiskStore::HasLiveFolderNamed(const std::string& owner, const std::string& parent, const std::string& name,
+                                  bool* found) {
+  std::int64_t count = 0;
+  if (int rc = QueryInt(store_, "SELECT COUNT(*) FROM disk_folder WHERE owner = ? AND parent = ? AND name = ? AND deleted = 0",
+                        {owner, parent, name}, &count)) {
+    return rc;
+  }
+  *found = count > 0;
+  return 0;
+}
+
 int DiskStore::LoadOpenFiles(std::vector<File>* files) {
   std::vector<SqlRow> rows;
   const std::string sql = std::string("SELECT ") + kFileColumns +
@@ -194,8 +267,10 @@ int DiskStore::SaveFolder(const Folder& f) {
 }
 
 int DiskStore::SaveFile(const File& f) {
-  const int rc = store_.Exec(std::string("INSERT OR REPLACE INTO disk_file (") + kFileColumns +
-                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+  static const std::string sql = std::string("INSERT INTO disk_file (") + kFileColumns +
+                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                 "ON CONFLICT (id) DO UPDATE SET " + UpdateList(kFileColumns);
+  const int rc = store_.Exec(sql,
                              {f.id, f.owner, f.parent, f.name, f.size, f.digest, f.version, f.etag, f.description,
                               f.created, f.updated, f.realId, f.openType, f.auditResult, f.safeState, f.browsed,
                               f.downloaded, Flag(f.deleted)});

@@ -39,8 +39,15 @@ class DiskStore {
 
   int LoadFolders(const std::string& owner, std::vector<Folder>* folders);
   int LoadFiles(const std::string& owner, std::vector<File>* files);
-  // Any account's file; nullopt when there is none.
+  // Any account's file (without its tags); nullopt when there is none.
   int LoadFile(const std::string& id, std::optional<File>* file);
+  // The account's folder, deleted or not; nullopt when there is none.
+  int LoadFolder(const std::string& owner, const std::string& id, std::optional<Folder>* folder);
+  // The live file of that name in parent, with its tags; nullopt when there is none.
+  int LoadLiveFileNamed(const std::string& owner, const std::string& parent, const std::string& name,
+                        std::optional<File>* file);
+  // Whether parent holds a live folder of that name.
+  int HasLiveFolderNamed(const std::string& owner, const std::string& parent, const std::string& name, bool* found);
   // The live open files of every account.
   int LoadOpenFiles(std::vector<File>* files);
   int SaveFolder(const Folder& folder);

@@ -72,15 +72,11 @@ int Announce(disk::DiskService& service, const std::string& owner, const std::st
     return service.State().PutFile(owner, parent, file.name, held, stored);
   }
   *needed = true;
-  std::optional<disk::DiskTree> tree;
-  if (int rc = service.State().Load(owner, &tree)) return rc;
-  if (!tree->FindFolder(parent)) return disk::kFolderMissing;
-  for (const disk::File* f : tree->ChildFiles(parent)) {
-    if (f->name != file.name) continue;
-    *stored = *f;
-    return 0;
-  }
-  return service.State().PutFile(owner, parent, file.name, {}, stored);
+  std::optional<disk::File> existing;
+  if (int rc = service.State().FileNamed(owner, parent, file.name, &existing)) return rc;
+  if (!existing) return service.State().PutFile(owner, parent, file.name, {}, stored);
+  *stored = std::move(*existing);
+  return 0;
 }
 
 }  // namespace

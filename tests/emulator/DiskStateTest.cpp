@@ -133,6 +133,68 @@ TEST_F(DiskStateTest, Quota) {
   EXPECT_EQ(Tree().ChildFiles(kRootId).size(), 1u);
 }
 
+// A put finds its folder and its name's holder by lookup: only a live folder of the account
+// takes a file, a folder's name is taken, a deleted file's name is free again, and a new
+// version keeps the file's tags.
+TEST_F(DiskStateTest, PutFindsItsPlace) {
+  const std::string gone = Folder(kRootId, "gone");
+  ASSERT_EQ(state_.Delete(kOwner, {gone}, {}), 0);
+  Folder(kRootId, "taken");
+  const std::string deleted = Put(kRootId, "again", "1");
+  ASSERT_EQ(state_.Delete(kOwner, {}, {deleted}), 0);
+  ASSERT_EQ(state_.Ensure("13800000007"), 0);
+  const std::string foreign = [&] {
+    disk::Folder f;
+    EXPECT_EQ(state_.CreateFolder("13800000007", kRootId, "theirs", "0", NameClash::Refuse, &f), 0);
+    return f.id;
+  }();
+  const struct {
+    std::string parent;
+    std::string name;
+    int code;
+  } refusals[] = {{gone, "f", kFolderMissing},
+                  {foreign, "f", kFolderMissing},
+                  {"00020000000000009999", "f", kFolderMissing},
+                  {kRootId, "taken", kNameTaken},
+                  {kRootId, "a/b", kBadFileName}};
+  File stored;
+  for (const auto& r : refusals) EXPECT_EQ(state_.PutFile(kOwner, r.parent, r.name, "x", &stored), r.code) << r.name;
+  EXPECT_NE(Put(kRootId, "again", "2"), deleted);
+  const std::string tagged = Put(kRootId, "tagged", "1");
+  std::vector<File> updated;
+  ASSERT_EQ(state_.UpdateFiles(kOwner, {{tagged, "tagged", "", {"t"}}}, false, &updated), 0);
+  EXPECT_EQ(Put(kRootId, "tagged", "2"), tagged);
+  EXPECT_EQ(Tree().FindFile(tagged)->tags, (std::vector<std::string>{"t"}));
+  EXPECT_EQ(Tree().FindFile(tagged)->version, 2);
+}
+
+// The bytes counted for the quota are those of the live files after every kind of edit,
+// and a failed edit counts nothing.
+TEST_F(DiskStateTest, UsedBytesFollowEdits) {
+  auto expectCounted = [&](const char* step) {
+    std::int64_t live = 0, used = -1;
+    const DiskTree tree = Tree();
+    for (const File& f : tree.Files()) live += f.deleted ? 0 : f.size;
+    ASSERT_EQ(state_.Rows().Used(kOwner, &used), 0);
+    EXPECT_EQ(used, live) << step;
+  };
+  const std::string dir = Folder(kRootId, "dir");
+  const std::string a = Put(dir, "a", "12345");
+  Put(kRootId, "b", "123");
+  expectCounted("put");
+  Put(dir, "a", "1234567");
+  expectCounted("new version");
+  std::vector<std::string> ids;
+  ASSERT_EQ(state_.Copy(kOwner, {}, {dir}, kRootId, &ids), 0);
+  expectCounted("copy");
+  ASSERT_EQ(state_.ManageVersions(kOwner, {{a, 1}}, 1), 0);
+  expectCounted("restored version");
+  ASSERT_EQ(state_.Delete(kOwner, {dir}, {}), 0);
+  expectCounted("deleted folder");
+  ASSERT_EQ(state_.Delete(kOwner, {ids.front(), "00020000000000009999"}, {}), kFolderMissing);
+  expectCounted("failed delete");
+}
+
 // Names: what is refused for files and folders alike.
 TEST(DiskNames, Valid) {
   const struct {
