@@ -1,5 +1,7 @@
 #include "families/DiskBlobs.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "core/AtomicFile.h"
@@ -12,10 +14,14 @@ std::string DiskBlobs::Md5(std::string_view bytes) { return portal::Md5Hex(bytes
 
 std::string DiskBlobs::PathOf(const std::string& digest) const { return dir_ + "/" + digest; }
 
+// A body held already is not written again: its name is its digest.
 int DiskBlobs::Put(std::string_view bytes, std::string* digest) {
   *digest = Md5(bytes);
+  const std::string path = PathOf(*digest);
+  struct stat held {};
+  if (::stat(path.c_str(), &held) == 0 && held.st_size == static_cast<off_t>(bytes.size())) return 0;
   if (int rc = plat::MakeDirs(dir_, 0700)) return rc;
-  return WriteFileAtomically(PathOf(*digest), bytes, 0600);
+  return WriteFileAtomically(path, bytes, 0600, FileSync::Cached);
 }
 
 bool DiskBlobs::IsDigest(const std::string& text) {

@@ -8,8 +8,9 @@ namespace emu::disk {
 
 // File bodies of the cloud disk in blobs/disk/ of the data folder, each named by the MD5 of
 // its bytes in upper-case hexadecimal, so equal bodies are stored once. A body is written
-// to a temporary name and renamed into place. Bodies are never removed while the emulator
-// runs (a state reset empties the folder). Any thread.
+// to a temporary name and renamed into place, without a disk sync (the store commits
+// without one too). Bodies are never removed while the emulator runs (a state reset empties
+// the folder). Any thread.
 class DiskBlobs {
  public:
   explicit DiskBlobs(std::string blobDir) : dir_(std::move(blobDir) + "/disk") {}
