@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/FamilyContext.h"
 #include "core/Reply.h"
@@ -61,7 +62,7 @@ class TransferService {
  private:
   Reply UploadData(const Request& request, const std::string& taskId);
   Reply UploadDelta(const Request& request, const std::string& taskId);
-  int Complete(UploadTask& task, const std::string& bytes);
+  int Complete(UploadTask& task, std::string_view bytes);
   std::string Summary(const std::string& digest);
 
   AccountTable& accounts_;

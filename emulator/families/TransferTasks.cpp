@@ -1,10 +1,11 @@
 #include "families/TransferTasks.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "core/AtomicFile.h"
 #include "families/PortalTools.h"
@@ -33,6 +34,22 @@ UploadTask FromRow(const SqlRow& row) {
 // Task ids go into paths: hexadecimal only.
 bool IsTaskId(const std::string& id) {
   return !id.empty() && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The file becomes its first offset bytes followed by bytes; ERANGE when it is shorter.
+int Place(int fd, std::int64_t offset, std::string_view bytes) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return errno;
+  if (status.st_size < offset) return ERANGE;
+  if (::ftruncate(fd, offset) != 0) return errno;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return 0;
 }
 
 int Select(Store& store, const char* where, const std::string& key, std::vector<UploadTask>* tasks) {
@@ -99,16 +116,12 @@ int UploadTasks::WriteBody(const UploadTask& task, std::int64_t offset, std::str
   if (!IsTaskId(task.id)) return EINVAL;
   std::lock_guard hold(bodyLock_);
   if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  std::string kept;
-  if (offset > 0 && !ReadWholeFile(BodyPath(task), &kept)) return ERANGE;
-  if (static_cast<std::int64_t>(kept.size()) < offset) return ERANGE;
-  kept.resize(static_cast<std::size_t>(offset));
-  std::ofstream out(BodyPath(task), std::ios::binary | std::ios::trunc);
-  out << kept << bytes;
-  out.close();
-  if (!out) return EIO;
-  *held = offset + static_cast<std::int64_t>(bytes.size());
-  return 0;
+  const int fd = ::open(BodyPath(task).c_str(), O_RDWR | O_CLOEXEC | (offset == 0 ? O_CREAT : 0), 0600);
+  if (fd < 0) return errno == ENOENT ? ERANGE : errno;
+  int rc = Place(fd, offset, bytes);
+  if (::close(fd) != 0 && rc == 0) rc = errno;
+  if (rc == 0) *held = offset + static_cast<std::int64_t>(bytes.size());
+  return rc;
 }
 
 bool UploadTasks::ReadBody(const UploadTask& task, std::string* bytes) {

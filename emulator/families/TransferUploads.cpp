@@ -167,13 +167,21 @@ Reply TransferService::UploadData(const Request& request, const std::string& tas
   if (start < 0 || start > task->received) return StatusReply(416);
   std::string_view body = request.body;
   if (const std::int64_t cut = cut_.exchange(-1); cut >= 0) body = body.substr(0, static_cast<std::size_t>(cut));
-  if (start + static_cast<std::int64_t>(body.size()) > task->size) return StatusReply(400);
-  if (tasks_.WriteBody(*task, start, body, &task->received)) return StatusReply(500);
-  std::string bytes;
-  if (task->received == task->size) {
-    if (!tasks_.ReadBody(*task, &bytes)) return StatusReply(500);
-    if (int rc = Complete(*task, bytes)) return StatusReply(rc == disk::kStoreFailed ? 500 : 400);
+  const std::int64_t end = start + static_cast<std::int64_t>(body.size());
+  if (end > task->size) return StatusReply(400);
+  if (end < task->size) {
+    const bool kept = tasks_.WriteBody(*task, start, body, &task->received) == 0 && tasks_.Save(*task) == 0;
+    return kept ? ServiceReply(0) : StatusReply(500);
   }
+  // The last byte: the file is this body, or the bytes held before it followed by it.
+  std::string whole;
+  if (start > 0) {
+    if (tasks_.WriteBody(*task, start, body, &task->received) || !tasks_.ReadBody(*task, &whole)) {
+      return StatusReply(500);
+    }
+    body = whole;
+  }
+  if (int rc = Complete(*task, body)) return StatusReply(rc == disk::kStoreFailed ? 500 : 400);
   return tasks_.Save(*task) ? StatusReply(500) : ServiceReply(0);
 }
 
@@ -195,7 +203,7 @@ Reply TransferService::UploadDelta(const Request& request, const std::string& ta
 
 // The file takes the bytes as its new body where it now lies (where it was announced, when
 // it is gone); a whole upload must match its announced digest.
-int TransferService::Complete(UploadTask& task, const std::string& bytes) {
+int TransferService::Complete(UploadTask& task, std::string_view bytes) {
   if (!task.delta && !task.digest.empty() && disk::DiskBlobs::Md5(bytes) != task.digest) return disk::kBadRequest;
   std::optional<disk::File> current;
   if (disk_.State().Rows().LoadFile(task.content, &current)) return disk::kStoreFailed;
