@@ -39,6 +39,21 @@ Coding ParseCoding(std::string_view item) {
   return coding;
 }
 
+// The smallest window (2^9 .. 2^15 bytes) that holds the whole of a body of that size, and
+// a hash table scaled with it: zlib's defaults take some 256 KiB, which a small reply spends
+// more time setting up and returning than compressing.
+struct DeflateSizes {
+  int windowBits = 9;
+  int memLevel = 2;
+};
+
+DeflateSizes SizesFor(std::size_t bytes) {
+  DeflateSizes sizes;
+  while (sizes.windowBits < 15 && (std::size_t{1} << sizes.windowBits) < bytes) ++sizes.windowBits;
+  sizes.memLevel = sizes.windowBits - 7;
+  return sizes;
+}
+
 }  // namespace
 
 // A coding named explicitly decides over "*".
@@ -73,7 +88,9 @@ bool IsTextContent(std::string_view contentType) {
 
 bool GzipCompress(std::string_view data, std::string* out) {
   z_stream zs{};
-  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  const DeflateSizes sizes = SizesFor(data.size());
+  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, sizes.windowBits + 16, sizes.memLevel,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
     return false;
   }
   out->resize(deflateBound(&zs, data.size()));

@@ -13,6 +13,7 @@
 #include "core/IniText.h"
 #include "core/Options.h"
 #include "core/XmlRoot.h"
+#include "TestHttp.h"
 
 namespace emu {
 namespace {
@@ -76,6 +77,22 @@ TEST(EmulatorGzip, CompressesTextXmlAndJsonOnly) {
   EXPECT_FALSE(IsTextContent("application/octet-stream"));
   EXPECT_FALSE(IsTextContent("image/jpeg"));
   EXPECT_FALSE(IsTextContent(""));
+}
+
+// The window and hash table shrink with the body: bodies on either side of each window size,
+// and ones past the largest, come back whole, and repeated text still compresses.
+TEST(EmulatorGzip, RoundTripsBodiesOfEveryWindowSize) {
+  for (std::size_t size : {0, 1, 511, 512, 513, 4096, 4097, 32768, 32769, 300000}) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < size; ++i) text += "<item id=\"" + std::to_string(i * 7919 % 1000) + "\"/>";
+    text.resize(size);
+    std::string compressed;
+    ASSERT_TRUE(GzipCompress(text, &compressed)) << size;
+    EXPECT_EQ(emutest::Gunzip(compressed), text) << size;
+    if (size > 4096) {
+      EXPECT_LT(compressed.size(), size / 3) << size;
+    }
+  }
 }
 
 TEST(EmulatorBase64, RoundTripsEveryPaddingLength) {
