@@ -15,6 +15,9 @@ namespace {
 
 constexpr char kHost[] = "127.0.0.1";
 constexpr plat::DWORD kStartWaitMs = 5000;
+// Requests one connection may carry (the library's default is 5): a client that keeps its
+// connection should not pay a new TLS handshake every few requests.
+constexpr std::size_t kRequestsPerConnection = 100000;
 
 // Headers the library adds to every request; the journal shows what the client sent.
 constexpr std::string_view kLibraryHeaders[] = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
@@ -96,6 +99,7 @@ int Listener::Start(int port) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server_->set_pre_routing_handler(TakeOver);
   server_->set_tcp_nodelay(true);  // a reply's head and body must not wait for a delayed ACK
+  server_->set_keep_alive_max_count(kRequestsPerConnection);
   auto handle = [this](const httplib::Request& in, httplib::Response& out) { Handle(in, out); };
   server_->Get(".*", handle).Post(".*", handle).Put(".*", handle);
   server_->Patch(".*", handle).Delete(".*", handle).Options(".*", handle);
