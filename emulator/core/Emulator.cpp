@@ -96,7 +96,7 @@ int Emulator::LoadIdentity() { return identity_.LoadOrCreate(dataDir_ + "/tls");
 int Emulator::OpenStore() {
   if (int rc = store_.Open(dataDir_ + "/emulator.db")) return rc;
   AccountTable::AddSchema(store_);
-  FamilyContext context{registry_, store_, accounts_, BlobDir()};
+  FamilyContext context{registry_, store_, accounts_, BlobDir(), addresses_};
   InstallFamilies(context);
   if (int rc = store_.Migrate()) return rc;
   return options_.seedDemo ? SeedDemo(accounts_) : 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/AccountTable.h"
+#include "core/ClientHome.h"
 #include "core/Registry.h"
 #include "core/Store.h"
 
@@ -16,6 +17,7 @@ struct FamilyContext {
   Store& store;
   AccountTable& accounts;
   std::string blobDir;  // folder for file bodies, emptied by a state reset
+  const EmulatorAddresses& addresses;  // the servers' ports: known once they listen, before any request
 };
 
 }  // namespace emu

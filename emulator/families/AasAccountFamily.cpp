@@ -10,6 +10,7 @@
 #include "families/AccountWire.h"
 #include "families/AasFamilies.h"
 #include "families/Families.h"
+#include "families/PortalState.h"
 
 namespace emu {
 
@@ -54,24 +55,24 @@ class VersionOffer {
 
 class AccountServer {
  public:
-  AccountServer(AccountTable& accounts, std::shared_ptr<AasSessions> sessions)
-      : accounts_(accounts), sessions_(std::move(sessions)) {}
+  AccountServer(FamilyContext& context, std::shared_ptr<AasSessions> sessions)
+      : accounts_(context.accounts), sessions_(std::move(sessions)), portal_(context.store) {}
 
-  Reply VerifyCode(const Request& request) const;
-  Reply PlainLogin(const Request& request) const;
-  Reply TokenRefresh(const Request& request) const;
-  Reply Logout(const Request& request) const;
-  Reply TmpTicket(const Request& request) const;
-  Reply PcModifyPwd(const Request& request) const;
-  Reply ModifyPwd(const Request& request) const;
-  Reply SmsCode(const Request& request) const;
+  Reply VerifyCode(const Request& request);
+  Reply PlainLogin(const Request& request);
+  Reply TokenRefresh(const Request& request);
+  Reply Logout(const Request& request);
+  Reply TmpTicket(const Request& request);
+  Reply PcModifyPwd(const Request& request);
+  Reply ModifyPwd(const Request& request);
 
  private:
   AccountTable& accounts_;
   std::shared_ptr<AasSessions> sessions_;
+  PortalState portal_;  // the dynamic passwords getDyncPasswd.do sent
 };
 
-Reply AccountServer::VerifyCode(const Request& request) const {
+Reply AccountServer::VerifyCode(const Request& request) {
   XmlBody body;
   if (body.Load(request.body) && body.Has("account") && !accounts_.Find(body.Child("account"))) {
     return AccountReply(200050401);
@@ -81,7 +82,7 @@ Reply AccountServer::VerifyCode(const Request& request) const {
 
 // The reply is the hexadecimal text of the encrypted "root" document; the key derives from
 // the password (docs/account-server.md).
-Reply AccountServer::PlainLogin(const Request& request) const {
+Reply AccountServer::PlainLogin(const Request& request) {
   XmlBody body;
   if (!body.Load(request.body)) return AccountReply(9104);
   const std::string user = body.Child("user");
@@ -98,7 +99,7 @@ Reply AccountServer::PlainLogin(const Request& request) const {
   return reply;
 }
 
-Reply AccountServer::TokenRefresh(const Request& request) const {
+Reply AccountServer::TokenRefresh(const Request& request) {
   XmlBody body;
   if (!body.Load(request.body)) return AccountReply(9104);
   std::optional<AasSession> session = sessions_->Refresh(body.Child("account"), body.Child("token"));
@@ -107,14 +108,14 @@ Reply AccountServer::TokenRefresh(const Request& request) const {
                              Element("accessToken", session->accessToken) + Element("expiretime", "7200"));
 }
 
-Reply AccountServer::Logout(const Request& request) const {
+Reply AccountServer::Logout(const Request& request) {
   XmlBody body;
   if (!body.Load(request.body)) return AccountReply(9104);
   const bool ended = sessions_->End(body.Child("msisdn"), body.Child("token"));
   return AccountReply(ended ? 0 : 9101, Element("desc", ended ? "success" : "not signed in"));
 }
 
-Reply AccountServer::TmpTicket(const Request& request) const {
+Reply AccountServer::TmpTicket(const Request& request) {
   XmlBody body;
   if (!body.Load(request.body)) return AccountReply(9104);
   std::optional<std::string> ticket = sessions_->Ticket(body.Child("msisdn"), body.Child("token"));
@@ -122,7 +123,7 @@ Reply AccountServer::TmpTicket(const Request& request) const {
   return AccountReply(0, Element("tmpTicket", *ticket) + Element("desc", "success"));
 }
 
-Reply AccountServer::PcModifyPwd(const Request& request) const {
+Reply AccountServer::PcModifyPwd(const Request& request) {
   XmlBody body;
   if (!body.Load(request.body)) return AccountReply(9104);
   std::optional<AccountRecord> record = accounts_.Find(body.Child("user"));
@@ -134,29 +135,22 @@ Reply AccountServer::PcModifyPwd(const Request& request) const {
   return AccountReply(0, Element("desc", "success"));
 }
 
-Reply AccountServer::ModifyPwd(const Request& request) const {
+// The reset takes the dynamic password getDyncPasswd.do sent to the account.
+Reply AccountServer::ModifyPwd(const Request& request) {
   XmlBody body;
   if (!body.Load(request.body)) return AccountReply(9104);
   const std::string account = body.Child("msisdn");
   if (!accounts_.Find(account)) return AccountReply(200050401, Element("desc", "no such account"));
-  if (!sessions_->TakeSmsCode(account, body.Child("dycpwd"))) return AccountReply(9439, Element("desc", "wrong code"));
+  if (!portal_.TakeCode(PortalState::kDynamic, account, body.Child("dycpwd"))) {
+    return AccountReply(9439, Element("desc", "wrong code"));
+  }
   const std::string password = body.Child("passPwd");
   if (password.empty()) return AccountReply(9440, Element("desc", "password too simple"));
   sessions_->SetPassword(account, password);
   return AccountReply(0, Element("desc", "success"));
 }
 
-// GET /__admin/hooks/aas-sms-code?account=A: the code an SMS would carry to A.
-Reply AccountServer::SmsCode(const Request& request) const {
-  const std::string code = sessions_->SmsCode(request.Param("account"));
-  if (code.empty()) return StatusReply(404);
-  Reply reply;
-  reply.contentType = "text/plain";
-  reply.body = code;
-  return reply;
-}
-
-using Method = Reply (AccountServer::*)(const Request&) const;
+using Method = Reply (AccountServer::*)(const Request&);
 
 struct Route {
   const char* pattern;
@@ -178,7 +172,7 @@ constexpr Route kRoutes[] = {
 void InstallAasAccount(FamilyContext& context) {
   AasSessions::AddSchema(context.store);
   auto sessions = std::make_shared<AasSessions>(context.store, context.accounts);
-  auto server = std::make_shared<AccountServer>(context.accounts, sessions);
+  auto server = std::make_shared<AccountServer>(context, sessions);
   for (const Route& route : kRoutes) {
     context.registry.AddRoute("POST", route.pattern,
                               [server, method = route.method](const Request& r) { return ((*server).*method)(r); });
@@ -188,7 +182,6 @@ void InstallAasAccount(FamilyContext& context) {
   context.registry.AddRoute("GET", R"(/fernix/usr/puc/quorel/testConnect\.do)",
                             [](const Request&) { return AccountReply(0); });
   context.registry.AddTestHook("POST", "aas-version", [version](const Request& r) { return version->Script(r); });
-  context.registry.AddTestHook("GET", "aas-sms-code", [server](const Request& r) { return server->SmsCode(r); });
   InstallThirdLogin(context, sessions);
   InstallSafeBox(context, sessions);
 }

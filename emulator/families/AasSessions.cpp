@@ -11,7 +11,7 @@ namespace {
 
 // Column names come from this list only, never from a request.
 bool KnownColumn(const std::string& column) {
-  for (const char* known : {"login_id", "access_token", "tmp_ticket", "sms_code", "lock_pwd", "lock_session"}) {
+  for (const char* known : {"login_id", "access_token", "tmp_ticket", "lock_pwd", "lock_session"}) {
     if (column == known) return true;
   }
   return false;
@@ -84,22 +84,6 @@ std::optional<std::string> AasSessions::Ticket(const std::string& account, const
 
 bool AasSessions::SetPassword(const std::string& account, const std::string& password) {
   return store_.Exec("UPDATE account SET password = ? WHERE account = ?", {password, account}) == 0;
-}
-
-std::string AasSessions::SmsCode(const std::string& account) {
-  if (!accounts_.Find(account)) return {};
-  std::string code = Text(account, "sms_code");
-  if (code.empty()) {
-    code = RandomText(6, "0123456789");
-    SetText(account, "sms_code", code);
-  }
-  return code;
-}
-
-bool AasSessions::TakeSmsCode(const std::string& account, const std::string& code) {
-  const std::string current = Text(account, "sms_code");
-  if (current.empty() || current != code) return false;
-  return SetText(account, "sms_code", "");
 }
 
 std::string AasSessions::LockPassword(const std::string& account) { return Text(account, "lock_pwd"); }

@@ -16,8 +16,9 @@ struct AasSession {
   std::string tmpTicket;
 };
 
-// The account server's per-account state in table "aas_session": log-in sessions, SMS
-// codes, the application lock. Thread-safe through the store.
+// The account server's per-account state in table "aas_session": log-in sessions and the
+// application lock (the dynamic passwords a log-in or a password reset takes are the
+// portal's, PortalState). Thread-safe through the store.
 class AasSessions {
  public:
   static constexpr char kFamily[] = "aas";
@@ -35,11 +36,6 @@ class AasSessions {
   bool End(const std::string& account, const std::string& token);
   std::optional<std::string> Ticket(const std::string& account, const std::string& token);
   bool SetPassword(const std::string& account, const std::string& password);
-
-  // The account's current SMS code, made when it has none; empty for an unknown account.
-  std::string SmsCode(const std::string& account);
-  // True when code is the current SMS code; it is used up then.
-  bool TakeSmsCode(const std::string& account, const std::string& code);
 
   // The application lock: the password digest, failed tries and the open session.
   std::string LockPassword(const std::string& account);

@@ -45,7 +45,8 @@ void InstallRegister(FamilyContext& context);
 // The account server under "/fernix/" (encrypted and plain log-ins, verify codes, version
 // check, tokens, log-out, ticket, password changes, connection test) and the application
 // lock "/devapp/ISafe" (docs/account-server.md); test hooks "aas-login-script",
-// "aas-sms-code" and "aas-version".
+// "aas-login-body" and "aas-version". Its SMS log-in and password reset take the dynamic
+// password the portal family's getDyncPasswd.do sent.
 void InstallAasAccount(FamilyContext& context);
 
 // The cloud disk under "/devapp/ICatalog" and "/devapp/IContent": catalogue tree, contents,

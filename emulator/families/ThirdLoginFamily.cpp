@@ -12,6 +12,7 @@
 #include "families/AasFamilies.h"
 #include "families/Families.h"
 #include "families/LoginCrypto.h"
+#include "families/PortalState.h"
 
 namespace emu {
 
@@ -39,40 +40,43 @@ struct Checked {
 class ThirdLoginServer {
  public:
   ThirdLoginServer(FamilyContext& context, std::shared_ptr<AasSessions> sessions)
-      : accounts_(context.accounts), sessions_(std::move(sessions)) {
+      : accounts_(context.accounts), addresses_(context.addresses), sessions_(std::move(sessions)),
+        portal_(context.store) {
     crypto_.Load(LoginPkiDir());
   }
 
   Reply Serve(const Request& request);
   Reply Script(const Request& request);
+  Reply LastBody() const;
 
  private:
   Reply ServeHttp(const Request& request);
   Reply ServeHttps(const Request& request);
   std::optional<Scripted> TakeScript(const std::string& road, bool encrypted);
   Checked Check(const XmlBody& body);
-  std::string Document(const Request& request, const Checked& checked, int code, bool withToken);
-  Reply Answer(const Request& request, const Checked& checked, int code, bool withToken,
-               const std::string& sessionKey);
+  std::string Document(const Checked& checked, int code, bool withToken);
+  Reply Answer(const Checked& checked, int code, bool withToken, const std::string& sessionKey);
 
   AccountTable& accounts_;
+  const EmulatorAddresses& addresses_;
   std::shared_ptr<AasSessions> sessions_;
+  PortalState portal_;  // the dynamic passwords getDyncPasswd.do sent
   LoginCrypto crypto_;
-  std::mutex lock_;
+  mutable std::mutex lock_;  // guards script_ and lastBody_
   std::deque<Scripted> script_;
+  std::string lastBody_;  // the last log-in body of the HTTP road, decrypted
 };
 
 bool EncryptedKind(const std::string& kind) { return kind == "encrypted" || kind == "notoken"; }
 
-// The address table points at the emulator itself, each address with its scheme. It names
-// only what the client home names the same way (the other entries stay empty, so the
-// client keeps its configured values): the service base, the web pages, and over HTTP the
-// plain-HTTP addresses of the marketing, feedback and calendar servers.
-std::string ServerInfo(const std::string& base, bool http) {
-  std::string info = Element("rifurl", base + kServiceBasePath) + Element("portalurl", base + "/portal") +
-                     Element("idvaulturl", base + "/idvault");
-  if (http) info += Element("calURL", base + kServiceBasePath) + Element("marketurl", base) + Element("fburl", base);
-  return "<serverinfo>" + info + "</serverinfo>";
+// The address table points at the emulator's HTTPS server on either road, each address
+// with its scheme. It names only what the client home names the same way (the other
+// entries stay empty, so the client keeps its configured values): the service base and the
+// web pages.
+std::string ServerInfo(const std::string& httpsBase) {
+  return "<serverinfo>" + Element("rifurl", httpsBase + kServiceBasePath) +
+         Element("portalurl", httpsBase + "/portal") + Element("idvaulturl", httpsBase + "/idvault") +
+         "</serverinfo>";
 }
 
 Reply TextReply(std::string body) {
@@ -102,12 +106,16 @@ Reply ThirdLoginServer::ServeHttp(const Request& request) {
   std::string plain;
   XmlBody body;
   if (!LoginCrypto::DecryptBody(key, request.body, &plain) || !body.Load(plain)) return AccountReply(9104);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    lastBody_ = plain;
+  }
   Checked checked = Check(body);
   if (std::optional<Scripted> script = TakeScript("http", true)) {
-    return Answer(request, checked, script->code, script->kind == "encrypted", key);
+    return Answer(checked, script->code, script->kind == "encrypted", key);
   }
   if (checked.code != 0) return AccountReply(checked.code);
-  return Answer(request, checked, 0, true, key);
+  return Answer(checked, 0, true, key);
 }
 
 Reply ThirdLoginServer::ServeHttps(const Request& request) {
@@ -115,10 +123,10 @@ Reply ThirdLoginServer::ServeHttps(const Request& request) {
   if (!body.Load(request.body)) return AccountReply(9104);
   Checked checked = Check(body);
   if (std::optional<Scripted> script = TakeScript("https", true)) {
-    return Answer(request, checked, script->code, script->kind == "encrypted", {});
+    return Answer(checked, script->code, script->kind == "encrypted", {});
   }
   if (checked.code != 0) return AccountReply(checked.code);
-  return Answer(request, checked, 0, true, {});
+  return Answer(checked, 0, true, {});
 }
 
 Checked ThirdLoginServer::Check(const XmlBody& body) {
@@ -131,11 +139,11 @@ Checked ThirdLoginServer::Check(const XmlBody& body) {
     return checked;
   }
   checked.credential = body.Child("dycpwd");
-  if (!sessions_->TakeSmsCode(checked.account, checked.credential)) checked.code = 9439;
+  if (!portal_.TakeCode(PortalState::kDynamic, checked.account, checked.credential)) checked.code = 9439;
   return checked;
 }
 
-std::string ThirdLoginServer::Document(const Request& request, const Checked& checked, int code, bool withToken) {
+std::string ThirdLoginServer::Document(const Checked& checked, int code, bool withToken) {
   std::optional<AasSession> session = code == 0 && withToken ? sessions_->Start(checked.account) : std::nullopt;
   std::optional<AccountRecord> record = accounts_.Find(checked.account);
   const std::string userId = record ? record->userId : std::string();
@@ -147,13 +155,12 @@ std::string ThirdLoginServer::Document(const Request& request, const Checked& ch
   doc += "<userExtInfo>" + Element("tmpTicket", session ? session->tmpTicket : "") + Element("gateID", "gate-1") +
          Element("accessToken", session ? session->accessToken : "") + Element("isFirstReg", "0") +
          Element("isRegWeibo", "0") + "</userExtInfo>";
-  return doc + ServerInfo(RequestBase(request), request.scheme == "http") + Element("srvInfoVer", "1") + "</root>";
+  return doc + ServerInfo(addresses_.HttpsBase()) + Element("srvInfoVer", "1") + "</root>";
 }
 
 // The reply under the session key (HTTP road) or the key the credential derives (HTTPS).
-Reply ThirdLoginServer::Answer(const Request& request, const Checked& checked, int code, bool withToken,
-                               const std::string& sessionKey) {
-  const std::string doc = Document(request, checked, code, withToken);
+Reply ThirdLoginServer::Answer(const Checked& checked, int code, bool withToken, const std::string& sessionKey) {
+  const std::string doc = Document(checked, code, withToken);
   if (sessionKey.empty()) return TextReply(EncryptZeroFilledHex(HttpsReplyKey(checked.credential, checked.pintype), doc));
   std::string cipher;
   LoginCrypto::EncryptBody(sessionKey, doc, &cipher);
@@ -187,12 +194,21 @@ Reply ThirdLoginServer::Script(const Request& request) {
   return StatusReply(204);
 }
 
+// GET /__admin/hooks/aas-login-body: the last log-in body of the HTTP road as the server
+// decrypted it; 404 before the first.
+Reply ThirdLoginServer::LastBody() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (lastBody_.empty()) return StatusReply(404);
+  return TextReply(lastBody_);
+}
+
 }  // namespace
 
 void InstallThirdLogin(FamilyContext& context, std::shared_ptr<AasSessions> sessions) {
   auto server = std::make_shared<ThirdLoginServer>(context, std::move(sessions));
   context.registry.AddRoute("POST", R"(/fernix/thirdlogin\.do)", [server](const Request& r) { return server->Serve(r); });
   context.registry.AddTestHook("POST", "aas-login-script", [server](const Request& r) { return server->Script(r); });
+  context.registry.AddTestHook("GET", "aas-login-body", [server](const Request&) { return server->LastBody(); });
 }
 
 }  // namespace emu

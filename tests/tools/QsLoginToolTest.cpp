@@ -39,13 +39,15 @@ TEST_F(QsLoginTool, SignsInWithThePrintedCredentials) {
   EXPECT_THAT(result.output, Not(HasSubstr(Password())));
 }
 
-// Subcommands: token refresh and sign-out after a sign-in, the SMS-code sign-in, a password
-// change and back.
+// Subcommands: token refresh and sign-out after a sign-in, the SMS-code sign-in with a
+// code the account service sent, a password change and back.
 TEST_F(QsLoginTool, Subcommands) {
   EXPECT_THAT(Run({"refresh", Account(), Password()}).output, HasSubstr("token refreshed\n"));
   EXPECT_THAT(Run({"logout", Account(), Password()}).output, HasSubstr("signed out\n"));
+  support::RunProgram({"curl", "-s", "--data", "<root><account>" + Account() + "</account></root>",
+                       emulator_->HttpBase() + "/fernix/getDyncPasswd.do"});
   const std::string code =
-      support::RunProgram({"curl", "-s", emulator_->HttpBase() + "/__admin/hooks/aas-sms-code?account=" + Account()})
+      support::RunProgram({"curl", "-s", emulator_->HttpBase() + "/__admin/hooks/code?kind=dync&key=" + Account()})
           .output;
   ASSERT_EQ(code.size(), 6u);
   EXPECT_EQ(Run({"sms", Account(), code}).exitCode, 0);

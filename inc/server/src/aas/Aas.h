@@ -126,7 +126,9 @@ class ORVANE_EXPORT CAas {
   // --- Encrypted log-in ---
   // Without a callback: runs on the calling thread and returns the result. With one: runs
   // on a registered worker, returns 0 and calls the callback once on that worker; -1 when
-  // the worker could not be started (no callback follows).
+  // the worker could not be started (no callback follows). 0 only when the server's reply
+  // carried a token; any other end leaves the current token empty (the password material
+  // the body put there never stays).
   static int thirdPartyLogin(const std::wstring& account, const std::wstring& password, const std::wstring& version,
                              const std::wstring& routeType, ThirdLoginCallback callback, const std::wstring& pintype,
                              void* userData);
@@ -146,9 +148,14 @@ class ORVANE_EXPORT CAas {
 
   // --- Log-in reply and address table ---
   // secure: the reply came over HTTPS; sessionKey: the HTTP road's key (empty otherwise).
+  // 0 only for a decrypted success with a token; 1 for a success without one (a plain
+  // "return" 0 included).
   static int ParseThirdLogin(const std::string& raw, const std::wstring& headers, ThirdPartyAasLoginRsp& rsp,
                              bool secure, std::wstring sessionKey);
   static int UpdateSrvInfoVer(const std::wstring& version);
+  // Writes the table's addresses into the configuration files (empty fields are read back
+  // from them). An address that is written but will not be used (a key the configuration
+  // record does not read, or plain HTTP where the requests go over HTTPS only) is logged.
   static void UpdateConfig(tagServerinfo& table);
   static void UpdateConfig(std::wstring& address, std::wstring entry, bool toSdk, bool forceHttp);
   static int IsHttp(const std::wstring& address, const std::wstring& entry, bool& hasScheme);

@@ -4,6 +4,7 @@
 #include "plat/Ini.h"
 #include "plat/Text.h"
 #include "server/src/aas/Aas.h"
+#include "server/src/aas/AasSettings.h"
 #include "server/src/aas/AccountXml.h"
 #include "server/src/log/Log.h"
 
@@ -25,6 +26,20 @@ constexpr const wchar_t* kPortalEntries[] = {L"PORTAL",     L"SHARE",       L"HE
                                              L"WEBRECYCLE", L"WEBTIMELINE", L"STRONG", L"FREEENLARGE"};
 
 constexpr const wchar_t* kIdvaultEntries[] = {L"USERMSG", L"USERMSGHEADER", L"FINDPSW", L"CREATEUSER"};
+
+// Entries whose address the configuration record reads back (section "SDK"), and whether
+// the library sends their requests, which carry the token, over plain HTTP.
+enum class PlainHttp { Used, BySetting, Never };
+
+struct ReadBack {
+  const wchar_t* name;
+  bool httpsKey;  // the record reads name + "_HTTPS" as well as name + "_HTTP"
+  PlainHttp plain;
+};
+
+constexpr ReadBack kReadBack[] = {
+    {L"OSE", true, PlainHttp::BySetting}, {L"MARKET", false, PlainHttp::Used}, {L"REPORT", false, PlainHttp::Never},
+    {L"ORVANE", false, PlainHttp::Used},  {L"CHATRA", false, PlainHttp::Used}, {L"CAL", false, PlainHttp::Used}};
 
 constexpr std::size_t kOldValueMax = 254;
 constexpr std::size_t kStoredValueMax = 1023;
@@ -66,6 +81,20 @@ int PortScheme(const std::wstring& entry, int port) {
   return http;
 }
 
+// Why an address written under its key will never be used, or null: a key the record does
+// not read, or plain HTTP for requests that go only over HTTPS.
+const wchar_t* UnusedBecause(const std::wstring& entry, bool http) {
+  for (const ReadBack& use : kReadBack) {
+    if (entry != use.name) continue;
+    if (!http && !use.httpsKey) return L"the configuration reads only its _HTTP key";
+    if (http && use.plain == PlainHttp::Never) return L"its requests go over HTTPS only";
+    if (http && use.plain == PlainHttp::BySetting && !AasSettings::PlainHttpAllowed())
+      return L"plain HTTP is not used while AllowPlainHttp is 0";
+    return nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void CAas::UpdateConfig(tagServerinfo& table) {
@@ -84,8 +113,12 @@ void CAas::UpdateConfig(std::wstring& address, std::wstring entry, bool toSdk, b
   bool hasScheme = true;
   const bool http = forceHttp || IsHttp(address, entry, hasScheme) == 1;
   const std::wstring key = entry + (http ? L"_HTTP" : L"_HTTPS");
-  if (!UsableAddress(address) || WriteConfigFile(address, key, toSdk, hasScheme, http) == 0)
+  if (!UsableAddress(address) || WriteConfigFile(address, key, toSdk, hasScheme, http) == 0) {
     QS_LOG(LOG_INFO, "CAas::UpdateConfig", L"写入域失败");
+    return;
+  }
+  if (const wchar_t* reason = toSdk ? UnusedBecause(entry, http) : nullptr)
+    QS_LOG(LOG_WARN, "CAas::UpdateConfig", L"%s=%s is not used: %s", key.c_str(), address.c_str(), reason);
 }
 
 int CAas::IsHttp(const std::wstring& address, const std::wstring& entry, bool& hasScheme) {

@@ -71,10 +71,12 @@ bool ReadFoundBlock(AccountXml& xml, Record& record, const F (&fields)[N]) {
 }
 
 // A plain error reply. Its client-version block is taken only from an HTTPS reply: over
-// plain HTTP anyone on the way could have written it.
+// plain HTTP anyone on the way could have written it. A plain reply never carries a token,
+// so its "return" 0 is a success without token (1), never a log-in.
 int ParsePlainReply(AccountXml& xml, ThirdPartyAasLoginRsp& rsp, bool secure) {
   xml.Has(L"return");
   const int result = LeadingInt(xml.FoundText());
+  if (result == 0) return 1;
   if (result == 9434) {
     rsp.serverInfo.bClientVersion = secure && xml.Find(L"clientVersion") &&
                                     ReadFoundBlock(xml, rsp.serverInfo, kVersionFields);

@@ -186,7 +186,9 @@ int CAas::thirdPartyLogin(const ThirdPartyAasLoginPara& para, ThirdPartyAasLogin
 }
 
 // The worker owns the parameter copy and, with a callback, the result copy and itself. An
-// exception ends the roads; the callback still hears the last result.
+// exception ends the roads; the callback still hears the last result. The body's password
+// material stands in the token only while the roads run: a log-in that ends without a
+// token of the server's leaves the token empty.
 unsigned CAas::ThreadOfThirdLogin(tagThirdLoginThreadParam* param) {
   std::unique_ptr<ThirdPartyAasLoginPara> para(param->pPara);
   param->pPara = nullptr;
@@ -198,6 +200,7 @@ unsigned CAas::ThreadOfThirdLogin(tagThirdLoginThreadParam* param) {
   } catch (...) {
     QS_LOG(LOG_ERROR, "CAas::ThreadOfThirdLogin", L"Execption Error [%s]", L"unknown");
   }
+  if (last != 0) SetSessionText(&AasState::token, L"");
   param->nResult = last;
   return static_cast<unsigned>(FinishThirdLogin(param));
 }

@@ -9,6 +9,7 @@
 #include "server/src/sigvault/CertFolder.h"
 #include "server/src/certstore/CertStore.h"
 #include "server/src/config/IConfig.h"
+#include "server/src/login/Login.h"
 
 namespace aastest {
 
@@ -74,9 +75,16 @@ void AasEmulatorTest::Script(const std::string& road, const std::string& kind, i
        payload);
 }
 
-std::string AasEmulatorTest::SmsCode(const std::string& account) {
-  return Hook("aas-sms-code", "?account=" + account, {}, false);
+std::wstring AasEmulatorTest::RequestSmsCode() {
+  CLogin* login = CLogin::getLoginInstance();
+  login->InitConfigParam(CIConfig::GetConfigParam());
+  tagGetDyncPasswdRet ret;
+  if (login->getDyncPasswd({Account(), L"", L"", L""}, ret, nullptr, nullptr) != 0) return {};
+  const std::string code = Hook("code", "?kind=dync&key=" + emulator_->DemoAccount(), {}, false);
+  return code.rfind("<status", 0) == 0 ? std::wstring() : plat::FromUtf8(code);
 }
+
+std::string AasEmulatorTest::LastLoginBody() { return Hook("aas-login-body", "", {}, false); }
 
 std::vector<std::string> AasEmulatorTest::Requests() {
   std::vector<std::string> requests;

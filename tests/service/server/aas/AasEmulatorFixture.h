@@ -25,7 +25,12 @@ class AasEmulatorTest : public support::EmulatorSuite {
   // Scripts the next encrypted log-in replies (see the emulator's aas-login-script hook).
   static void Script(const std::string& road, const std::string& kind, int code, int count = 1,
                      const std::string& payload = {});
-  static std::string SmsCode(const std::string& account);
+  // The dynamic password as a user gets one: the client asks the account service to send
+  // it (CLogin::getDyncPasswd), the user reads the SMS (the emulator's record of the codes
+  // it sent). Empty when the request failed.
+  static std::wstring RequestSmsCode();
+  // The last log-in body of the HTTP road, as the emulator decrypted it.
+  static std::string LastLoginBody();
 
   // The journal's paths with their scheme ("http /fernix/thirdlogin.do"), in order.
   static std::vector<std::string> Requests();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -9,7 +10,11 @@
 
 #include "AasEmulatorFixture.h"
 #include "plat/Text.h"
+#include "plat/Tick.h"
+#include "plat/WorkerRegistry.h"
+#include "plat/XmlCursor.h"
 #include "server/src/config/IConfig.h"
+#include "server/src/disk/ICatalog.h"
 #include "server/src/log/Log.h"
 
 namespace aastest {
@@ -44,7 +49,86 @@ TEST_F(AasEmulatorTest, FirstSignInFetchesTheCertificate) {
   EXPECT_EQ(CAas::GetUserID(), rsp.strUserid);
   EXPECT_EQ(CAas::GetBASE64Token(), rsp.strAccessToken);
   EXPECT_EQ(CIConfig::GetConfigParam()->SrvInfoVer, L"1");
-  EXPECT_EQ(rsp.serverInfo.strRifurl, plat::FromUtf8(emulator_->HttpBase() + "/lumoraApp"));
+  EXPECT_EQ(rsp.serverInfo.strRifurl, plat::FromUtf8(emulator_->HttpsBase() + "/lumoraApp"));
+}
+
+// The service address the log-in hands out (over the HTTP road) is the one the cloud-disk
+// classes use next, in place of the one configured before.
+TEST_F(AasEmulatorTest, HandedOutAddressServesTheNextDiskRequest) {
+  StoreCertificates();
+  const std::wstring configured = CIConfig::GetConfigParam()->OSE_HTTPS;
+  SetSdk(L"OSE_HTTPS", L"https://127.0.0.1:1/lumoraApp");
+  ThirdPartyAasLoginRsp rsp;
+  const int signedIn = SignIn(rsp);
+  const std::wstring stored = CIConfig::GetConfigValue(L"OSE_HTTPS", L"SDK");
+  SetSdk(L"OSE_HTTPS", configured);
+  ASSERT_EQ(signedIn, 0);
+  EXPECT_EQ(Journal().back().scheme, "http");
+  EXPECT_EQ(stored, plat::FromUtf8(emulator_->HttpsBase() + "/lumoraApp"));
+  tagQryCtnCtlgCountRet counts;
+  EXPECT_EQ(CICatalog::QryCtnCtlgCount({Account()}, counts, false), 0);
+  EXPECT_EQ(Requests().back(), "https /lumoraApp/devapp/ICatalog");
+}
+
+struct BodyCase {
+  const char* name;
+  const wchar_t* pintype;
+  bool optional;  // pid, verify code, log-in mode and a stored table version
+  std::vector<std::wstring> elements;
+};
+
+// The log-in body as the server decrypts it: the elements in their order for a password
+// (pin type 9) and an SMS code (pin type 8), with and without the optional elements.
+TEST_F(AasEmulatorTest, LoginBodyElementsInOrder) {
+  const BodyCase cases[] = {
+      {"password", L"9", false, {L"msisdn", L"random", L"secinfo", L"version", L"clienttype", L"pintype", L"cpid"}},
+      {"password, all", L"9", true,
+       {L"msisdn", L"random", L"secinfo", L"version", L"clienttype", L"pintype", L"cpid", L"extInfo", L"verfycode",
+        L"loginMode", L"srvInfoVer"}},
+      {"sms code", L"8", false, {L"msisdn", L"version", L"clienttype", L"pintype", L"dycpwd", L"cpid"}},
+      {"sms code, all", L"8", true,
+       {L"msisdn", L"version", L"clienttype", L"pintype", L"dycpwd", L"cpid", L"extInfo", L"verfycode", L"loginMode",
+        L"srvInfoVer"}},
+  };
+  for (const BodyCase& c : cases) {
+    SetUp();
+    StoreCertificates();
+    SetSdk(L"SrvInfoVer", c.optional ? L"7" : L"");
+    const bool sms = std::wstring(c.pintype) == L"8";
+    ThirdPartyAasLoginPara para;
+    para.strAccount = Account();
+    para.strPassword = sms ? RequestSmsCode() : Password();
+    para.strPintype = c.pintype;
+    para.strClientVersion = L"1.0";
+    if (c.optional) {
+      para.strPid = L"P1";
+      para.strVerfyCode = L"V1";
+      para.strLoginMode = L"1";
+    }
+    ThirdPartyAasLoginRsp rsp;
+    EXPECT_EQ(CAas::thirdPartyLogin(para, rsp, nullptr, nullptr), 0) << c.name;
+    const std::string body = LastLoginBody();
+    EXPECT_EQ(body.rfind("<root>", 0), 0u) << c.name << ": " << body;
+    plat::XmlCursor xml;
+    ASSERT_TRUE(xml.SetDoc(plat::FromUtf8(body)) && xml.FindElem(L"root")) << c.name << ": " << body;
+    std::vector<std::wstring> names;
+    std::map<std::wstring, std::wstring> values;
+    while (xml.FindChildElem()) {
+      names.push_back(xml.GetChildTagName());
+      values[names.back()] = xml.GetChildData();
+    }
+    EXPECT_EQ(names, c.elements) << c.name;
+    EXPECT_EQ(values[L"msisdn"], Account()) << c.name;
+    EXPECT_EQ(values[L"pintype"], c.pintype) << c.name;
+    if (sms) {
+      EXPECT_EQ(values[L"dycpwd"], para.strPassword) << c.name;  // the secinfo digest is checked by the sign-in
+    }
+    if (c.optional) {
+      EXPECT_EQ(values[L"extInfo"], L"<pid>P1</pid>") << c.name;
+      EXPECT_EQ(values[L"srvInfoVer"], L"7") << c.name;
+    }
+  }
+  SetSdk(L"SrvInfoVer", L"");
 }
 
 // No log record holds the password, the token or the access token,
@@ -90,6 +174,7 @@ TEST_F(AasEmulatorTest, RoadsAndFallbacks) {
       {"200059509 encrypted", {{"http", "encrypted", 200059509, 2}}, "", 0, {h, c, h, s}},
       {"encrypted 1", {{"http", "encrypted", 1, 2}}, "", 0, {h, c, h, s}},
       {"no token is final", {{"http", "notoken", 0, 1}}, "", 1, {h}},
+      {"plain success is no log-in", {{"http", "plain", 0, 1}}, "", 1, {h}},
       {"unverified upgrade goes to https", {{"http", "plain", 9434, 1}}, "", 0, {h, s}},
       {"upgrade over https", {{"any", "plain", 9434, 2}}, "", 9434, {h, s}},
       {"https road fails", {{"http", "plain", 9103, 2}, {"https", "encrypted", 200059509, 1}}, "", -21, {h, c, h, s}},
@@ -103,6 +188,8 @@ TEST_F(AasEmulatorTest, RoadsAndFallbacks) {
     ThirdPartyAasLoginRsp rsp;
     EXPECT_EQ(SignIn(rsp), road.result) << road.name;
     EXPECT_EQ(Requests(), road.requests) << road.name;
+    // Only the server's token stays; the digest the body sent never does.
+    EXPECT_EQ(CAas::GetToken(), road.result == 0 ? rsp.strToken : L"") << road.name;
   }
 }
 
@@ -114,7 +201,7 @@ TEST_F(AasEmulatorTest, UpgradeRequiredOverHttps) {
   EXPECT_EQ(SignIn(rsp), 9434);
   EXPECT_TRUE(rsp.serverInfo.bClientVersion);
   EXPECT_EQ(rsp.serverInfo.strVersion, L"9.9");
-  EXPECT_EQ(CAas::GetToken().size(), 40u);  // the digest the log-in sent; no session stored
+  EXPECT_EQ(CAas::GetToken(), L"");  // no session; the digest the log-in sent does not stay
 }
 
 struct CredentialCase {
@@ -140,22 +227,27 @@ TEST_F(AasEmulatorTest, WrongCredentials) {
   }
 }
 
-// Pin type 8 sends the SMS code as "dycpwd", over the HTTPS road as well (the reply key
-// then derives from the code).
+// The SMS sign-in as a user goes through it: the client has the code sent, the user types
+// it in; pin type 8 sends it as "dycpwd", over the HTTPS road as well (the reply key then
+// derives from the code), and the code is used up.
 TEST_F(AasEmulatorTest, SmsCodeSignIn) {
   StoreCertificates();
   Script("http", "plain", 9103, 2);
   ThirdPartyAasLoginPara para;
   para.strAccount = Account();
-  para.strPassword = plat::FromUtf8(SmsCode(emulator_->DemoAccount()));
+  para.strPassword = RequestSmsCode();
+  ASSERT_EQ(para.strPassword.size(), 6u);
   para.strPintype = L"8";
   ThirdPartyAasLoginRsp rsp;
   EXPECT_EQ(CAas::thirdPartyLogin(para, rsp, nullptr, nullptr), 0);
+  EXPECT_EQ(Requests().front(), "https /fernix/getDyncPasswd.do");
   const support::JournalEntry https = Journal().back();
   EXPECT_EQ(https.scheme, "https");
   EXPECT_THAT(https.body, HasSubstr("<dycpwd>"));
   EXPECT_THAT(https.body, Not(HasSubstr("<secinfo>")));
   EXPECT_EQ(CAas::GetToken(), rsp.strToken);
+  ThirdPartyAasLoginRsp again;
+  EXPECT_EQ(CAas::thirdPartyLogin(para, again, nullptr, nullptr), 9439);
 }
 
 // With a callback the call returns 0 at once and the callback runs once, on another
@@ -168,6 +260,7 @@ TEST_F(AasEmulatorTest, AsynchronousSignIn) {
   StoreCertificates();
   Script("http", "plain", 9103, 2);
   int marker = 0;
+  const std::size_t workers = plat::DetachedWorkerCount();
   const int queued = CAas::thirdPartyLogin(
       Account(), Password(), L"1.0", L"", [](int result, const ThirdPartyAasLoginRsp& rsp) {
         std::lock_guard<std::mutex> guard(lock);
@@ -179,7 +272,9 @@ TEST_F(AasEmulatorTest, AsynchronousSignIn) {
   std::unique_lock<std::mutex> guard(lock);
   ASSERT_TRUE(done.wait_for(guard, std::chrono::seconds(60), [] { return !calls.empty(); }));
   guard.unlock();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Once the log-in's worker has ended, no further callback can come.
+  for (int waited = 0; plat::DetachedWorkerCount() > workers && waited < 10000; waited += 10) plat::Sleep(10);
+  guard.lock();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], std::make_pair(0, static_cast<void*>(&marker)));
 }

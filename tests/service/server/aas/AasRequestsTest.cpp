@@ -115,8 +115,8 @@ TEST_F(AasRequests, LogoutAndTicket) {
   EXPECT_TRUE(refused.strTmpTicket.empty());
 }
 
-// Password changes over HTTPS: with the old password, with an SMS code; a refused
-// asynchronous send reports "-1" at once.
+// Password changes over HTTPS: with the old password, with the dynamic password the client
+// had sent (used up by the reset); a refused asynchronous send reports "-1" at once.
 TEST_F(AasRequests, PasswordChanges) {
   ResultOfModifyPwd wrong = CAas::PcModifyPwd(Account(), L"0", L"nope", L"New12345", nullptr, nullptr);
   EXPECT_EQ(wrong.strResultCode, L"9432");
@@ -128,7 +128,8 @@ TEST_F(AasRequests, PasswordChanges) {
   ThirdPartyAasLoginRsp rsp;
   StoreCertificates();
   EXPECT_EQ(SignIn(rsp, L"New12345"), 0);
-  const std::wstring code = plat::FromUtf8(SmsCode(emulator_->DemoAccount()));
+  const std::wstring code = RequestSmsCode();
+  ASSERT_EQ(code.size(), 6u);
   Reply<ResultOfModifyPwd>::Reset();
   ResultOfModifyPwd queued =
       CAas::ModifyPwd(Account(), code, Password(), reinterpret_cast<void*>(&Reply<ResultOfModifyPwd>::CallbackWithData), nullptr);
@@ -136,6 +137,7 @@ TEST_F(AasRequests, PasswordChanges) {
   ASSERT_TRUE(Reply<ResultOfModifyPwd>::Wait());
   EXPECT_EQ(Reply<ResultOfModifyPwd>::result, 0);
   EXPECT_EQ(SignIn(rsp), 0);
+  EXPECT_EQ(CAas::ModifyPwd(Account(), code, L"Other123", nullptr, nullptr).strResultCode, L"9439") << "used up";
   CHttpX::StopReq(1);
   ResultOfModifyPwd refused =
       CAas::ModifyPwd(Account(), code, Password(), reinterpret_cast<void*>(&Reply<ResultOfModifyPwd>::CallbackWithData), nullptr);

@@ -15,6 +15,8 @@
 #include "server/src/config/IConfig.h"
 #include "server/src/aas/LoginReplyMask.h"
 #include "server/src/aas/SystemInfo.h"
+#include "server/src/log/Log.h"
+#include "service/LogFixture.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -137,6 +139,48 @@ TEST_F(AasTest, EmptyFieldsReadBack) {
             L"id.example:8443");
 }
 
+struct UnusedAddressCase {
+  const wchar_t* entry;
+  const wchar_t* address;
+  const wchar_t* allowPlain;
+  const wchar_t* key;  // where it lands
+  bool logged;
+};
+
+// An address the table hands out that will not be used is logged with its key: one under a
+// key the configuration does not read, plain HTTP for requests that go over HTTPS only.
+TEST_F(AasTest, UnusedAddressesAreLogged) {
+  const UnusedAddressCase cases[] = {
+      {L"OSE", L"http://ose1.example:80/lumoraApp", L"0", L"OSE_HTTP", true},
+      {L"OSE", L"http://ose2.example:80/lumoraApp", L"1", L"OSE_HTTP", false},
+      {L"OSE", L"https://ose3.example/lumoraApp", L"0", L"OSE_HTTPS", false},
+      {L"REPORT", L"https://report1.example", L"0", L"REPORT_HTTPS", true},
+      {L"REPORT", L"report2.example:80", L"1", L"REPORT_HTTP", true},
+      {L"MARKET", L"market1.example:80", L"0", L"MARKET_HTTP", false},
+      {L"MARKET", L"https://market2.example", L"0", L"MARKET_HTTPS", true},
+      {L"CAL", L"cal1.example:8443", L"0", L"CAL_HTTPS", true},
+      {L"EDIT", L"https://edit1.example", L"0", L"EDIT_HTTPS", false},
+  };
+  SetSdk(L"IsLogEncode", L"0");
+  CLog::m_bStop = 0;
+  CLog::Instance()->Init(L"aas-address.log", LOG_TRACE);
+  for (const UnusedAddressCase& c : cases) {
+    SetSdk(L"AllowPlainHttp", c.allowPlain);
+    std::wstring address = c.address;
+    CAas::UpdateConfig(address, c.entry, true, false);
+  }
+  QS_LOG(LOG_INFO, "AasTest", L"marker");
+  const std::string path = plat::ToUtf8(CLog::Instance()->GetLogFilePath());
+  CLog::StopLogInstance(nullptr);
+  const std::string log = WaitForFileText(path, "marker");
+  ASSERT_THAT(log, HasSubstr("marker"));
+  for (const UnusedAddressCase& c : cases) {
+    const std::string line = plat::ToUtf8(std::wstring(c.key) + L"=" + c.address + L" is not used");
+    EXPECT_EQ(log.find(line) != std::string::npos, c.logged) << line;
+    EXPECT_FALSE(Sdk(c.key).empty()) << "written all the same: " << line;
+  }
+}
+
 // Server addresses that could not be URLs, or would break the file, are not written.
 TEST_F(AasTest, UnusableAddressesAreRefused) {
   for (const wchar_t* address : {L"evil.example:80\r\nOSE_HTTPS=x", L"a b:80", L"a\"b:80", L"a<b>:80"}) {
@@ -239,7 +283,7 @@ struct PlainReplyCase {
 
 // Plain replies of either road: the code is the result and nothing else is stored; a
 // client-version block counts only over HTTPS; a ticket comes from "serverinfo" after
-// "return".
+// "return"; a plain "return" 0 carries no token, so it is a success without token (1).
 TEST_F(AasTest, PlainLoginReplyCodes) {
   const std::wstring token = CAas::GetToken();
   const PlainReplyCase cases[] = {
@@ -251,7 +295,8 @@ TEST_F(AasTest, PlainLoginReplyCodes) {
        true, 9434, false, L""},
       {"ticket", "<root><return>9103</return><serverinfo><tmpTicket>T1</tmpTicket><gateID>G</gateID></serverinfo></root>",
        false, 9103, false, L"T1"},
-      {"plain success", "<root><return>0</return><token>X</token></root>", true, 0, false, L""},
+      {"plain success over https", "<root><return>0</return><token>X</token></root>", true, 1, false, L""},
+      {"plain success over http", "<root><return>0</return></root>", false, 1, false, L""},
   };
   for (const PlainReplyCase& c : cases) {
     ThirdPartyAasLoginRsp rsp;
