@@ -8,9 +8,10 @@ namespace {
 
 constexpr wchar_t kSection[] = L"SDK";
 
+// The default stands in for a missing key only: an empty value reads as a number 0 and as
+// an empty code list.
 std::wstring ReadSetting(const wchar_t* key, const wchar_t* fallback) {
-  std::wstring value = CIConfig::GetConfigValue(key, kSection);
-  return value.empty() ? fallback : value;
+  return CIConfig::GetConfigValue(key, kSection, fallback);
 }
 
 int ReadNumber(const wchar_t* key, const wchar_t* fallback) { return WStringToInt(ReadSetting(key, fallback)); }

@@ -11,7 +11,8 @@ class CNetConfig {
  public:
   CNetConfig();
 
-  // Reads every value; a key that is missing or empty takes its default. Returns 1.
+  // Reads every value; a missing key takes its default, a key with an empty value reads 0
+  // (a number) or no code (a code list). Returns 1.
   int LoadConfig();
 
   // Passed unchanged to the HTTP client library (KiB/s; 0 or below: no limit).

@@ -37,10 +37,12 @@ std::wstring GetConfigFileName() {
   return (m_strConfigDir.empty() ? ProgramFolder() : m_strConfigDir) + kFileName;
 }
 
-// At most `capacity` characters of a value of the configuration file.
-std::wstring ReadValue(const wchar_t* section, const wchar_t* key, std::size_t capacity) {
+// At most `capacity` characters of a value of the configuration file; fallback when the
+// key is missing.
+std::wstring ReadValue(const wchar_t* section, const wchar_t* key, std::size_t capacity,
+                       const wchar_t* fallback = L"") {
   std::vector<wchar_t> buffer(capacity + 1);
-  plat::DWORD length = plat::GetPrivateProfileStringW(section, key, L"", buffer.data(),
+  plat::DWORD length = plat::GetPrivateProfileStringW(section, key, fallback, buffer.data(),
                                                        static_cast<plat::DWORD>(buffer.size()),
                                                        GetConfigFileName().c_str());
   return std::wstring(buffer.data(), length);
@@ -123,8 +125,9 @@ void CIConfig::SetUserType(int userType) { m_nUserType = userType; }
 
 int CIConfig::GetUserType() { return m_nUserType; }
 
-std::wstring CIConfig::GetConfigValue(const std::wstring& key, const std::wstring& section) {
-  return ReadValue(section.c_str(), key.c_str(), 1023);
+std::wstring CIConfig::GetConfigValue(const std::wstring& key, const std::wstring& section,
+                                      const std::wstring& fallback) {
+  return ReadValue(section.c_str(), key.c_str(), 1023, fallback.c_str());
 }
 
 void CIConfig::SetConfigValue(const std::wstring& value, const std::wstring& key,

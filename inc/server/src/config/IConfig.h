@@ -36,8 +36,10 @@ class ORVANE_EXPORT CIConfig {
   static void SetUserType(int userType);
   static int GetUserType();
 
-  // A value of the file, up to 1,023 characters; empty when missing.
-  static std::wstring GetConfigValue(const std::wstring& key, const std::wstring& section);
+  // A value of the file, up to 1,023 characters; fallback when the key is missing (a key
+  // with an empty value reads empty).
+  static std::wstring GetConfigValue(const std::wstring& key, const std::wstring& section,
+                                     const std::wstring& fallback = {});
   static void SetConfigValue(const std::wstring& value, const std::wstring& key,
                              const std::wstring& section);
   // Writes into the file, or with a file name into that file in the program folder. 0 when

@@ -10,6 +10,7 @@
 #include "http/curl/NetConfig.h"
 #include "http/curl/ResultCode.h"
 #include "plat/Folders.h"
+#include "plat/Text.h"
 #include "server/src/config/IConfig.h"
 #include "support/TempHome.h"
 
@@ -208,6 +209,34 @@ TEST_F(NetConfig, CodeListsAndNumbers) {
   EXPECT_EQ(config.m_setUploadCode, (std::set<int>{0, 201}));
   EXPECT_EQ(config.m_nConnectTimeOut, 7);
   EXPECT_EQ(config.m_nDownLoadLimitSpeed, 0);
+}
+
+struct SettingCase {
+  const char* name;
+  const char* lines;  // section "SDK" of a file of the test's own
+  int connectTimeOut;
+  int downLoadLimitSpeed;
+  std::set<int> downLoadCodes;
+};
+
+// Only a missing key takes the default: an empty value is the number 0 and no code.
+TEST_F(NetConfig, DefaultOnlyForAMissingKey) {
+  const SettingCase cases[] = {
+      {"missing", "", 10, -1, {200}},
+      {"empty", "ConnectTimeOut=\nDownLoadLimitSpeed=\nDownLoadCode=\n", 0, 0, {}},
+      {"blank", "ConnectTimeOut=  \nDownLoadLimitSpeed= \nDownLoadCode= \n", 0, 0, {}},
+      {"set", "ConnectTimeOut=7\nDownLoadLimitSpeed=-1\nDownLoadCode=206\n", 7, -1, {206}},
+  };
+  support::TempDir dir;
+  CIConfig::SetConfigDir(plat::FromUtf8(dir.Path()) + L"/");
+  for (const SettingCase& c : cases) {
+    support::WriteFile(dir.File("sdkconfig.ini"), std::string("[SDK]\n") + c.lines);
+    CNetConfig config;
+    EXPECT_EQ(config.m_nConnectTimeOut, c.connectTimeOut) << c.name;
+    EXPECT_EQ(config.m_nDownLoadLimitSpeed, c.downLoadLimitSpeed) << c.name;
+    EXPECT_EQ(config.m_setDownLoadCode, c.downLoadCodes) << c.name;
+  }
+  CIConfig::SetConfigDir(L"");
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "service/DiskFixture.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
+#include "server/src/aas/Aas.h"
+#include "server/src/config/IConfig.h"
 #include "server/src/transfer/IUploadAndDownload.h"
 #include "server/src/task/TaskInfo.h"
 #include "http/httpx/HttpX.h"
@@ -15,6 +19,45 @@ namespace {
 
 constexpr char kLogUploadPath[] = "/marketPlat/outerFeedbackFileUpload.action";
 constexpr char kFeedbackPath[] = "/marketPlat/feedback.action";
+
+// The shipped sdkconfig.ini as the user's whole configuration, with the host and port of
+// every address rewritten to the emulator's (scheme and path kept) and the emulator's CA
+// trusted; the user's copy comes back at the end of the scope.
+class ShippedConfiguration {
+ public:
+  ShippedConfiguration() : saved_(support::ReadFile(UserCopy())) {
+    std::string text;
+    std::istringstream lines(support::ReadFile(plat::JoinPath(plat::ProgramDir(), "sdkconfig.ini")));
+    for (std::string line; std::getline(lines, line);) {
+      text += (line.rfind("CAFile=", 0) == 0 ? "CAFile=" + ServiceTest::Emu().CaCert() : AtTheEmulator(line)) + "\n";
+    }
+    support::WriteFile(UserCopy(), text);
+    CIConfig::InitConfigParam(nullptr);
+  }
+  ~ShippedConfiguration() {
+    support::WriteFile(UserCopy(), saved_);
+    CIConfig::InitConfigParam(nullptr);
+  }
+  ShippedConfiguration(const ShippedConfiguration&) = delete;
+  ShippedConfiguration& operator=(const ShippedConfiguration&) = delete;
+
+ private:
+  static std::string UserCopy() { return ServiceEnvironment::Home().File("config/sdkconfig.ini"); }
+
+  static std::string AtTheEmulator(const std::string& line) {
+    static const std::regex kAddress(R"((https?)://[^/\s]+)");
+    std::string out;
+    std::size_t done = 0;
+    for (std::sregex_iterator it(line.begin(), line.end(), kAddress), end; it != end; ++it) {
+      const bool https = (*it)[1] == "https";
+      out += line.substr(done, it->position() - done) + (https ? ServiceTest::Emu().HttpsBase() : ServiceTest::Emu().HttpBase());
+      done = it->position() + it->length();
+    }
+    return out + line.substr(done);
+  }
+
+  const std::string saved_;
+};
 
 class FeedbackTest : public DiskTest {
  protected:
@@ -174,6 +217,27 @@ TEST_F(FeedbackTest, TokenStaysHomeWhenItCannotGoSafely) {
   }
   EXPECT_TRUE(Requests(kFeedbackPath).empty());
   EXPECT_TRUE(Requests(kLogUploadPath).empty());
+}
+
+// The configuration as shipped, pointed at the emulator, carries a log archive and the
+// feedback naming it through: the feedback service's address is HTTPS, so its token may go.
+TEST_F(FeedbackTest, ShippedConfigurationCarriesTheFeedback) {
+  ShippedConfiguration shipped;
+  CAas::SetTokenInfo(Account(), plat::FromUtf8(kToken), plat::FromUtf8(kDevice));
+  const std::wstring report = CIConfig::GetConfigParam()->REPORT_HTTP;
+  ASSERT_EQ(report.rfind(HttpsUrl(), 0), 0u) << plat::ToUtf8(report);
+  const std::string archive(3000, 'a');
+  tagUploadLogRequestParam upload = LogUpload(archive.size());
+  upload.url = report;
+  tagUploadLogRequestRet ret;
+  ASSERT_EQ(CIUploadAndDownload::UploadLogFileRequest(upload, ret, false), 0);
+  EXPECT_TRUE(UploadArchive(ret, archive) & STATUS_SUCC);
+  tagFeedbackParam feedback = Feedback();
+  feedback.url = report;
+  feedback.fileId = ret.fileId;
+  EXPECT_EQ(CIUploadAndDownload::FeedBack(feedback, false), 0);
+  EXPECT_EQ(Received(ret.fileId), L"3000");
+  EXPECT_EQ(Requests(kFeedbackPath).size(), 1u);
 }
 
 // The readers of the feedback service's replies.
