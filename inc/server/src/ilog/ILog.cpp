@@ -55,18 +55,6 @@ COprLogQueue& Queue() {
   return queue;
 }
 
-// The worker's upload: the batch synchronously, so that it is dropped only once accepted.
-int UploadBatch(const std::vector<std::wstring>& texts) {
-  tagRecordOprLogExRet ret;
-  return CILog::RecordOprLogEx({texts}, ret, false);
-}
-
-COprLogUploader& Uploader() {
-  BatchFrame();  // made first, so that it outlives the worker at exit
-  static COprLogUploader uploader(Queue(), [] { return BatchFrame().IsInit(); }, &UploadBatch);
-  return uploader;
-}
-
 std::wstring ClientVersion() { return CIConfig::GetConfigParam()->Version; }
 
 using Field = std::wstring tagUserBehaviorLog::*;
@@ -154,6 +142,30 @@ int ReadResult(const std::wstring& reply, bool logMissing) {
   return -1;
 }
 
+FrameRequest BatchRequest(const char* operation, const std::vector<std::wstring>& texts) {
+  return {operation, EN_ILOG_RECORDOPRLOGEX, BatchDocument(texts)};
+}
+
+// The worker's upload, synchronous: false (the batch is kept) only when the exchange
+// failed; a batch the service refused is logged and done with.
+bool UploadBatch(const std::vector<std::wstring>& texts) {
+  std::wstring reply;
+  if (BatchFrame().Send(BatchRequest("CILog::UpData", texts), CallForm::Sync(), reply)) return false;
+  tagRecordOprLogExRet ret;
+  const int result = CILog::ParseRecordOprLogExRet(reply, ret);
+  if (result != 0) {
+    QS_LOG(LOG_WARN, "CILog::UpData", L"the service refused %d records (result %d); they are dropped",
+           static_cast<int>(texts.size()), result);
+  }
+  return true;
+}
+
+COprLogUploader& Uploader() {
+  BatchFrame();  // made first, so that it outlives the worker at exit
+  static COprLogUploader uploader(Queue(), [] { return BatchFrame().IsInit(); }, &UploadBatch);
+  return uploader;
+}
+
 }  // namespace
 
 void CILog::InitILog(const std::wstring& user, const std::wstring& baseUrl, const std::wstring& token,
@@ -186,16 +198,15 @@ int CILog::RecordOprLogEx(const tagRecordOprLogExParam& param, tagRecordOprLogEx
     QS_LOG(LOG_ERROR, "CILog::RecordOprLogEx", L"ILog尚未初始化！\r\n");
     return -2;
   }
-  const FrameRequest request{"CILog::RecordOprLogEx", EN_ILOG_RECORDOPRLOGEX,
-                             BatchDocument(param.vecUserBehaviorLog)};
-  return Send(BatchFrame(), request, async, ret, &CILog::ParseRecordOprLogExRet);
+  return Send(BatchFrame(), BatchRequest("CILog::RecordOprLogEx", param.vecUserBehaviorLog), async, ret,
+              &CILog::ParseRecordOprLogExRet);
 }
 
 int CILog::ParseRecordOprLogExRet(const std::wstring& reply, tagRecordOprLogExRet&) { return ReadResult(reply, true); }
 
 int CILog::RecordOprLog(const tagRecordOprLogParam& param, tagRecordOprLogRet& ret, bool async) {
   if (!RecordFrame().IsInit()) return -2;
-  const FrameRequest request{"CILog::RecordOprLog", static_cast<EN_CALLBACK>(0), RecordDocument(param)};
+  const FrameRequest request{"CILog::RecordOprLog", EN_ILOG_RECORDOPRLOGEX, RecordDocument(param)};
   return Send(RecordFrame(), request, async, ret, &CILog::ParseRecordOprLogRet);
 }
 

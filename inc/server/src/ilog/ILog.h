@@ -38,7 +38,8 @@ class ORVANE_EXPORT CILog {
   // A batch of record texts, each in a CDATA section of its own.
   static int RecordOprLogEx(const tagRecordOprLogExParam& param, tagRecordOprLogExRet& ret, bool async);
   static int ParseRecordOprLogExRet(const std::wstring& reply, tagRecordOprLogExRet& ret);
-  // One record of the older form, posted to base address + "/lumoraApp/devapp/ILog".
+  // One record of the older form, posted to base address + "/lumoraApp/devapp/ILog";
+  // asynchronous replies go to the row of 8000 as the batch's do.
   static int RecordOprLog(const tagRecordOprLogParam& param, tagRecordOprLogRet& ret, bool async);
   static int ParseRecordOprLogRet(const std::wstring& reply, tagRecordOprLogRet& ret);
 

@@ -8,6 +8,7 @@
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "server/src/ilog/EventLock.h"
+#include "server/src/log/Log.h"
 
 namespace {
 
@@ -46,17 +47,56 @@ bool ReadAll(plat::File& file, std::string* bytes) {
   return true;
 }
 
-// The entries of a queue file's bytes, up to the first one that is not whole and valid.
-void ParseEntries(std::string_view bytes, std::vector<std::wstring>* texts) {
-  while (bytes.size() >= kLengthBytes) {
-    const std::int32_t units = ReadLength(bytes);
-    if (units <= 0 || static_cast<std::size_t>(units) > COprLogQueue::kMaxUnits) return;
-    const std::size_t size = 2 * static_cast<std::size_t>(units);
-    if (bytes.size() - kLengthBytes < size) return;
-    std::wstring text = plat::FromUtf16Le(bytes.data() + kLengthBytes, size, true);
-    if (!text.empty()) texts->push_back(std::move(text));
-    bytes.remove_prefix(kLengthBytes + size);
+// Where the entries of a queue file's bytes start, up to the first one that is not whole
+// and valid, followed by the end of the last of them.
+std::vector<std::size_t> EntryStarts(std::string_view bytes) {
+  std::vector<std::size_t> starts;
+  std::size_t at = 0;
+  while (bytes.size() - at >= kLengthBytes) {
+    const std::int32_t units = ReadLength(bytes.substr(at));
+    if (units <= 0 || static_cast<std::size_t>(units) > COprLogQueue::kMaxUnits) break;
+    const std::size_t size = kLengthBytes + 2 * static_cast<std::size_t>(units);
+    if (bytes.size() - at < size) break;
+    starts.push_back(at);
+    at += size;
   }
+  starts.push_back(at);
+  return starts;
+}
+
+void ParseEntries(std::string_view bytes, std::vector<std::wstring>* texts) {
+  const std::vector<std::size_t> starts = EntryStarts(bytes);
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    const std::size_t text = starts[i] + kLengthBytes;
+    std::wstring decoded = plat::FromUtf16Le(bytes.data() + text, starts[i + 1] - text, true);
+    if (!decoded.empty()) texts->push_back(std::move(decoded));
+  }
+}
+
+// Rewrites the open queue file in place with its newest entries and entry, together within
+// kMaxQueueBytes; the number of entries dropped, or -1 when the file could not be rewritten.
+int RewriteWithRoom(plat::File& file, const std::string& entry) {
+  std::string bytes;
+  if (file.Seek(0, plat::SeekOrigin::Begin) != 0 || !ReadAll(file, &bytes)) return -1;
+  const std::vector<std::size_t> starts = EntryStarts(bytes);
+  std::size_t first = 0;
+  while (first + 1 < starts.size() && starts.back() - starts[first] + entry.size() > COprLogQueue::kMaxQueueBytes)
+    ++first;
+  const std::string kept = bytes.substr(starts[first], starts.back() - starts[first]) + entry;
+  if (file.Seek(0, plat::SeekOrigin::Begin) != 0 || file.Write(kept.data(), kept.size()) != 0) return -1;
+  file.SetEnd();
+  return static_cast<int>(first);
+}
+
+// Appends entry, making room first when the file would pass kMaxQueueBytes.
+bool AppendWithinBound(plat::File& file, const std::string& entry) {
+  plat::INT64 size = 0;
+  if (file.Size(&size) != 0) return false;
+  if (static_cast<std::size_t>(size) + entry.size() <= COprLogQueue::kMaxQueueBytes) return AppendBytes(file, entry);
+  const int dropped = RewriteWithRoom(file, entry);
+  if (dropped < 0) return false;
+  QS_LOG(LOG_WARN, "COprLogQueue::Append", L"the queue file is full: %d oldest records dropped", dropped);
+  return true;
 }
 
 }  // namespace
@@ -82,7 +122,7 @@ int COprLogQueue::Append(const std::wstring& text) {
                 plat::FileShare::Exclusive) != 0) {
     return kNotQueued;
   }
-  const bool written = AppendBytes(file, LengthBytes(static_cast<std::uint32_t>(units)) + plat::ToUtf16Le(text));
+  const bool written = AppendWithinBound(file, LengthBytes(static_cast<std::uint32_t>(units)) + plat::ToUtf16Le(text));
   return written ? kQueued : kNotQueued;
 }
 

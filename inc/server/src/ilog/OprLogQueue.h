@@ -8,9 +8,11 @@
 
 // The operation-log queue: a file of entries, each a signed 32-bit little-endian length N
 // (UTF-16 units, 1 to 65534) followed by the text as N UTF-16LE units, with no header.
-// Records are appended to the queue file; the uploader moves that file aside as the
-// pending batch and deletes the batch only once the service has accepted it, so a failed
-// upload is sent again and records queued meanwhile wait behind it.
+// Records are appended to the queue file, which never grows past kMaxQueueBytes: a record
+// that would pass it makes room by dropping the oldest records (logged). The uploader moves
+// the file aside as the pending batch and deletes the batch once the service answered, so
+// only a batch whose exchange failed is sent again, and records queued meanwhile wait
+// behind it.
 //
 // Every step runs under the queue lock (an auto-reset event, waited for at most 3 s; a
 // step whose wait runs out does nothing and reports it) and opens its file with an
@@ -19,6 +21,9 @@
 class COprLogQueue {
  public:
   static constexpr std::size_t kMaxUnits = 65534;
+  // About a thousand records of the usual size (well above the 40 that trigger an upload),
+  // or eight of the largest.
+  static constexpr std::size_t kMaxQueueBytes = 1 << 20;
   static constexpr plat::DWORD kLockWaitMs = 3000;
 
   // Results of Append.
@@ -31,8 +36,9 @@ class COprLogQueue {
   COprLogQueue(const COprLogQueue&) = delete;
   COprLogQueue& operator=(const COprLogQueue&) = delete;
 
-  // Appends one entry; a write that fails is cut off again, so the file never ends in half
-  // an entry.
+  // Appends one entry, first dropping the oldest ones (a rewrite of the file in place) when
+  // the file would pass kMaxQueueBytes; a plain append that fails is cut off again, so the
+  // file never ends in half an entry.
   int Append(const std::wstring& text);
 
   // The texts of the pending batch, oldest first; when there is none, the queue file

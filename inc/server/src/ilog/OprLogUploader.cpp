@@ -41,7 +41,7 @@ bool COprLogUploader::SendBatch() {
   passes_ = 0;
   if (!texts.empty()) {
     logCount_ = 0;
-    if (upload_(texts) != 0) return true;
+    if (!upload_(texts)) return true;
   }
   queue_.DropBatch();
   return true;

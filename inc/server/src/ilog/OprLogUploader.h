@@ -14,8 +14,8 @@
 // nothing until the service is ready. The queue is taken on the first ready pass, then
 // when more than kPeriodPasses passes went by since, or on the next pass once
 // kCountTrigger records were queued since the last batch was sent. The batch is sent
-// synchronously on the worker and dropped only when the upload gives 0; a batch that
-// failed is sent again on the next occasion.
+// synchronously on the worker; once the service answered it is dropped (the upload logs a
+// refusal), and only a batch whose exchange failed is sent again on the next occasion.
 //
 // The owner stops the worker with a bounded wait (the destructor waits
 // plat::Thread::kDestroyWaitMs). ready and upload run on the worker, with no lock of this
@@ -23,7 +23,8 @@
 class COprLogUploader {
  public:
   using Ready = std::function<bool()>;
-  using Upload = std::function<int(const std::vector<std::wstring>& texts)>;  // 0: accepted
+  // true once the service answered, accepted or refused; false when the exchange failed.
+  using Upload = std::function<bool(const std::vector<std::wstring>& texts)>;
 
   static constexpr int kPeriodPasses = 300;
   static constexpr int kCountTrigger = 40;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "service/DiskFixture.h"
+#include "service/LogFixture.h"
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
@@ -268,37 +269,73 @@ TEST_F(ILogTest, WorkerUploadsWhatWasQueued) {
   }());
 }
 
-// A batch the service refused stays queued and goes out again, before the records queued
-// later, on the pass after 40 more records.
-TEST_F(ILogTest, RefusedBatchGoesOutAgain) {
+// The worker's first upload meets a fault; then 40 more records make the next batch go
+// out. What the service stored and what is still queued, once it stored count records.
+struct AfterFault {
+  bool firstSent = false;    // the first batch was tried
+  bool keptAfter = false;    // and still pending afterwards
+  std::vector<Stored> stored;
+  bool pendingGone = false;
+  std::vector<std::wstring> waiting;
+};
+
+AfterFault UploadThroughFault(const support::EmulatorFault& fault, std::size_t count) {
+  AfterFault after;
+  ServiceTest::Emu().AddFault(fault);
+  HomeQueue().Append(L"<key>Mgr.Before</key>");
+  tagUserBehaviorLog first = Record(L"Mgr.First");
+  CILog::RecordOprLogExAndXml(first, true);
+  for (int i = 0; i < 100 && ServiceTest::Requests(kBatchPath).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  after.firstSent = !ServiceTest::Requests(kBatchPath).empty();
+  after.keptAfter = plat::FileExists(HomeQueue().PendingPath());
+  ServiceTest::Emu().Reset();
+  for (int i = 0; i < 40; ++i) {
+    tagUserBehaviorLog log = Record(L"Mgr.Later");
+    CILog::RecordOprLogExAndXml(log, true);
+  }
+  after.stored = WaitForStored(count);
+  after.pendingGone = GoneSoon(HomeQueue().PendingPath());
+  HomeQueue().TakeBatch(&after.waiting);
+  return after;
+}
+
+// A batch the service refused with a result code is dropped (and logged): the 40 records
+// queued later go out on their own.
+TEST_F(ILogTest, RefusedBatchIsDropped) {
   EXPECT_IN_FRESH_PROCESS([] {
-    ServiceTest::Emu().AddFault(support::EmulatorFault::Code(kBatchPath, 9304));
-    HomeQueue().Append(L"<key>Mgr.Before</key>");
-    tagUserBehaviorLog first = Record(L"Mgr.First");
-    CILog::RecordOprLogExAndXml(first, true);
-    for (int i = 0; i < 100 && ServiceTest::Requests(kBatchPath).empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const bool kept = StoredRecords().empty() && plat::FileExists(HomeQueue().PendingPath());
-    for (int i = 0; i < 40; ++i) {
-      tagUserBehaviorLog log = Record(L"Mgr.Later");
-      CILog::RecordOprLogExAndXml(log, true);
-    }
-    const std::vector<Stored> stored = WaitForStored(2);
-    const bool dropped = GoneSoon(HomeQueue().PendingPath());
-    std::vector<std::wstring> waiting;
-    HomeQueue().TakeBatch(&waiting);
-    return kept && dropped && stored.size() == 2 && stored[0].text == L"<key>Mgr.Before</key>" && waiting.size() == 40;
+    CLog::m_bStop = 0;
+    CLog::Instance()->Init(L"ilog-refused.log", LOG_TRACE);
+    const AfterFault after = UploadThroughFault(support::EmulatorFault::Code(kBatchPath, 9304), 40);
+    QS_LOG(LOG_INFO, "ILogTest", L"marker");
+    const std::string path = plat::ToUtf8(CLog::Instance()->GetLogFilePath());
+    CLog::StopLogInstance(nullptr);
+    const std::string log = WaitForFileText(path, "marker");
+    return after.firstSent && after.stored.size() == 40 && after.stored[0].text.rfind(L"<key>Mgr.Later</key>", 0) == 0 &&
+           after.pendingGone && after.waiting.empty() &&
+           log.find("the service refused 2 records (result 9304); they are dropped") != std::string::npos;
   }());
 }
 
-// Once stopped, the worker sends nothing more; records still go to the queue file.
+// A batch whose exchange failed stays queued and goes out again, before the records queued
+// later, on the pass after 40 more records.
+TEST_F(ILogTest, FailedExchangeKeepsTheBatch) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    // a retry on a fresh connection is dropped too
+    const AfterFault after = UploadThroughFault(support::EmulatorFault::Drop(kBatchPath).Always(), 2);
+    return after.firstSent && after.keptAfter && after.stored.size() == 2 &&
+           after.stored[0].text == L"<key>Mgr.Before</key>" && after.pendingGone && after.waiting.size() == 40;
+  }());
+}
+
+// Once stopped, the worker sends nothing more; records still go to the queue file. The
+// stop joins the worker and no record starts another, so nothing can be sent later either.
 TEST_F(ILogTest, StoppedWorkerSendsNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     CILog::StopWorkingThread();
     tagUserBehaviorLog log = Record(L"Mgr.AfterStop");
     const bool queued = CILog::RecordOprLogExAndXml(log, true) == 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     return queued && plat::FileExists(HomeQueue().QueuePath()) && ServiceTest::Requests(kBatchPath).empty();
   }());
 }

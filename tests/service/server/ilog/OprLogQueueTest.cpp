@@ -137,6 +137,27 @@ TEST_F(OprLogQueueTest, PendingBatchStaysUntilDropped) {
   EXPECT_EQ(Take(), (std::vector<std::wstring>{L"<key>c</key>"}));
 }
 
+// The queue file never passes its bound: a record that would pass it drops the oldest
+// records, and the newest stay whole and in order; a damaged tail goes with them.
+TEST_F(OprLogQueueTest, FullFileDropsTheOldestRecords) {
+  constexpr std::size_t kUnits = 30000;
+  const auto text = [](int i) {
+    const std::wstring key = L"<key>" + std::to_wstring(i) + L"</key>";
+    return key + std::wstring(kUnits - key.size(), L'x');
+  };
+  const std::size_t fit = COprLogQueue::kMaxQueueBytes / (4 + 2 * kUnits);
+  const int total = static_cast<int>(fit) + 3;
+  for (int i = 0; i < total; ++i) {
+    ASSERT_EQ(queue_.Append(text(i)), COprLogQueue::kQueued) << i;
+    EXPECT_LE(QueueBytes().size(), COprLogQueue::kMaxQueueBytes) << i;
+  }
+  support::WriteFile(queue_.QueuePath(), QueueBytes() + Length(-1));
+  ASSERT_EQ(queue_.Append(text(total)), COprLogQueue::kQueued);
+  const std::vector<std::wstring> texts = Take();
+  ASSERT_EQ(texts.size(), fit);
+  for (std::size_t i = 0; i < fit; ++i) EXPECT_EQ(texts[i], text(static_cast<int>(i) + total + 1 - static_cast<int>(fit)));
+}
+
 // Nothing queued gives an empty batch and no file.
 TEST_F(OprLogQueueTest, NothingQueuedGivesAnEmptyBatch) {
   EXPECT_TRUE(Take().empty());

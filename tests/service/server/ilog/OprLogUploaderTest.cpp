@@ -13,7 +13,7 @@
 namespace {
 
 // Drives the worker's passes by hand, with a service that is ready when told and an upload
-// that records each batch and answers with the next scripted result.
+// that records each batch and reports, as scripted, whether the service answered.
 class OprLogUploaderTest : public ::testing::Test {
  protected:
   void Queue(int count) {
@@ -32,14 +32,14 @@ class OprLogUploaderTest : public ::testing::Test {
   support::TempDir dir_;
   COprLogQueue queue_{dir_.File("OrvaneReport")};
   bool ready_ = true;
-  std::vector<int> results_;  // upload results in order; 0 once used up
+  std::vector<bool> answered_;  // per upload in order: false for a failed exchange; true once used up
   std::vector<std::vector<std::wstring>> batches_;
   int next_ = 0;
   COprLogUploader uploader_{queue_, [this] { return ready_; },
                             [this](const std::vector<std::wstring>& texts) {
                               batches_.push_back(texts);
                               const std::size_t i = batches_.size() - 1;
-                              return i < results_.size() ? results_[i] : 0;
+                              return i < answered_.size() ? answered_[i] : true;
                             }};
 };
 
@@ -79,9 +79,10 @@ TEST_F(OprLogUploaderTest, ScheduleOfTheFollowingBatches) {
   EXPECT_EQ(BatchSize(1), static_cast<std::size_t>(COprLogUploader::kCountTrigger));
 }
 
-// A batch the service did not accept is kept and sent again, before anything queued later.
-TEST_F(OprLogUploaderTest, RefusedBatchIsSentAgain) {
-  results_ = {9304, -1, 0, 0};
+// A batch whose exchange failed is kept and sent again, before anything queued later; once
+// the service answered it is gone.
+TEST_F(OprLogUploaderTest, FailedExchangeIsSentAgain) {
+  answered_ = {false, false, true, true};
   Queue(2);
   Passes(1);
   Queue(1);
