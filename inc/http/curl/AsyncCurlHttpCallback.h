@@ -2,6 +2,8 @@
 
 #include "http/curl/SyncCurlHttpCallback.h"
 
+struct tagASyncHttpRet;
+
 // The completion of asynchronous requests, run on the library's callback threads: fills the
 // tagASyncHttpRet as the synchronous completion does, calls its completion routine (inside
 // an OperationCodeScope with the request's operation code) and deletes the record.
@@ -14,5 +16,6 @@ class AsyncCurlHttpCallback : public SyncCurlHttpCallback {
   void requestFail(plat::http::HttpRequest* request, int code) override;
 
  private:
-  static void Deliver(plat::http::HttpRequest* request, const char* where);
+  // Calls the record's completion routine (a fault inside it is logged) and deletes it.
+  static void Deliver(tagASyncHttpRet* ret, const char* where);
 };

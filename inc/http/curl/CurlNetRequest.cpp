@@ -109,8 +109,8 @@ bool CCurlNetRequest::sRequest(tagSyncHttpRet*& ret, const std::wstring& url, co
   if (!body.empty()) request->setPostData(body);
   ConfigRequest(request.get(), true);
   ApplyCAFile();
-  QS_LOG(LOG_INFO, kSend, L"Request[0x%p] 发送网络请求前====>[请示是否是同步 (%d)]：URL[%s]\r\n%s\r\n%u", request.get(),
-         sync ? 1 : 0, url, header, static_cast<unsigned>(body.size()));
+  QS_LOG(LOG_INFO, kSend, L"Request[0x%p] 发送网络请求前====>[请示是否是同步 (%d)]：URL[%s]\r\n%s\r\n%s", request.get(),
+         sync ? 1 : 0, url, header, std::to_wstring(body.size()));
   plat::http::HttpRequest* sent = request.get();
   std::int64_t id = m_client->sendRequest(sent);
   if (id == 0) return false;

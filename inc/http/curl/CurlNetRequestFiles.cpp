@@ -22,14 +22,20 @@ constexpr wchar_t kAcceptOff[] = L"m_AcceptReq已设置为FALSE,请求不再发�
 // Any pointer with every bit set stands for an invalid handle.
 bool IsInvalid(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer) == UINTPTR_MAX; }
 
+enum class Direction { Download, Upload };
+
 // The checks every transfer start makes; false (logged) when the task cannot be sent.
-bool IsSendable(tagTaskInfo* task, const char* where) {
+bool IsSendable(tagTaskInfo* task, const char* where, Direction direction) {
   if (!task || IsInvalid(task)) {
     QS_LOG(LOG_ERROR, where, L"TaskContext is invalid[0x%p]", task);
     return false;
   }
   if (!task->GetFile()->IsOpen()) {
-    QS_LOG(LOG_ERROR, where, L"TaskContext is of file handle is invalid [0x%p].%s", task, task->m_strLocalPath);
+    if (direction == Direction::Upload) {
+      QS_LOG(LOG_ERROR, where, L"上传文件句柄无效，%s", task->m_strLocalPath);
+    } else {
+      QS_LOG(LOG_ERROR, where, L"TaskContext is of file handle is invalid [0x%p].", task);
+    }
     return false;
   }
   if (!task->HasFinishedEvent()) {
@@ -82,7 +88,7 @@ bool CCurlNetRequest::sDownLoadFile(tagTaskInfo* task) {
     QS_LOG(LOG_ERROR, kWhere, kAcceptOff);
     return false;
   }
-  if (!IsSendable(task, kWhere)) return false;
+  if (!IsSendable(task, kWhere, Direction::Download)) return false;
   if (task->WaitFinished(10)) {
     task->SetState(STATUS_FAILED);
     QS_LOG(LOG_ERROR, kWhere, L"TaskContext's CanDelete flag is set true.");
@@ -116,9 +122,9 @@ bool CCurlNetRequest::sUpLoadFile(tagTaskInfo* task) {
     QS_LOG(LOG_ERROR, kWhere, kAcceptOff);
     return false;
   }
-  if (!IsSendable(task, kWhere)) return false;
+  if (!IsSendable(task, kWhere, Direction::Upload)) return false;
   if (task->WaitFinished(0)) {
-    QS_LOG(LOG_ERROR, kWhere, L"TaskContext's CanDelete flag is set true.%s", task->m_strLocalPath);
+    QS_LOG(LOG_ERROR, kWhere, L"TaskContext's CanDelete flag is set true.");
     return false;
   }
   return sUpLoadFile(task->m_strUrl, task->m_strHeader, task->GetFile(), task, task->m_nPriority);

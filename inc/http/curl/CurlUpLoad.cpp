@@ -61,8 +61,7 @@ int tagCurlUpLoad::ReadPlain(plat::INT64 id, char* buffer, unsigned int chunk) {
     return -1;
   }
   if (error != plat::ERROR_SUCCESS) {
-    QS_LOG(LOG_ERROR, kRead, L"Requset [Id = %lld] 读文件内容失败[%s]。%s", id, m_strLocalPath,
-           CLog::GetLastErrorString(static_cast<plat::DWORD>(m_hFile->LastErrno())));
+    QS_LOG(LOG_ERROR, kRead, L"Requset [Id = %lld] 读文件内容失败[%s]。", id, m_strLocalPath);
     return -3;
   }
   AddDone(read);

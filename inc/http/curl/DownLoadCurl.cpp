@@ -63,7 +63,8 @@ bool tagDownLoadCurl::Drain(plat::INT64 id) {
     QS_LOG(LOG_INFO, kWrite, L"Request[ID=%lld] 下载任务停止", id);
   } else {
     if (error == plat::ERROR_DISK_FULL) m_bDiskFull = true;
-    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 写文件内容失败[%s]。%s", id, m_strLocalPath,
+    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 写文件失败【%s】", id, m_strLocalPath);
+    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 写文件内容失败[%s]。", id,
            CLog::GetLastErrorString(static_cast<plat::DWORD>(m_hFile->LastErrno())));
   }
   m_pending.clear();

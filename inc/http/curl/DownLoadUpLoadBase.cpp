@@ -61,8 +61,14 @@ plat::DWORD tagDownLoadUpLoadBase::SuccessState(const std::string& responseHeade
     QS_LOG(LOG_INFO, kWhere, L"Request [ID=%lld] DownloadOrUpload file sucess[%s]", id, m_strLocalPath);
     return STATUS_SUCC;
   }
-  QS_LOG(LOG_INFO, kWhere, L"Request [ID=%lld] %s file fail[%s] 已传送大小[%lld]/总的大小[%lld].大小不一致", id,
-         upload ? L"Upload" : L"Download", m_strLocalPath, done, total);
+  if (upload) {
+    QS_LOG(LOG_INFO, kWhere,
+           L"Request [ID=%lld] Upload file fail[%s] 已传送大小[%lld]/总的大小[%lld].大小不一致，但是服务器返回200 OK以及Result 0", id,
+           m_strLocalPath, done, total);
+  } else {
+    QS_LOG(LOG_INFO, kWhere, L"Request [ID=%lld] Download file fail[%s] 已传送大小[%lld]/总的大小[%lld].大小不一致", id,
+           m_strLocalPath, done, total);
+  }
   return STATUS_FAILED;
 }
 

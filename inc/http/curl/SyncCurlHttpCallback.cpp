@@ -27,36 +27,38 @@ void SyncCurlHttpCallback::requestSuccess(plat::http::HttpRequest* request, plat
   constexpr char kWhere[] = "SyncCurlHttpCallback::requestSuccess";
   CCurlNetRequest::ResetNetState(1);
   if (!request || !response) {
-    QS_LOG(LOG_ERROR, kWhere, L"返回参数为空,%S(0x%p,0x%p,%d)。", kWhere, request, response, static_cast<int>(seconds));
+    QS_LOG(LOG_ERROR, kWhere, L"返回参数为空,%s(0x%p,0x%p,%d)。", L"SyncCurlHttpCallback::requestSuccess", request, response,
+           static_cast<int>(seconds));
     return;
   }
   CRequestHttpClient::NoteSuccess();
   tagSyncHttpRet* ret = RecordOf(request);
   if (!ret) {
     QS_LOG(LOG_ERROR, kWhere,
-           L"Request [ID=%lld] Success ,%S(0x%p,0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
-           request->getRequestID(), kWhere, request, response, static_cast<int>(seconds));
+           L"Request [ID=%lld] Success ,%s(0x%p,0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
+           request->getRequestID(), L"SyncCurlHttpCallback::requestSuccess", request, response,
+           static_cast<int>(seconds));
     return;
   }
   Fill(*ret, *response);
   engine_.CheckResultIsSpecialCode(ret->strHeader, ret->strBody);
-  QS_LOG(LOG_INFO, kWhere, L"Request[ID=%lld] success ==> \r\n%s\r\n%u", request->getRequestID(),
-         AnsiToWide(HeaderBlockForLog(response->getResponseHeader())), static_cast<unsigned>(ret->strBodyA.size()));
+  QS_LOG(LOG_INFO, kWhere, L"Request[ID=%lld] success ==> \r\n%s\r\n%s", request->getRequestID(),
+         AnsiToWide(HeaderBlockForLog(response->getResponseHeader())), std::to_wstring(ret->strBodyA.size()));
 }
 
 void SyncCurlHttpCallback::requestFail(plat::http::HttpRequest* request, int code) {
   constexpr char kWhere[] = "SyncCurlHttpCallback::requestFail";
   CCurlNetRequest::ResetNetState(code == 10004 || code == 10006 ? 0 : 1);
   if (!request) {
-    QS_LOG(LOG_ERROR, kWhere, L"返回参数为空,%S(0x%p,%d)。", kWhere, request, code);
+    QS_LOG(LOG_ERROR, kWhere, L"返回参数为空,%s(0x%p,%d)。", L"SyncCurlHttpCallback::requestFail", request, code);
     return;
   }
   CRequestHttpClient::NoteFailure();
   tagSyncHttpRet* ret = RecordOf(request);
   if (!ret) {
     QS_LOG(LOG_ERROR, kWhere,
-           L"Request [ID=%lld]fail ,%S(0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
-           request->getRequestID(), kWhere, request, code);
+           L"Request [ID=%lld]fail ,%s(0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
+           request->getRequestID(), L"SyncCurlHttpCallback::requestFail", request, code);
     return;
   }
   CCurlCodeMap::Entry entry = CCurlCodeMap::Find(code);

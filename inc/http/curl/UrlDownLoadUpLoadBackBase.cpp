@@ -14,15 +14,16 @@ void CUrlDownLoadUpLoadBackBase::requestSuccess(plat::http::HttpRequest* request
   constexpr char kWhere[] = "CUrlDownLoadUpLoadBackBase::requestSuccess";
   CCurlNetRequest::ResetNetState(1);
   if (!request || !response) {
-    QS_LOG(LOG_ERROR, kWhere, L"DownloadOrUpload file fail ,%S(0x%p,0x%p,%d),返回参数为空，无法确定是哪个请求。", kWhere,
-           request, response, static_cast<int>(seconds));
+    QS_LOG(LOG_ERROR, kWhere, L"DownloadOrUpload file fail ,%s(0x%p,0x%p,%d),返回参数为空，无法确定是哪个请求。",
+           L"CUrlDownLoadUpLoadBackBase::requestSuccess", request, response, static_cast<int>(seconds));
     return;
   }
   tagDownLoadUpLoadBase* context = ContextOf(request);
   if (!context) {
     QS_LOG(LOG_ERROR, kWhere,
-           L"Request [ID=%lld]DownloadOrUpload file fail ,%S(0x%p,0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
-           request->getRequestID(), kWhere, request, response, static_cast<int>(seconds));
+           L"Request [ID=%lld]DownloadOrUpload file fail ,%s(0x%p,0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
+           request->getRequestID(), L"CUrlDownLoadUpLoadBackBase::requestSuccess", request, response,
+           static_cast<int>(seconds));
     return;
   }
   CRequestHttpClient::NoteSuccess();
@@ -34,15 +35,15 @@ void CUrlDownLoadUpLoadBackBase::requestFail(plat::http::HttpRequest* request, i
   constexpr char kWhere[] = "CUrlDownLoadUpLoadBackBase::requestFail";
   CCurlNetRequest::ResetNetState(code == 10004 || code == 10006 ? 0 : 1);
   if (!request) {
-    QS_LOG(LOG_ERROR, kWhere, L"DownloadOrUpload file fail ,%S(0x%p,%d),返回参数为空，无法确定是哪个请求。", kWhere, request,
-           code);
+    QS_LOG(LOG_ERROR, kWhere, L"DownloadOrUpload file fail ,%s(0x%p,%d),返回参数为空，无法确定是哪个请求。",
+           L"CUrlDownLoadUpLoadBackBase::requestFail", request, code);
     return;
   }
   tagDownLoadUpLoadBase* context = ContextOf(request);
   if (!context) {
     QS_LOG(LOG_ERROR, kWhere,
-           L"Request [ID=%lld] DownloadOrUpload file fail ,%S(0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
-           request->getRequestID(), kWhere, request, code);
+           L"Request [ID=%lld] DownloadOrUpload file fail ,%s(0x%p,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
+           request->getRequestID(), L"CUrlDownLoadUpLoadBackBase::requestFail", request, code);
     return;
   }
   CRequestHttpClient::NoteFailure();
@@ -56,8 +57,9 @@ void CUrlDownLoadUpLoadBackBase::requestProgress(plat::http::HttpRequest* reques
   tagDownLoadUpLoadBase* context = request ? ContextOf(request) : nullptr;
   if (!context) {
     QS_LOG(LOG_ERROR, "CUrlDownLoadUpLoadBackBase::requestProgress",
-           L"Request [ID= %lld] DownloadOrUpload file fail ,返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
-           request ? request->getRequestID() : 0);
+           L"Request [ID= %lld] DownloadOrUpload file fail ,%s(0x%p,%d,%d,%d),返回参数不为空，但是用户上下文参数无效，无法确定是哪个请求。",
+           request ? request->getRequestID() : 0, L"CUrlDownLoadUpLoadBackBase::requestProgress", request,
+           static_cast<int>(now), static_cast<int>(total), static_cast<int>(rate));
     return;
   }
   context->UpCurrentPositionInfo(now, total, rate);

@@ -31,19 +31,25 @@ constexpr plat::DWORD kRequestFault = STATUS_ERROR | STATUS_DOWNLOAD;
 
 struct OpenFailure {
   int code;
-  const wchar_t* text;  // %s: the error's description
+  const wchar_t* text;
+  bool withError;  // the text's %s takes the error's description
 };
 
 constexpr OpenFailure kOpenFailures[] = {
-    {HTTPX_ERR_INTERNET_OPEN, L"ERR_HTTPX_INTERNET_OPEN: %s"},
-    {HTTPX_ERR_PARSE_URL, L"ERR_HTTPX_PARSE_URL %s"},
-    {HTTPX_ERR_CONNECT, L"ERR_HTTPX_INTERNET_CONNECT: %s"},
-    {HTTPX_ERR_OPEN_REQUEST, L"ERR_HTTPX_OPEN_REQUEST: %s"},
+    {HTTPX_ERR_INTERNET_OPEN, L"ERR_HTTPX_INTERNET_OPEN: %s", true},
+    {HTTPX_ERR_PARSE_URL, L"ERR_HTTPX_PARSE_URL", false},
+    {HTTPX_ERR_CONNECT, L"ERR_HTTPX_INTERNET_CONNECT: %s", true},
+    {HTTPX_ERR_OPEN_REQUEST, L"ERR_HTTPX_OPEN_REQUEST: %s", true},
 };
 
 void LogOpenFailure(int code, const std::wstring& error) {
   for (const OpenFailure& failure : kOpenFailures) {
-    if (failure.code == code) QS_LOG(LOG_ERROR, "CHttpX::InternetOpenConnectRequest", failure.text, error.c_str());
+    if (failure.code != code) continue;
+    if (failure.withError) {
+      QS_LOG(LOG_ERROR, "CHttpX::InternetOpenConnectRequest", failure.text, error.c_str());
+    } else {
+      QS_LOG(LOG_ERROR, "CHttpX::InternetOpenConnectRequest", failure.text);
+    }
   }
 }
 
@@ -113,7 +119,10 @@ int CHttpX::InternetOpenConnectRequest(CWinInetRequest& request, const std::wstr
   options.readBlock = readBlock;
   const int code = request.Open(options);
   if (code != HTTPX_OK) LogOpenFailure(code, request.LastErrorText());
-  QS_LOG(LOG_INFO, "CHttpX::InternetOpenConnectRequest", L"iRet = %d hRequest %p", code, static_cast<void*>(&request));
+  // One easy handle stands for WinInet's session, connection and request handles.
+  void* handle = static_cast<void*>(&request);
+  QS_LOG(LOG_INFO, "CHttpX::InternetOpenConnectRequest", L"iRet = %d hSession %p hConnect %p  hRequest %p", code,
+         handle, handle, handle);
   return code;
 }
 
@@ -228,7 +237,7 @@ void CHttpX::SettleDownloadState(tagTaskInfo& task, int code, plat::DWORD writeE
 
 int CHttpX::AsyncClientHTTPServer_WinInet(const tagAsyncClientHTTPServerParam& param) {
   if (m_bStopReq) return HTTPX_ERR_STOPPED;
-  return GuardedCall("CHttpX::AsyncClientHTTPServer_WinInet", HTTPX_ERR_EXCEPTION, [&] {
+  const auto start = [&] {
     auto context = std::make_shared<tagHttpCallBackContext>();
     context->param = param;
     QS_LOG(LOG_INFO, "CHttpX::AsyncClientHTTPServer_WinInet", L"CHttpX.Async, url = \n%s\n\n header = \n%s\n\n body = \n%s\n\n",
@@ -244,7 +253,13 @@ int CHttpX::AsyncClientHTTPServer_WinInet(const tagAsyncClientHTTPServerParam& p
     if (plat::RunDetached("httpx-wininet", [context] { RunAsyncWinInet(context); })) return HTTPX_OK;
     RemoveAsyncHttp(key);
     return HTTPX_ERR_SEND;
-  });
+  };
+  try {
+    return start();
+  } catch (...) {
+    QS_LOG(LOG_ERROR, "CHttpX::AsyncClientHTTPServer_WinInet", L"Excption happen.");
+    return HTTPX_ERR_EXCEPTION;
+  }
 }
 
 void CHttpX::RunAsyncWinInet(const std::shared_ptr<tagHttpCallBackContext>& context) {

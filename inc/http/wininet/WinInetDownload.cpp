@@ -70,17 +70,22 @@ void CWinInetDownload::Prepare() {
 
 bool CWinInetDownload::OnData(const char* data, std::size_t size) {
   if (phase_ == Phase::Waiting && !Begin()) {
-    if (request_.StatusCode() < 200 || request_.StatusCode() > 299) {
-      QS_LOG(LOG_ERROR, kFunction, L"%s", std::to_wstring(size).c_str());
-    }
+    if (ErrorStatus()) QS_LOG(LOG_ERROR, kFunction, L"%s", std::to_wstring(size).c_str());
     return false;
   }
   if (phase_ != Phase::Writing) return false;
-  return gzip_ ? WriteInflated(data, size) : WriteOut(data, size);
+  return gzip_ ? WriteInflated(data, size) : WriteOut(data, size, L"%s, %I64d/%I64d");
 }
 
 void CWinInetDownload::Complete() {
-  if (phase_ == Phase::Waiting) Begin();
+  const bool noBody = phase_ == Phase::Waiting;
+  if (noBody) Begin();
+  if (ErrorStatus()) {
+    // the one read of an error reply's body, which never brought a byte
+    if (noBody && request_.ReadError() != 0) QS_LOG(LOG_ERROR, kFunction, L"InternetReadFile < 200 >= 300 Fail!");
+    if (noBody && request_.ReadError() == 0) QS_LOG(LOG_ERROR, kFunction, L"%s", L"0");
+    return;
+  }
   if (request_.ReadError() != 0) {
     QS_LOG(LOG_ERROR, kFunction, L"InternetReadFile  GetLastError = %d", request_.ReadError());
     task_.SetErrorText(std::to_wstring(request_.ReadError()));
@@ -95,14 +100,16 @@ void CWinInetDownload::Complete() {
   }
 }
 
+bool CWinInetDownload::ErrorStatus() const { return request_.StatusCode() < 200 || request_.StatusCode() > 299; }
+
 bool CWinInetDownload::Begin() {
   phase_ = Phase::Ended;
   const std::string& headers = request_.RawHeaders();
   QS_LOG(LOG_TRACE, kFunction, L"HTTP_QUERY_RAW_HEADERS_CRLF \n%s", AnsiToWide(headers).c_str());
   const int status = request_.StatusCode();
-  QS_LOG(LOG_TRACE, kFunction, L"STATUS_CODE %d", status);
+  QS_LOG(LOG_TRACE, kFunction, L"STATUS_CODE %s", std::to_wstring(status).c_str());
   task_.SetErrorText(std::to_wstring(status));
-  if (status < 200 || status > 299) return false;
+  if (ErrorStatus()) return false;
   gzip_ = ResponseHeaderValue(headers, "Content-Encoding") == std::optional<std::string>("gzip");
   if (!CheckResume() || !TakeLength() || StoppedElsewhere()) return false;
   if (gzip_) inflater_ = std::make_unique<CDownloadInflater>();
@@ -164,7 +171,7 @@ bool CWinInetDownload::WriteInflated(const char* data, std::size_t size) {
     }
     in += consumed;
     size -= consumed;
-    if (produced > 0 && (StoppedElsewhere() || !WriteOut(reinterpret_cast<const char*>(out_.data()), produced))) {
+    if (produced > 0 && (StoppedElsewhere() || !WriteOut(reinterpret_cast<const char*>(out_.data()), produced, L"%s %I64d/%I64d"))) {
       phase_ = Phase::Ended;
       return false;
     }
@@ -176,7 +183,7 @@ bool CWinInetDownload::WriteInflated(const char* data, std::size_t size) {
   }
 }
 
-bool CWinInetDownload::WriteOut(const char* data, std::size_t size) {
+bool CWinInetDownload::WriteOut(const char* data, std::size_t size, const wchar_t* progressFormat) {
   plat::DWORD error = plat::ERROR_INVALID_HANDLE;
   {
     plat::CritGuard guard(task_.m_csFile);
@@ -194,7 +201,7 @@ bool CWinInetDownload::WriteOut(const char* data, std::size_t size) {
   progress->nDoneSize += size;
   const plat::UINT64 done = progress->nDoneSize;
   task_.UnlockProgress();
-  QS_LOG(LOG_TRACE, kFunction, L"%s, %I64d/%I64d", task_.m_strLocalPath.c_str(), done, total_);
+  QS_LOG(LOG_TRACE, kFunction, progressFormat, task_.m_strLocalPath.c_str(), done, total_);
   return true;
 }
 

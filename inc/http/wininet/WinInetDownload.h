@@ -44,11 +44,14 @@ class CWinInetDownload : public IWinInetSink {
   enum class Phase { Waiting, Writing, Ended };
 
   bool Begin();
+  bool ErrorStatus() const;  // the reply's status is outside 2xx
   bool TakeLength();
   bool CheckResume();
   void Restart();
   bool WriteInflated(const char* data, std::size_t size);
-  bool WriteOut(const char* data, std::size_t size);
+  // Writes under the task's file lock and counts the bytes; progressFormat logs the
+  // progress (path, done, total).
+  bool WriteOut(const char* data, std::size_t size, const wchar_t* progressFormat);
   void FinishGzip();
   void FinishPlain();
   plat::UINT64 Done();

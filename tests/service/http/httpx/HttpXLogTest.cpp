@@ -63,4 +63,37 @@ TEST_F(HttpXLog, CredentialsAndBodiesStayOutOfTheLog) {
   }
 }
 
+// The engines' own texts, as written: a URL that cannot be parsed, the handles of an
+// opened request, an error reply's status and the length of its first block, an upload
+// whose file is not open.
+TEST_F(HttpXLog, EngineTexts) {
+  CIConfig::SetConfigValue(L"0", L"IsLogEncode", L"SDK");
+  CIConfig::InitConfigParam(nullptr);
+  CLog::m_bStop = 0;
+  CLog* log = CLog::Instance();
+  log->Init(L"httpx-texts.log", LOG_TRACE);
+  std::wstring headers;
+  int status = 0;
+  CHttpX::SyncClientHTTPServerEx_WinInet2(tagSyncClientHTTPServerParam(L"no-url", L"", L"", L"GET"), headers, status);
+  EXPECT_EQ(status, HTTPX_ERR_PARSE_URL);
+  servicetest::CannedServer server({servicetest::CannedReply("404 Not Found", "Content-Length: 5\r\n", "gone!")});
+  tagTaskInfo download(plat::FromUtf8(home_->File("download.bin")), 0, 0, 128);
+  download.m_strUrl = plat::FromUtf8(server.Url("/file"));
+  CHttpX::SyncDownLoadHttpFileEx(&download, L"GET");
+  const std::string missing = home_->File("missing.bin");
+  tagTaskInfo upload(plat::FromUtf8(missing), 0, 1, 128);
+  upload.m_strUrl = Url(kPingPath);
+  EXPECT_NE(CHttpX::AsyncUploadHttpFile(&upload), 0);
+
+  QS_LOG(LOG_INFO, "HttpXLog", L"marker");
+  const std::string path = plat::ToUtf8(log->GetLogFilePath());
+  CLog::StopLogInstance(nullptr);
+  const std::string text = WaitForFileText(path, "marker");
+  EXPECT_THAT(text, HasSubstr(":\r\nERR_HTTPX_PARSE_URL\r\n"));
+  EXPECT_THAT(text, ::testing::ContainsRegex("iRet = -13 hSession [0-9A-Fa-fx]+ hConnect [0-9A-Fa-fx]+  hRequest [0-9A-Fa-fx]+"));
+  EXPECT_THAT(text, HasSubstr(":\r\nSTATUS_CODE 404\r\n"));
+  EXPECT_THAT(text, HasSubstr(":\r\n5\r\n"));
+  EXPECT_THAT(text, HasSubstr("上传文件句柄无效，" + missing + "\r\n"));
+}
+
 }  // namespace
