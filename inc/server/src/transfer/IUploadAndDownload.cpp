@@ -62,7 +62,7 @@ std::wstring BuildHeader(const std::wstring& user, const std::wstring& token, co
 int Queue(const TransferPost& post, const std::wstring& url, const std::wstring& header, const std::wstring& body) {
   HttpCompletionRoutine complete = post.complete ? post.complete : &CServerCallBack::AsyncServerCallback;
   tagAsyncClientHTTPServerParam param(url, header, body, L"POST", complete, post.form.callback, post.form.userData);
-  param.nCallbackCode = post.complete ? 0 : post.request.code;
+  param.nCallbackCode = post.request.code;
   return CHttpX::AsyncClientHTTPServer(param);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/src/disk/ContentEditRecords.h"  // tagLiteFileVerInfo
 #include "server/src/dispatch/BaseRet.h"
 
 // Parameter and result records of the transfer class CIUploadAndDownload. Members are named
@@ -175,11 +176,6 @@ struct SyncUploadFileParam {
   std::vector<tagUploadContentInfo> uploadFileInfoList;
   std::int32_t syncType = 0;
   bool bIgnoreEvent = false;
-};
-
-struct tagLiteFileVerInfo {
-  std::wstring contentID;
-  std::wstring fileVersion;
 };
 
 struct SyncDownloadFilePara {

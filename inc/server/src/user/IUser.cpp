@@ -103,13 +103,17 @@ int CIUser::ParseGetDiskInfo(const std::wstring& reply, tagGetDiskInfoRet& ret) 
   return 0;
 }
 
+// No operation code is assigned to the request: an asynchronous reply would reach no row.
 int CIUser::GetLoginLog(const tagGetLoginLogParam& param, tagGetLoginLogRet& ret, bool async) {
+  if (async) {
+    QS_LOG(LOG_ERROR, "CIUser::GetLoginLog", L"no operation code: the request is synchronous only");
+    return -1;
+  }
   FrameRequest request{"CIUser::GetLoginLog", static_cast<EN_CALLBACK>(0),
                        BuildDocument(L"getLoginLog", [&](plat::XmlCursor& xml) {
                          AddChildren(xml, {{L"user", param.user}, {L"type", param.type}});
                        })};
-  return Frame().Call(request, CallForm::Flag(async, reinterpret_cast<void*>(ret.lpFunction), nullptr), ret,
-                      &CIUser::ParseGetLoginLog);
+  return Frame().Call(request, CallForm::Sync(), ret, &CIUser::ParseGetLoginLog);
 }
 
 int CIUser::ParseGetLoginLog(const std::wstring& reply, tagGetLoginLogRet& ret) {

@@ -15,8 +15,8 @@
 //
 // Synchronous calls block the calling thread in the HTTP layer. Asynchronous calls return
 // at once with the record untouched; the caller files the record's lpFunction under the
-// operation's code first (301 for GetDiskInfo; GetLoginLog has none of its own). The
-// callback runs on an engine thread with a fresh record that lives only for the call.
+// operation's code first (301 for GetDiskInfo). The callback runs on an engine thread
+// with a fresh record that lives only for the call.
 class ORVANE_EXPORT CIUser {
  public:
   // Stores the session and builds the header block (no session id, no Accept line); the
@@ -29,6 +29,8 @@ class ORVANE_EXPORT CIUser {
   // "freeDiskSize", then "diskSize" after it (or from the start when it is missing).
   static int ParseGetDiskInfo(const std::wstring& reply, tagGetDiskInfoRet& ret);
 
+  // Synchronous only: with async set it sends nothing and returns -1 (no operation code of
+  // its own, so no row could take the reply).
   static int GetLoginLog(const tagGetLoginLogParam& param, tagGetLoginLogRet& ret, bool async);
   // The first "loginLog": every field in any order, a missing one emptied.
   static int ParseGetLoginLog(const std::wstring& reply, tagGetLoginLogRet& ret);
