@@ -281,9 +281,9 @@ TEST_F(CurlRequest, LogHidesCredentialsAndBodies) {
   const std::string body = "<ping>BODY-MARKER</ping>";
   ASSERT_TRUE(SendSync(record, PingUrl(), L"Authorization:Basic c2VjcmV0LXRva2Vu\r\nx-SKey: skey-value\r\n", body));
   std::string path = plat::ToUtf8(CLog::Instance()->GetLogFilePath());
-  CLog::StopLogInstance(nullptr);
-  CLog::m_bStop = 0;
+  CLog::StopLogInstance(nullptr);  // writes at once what is pending
   std::string log = WaitForFileText(path, "x-SKey");
+  CLog::m_bStop = 0;
   EXPECT_THAT(log, HasSubstr("Authorization"));
   EXPECT_THAT(log, HasSubstr(std::to_string(body.size())));
   EXPECT_THAT(log, Not(HasSubstr("c2VjcmV0LXRva2Vu")));

@@ -7,9 +7,21 @@
 #include <thread>
 
 #include "service/HttpXFixture.h"
+#include "http/curl/RequestHttpClient.h"
+#include "plat/Tick.h"
 #include "server/src/dispatch/OperationCodeScope.h"
 
 namespace {
+
+// True once the engine holds no request record (within 10 s): every completion that can
+// still come has come, for the engine frees a record after its completion.
+bool EngineIdle() {
+  for (int waited = 0; CRequestHttpClient::LiveCount(CRequestHttpClient::KIND_HTTP) > 0; waited += 10) {
+    if (waited >= 10000) return false;
+    plat::Sleep(10);
+  }
+  return true;
+}
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -124,7 +136,7 @@ TEST_F(HttpXFacade, StopSwitchRefusesThenReleases) {
   status = -99;
   EXPECT_THAT(plat::ToUtf8(CHttpX::SyncClientHTTPServer(Ping(), &status)), HasSubstr(kPingReply));
   EXPECT_EQ(status, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(EngineIdle());
   EXPECT_TRUE(completions_.calls.empty());
 }
 
@@ -148,7 +160,7 @@ TEST_F(HttpXFacade, AsynchronousRequestCompletesOnce) {
   EXPECT_EQ(calls[0].userData, &user);
   EXPECT_EQ(calls[0].code, 4711);
   EXPECT_NE(calls[0].thread, std::this_thread::get_id());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(EngineIdle());
   EXPECT_EQ(completions_.WaitFor(1).size(), 1u);
 }
 

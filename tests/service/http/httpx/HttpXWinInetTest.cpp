@@ -11,6 +11,7 @@
 #include "service/CannedServer.h"
 #include "service/Compressed.h"
 #include "service/HttpXFixture.h"
+#include "plat/Tick.h"
 #include "plat/Registry.h"
 #include "server/src/dispatch/OperationCodeScope.h"
 
@@ -191,10 +192,10 @@ TEST_F(HttpXWinInet, ShutDownEndsRequestsInFlight) {
   AsyncOutcome outcome;
   tagAsyncClientHTTPServerParam param(plat::FromUtf8(slow.Url("/s")), L"", L"", L"GET", &CompleteInto, nullptr, &outcome);
   ASSERT_EQ(CHttpX::AsyncClientHTTPServer_WinInet(param), HTTPX_OK);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int waited = 0; slow.Connections() == 0 && waited < 10000; waited += 10) plat::Sleep(10);  // in flight
   CHttpX::ShutDown();
   EXPECT_TRUE(WaitForWorkers(workers, 5000));
-  EXPECT_FALSE(outcome.Wait(100));
+  EXPECT_FALSE(outcome.Wait(0));  // the workers, which would report, have ended
 }
 
 // A named proxy gets the request with the absolute URL and Basic proxy authentication.

@@ -8,6 +8,7 @@
 #include "service/CannedServer.h"
 #include "http/httpx/WinInetReplyBuffer.h"
 #include "http/wininet/WinInetRequest.h"
+#include "plat/Event.h"
 #include "plat/Text.h"
 #include "support/EmulatorSuite.h"
 
@@ -234,11 +235,20 @@ TEST_F(WinInetRequest, CancelEndsARunningTransfer) {
   options.url = plat::FromUtf8(server.Url("/slow"));
   CWinInetRequest request;
   ASSERT_EQ(request.Open(options), HTTPX_OK);
+  // The first bytes of the body tell that the transfer runs and waits for more.
+  struct Began : IWinInetSink {
+    plat::Event first{plat::Event::Mode::Manual};
+    bool OnData(const char*, std::size_t) override {
+      first.Set();
+      return true;
+    }
+  } sink;
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sink.first.Wait(plat::INFINITE);
     request.Cancel();
   });
-  const int code = request.Send(nullptr);
+  const int code = request.Send(&sink);
+  sink.first.Set();  // frees the canceller should no byte have come
   canceller.join();
   EXPECT_EQ(code, HTTPX_OK);  // the reply had begun
   EXPECT_EQ(request.ReadError(), ERROR_INTERNET_OPERATION_CANCELLED);

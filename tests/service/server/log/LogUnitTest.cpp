@@ -98,8 +98,13 @@ TEST_F(LogTest, StopDropsLaterCallsAndWritesPending) {
   unit->Log(2, "f", 1, "F", L"after");
   std::string text = WaitForFileText(LogPath(), "before");
   EXPECT_THAT(text, HasSubstr("before"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_THAT(support::ReadFile(LogPath()), Not(HasSubstr("after")));
+  // A record taken after "after" reaches the file after it, had it been taken.
+  CLog::m_bStop = 0;
+  unit->Log(2, "f", 1, "F", L"marker");
+  CLog::StopLogInstance(nullptr);
+  text = WaitForFileText(LogPath(), "marker");
+  EXPECT_THAT(text, HasSubstr("marker"));
+  EXPECT_THAT(text, Not(HasSubstr("after")));
 }
 
 // Header values of Authorization and x-SKey never reach the file, whatever their case.

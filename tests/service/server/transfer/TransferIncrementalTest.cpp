@@ -87,7 +87,7 @@ TEST_F(Incremental, CloudFileRebuiltFromTheDelta) {
   EXPECT_LT(body.size(), edited.size() / 4);
   EXPECT_EQ(sent[0].Header("X-Content-Size"), std::to_string(body.size()));
   EXPECT_EQ(sent[0].Header("Range"), "bytes=0-" + std::to_string(body.size() - 1));
-  EXPECT_EQ(sent[0].Header("Content-Type"), std::string("multipart/mixed;boundary=\"") + kMultipartBoundary + "\"");
+  EXPECT_EQ(sent[0].Header("Content-Type"), "multipart/mixed;boundary=\"-----------------------7d9950509b4\"");
   EXPECT_EQ(sent[0].Header("x-EventID"), "IGNORE_EVENT");
   EXPECT_EQ(sent[0].Header("Authorization"), "") << "the servlet address is its own credential";
 }

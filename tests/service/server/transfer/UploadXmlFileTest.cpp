@@ -12,7 +12,8 @@
 
 namespace {
 
-const std::string kDelimiter = std::string("--") + kMultipartBoundary;
+// Two hyphens and the boundary: 25 hyphens in all.
+const std::string kDelimiter = "-------------------------7d9950509b4";
 
 std::string Copy(const std::string& target, const std::string& source) {
   return "Context-Type:text/xml; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\nRange:bytes=" + target +
