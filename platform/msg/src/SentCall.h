@@ -11,8 +11,8 @@ namespace plat {
 struct SentCall {
   enum class Kind { Message, Destroy };
 
-  SentCall(Kind kind, HWND hwnd, UINT message = 0, WPARAM wParam = 0, LPARAM lParam = 0)
-      : kind(kind), hwnd(hwnd), message(message), wParam(wParam), lParam(lParam) {}
+  SentCall(Kind callKind, HWND target, UINT msg = 0, WPARAM wp = 0, LPARAM lp = 0)
+      : kind(callKind), hwnd(target), message(msg), wParam(wp), lParam(lp) {}
 
   void Complete(bool wasHandled, LRESULT value) {
     handled = wasHandled;
