@@ -6,7 +6,7 @@
 #include "http/wininet/WinInetRequest.h"
 
 // Keeps the whole body of a WinInet reply as it arrived.
-class CWinInetReplyBuffer : public IWinInetSink {
+class CWinInetReplyBuffer final : public IWinInetSink {
  public:
   bool OnData(const char* data, std::size_t size) override {
     bytes.append(data, size);

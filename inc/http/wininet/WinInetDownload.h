@@ -21,7 +21,7 @@ class CDownloadInflater;
 // write checks, under the task's file lock, that the file is still open: a task stopped by
 // its owner (SetState closes the file) gets no further byte. The task's progress lock is
 // never held together with its file lock in the other order.
-class CWinInetDownload : public IWinInetSink {
+class CWinInetDownload final : public IWinInetSink {
  public:
   // block: the size of a read, and of an inflated piece.
   CWinInetDownload(tagTaskInfo& task, const CWinInetRequest& request, std::size_t block);
