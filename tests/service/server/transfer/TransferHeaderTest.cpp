@@ -147,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {L"Content-Type: name=a%0D%0AX-Evil: 1%7F.txt"}, {L"X-Evil"}},
         UploadCase{"task id with a line break", [](auto& p) { p.uploadTaskID = L"T1\nRange: bytes=0-0"; },
                    {L"UploadtaskID: T1%0ARange: bytes=0-0", L"Range: bytes=0-1023"}, {}}),
-    [](const auto& info) {
-      std::string name = info.param.what;
+    [](const auto& testInfo) {
+      std::string name = testInfo.param.what;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
