@@ -210,7 +210,7 @@ TEST_F(WinInetRequest, KeepsCompressedRepliesRaw) {
 
 // A sink that stops taking data ends the transfer without an error.
 TEST_F(WinInetRequest, SinkMayEndTheTransfer) {
-  struct FirstBlockOnly : IWinInetSink {
+  struct FirstBlockOnly final : IWinInetSink {
     bool OnData(const char*, std::size_t) override {
       ++calls;
       return false;
@@ -256,7 +256,7 @@ TEST_F(WinInetRequest, CancelEndsARunningTransfer) {
 
 // An exception of the sink leaves Send once curl has returned, so the caller's guard sees it.
 TEST_F(WinInetRequest, SinkExceptionsReachTheCaller) {
-  struct Throwing : IWinInetSink {
+  struct Throwing final : IWinInetSink {
     bool OnData(const char*, std::size_t) override { throw std::runtime_error("sink"); }
   } sink;
   CWinInetRequest request;
