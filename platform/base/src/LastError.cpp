@@ -14,6 +14,9 @@ struct ErrnoCode {
   DWORD code;
 };
 
+// The one errno table of the platform layer. EAGAIN (= EWOULDBLOCK) is a lock or share mode
+// that would block; a call site where it means a shortage of processes or threads maps it
+// there itself.
 constexpr ErrnoCode kErrnoCodes[] = {
     {0, ERROR_SUCCESS},
     {ENOENT, ERROR_FILE_NOT_FOUND},
@@ -26,10 +29,14 @@ constexpr ErrnoCode kErrnoCodes[] = {
     {ENOSPC, ERROR_DISK_FULL},
     {EDQUOT, ERROR_DISK_FULL},
     {EWOULDBLOCK, ERROR_SHARING_VIOLATION},
+    {EBUSY, ERROR_SHARING_VIOLATION},
+    {ETXTBSY, ERROR_SHARING_VIOLATION},
     {EBADF, ERROR_INVALID_HANDLE},
     {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+    {EMFILE, ERROR_NOT_ENOUGH_MEMORY},
+    {ENFILE, ERROR_NOT_ENOUGH_MEMORY},
+    {ETIMEDOUT, ERROR_TIMEOUT},
 };
-
 }  // namespace
 
 DWORD GetLastError() { return lastError; }

@@ -5,7 +5,7 @@
 
 #include "Deadline.h"
 #include "LocalSocket.h"
-#include "OsError.h"
+#include "plat/LastError.h"
 #include "plat/Tick.h"
 
 namespace plat {
@@ -20,7 +20,7 @@ DWORD ConnectWithin(int fd, const sockaddr_un& address, const detail::Deadline& 
   for (;;) {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return ERROR_SUCCESS;
     if (errno == ECONNREFUSED || errno == ENOENT) return ERROR_FILE_NOT_FOUND;
-    if (errno != EAGAIN && errno != EINTR) return detail::WinErrorFromErrno(errno);
+    if (errno != EAGAIN && errno != EINTR) return WinErrorFromErrno(errno);
     if (deadline.Expired()) return ERROR_TIMEOUT;
     Sleep(kRetryMs);
   }
@@ -33,7 +33,7 @@ DWORD LocalClient::Connect(std::string_view name, DWORD timeoutMs) {
   sockaddr_un address{};
   if (!detail::MakeAddress(LocalSocketPath(name), &address)) return ERROR_INVALID_PARAMETER;
   int fd = detail::NewLocalSocket();
-  if (fd < 0) return detail::WinErrorFromErrno(errno);
+  if (fd < 0) return WinErrorFromErrno(errno);
   DWORD rc = ConnectWithin(fd, address, detail::Deadline(timeoutMs));
   if (rc == ERROR_SUCCESS && !detail::PeerIsSameUser(fd)) rc = ERROR_ACCESS_DENIED;
   if (rc != ERROR_SUCCESS) {

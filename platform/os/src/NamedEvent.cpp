@@ -14,7 +14,7 @@
 
 #include "Deadline.h"
 #include "ObjectName.h"
-#include "OsError.h"
+#include "plat/LastError.h"
 #include "plat/Tick.h"
 
 namespace plat {
@@ -82,7 +82,7 @@ bool InitMutex(pthread_mutex_t* mutex) {
 // Only objects of this user that nobody else may open are used.
 DWORD CheckOwner(int fd) {
   struct stat st{};
-  if (::fstat(fd, &st) != 0) return detail::WinErrorFromErrno(errno);
+  if (::fstat(fd, &st) != 0) return WinErrorFromErrno(errno);
   return st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
@@ -116,11 +116,11 @@ void FutexWakeAll(std::uint32_t* word) { ::syscall(SYS_futex, word, FUTEX_WAKE, 
 // Maps an object another handle created, once its creator has initialised it.
 DWORD MapExisting(const std::string& shmName, SharedEvent** out) {
   int fd = ::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
-  if (fd < 0) return detail::WinErrorFromErrno(errno);
+  if (fd < 0) return WinErrorFromErrno(errno);
   detail::Deadline deadline(kInitWaitMs);
   DWORD rc = CheckOwner(fd);
   if (rc == ERROR_SUCCESS && !WaitForSize(fd, deadline)) rc = ERROR_TIMEOUT;
-  if (rc == ERROR_SUCCESS && (*out = Map(fd)) == nullptr) rc = detail::WinErrorFromErrno(errno);
+  if (rc == ERROR_SUCCESS && (*out = Map(fd)) == nullptr) rc = WinErrorFromErrno(errno);
   ::close(fd);
   if (rc == ERROR_SUCCESS && !WaitForReady(*out, deadline)) rc = ERROR_TIMEOUT;
   return rc;
@@ -146,7 +146,7 @@ DWORD NamedEvent::Create(std::string_view name, bool manualReset, bool initially
   for (int attempt = 0; attempt < kAttachAttempts; ++attempt) {
     int fd = ::shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return Initialise(fd, shm, manualReset, initiallySet);
-    if (errno != EEXIST) return detail::WinErrorFromErrno(errno);
+    if (errno != EEXIST) return WinErrorFromErrno(errno);
     DWORD rc = AttachExisting(shm);
     // Not found: the last user removed it between the two calls; create it afresh.
     if (rc != ERROR_FILE_NOT_FOUND) return rc == ERROR_SUCCESS ? ERROR_ALREADY_EXISTS : rc;
@@ -164,7 +164,7 @@ DWORD NamedEvent::Initialise(int fd, const std::string& shmName, bool manualRese
   SharedEvent* s = nullptr;
   DWORD rc = ::ftruncate(fd, sizeof(SharedEvent)) == 0 && (s = Map(fd)) != nullptr
                  ? ERROR_SUCCESS
-                 : detail::WinErrorFromErrno(errno);
+                 : WinErrorFromErrno(errno);
   ::close(fd);
   if (rc == ERROR_SUCCESS && !InitMutex(&s->mutex)) rc = ERROR_NOT_ENOUGH_MEMORY;
   if (rc != ERROR_SUCCESS) {

@@ -5,8 +5,8 @@
 #include "Deadline.h"
 #include "LockFile.h"
 #include "ObjectName.h"
-#include "OsError.h"
 #include "plat/Folders.h"
+#include "plat/LastError.h"
 #include "plat/Tick.h"
 
 namespace plat {
@@ -38,7 +38,7 @@ DWORD NamedMutex::Attach(std::string_view name, bool create, bool initialOwner) 
   if (encoded.empty()) return ERROR_INVALID_PARAMETER;
   std::string dir = RuntimeDir();
   LockFile guard;
-  if (int err = guard.Open(dir, LockFile::Mode::Folder)) return detail::WinErrorFromErrno(err);
+  if (int err = guard.Open(dir, LockFile::Mode::Folder)) return WinErrorFromErrno(err);
   guard.Lock(true);
   DWORD rc = JoinHandles(JoinPath(dir, encoded), create);
   if (rc == ERROR_SUCCESS && initialOwner) TryLock();
@@ -49,11 +49,11 @@ DWORD NamedMutex::Attach(std::string_view name, bool create, bool initialOwner) 
 // A handle alone can take the open-file lock exclusively; then it keeps it shared.
 DWORD NamedMutex::JoinHandles(const std::string& base, bool create) {
   LockFile::Mode mode = create ? LockFile::Mode::Create : LockFile::Mode::Existing;
-  if (int err = presence_->Open(base + kOpenSuffix, mode)) return detail::WinErrorFromErrno(err);
+  if (int err = presence_->Open(base + kOpenSuffix, mode)) return WinErrorFromErrno(err);
   bool alone = presence_->TryLock(true);
   if (alone && !create) return ERROR_FILE_NOT_FOUND;
   if (!presence_->TryLock(false)) return ERROR_SHARING_VIOLATION;
-  if (int err = owner_->Open(base + kOwnerSuffix, LockFile::Mode::Create)) return detail::WinErrorFromErrno(err);
+  if (int err = owner_->Open(base + kOwnerSuffix, LockFile::Mode::Create)) return WinErrorFromErrno(err);
   return alone || !create ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS;
 }
 

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "Deadline.h"
-#include "OsError.h"
 #include "SpawnAttributes.h"
+#include "plat/LastError.h"
 
 extern char** environ;
 
@@ -115,12 +115,19 @@ void ResetSignals() {
   ::_exit(0);
 }
 
+// fork and posix_spawn fail with EAGAIN when the system cannot make another process: a
+// shortage, not a lock that would block.
+DWORD SpawnError(int err) {
+  if (err == EAGAIN) return ERROR_NOT_ENOUGH_MEMORY;
+  return err == ENOEXEC ? ERROR_INVALID_PARAMETER : WinErrorFromErrno(err);
+}
+
 // The middle process starts the program in a new session and exits at once, so the program
 // is adopted by init (or a subreaper) and never becomes our zombie.
 DWORD SpawnDetached(std::vector<std::string> args) {
   std::vector<char*> argv = Pointers(args);
   pid_t middle = ::fork();
-  if (middle < 0) return detail::WinErrorFromErrno(errno);
+  if (middle < 0) return SpawnError(errno);
   if (middle == 0) RunDetachedChild(argv.data(), environ);
   Reap(middle, nullptr);
   return ERROR_SUCCESS;
@@ -139,7 +146,7 @@ DWORD Spawn(const SpawnRequest& request, pid_t* pid) {
   detail::SpawnAttributes attributes(request.workingDir);
   pid_t child = 0;
   int err = ::posix_spawn(&child, program.c_str(), attributes.Actions(), attributes.Attributes(), argv.data(), envp.data());
-  if (err != 0) return err == ENOEXEC ? ERROR_INVALID_PARAMETER : detail::WinErrorFromErrno(err);
+  if (err != 0) return SpawnError(err);
   *pid = child;
   return ERROR_SUCCESS;
 }

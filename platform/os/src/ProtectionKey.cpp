@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "OsError.h"
 #include "plat/Folders.h"
+#include "plat/LastError.h"
 #include "plat/Random.h"
 
 namespace plat::detail {

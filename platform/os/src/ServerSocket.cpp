@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "LocalSocket.h"
-#include "OsError.h"
+#include "plat/LastError.h"
 #include "plat/LocalChannel.h"
 
 namespace plat::detail {

@@ -16,10 +16,14 @@ int GetLastErrno();
 // Records a failure that came from errno and returns its Windows code.
 DWORD SetLastErrno(int error);
 
-// ENOENT -> ERROR_FILE_NOT_FOUND, ENOTDIR -> ERROR_PATH_NOT_FOUND, EACCES/EPERM/EROFS/EISDIR
-// -> ERROR_ACCESS_DENIED, EEXIST -> ERROR_FILE_EXISTS, ENOSPC/EDQUOT -> ERROR_DISK_FULL,
-// EWOULDBLOCK -> ERROR_SHARING_VIOLATION, EBADF -> ERROR_INVALID_HANDLE, ENOMEM ->
-// ERROR_NOT_ENOUGH_MEMORY, 0 -> ERROR_SUCCESS, anything else -> ERROR_INVALID_PARAMETER.
+// The Windows code of an errno, one table for the whole platform layer: ENOENT ->
+// ERROR_FILE_NOT_FOUND, ENOTDIR -> ERROR_PATH_NOT_FOUND, EACCES/EPERM/EROFS/EISDIR ->
+// ERROR_ACCESS_DENIED, EEXIST -> ERROR_FILE_EXISTS, ENOSPC/EDQUOT -> ERROR_DISK_FULL,
+// EAGAIN (EWOULDBLOCK: a lock or share mode that would block)/EBUSY/ETXTBSY ->
+// ERROR_SHARING_VIOLATION, EBADF -> ERROR_INVALID_HANDLE, ENOMEM/EMFILE/ENFILE ->
+// ERROR_NOT_ENOUGH_MEMORY, ETIMEDOUT -> ERROR_TIMEOUT, 0 -> ERROR_SUCCESS, anything else ->
+// ERROR_INVALID_PARAMETER. Where EAGAIN means that no process or thread could be made, the
+// call site answers ERROR_NOT_ENOUGH_MEMORY itself.
 DWORD WinErrorFromErrno(int error);
 
 }  // namespace plat
