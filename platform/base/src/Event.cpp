@@ -2,29 +2,84 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
+#include <condition_variable>
+#include <utility>
 
 #include "plat/Tick.h"
 
 namespace plat {
 
-// One lock guards the state of every event; waits for several events are then atomic
-// without a lock order between events. Event traffic in the client is light.
 namespace {
-std::mutex& EventLock() {
-  static std::mutex lock;
-  return lock;
-}
 thread_local ThreadWaitHook* t_waitHook = nullptr;
 }  // namespace
 
+// A blocked wait. Woken under the lock of the event that wakes it, so the waiter, which
+// detaches under that lock too, cannot be gone while it is woken.
 struct Event::Waiter {
+  std::mutex mutex;
   std::condition_variable cv;
+  bool woken = false;
+
+  void Wake() {
+    {
+      std::lock_guard lock(mutex);
+      woken = true;
+    }
+    cv.notify_one();
+  }
+
+  // False when the deadline passed without a wake (none for INFINITE).
+  bool Sleep(DWORD ms, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex);
+    if (ms == INFINITE) {
+      cv.wait(lock, [this] { return woken; });
+    } else {
+      cv.wait_until(lock, deadline, [this] { return woken; });
+    }
+    return std::exchange(woken, false);
+  }
 };
 
-struct EventAccess {
-  using WaiterT = Event::Waiter;
+// The events of one wait, locked together in address order (each once).
+class EventSet {
+ public:
+  using Waiter = Event::Waiter;
 
+  EventSet(std::span<Event* const> events, Event* alert) : events_(events.begin(), events.end()) {
+    if (alert) events_.push_back(alert);
+    std::sort(events_.begin(), events_.end());
+    events_.erase(std::unique(events_.begin(), events_.end()), events_.end());
+  }
+
+  void Lock() {
+    for (Event* e : events_) e->mutex_.lock();
+  }
+  void Unlock() {
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it) (*it)->mutex_.unlock();
+  }
+  void Attach(Waiter* w) {
+    for (Event* e : events_) e->waiters_.push_back(w);
+  }
+  // A waiter that leaves, or cannot use what woke it, hands each set auto-reset event's
+  // wake to the waiter after it, which may be able to take it.
+  void HandOn(Waiter* w, bool detach) {
+    for (Event* e : events_) {
+      auto it = std::find(e->waiters_.begin(), e->waiters_.end(), w);
+      if (detach) {
+        it = e->waiters_.erase(it);
+      } else {
+        ++it;
+      }
+      if (e->mode_ == Event::Mode::Auto && e->set_ && it != e->waiters_.end()) (*it)->Wake();
+    }
+  }
+
+ private:
+  std::vector<Event*> events_;
+};
+
+// Readiness checks; the caller holds the locks of the events.
+struct EventAccess {
   static bool Ready(std::span<Event* const> events, bool waitAll, size_t* index) {
     if (waitAll) {
       bool all = std::all_of(events.begin(), events.end(), [](Event* e) { return e->set_; });
@@ -46,12 +101,6 @@ struct EventAccess {
   static void Consume(Event* e) {
     if (e->mode_ == Event::Mode::Auto) e->set_ = false;
   }
-  static void Attach(std::span<Event* const> events, Event::Waiter* w) {
-    for (Event* e : events) e->waiters_.push_back(w);
-  }
-  static void Detach(std::span<Event* const> events, Event::Waiter* w) {
-    for (Event* e : events) std::erase(e->waiters_, w);
-  }
 };
 
 Event::Event(Mode mode, bool initiallySet) : mode_(mode), set_(initiallySet) {}
@@ -59,18 +108,23 @@ Event::Event(Mode mode, bool initiallySet) : mode_(mode), set_(initiallySet) {}
 Event::~Event() = default;
 
 void Event::Set() {
-  std::lock_guard lock(EventLock());
+  std::lock_guard lock(mutex_);
   set_ = true;
-  for (Waiter* w : waiters_) w->cv.notify_all();
+  if (waiters_.empty()) return;
+  if (mode_ == Mode::Auto) {
+    waiters_.front()->Wake();
+    return;
+  }
+  for (Waiter* w : waiters_) w->Wake();
 }
 
 void Event::Reset() {
-  std::lock_guard lock(EventLock());
+  std::lock_guard lock(mutex_);
   set_ = false;
 }
 
 bool Event::IsSet() const {
-  std::lock_guard lock(EventLock());
+  std::lock_guard lock(mutex_);
   return set_;
 }
 
@@ -86,33 +140,33 @@ constexpr DWORD kAlerted = 0xFFFFFFFEu;
 // Waits until the events are ready (any or all) or, when given, the alert event is set.
 // The events are checked before the alert so that a ready wait is never lost to it.
 DWORD WaitCore(std::span<Event* const> events, bool waitAll, Event* alert, DWORD ms) {
-  std::unique_lock lock(EventLock());
-  size_t index = 0;
   auto check = [&]() -> DWORD {
+    size_t index = 0;
     if (EventAccess::Ready(events, waitAll, &index)) return WAIT_OBJECT_0 + static_cast<DWORD>(index);
     Event* one = alert;
     if (alert && EventAccess::Ready(std::span<Event* const>(&one, 1), false, &index)) return kAlerted;
     return WAIT_TIMEOUT;
   };
+  EventSet set(events, alert);
+  set.Lock();
   DWORD r = check();
-  if (r != WAIT_TIMEOUT || ms == 0) return r;
-
-  std::vector<Event*> watched(events.begin(), events.end());
-  if (alert) watched.push_back(alert);
-  EventAccess::WaiterT waiter;
-  EventAccess::Attach(watched, &waiter);
+  if (r != WAIT_TIMEOUT || ms == 0) {
+    set.Unlock();
+    return r;
+  }
+  EventSet::Waiter waiter;
+  set.Attach(&waiter);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    bool timedOut = false;
-    if (ms == INFINITE) {
-      waiter.cv.wait(lock);
-    } else {
-      timedOut = waiter.cv.wait_until(lock, deadline) == std::cv_status::timeout;
-    }
+    set.Unlock();
+    const bool woken = waiter.Sleep(ms, deadline);
+    set.Lock();
     r = check();
-    if (r != WAIT_TIMEOUT || timedOut) break;
+    if (r != WAIT_TIMEOUT || !woken) break;
+    set.HandOn(&waiter, false);
   }
-  EventAccess::Detach(watched, &waiter);
+  set.HandOn(&waiter, true);
+  set.Unlock();
   return r;
 }
 

@@ -2,12 +2,18 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "plat/CriticalSection.h"
 #include "plat/Event.h"
 #include "plat/Tick.h"
 
 using namespace plat;
+
+namespace {
+// Bound on every wait that should end at once; reaching it means a hang.
+constexpr DWORD kHangMs = 5000;
+}  // namespace
 
 TEST(Event, AutoResetReleasesOneWaitThenResets) {
   Event e(Event::Mode::Auto, true);
@@ -35,22 +41,67 @@ TEST(Event, TimedWaitTimesOutAfterRoughlyTheTime) {
 
 TEST(Event, SetFromAnotherThreadWakesAnInfiniteWait) {
   Event e;
-  std::thread t([&] { Sleep(20); e.Set(); });
+  std::thread t([&] { e.Set(); });
   EXPECT_EQ(e.Wait(INFINITE), WAIT_OBJECT_0);
   t.join();
 }
 
-// An auto-reset Set releases exactly one of several waiters.
+// An auto-reset Set releases exactly one of several waiters: after two Sets both waiters
+// are through and the event is reset (had the first Set released both, the second would
+// have found no waiter and stayed set).
 TEST(Event, AutoResetSetReleasesExactlyOneWaiter) {
   Event e;
   std::atomic<int> released{0};
-  std::thread a([&] { if (e.Wait(300) == WAIT_OBJECT_0) ++released; });
-  std::thread b([&] { if (e.Wait(300) == WAIT_OBJECT_0) ++released; });
-  Sleep(50);
+  Event oneThrough;
+  auto waiter = [&] {
+    if (e.Wait(kHangMs) == WAIT_OBJECT_0) ++released;
+    oneThrough.Set();
+  };
+  std::thread a(waiter);
+  std::thread b(waiter);
+  e.Set();
+  ASSERT_EQ(oneThrough.Wait(kHangMs), WAIT_OBJECT_0);
   e.Set();
   a.join();
   b.join();
-  EXPECT_EQ(released.load(), 1);
+  EXPECT_EQ(released.load(), 2);
+  EXPECT_FALSE(e.IsSet());
+}
+
+// Waiters of one auto-reset event that also wait for others: a wait-all waiter that cannot
+// use a Set hands it on, so a waiter that can use it is released.
+TEST(Event, AutoResetWakeReachesAWaiterThatCanUseIt) {
+  for (int round = 0; round < 50; ++round) {
+    Event shared;
+    Event other;
+    std::thread all([&] { EXPECT_EQ(WaitForMultiple({&shared, &other}, true, kHangMs), WAIT_OBJECT_0); });
+    std::thread any([&] { EXPECT_EQ(shared.Wait(kHangMs), WAIT_OBJECT_0) << "round " << round; });
+    shared.Set();
+    any.join();
+    other.Set();
+    shared.Set();
+    all.join();
+    EXPECT_FALSE(shared.IsSet());
+    EXPECT_FALSE(other.IsSet());
+  }
+}
+
+// A manual-reset Set releases every waiter of the event, whatever else they wait for.
+TEST(Event, ManualResetSetReleasesEveryWaiter) {
+  Event gate(Event::Mode::Manual);
+  Event unrelated;
+  std::atomic<int> released{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 4; ++i) {
+    waiters.emplace_back([&, i] {
+      DWORD r = i % 2 ? gate.Wait(kHangMs) : WaitForMultiple({&unrelated, &gate}, false, kHangMs);
+      if (r == WAIT_OBJECT_0 + (i % 2 ? 0 : 1)) ++released;
+    });
+  }
+  gate.Set();
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(released.load(), 4);
+  EXPECT_TRUE(gate.IsSet());
 }
 
 TEST(WaitForMultiple, AnyReturnsTheIndexOfTheFirstSetEvent) {
@@ -65,8 +116,8 @@ TEST(WaitForMultiple, AllConsumesAutoEventsOnlyWhenAllAreSet) {
   Event a(Event::Mode::Auto, true), b;
   EXPECT_EQ(WaitForMultiple({&a, &b}, true, 20), WAIT_TIMEOUT);
   EXPECT_TRUE(a.IsSet());
-  std::thread t([&] { Sleep(20); b.Set(); });
-  EXPECT_EQ(WaitForMultiple({&a, &b}, true, 1000), WAIT_OBJECT_0);
+  std::thread t([&] { b.Set(); });
+  EXPECT_EQ(WaitForMultiple({&a, &b}, true, kHangMs), WAIT_OBJECT_0);
   t.join();
   EXPECT_FALSE(a.IsSet());
   EXPECT_FALSE(b.IsSet());
@@ -79,9 +130,13 @@ TEST(WaitForMultiple, EmptyListFails) {
 namespace {
 struct CountingHook : ThreadWaitHook {
   Event signal;
-  int served = 0;
+  Event servedOne;
+  std::atomic<int> served{0};
   Event& SentSignal() override { return signal; }
-  void ServeSent() override { ++served; }
+  void ServeSent() override {
+    ++served;
+    servedOne.Set();
+  }
 };
 }  // namespace
 
@@ -92,16 +147,16 @@ TEST(WaitForMultiple, HookedWaitServesSentMessagesMeanwhile) {
   SetThreadWaitHook(&hook);
   Event done;
   std::thread t([&] {
-    hook.signal.Set();
-    Sleep(30);
-    hook.signal.Set();
-    Sleep(30);
+    for (int i = 0; i < 2; ++i) {
+      hook.signal.Set();
+      WaitForMultiple({&hook.servedOne}, false, kHangMs, false);
+    }
     done.Set();
   });
-  EXPECT_EQ(done.Wait(2000), WAIT_OBJECT_0);
+  EXPECT_EQ(done.Wait(kHangMs), WAIT_OBJECT_0);
   t.join();
   SetThreadWaitHook(nullptr);
-  EXPECT_EQ(hook.served, 2);
+  EXPECT_EQ(hook.served.load(), 2);
 }
 
 TEST(CriticalSection, IsReentrantOnTheOwningThread) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <condition_variable>
 #include <initializer_list>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -11,6 +11,11 @@ namespace plat {
 
 // An event object in the Win32 sense. An auto-reset event releases one waiter per Set and
 // resets itself; a manual-reset event stays set, releasing every waiter, until Reset.
+//
+// Each event has its own lock, the innermost lock of the process: nothing else is taken
+// while it is held. A wait for several events takes their locks in address order. Set wakes
+// only what it can release: every waiter of a manual-reset event, the first waiter of an
+// auto-reset one (a waiter that cannot use it hands the wake on to the next).
 class Event {
  public:
   enum class Mode { Auto, Manual };
@@ -31,11 +36,13 @@ class Event {
 
  private:
   friend struct EventAccess;
+  friend class EventSet;
   struct Waiter;
 
-  Mode mode_;
+  mutable std::mutex mutex_;
+  const Mode mode_;
   bool set_;
-  std::vector<Waiter*> waiters_;
+  std::vector<Waiter*> waiters_;  // in the order they came
 };
 
 // Waits for any (WAIT_OBJECT_0 + index of the first set one) or for all of the events
