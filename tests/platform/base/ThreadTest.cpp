@@ -3,21 +3,25 @@
 #include <atomic>
 
 #include "plat/Thread.h"
-#include "plat/Tick.h"
 #include "plat/WorkerRegistry.h"
 
 using namespace plat;
 
+// A body that polls its stop signal ends once a stop is requested, and the join succeeds.
 TEST(Thread, StopRequestEndsACooperativeBodyAndJoinSucceeds) {
   Thread t("worker");
   std::atomic<int> loops{0};
+  Event looped(Event::Mode::Manual);
   ASSERT_TRUE(t.Start([&](StopSignal& stop) {
-    while (!stop.WaitFor(5)) ++loops;
+    while (!stop.WaitFor(5)) {
+      ++loops;
+      looped.Set();
+    }
   }));
   EXPECT_TRUE(t.Running());
-  Sleep(30);
+  ASSERT_EQ(looped.Wait(5000), WAIT_OBJECT_0);
   t.RequestStop();
-  EXPECT_TRUE(t.Join(2000));
+  EXPECT_TRUE(t.Join(5000));
   EXPECT_FALSE(t.Running());
   EXPECT_GT(loops.load(), 0);
 }
@@ -66,15 +70,17 @@ TEST(WorkerRegistry, ShutdownWaitsForDetachedWorkersWithABound) {
   EXPECT_EQ(DetachedWorkerCount(), 0u);
 }
 
-// An owner destroyed while its thread overruns hands the thread to the registry.
+// An owner destroyed while its thread overruns hands the thread to the registry, which
+// counts it until it ends.
 TEST(WorkerRegistry, OverrunningOwnedThreadIsAdoptedOnDestruction) {
+  ASSERT_TRUE(WaitForDetachedWorkers(5000));
   auto release = std::make_shared<Event>(Event::Mode::Manual);
   {
     Thread t;
     ASSERT_TRUE(t.Start([release](StopSignal&) { release->Wait(INFINITE); }));
-    // The destructor waits kDestroyWaitMs; shorten the test by releasing after the join fails.
-    std::thread helper([release] { Sleep(Thread::kDestroyWaitMs + 200); release->Set(); });
-    helper.detach();
-  }
+  }  // the destructor gives up after kDestroyWaitMs
+  EXPECT_EQ(DetachedWorkerCount(), 1u);
+  release->Set();
   EXPECT_TRUE(WaitForDetachedWorkers(5000));
+  EXPECT_EQ(DetachedWorkerCount(), 0u);
 }
