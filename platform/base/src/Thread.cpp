@@ -66,6 +66,12 @@ void SetCurrentThreadName(const std::string& name) {
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
+DWORD GetCurrentThreadSerial() {
+  static std::atomic<DWORD> next{1};
+  thread_local const DWORD serial = next.fetch_add(1, std::memory_order_relaxed);
+  return serial;
+}
+
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
 
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include "MessageCore.h"
 
+#include "plat/Thread.h"
+
 namespace plat {
 
 MessageCore& MessageCore::Instance() {
@@ -8,7 +10,7 @@ MessageCore& MessageCore::Instance() {
 }
 
 bool MessageCore::OwnedByCaller(const WindowRecord& window) {
-  return window.queue->ThreadId() == CurrentThreadId();
+  return window.queue->Serial() == GetCurrentThreadSerial();
 }
 
 LRESULT MessageCore::CallProcedure(const WindowRecord& window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -36,8 +36,8 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return TRUE;
 }
 
-BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto queue = MessageCore::Instance().Queues().Find(threadId);
+BOOL PostThreadMessage(DWORD threadSerial, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto queue = MessageCore::Instance().Queues().Find(threadSerial);
   auto entry = PostedMessage::Make(nullptr, message, wParam, lParam);
   return queue && queue->PushPosted(entry, nullptr);
 }

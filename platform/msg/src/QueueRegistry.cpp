@@ -23,26 +23,21 @@ thread_local QueueSlot t_slot;
 
 }  // namespace
 
-DWORD CurrentThreadId() {
-  thread_local const DWORD id = GetCurrentThreadId();
-  return id;
-}
-
 std::shared_ptr<ThreadQueue> QueueRegistry::EnsureCurrent() {
   if (t_slot.queue) return t_slot.queue;
-  auto queue = std::make_shared<ThreadQueue>(CurrentThreadId());
+  auto queue = std::make_shared<ThreadQueue>(GetCurrentThreadSerial(), GetCurrentThreadId());
   {
     std::lock_guard lock(mutex_);
-    queues_[queue->ThreadId()] = queue;
+    queues_[queue->Serial()] = queue;
   }
   t_slot.queue = queue;
   SetThreadWaitHook(queue.get());
   return queue;
 }
 
-std::shared_ptr<ThreadQueue> QueueRegistry::Find(DWORD threadId) const {
+std::shared_ptr<ThreadQueue> QueueRegistry::Find(DWORD serial) const {
   std::lock_guard lock(mutex_);
-  auto it = queues_.find(threadId);
+  auto it = queues_.find(serial);
   return it == queues_.end() ? nullptr : it->second;
 }
 
@@ -51,7 +46,7 @@ std::shared_ptr<ThreadQueue> QueueRegistry::TakeCurrent() {
   if (!queue) return nullptr;
   if (CurrentThreadWaitHook() == queue.get()) SetThreadWaitHook(nullptr);
   std::lock_guard lock(mutex_);
-  queues_.erase(queue->ThreadId());
+  queues_.erase(queue->Serial());
   return queue;
 }
 

@@ -8,11 +8,8 @@
 
 namespace plat {
 
-// The calling thread's id, read once per thread.
-DWORD CurrentThreadId();
-
-// The message queues of the threads that have one, by thread id, and the calling thread's
-// own. A thread's queue is installed as its wait hook while it exists. The registry lock
+// The message queues of the threads that have one, by thread serial (never reused, unlike
+// the kernel's thread ids), and the calling thread's own. A thread's queue is installed as its wait hook while it exists. The registry lock
 // is a leaf.
 class QueueRegistry {
  public:
@@ -22,7 +19,7 @@ class QueueRegistry {
 
   // The calling thread's queue, created when missing.
   std::shared_ptr<ThreadQueue> EnsureCurrent();
-  std::shared_ptr<ThreadQueue> Find(DWORD threadId) const;
+  std::shared_ptr<ThreadQueue> Find(DWORD serial) const;
   // Unregisters the calling thread's queue, removes it as wait hook and returns it.
   std::shared_ptr<ThreadQueue> TakeCurrent();
 

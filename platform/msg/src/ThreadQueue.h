@@ -42,11 +42,13 @@ struct DroppedWork {
 // deleter, waker) runs under it.
 class ThreadQueue final : public ThreadWaitHook, public std::enable_shared_from_this<ThreadQueue> {
  public:
-  explicit ThreadQueue(DWORD threadId) : threadId_(threadId) {}
+  // serial: GetCurrentThreadSerial() of the owner; kernelId its GetCurrentThreadId(), for logs.
+  ThreadQueue(DWORD serial, DWORD kernelId) : serial_(serial), kernelId_(kernelId) {}
   ThreadQueue(const ThreadQueue&) = delete;
   ThreadQueue& operator=(const ThreadQueue&) = delete;
 
-  DWORD ThreadId() const { return threadId_; }
+  DWORD Serial() const { return serial_; }
+  DWORD KernelThreadId() const { return kernelId_; }
 
   // False, leaving the entry with the caller to drop, when the queue has ended or the
   // target window (null for a thread message) has died.
@@ -81,7 +83,8 @@ class ThreadQueue final : public ThreadWaitHook, public std::enable_shared_from_
   bool TakeQuit(MSG* out, bool remove);
   bool TakeTimer(MSG* out, const MessageFilter& filter, bool remove);
 
-  const DWORD threadId_;
+  const DWORD serial_;
+  const DWORD kernelId_;
   mutable std::mutex mutex_;
   bool closed_ = false;
   std::deque<std::shared_ptr<SentCall>> sent_;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <vector>
 
 #include "WindowThread.h"
+#include "plat/Thread.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -47,7 +49,7 @@ TEST_F(MsgLoopTest, QuitEndsABlockedGetMessage) {
     result = GetMessage(&msg, nullptr, 0, 0);
   }});
   ASSERT_EQ(started.Wait(kHangMs), WAIT_OBJECT_0);
-  ASSERT_TRUE(PostThreadMessage(worker.ThreadId(), WM_QUIT, 0, 0));
+  ASSERT_TRUE(PostThreadMessage(worker.Serial(), WM_QUIT, 0, 0));
   ASSERT_TRUE(worker.Join());
   EXPECT_EQ(result.load(), 0);
 }
@@ -60,7 +62,7 @@ TEST_F(MsgLoopTest, PeekMessageFilters) {
   PostMessage(w1, WM_USER + 1, 0, 0);
   PostMessage(w2, WM_USER + 2, 0, 0);
   PostMessage(w1, WM_APP, 0, 0);
-  PostThreadMessage(GetCurrentThreadId(), WM_USER + 3, 0, 0);
+  PostThreadMessage(GetCurrentThreadSerial(), WM_USER + 3, 0, 0);
 
   struct Case {
     HWND hwnd;
@@ -120,6 +122,39 @@ TEST_F(MsgLoopTest, DispatchOnlyReachesOwnLiveWindows) {
   EXPECT_EQ(calls.load(), 1);
 }
 
+// A thread given the kernel id of a thread that ended (the kernel steered to it through
+// ns_last_pid) is still another thread: a post meant for the ended one does not reach it.
+TEST_F(MsgLoopTest, APostForAnEndedThreadMissesTheThreadGivenItsKernelId) {
+  std::atomic<DWORD> kernelId{0};
+  std::atomic<DWORD> serial{0};
+  Helper([&] {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    kernelId = GetCurrentThreadId();
+    serial = GetCurrentThreadSerial();
+  }).Join();
+  std::atomic<bool> reused{false};
+  std::atomic<bool> posted{false};
+  std::atomic<bool> received{false};
+  for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+    std::FILE* last = std::fopen("/proc/sys/kernel/ns_last_pid", "w");
+    if (!last) GTEST_SKIP() << "the kernel's next thread id cannot be chosen here";
+    const bool steered = std::fprintf(last, "%u", kernelId.load() - 1) > 0;
+    if (std::fclose(last) != 0 || !steered) GTEST_SKIP() << "the kernel's next thread id cannot be chosen here";
+    Helper([&] {
+      if (GetCurrentThreadId() != kernelId) return;  // another process took the id first
+      reused = true;
+      MSG msg;
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      posted = PostThreadMessage(serial, WM_APP, 0, 0);
+      received = PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+    }).Join();
+  }
+  if (!reused) GTEST_SKIP() << "other processes kept taking the kernel id";
+  EXPECT_FALSE(posted.load());
+  EXPECT_FALSE(received.load());
+}
+
 // A thread gets a queue from its first PeekMessage; thread messages then reach it, with no
 // window; a thread without queue, or one that ended, refuses them.
 TEST_F(MsgLoopTest, ThreadMessagesReachAWorkerQueue) {
@@ -129,7 +164,7 @@ TEST_F(MsgLoopTest, ThreadMessagesReachAWorkerQueue) {
   Helper worker([&] {
     MSG msg;
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    workerId = GetCurrentThreadId();
+    workerId = GetCurrentThreadSerial();
     ready.Set();
     GetMessage(&got, nullptr, 0, 0);
   });

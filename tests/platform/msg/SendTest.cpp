@@ -29,18 +29,18 @@ TEST_F(MsgSendTest, CrossThreadSendReturnsTheHandlersResult) {
   std::atomic<DWORD> ranOn{0};
   WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m != kAsk) return 0;
-    ranOn = GetCurrentThreadId();
+    ranOn = GetCurrentThreadSerial();
     return static_cast<LRESULT>(w) * 2 + l;
   }});
   EXPECT_EQ(SendMessage(owner.Window(), kAsk, 20, 2), 42);
-  EXPECT_EQ(ranOn.load(), owner.ThreadId());
+  EXPECT_EQ(ranOn.load(), owner.Serial());
 }
 
 // A thread that owns a window and waits on a plain event still serves sends to it.
 TEST_F(MsgSendTest, EventWaitOnTheOwnerServesSends) {
   std::atomic<DWORD> ranOn{0};
   HWND h = CreateWindow(L"Waiter", L"", nullptr, [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-    if (m == kAsk) ranOn = GetCurrentThreadId();
+    if (m == kAsk) ranOn = GetCurrentThreadSerial();
     return m == kAsk ? 7 : 0;
   });
   Event done;
@@ -51,7 +51,7 @@ TEST_F(MsgSendTest, EventWaitOnTheOwnerServesSends) {
   });
   EXPECT_EQ(done.Wait(kHangMs), WAIT_OBJECT_0);
   EXPECT_EQ(result.load(), 7);
-  EXPECT_EQ(ranOn.load(), GetCurrentThreadId());
+  EXPECT_EQ(ranOn.load(), GetCurrentThreadSerial());
 }
 
 // A sends to B; B's handler sends back to A while A is blocked in its send: A serves it.

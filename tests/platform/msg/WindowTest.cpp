@@ -157,11 +157,11 @@ TEST_F(MsgWindowTest, DefaultProcedureDestroysOnClose) {
 TEST_F(MsgWindowTest, DestroyFromAnotherThreadRunsOnTheOwner) {
   std::atomic<DWORD> destroyedOn{0};
   WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-    if (m == WM_DESTROY) destroyedOn = GetCurrentThreadId();
+    if (m == WM_DESTROY) destroyedOn = GetCurrentThreadSerial();
     return 0;
   }});
   EXPECT_TRUE(DestroyWindow(owner.Window()));
-  EXPECT_EQ(destroyedOn.load(), owner.ThreadId());
+  EXPECT_EQ(destroyedOn.load(), owner.Serial());
   EXPECT_FALSE(IsWindow(owner.Window()));
 }
 

@@ -39,7 +39,7 @@ WindowThread::WindowThread(Spec spec) {
   thread_.Start([&, spec = std::move(spec)](StopSignal&) {
     if (spec.waker) SetThreadWaker(spec.waker);
     hwnd_ = CreateWindow(L"TestWindow", L"", nullptr, spec.procedure);
-    threadId_ = GetCurrentThreadId();
+    serial_ = GetCurrentThreadSerial();
     ready.Set();
     spec.body();
   });
@@ -47,7 +47,7 @@ WindowThread::WindowThread(Spec spec) {
 }
 
 WindowThread::~WindowThread() {
-  if (threadId_) PostThreadMessage(threadId_, WM_QUIT, 0, 0);
+  if (serial_) PostThreadMessage(serial_, WM_QUIT, 0, 0);
   EXPECT_TRUE(Join()) << "window thread hangs";
 }
 

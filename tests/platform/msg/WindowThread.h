@@ -63,13 +63,13 @@ class WindowThread {
   WindowThread& operator=(const WindowThread&) = delete;
 
   HWND Window() const { return hwnd_; }
-  DWORD ThreadId() const { return threadId_; }
+  DWORD Serial() const { return serial_; }  // GetCurrentThreadSerial() of the thread
   // True when the thread ended within kHangMs.
   bool Join();
 
  private:
   HWND hwnd_ = nullptr;
-  DWORD threadId_ = 0;
+  DWORD serial_ = 0;
   Thread thread_{"msg-test"};
 };
 

@@ -58,8 +58,14 @@ class Thread {
 // Names the calling thread for debuggers and crash logs (at most 15 bytes are kept).
 void SetCurrentThreadName(const std::string& name);
 
-// The Linux thread id, as the client's logs print it.
+// The Linux thread id, as the client's logs print it. The kernel gives the id of an ended
+// thread to a later one.
 DWORD GetCurrentThreadId();
+
+// The calling thread's serial: a process-unique id given on the thread's first call from a
+// counter that only grows, so it is never reused (never 0). Thread message queues are
+// addressed by it (PostThreadMessage).
+DWORD GetCurrentThreadSerial();
 DWORD GetCurrentProcessId();
 
 }  // namespace plat

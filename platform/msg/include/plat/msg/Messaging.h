@@ -30,11 +30,12 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                            UINT timeoutMs, DWORD_PTR* result);
 
-// Queues a message without window (hwnd null) for the thread with that id
-// (plat::GetCurrentThreadId()). FALSE when that thread has no message queue: a thread gets
-// one when it creates a window or first calls GetMessage, PeekMessage, RunLoopUntil,
-// ProcessPendingMessages or SetThreadWaker.
-BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues a message without window (hwnd null) for the thread with that serial
+// (plat::GetCurrentThreadSerial() of the thread; serials are never reused, so a post meant
+// for a thread that ended reaches no other). FALSE when that thread has no message queue: a
+// thread gets one when it creates a window or first calls GetMessage, PeekMessage,
+// RunLoopUntil, ProcessPendingMessages or SetThreadWaker.
+BOOL PostThreadMessage(DWORD threadSerial, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Asks the calling thread's loop to end: once no posted message is left, GetMessage
 // returns 0 with WM_QUIT and wParam = exitCode.
