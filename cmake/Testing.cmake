@@ -20,7 +20,8 @@ if(ORVANE_BUILD_TESTS)
 endif()
 
 # orvane_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l])
-# Builds a GoogleTest program and registers each of its test cases with CTest.
+# Builds a GoogleTest program and registers each of its test cases with CTest. Tests run with
+# the message core's send stall watch on: a cross-thread send blocked for 3 s logs both threads.
 function(orvane_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -31,5 +32,5 @@ function(orvane_add_test name)
     WORKING_DIRECTORY ${ORVANE_PROGRAM_DIR}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 ENVIRONMENT "ORVANE_SEND_STALL_MS=3000")
 endfunction()

@@ -1,5 +1,6 @@
 #include "MessageCore.h"
 
+#include "SendWatch.h"
 #include "plat/Thread.h"
 
 namespace plat {
@@ -29,7 +30,12 @@ std::optional<LRESULT> MessageCore::Send(HWND hwnd, UINT message, WPARAM wParam,
 std::optional<LRESULT> MessageCore::Deliver(const WindowRecord& window, const std::shared_ptr<SentCall>& call,
                                             DWORD ms, bool serve) {
   if (!window.queue->PushSent(call, window)) return std::nullopt;
-  if (WaitForMultiple({&call->done}, false, ms, serve) != WAIT_OBJECT_0) return std::nullopt;
+  if (!AwaitSent(*call, *window.queue, ms, serve)) {
+    if (window.queue->WithdrawSent(call)) return std::nullopt;  // it never runs
+    // The owner has started it, and its lParam may point into the caller's frame: wait for
+    // its end, serving sends meanwhile (SMTO_BLOCK or not), as it may send back to us.
+    WaitForMultiple({&call->done}, false, INFINITE, true);
+  }
   if (!call->handled) return std::nullopt;
   return call->result;
 }

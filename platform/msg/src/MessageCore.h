@@ -34,6 +34,8 @@ class MessageCore {
   // (ms; serving the caller's sent messages when serve). Empty when it was not handled.
   std::optional<LRESULT> Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD ms, bool serve);
   // Queues the call for the owner thread of the window and waits; empty when not handled.
+  // When ms run out, a call the owner has not taken is withdrawn and never runs; one it has
+  // taken is waited for to its end.
   std::optional<LRESULT> Deliver(const WindowRecord& window, const std::shared_ptr<SentCall>& call,
                                  DWORD ms, bool serve);
   // Owner thread: runs a call taken from its queue and completes it.

@@ -6,8 +6,9 @@
 namespace plat {
 
 // A message sent across threads, shared by the waiting sender and the owner's queue.
-// The owner thread (or whoever drops it) completes it exactly once; the sender reads the
-// outcome only after `done` is set.
+// The owner thread (or whoever drops it) completes it exactly once, unless the sender took
+// it back from the queue before the owner took it (it then never runs); the sender reads
+// the outcome only after `done` is set.
 struct SentCall {
   enum class Kind { Message, Destroy };
 

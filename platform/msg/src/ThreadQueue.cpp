@@ -49,6 +49,14 @@ bool ThreadQueue::PushSent(const std::shared_ptr<SentCall>& call, const WindowRe
   return true;
 }
 
+bool ThreadQueue::WithdrawSent(const std::shared_ptr<SentCall>& call) {
+  std::lock_guard lock(mutex_);
+  auto it = std::ranges::find(sent_, call);
+  if (it == sent_.end()) return false;
+  sent_.erase(it);
+  return true;
+}
+
 void ThreadQueue::PushQuit(int exitCode) {
   {
     std::lock_guard lock(mutex_);

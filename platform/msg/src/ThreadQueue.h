@@ -54,6 +54,10 @@ class ThreadQueue final : public ThreadWaitHook, public std::enable_shared_from_
   // target window (null for a thread message) has died.
   bool PushPosted(PostedMessage& entry, const WindowRecord* window);
   bool PushSent(const std::shared_ptr<SentCall>& call, const WindowRecord& window);
+  // Takes back a sent call that the owner has not taken yet: true when it was still queued
+  // (it will never run); false when the owner has taken it (or it was dropped), so that it
+  // is completed once it ends.
+  bool WithdrawSent(const std::shared_ptr<SentCall>& call);
   void PushQuit(int exitCode);
   // Called under the timer lock. True when the WM_TIMER was not already waiting.
   bool MarkTimerDue(const WindowRecord& window, UINT_PTR id);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <latch>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "WindowThread.h"
+#include "plat/Tick.h"
+#include "plat/msg/MessageLog.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -118,41 +123,113 @@ TEST_F(MsgSendTest, SentMessagesComeBeforePostedOnes) {
   EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 20, WM_USER + 10}));
 }
 
-// A send that times out returns 0 and leaves *result alone; the owner still handles it later.
-TEST_F(MsgSendTest, SendTimeoutGivesUpButTheMessageIsStillHandled) {
+// A send that times out before the owner took it returns 0, leaves *result alone and is
+// taken back: it never runs, so an lParam into the sender's (here freed) memory is safe.
+TEST_F(MsgSendTest, TimedOutSendIsWithdrawnAndNeverRuns) {
   std::atomic<int> handled{0};
+  std::atomic<int> sum{0};
   Event gate;
-  WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-                        if (m == kAsk) ++handled;
+  WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+                        if (m == kAsk) {
+                          ++handled;
+                          sum += *reinterpret_cast<const int*>(l);
+                        }
                         return 5;
                       },
                       .body = [&] { WaitUnserved(gate); RunLoop(); }});
+  auto payload = std::make_unique<int>(7);
   DWORD_PTR result = 99;
-  EXPECT_EQ(SendMessageTimeout(owner.Window(), kAsk, 0, 0, SMTO_NORMAL, 30, &result), 0);
+  EXPECT_EQ(SendMessageTimeout(owner.Window(), kAsk, 0, reinterpret_cast<LPARAM>(payload.get()), SMTO_NORMAL, 30,
+                               &result),
+            0);
   EXPECT_EQ(result, 99u);
+  payload.reset();
   gate.Set();
   EXPECT_EQ(SendMessageTimeout(owner.Window(), WM_NULL, 0, 0, SMTO_NORMAL, kHangMs, &result), TRUE);
   EXPECT_EQ(result, 5u);
-  EXPECT_EQ(handled.load(), 1);
+  EXPECT_EQ(handled.load(), 0);
+  EXPECT_EQ(sum.load(), 0);
 }
 
-// SMTO_BLOCK keeps the sender from serving sends to itself, so a send back to it cannot
-// be answered before the time-out; without it the exchange completes.
+// A send the owner has started when the time runs out is waited for to its end and
+// answers as handled, so the handler never outlives the sender's wait.
+TEST_F(MsgSendTest, TimeOutDuringTheHandlerWaitsForItsEnd) {
+  constexpr UINT kTimeoutMs = 20;
+  std::atomic<bool> handlerEnded{false};
+  WindowThread owner({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m != kAsk) return 0;
+    Event never;
+    WaitUnserved(never, kTimeoutMs * 3);  // began after the send: its time-out passes meanwhile
+    handlerEnded = true;
+    return 8;
+  }});
+  DWORD_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeout(owner.Window(), kAsk, 0, 0, SMTO_NORMAL, kTimeoutMs, &result), TRUE);
+  EXPECT_TRUE(handlerEnded.load());
+  EXPECT_EQ(result, 8u);
+}
+
+// A send blocked past the stall limit logs one line naming both threads, the window and the
+// message, once however long it goes on.
+TEST_F(MsgSendTest, BlockedSendLogsBothThreadsOnce) {
+  std::mutex lock;
+  std::vector<std::string> lines;
+  Event logged;
+  SetMessageLogSink([&](const std::string& line) {
+    std::lock_guard g(lock);
+    lines.push_back(line);
+    logged.Set();
+  });
+  SetSendStallLimit(20);
+  Event gate;
+  WindowThread owner({.body = [&] { WaitUnserved(gate); RunLoop(); }});
+  std::atomic<DWORD> senderId{0};
+  Helper sender([&] {
+    senderId = GetCurrentThreadId();
+    SendMessage(owner.Window(), kAsk, 0, 0);
+  });
+  EXPECT_EQ(logged.Wait(kHangMs), WAIT_OBJECT_0);
+  gate.Set();
+  EXPECT_TRUE(sender.Join());
+  SetSendStallLimit(0);
+  SetMessageLogSink({});
+  std::lock_guard g(lock);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string& line = lines[0];
+  EXPECT_NE(line.find("thread " + std::to_string(senderId.load()) + " "), std::string::npos) << line;
+  EXPECT_NE(line.find("(serial " + std::to_string(owner.Serial()) + ")"), std::string::npos) << line;
+  EXPECT_NE(line.find("message 0x401"), std::string::npos) << line;
+  char window[32];
+  std::snprintf(window, sizeof window, "window %#llx",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(owner.Window())));
+  EXPECT_NE(line.find(window), std::string::npos) << line;
+}
+
+// SMTO_BLOCK keeps the sender from serving sends to itself while it waits, so a send back
+// to it is answered only once the time-out has passed (the sender then waits for the
+// handler it started, serving); without the flag the exchange completes at once.
 TEST_F(MsgSendTest, BlockFlagStopsServingWhileWaiting) {
   struct Case {
     UINT flags;
     UINT timeoutMs;
-    LRESULT expected;
+    bool answeredAfterTimeOut;
   };
-  for (const Case c : {Case{SMTO_NORMAL, kHangMs, TRUE}, Case{SMTO_BLOCK, 100, 0}}) {
+  for (const Case c : {Case{SMTO_NORMAL, kHangMs, false}, Case{SMTO_BLOCK, 50, true}}) {
     SCOPED_TRACE(c.flags);
-    HWND mine = CreateWindow(L"Mine", L"", nullptr, Quiet);
+    std::uint64_t answeredAt = 0;
+    HWND mine = CreateWindow(L"Mine", L"", nullptr, [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+      if (m == kAnswer) answeredAt = GetTickCount64();
+      return 0;
+    });
     WindowThread other({.procedure = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-      return m == kAsk ? SendMessage(mine, kAnswer, 0, 0) : 0;
+      return m == kAsk ? SendMessage(mine, kAnswer, 0, 0) + 1 : 0;
     }});
-    EXPECT_EQ(SendMessageTimeout(other.Window(), kAsk, 0, 0, c.flags, c.timeoutMs, nullptr), c.expected);
-    MSG msg;
-    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // serves the send still waiting, if any
+    const std::uint64_t start = GetTickCount64();
+    DWORD_PTR result = 0;
+    EXPECT_EQ(SendMessageTimeout(other.Window(), kAsk, 0, 0, c.flags, c.timeoutMs, &result), TRUE);
+    EXPECT_EQ(result, 1u);
+    ASSERT_NE(answeredAt, 0u);
+    EXPECT_EQ(answeredAt - start >= c.timeoutMs, c.answeredAfterTimeOut);
     DestroyWindow(mine);
   }
 }

@@ -15,7 +15,7 @@ void RunLoop() {
   while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
 }
 
-void WaitUnserved(Event& gate) { WaitForMultiple({&gate}, false, kHangMs, false); }
+void WaitUnserved(Event& gate, DWORD ms) { WaitForMultiple({&gate}, false, ms, false); }
 
 ThreadWaker WakeCounter::Waker() {
   return [this] {

@@ -22,8 +22,9 @@ LRESULT Quiet(HWND, UINT, WPARAM, LPARAM);
 // GetMessage / DispatchMessage until WM_QUIT.
 void RunLoop();
 
-// Waits on the event without serving sent messages, so that work piles up in the queue.
-void WaitUnserved(Event& gate);
+// Waits on the event (up to ms) without serving sent messages, so that work piles up in
+// the queue.
+void WaitUnserved(Event& gate, DWORD ms = kHangMs);
 
 // Counts what a waker reports and lets a test wait until n things were queued.
 class WakeCounter {

@@ -23,10 +23,13 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // window dies or its owner thread's queue ends before the message was handled.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// SendMessage with a bound on the wait (ms; the owner thread's direct call has none).
-// Non-zero when the procedure ran, with its result stored in *result (may be null);
-// 0 on time-out, dead handle or ended queue. A message that timed out is still handled
-// later; its result is then dropped. See SMTO_* in Messages.h for the flags.
+// SendMessage with a bound on the wait for the owner thread to take the message (ms; the
+// owner thread's direct call has none). Non-zero when the procedure ran, with its result
+// stored in *result (may be null); 0 on time-out, dead handle or ended queue. A message
+// that times out before the owner took it is taken back: it never runs, so lParam may
+// point into the caller's frame. One the owner has already started when the time runs out
+// is waited for to its end (serving sends to the caller meanwhile, even with SMTO_BLOCK)
+// and answers as handled. See SMTO_* in Messages.h for the flags.
 LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                            UINT timeoutMs, DWORD_PTR* result);
 
