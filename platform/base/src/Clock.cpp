@@ -18,6 +18,8 @@ class RealClock final : public Clock {
 
 }  // namespace
 
+DWORD Clock::WaitAny(std::span<Event* const> events, DWORD ms) { return WaitForMultiple(events, false, ms, false); }
+
 Clock& SystemClock() {
   static RealClock clock;
   return clock;

@@ -1,5 +1,7 @@
 #include "plat/msg/MessageLoop.h"
 
+#include <algorithm>
+
 #include "MessageCore.h"
 
 namespace plat {
@@ -12,6 +14,16 @@ std::shared_ptr<ThreadQueue> OwnQueue() { return MessageCore::Instance().Queues(
 bool Retrieve(ThreadQueue& queue, MSG* msg, const MessageFilter& filter, bool remove) {
   queue.ServeSentMessages();
   return queue.Take(msg, filter, remove);
+}
+
+// How long a modal loop waits without any message before it checks its condition again.
+constexpr DWORD kRecheckMs = 100;
+
+// INFINITE for no time-out; 0 once it has passed.
+DWORD TimeLeft(Clock& clock, DWORD start, DWORD timeoutMs) {
+  if (timeoutMs == INFINITE) return INFINITE;
+  const DWORD spent = clock.TickCount() - start;
+  return spent >= timeoutMs ? 0 : timeoutMs - spent;
 }
 
 bool IsOwnWindow(HWND hwnd) {
@@ -44,22 +56,25 @@ LRESULT DispatchMessage(const MSG* msg) {
   return core.CallProcedure(*window, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL RunLoopUntil(const std::function<bool()>& done) {
+LoopEnd RunLoopUntil(const std::function<bool()>& done, DWORD timeoutMs, Clock& clock) {
   auto queue = OwnQueue();
+  const DWORD start = clock.TickCount();
   MSG msg;
-  while (!done()) {
+  for (;;) {
+    if (done()) return LoopEnd::Done;
+    const DWORD left = TimeLeft(clock, start, timeoutMs);
+    if (left == 0) return LoopEnd::TimedOut;
     if (queue->ServeSentMessages()) continue;
     if (!queue->Take(&msg, MessageFilter{}, true)) {
-      queue->WaitForWork();
+      queue->WaitForWork(clock, std::min(left, kRecheckMs));
       continue;
     }
     if (msg.message == WM_QUIT) {
       queue->PushQuit(static_cast<int>(msg.wParam));
-      return FALSE;
+      return LoopEnd::Quit;
     }
     DispatchMessage(&msg);
   }
-  return TRUE;
 }
 
 void DetachThreadQueue() { MessageCore::Instance().DetachCurrentThread(); }

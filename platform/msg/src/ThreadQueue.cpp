@@ -146,8 +146,9 @@ bool ThreadQueue::TakeTimer(MSG* out, const MessageFilter& filter, bool remove) 
   return true;
 }
 
-void ThreadQueue::WaitForWork() {
-  WaitForMultiple({&workSignal_, &sentSignal_}, false, INFINITE, false);
+void ThreadQueue::WaitForWork(Clock& clock, DWORD ms) {
+  Event* const signals[] = {&workSignal_, &sentSignal_};
+  clock.WaitAny(signals, ms);
 }
 
 std::size_t ThreadQueue::PendingCount() const {

@@ -10,6 +10,7 @@
 #include "PostedMessage.h"
 #include "SentCall.h"
 #include "WindowRecord.h"
+#include "plat/Clock.h"
 #include "plat/Event.h"
 #include "plat/msg/MessagePump.h"
 
@@ -71,8 +72,9 @@ class ThreadQueue final : public ThreadWaitHook, public std::enable_shared_from_
   // Runs the sent messages waiting now and those that arrive meanwhile; true if any ran.
   bool ServeSentMessages();
   bool Take(MSG* out, const MessageFilter& filter, bool remove);
-  // Blocks until something was sent or posted, or a quit or timer is due.
-  void WaitForWork();
+  // Blocks until something was sent or posted, or a quit or timer is due, or ms passed on
+  // the clock.
+  void WaitForWork(Clock& clock = SystemClock(), DWORD ms = INFINITE);
   std::size_t PendingCount() const;
   // Marks the window dead and moves its waiting messages to `out`.
   void DropWindow(WindowRecord& window, DroppedWork& out);

@@ -9,6 +9,7 @@
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
+#include "support/ManualClock.h"
 
 using namespace msgtest;
 
@@ -196,10 +197,27 @@ TEST_F(MsgLoopTest, ModalLoopEndsWhenTheConditionHolds) {
         PostMessage(dialog, WM_COMMAND, 0, 0);
       }
     });
-    EXPECT_TRUE(RunLoopUntil([&] { return finished; }));
+    EXPECT_EQ(RunLoopUntil([&] { return finished; }), LoopEnd::Done);
     ASSERT_TRUE(closer.Join());
     DestroyWindow(dialog);
   }
+}
+
+// A modal loop ends on its time-out without any message arriving, measured on the clock
+// it is given, and checks done() on that clock while no message comes, time-out or not.
+TEST_F(MsgLoopTest, ModalLoopEndsOnItsTimeOut) {
+  support::ManualClock clock;
+  const DWORD start = clock.TickCount();
+  EXPECT_EQ(RunLoopUntil([] { return false; }, 15000, clock), LoopEnd::TimedOut);
+  EXPECT_GE(clock.TickCount() - start, 15000u);
+
+  const DWORD begun = clock.TickCount();
+  auto afterOneSecond = [&] { return clock.TickCount() - begun >= 1000; };
+  EXPECT_EQ(RunLoopUntil(afterOneSecond, 15000, clock), LoopEnd::Done);
+  EXPECT_LT(clock.TickCount() - begun, 1200u);  // seen by a periodic check, not the time-out
+
+  EXPECT_EQ(RunLoopUntil([] { return false; }, 20), LoopEnd::TimedOut);
+  EXPECT_EQ(RunLoopUntil([] { return true; }, 0), LoopEnd::Done);
 }
 
 // WM_QUIT ends a modal loop early and is posted again for the enclosing loop.
@@ -207,7 +225,7 @@ TEST_F(MsgLoopTest, ModalLoopPassesQuitOn) {
   HWND h = CreateWindow(L"Dialog", L"", nullptr, Quiet);
   PostMessage(h, WM_USER, 0, 0);
   PostQuitMessage(6);
-  EXPECT_FALSE(RunLoopUntil([] { return false; }));
+  EXPECT_EQ(RunLoopUntil([] { return false; }), LoopEnd::Quit);
   MSG msg;
   EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
   EXPECT_EQ(msg.wParam, 6u);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "plat/Event.h"
 #include "plat/Tick.h"
 
 namespace plat {
@@ -15,6 +17,10 @@ class Clock {
   virtual std::int64_t UnixTime() = 0;   // seconds since 1970 UTC
   virtual SYSTEMTIME LocalTime() = 0;
   virtual void Sleep(DWORD ms) = 0;
+  // Waits until one of the events is set (WAIT_OBJECT_0 + its index; an auto-reset event is
+  // consumed) or ms pass (WAIT_TIMEOUT), as WaitForMultiple does without serving sent
+  // messages. A fake clock moves its time on instead of waiting when none is set.
+  virtual DWORD WaitAny(std::span<Event* const> events, DWORD ms);
 };
 
 // The real clock; lives for the whole process.

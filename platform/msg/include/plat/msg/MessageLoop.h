@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "plat/Clock.h"
 #include "plat/msg/Messages.h"
 
 // The message loop of a thread. Every function here works on the calling thread's own
@@ -28,12 +29,17 @@ BOOL TranslateMessage(const MSG* msg);
 // dead window or a window of another thread.
 LRESULT DispatchMessage(const MSG* msg);
 
-// A modal loop: dispatches messages until done() is true; done is checked before each
-// wait and after each message served or dispatched, so what makes it true must arrive
-// as a message (post WM_NULL to wake the loop). TRUE when done() became true; FALSE when
-// WM_QUIT arrived first, which is posted again for the enclosing loop. Messages without
-// window are taken and dropped, as a modal loop does.
-BOOL RunLoopUntil(const std::function<bool()>& done);
+// How a RunLoopUntil ended.
+enum class LoopEnd { Done, Quit, TimedOut };
+
+// A modal loop: dispatches messages until done() is true or timeoutMs have passed on the
+// clock. done is checked first, after each message served or dispatched, and whenever a
+// wait ends, which it does without any message every 100 ms on the clock and at the
+// time-out: a condition that changes without a message (a flag of another thread, the
+// time) is seen within 100 ms (post WM_NULL to wake the loop at once). Done when done() became true; Quit when WM_QUIT
+// arrived first, which is posted again for the enclosing loop; TimedOut when the time ran
+// out first. Messages without window are taken and dropped, as a modal loop does.
+LoopEnd RunLoopUntil(const std::function<bool()>& done, DWORD timeoutMs = INFINITE, Clock& clock = SystemClock());
 
 // Ends the calling thread's queue now, as its end would: its windows are removed without
 // further messages (call DestroyWindow first to get WM_DESTROY), owned records still
