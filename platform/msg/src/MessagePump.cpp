@@ -1,5 +1,8 @@
 #include "plat/msg/MessagePump.h"
 
+#include <cstdio>
+
+#include "CoreLog.h"
 #include "MessageCore.h"
 #include "plat/msg/MessageLoop.h"
 
@@ -9,7 +12,17 @@ void SetThreadWaker(ThreadWaker waker) {
   MessageCore::Instance().Queues().EnsureCurrent()->SetWaker(std::move(waker));
 }
 
-BOOL ProcessPendingMessages(int* exitCode) {
+namespace {
+
+void DropThreadMessage(const MSG& msg) {
+  char line[96];
+  std::snprintf(line, sizeof line, "thread message %#x dropped: the thread's loop takes none", msg.message);
+  WriteCoreLog(line);
+}
+
+}  // namespace
+
+BOOL ProcessPendingMessages(int* exitCode, const ThreadMessageHandler& onThreadMessage) {
   auto queue = MessageCore::Instance().Queues().EnsureCurrent();
   queue->ServeSentMessages();
   MSG msg;
@@ -18,7 +31,13 @@ BOOL ProcessPendingMessages(int* exitCode) {
       if (exitCode) *exitCode = static_cast<int>(msg.wParam);
       return FALSE;
     }
-    DispatchMessage(&msg);
+    if (msg.hwnd) {
+      DispatchMessage(&msg);
+    } else if (onThreadMessage) {
+      onThreadMessage(msg);
+    } else {
+      DropThreadMessage(msg);
+    }
   }
   return TRUE;
 }

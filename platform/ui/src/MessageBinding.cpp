@@ -31,26 +31,31 @@ struct WakeTarget {
   std::atomic<bool> pending{false};
 };
 
-// Receives the waker's event on the GUI thread and drains plat::msg's queue.
+// Receives the waker's event on the GUI thread and drains plat::msg's queue, handing
+// thread messages to the installed handler.
 class Pump final : public QObject {
  public:
   explicit Pump(std::shared_ptr<WakeTarget> target) : target_(std::move(target)) {}
+
+  void SetThreadMessageHandler(ThreadMessageHandler handler) { threadMessages_ = std::move(handler); }
 
   bool event(QEvent* e) override {
     if (e->type() != PumpEventType()) return QObject::event(e);
     target_->pending.store(false);
     int exitCode = 0;
-    if (!ProcessPendingMessages(&exitCode)) QCoreApplication::exit(exitCode);
+    const ThreadMessageHandler handler = threadMessages_;  // may be replaced while it runs
+    if (!ProcessPendingMessages(&exitCode, handler)) QCoreApplication::exit(exitCode);
     return true;
   }
 
  private:
   std::shared_ptr<WakeTarget> target_;
+  ThreadMessageHandler threadMessages_;  // GUI thread only
 };
 
 // One binding per process.
 struct Binding {
-  std::atomic<DWORD> guiThread{0};
+  std::atomic<DWORD> guiThread{0};  // its serial
   std::atomic<HWND> window{nullptr};
   std::shared_ptr<WakeTarget> target;
   std::unique_ptr<Pump> pump;
@@ -91,7 +96,7 @@ MessageBinding::MessageBinding() {
   b.pump = std::make_unique<Pump>(b.target);
   b.target->pump = b.pump.get();
   SetThreadWaker(MakeWaker(b.target));
-  b.guiThread.store(GetCurrentThreadId());
+  b.guiThread.store(GetCurrentThreadSerial());
   b.window.store(window);
   active_ = true;
   b.target->pending.store(true);
@@ -115,7 +120,14 @@ MessageBinding::~MessageBinding() {
 
 bool IsGuiThread() {
   const DWORD gui = TheBinding().guiThread.load();
-  return gui != 0 && gui == GetCurrentThreadId();
+  return gui != 0 && gui == GetCurrentThreadSerial();
+}
+
+DWORD GuiThreadSerial() { return TheBinding().guiThread.load(); }
+
+void SetThreadMessageHandler(ThreadMessageHandler handler) {
+  Binding& b = TheBinding();
+  if (IsGuiThread() && b.pump) b.pump->SetThreadMessageHandler(std::move(handler));
 }
 
 BOOL CallOnGuiThread(const std::function<void()>& fn) {

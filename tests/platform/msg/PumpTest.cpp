@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "WindowThread.h"
+#include "plat/msg/MessageLog.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/MessagePump.h"
 #include "plat/msg/Messaging.h"
@@ -93,4 +95,30 @@ TEST_F(MsgPumpTest, WorkQueuedDuringACallWaitsForTheNext) {
   EXPECT_EQ(wakes.Count(), before + 1);
   EXPECT_TRUE(ProcessPendingMessages(nullptr));
   EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 9, WM_USER + 10}));
+}
+
+// Messages posted to the thread without window reach the loop's handler, in their order
+// among the window's messages; without a handler they are dropped and logged.
+TEST_F(MsgPumpTest, ThreadMessagesGoToTheHandler) {
+  PostMessage(window, WM_USER + 1, 0, 0);
+  PostThreadMessage(GetCurrentThreadSerial(), WM_APP + 1, 5, 6);
+  PostMessage(window, WM_USER + 2, 0, 0);
+  std::vector<MSG> threadMessages;
+  EXPECT_TRUE(ProcessPendingMessages(nullptr, [&](const MSG& m) {
+    threadMessages.push_back(m);
+    seen.push_back(m.message);
+  }));
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 1, WM_APP + 1, WM_USER + 2}));
+  ASSERT_EQ(threadMessages.size(), 1u);
+  EXPECT_EQ(threadMessages[0].hwnd, nullptr);
+  EXPECT_EQ(threadMessages[0].wParam, 5u);
+  EXPECT_EQ(threadMessages[0].lParam, 6);
+
+  std::vector<std::string> lines;
+  SetMessageLogSink([&](const std::string& line) { lines.push_back(line); });
+  PostThreadMessage(GetCurrentThreadSerial(), WM_APP + 2, 0, 0);
+  EXPECT_TRUE(ProcessPendingMessages(nullptr));
+  SetMessageLogSink({});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("0x8002"), std::string::npos) << lines[0];
 }

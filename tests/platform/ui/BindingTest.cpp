@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <atomic>
+#include <vector>
 
 #include "UiFixture.h"
 #include "plat/Event.h"
@@ -163,6 +164,43 @@ TEST_F(BindingTest, SelfPostingMessageLetsQtRun) {
   EXPECT_TRUE(PumpUntil([&] { return qtTimerFired; }));
   EXPECT_GT(window.Count(kPing), 1);
   window.hook = nullptr;
+}
+
+// A worker's thread messages to the GUI thread reach the handler installed there, in their
+// order among the posted window messages, also while a modal run goes on.
+TEST_F(BindingTest, ThreadMessagesReachTheGuiThreadHandler) {
+  ProbeDialog dialog;
+  std::vector<UINT> order;
+  dialog.hook = [&](UINT m, WPARAM, LPARAM, bool*) -> LRESULT {
+    if (m == kPing) order.push_back(m);
+    if (m == kEnd) dialog.EndDialog(IDOK);
+    return 0;
+  };
+  ASSERT_TRUE(MakePopup(dialog));
+  std::vector<MSG> received;
+  DWORD handlerThread = 0;
+  SetThreadMessageHandler([&](const MSG& m) {
+    received.push_back(m);
+    order.push_back(m.message);
+    handlerThread = GetCurrentThreadSerial();
+  });
+  const HWND hwnd = dialog.GetSafeHwnd();
+  const DWORD gui = GuiThreadSerial();
+  Worker worker([&] {
+    PostMessage(hwnd, kPing, 0, 0);
+    PostThreadMessage(gui, WM_APP + 7, 3, 4);
+    PostMessage(hwnd, kEnd, 0, 0);
+  });
+  EXPECT_EQ(dialog.RunModal(), IDOK);
+  ASSERT_TRUE(worker.Join());
+  SetThreadMessageHandler({});
+  EXPECT_EQ(order, (std::vector<UINT>{kPing, WM_APP + 7}));
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].hwnd, nullptr);
+  EXPECT_EQ(received[0].wParam, 3u);
+  EXPECT_EQ(received[0].lParam, 4);
+  EXPECT_EQ(handlerThread, gui);
+  EXPECT_EQ(gui, GetCurrentThreadSerial());
 }
 
 // WM_QUIT ends Qt's loop with its exit code.

@@ -19,11 +19,16 @@ using ThreadWaker = std::function<void()>;
 // Installs the waker for the calling thread's queue (created when missing); empty removes.
 void SetThreadWaker(ThreadWaker waker);
 
+// Receives, on the owner thread, a message posted to the thread without window
+// (PostThreadMessage), as GetMessage would hand it out.
+using ThreadMessageHandler = std::function<void(const MSG& msg)>;
+
 // Runs, without blocking, what was pending when it was called: sent messages first, then
 // the posted messages, WM_QUIT, due timers, each dispatched as GetMessage would hand it
-// out. Work queued meanwhile calls the waker again rather than extending this call.
+// out; messages without window go to onThreadMessage, in their order among the posted
+// ones (without a handler they are dropped, and the message log says so). Work queued
+// meanwhile calls the waker again rather than extending this call.
 // FALSE when WM_QUIT was taken (its exit code in *exitCode when given), else TRUE.
-// Messages without window are taken and dropped.
-BOOL ProcessPendingMessages(int* exitCode);
+BOOL ProcessPendingMessages(int* exitCode, const ThreadMessageHandler& onThreadMessage = {});
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "plat/WinTypes.h"
+#include "plat/msg/MessagePump.h"
 
 namespace plat::ui {
 
@@ -32,6 +33,17 @@ class MessageBinding {
 
 // True on the thread of the active binding.
 bool IsGuiThread();
+
+// The GUI thread's serial (GetCurrentThreadSerial there), which PostThreadMessage takes; 0
+// when no binding is active. Any thread.
+DWORD GuiThreadSerial();
+
+// Installs, on the GUI thread, the receiver of the messages posted to the GUI thread without
+// window (PostThreadMessage to GuiThreadSerial()), as a thread's GetMessage loop would get
+// them: in their order among the posted messages, from whichever Qt loop runs (modal runs
+// included). Empty removes it; without one they are dropped and the message log says so.
+// The handler lives as long as it is installed or the binding ends.
+void SetThreadMessageHandler(ThreadMessageHandler handler);
 
 // Runs fn on the GUI thread and returns after it ran; on the GUI thread a direct call. The
 // caller blocks meanwhile and keeps serving messages sent to its own thread, so fn may send
