@@ -20,7 +20,7 @@ namespace drawntest {
 inline constexpr int kHangMs = 10000;
 
 inline bool PumpUntil(const std::function<bool()>& done, int ms = kHangMs) { return support::PumpUntil(done, ms); }
-using support::PumpFor;
+using support::PumpPosted;
 using support::SendMove;
 
 struct Seen {

@@ -189,7 +189,7 @@ TEST_F(UMessageBoxTest, CheckStateReachesTheCaller) {
     int check = 7;
     const int result = boxtest::WithBox(Q(call.caption), [&](QWidget* b) {
       for (int i = 0; i < c.clicksOnBox; ++i) boxtest::ClickAt(b, 20, 192);
-      drawntest::PumpFor(20);  // the posted clicks arrive before the key, as queued input would
+      EXPECT_TRUE(drawntest::PumpPosted());  // the posted clicks arrive before the key, as queued input would
       c.end(b);
     }, [&] { return Show(call, &check); });
     EXPECT_EQ(result, c.result);
@@ -213,7 +213,7 @@ TEST_F(UMessageBoxTest, ButtonStatesUnderTheMouse) {
     probe("ok-pressed");
     drawntest::SendMove(b, QPoint(200, 150), Qt::LeftButton);
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
-    drawntest::PumpFor(50);
+    EXPECT_TRUE(drawntest::PumpPosted());
     stillUp = boxtest::FindBox(Q(call.caption)) != nullptr;
     probe("ok-released-outside");
     QTest::keyClick(b, Qt::Key_Escape);
@@ -237,10 +237,10 @@ TEST_F(UMessageBoxTest, DragMovesBoxAndShadow) {
   boxtest::WithBox(Q(call.caption), [&](QWidget* b) {
     const QPoint start = b->pos();
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
-    drawntest::PumpFor(20);
+    EXPECT_TRUE(drawntest::PumpPosted());  // the posted caption press starts the drag
     drawntest::SendMove(b, QPoint(240, 180), Qt::LeftButton);
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(240, 180));
-    drawntest::PumpFor(20);
+    EXPECT_TRUE(drawntest::PumpPosted());
     moved = b->pos() - start;
     box = b->frameGeometry();
     for (QWidget* child : b->findChildren<QWidget*>()) {

@@ -102,7 +102,7 @@ TEST_F(InputTest, DoubleClickFollowsClassStyle) {
 TEST_F(InputTest, MouseLeaveOnlyAfterTrackingRequest) {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(W(), &leave);
-  PumpFor(30);
+  ASSERT_TRUE(PumpPosted());
   EXPECT_EQ(window.Count(WM_MOUSELEAVE), 0);
 
   TRACKMOUSEEVENT request;
@@ -112,14 +112,14 @@ TEST_F(InputTest, MouseLeaveOnlyAfterTrackingRequest) {
   QCoreApplication::sendEvent(W(), &leave);
   ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_MOUSELEAVE) == 1; }));
   QCoreApplication::sendEvent(W(), &leave);
-  PumpFor(30);
+  ASSERT_TRUE(PumpPosted());
   EXPECT_EQ(window.Count(WM_MOUSELEAVE), 1);
 
   ASSERT_TRUE(TrackMouseEvent(&request));
   request.dwFlags = TME_LEAVE | TME_CANCEL;
   ASSERT_TRUE(TrackMouseEvent(&request));
   QCoreApplication::sendEvent(W(), &leave);
-  PumpFor(30);
+  ASSERT_TRUE(PumpPosted());
   EXPECT_EQ(window.Count(WM_MOUSELEAVE), 1);
 }
 

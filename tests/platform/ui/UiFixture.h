@@ -22,7 +22,7 @@ using namespace plat::ui;
 inline constexpr int kHangMs = 5000;
 
 inline bool PumpUntil(const std::function<bool()>& done, int ms = kHangMs) { return support::PumpUntil(done, ms); }
-using support::PumpFor;
+using support::PumpPosted;
 using support::SendMove;
 
 struct Seen {

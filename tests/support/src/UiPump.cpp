@@ -6,6 +6,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include "plat/msg/Messaging.h"
+#include "plat/msg/Window.h"
+
 namespace support {
 
 bool PumpUntil(const std::function<bool()>& done, int ms) {
@@ -19,7 +22,18 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+bool PumpPosted(int ms) {
+  bool arrived = false;
+  const plat::HWND marker = plat::CreateWindow(L"support.pump.marker", L"", nullptr,
+                                               [&](plat::HWND, plat::UINT m, plat::WPARAM, plat::LPARAM) -> plat::LRESULT {
+                                                 if (m == plat::WM_NULL) arrived = true;
+                                                 return 0;
+                                               });
+  const bool done = plat::PostMessage(marker, plat::WM_NULL, 0, 0) && PumpUntil([&] { return arrived; }, ms);
+  plat::DestroyWindow(marker);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return done;
+}
 
 void SendMove(QWidget* widget, QPoint local, Qt::MouseButtons buttons) {
   QMouseEvent move(QEvent::MouseMove, QPointF(local), widget->mapToGlobal(QPointF(local)), Qt::NoButton, buttons,
