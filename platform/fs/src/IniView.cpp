@@ -1,6 +1,6 @@
 #include "IniView.h"
 
-#include "IniFile.h"
+#include "IniCache.h"
 #include "plat/Text.h"
 
 namespace plat::fs_detail {
@@ -40,40 +40,39 @@ void AppendLines(std::vector<std::string>* lines, const IniDocument& doc, std::s
 
 IniView IniView::Load(const IniLocation& where) {
   IniView view;
-  bool exists = false;
-  IniFile::Load(where.user, &view.user_, &exists);
-  view.found_ = exists;
-  if (where.base.empty()) return view;
-  IniFile::Load(where.base, &view.base_, &exists);
-  view.found_ = view.found_ || exists;
+  bool userExists = false;
+  bool baseExists = false;
+  view.user_ = IniCache::Get(where.user, &userExists);
+  view.base_ = IniCache::Get(where.base, &baseExists);  // no overlay: an empty path, missing
+  view.found_ = userExists || baseExists;
   return view;
 }
 
 const IniDocument::Line* IniView::Find(std::string_view section, std::string_view key) const {
-  const IniDocument::Line* line = user_.Find(section, key);
+  const IniDocument::Line* line = user_->Find(section, key);
   if (line && line->hasValue) return line;
-  line = base_.Find(section, key);
+  line = base_->Find(section, key);
   return line && line->hasValue ? line : nullptr;
 }
 
 std::vector<std::string> IniView::SectionNames() const {
-  const std::vector<std::string> own = user_.SectionNames();
+  const std::vector<std::string> own = user_->SectionNames();
   std::vector<std::string> names = own;
-  AppendOthers(&names, base_.SectionNames(), own);
+  AppendOthers(&names, base_->SectionNames(), own);
   return names;
 }
 
 std::vector<std::string> IniView::KeyNames(std::string_view section) const {
-  const std::vector<std::string> own = KeyNamesOf(user_, section);
+  const std::vector<std::string> own = KeyNamesOf(*user_, section);
   std::vector<std::string> names = own;
-  AppendOthers(&names, KeyNamesOf(base_, section), own);
+  AppendOthers(&names, KeyNamesOf(*base_, section), own);
   return names;
 }
 
 std::vector<std::string> IniView::SectionLines(std::string_view section) const {
   std::vector<std::string> lines;
-  AppendLines(&lines, user_, section, {});
-  AppendLines(&lines, base_, section, KeyNamesOf(user_, section));
+  AppendLines(&lines, *user_, section, {});
+  AppendLines(&lines, *base_, section, KeyNamesOf(*user_, section));
   return lines;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,7 @@
 namespace plat::fs_detail {
 
 // What a reader sees of an ini file: the per-user copy over the program folder's copy,
-// key by key. Each file is read once, when the view is made.
+// key by key. Each file is read (or taken from the cache) once, when the view is made.
 class IniView {
  public:
   static IniView Load(const IniLocation& where);
@@ -26,8 +27,8 @@ class IniView {
   std::vector<std::string> SectionLines(std::string_view section) const;
 
  private:
-  IniDocument user_;
-  IniDocument base_;
+  std::shared_ptr<const IniDocument> user_;
+  std::shared_ptr<const IniDocument> base_;
   bool found_ = false;
 };
 

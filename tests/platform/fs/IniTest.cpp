@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "FsTestSupport.h"
@@ -381,4 +383,59 @@ TEST_F(IniTest, ConcurrentWritersFromProcessesLoseNothing) {
   for (ChildWrites& job : jobs) pids.push_back(fstest::StartChild(WriteKeysInChild, &job));
   for (int pid : pids) EXPECT_EQ(fstest::WaitChild(pid, 60000), 0);
   EXPECT_EQ(fstest::KeyNames(f, L"S").size(), 60u);
+}
+
+namespace {
+
+timespec ModifiedOf(const std::string& path) {
+  struct stat st{};
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  return st.st_mtim;
+}
+
+void SetModified(const std::string& path, timespec modified) {
+  const timespec stamps[2] = {modified, modified};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), stamps, 0), 0);
+}
+
+// Sets the file's modification time to seconds before now.
+void AgeFile(const std::string& path, int seconds) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  SetModified(path, {now.tv_sec - seconds, now.tv_nsec});
+}
+
+}  // namespace
+
+// Reads see every change of a file, whether the profile functions wrote it or another
+// program rewrote it in place, even with the same size right after a read.
+TEST_F(IniTest, ReadsSeeChangesMadeBehindTheirBack) {
+  const std::string path = dir.File("kept.ini");
+  const std::wstring name = FromUtf8(path);
+  auto read = [&] {
+    wchar_t buffer[16];
+    DWORD n = GetPrivateProfileStringW(L"S", L"k", L"none", buffer, 16, name.c_str());
+    return std::wstring(buffer, n);
+  };
+  support::WriteFile(path, "[S]\nk=aaaa\n");
+  EXPECT_EQ(read(), L"aaaa");
+  const timespec tick = ModifiedOf(path);
+  support::WriteFile(path, "[S]\nk=bbbb\n");
+  SetModified(path, tick);  // as a coarse clock stamps a rewrite within one tick
+  EXPECT_EQ(read(), L"bbbb") << "same size, same stamp, just changed";
+
+  AgeFile(path, 60);
+  EXPECT_EQ(read(), L"bbbb");
+  EXPECT_EQ(read(), L"bbbb");
+  support::WriteFile(path, "[S]\nk=cc\n");
+  AgeFile(path, 60);
+  EXPECT_EQ(read(), L"cc") << "other size";
+  support::WriteFile(path, "[S]\nk=dd\n");
+  AgeFile(path, 50);
+  EXPECT_EQ(read(), L"dd") << "same size, other stamp";
+
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"ee", name.c_str()));
+  EXPECT_EQ(read(), L"ee");
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  EXPECT_EQ(read(), L"none");
 }

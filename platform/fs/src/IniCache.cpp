@@ -1,0 +1,97 @@
+#include "IniCache.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <map>
+#include <mutex>
+
+#include "IniFile.h"
+
+namespace plat::fs_detail {
+
+namespace {
+
+// Beyond this many files the cache starts over; the client reads a handful.
+constexpr std::size_t kMaxFiles = 64;
+
+// File systems stamp modification times in coarse ticks, so a file rewritten in place with
+// the same size within one tick of its last change keeps its stamp. A read that follows
+// the file's last change this closely is not kept; the next read loads the file again.
+constexpr long long kRacyNs = 1'000'000'000;
+
+long long Ns(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+// Compared with the file system's own stamps, so the real time of day, not plat::Clock.
+bool ChangedJustNow(const timespec& modified) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return Ns(now) - Ns(modified) < kRacyNs;
+}
+
+struct Stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  bool operator==(const Stamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+struct Entry {
+  Stamp stamp;
+  std::shared_ptr<const IniDocument> doc;
+};
+
+struct Cache {
+  std::mutex lock;
+  std::map<std::string, Entry> entries;
+};
+
+// Leaked on purpose: settings are still read by static destructors and detached threads.
+Cache& TheCache() {
+  static Cache* cache = new Cache;
+  return *cache;
+}
+
+std::shared_ptr<const IniDocument> Missing() {
+  static const auto* empty = new std::shared_ptr<const IniDocument>(std::make_shared<const IniDocument>());
+  return *empty;
+}
+
+}  // namespace
+
+std::shared_ptr<const IniDocument> IniCache::Get(const std::string& path, bool* exists) {
+  struct stat st{};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *exists = false;
+    return Missing();
+  }
+  const Stamp stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  Cache& cache = TheCache();
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    auto it = cache.entries.find(path);
+    if (it != cache.entries.end() && it->second.stamp == stamp) {
+      *exists = true;
+      return it->second.doc;
+    }
+  }
+  // Read outside the lock. A file replaced after the stat is kept under the older stamp,
+  // so the next read sees a different stamp and loads it again.
+  auto doc = std::make_shared<IniDocument>();
+  if (IniFile::Load(path, doc.get(), exists) != ERROR_SUCCESS || !*exists) {
+    *exists = false;
+    return Missing();
+  }
+  if (ChangedJustNow(stamp.modified)) return doc;
+  std::lock_guard<std::mutex> hold(cache.lock);
+  if (cache.entries.size() >= kMaxFiles) cache.entries.clear();
+  cache.entries[path] = Entry{stamp, doc};
+  return doc;
+}
+
+}  // namespace plat::fs_detail
