@@ -36,11 +36,15 @@ void AdoptDetached(std::shared_ptr<Event> done) {
   r.running.push_back(std::move(done));
 }
 
-bool RunDetached(const std::string& name, std::function<void()> fn) {
+bool RunDetached(const std::string& name, std::function<void()> fn, DWORD* threadId) {
   auto done = std::make_shared<Event>(Event::Mode::Manual);
+  auto started = std::make_shared<Event>(Event::Mode::Manual);
+  auto id = std::make_shared<DWORD>(0);
   try {
-    std::thread t([done, name, fn = std::move(fn)]() mutable {
+    std::thread t([done, started, id, name, fn = std::move(fn)]() mutable {
       if (!name.empty()) SetCurrentThreadName(name);
+      *id = GetCurrentThreadId();
+      started->Set();
       fn();
       fn = nullptr;  // what the body held is released before the worker counts as ended
       done->Set();
@@ -49,6 +53,10 @@ bool RunDetached(const std::string& name, std::function<void()> fn) {
     t.detach();
   } catch (const std::system_error&) {
     return false;
+  }
+  if (threadId != nullptr) {
+    started->Wait(INFINITE);  // the thread's first statements, before its body
+    *threadId = *id;
   }
   return true;
 }

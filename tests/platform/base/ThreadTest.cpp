@@ -70,6 +70,18 @@ TEST(WorkerRegistry, ShutdownWaitsForDetachedWorkersWithABound) {
   EXPECT_EQ(DetachedWorkerCount(), 0u);
 }
 
+// The id handed back at start is the id the body sees as its own.
+TEST(WorkerRegistry, StartReportsTheWorkersThreadId) {
+  Event seen(Event::Mode::Manual);
+  DWORD bodyId = 0;
+  DWORD reported = 0;
+  ASSERT_TRUE(RunDetached("detached", [&] { bodyId = GetCurrentThreadId(); seen.Set(); }, &reported));
+  ASSERT_EQ(seen.Wait(INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(reported, bodyId);
+  EXPECT_NE(reported, GetCurrentThreadId());
+  EXPECT_TRUE(WaitForDetachedWorkers(5000));
+}
+
 // An owner destroyed while its thread overruns hands the thread to the registry, which
 // counts it until it ends.
 TEST(WorkerRegistry, OverrunningOwnedThreadIsAdoptedOnDestruction) {

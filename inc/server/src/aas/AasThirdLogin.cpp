@@ -174,14 +174,15 @@ int CAas::thirdPartyLogin(const ThirdPartyAasLoginPara& para, ThirdPartyAasLogin
   auto* rspCopy = new ThirdPartyAasLoginRsp(rsp);
   rspCopy->pUserData = userData;
   auto* worker = new tagThirdLoginThreadParam(0, rspCopy, paraCopy, callback, userData);
-  if (!plat::RunDetached("aas-login", [worker] { ThreadOfThirdLogin(worker); })) {
+  plat::DWORD threadId = 0;
+  if (!plat::RunDetached("aas-login", [worker] { ThreadOfThirdLogin(worker); }, &threadId)) {
     QS_LOG(LOG_ERROR, "CAas::thirdPartyLogin", L"the log-in thread could not be started");
     delete paraCopy;
     delete rspCopy;
     delete worker;
     return -1;
   }
-  QS_LOG(LOG_INFO, "CAas::thirdPartyLogin", L"登陆创建线程");
+  QS_LOG(LOG_INFO, "CAas::thirdPartyLogin", L"登陆创建线程，线程ID=%d", static_cast<int>(threadId));
   return 0;
 }
 

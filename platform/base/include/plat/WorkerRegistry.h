@@ -13,7 +13,8 @@ namespace plat {
 // wait for all of them with a bound (WaitForDetachedWorkers).
 //
 // Starts fn on a new detached thread; false if the system refused a thread (fn not run).
-bool RunDetached(const std::string& name, std::function<void()> fn);
+// With threadId, waits until the thread has started and stores its id there.
+bool RunDetached(const std::string& name, std::function<void()> fn, DWORD* threadId = nullptr);
 
 // Counts a thread that was started elsewhere and is already detached; `done` must be set
 // (manual reset) when it ends. Used by Thread when its owner could not join it in time.
