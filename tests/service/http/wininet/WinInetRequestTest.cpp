@@ -236,7 +236,7 @@ TEST_F(WinInetRequest, CancelEndsARunningTransfer) {
   CWinInetRequest request;
   ASSERT_EQ(request.Open(options), HTTPX_OK);
   // The first bytes of the body tell that the transfer runs and waits for more.
-  struct Began : IWinInetSink {
+  struct Began final : IWinInetSink {
     plat::Event first{plat::Event::Mode::Manual};
     bool OnData(const char*, std::size_t) override {
       first.Set();
