@@ -113,7 +113,12 @@ int DiskState::MakeFixedFolders(const std::string& owner) {
   return 0;
 }
 
+// A disk made already (the common case: every request asks) is seen without a write
+// transaction; the transaction checks again before it makes one.
 int DiskState::Ensure(const std::string& owner, const std::function<int(DiskState&, const std::string&)>& seed) {
+  bool held = false;
+  if (store_.HasAccount(owner, &held)) return kStoreFailed;
+  if (held) return 0;
   return Atomically([&] {
     bool added = false;
     if (store_.AddAccount(owner, &added)) return kStoreFailed;

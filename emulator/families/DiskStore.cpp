@@ -133,11 +133,18 @@ int QueryInt(Store& store, const std::string& sql, const std::vector<SqlValue>& 
 
 void DiskStore::AddSchema(Store& store) { store.AddSchema(kFamily, {kSchemaStep1, kSchemaStep2}); }
 
-int DiskStore::AddAccount(const std::string& owner, bool* added) {
+int DiskStore::HasAccount(const std::string& owner, bool* held) {
   std::vector<SqlRow> rows;
   if (int rc = store_.Query("SELECT 1 FROM disk_account WHERE account = ?", {owner}, &rows)) return rc;
-  *added = rows.empty();
-  if (!*added) return 0;
+  *held = !rows.empty();
+  return 0;
+}
+
+int DiskStore::AddAccount(const std::string& owner, bool* added) {
+  bool held = false;
+  if (int rc = HasAccount(owner, &held)) return rc;
+  *added = !held;
+  if (held) return 0;
   return store_.Exec("INSERT INTO disk_account (account, quota, seq) VALUES (?, ?, 0)",
                      {owner, static_cast<std::int64_t>(kDefaultQuota)});
 }
@@ -242,7 +249,8 @@ int DiskStore::LoadLiveFileNamed(const std::string& owner, const std::string& pa
 int DiskStore::HasLiveFolderNamed(const std::string& owner, const std::string& parent, const std::string& name,
                                   bool* found) {
   std::int64_t count = 0;
-  if (int rc = QueryInt(store_, "SELECT COUNT(*) FROM disk_folder WHERE owner = ? AND parent = ? AND name = ? AND deleted = 0",
+  if (int rc = QueryInt(store_,
+                        "SELECT COUNT(*) FROM disk_folder WHERE owner = ? AND parent = ? AND name = ? AND deleted = 0",
                         {owner, parent, name}, &count)) {
     return rc;
   }

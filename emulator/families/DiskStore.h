@@ -26,6 +26,8 @@ class DiskStore {
   static void AddSchema(Store& store);
   Store& Raw() { return store_; }
 
+  // Whether the account has its disk row.
+  int HasAccount(const std::string& owner, bool* held);
   // The account's disk row; *added tells whether it was made now.
   int AddAccount(const std::string& owner, bool* added);
   int Quota(const std::string& owner, std::int64_t* quota);

@@ -62,6 +62,8 @@ class TransferService {
  private:
   Reply UploadData(const Request& request, const std::string& taskId);
   Reply UploadDelta(const Request& request, const std::string& taskId);
+  // Stores the file and marks the task done in one transaction, then drops its partial body.
+  int Finish(UploadTask& task, std::string_view bytes);
   int Complete(UploadTask& task, std::string_view bytes);
   std::string Summary(const std::string& digest);
 

@@ -102,9 +102,13 @@ Reply TransferService::PcUploadFileRequest(const disk::DiskCall& call) {
     if (file.size < 0) return ServiceReply(disk::kBadRequest);
     disk::File stored;
     bool needed = false;
-    if (int rc = Announce(disk_, call.account, parent, file, &stored, &needed)) return disk::DiskResult(rc);
-    UploadTask task{taskId, slot, call.account, false, parent, file.name, stored.id, file.size, file.digest, 0, false};
-    if (needed && tasks_.Save(task)) return disk::DiskResult(disk::kStoreFailed);
+    UploadTask task{taskId, slot, call.account, false, parent, file.name, {}, file.size, file.digest, 0, false};
+    const int rc = disk_.State().Atomically([&] {  // the file's entry and its task together
+      if (int announced = Announce(disk_, call.account, parent, file, &stored, &needed)) return announced;
+      task.content = stored.id;
+      return needed && tasks_.Save(task) ? disk::kStoreFailed : 0;
+    });
+    if (rc) return disk::DiskResult(rc);
     slot += needed ? 1 : 0;
     contents += NewContentXml(stored, needed);
     ++count;
@@ -181,8 +185,8 @@ Reply TransferService::UploadData(const Request& request, const std::string& tas
     }
     body = whole;
   }
-  if (int rc = Complete(*task, body)) return StatusReply(rc == disk::kStoreFailed ? 500 : 400);
-  return tasks_.Save(*task) ? StatusReply(500) : ServiceReply(0);
+  if (int rc = Finish(*task, body)) return StatusReply(rc == disk::kStoreFailed ? 500 : 400);
+  return ServiceReply(0);
 }
 
 Reply TransferService::UploadDelta(const Request& request, const std::string& taskId) {
@@ -196,8 +200,7 @@ Reply TransferService::UploadDelta(const Request& request, const std::string& ta
   std::string error;
   std::optional<std::string> rebuilt = RebuildFromDelta(request.body, BoundaryOf(request.Header("Content-Type")), base, &error);
   if (!rebuilt || static_cast<std::int64_t>(rebuilt->size()) != task.size) return ServiceReply(disk::kBadRequest);
-  if (int rc = Complete(task, *rebuilt)) return disk::DiskResult(rc);
-  if (tasks_.Save(task)) return disk::DiskResult(disk::kStoreFailed);
+  if (int rc = Finish(task, *rebuilt)) return disk::DiskResult(rc);
   return ServiceReply(0, Wrap("syncUploadRsp", Element("contentID", task.content)));
 }
 
@@ -216,8 +219,16 @@ int TransferService::Complete(UploadTask& task, std::string_view bytes) {
   task.done = true;
   task.received = task.size;
   task.content = stored.id;
-  tasks_.DropBody(task);
   return 0;
+}
+
+int TransferService::Finish(UploadTask& task, std::string_view bytes) {
+  const int rc = disk_.State().Atomically([&] {
+    if (int stored = Complete(task, bytes)) return stored;
+    return tasks_.Save(task) ? disk::kStoreFailed : 0;
+  });
+  if (rc == 0) tasks_.DropBody(task);
+  return rc;
 }
 
 }  // namespace emu::transfer
