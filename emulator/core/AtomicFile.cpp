@@ -27,7 +27,8 @@ int WriteAll(int fd, std::string_view bytes, FileSync sync) {
 int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, FileSync sync) {
   // Unique per write: two threads writing the same path must not share a temporary file.
   static std::atomic<unsigned> writes{0};
-  std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
+  static const pid_t pid = ::getpid();
+  std::string temp = path + ".tmp-" + std::to_string(pid) + "-" + std::to_string(writes++);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return errno;
   int rc = WriteAll(fd, bytes, sync);

@@ -61,13 +61,14 @@ Request ToRequest(const httplib::Request& in, const std::string& scheme) {
 }
 
 // Bodies go out through a provider of known length: the library then neither compresses
-// nor slices them, and a provider that stops early closes the connection mid-body.
-void Deliver(const Outcome& outcome, httplib::Response& out) {
-  const Reply& reply = outcome.reply;
+// nor slices them, and a provider that stops early closes the connection mid-body. The
+// provider takes the body over.
+void Deliver(Outcome& outcome, httplib::Response& out) {
+  Reply& reply = outcome.reply;
   out.status = reply.status;
   for (const auto& [name, value] : reply.headers) out.set_header(name, value);
   if (reply.body.empty()) return;
-  auto body = std::make_shared<std::string>(reply.body);
+  auto body = std::make_shared<std::string>(std::move(reply.body));
   std::size_t limit = outcome.delivery == Delivery::Truncate ? outcome.keepBytes : body->size();
   std::string type = reply.contentType.empty() ? "application/octet-stream" : reply.contentType;
   out.set_content_provider(body->size(), type,

@@ -20,8 +20,10 @@ int DiskBlobs::Put(std::string_view bytes, std::string* digest) {
   const std::string path = PathOf(*digest);
   struct stat held {};
   if (::stat(path.c_str(), &held) == 0 && held.st_size == static_cast<off_t>(bytes.size())) return 0;
-  if (int rc = plat::MakeDirs(dir_, 0700)) return rc;
-  return WriteFileAtomically(path, bytes, 0600, FileSync::Cached);
+  int rc = WriteFileAtomically(path, bytes, 0600, FileSync::Cached);
+  // The folder is made on first use and again after a state reset emptied the blobs.
+  if (rc == ENOENT && plat::MakeDirs(dir_, 0700) == 0) rc = WriteFileAtomically(path, bytes, 0600, FileSync::Cached);
+  return rc;
 }
 
 bool DiskBlobs::IsDigest(const std::string& text) {
