@@ -28,10 +28,10 @@ int Store::Open(const std::string& path) {
     return rc;
   }
   sqlite3_busy_timeout(db_, 5000);
-  // WAL with NORMAL sync: a commit no longer waits for the disk; a crash loses at most
-  // the last commits, never the database.
+  // WAL without syncs: neither a commit nor a checkpoint waits for the disk. A test peer's
+  // state survives the process ending at any point; only a crash of the machine may lose it.
   rc = ExecScript("PRAGMA journal_mode=WAL");
-  if (rc == 0) rc = ExecScript("PRAGMA synchronous=NORMAL");
+  if (rc == 0) rc = ExecScript("PRAGMA synchronous=OFF");
   return rc ? rc : ExecScript(kVersionTable);
 }
 

@@ -217,7 +217,7 @@ int DiskState::DeleteFile(const File& source) {
 int DiskState::CheckSpace(const std::string& owner, std::int64_t adding) {
   std::int64_t quota = 0;
   std::int64_t used = 0;
-  if (store_.Quota(owner, &quota) || store_.Used(owner, &used)) return kStoreFailed;
+  if (store_.Space(owner, &quota, &used)) return kStoreFailed;
   return adding > 0 && used + adding > quota ? kDiskFull : 0;
 }
 

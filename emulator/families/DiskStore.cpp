@@ -149,17 +149,16 @@ int DiskStore::AddAccount(const std::string& owner, bool* added) {
                      {owner, static_cast<std::int64_t>(kDefaultQuota)});
 }
 
-int DiskStore::Quota(const std::string& owner, std::int64_t* quota) {
-  return QueryInt(store_, "SELECT quota FROM disk_account WHERE account = ?", {owner}, quota);
-}
-
-int DiskStore::Used(const std::string& owner, std::int64_t* used) {
-  return QueryInt(store_, "SELECT used FROM disk_account WHERE account = ?", {owner}, used);
+int DiskStore::Space(const std::string& owner, std::int64_t* quota, std::int64_t* used) {
+  std::vector<SqlRow> rows;
+  if (int rc = store_.Query("SELECT quota, used FROM disk_account WHERE account = ?", {owner}, &rows)) return rc;
+  *quota = rows.empty() ? 0 : Int(rows.front()[0]);
+  *used = rows.empty() ? 0 : Int(rows.front()[1]);
+  return 0;
 }
 
 int DiskStore::NextSeq(const std::string& owner, std::int64_t* seq) {
-  if (int rc = store_.Exec("UPDATE disk_account SET seq = seq + 1 WHERE account = ?", {owner})) return rc;
-  return CurrentSeq(owner, seq);
+  return QueryInt(store_, "UPDATE disk_account SET seq = seq + 1 WHERE account = ? RETURNING seq", {owner}, seq);
 }
 
 int DiskStore::CurrentSeq(const std::string& owner, std::int64_t* seq) {
@@ -167,12 +166,13 @@ int DiskStore::CurrentSeq(const std::string& owner, std::int64_t* seq) {
 }
 
 int DiskStore::NextId(bool folder, std::string* id) {
-  if (int rc = store_.Exec("INSERT INTO disk_counter (name, value) VALUES ('id', 1) "
-                           "ON CONFLICT (name) DO UPDATE SET value = value + 1")) {
+  std::int64_t value = 0;
+  if (int rc = QueryInt(store_,
+                        "INSERT INTO disk_counter (name, value) VALUES ('id', 1) "
+                        "ON CONFLICT (name) DO UPDATE SET value = value + 1 RETURNING value",
+                        {}, &value)) {
     return rc;
   }
-  std::int64_t value = 0;
-  if (int rc = QueryInt(store_, "SELECT value FROM disk_counter WHERE name = 'id'", {}, &value)) return rc;
   std::string digits = std::to_string(value);
   *id = std::string(folder ? "0002" : "0003") + std::string(16 - digits.size(), '0') + digits;
   return 0;

@@ -30,9 +30,8 @@ class DiskStore {
   int HasAccount(const std::string& owner, bool* held);
   // The account's disk row; *added tells whether it was made now.
   int AddAccount(const std::string& owner, bool* added);
-  int Quota(const std::string& owner, std::int64_t* quota);
-  // The bytes of the account's live files.
-  int Used(const std::string& owner, std::int64_t* used);
+  // The account's quota and the bytes of its live files; both 0 without the account.
+  int Space(const std::string& owner, std::int64_t* quota, std::int64_t* used);
   // The account's change counter, advanced by one.
   int NextSeq(const std::string& owner, std::int64_t* seq);
   int CurrentSeq(const std::string& owner, std::int64_t* seq);

@@ -22,8 +22,7 @@ constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 Reply GetDiskInfo(disk::DiskService& service, const disk::DiskCall& call) {
   std::int64_t quota = 0;
   std::int64_t used = 0;
-  disk::DiskStore& rows = service.State().Rows();
-  if (rows.Quota(call.account, &quota) || rows.Used(call.account, &used)) return disk::DiskResult(disk::kStoreFailed);
+  if (service.State().Rows().Space(call.account, &quota, &used)) return disk::DiskResult(disk::kStoreFailed);
   const std::int64_t free = std::max<std::int64_t>(quota - used, 0) / kMiB;
   return ServiceReply(0, disk::Wrap("diskInfo", disk::Element("freeDiskSize", static_cast<long long>(free)) +
                                                     disk::Element("diskSize", static_cast<long long>(quota / kMiB))));

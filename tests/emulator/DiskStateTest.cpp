@@ -172,10 +172,10 @@ TEST_F(DiskStateTest, PutFindsItsPlace) {
 // and a failed edit counts nothing.
 TEST_F(DiskStateTest, UsedBytesFollowEdits) {
   auto expectCounted = [&](const char* step) {
-    std::int64_t live = 0, used = -1;
+    std::int64_t live = 0, quota = 0, used = -1;
     const DiskTree tree = Tree();
     for (const File& f : tree.Files()) live += f.deleted ? 0 : f.size;
-    ASSERT_EQ(state_.Rows().Used(kOwner, &used), 0);
+    ASSERT_EQ(state_.Rows().Space(kOwner, &quota, &used), 0);
     EXPECT_EQ(used, live) << step;
   };
   const std::string dir = Folder(kRootId, "dir");
