@@ -12,7 +12,10 @@ namespace plat::ui {
 
 Dialog::Dialog() { SetClassStyle(CS_DBLCLKS); }
 
-Dialog::~Dialog() = default;
+// Deleted during its modal run: the run ends (RunModal then touches nothing of it).
+Dialog::~Dialog() {
+  if (loop_) loop_->exit(0);
+}
 
 INT_PTR Dialog::RunModal() {
   QWidget* widget = Widget();
@@ -22,7 +25,9 @@ INT_PTR Dialog::RunModal() {
     ShowWindow(GetSafeHwnd(), SW_SHOW);
     QEventLoop loop;
     loop_ = &loop;
+    const std::weak_ptr<const void> life = LifeToken();
     loop.exec();
+    if (life.expired()) return -1;  // a handler in the loop deleted the dialog
     loop_ = nullptr;
   }
   if (!ended_) result_ = -1;

@@ -53,18 +53,24 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 
 LPARAM PointParam(const QPoint& p) { return MAKELPARAM(p.x(), p.y()); }
 
+// The next window up from w, while the widget's window lives. Every hook and handler may
+// destroy or delete its window; a destroyed parent takes its children along, and a
+// destroyed window's widget is detached (and kept until the event has been dispatched).
+Window* Up(const WindowWidget& widget, Window& w) { return widget.Owner() ? WindowAccess::ParentOf(w) : nullptr; }
+
 // Offers the message to PreTranslateMessage (and for keys to the dialog key translation)
-// up the parent chain, then sends it. False when something consumed it.
+// up the parent chain, then sends it. False when something consumed it or the window is gone.
 bool Dispatch(WindowWidget& widget, MSG msg, bool key) {
   Window* target = widget.Owner();
   if (!target) return false;
-  for (Window* w = target; w; w = WindowAccess::ParentOf(*w)) {
+  for (Window* w = target; w; w = Up(widget, *w)) {
     if (WindowAccess::PreTranslate(*w, &msg)) return false;
   }
-  for (Window* w = key ? target : nullptr; w; w = WindowAccess::ParentOf(*w)) {
+  for (Window* w = key && widget.Owner() ? target : nullptr; w; w = Up(widget, *w)) {
     if (WindowAccess::DialogKey(*w, msg)) return false;
   }
-  if (widget.Owner()) WindowAccess::Send(*widget.Owner(), msg.message, msg.wParam, msg.lParam);
+  if (!widget.Owner()) return false;
+  WindowAccess::Send(*target, msg.message, msg.wParam, msg.lParam);
   return true;
 }
 
@@ -99,6 +105,7 @@ void MousePress(WindowWidget& widget, const QMouseEvent& e, bool doubleClick) {
   const QPoint global = e.globalPosition().toPoint();
   WindowAccess::StateOf(*w).lastCursor = global;
   const LRESULT hit = WindowAccess::Send(*w, WM_NCHITTEST, 0, PointParam(global));
+  if (!widget.Owner()) return;
   if (hit == HTCAPTION && e.button() == Qt::LeftButton) {
     if (!doubleClick) WindowAccess::Send(*w, WM_NCLBUTTONDOWN, HTCAPTION, PointParam(global));
     return;
@@ -130,6 +137,7 @@ void MouseMove(WindowWidget& widget, const QMouseEvent& e) {
   if (state.drag.Move(global, e.buttons())) return;
   if (!QWidget::mouseGrabber()) {
     const LRESULT hit = WindowAccess::Send(*w, WM_NCHITTEST, 0, PointParam(global));
+    if (!widget.Owner()) return;
     WindowAccess::Send(*w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->GetSafeHwnd()), MAKELPARAM(hit, WM_MOUSEMOVE));
   }
   if (!widget.Owner()) return;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "QtConvert.h"
+#include "WidgetRelease.h"
 #include "WindowFlags.h"
 #include "WindowMap.h"
 #include "WindowState.h"
@@ -31,6 +32,7 @@ Window::Window() : state_(std::make_unique<State>()) {}
 
 Window::~Window() {
   if (hwnd_) plat::DestroyWindow(hwnd_);
+  if (hwnd_) TearDown();  // deleted inside its own WM_DESTROY, which DestroyWindow refuses
 }
 
 BOOL Window::CreateEx(DWORD exStyle, const std::wstring& className, const std::wstring& title, DWORD style,
@@ -45,15 +47,18 @@ BOOL Window::CreateEx(DWORD exStyle, const std::wstring& className, const std::w
   CREATESTRUCT cs{createParam, parent, widget->height(), widget->width(), widget->y(), widget->x(),
                   style,       exStyle, title,           className};
   auto procedure = [this](HWND h, UINT m, WPARAM w, LPARAM l) { return Procedure(h, m, w, l); };
+  // Every step below runs handlers, which may destroy the window or delete this object.
+  const std::weak_ptr<const void> life = LifeToken();
+  const auto live = [this, &life] { return !life.expired() && hwnd_; };
   if (!plat::CreateWindow(className, title, child ? parent : nullptr, procedure, reinterpret_cast<LPARAM>(&cs))) {
-    delete std::exchange(state_->widget, nullptr);  // refused: already gone; never made: not yet
+    if (!life.expired()) delete std::exchange(state_->widget, nullptr);  // refused: already gone; never made: not yet
     return FALSE;
   }
-  AnnouncePlacement();
-  if (hwnd_ && (style & WS_DISABLED)) EnableWindow(hwnd_, FALSE);
-  if (hwnd_) AfterCreate();
-  if (hwnd_ && (style & WS_VISIBLE)) ShowWindow(hwnd_, SW_SHOW);
-  return hwnd_ ? TRUE : FALSE;
+  if (live()) AnnouncePlacement();
+  if (live() && (style & WS_DISABLED)) EnableWindow(hwnd_, FALSE);
+  if (live()) AfterCreate();
+  if (live() && (style & WS_VISIBLE)) ShowWindow(hwnd_, SW_SHOW);
+  return live() ? TRUE : FALSE;
 }
 
 QWidget* Window::MakeWidget(Window* parentWindow, const std::wstring& title, const RECT& rect) {
@@ -70,10 +75,12 @@ QWidget* Window::MakeWidget(Window* parentWindow, const std::wstring& title, con
 void Window::AnnouncePlacement() {
   QWidget* widget = state_->widget;
   if (!widget) return;
+  const QPoint pos = widget->isWindow() ? widget->geometry().topLeft() : widget->pos();
   state_->sentSize = widget->size();
-  state_->sentPos = widget->isWindow() ? widget->geometry().topLeft() : widget->pos();
+  state_->sentPos = pos;
+  const std::weak_ptr<const void> life = LifeToken();
   WindowAccess::Send(*this, WM_SIZE, SIZE_RESTORED, MAKELPARAM(widget->width(), widget->height()));
-  WindowAccess::Send(*this, WM_MOVE, 0, MAKELPARAM(state_->sentPos.x(), state_->sentPos.y()));
+  if (!life.expired()) WindowAccess::Send(*this, WM_MOVE, 0, MAKELPARAM(pos.x(), pos.y()));
 }
 
 BOOL Window::DestroyWindow() { return hwnd_ ? plat::DestroyWindow(hwnd_) : FALSE; }
@@ -89,15 +96,17 @@ LRESULT Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     hwnd_ = hwnd;
     MapWindow(hwnd, this);
   }
+  const std::weak_ptr<const void> life = LifeToken();
   state_->current.push_back(MSG{hwnd, message, wParam, lParam, 0, {}});
   const LRESULT result = WindowProc(message, wParam, lParam);
+  if (life.expired()) return result;  // the handler deleted this window
   state_->current.pop_back();
   if (message == WM_DESTROY) TearDown();
   return result;
 }
 
-// After WM_DESTROY: child and owned windows go next, then the widget (later, from Qt's
-// loop, as the current event may still be inside it).
+// After WM_DESTROY: child and owned windows go next, then the widget (later, once every
+// event being dispatched has ended, as some may still be inside it).
 void Window::TearDown() {
   State& s = *state_;
   s.drag.Cancel();
@@ -112,7 +121,7 @@ void Window::TearDown() {
     widget->Detach();
     if (QWidget::mouseGrabber() == widget) widget->releaseMouse();
     widget->hide();
-    widget->deleteLater();
+    WidgetRelease::Release(widget);
   }
   UnmapWindow(hwnd_);
   hwnd_ = nullptr;

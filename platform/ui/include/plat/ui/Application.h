@@ -9,7 +9,9 @@ namespace plat::ui {
 class MessageBinding;
 
 // The application object of a UI program: makes the QApplication on the calling thread,
-// which becomes the GUI thread, and binds plat::msg to it. One per process.
+// which becomes the GUI thread, and binds plat::msg to it. One per process. Its
+// QApplication brackets every event dispatch, so that the widget of a window destroyed
+// inside a nested loop is deleted only once the handlers below that loop have returned.
 class Application {
  public:
   // argc and argv must outlive the object (Qt keeps them).

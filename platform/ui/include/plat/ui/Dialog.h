@@ -19,8 +19,8 @@ class Dialog : public Window {
   // Runs the created dialog modally: blocks input to its owner (or parent), shows the dialog, and
   // runs a nested Qt event loop (messages, timers and sends from other threads are served
   // in it) until EndDialog; then releases the owner, destroys the dialog and returns
-  // the code. -1 when the dialog is not created or the loop ended for WM_QUIT (which is
-  // then passed on to the enclosing loop).
+  // the code. -1 when the dialog is not created, was destroyed or deleted during the run, or
+  // the loop ended for WM_QUIT (which is then passed on to the enclosing loop).
   INT_PTR RunModal();
   // Ends a modal run with the code, once the current message is handled; a modeless dialog
   // is hidden. May be called before RunModal (it then returns at once).

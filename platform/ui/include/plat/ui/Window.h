@@ -51,7 +51,8 @@ struct CREATESTRUCT {
 // default WM_CLOSE, plat::DestroyWindow from any thread) sends WM_DESTROY to it, then
 // destroys its child windows, then lets the widget go. A derived class must destroy its
 // window before its own destructor ends to receive WM_DESTROY in its handlers; the base
-// destructor still destroys the window, with the base handlers only.
+// destructor still destroys the window, with the base handlers only. A handler may delete
+// its own window object, WM_DESTROY's included: nothing of it is touched afterwards.
 class Window {
  public:
   Window();
@@ -101,6 +102,11 @@ class Window {
   // Called with key messages no PreTranslateMessage consumed, before dispatch, on the window
   // and each parent; TRUE consumes. Dialogs turn Enter and Esc into commands here.
   virtual BOOL TranslateDialogKey(const MSG& msg);
+
+  // Expires when this object is destroyed. A handler may delete its own window (itself, or
+  // through a modal run it starts): code that calls out and then touches the object checks
+  // this first.
+  std::weak_ptr<const void> LifeToken() const { return life_; }
 
   // CS_DBLCLKS or 0; takes effect for the next CreateEx.
   void SetClassStyle(UINT classStyle) { classStyle_ = classStyle; }
@@ -152,6 +158,7 @@ class Window {
   DWORD exStyle_ = 0;
   UINT classStyle_ = 0;
   std::unique_ptr<State> state_;
+  const std::shared_ptr<const char> life_ = std::make_shared<const char>();
 };
 
 }  // namespace plat::ui
