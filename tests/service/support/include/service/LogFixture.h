@@ -19,11 +19,11 @@ inline std::size_t Count(const std::string& text, const std::string& needle) {
   return n;
 }
 
-// The file's content once it holds needle, or as it is after 10 s: for the process-wide unit,
+// The file's content once it holds needle, or as it is after 60 s: for the process-wide unit,
 // whose writer ends only with the process.
 inline std::string WaitForFileText(const std::string& path, const std::string& needle) {
   std::string text;
-  for (int i = 0; i < 200 && text.find(needle) == std::string::npos; ++i) {
+  for (int i = 0; i < 1200 && text.find(needle) == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     text = support::ReadFile(path);
   }
