@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plat/UniqueFd.h"
+
 namespace deltasum {
 
 // A regular file opened read-only (never for writing, so a read-only file or one that
@@ -10,7 +12,6 @@ namespace deltasum {
 class InputFile {
  public:
   InputFile() = default;
-  ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -25,7 +26,7 @@ class InputFile {
   std::int64_t ReadAt(void* buffer, std::size_t size, std::int64_t position);
 
  private:
-  int fd_ = -1;
+  plat::UniqueFd fd_;
   std::int64_t size_ = 0;
 };
 

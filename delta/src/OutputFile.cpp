@@ -11,14 +11,10 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
-OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 bool OutputFile::Create(const char* path) {
-  fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  fd_.Reset(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
   buffer_.reserve(kBufferSize);
-  return fd_ >= 0;
+  return fd_.Valid();
 }
 
 bool OutputFile::Write(const void* data, std::size_t size) {
@@ -32,7 +28,7 @@ bool OutputFile::Write(const void* data, std::size_t size) {
 bool OutputFile::Flush() {
   std::size_t done = 0;
   while (!failed_ && done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t n = ::write(fd_.Get(), buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) failed_ = true;
     else done += static_cast<std::size_t>(n);
@@ -42,10 +38,8 @@ bool OutputFile::Flush() {
 }
 
 bool OutputFile::Close() {
-  bool ok = Flush();
-  int fd = fd_;
-  fd_ = -1;
-  return ::close(fd) == 0 && ok;
+  const bool ok = fd_.Valid() && Flush();
+  return fd_.Close() == 0 && ok;
 }
 
 }  // namespace deltasum

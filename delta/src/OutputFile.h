@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "plat/UniqueFd.h"
+
 namespace deltasum {
 
 // A file created or truncated for writing, written through a buffer. Owns the descriptor.
@@ -11,7 +13,6 @@ namespace deltasum {
 class OutputFile {
  public:
   OutputFile() = default;
-  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -24,7 +25,7 @@ class OutputFile {
  private:
   bool Flush();
 
-  int fd_ = -1;
+  plat::UniqueFd fd_;
   bool failed_ = false;
   std::vector<char> buffer_;
 };

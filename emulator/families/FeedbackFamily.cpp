@@ -25,6 +25,7 @@
 #include "families/Families.h"
 #include "families/PortalTools.h"
 #include "plat/Folders.h"
+#include "plat/UniqueFd.h"
 
 namespace emu {
 
@@ -157,12 +158,10 @@ class Feedback {
 
   bool Write(const std::string& fileId, std::int64_t start, const std::string& bytes) const {
     if (plat::MakeDirs(dir_, 0700) != 0) return false;
-    const int fd = ::open((dir_ + "/" + fileId).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool done = ::pwrite(fd, bytes.data(), bytes.size(), start) == static_cast<ssize_t>(bytes.size()) &&
-                      ::ftruncate(fd, start + static_cast<off_t>(bytes.size())) == 0;
-    ::close(fd);
-    return done;
+    const plat::UniqueFd file(::open((dir_ + "/" + fileId).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const int fd = file.Get();
+    return fd >= 0 && ::pwrite(fd, bytes.data(), bytes.size(), start) == static_cast<ssize_t>(bytes.size()) &&
+           ::ftruncate(fd, start + static_cast<off_t>(bytes.size())) == 0;
   }
 
   Store& store_;

@@ -5,7 +5,7 @@
 
 #include "NetTrack/NetTimer.h"
 #include "NetTrack/NetWatch.h"
-#include "NetTrack/UniqueFd.h"
+#include "plat/UniqueFd.h"
 #include "plat/Event.h"
 
 class NetStatePublisher;
@@ -71,7 +71,7 @@ class NetTrackRun {
   NetStatePublisher& publisher_;
   const unsigned generation_;
   std::atomic<int>& limited_;
-  UniqueFd wake_;
+  plat::UniqueFd wake_;
   bool requery_ = false;  // the last read of the configuration failed
   std::atomic<bool> stop_{false};
   plat::Event stopped_{plat::Event::Mode::Manual};

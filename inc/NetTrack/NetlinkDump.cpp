@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "NetTrack/UniqueFd.h"
+#include "plat/UniqueFd.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct DumpRequest {
   rtgenmsg body;
 };
 
-int OpenQuerySocket(UniqueFd* fd) {
+int OpenQuerySocket(plat::UniqueFd* fd) {
   fd->Reset(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
   if (!fd->Valid()) return errno;
   const timeval wait{2, 0};
@@ -53,7 +53,7 @@ int TakeMessages(const char* data, std::size_t length, const std::function<void(
 }  // namespace
 
 int DumpNetlink(std::uint16_t type, const std::function<void(const nlmsghdr& message)>& each) {
-  UniqueFd fd;
+  plat::UniqueFd fd;
   if (int error = OpenQuerySocket(&fd)) return error;
   if (int error = SendRequest(fd.Get(), type)) return error;
   std::vector<char> buffer(65536);

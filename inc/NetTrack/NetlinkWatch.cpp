@@ -74,7 +74,7 @@ int ReadRoutes(const Links& links, int* count) {
 }  // namespace
 
 std::unique_ptr<NetlinkWatch> NetlinkWatch::Open() {
-  UniqueFd fd(::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE));
+  plat::UniqueFd fd(::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE));
   if (!fd.Valid()) return nullptr;
   sockaddr_nl local{};
   local.nl_family = AF_NETLINK;

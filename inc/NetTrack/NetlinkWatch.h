@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "NetTrack/NetWatch.h"
-#include "NetTrack/UniqueFd.h"
+#include "plat/UniqueFd.h"
 
 // The network configuration as the kernel's routing socket tells it. Change notices are the
 // link and address events (RTMGRP_LINK, RTMGRP_IPV4_IFADDR, RTMGRP_IPV6_IFADDR); each Query
@@ -22,5 +22,5 @@ class NetlinkWatch final : public INetWatch {
  private:
   explicit NetlinkWatch(int fd) : fd_(fd) {}
 
-  UniqueFd fd_;
+  plat::UniqueFd fd_;
 };

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "NetTrack/NetTimer.h"
-#include "NetTrack/UniqueFd.h"
+#include "plat/UniqueFd.h"
 
 // The scheduled-check timer over a timerfd on CLOCK_MONOTONIC.
 class TimerFdTimer final : public INetTimer {
@@ -20,5 +20,5 @@ class TimerFdTimer final : public INetTimer {
   explicit TimerFdTimer(int fd) : fd_(fd) {}
   bool Set(plat::DWORD ms);
 
-  UniqueFd fd_;
+  plat::UniqueFd fd_;
 };

@@ -60,7 +60,7 @@ File::~File() { Close(); }
 DWORD File::Open(const std::string& path, FileAccess access, FileDisposition disposition,
                  FileShare share) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (fd_ >= 0) return Fail(EINVAL);
+  if (fd_.Valid()) return Fail(EINVAL);
   if (disposition == FileDisposition::TruncateExisting && access == FileAccess::Read) {
     return Fail(EINVAL);
   }
@@ -75,13 +75,15 @@ DWORD File::Open(const std::wstring& path, FileAccess access, FileDisposition di
 DWORD File::OpenLocked(const std::string& path, FileAccess access,
                        FileDisposition disposition, FileShare share) {
   int flags = O_CLOEXEC | AccessFlags(access) | CreationFlags(disposition);
-  fd_ = ::open(path.c_str(), flags, 0666);
-  if (fd_ < 0) return Fail(errno);
+  UniqueFd opened(::open(path.c_str(), flags, 0666));
+  const int fd = opened.Get();
+  if (fd < 0) return Fail(errno);
   struct stat st{};
-  if (::fstat(fd_, &st) != 0) return FailAndClose(errno);
-  if (S_ISDIR(st.st_mode)) return FailAndClose(EISDIR);
-  if (LockRefused(fd_, share)) return FailAndClose(errno);
-  if (Truncates(disposition) && ::ftruncate(fd_, 0) != 0) return FailAndClose(errno);
+  if (::fstat(fd, &st) != 0) return Fail(errno);
+  if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+  if (LockRefused(fd, share)) return Fail(errno);
+  if (Truncates(disposition) && ::ftruncate(fd, 0) != 0) return Fail(errno);
+  fd_ = std::move(opened);
   errno_ = 0;
   return ERROR_SUCCESS;
 }
@@ -89,10 +91,10 @@ DWORD File::OpenLocked(const std::string& path, FileAccess access,
 DWORD File::Read(void* buffer, std::size_t size, std::size_t* done) {
   std::lock_guard<std::mutex> guard(lock_);
   *done = 0;
-  if (fd_ < 0) return Fail(EBADF);
+  if (!fd_.Valid()) return Fail(EBADF);
   auto* out = static_cast<char*>(buffer);
   while (*done < size) {
-    ssize_t n = ::read(fd_, out + *done, size - *done);
+    ssize_t n = ::read(fd_.Get(), out + *done, size - *done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Fail(AccessError(errno));
     if (n == 0) break;
@@ -103,16 +105,16 @@ DWORD File::Read(void* buffer, std::size_t size, std::size_t* done) {
 
 DWORD File::Write(const void* data, std::size_t size) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (fd_ < 0) return Fail(EBADF);
-  if (int err = fs_detail::WriteAll(fd_, static_cast<const char*>(data), size)) return Fail(AccessError(err));
+  if (!fd_.Valid()) return Fail(EBADF);
+  if (int err = fs_detail::WriteAll(fd_.Get(), static_cast<const char*>(data), size)) return Fail(AccessError(err));
   return ERROR_SUCCESS;
 }
 
 DWORD File::Seek(INT64 offset, SeekOrigin origin, INT64* position) {
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   std::lock_guard<std::mutex> guard(lock_);
-  if (fd_ < 0) return Fail(EBADF);
-  off_t at = ::lseek(fd_, offset, kWhence[static_cast<int>(origin)]);
+  if (!fd_.Valid()) return Fail(EBADF);
+  off_t at = ::lseek(fd_.Get(), offset, kWhence[static_cast<int>(origin)]);
   if (at < 0) return Fail(errno);
   if (position) *position = at;
   return ERROR_SUCCESS;
@@ -120,9 +122,9 @@ DWORD File::Seek(INT64 offset, SeekOrigin origin, INT64* position) {
 
 DWORD File::Size(INT64* size) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (fd_ < 0) return Fail(EBADF);
+  if (!fd_.Valid()) return Fail(EBADF);
   struct stat st{};
-  if (::fstat(fd_, &st) != 0) return Fail(errno);
+  if (::fstat(fd_.Get(), &st) != 0) return Fail(errno);
   *size = st.st_size;
   return ERROR_SUCCESS;
 }
@@ -131,28 +133,27 @@ DWORD File::Position(INT64* position) { return Seek(0, SeekOrigin::Current, posi
 
 DWORD File::SetEnd() {
   std::lock_guard<std::mutex> guard(lock_);
-  if (fd_ < 0) return Fail(EBADF);
-  off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0 || ::ftruncate(fd_, at) != 0) return Fail(errno);
+  if (!fd_.Valid()) return Fail(EBADF);
+  off_t at = ::lseek(fd_.Get(), 0, SEEK_CUR);
+  if (at < 0 || ::ftruncate(fd_.Get(), at) != 0) return Fail(errno);
   return ERROR_SUCCESS;
 }
 
 DWORD File::Flush() {
   std::lock_guard<std::mutex> guard(lock_);
-  if (fd_ < 0) return Fail(EBADF);
-  if (::fsync(fd_) != 0) return Fail(errno);
+  if (!fd_.Valid()) return Fail(EBADF);
+  if (::fsync(fd_.Get()) != 0) return Fail(errno);
   return ERROR_SUCCESS;
 }
 
 void File::Close() {
   std::lock_guard<std::mutex> guard(lock_);
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
 }
 
 bool File::IsOpen() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return fd_ >= 0;
+  return fd_.Valid();
 }
 
 int File::LastErrno() const {
@@ -163,12 +164,6 @@ int File::LastErrno() const {
 DWORD File::Fail(int error) {
   errno_ = error;
   return SetLastErrno(error);
-}
-
-DWORD File::FailAndClose(int error) {
-  ::close(fd_);
-  fd_ = -1;
-  return Fail(error);
 }
 
 }  // namespace plat

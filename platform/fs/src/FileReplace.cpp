@@ -13,6 +13,7 @@
 #include "plat/Folders.h"
 #include "plat/LastError.h"
 #include "plat/Text.h"
+#include "plat/UniqueFd.h"
 
 // Files replaced whole: written under a temporary name beside the target, then renamed.
 namespace plat {
@@ -29,21 +30,19 @@ std::string TempNameFor(const std::string& path) {
                   std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1)));
 }
 
-// A new file beside path; the descriptor, or -1 with errno set.
-int CreateTempFor(const std::string& path, std::string* tempPath) {
+// A new file beside path; empty with errno set when none could be made.
+UniqueFd CreateTempFor(const std::string& path, std::string* tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     *tempPath = TempNameFor(path);
-    int fd = ::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    UniqueFd fd(::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Valid() || errno != EEXIST) return fd;
   }
-  return -1;
+  return UniqueFd();
 }
 
 void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) ::fsync(fd.Get());
 }
 
 // Fails with EEXIST when to exists. File systems without RENAME_NOREPLACE use a hard link.
@@ -73,10 +72,11 @@ int FillTemp(int fd, std::optional<mode_t> mode, const Filler& fill) {
 DWORD Replace(const std::string& path, std::optional<mode_t> mode, bool noReplace,
               const Filler& fill) {
   std::string temp;
-  int fd = CreateTempFor(path, &temp);
-  if (fd < 0) return SetLastErrno(errno);
-  int rc = FillTemp(fd, mode, fill);
-  if (::close(fd) != 0 && rc == 0) rc = errno;
+  UniqueFd fd = CreateTempFor(path, &temp);
+  if (!fd.Valid()) return SetLastErrno(errno);
+  int rc = FillTemp(fd.Get(), mode, fill);
+  const int closed = fd.Close();  // a late write error may show only here
+  if (rc == 0) rc = closed;
   if (rc == 0) rc = PutInPlace(temp, path, noReplace);
   if (rc != 0) {
     ::unlink(temp.c_str());
@@ -119,17 +119,12 @@ DWORD AtomicWriteFile(const std::string& path, std::string_view bytes) {
 }
 
 DWORD CopyFile(const std::string& src, const std::string& dst, bool failIfExists) {
-  int from = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (from < 0) return SetLastErrno(errno);
+  const UniqueFd source(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!source.Valid()) return SetLastErrno(errno);
+  const int from = source.Get();
   struct stat st{};
-  DWORD result;
-  if (int refusal = CopyRefusal(from, dst, failIfExists, &st)) {
-    result = SetLastErrno(refusal);
-  } else {
-    result = Replace(dst, st.st_mode & 0777, failIfExists, [from](int to) { return CopyContent(from, to); });
-  }
-  ::close(from);
-  return result;
+  if (int refusal = CopyRefusal(from, dst, failIfExists, &st)) return SetLastErrno(refusal);
+  return Replace(dst, st.st_mode & 0777, failIfExists, [from](int to) { return CopyContent(from, to); });
 }
 
 DWORD CopyFile(const std::wstring& src, const std::wstring& dst, bool failIfExists) {

@@ -43,15 +43,13 @@ bool TakeFlock(int fd) {
 IniLock::IniLock(const std::string& folder, const std::string& name)
     : lockPath_(JoinPath(folder, "." + FoldName(name) + ".lock")) {}
 
-IniLock::~IniLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
+IniLock::~IniLock() = default;
 
 DWORD IniLock::Acquire() {
   inProcess_ = std::unique_lock<std::mutex>(MutexFor(lockPath_));
-  fd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) return SetLastErrno(errno);
-  if (!TakeFlock(fd_)) return SetLastErrno(errno);
+  fd_.Reset(::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd_.Valid()) return SetLastErrno(errno);
+  if (!TakeFlock(fd_.Get())) return SetLastErrno(errno);
   return ERROR_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
 namespace plat::fs_detail {
@@ -27,7 +28,7 @@ class IniLock {
  private:
   std::string lockPath_;
   std::unique_lock<std::mutex> inProcess_;
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace plat::fs_detail

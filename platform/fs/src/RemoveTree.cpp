@@ -9,6 +9,7 @@
 #include "plat/FileSystem.h"
 #include "plat/LastError.h"
 #include "plat/Text.h"
+#include "plat/UniqueFd.h"
 
 // Every step works relative to an open folder and never follows a link, so a link planted
 // inside the tree, even while it is being removed, cannot lead outside it.
@@ -27,14 +28,11 @@ std::vector<std::string> NamesIn(DIR* dir) {
   return names;
 }
 
-// Removes everything inside the folder fd (which it closes); the first errno, or 0.
-int RemoveEntries(int fd) {
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    int error = errno;
-    ::close(fd);
-    return error;
-  }
+// Removes everything inside the folder; the first errno, or 0.
+int RemoveEntries(UniqueFd folder) {
+  DIR* dir = ::fdopendir(folder.Get());
+  if (!dir) return errno;
+  folder.Release();  // the stream's from here on
   int first = 0;
   for (const std::string& name : NamesIn(dir)) {
     int rc = RemoveAt(::dirfd(dir), name.c_str());
@@ -48,9 +46,9 @@ int RemoveAt(int parent, const char* name) {
   struct stat st{};
   if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ::unlinkat(parent, name, 0) == 0 ? 0 : errno;
-  int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno;
-  if (int rc = RemoveEntries(fd)) return rc;
+  UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.Valid()) return errno;
+  if (int rc = RemoveEntries(std::move(folder))) return rc;
   return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 

@@ -102,13 +102,12 @@ LocalChannel::~LocalChannel() { Close(); }
 
 void LocalChannel::Attach(int fd) {
   Close();
-  fd_ = fd;
-  if (fd_ >= 0) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  fd_.Reset(fd);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 void LocalChannel::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   inbox_.clear();
 }
 
@@ -118,12 +117,12 @@ DWORD LocalChannel::Fail(DWORD rc) {
 }
 
 DWORD LocalChannel::Send(std::string_view frame, DWORD timeoutMs) {
-  if (fd_ < 0) return ERROR_INVALID_HANDLE;
+  if (!fd_.Valid()) return ERROR_INVALID_HANDLE;
   if (frame.size() > maxFrame_ || frame.size() > UINT32_MAX) return ERROR_INVALID_PARAMETER;
   unsigned char header[kHeaderBytes];
   WriteLength(static_cast<std::uint32_t>(frame.size()), header);
   iovec parts[2] = {{header, kHeaderBytes}, {const_cast<char*>(frame.data()), frame.size()}};
-  DWORD rc = WriteAll(fd_, parts, 2, Deadline(timeoutMs));
+  DWORD rc = WriteAll(fd_.Get(), parts, 2, Deadline(timeoutMs));
   // A time-out may have left half a frame on the wire: the stream cannot be used again.
   if (rc != ERROR_SUCCESS) Close();
   return rc;
@@ -140,13 +139,13 @@ LocalChannel::Parse LocalChannel::TakeFrame(std::string* frame) {
 }
 
 DWORD LocalChannel::Receive(std::string* frame, DWORD timeoutMs) {
-  if (fd_ < 0) return ERROR_INVALID_HANDLE;
+  if (!fd_.Valid()) return ERROR_INVALID_HANDLE;
   Deadline deadline(timeoutMs);
   for (;;) {
     Parse parse = TakeFrame(frame);
     if (parse == Parse::Frame) return ERROR_SUCCESS;
     if (parse == Parse::TooLong) return Fail(ERROR_INSUFFICIENT_BUFFER);
-    DWORD rc = ReadSome(fd_, &inbox_, deadline);
+    DWORD rc = ReadSome(fd_.Get(), &inbox_, deadline);
     if (rc == ERROR_NO_MORE_ITEMS && !inbox_.empty()) rc = kBroken;
     if (rc != ERROR_SUCCESS) return Fail(rc);
   }

@@ -7,6 +7,7 @@
 #include "LocalSocket.h"
 #include "plat/LastError.h"
 #include "plat/Tick.h"
+#include "plat/UniqueFd.h"
 
 namespace plat {
 
@@ -32,15 +33,12 @@ DWORD LocalClient::Connect(std::string_view name, DWORD timeoutMs) {
   Close();
   sockaddr_un address{};
   if (!detail::MakeAddress(LocalSocketPath(name), &address)) return ERROR_INVALID_PARAMETER;
-  int fd = detail::NewLocalSocket();
-  if (fd < 0) return WinErrorFromErrno(errno);
-  DWORD rc = ConnectWithin(fd, address, detail::Deadline(timeoutMs));
-  if (rc == ERROR_SUCCESS && !detail::PeerIsSameUser(fd)) rc = ERROR_ACCESS_DENIED;
-  if (rc != ERROR_SUCCESS) {
-    ::close(fd);
-    return rc;
-  }
-  channel_.Attach(fd);
+  UniqueFd fd(detail::NewLocalSocket());
+  if (!fd.Valid()) return WinErrorFromErrno(errno);
+  DWORD rc = ConnectWithin(fd.Get(), address, detail::Deadline(timeoutMs));
+  if (rc == ERROR_SUCCESS && !detail::PeerIsSameUser(fd.Get())) rc = ERROR_ACCESS_DENIED;
+  if (rc != ERROR_SUCCESS) return rc;
+  channel_.Attach(fd.Release());
   return ERROR_SUCCESS;
 }
 

@@ -22,20 +22,17 @@ int OpenFlags(LockFile::Mode mode) {
 
 int LockFile::Open(const std::string& path, Mode mode) {
   Close();
-  fd_ = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NOFOLLOW, 0600);
-  return fd_ >= 0 ? 0 : errno;
+  fd_.Reset(::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NOFOLLOW, 0600));
+  return fd_.Valid() ? 0 : errno;
 }
 
-void LockFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void LockFile::Close() { fd_.Reset(); }
 
 bool LockFile::Flock(int operation) {
-  if (fd_ < 0) return false;
+  if (!fd_.Valid()) return false;
   int rc;
   do {
-    rc = ::flock(fd_, operation);
+    rc = ::flock(fd_.Get(), operation);
   } while (rc != 0 && errno == EINTR);
   return rc == 0;
 }

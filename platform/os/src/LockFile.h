@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "plat/UniqueFd.h"
+
 namespace plat::detail {
 
 // A file (or folder) held with flock. The kernel drops the lock when the descriptor is
@@ -18,7 +20,7 @@ class LockFile {
   // 0 or the errno of open. Create makes a missing file with mode 0600; symbolic links
   // are never followed.
   int Open(const std::string& path, Mode mode);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.Valid(); }
   void Close();
 
   bool TryLock(bool exclusive);  // never waits
@@ -28,7 +30,7 @@ class LockFile {
  private:
   bool Flock(int operation);
 
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace plat::detail

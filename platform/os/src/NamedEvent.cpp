@@ -16,6 +16,7 @@
 #include "ObjectName.h"
 #include "plat/LastError.h"
 #include "plat/Tick.h"
+#include "plat/UniqueFd.h"
 
 namespace plat {
 
@@ -115,13 +116,15 @@ void FutexWakeAll(std::uint32_t* word) { ::syscall(SYS_futex, word, FUTEX_WAKE, 
 
 // Maps an object another handle created, once its creator has initialised it.
 DWORD MapExisting(const std::string& shmName, SharedEvent** out) {
-  int fd = ::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
-  if (fd < 0) return WinErrorFromErrno(errno);
   detail::Deadline deadline(kInitWaitMs);
-  DWORD rc = CheckOwner(fd);
-  if (rc == ERROR_SUCCESS && !WaitForSize(fd, deadline)) rc = ERROR_TIMEOUT;
-  if (rc == ERROR_SUCCESS && (*out = Map(fd)) == nullptr) rc = WinErrorFromErrno(errno);
-  ::close(fd);
+  DWORD rc;
+  {
+    const UniqueFd fd(::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0));
+    if (!fd.Valid()) return WinErrorFromErrno(errno);
+    rc = CheckOwner(fd.Get());
+    if (rc == ERROR_SUCCESS && !WaitForSize(fd.Get(), deadline)) rc = ERROR_TIMEOUT;
+    if (rc == ERROR_SUCCESS && (*out = Map(fd.Get())) == nullptr) rc = WinErrorFromErrno(errno);
+  }
   if (rc == ERROR_SUCCESS && !WaitForReady(*out, deadline)) rc = ERROR_TIMEOUT;
   return rc;
 }
@@ -144,8 +147,8 @@ DWORD NamedEvent::Create(std::string_view name, bool manualReset, bool initially
   std::string shm = ShmName(name);
   if (shm.empty()) return ERROR_INVALID_PARAMETER;
   for (int attempt = 0; attempt < kAttachAttempts; ++attempt) {
-    int fd = ::shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) return Initialise(fd, shm, manualReset, initiallySet);
+    UniqueFd fd(::shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.Valid()) return Initialise(std::move(fd), shm, manualReset, initiallySet);
     if (errno != EEXIST) return WinErrorFromErrno(errno);
     DWORD rc = AttachExisting(shm);
     // Not found: the last user removed it between the two calls; create it afresh.
@@ -160,12 +163,12 @@ DWORD NamedEvent::Open(std::string_view name) {
   return shm.empty() ? ERROR_INVALID_PARAMETER : AttachExisting(shm);
 }
 
-DWORD NamedEvent::Initialise(int fd, const std::string& shmName, bool manualReset, bool initiallySet) {
+DWORD NamedEvent::Initialise(UniqueFd fd, const std::string& shmName, bool manualReset, bool initiallySet) {
   SharedEvent* s = nullptr;
-  DWORD rc = ::ftruncate(fd, sizeof(SharedEvent)) == 0 && (s = Map(fd)) != nullptr
+  DWORD rc = ::ftruncate(fd.Get(), sizeof(SharedEvent)) == 0 && (s = Map(fd.Get())) != nullptr
                  ? ERROR_SUCCESS
                  : WinErrorFromErrno(errno);
-  ::close(fd);
+  fd.Reset();  // the mapping stays
   if (rc == ERROR_SUCCESS && !InitMutex(&s->mutex)) rc = ERROR_NOT_ENOUGH_MEMORY;
   if (rc != ERROR_SUCCESS) {
     if (s != nullptr) ::munmap(s, sizeof(SharedEvent));

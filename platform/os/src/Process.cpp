@@ -15,6 +15,7 @@
 #include "Deadline.h"
 #include "SpawnAttributes.h"
 #include "plat/LastError.h"
+#include "plat/UniqueFd.h"
 
 extern char** environ;
 
@@ -153,10 +154,12 @@ DWORD Spawn(const SpawnRequest& request, pid_t* pid) {
 
 DWORD WaitProcess(pid_t pid, DWORD ms, int* exitCode) {
   if (pid < 1) return WAIT_FAILED;
-  int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd < 0) return errno == ESRCH ? WAIT_OBJECT_0 : WAIT_FAILED;
-  DWORD rc = WaitReadable(fd, detail::Deadline(ms));
-  ::close(fd);
+  DWORD rc;
+  {
+    const UniqueFd fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!fd.Valid()) return errno == ESRCH ? WAIT_OBJECT_0 : WAIT_FAILED;
+    rc = WaitReadable(fd.Get(), detail::Deadline(ms));
+  }
   if (rc == WAIT_OBJECT_0) Reap(pid, exitCode);
   return rc;
 }

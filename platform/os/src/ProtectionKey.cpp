@@ -9,6 +9,7 @@
 #include "plat/Folders.h"
 #include "plat/LastError.h"
 #include "plat/Random.h"
+#include "plat/UniqueFd.h"
 
 namespace plat::detail {
 
@@ -28,12 +29,10 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 DWORD WriteNewFile(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return WinErrorFromErrno(errno);
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  DWORD rc = ok ? ERROR_SUCCESS : WinErrorFromErrno(errno);
-  ::close(fd);
-  return rc;
+  const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.Valid()) return WinErrorFromErrno(errno);
+  const bool ok = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
+  return ok ? ERROR_SUCCESS : WinErrorFromErrno(errno);
 }
 
 // Losing the race to another process is fine: its key is the one everybody uses.
@@ -66,15 +65,12 @@ DWORD ProtectionKey::Load(bool create) {
 }
 
 DWORD ProtectionKey::Read(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno == ELOOP ? ERROR_ACCESS_DENIED : WinErrorFromErrno(errno);
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!file.Valid()) return errno == ELOOP ? ERROR_ACCESS_DENIED : WinErrorFromErrno(errno);
+  const int fd = file.Get();
   struct stat st{};
-  DWORD rc = ::fstat(fd, &st) == 0 && Private(st) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-  if (rc == ERROR_SUCCESS && ::read(fd, bytes_.data(), kBytes) != static_cast<ssize_t>(kBytes)) {
-    rc = ERROR_ACCESS_DENIED;
-  }
-  ::close(fd);
-  return rc;
+  if (::fstat(fd, &st) != 0 || !Private(st)) return ERROR_ACCESS_DENIED;
+  return ::read(fd, bytes_.data(), kBytes) == static_cast<ssize_t>(kBytes) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 }  // namespace plat::detail

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "LocalSocket.h"
+#include "plat/UniqueFd.h"
 
 namespace plat::detail {
 
@@ -48,13 +49,10 @@ int ServerLoop::NextTimeoutMs() const {
 
 void ServerLoop::AcceptPending() {
   for (;;) {
-    int fd = ::accept4(socket_.ListenFd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    if (!PeerIsSameUser(fd)) {
-      ::close(fd);
-      continue;
-    }
-    connections_.push_back(std::make_unique<Connection>(fd, maxFrame_, readTimeoutMs_));
+    UniqueFd accepted(::accept4(socket_.ListenFd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!accepted.Valid()) return;
+    if (!PeerIsSameUser(accepted.Get())) continue;
+    connections_.push_back(std::make_unique<Connection>(accepted.Release(), maxFrame_, readTimeoutMs_));
   }
 }
 

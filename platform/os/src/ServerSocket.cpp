@@ -12,12 +12,8 @@
 
 namespace plat::detail {
 
-ServerSocket::~ServerSocket() {
-  RemoveFile();
-  if (listenFd_ >= 0) ::close(listenFd_);
-  if (wakeFd_ >= 0) ::close(wakeFd_);
-  nameLock_.Close();
-}
+// The members then close the descriptors, and the name lock goes last.
+ServerSocket::~ServerSocket() { RemoveFile(); }
 
 DWORD ServerSocket::Listen(std::string_view name) {
   path_ = LocalSocketPath(name);
@@ -26,8 +22,8 @@ DWORD ServerSocket::Listen(std::string_view name) {
   if (!nameLock_.TryLock(true)) return ERROR_ALREADY_EXISTS;
   if (DWORD rc = ClaimPath()) return rc;
   if (DWORD rc = Bind()) return rc;
-  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  return wakeFd_ >= 0 ? ERROR_SUCCESS : WinErrorFromErrno(errno);
+  wakeFd_.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  return wakeFd_.Valid() ? ERROR_SUCCESS : WinErrorFromErrno(errno);
 }
 
 // With the name lock held, a socket file at the path can only be a dead server's.
@@ -42,13 +38,13 @@ DWORD ServerSocket::ClaimPath() {
 DWORD ServerSocket::Bind() {
   sockaddr_un address{};
   MakeAddress(path_, &address);
-  listenFd_ = NewLocalSocket();
-  if (listenFd_ < 0) return WinErrorFromErrno(errno);
-  if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  listenFd_.Reset(NewLocalSocket());
+  if (!listenFd_.Valid()) return WinErrorFromErrno(errno);
+  if (::bind(listenFd_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return WinErrorFromErrno(errno);
   }
   struct stat st{};
-  if (::chmod(path_.c_str(), 0600) != 0 || ::lstat(path_.c_str(), &st) != 0 || ::listen(listenFd_, SOMAXCONN) != 0) {
+  if (::chmod(path_.c_str(), 0600) != 0 || ::lstat(path_.c_str(), &st) != 0 || ::listen(listenFd_.Get(), SOMAXCONN) != 0) {
     DWORD rc = WinErrorFromErrno(errno);
     ::unlink(path_.c_str());
     return rc;
@@ -58,7 +54,7 @@ DWORD ServerSocket::Bind() {
 }
 
 void ServerSocket::Wake() {
-  if (wakeFd_ >= 0) ::eventfd_write(wakeFd_, 1);
+  if (wakeFd_.Valid()) ::eventfd_write(wakeFd_.Get(), 1);
 }
 
 void ServerSocket::RemoveFile() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include "LockFile.h"
+#include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
 namespace plat::detail {
@@ -23,8 +24,8 @@ class ServerSocket {
   // ERROR_ALREADY_EXISTS when a live server holds the name; a socket file that no live
   // server holds is left over from a dead one and is replaced.
   DWORD Listen(std::string_view name);
-  int ListenFd() const { return listenFd_; }
-  int WakeFd() const { return wakeFd_; }
+  int ListenFd() const { return listenFd_.Get(); }
+  int WakeFd() const { return wakeFd_.Get(); }
   void Wake();
   // Removes the socket file if it is still the one this server made.
   void RemoveFile();
@@ -33,11 +34,11 @@ class ServerSocket {
   DWORD ClaimPath();
   DWORD Bind();
 
-  LockFile nameLock_;
+  LockFile nameLock_;  // first: released after the descriptors are closed
   std::string path_;
   ino_t inode_ = 0;
-  int listenFd_ = -1;
-  int wakeFd_ = -1;
+  UniqueFd listenFd_;
+  UniqueFd wakeFd_;
 };
 
 }  // namespace plat::detail

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "QtConvert.h"
+#include "plat/UniqueFd.h"
 
 namespace plat::ui {
 
@@ -16,8 +17,9 @@ namespace {
 
 // The whole file, or false when it cannot be opened or read completely.
 bool ReadWhole(const std::string& path, std::string* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.Valid()) return false;
+  const int fd = file.Get();
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (ok) {
@@ -29,7 +31,6 @@ bool ReadWhole(const std::string& path, std::string* bytes) {
       if (n > 0) done += static_cast<std::size_t>(n);
     }
   }
-  ::close(fd);
   return ok;
 }
 

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "plat/UniqueFd.h"
+
 extern char** environ;
 
 namespace support {
@@ -12,20 +14,21 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
   ProgramRun result;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return result;
+  const plat::UniqueFd readEnd(pipeFds[0]);
+  plat::UniqueFd writeEnd(pipeFds[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 1);
+  posix_spawn_file_actions_addclose(&actions, readEnd.Get());
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
+  writeEnd.Reset();  // the child's copy alone keeps the pipe open
   char buffer[4096];
-  for (ssize_t n; spawned == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
-  ::close(pipeFds[0]);
+  for (ssize_t n; spawned == 0 && (n = ::read(readEnd.Get(), buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
   int status = 0;
   if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;

@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 
+#include "plat/UniqueFd.h"
+
 extern char** environ;
 
 namespace support {
@@ -35,12 +37,10 @@ sockaddr_in Loopback(int port) {
 }
 
 bool Answers(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  const plat::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return false;
   sockaddr_in address = Loopback(port);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
+  return ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath) {
@@ -113,17 +113,15 @@ int ServerProcess::Stop() {
 
 // The port bound, 0 when the bind failed; port 0 lets the system choose.
 int BindLoopback(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
+  const plat::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return 0;
   sockaddr_in address = Loopback(port);
   socklen_t length = sizeof address;
-  int bound = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    bound = ntohs(address.sin_port);
+  if (::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
   }
-  ::close(fd);
-  return bound;
+  return ntohs(address.sin_port);
 }
 
 // The first port the system hands out for outgoing connections and port-0 binds.

@@ -12,6 +12,7 @@
 
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
+#include "plat/UniqueFd.h"
 
 namespace {
 
@@ -48,10 +49,8 @@ bool Exists(const std::string& path) {
 }
 
 void SyncDir(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const plat::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) ::fsync(fd.Get());
 }
 
 // Puts staging in target's place; staging then holds the old folder (or is gone).

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
@@ -65,10 +66,9 @@ class File {
   DWORD OpenLocked(const std::string& path, FileAccess access, FileDisposition disposition,
                    FileShare share);
   DWORD Fail(int error);
-  DWORD FailAndClose(int error);
 
   mutable std::mutex lock_;
-  int fd_ = -1;
+  UniqueFd fd_;
   int errno_ = 0;
 };
 

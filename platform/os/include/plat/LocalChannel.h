@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
@@ -35,8 +36,8 @@ class LocalChannel {
   // Takes a connected socket (made non-blocking here), closing the one held before.
   void Attach(int fd);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
+  bool IsOpen() const { return fd_.Valid(); }
+  int Fd() const { return fd_.Get(); }
   void SetMaxFrame(std::size_t bytes) { maxFrame_ = bytes; }
 
   // A frame longer than the limit is refused with ERROR_INVALID_PARAMETER; nothing is sent.
@@ -49,7 +50,7 @@ class LocalChannel {
   Parse TakeFrame(std::string* frame);
   DWORD Fail(DWORD rc);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   std::size_t maxFrame_;
   std::string inbox_;
 };

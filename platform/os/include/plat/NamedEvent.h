@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
@@ -51,7 +52,7 @@ class NamedEvent {
   DWORD Wait(DWORD ms = INFINITE);
 
  private:
-  DWORD Initialise(int fd, const std::string& shmName, bool manualReset, bool initiallySet);
+  DWORD Initialise(UniqueFd fd, const std::string& shmName, bool manualReset, bool initiallySet);
   DWORD AttachExisting(const std::string& shmName);
   bool TakeSignal();
 

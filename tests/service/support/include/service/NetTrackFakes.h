@@ -7,7 +7,7 @@
 
 #include "NetTrack/NetTimer.h"
 #include "NetTrack/NetWatch.h"
-#include "NetTrack/UniqueFd.h"
+#include "plat/UniqueFd.h"
 
 // The network configuration and the check timer as a test drives them. The tracker thread
 // reaches it through FakeWatch and FakeTimer; the test changes it, sends notices, fires the
@@ -53,8 +53,8 @@ class FakeNet {
   int queries_ = 0;
   long armedMs_ = kNeverArmed;
   int arms_ = 0;
-  UniqueFd notice_;
-  UniqueFd fire_;
+  plat::UniqueFd notice_;
+  plat::UniqueFd fire_;
 };
 
 class FakeWatch final : public INetWatch {
