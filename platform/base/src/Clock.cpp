@@ -1,12 +1,16 @@
 #include "plat/Clock.h"
 
+#include <atomic>
+
+#include "plat/Event.h"
+
 namespace plat {
 
 namespace {
 
 class RealClock final : public Clock {
  public:
-  DWORD TickCount() override { return GetTickCount(); }
+  std::uint64_t TickCount64() override { return GetTickCount64(); }
   std::int64_t UnixTime() override { return plat::UnixTime(); }
   SYSTEMTIME LocalTime() override {
     SYSTEMTIME st;
@@ -14,15 +18,23 @@ class RealClock final : public Clock {
     return st;
   }
   void Sleep(DWORD ms) override { plat::Sleep(ms); }
+  DWORD WaitAny(std::span<Event* const> events, DWORD ms) override { return WaitForMultiple(events, false, ms, false); }
 };
 
-}  // namespace
+std::atomic<Clock*> g_processClock{nullptr};
 
-DWORD Clock::WaitAny(std::span<Event* const> events, DWORD ms) { return WaitForMultiple(events, false, ms, false); }
+}  // namespace
 
 Clock& SystemClock() {
   static RealClock clock;
   return clock;
 }
+
+Clock& ProcessClock() {
+  Clock* installed = g_processClock.load(std::memory_order_acquire);
+  return installed != nullptr ? *installed : SystemClock();
+}
+
+void SetProcessClock(Clock* clock) { g_processClock.store(clock, std::memory_order_release); }
 
 }  // namespace plat

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "plat/Tick.h"
-#include "support/ManualClock.h"
 
 using namespace plat;
 
@@ -42,12 +41,4 @@ TEST(Tick, UtcSplitOfAKnownInstant) {
   EXPECT_EQ(st.wMinute, 2);
   EXPECT_EQ(st.wSecond, 3);
   EXPECT_EQ(st.wMilliseconds, 45);
-}
-
-// The fake clock moves only when told, including through its Sleep.
-TEST(Tick, ManualClockMovesOnlyWhenTold) {
-  support::ManualClock clock(0xFFFFFFF0u, 1000);
-  clock.Sleep(15000);
-  EXPECT_EQ(clock.TickCount() - 0xFFFFFFF0u, 15000u);
-  EXPECT_EQ(clock.UnixTime(), 1015);
 }

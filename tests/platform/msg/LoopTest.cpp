@@ -207,6 +207,7 @@ TEST_F(MsgLoopTest, ModalLoopEndsWhenTheConditionHolds) {
 // it is given, and checks done() on that clock while no message comes, time-out or not.
 TEST_F(MsgLoopTest, ModalLoopEndsOnItsTimeOut) {
   support::ManualClock clock;
+  clock.AdvanceOnWaits();  // the loop waits on this thread
   const DWORD start = clock.TickCount();
   EXPECT_EQ(RunLoopUntil([] { return false; }, 15000, clock), LoopEnd::TimedOut);
   EXPECT_GE(clock.TickCount() - start, 15000u);

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "plat/Clock.h"
 #include "plat/Event.h"
 
 namespace plat {
@@ -14,8 +15,10 @@ namespace plat {
 class StopSignal {
  public:
   bool Requested() const { return requested_.load(std::memory_order_acquire); }
-  // Sleeps up to ms; true as soon as a stop is requested.
-  bool WaitFor(DWORD ms) { return event_.Wait(ms) == WAIT_OBJECT_0 || Requested(); }
+  // Sleeps up to ms of the clock; true as soon as a stop is requested (at once, without
+  // touching the clock, when it already was).
+  bool WaitFor(DWORD ms, Clock& clock) { return Requested() || clock.Wait(event_, ms) || Requested(); }
+  bool WaitFor(DWORD ms) { return WaitFor(ms, SystemClock()); }
   Event& StopEvent() { return event_; }
 
  private:
