@@ -1,10 +1,10 @@
 #include "CookieJar.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <vector>
 
+#include "plat/Clock.h"
 #include "plat/Text.h"
 
 namespace plat::http {
@@ -45,7 +45,7 @@ bool DomainMatches(const CookieLine& cookie, const std::string& host) {
   return cookie.tailMatch && host.size() > cookie.domain.size() && host.ends_with("." + cookie.domain);
 }
 
-bool Live(const CookieLine& cookie) { return cookie.expires == 0 || cookie.expires > std::time(nullptr); }
+bool Live(const CookieLine& cookie) { return cookie.expires == 0 || cookie.expires > ProcessClock().UnixTime(); }
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "EngineCore.h"
 
-#include <chrono>
+#include <cstdint>
 
 #include "Transfer.h"
+#include "plat/Clock.h"
 #include "plat/WorkerRegistry.h"
 #include "plat/http/HttpTypes.h"
 
@@ -42,10 +43,11 @@ void EngineCore::Shutdown(DWORD ms) {
   }
   registry_.FlagAll(HTTP_FAIL_SEND);
   loop_.RequestStop();
-  const auto begin = std::chrono::steady_clock::now();
+  Clock& clock = SystemClock();  // a shutdown bound: real time
+  const std::uint64_t begin = clock.TickCount64();
   if (started && !loop_.OnLoopThread()) loopEnded_->Wait(ms);
-  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
-  pool_.Stop(spent.count() >= ms ? 0 : ms - static_cast<DWORD>(spent.count()));
+  const std::uint64_t spent = clock.TickCount64() - begin;
+  pool_.Stop(spent >= ms ? 0 : ms - static_cast<DWORD>(spent));
 }
 
 void EngineCore::RunSync(const std::shared_ptr<Transfer>& transfer) {

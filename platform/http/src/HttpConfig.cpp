@@ -8,6 +8,7 @@
 #include "HttpLog.h"
 #include "SharedState.h"
 #include "TransferEngine.h"
+#include "plat/Clock.h"
 #include "plat/Text.h"
 
 namespace plat::http {
@@ -44,7 +45,7 @@ int HttpConfig::getCookieValue(const std::wstring& host, const std::wstring& nam
 
 int HttpConfig::setCookie(const std::wstring& url, const std::wstring& name, const std::wstring& data) {
   ClientCookie cookie;
-  if (const int code = cookie.Parse(url, name, data, std::time(nullptr))) return code;
+  if (const int code = cookie.Parse(url, name, data, ProcessClock().UnixTime())) return code;
   return SharedState::Get().Cookies().Add(cookie.JarLine()) ? 0 : HTTP_FAIL_INTERNAL;
 }
 

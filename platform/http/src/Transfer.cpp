@@ -8,6 +8,7 @@
 #include "HttpResponse.h"
 #include "RequestUrl.h"
 #include "SharedState.h"
+#include "plat/Clock.h"
 #include "plat/Text.h"
 #include "plat/http/DownloadHttpRequest.h"
 #include "plat/http/IHttpCallback.h"
@@ -21,7 +22,7 @@ constexpr long kDefaultConnectSeconds = 30;
 constexpr long kDefaultRecvSendSeconds = 60;
 constexpr long kMaxRedirects = 10;
 constexpr long kUploadBlockBytes = 1L << 20;
-constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+constexpr std::uint64_t kProgressIntervalMs = 100;
 
 bool StatusAccepted(long status) { return status >= 200 && status < 400; }
 
@@ -215,10 +216,10 @@ std::size_t Transfer::GiveBody(char* buffer, std::size_t size) {
 }
 
 void Transfer::Report(curl_off_t now, curl_off_t total) {
-  const auto clock = std::chrono::steady_clock::now();
-  if (now == lastReported_ || (now != total && clock - lastReportTime_ < kProgressInterval)) return;
+  const std::uint64_t tick = ProcessClock().TickCount64();
+  if (now == lastReported_ || (now != total && lastReportMs_ && tick - *lastReportMs_ < kProgressIntervalMs)) return;
   lastReported_ = now;
-  lastReportTime_ = clock;
+  lastReportMs_ = tick;
   curl_off_t rate = 0;
   curl_easy_getinfo(easy_, upload_ != nullptr ? CURLINFO_SPEED_UPLOAD_T : CURLINFO_SPEED_DOWNLOAD_T, &rate);
   Guarded([&] {

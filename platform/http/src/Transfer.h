@@ -3,8 +3,8 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "EasyPool.h"
@@ -93,7 +93,7 @@ class Transfer {
   int dataFailure_ = 0;
   std::atomic<int> flagged_{0};
   curl_off_t lastReported_ = 0;
-  std::chrono::steady_clock::time_point lastReportTime_{};
+  std::optional<std::uint64_t> lastReportMs_;  // plat::ProcessClock()'s tick
   char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OwnedRecord.h"
-#include "plat/Tick.h"
+#include "plat/Clock.h"
 #include "plat/msg/Messages.h"
 
 namespace plat {
@@ -13,7 +13,7 @@ struct PostedMessage {
 
   static PostedMessage Make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                             OwnedRecord record = {}) {
-    return PostedMessage{MSG{hwnd, message, wParam, lParam, GetTickCount(), {}}, std::move(record)};
+    return PostedMessage{MSG{hwnd, message, wParam, lParam, ProcessClock().TickCount(), {}}, std::move(record)};
   }
 };
 

@@ -133,7 +133,7 @@ bool ThreadQueue::TakePosted(MSG* out, const MessageFilter& filter, bool remove)
 
 bool ThreadQueue::TakeQuit(MSG* out, bool remove) {
   if (!quit_) return false;
-  *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode_), 0, GetTickCount(), {}};
+  *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode_), 0, ProcessClock().TickCount(), {}};
   if (remove) quit_ = false;
   return true;
 }
@@ -141,7 +141,7 @@ bool ThreadQueue::TakeQuit(MSG* out, bool remove) {
 bool ThreadQueue::TakeTimer(MSG* out, const MessageFilter& filter, bool remove) {
   auto it = std::ranges::find_if(dueTimers_, [&](const TimerKey& k) { return filter.Matches(k.first, WM_TIMER); });
   if (it == dueTimers_.end()) return false;
-  *out = MSG{it->first, WM_TIMER, it->second, 0, GetTickCount(), {}};
+  *out = MSG{it->first, WM_TIMER, it->second, 0, ProcessClock().TickCount(), {}};
   if (remove) dueTimers_.erase(it);
   return true;
 }

@@ -99,7 +99,7 @@ struct COPYDATASTRUCT {
 };
 
 // A message as the queue hands it out. hwnd is null for a thread message and WM_QUIT;
-// time is GetTickCount() when it was queued; pt is always 0,0 (no pointer here).
+// time is ProcessClock().TickCount() when it was queued; pt is always 0,0 (no pointer here).
 struct MSG {
   HWND hwnd = nullptr;
   UINT message = 0;
