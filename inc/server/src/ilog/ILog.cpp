@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "plat/Clock.h"
 #include "plat/Folders.h"
-#include "plat/Tick.h"
 #include "server/src/aas/Aas.h"
 #include "server/src/aas/AasServiceInits.h"
 #include "server/src/dispatch/DispatchRows.h"
@@ -101,8 +101,7 @@ constexpr RecordElement kRecordElements[] = {
 };
 
 std::wstring LocalTimeText() {
-  plat::SYSTEMTIME now;
-  plat::GetLocalTime(&now);
+  const plat::SYSTEMTIME now = plat::ProcessClock().LocalTime();
   return FormatWString(L"%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                        now.wSecond);
 }
@@ -162,7 +161,7 @@ bool UploadBatch(const std::vector<std::wstring>& texts) {
 
 COprLogUploader& Uploader() {
   BatchFrame();  // made first, so that it outlives the worker at exit
-  static COprLogUploader uploader(Queue(), [] { return BatchFrame().IsInit(); }, &UploadBatch);
+  static COprLogUploader uploader(Queue(), [] { return BatchFrame().IsInit(); }, &UploadBatch, plat::ProcessClock());
   return uploader;
 }
 

@@ -8,7 +8,8 @@
 // The operation-log class: user-behaviour records queued in a file of the per-user data
 // folder (OrvaneReport/, COprLogQueue) and uploaded in batches by a worker thread of the
 // class (COprLogUploader) to base address + "/devapp/ILog"; and the two direct requests.
-// All members are static; the class is never instantiated.
+// The worker keeps the plat::ProcessClock() of the class's first record; the record times
+// are that clock's local time. All members are static; the class is never instantiated.
 //
 // Results of the requests: 0 success; -2 before Init (nothing sent, no callback); -1 for an
 // asynchronous request the engine refused and for a reply without "result" (also the

@@ -1,7 +1,7 @@
 #include "server/src/ilog/OprLogUploader.h"
 
-COprLogUploader::COprLogUploader(COprLogQueue& queue, Ready ready, Upload upload)
-    : queue_(queue), ready_(std::move(ready)), upload_(std::move(upload)) {}
+COprLogUploader::COprLogUploader(COprLogQueue& queue, Ready ready, Upload upload, plat::Clock& clock)
+    : queue_(queue), ready_(std::move(ready)), upload_(std::move(upload)), clock_(clock) {}
 
 bool COprLogUploader::Start() {
   std::lock_guard guard(startLock_);
@@ -9,7 +9,7 @@ bool COprLogUploader::Start() {
   return thread_.Start([this](plat::StopSignal& stop) {
     while (!stop.Requested()) {
       Pass();
-      if (stop.WaitFor(kPassMs)) return;
+      if (stop.WaitFor(kPassMs, clock_)) return;
     }
   });
 }

@@ -10,16 +10,16 @@
 #include "server/src/ilog/OprLogQueue.h"
 
 // The worker of the operation-log queue: one thread, started by the first record queued in
-// the process and never again once stopped. Every second it runs one pass; passes do
-// nothing until the service is ready. The queue is taken on the first ready pass, then
+// the process and never again once stopped. Every second of its clock it runs one pass;
+// passes do nothing until the service is ready. The queue is taken on the first ready pass, then
 // when more than kPeriodPasses passes went by since, or on the next pass once
 // kCountTrigger records were queued since the last batch was sent. The batch is sent
 // synchronously on the worker; once the service answered it is dropped (the upload logs a
 // refusal), and only a batch whose exchange failed is sent again on the next occasion.
 //
-// The owner stops the worker with a bounded wait (the destructor waits
+// The owner stops the worker with a bounded wait of real time (the destructor waits
 // plat::Thread::kDestroyWaitMs). ready and upload run on the worker, with no lock of this
-// class held.
+// class held. The clock must outlive the worker.
 class COprLogUploader {
  public:
   using Ready = std::function<bool()>;
@@ -30,7 +30,7 @@ class COprLogUploader {
   static constexpr int kCountTrigger = 40;
   static constexpr plat::DWORD kPassMs = 1000;
 
-  COprLogUploader(COprLogQueue& queue, Ready ready, Upload upload);
+  COprLogUploader(COprLogQueue& queue, Ready ready, Upload upload, plat::Clock& clock = plat::SystemClock());
   COprLogUploader(const COprLogUploader&) = delete;
   COprLogUploader& operator=(const COprLogUploader&) = delete;
 
@@ -52,6 +52,7 @@ class COprLogUploader {
   COprLogQueue& queue_;
   const Ready ready_;
   const Upload upload_;
+  plat::Clock& clock_;
   std::atomic<int> logCount_{0};
   int passes_ = 0;  // touched by the worker (or a test's Pass) only
 

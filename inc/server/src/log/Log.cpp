@@ -4,10 +4,10 @@
 #include <new>
 #include <system_error>
 
+#include "plat/Clock.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/Thread.h"
-#include "plat/Tick.h"
 #include "server/src/config/IConfig.h"
 #include "server/src/log/LogFile.h"
 #include "server/src/log/LogLimits.h"
@@ -152,7 +152,7 @@ void CLog::Write(int level, const char* file, int line, const char* function,
                  const std::wstring& message) noexcept {
   try {
     LogRecordFields fields;
-    plat::GetLocalTime(&fields.time);
+    fields.time = plat::ProcessClock().LocalTime();
     fields.level = level;
     fields.processId = plat::GetCurrentProcessId();
     fields.threadId = plat::GetCurrentThreadId();
@@ -168,9 +168,8 @@ void CLog::Write(int level, const char* file, int line, const char* function,
 
 void CLog::WriteFormatFailure() noexcept {
   try {
-    plat::SYSTEMTIME now;
-    plat::GetLocalTime(&now);
-    impl_->writer.Append(ComposeFormatFailureRecord(now, plat::GetCurrentThreadId(), __FILE__, __LINE__));
+    impl_->writer.Append(ComposeFormatFailureRecord(plat::ProcessClock().LocalTime(), plat::GetCurrentThreadId(),
+                                                    __FILE__, __LINE__));
   } catch (...) {
   }
 }

@@ -23,12 +23,12 @@ struct LogWriter::Pending {
   int polls = 0;
 };
 
-LogWriter::LogWriter(Sink sink, const std::atomic<int>& urgent, Timing timing)
+LogWriter::LogWriter(Sink sink, const std::atomic<int>& urgent, Timing timing, plat::Clock& clock)
     : pending_(std::make_shared<Pending>(timing.batchPolls)), thread_("qs-log") {
-  thread_.Start([pending = pending_, sink = std::move(sink), &urgent, pollMs = timing.pollMs](
+  thread_.Start([pending = pending_, sink = std::move(sink), &urgent, &clock, pollMs = timing.pollMs](
                     plat::StopSignal& stop) {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-    while (!stop.WaitFor(pollMs)) Run(pending, sink, urgent, stop);
+    while (!stop.WaitFor(pollMs, clock)) Run(pending, sink, urgent, stop);
     Run(pending, sink, urgent, stop);
   });
 }

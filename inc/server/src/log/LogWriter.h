@@ -9,14 +9,15 @@
 #include "plat/Thread.h"
 
 // The pending block of a log unit and the thread that writes it. Records are appended to one
-// block; the thread polls every pollMs and hands the block to the sink on the poll after it
-// has been pending for batchPolls polls, or at once while `urgent` is set or the writer is
-// being destroyed.
+// block; the thread polls every pollMs of its clock and hands the block to the sink on the
+// poll after it has been pending for batchPolls polls, or at once while `urgent` is set or
+// the writer is being destroyed.
 //
 // The sink runs on the writer thread only, never under the block's lock. Destruction hands
-// the pending block to the sink and waits at most 5 s for the thread (plat::Thread's bound);
-// a thread still busy after that (a sink that blocks) is left to the detached-worker
-// registry and keeps its sink alive until it ends. `urgent` must outlive the thread.
+// the pending block to the sink and waits at most 5 s of real time for the thread
+// (plat::Thread's bound); a thread still busy after that (a sink that blocks) is left to the
+// detached-worker registry and keeps its sink alive until it ends. `urgent` and the clock
+// must outlive the thread.
 class LogWriter {
  public:
   using Sink = std::function<void(std::string block)>;
@@ -26,7 +27,7 @@ class LogWriter {
     int batchPolls = 101;
   };
 
-  LogWriter(Sink sink, const std::atomic<int>& urgent, Timing timing);
+  LogWriter(Sink sink, const std::atomic<int>& urgent, Timing timing, plat::Clock& clock = plat::SystemClock());
   LogWriter(Sink sink, const std::atomic<int>& urgent) : LogWriter(std::move(sink), urgent, Timing{}) {}
   LogWriter(const LogWriter&) = delete;
   LogWriter& operator=(const LogWriter&) = delete;

@@ -15,7 +15,11 @@
 #include "server/src/ilog/ILog.h"
 #include "server/src/config/IConfig.h"
 #include "server/src/ilog/OprLogQueue.h"
+#include "server/src/ilog/OprLogUploader.h"
 #include "server/src/dispatch/ServerCallBack.h"
+#include "support/ManualClock.h"
+#include "support/ProcessClockScope.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -92,9 +96,12 @@ class ILogTest : public DiskTest {
 };
 
 // Before Init the requests answer -2 and send nothing, while queueing works and waits:
-// the worker's passes do nothing until the service is initialised.
+// the worker's passes (one a second of the process clock) do nothing until the service is
+// initialised.
 TEST(ILogNotInit, RequestsRefuseQueueingWaits) {
   EXPECT_IN_FRESH_PROCESS([] {
+    support::ManualClock clock;
+    support::ProcessClockScope scope(clock);
     tagRecordOprLogExRet exRet;
     tagRecordOprLogRet ret;
     tagUserBehaviorLog log = Record(L"Mgr.Lock.ForgetMima");
@@ -102,8 +109,11 @@ TEST(ILogNotInit, RequestsRefuseQueueingWaits) {
                          CILog::RecordOprLogEx({{L"<key>a</key>"}}, exRet, true) == -2 &&
                          CILog::RecordOprLog({}, ret, false) == -2;
     const bool queued = CILog::RecordOprLogExAndXml(log, true) == 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    return refused && queued && plat::FileExists(HomeQueue().QueuePath()) &&
+    bool passed = clock.AwaitWaits(1);
+    clock.Advance(COprLogUploader::kPassMs);
+    passed = passed && clock.AwaitWaits(2);
+    CILog::StopWorkingThread();
+    return passed && refused && queued && plat::FileExists(HomeQueue().QueuePath()) &&
            ServiceTest::Requests(kBatchPath).empty() && ServiceTest::Requests(kRecordPath).empty();
   }());
 }
@@ -126,10 +136,13 @@ TEST_F(ILogTest, HeaderBlockOfTheSession) {
   EXPECT_EQ(sent[1].Header("X-Injected"), "");
 }
 
-// The record text: the caller's two time fields set to one 14-digit local time, fields in
-// their order with the client's own version, system name and x-source, empty ones left out,
-// values escaped.
+// The record text: the caller's two time fields set to the process clock's local time as 14
+// digits, fields in their order with the client's own version, system name and x-source,
+// empty ones left out, values escaped.
 TEST_F(ILogTest, RecordTextOfOneRecord) {
+  support::ManualClock clock(1000, 1700000000);
+  support::ProcessClockScope scope(clock);
+  const plat::SYSTEMTIME at = plat::ToLocalSystemTime(1700000000);
   CAas::AddHttpHeader(kXSource);
   tagUserBehaviorLog log = Record(L"Term.Mgr.ReceiveShare");
   log.oprStartTime = L"old";
@@ -140,8 +153,8 @@ TEST_F(ILogTest, RecordTextOfOneRecord) {
   log.clientVer = L"never sent";
   log.reserved = L"never sent";
   const std::wstring text = CILog::RecordOprLogExXml(log);
-  ASSERT_EQ(log.oprStartTime.size(), 14u);
-  EXPECT_EQ(log.oprStartTime.find_first_not_of(L"0123456789"), std::wstring::npos);
+  EXPECT_EQ(log.oprStartTime, FormatWString(L"%04d%02d%02d%02d%02d%02d", at.wYear, at.wMonth, at.wDay, at.wHour,
+                                            at.wMinute, at.wSecond));
   EXPECT_EQ(log.time, log.oprStartTime);
   EXPECT_EQ(text.find(L"]]>"), std::wstring::npos);
   const std::wstring version = CIConfig::GetConfigParam()->Version;

@@ -5,9 +5,9 @@
 
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
-#include "plat/Tick.h"
 #include "server/src/ilog/OprLogQueue.h"
 #include "server/src/ilog/OprLogUploader.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -35,12 +35,14 @@ class OprLogUploaderTest : public ::testing::Test {
   std::vector<bool> answered_;  // per upload in order: false for a failed exchange; true once used up
   std::vector<std::vector<std::wstring>> batches_;
   int next_ = 0;
+  support::ManualClock clock_;  // the worker's; only the thread's test moves it
   COprLogUploader uploader_{queue_, [this] { return ready_; },
                             [this](const std::vector<std::wstring>& texts) {
                               batches_.push_back(texts);
                               const std::size_t i = batches_.size() - 1;
                               return i < answered_.size() ? answered_[i] : true;
-                            }};
+                            },
+                            clock_};
 };
 
 // Passes before the service is ready do nothing and do not count: the first ready pass
@@ -108,17 +110,40 @@ TEST_F(OprLogUploaderTest, UnreadableQueueIsDroppedUnsent) {
   EXPECT_FALSE(plat::FileExists(queue_.PendingPath()));
 }
 
-// The worker starts once, runs its passes on its own, and once stopped never starts again.
-TEST_F(OprLogUploaderTest, WorkerStartsOnceAndStopsForGood) {
+// The worker starts once and runs its passes on its clock: the first at once, then one a
+// second, never earlier, so the period of kPeriodPasses passes is five minutes of that
+// clock. Once stopped it never starts again.
+TEST_F(OprLogUploaderTest, WorkerPassesOnItsClock) {
   Queue(2);
   ASSERT_TRUE(uploader_.Start());
   EXPECT_TRUE(uploader_.Start());
-  for (int i = 0; i < 200 && plat::FileExists(queue_.QueuePath()); ++i) plat::Sleep(10);
+  ASSERT_TRUE(clock_.AwaitWaits(1));
+  ASSERT_EQ(batches_.size(), 1u);
+  EXPECT_EQ(BatchSize(0), 2u);
+
+  Queue(COprLogUploader::kCountTrigger);
+  clock_.Advance(COprLogUploader::kPassMs - 1);
+  ASSERT_TRUE(clock_.AwaitSettled());
+  EXPECT_EQ(batches_.size(), 1u);
+  clock_.Advance(1);
+  ASSERT_TRUE(clock_.AwaitWaits(2));
+  ASSERT_EQ(batches_.size(), 2u);
+
+  Queue(1);
+  std::uint64_t waits = 2;
+  for (int pass = 0; pass < COprLogUploader::kPeriodPasses; ++pass) {
+    clock_.Advance(COprLogUploader::kPassMs);
+    ASSERT_TRUE(clock_.AwaitWaits(++waits));
+  }
+  EXPECT_EQ(batches_.size(), 2u);
+  clock_.Advance(COprLogUploader::kPassMs);
+  ASSERT_TRUE(clock_.AwaitWaits(++waits));
+  ASSERT_EQ(batches_.size(), 3u);
+  EXPECT_EQ(BatchSize(2), 1u);
+
   uploader_.Stop(5000);
   EXPECT_FALSE(uploader_.Running());
   EXPECT_FALSE(uploader_.Start());
-  ASSERT_EQ(batches_.size(), 1u);
-  EXPECT_EQ(BatchSize(0), 2u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "server/src/log/LogMask.h"
 #include "server/src/log/LogRecord.h"
 #include "server/src/log/LogWriter.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -106,24 +107,60 @@ TEST(LogLimits, NonStringValueIsMissing) {
 
 std::atomic<int> g_urgent{0};
 
-// Records are batched: nothing reaches the sink before the block is due, then one call
-// carries every record appended meanwhile.
-TEST(LogWriter, BatchesRecords) {
-  std::mutex lock;
-  std::vector<std::string> blocks;
+// The writer's sink and the blocks it was handed.
+class LogWriterSink {
+ public:
+  LogWriter::Sink Sink() {
+    return [this](std::string block) {
+      std::lock_guard<std::mutex> hold(lock_);
+      blocks_.push_back(std::move(block));
+    };
+  }
+  std::vector<std::string> Blocks() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return blocks_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> blocks_;
+};
+
+// Records are batched on the writer's clock: a block waits batchPolls polls of pollMs, and
+// the poll after them hands over every record appended meanwhile in one call; the urgent
+// flag hands a block over on the next poll; destruction hands over what is left at once,
+// without the clock moving.
+TEST(LogWriter, BatchesRecordsOnItsClock) {
+  support::ManualClock clock;
+  LogWriterSink sink;
+  std::atomic<int> urgent{0};
   {
-    LogWriter writer([&](std::string block) { std::lock_guard<std::mutex> hold(lock); blocks.push_back(block); },
-                     g_urgent, {10, 100});
+    LogWriter writer(sink.Sink(), urgent, {50, 3}, clock);
+    ASSERT_TRUE(clock.AwaitWaits(1));
     writer.Append("a");
     writer.Append("b");
-    for (int i = 0; i < 1000; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      std::lock_guard<std::mutex> hold(lock);
-      if (!blocks.empty()) break;
+    for (std::uint64_t poll = 1; poll <= 3; ++poll) {
+      clock.Advance(50);
+      ASSERT_TRUE(clock.AwaitWaits(poll + 1));
+      EXPECT_TRUE(sink.Blocks().empty()) << poll;
     }
+    writer.Append("c");
+    clock.Advance(49);
+    ASSERT_TRUE(clock.AwaitSettled());
+    EXPECT_TRUE(sink.Blocks().empty());
+    clock.Advance(1);
+    ASSERT_TRUE(clock.AwaitWaits(5));
+    EXPECT_EQ(sink.Blocks(), std::vector<std::string>{"abc"});
+
+    writer.Append("d");
+    urgent = 1;
+    clock.Advance(50);
+    ASSERT_TRUE(clock.AwaitWaits(6));
+    EXPECT_EQ(sink.Blocks().size(), 2u);
+    urgent = 0;
+    writer.Append("e");
   }
-  ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks[0], "ab");
+  EXPECT_EQ(sink.Blocks(), (std::vector<std::string>{"abc", "d", "e"}));
 }
 
 // Destroying the writer while its sink hangs returns after the bounded wait; the thread is
