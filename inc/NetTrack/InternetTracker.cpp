@@ -53,7 +53,7 @@ std::unique_ptr<INetTimer> OpenTimer(const NetTrackEnv& env) {
 
 // A run ready to start, or null (logged) when one of its parts could not be opened.
 std::shared_ptr<NetTrackRun> MakeRun(Tracker& t) {
-  NetTrackParts parts{OpenWatch(t.env), nullptr, t.env.timings};
+  NetTrackParts parts{OpenWatch(t.env), nullptr, t.env.timings, t.env.clock};
   if (!Opened(parts.watch, L"opening the network watch")) return nullptr;
   parts.timer = OpenTimer(t.env);
   if (!Opened(parts.timer, L"creating the check timer")) return nullptr;

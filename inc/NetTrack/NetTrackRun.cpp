@@ -51,7 +51,7 @@ void NetTrackRun::WaitForWork() {
   if (::poll(fds, 3, -1) < 0) {
     if (errno == EINTR) return;
     QS_LOG(LOG_ERROR, "IInetTracker::NetTrackThread", L"wait failed, errno %d", errno);
-    stopped_.Wait(kPollFailurePauseMs);
+    parts_.clock->Wait(stopped_, kPollFailurePauseMs);
     return;
   }
   if (Stopped()) return;
@@ -138,7 +138,7 @@ bool NetTrackRun::Probe(const NetProbe& probe, const NetTrackSettings& settings)
 
 // False when the run was stopped during the pause.
 bool NetTrackRun::PauseBeforeRetry() {
-  if (stopped_.Wait(parts_.timings.retryMs) == plat::WAIT_OBJECT_0) return false;
+  if (parts_.clock->Wait(stopped_, parts_.timings.retryMs)) return false;
   QS_LOG(LOG_INFO, "IInetTracker::ReadyToCheckNet", L"调用NCSI接口失败2秒重试");
   return true;
 }

@@ -5,8 +5,9 @@
 
 #include "NetTrack/NetTimer.h"
 #include "NetTrack/NetWatch.h"
-#include "plat/UniqueFd.h"
+#include "plat/Clock.h"
 #include "plat/Event.h"
+#include "plat/UniqueFd.h"
 
 class NetStatePublisher;
 class ServerList;
@@ -21,11 +22,13 @@ struct NetTrackTimings {
   plat::DWORD retryMs = 2000;  // between probe attempts
 };
 
-// What a run is made of.
+// What a run is made of. The pauses between probe attempts and after a failed poll run on
+// the clock, which must outlive the run's thread; the check timer keeps its own time.
 struct NetTrackParts {
   std::unique_ptr<INetWatch> watch;
   std::unique_ptr<INetTimer> timer;
   NetTrackTimings timings;
+  plat::Clock* clock = &plat::SystemClock();
 };
 
 // One tracking run, from a start to a shutdown of the tracker. Run is the body of the

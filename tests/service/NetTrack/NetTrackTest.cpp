@@ -17,6 +17,7 @@
 #include "NetTrack/ServerList.h"
 #include "service/NetTrackFakes.h"
 #include "plat/WorkerRegistry.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -77,9 +78,10 @@ class NetTrackRunTest : public TrackerTest {
     TrackerTest::TearDown();
   }
 
-  void Start(NetAddressState state, int queryError = 0, NetTrackTimings timings = kQuickRetries) {
+  void Start(NetAddressState state, int queryError = 0, NetTrackTimings timings = kQuickRetries,
+             plat::Clock& clock = plat::SystemClock()) {
     net_->SetState(state, queryError);
-    NetTrackParts parts{std::make_unique<FakeWatch>(net_), std::make_unique<FakeTimer>(net_), timings};
+    NetTrackParts parts{std::make_unique<FakeWatch>(net_), std::make_unique<FakeTimer>(net_), timings, &clock};
     run_ = std::make_shared<NetTrackRun>(std::move(parts), servers_, publisher_, publisher_.Open(), limited_);
     ASSERT_EQ(run_->Open(), 0);
     thread_ = std::thread([run = run_] { run->Run(); });
@@ -107,6 +109,7 @@ class NetTrackRunTest : public TrackerTest {
     return net_->WaitFor([&] { return net_->Queries() > queries && net_->ArmedMs() == armedMs && flag_ == flag; });
   }
 
+  support::ManualClock clock_;  // outlives the run
   ServerList servers_;
   std::atomic<int> flag_{1};
   std::atomic<int> limited_{0};
@@ -248,6 +251,34 @@ TEST_F(NetTrackRunTest, StopInterruptsTheRetryPause) {
   EXPECT_TRUE(run_->WaitEnded(10000));
   EXPECT_EQ(flag_, 1);
   EXPECT_FALSE(TakeSignal(event_));
+}
+
+// The pause between probe attempts is 2 s of the run's clock: a failed attempt is tried
+// again on the advance that completes it, not before, and the third failure answers.
+TEST_F(NetTrackRunTest, RetryPauseRunsOnTheClock) {
+  Start(kOnline, 0, NetTrackTimings{}, clock_);
+  ASSERT_TRUE(net_->WaitFor([&] { return net_->ArmedMs() == 2000; }));
+  servers_.Add(L"probe.test");
+  Configure(L"http://probe.test/", L"OK", L"");
+  std::atomic<int> fetches{0};
+  NetProbe failing;
+  failing.fetchPage = [&](const std::wstring&, std::wstring*) { return ++fetches < 0; };
+  InstallNetProbe(failing);
+  const int arms = net_->Arms();
+  net_->Fire();
+  ASSERT_TRUE(clock_.AwaitWaits(1));
+  EXPECT_EQ(fetches, 1);
+  clock_.Advance(1999);
+  ASSERT_TRUE(clock_.AwaitSettled());
+  EXPECT_EQ(fetches, 1);
+  clock_.Advance(1);
+  ASSERT_TRUE(clock_.AwaitWaits(2));
+  EXPECT_EQ(fetches, 2);
+  clock_.Advance(2000);
+  ASSERT_TRUE(net_->WaitFor([&] { return net_->Arms() > arms; }));
+  EXPECT_EQ(fetches, 3);
+  EXPECT_EQ(flag_, 0);
+  EXPECT_EQ(limited_, 1);
 }
 
 // The event is set on each change of the answer, never twice for the same answer; a new
