@@ -8,7 +8,8 @@
 #include "http/curl/ResultCode.h"
 #include "http/curl/SyncCurlHttpCallback.h"
 #include "http/curl/UrlDownLoadUpLoadBackBase.h"
-#include "plat/Tick.h"
+#include "plat/Clock.h"
+#include "plat/Event.h"
 #include "plat/http/HttpClient.h"
 #include "plat/http/HttpConfig.h"
 #include "plat/http/HttpRequest.h"
@@ -176,10 +177,29 @@ int CCurlNetRequest::SplitHeadKeyValue(std::wstring& name, std::wstring& value, 
   return SplitHeaderLine(line, name, value) ? 1 : 0;
 }
 
-void CCurlNetRequest::ResetNetState(int state) { m_nNetState = state; }
+namespace {
+
+constexpr plat::DWORD kNetStateWaitMs = 1000;
+
+// Set while the state is not 0.
+plat::Event& NetStateSet() {
+  static plat::Event event(plat::Event::Mode::Manual);
+  return event;
+}
+
+}  // namespace
+
+void CCurlNetRequest::ResetNetState(int state) {
+  m_nNetState = state;
+  if (state != 0) {
+    NetStateSet().Set();
+  } else {
+    NetStateSet().Reset();
+  }
+}
 
 int CCurlNetRequest::GetNetState() {
-  for (int look = 0; look < 100 && m_nNetState == 0; ++look) plat::Sleep(10);
+  if (m_nNetState == 0) plat::ProcessClock().Wait(NetStateSet(), kNetStateWaitMs);
   return m_nNetState;
 }
 

@@ -80,7 +80,8 @@ class ORVANE_EXPORT CCurlNetRequest {
   static int SplitHeadKeyValue(std::wstring& name, std::wstring& value, const std::wstring& line);
 
   // 1: a request got through lately; 0: the last failure was a connection failure or a
-  // time-out. GetNetState looks up to 100 times 10 ms while it finds 0.
+  // time-out. While it is 0, GetNetState waits up to 1 s of plat::ProcessClock() for a
+  // request to get through.
   static void ResetNetState(int state);
   static int GetNetState();
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <set>
 
-#include "plat/Tick.h"
+#include "plat/Clock.h"
 #include "server/src/config/IConfig.h"
 #include "text/NumberText.h"
 
@@ -37,7 +37,7 @@ std::size_t Count(const Registry& registry, int kind) {
 }  // namespace
 
 CRequestHttpClient::CRequestHttpClient(void* owner, int kind)
-    : m_pOwner(owner), m_dwCreateTime(plat::GetTickCount()), m_nKind(kind), m_nSpeedAdapt(ReadSpeedAdapt()) {
+    : m_pOwner(owner), m_dwCreateTime(plat::ProcessClock().TickCount()), m_nKind(kind), m_nSpeedAdapt(ReadSpeedAdapt()) {
   Registry& registry = TheRegistry();
   std::lock_guard hold(registry.lock);
   registry.live[kind].insert(this);
@@ -53,7 +53,7 @@ void CRequestHttpClient::NoteFailure() {
   Registry& registry = TheRegistry();
   std::lock_guard hold(registry.lock);
   ++registry.failures;
-  registry.lastFailure = plat::GetTickCount();
+  registry.lastFailure = plat::ProcessClock().TickCount();
 }
 
 void CRequestHttpClient::NoteSuccess() {
@@ -68,7 +68,7 @@ float CRequestHttpClient::GetSlowDownFactor() const {
   {
     Registry& registry = TheRegistry();
     std::lock_guard hold(registry.lock);
-    if (plat::GetTickCount() - registry.lastFailure < 1000) factor += static_cast<float>(registry.failures) * 0.1f;
+    if (plat::ProcessClock().TickCount() - registry.lastFailure < 1000) factor += static_cast<float>(registry.failures) * 0.1f;
     factor += static_cast<float>(Count(registry, KIND_HTTP)) * 0.05f;
   }
   factor += static_cast<float>(CountOlderTransfers()) * 0.01f;

@@ -6,8 +6,9 @@
 
 // The base of every reply record and transfer context. Each object is listed in a
 // process-wide registry by kind from the end of its constructor to the start of its
-// destructor; the registry also counts recent failures, which slow uploads down. Every
-// function may be called from any thread; the registry's lock is taken alone.
+// destructor; the registry also counts recent failures, which slow uploads down. Times are
+// plat::ProcessClock()'s. Every function may be called from any thread; the registry's
+// lock is taken alone.
 class CRequestHttpClient {
  public:
   enum Kind { KIND_HTTP = 1, KIND_DOWNLOAD = 2, KIND_UPLOAD = 8 };

@@ -9,6 +9,7 @@
 #include "http/wininet/WinInetHeaders.h"
 #include "http/wininet/WinInetTables.h"
 #include "http/wininet/WinInetUrl.h"
+#include "plat/Clock.h"
 #include "plat/http/HttpConfig.h"
 #include "text/CodePage.h"
 
@@ -182,7 +183,7 @@ int CWinInetRequest::Send(IWinInetSink* sink) {
   lastErrorText_.clear();
   errorBuffer_[0] = '\0';
   sinkFailure_ = nullptr;
-  lastMove_ = std::chrono::steady_clock::now();
+  lastMoveMs_ = plat::ProcessClock().TickCount64();
   lastDown_ = lastUp_ = 0;
   timedOut_ = false;
   const CURLcode code = curl_easy_perform(Easy(easy_));
@@ -218,20 +219,20 @@ void CWinInetRequest::Cancel() { cancelled_ = true; }
 
 int CWinInetRequest::OnProgress(std::int64_t down, std::int64_t up) {
   if (cancelled_) return 1;
-  const auto now = std::chrono::steady_clock::now();
+  const std::uint64_t now = plat::ProcessClock().TickCount64();
   if (down != lastDown_ || up != lastUp_) {
     lastDown_ = down;
     lastUp_ = up;
-    lastMove_ = now;
+    lastMoveMs_ = now;
     return 0;
   }
-  if (timeoutMs_ == 0 || now - lastMove_ < std::chrono::milliseconds(timeoutMs_)) return 0;
+  if (timeoutMs_ == 0 || now - lastMoveMs_ < timeoutMs_) return 0;
   timedOut_ = true;
   return 1;
 }
 
 void CWinInetRequest::OnHeaderLine(const char* line, std::size_t size) {
-  lastMove_ = std::chrono::steady_clock::now();
+  lastMoveMs_ = plat::ProcessClock().TickCount64();
   const std::string text(line, size);
   if (text.rfind("HTTP/", 0) == 0) {
     headers_ = text;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -37,8 +36,9 @@ class IWinInetSink {
 // optional CA file, send no header of curl's own but Host, Content-Length, proxy
 // authentication and Cookie, and never decode a compressed reply. Cookies come from and go
 // into the HTTP client library's one jar (plat::http::HttpConfig), which CCurlNetRequest
-// uses too. A time-out bounds the connection and every stretch without a byte moving. One
-// thread at a time, except Cancel.
+// uses too. A time-out bounds the connection (real time, libcurl's) and every stretch
+// without a byte moving (plat::ProcessClock(), looked at on libcurl's progress calls, at
+// least once a second). One thread at a time, except Cancel.
 class CWinInetRequest {
  public:
   struct Options {
@@ -107,7 +107,7 @@ class CWinInetRequest {
   IWinInetSink* sink_ = nullptr;
   std::atomic<bool> cancelled_{false};
   plat::DWORD timeoutMs_ = 0;  // the longest stretch without a byte moving; 0: none
-  std::chrono::steady_clock::time_point lastMove_;
+  std::uint64_t lastMoveMs_ = 0;  // plat::ProcessClock()'s tick of the last byte moved
   std::int64_t lastDown_ = 0;
   std::int64_t lastUp_ = 0;
   bool timedOut_ = false;

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "plat/Tick.h"
 #include "server/src/config/IConfig.h"
 #include "server/src/log/Log.h"
+#include "support/ManualClock.h"
 #include "support/Nginx.h"
+#include "support/ProcessClockScope.h"
 
 namespace {
 
@@ -291,19 +294,34 @@ TEST_F(CurlRequest, LogHidesCredentialsAndBodies) {
   EXPECT_THAT(log, Not(HasSubstr("BODY-MARKER")));
 }
 
-// The state is read at once when a request got through; while it is 0 the reader keeps
-// looking for a while, and sees a success that arrives meanwhile.
+// The state is read at once when a request got through; while it is 0 the reader waits up
+// to a second of the process clock, sees a success that arrives meanwhile, and else gives 0.
 TEST_F(CurlRequest, NetworkStateWaitsForSuccess) {
+  support::ManualClock clock;
+  support::ProcessClockScope scope(clock);
   CCurlNetRequest::ResetNetState(1);
   EXPECT_EQ(CCurlNetRequest::GetNetState(), 1);
+  EXPECT_EQ(clock.WaitsBegun(), 0u);
+
+  std::atomic<int> seen{-1};
+  auto read = [&] { return std::thread([&] { seen = CCurlNetRequest::GetNetState(); }); };
   CCurlNetRequest::ResetNetState(0);
-  std::thread later([] {
-    plat::Sleep(100);
-    tagSyncHttpRet record;
-    SendSync(record, PingUrl());
-  });
-  EXPECT_EQ(CCurlNetRequest::GetNetState(), 1);
-  later.join();
+  std::thread succeeds = read();
+  ASSERT_TRUE(clock.AwaitWaits(1));
+  clock.Advance(999);
+  ASSERT_TRUE(clock.AwaitSettled());
+  EXPECT_EQ(seen, -1);
+  tagSyncHttpRet record;
+  SendSync(record, PingUrl());
+  succeeds.join();
+  EXPECT_EQ(seen, 1);
+
+  CCurlNetRequest::ResetNetState(0);
+  std::thread givesUp = read();
+  ASSERT_TRUE(clock.AwaitWaits(2));
+  clock.Advance(1000);
+  givesUp.join();
+  EXPECT_EQ(seen, 0);
 }
 
 // The size of a remote file by HEAD; -1 when the answer gives none.
@@ -333,14 +351,16 @@ TEST_F(CurlRequest, ConcurrentSizeRequestsKeepTheirAnswers) {
 }
 
 // Reply records are listed while they live; the slow-down factor grows with live records,
-// recent failures and older transfers, and stops at 0.75.
+// failures of the last second of the process clock and older transfers, and stops at 0.75.
 TEST_F(CurlRequest, RegistryOfLiveRequests) {
   using Kind = CRequestHttpClient::Kind;
+  support::ManualClock clock;
+  support::ProcessClockScope scope(clock);
   EXPECT_EQ(CRequestHttpClient::LiveCount(Kind::KIND_HTTP), 0u);
   auto first = std::make_unique<tagSyncHttpRet>();
-  plat::Sleep(2);
+  clock.Advance(2);
   auto second = std::make_unique<tagSyncHttpRet>(nullptr, Kind::KIND_DOWNLOAD);
-  plat::Sleep(2);
+  clock.Advance(2);
   auto third = std::make_unique<tagSyncHttpRet>(nullptr, Kind::KIND_UPLOAD);
   EXPECT_EQ(CRequestHttpClient::LiveCount(Kind::KIND_HTTP), 1u);
   EXPECT_EQ(second->CountOlderTransfers(), 0);
@@ -351,6 +371,10 @@ TEST_F(CurlRequest, RegistryOfLiveRequests) {
   EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.2f + 0.05f + 0.01f);
   CRequestHttpClient::NoteSuccess();
   EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.1f + 0.05f + 0.01f);
+  clock.Advance(999);
+  EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.1f + 0.05f + 0.01f);
+  clock.Advance(1);
+  EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.05f + 0.01f);
   for (int i = 0; i < 20; ++i) CRequestHttpClient::NoteFailure();
   EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.75f);
   third->m_nSpeedAdapt = 0;

@@ -11,6 +11,8 @@
 #include "plat/Event.h"
 #include "plat/Text.h"
 #include "support/EmulatorSuite.h"
+#include "support/ManualClock.h"
+#include "support/ProcessClockScope.h"
 
 namespace {
 
@@ -252,6 +254,26 @@ TEST_F(WinInetRequest, CancelEndsARunningTransfer) {
   canceller.join();
   EXPECT_EQ(code, HTTPX_OK);  // the reply had begun
   EXPECT_EQ(request.ReadError(), ERROR_INTERNET_OPERATION_CANCELLED);
+}
+
+// A stretch without a byte moving is measured on the process clock: a minute of it ends the
+// request with a time-out, while the peer really stalls for ten.
+TEST_F(WinInetRequest, StallIsTimedOnTheProcessClock) {
+  servicetest::CannedServer server({servicetest::CannedReply("200 OK", "", "x"), 1, 600000});
+  support::ManualClock clock;
+  support::ProcessClockScope scope(clock);
+  CWinInetRequest::Options options = Ping();
+  options.url = plat::FromUtf8(server.Url("/stall"));
+  options.timeoutMs = 60000;
+  CWinInetRequest request;
+  ASSERT_EQ(request.Open(options), HTTPX_OK);
+  std::thread advancer([&] {
+    for (int i = 0; i < 2000 && server.Connections() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    clock.Advance(60000);
+  });
+  EXPECT_EQ(request.Send(nullptr), HTTPX_ERR_SEND);
+  advancer.join();
+  EXPECT_EQ(request.LastError(), ERROR_INTERNET_TIMEOUT);
 }
 
 // An exception of the sink leaves Send once curl has returned, so the caller's guard sees it.
