@@ -55,7 +55,7 @@ std::wstring CToolsHelp::Md5GuidMd5(const std::wstring& text, int /*unused*/, in
 }
 
 int CToolsHelp::GetMD5_GUID(std::wstring& out) {
-  out = MakeOnceValue(plat::SystemClock());
+  out = MakeOnceValue(plat::ProcessClock());
   return 1;
 }
 

@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
-#include <chrono>
 #include <new>
 #include <random>
-#include <thread>
 
 #include "http/curl/CurlNetRequest.h"
 #include "http/curl/HttpHeaderText.h"
 #include "http/curl/NetConfig.h"
+#include "plat/Clock.h"
 #include "plat/Event.h"
 #include "plat/FileSystem.h"
 #include "plat/Text.h"
-#include "plat/Tick.h"
 #include "plat/msg/Messaging.h"
 #include "plat/http/DownloadHttpRequest.h"
 #include "plat/http/IHttpResponse.h"
@@ -27,6 +25,7 @@
 namespace {
 
 constexpr wchar_t kCheckFailed[] = L"升级包校验失败";
+constexpr plat::DWORD kStopPauseMs = 100;
 
 int RandomNumber() {
   static std::mt19937 generator(std::random_device{}());
@@ -79,7 +78,7 @@ std::int64_t CUpgrade::GetFileSize(const std::wstring& url) { return CCurlNetReq
 
 void CUpgrade::Stop() {
   m_file.Close();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  plat::ProcessClock().Sleep(kStopPauseMs);
 }
 
 void CUpgrade::CallBackOrSendMsg(int state, std::uint64_t total, std::uint64_t done, double speed,
@@ -104,7 +103,7 @@ void CUpgrade::Report(int state, const wchar_t* text) { CallBackOrSendMsg(state,
 // Temporary-file mode writes target + "." + tick + "_" + random; a download without an
 // expected size starts the file afresh, so no old bytes end up in front of the new ones.
 bool CUpgrade::OpenFileHandle(bool truncate) {
-  const int tick = static_cast<int>(plat::GetTickCount());
+  const int tick = static_cast<int>(plat::ProcessClock().TickCount());
   m_strWritingPath =
       m_nTempFile != 0 ? FormatWString(L"%s.%d_%d", m_strTargetPath, tick, RandomNumber()) : m_strTargetPath;
   const auto disposition = truncate ? plat::FileDisposition::CreateAlways : plat::FileDisposition::OpenAlways;
@@ -156,7 +155,7 @@ int CUpgrade::SendRequest(const std::wstring& rangeHeader) {
   config.LoadConfig();
   request->configTimeout(config.m_nConnectTimeOut, config.m_nRecvOrSendDataTimeOut);
   request->configSpeedLimit(config.m_nUploadLimitSpeed, config.m_nDownLoadLimitSpeed);
-  m_dwStartTick = plat::GetTickCount();
+  m_dwStartTick = plat::ProcessClock().TickCount();
   if (m_client.sendRequest(request) == 0) {
     delete request;
     Fail();
@@ -201,7 +200,7 @@ int CUpgrade::Write(plat::http::HttpRequest* request, const char* data, unsigned
     }
   }
   m_nDownloadSize += length;
-  const plat::DWORD seconds = std::max<plat::DWORD>(1, (plat::GetTickCount() - m_dwStartTick) / 1000);
+  const plat::DWORD seconds = std::max<plat::DWORD>(1, (plat::ProcessClock().TickCount() - m_dwStartTick) / 1000);
   const double speed = static_cast<double>(m_nDownloadSize - m_nResumeOffset) / 1024.0 / seconds;
   CallBackOrSendMsg(1, m_nTotalSize, m_nDownloadSize, speed, nullptr);
   return written ? static_cast<int>(length) : 0;

@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <ctime>
 
 #include "codec/Aes.h"
 #include "codec/HexDigest.h"
@@ -10,6 +9,7 @@
 #include "server/src/aas/AasState.h"
 #include "server/src/aas/AccountXml.h"
 #include "server/src/log/Log.h"
+#include "plat/Clock.h"
 #include "plat/XmlCursor.h"
 #include "text/CodePage.h"
 
@@ -137,7 +137,7 @@ bool CAas::AesDecryptECB(const std::string& cipher, std::string& plain, const st
 }
 
 void CAas::CaclSecInfo(tagGetRandomCodeParam& param) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(plat::ProcessClock().UnixTime()));
   param.random = std::to_wstring(std::rand() % 32768);
   std::wstring digest;
   MD5HexW(param.random + GetUser(), digest);

@@ -1,10 +1,9 @@
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "Sigvault/SigvaultApi.h"
 #include "codec/Sha1.h"
 #include "http/httpx/HttpX.h"
+#include "plat/Clock.h"
 #include "plat/Text.h"
 #include "plat/Thread.h"
 #include "plat/WorkerRegistry.h"
@@ -27,6 +26,7 @@ namespace {
 constexpr int kKeyBufferSize = 17;
 constexpr int kKeyBits = 128;
 constexpr int kKeyLength = 16;
+constexpr plat::DWORD kAfterRefreshMs = 100;
 
 // What follows an attempt on the HTTP road.
 enum class Next { Final, Fallback, Https };
@@ -316,7 +316,7 @@ bool CAas::AskServerToUpLocalCertInfo() {
   tagGetSecretKeyRet ret;
   const bool refreshed = getSecretKey(ret, nullptr, nullptr) == 0;
   if (pool != nullptr) pool->Hold(true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  plat::ProcessClock().Sleep(kAfterRefreshMs);
   return refreshed;
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Sigvault/SigvaultApi.h"
+#include "plat/Clock.h"
 #include "plat/Event.h"
-#include "plat/Tick.h"
 #include "server/src/sigvault/CertFolder.h"
 #include "server/src/sigvault/SigvaultLoader.h"
 
@@ -113,7 +113,7 @@ bool CKeyPairPool::TakePair(std::string* key, std::string* encryptedKey) {
     }
     state_->Release();
     if (found || finished) return found;
-    plat::Sleep(kTakeStepMs);
+    plat::ProcessClock().Sleep(kTakeStepMs);
   }
 }
 
