@@ -18,6 +18,8 @@ class ThreadQueue;
 // The window timers and the one thread that marks them due in their owners' queues. The
 // thread starts with the first timer and is stopped and joined (bounded) with the
 // service. The timer lock is taken before a queue lock; wakers run after it is released.
+// Due times are on the real monotonic tick, not plat::Clock: the thread outlives any test's
+// clock, so code that counts time reads it from its own clock when its WM_TIMER comes.
 class TimerService {
  public:
   TimerService() = default;
