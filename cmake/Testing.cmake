@@ -2,7 +2,7 @@
 if(ORVANE_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
-  include(GoogleTest)
+  set(ORVANE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
   # Test code is built for compile speed: light optimisation, no debug info, and one
   # precompiled header of GoogleTest shared by every test program.
@@ -20,17 +20,35 @@ if(ORVANE_BUILD_TESTS)
 endif()
 
 # orvane_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l])
-# Builds a GoogleTest program and registers each of its test cases with CTest. Tests run with
-# the message core's send stall watch on: a cross-thread send blocked for 3 s logs both threads.
+# Builds a GoogleTest program and registers each of its test suites with CTest as
+# "NAME.Suite". A suite runs in one process: its tests share the suite's fixture (one
+# emulator for the suite), and a process per test case cost more than most tests do. The
+# suites are listed from the program when ctest starts (cmake/TestSuites.cmake); a program
+# without its own main gets test_main's, whose exit code tells CTest when all were skipped.
+# Tests run with the message core's send stall watch on: a cross-thread send blocked for 3 s
+# logs both threads.
 function(orvane_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE orvane::policy GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
+  # Test files keep their helpers in anonymous namespaces under short names; they compile
+  # one by one over the precompiled header instead of in unity batches.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  target_link_libraries(${name} PRIVATE orvane::policy GTest::gtest GTest::gmock test_main ${T_LIBS})
   target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${ORVANE_PROGRAM_DIR}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 ENVIRONMENT "ORVANE_SEND_STALL_MS=3000")
+
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  set(suite_program [==[$<TARGET_FILE:${name}>]==])
+  set(suite_name ${name})
+  set(suite_dir [==[${ORVANE_PROGRAM_DIR}]==])
+  set(suite_labels [==[${T_LABELS}]==])
+  set(suite_file [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+  include([==[${ORVANE_TEST_SUITES_SCRIPT}]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "plat/ui/Application.h"
+#include "support/TestRun.h"
 
 namespace {
 
@@ -30,5 +31,5 @@ int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(DropOffscreenNotices);
   ::testing::InitGoogleTest(&argc, argv);
   plat::ui::Application app(argc, argv);
-  return RUN_ALL_TESTS();
+  return support::RunTests();
 }
