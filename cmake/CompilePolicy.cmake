@@ -19,6 +19,9 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+# Unity builds: a target's sources compile in batches of one translation unit each, which
+# parses the shared headers once per batch instead of once per file.
+set(CMAKE_UNITY_BUILD ON)
 
 # The program folder: every binary, test programs included, and its staged data.
 set(ORVANE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bin)
@@ -41,6 +44,11 @@ target_compile_options(orvane_policy INTERFACE -Wall -Wextra -Wshadow $<$<COMPIL
 target_link_options(orvane_policy INTERFACE -Wl,--as-needed)
 if(ORVANE_WARNINGS_AS_ERRORS)
   target_compile_options(orvane_policy INTERFACE -Werror)
+endif()
+# mold links several times faster than ld.bfd; scripts/deps installs it.
+find_program(ORVANE_MOLD mold)
+if(ORVANE_MOLD)
+  target_link_options(orvane_policy INTERFACE -fuse-ld=mold)
 endif()
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)

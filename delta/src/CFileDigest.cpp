@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BlockPadding.h"
 #include "md5/Md5.h"
 
 namespace deltasum {
-
-namespace {
-constexpr std::uint8_t kPadding = 0x03;
-}
 
 CFileDigest::CFileDigest(unsigned mode, std::int32_t blockLength)
     : mode_(mode), blockLength_(blockLength), hash_(static_cast<std::uint32_t>(blockLength)) {}

@@ -2,13 +2,10 @@
 
 #include <cstring>
 
+#include "BlockPadding.h"
 #include "md5/Md5.h"
 
 namespace deltasum {
-
-namespace {
-constexpr std::uint8_t kPadding = 0x03;
-}
 
 SegmentList::SegmentList(const std::uint8_t* data, std::int64_t size, BlockTable& table)
     : data_(data), size_(size), table_(table), hash_(kBlockLength) {}

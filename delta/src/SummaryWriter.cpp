@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "BlockPadding.h"
 #include "InputFile.h"
 #include "md5/Md5.h"
 
@@ -13,7 +14,6 @@ namespace deltasum {
 namespace {
 
 constexpr std::uint64_t kReadSize = 4 * 1024 * 1024;
-constexpr std::uint8_t kPadding = 0x03;
 
 bool WriteRecord(OutputFile& out, std::uint32_t hash, const orvane::Md5::Digest& md5) {
   std::uint8_t record[20] = {static_cast<std::uint8_t>(hash), static_cast<std::uint8_t>(hash >> 8),

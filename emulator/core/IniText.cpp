@@ -9,7 +9,7 @@ namespace emu {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimLine(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
     s.remove_suffix(1);
@@ -22,18 +22,18 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string_view> SectionOf(std::string_view line) {
-  line = Trim(line);
+  line = TrimLine(line);
   auto close = line.find(']');
   if (!line.starts_with('[') || close == std::string_view::npos) return std::nullopt;
-  return Trim(line.substr(1, close - 1));
+  return TrimLine(line.substr(1, close - 1));
 }
 
 // The key of a "key=value" line; empty for comments and other lines.
 std::string_view KeyOf(std::string_view line) {
-  line = Trim(line);
+  line = TrimLine(line);
   auto equals = line.find('=');
   if (line.starts_with(';') || equals == std::string_view::npos) return {};
-  return Trim(line.substr(0, equals));
+  return TrimLine(line.substr(0, equals));
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -33,16 +33,13 @@ class CertOffer {
   std::optional<Offer> script_;
 };
 
-std::string Element(const char* name, const std::string& text) {
-  return std::string("<") + name + ">" + portal::XmlText(text) + "</" + name + ">";
-}
-
 Reply CertOffer::Serve() const {
   std::lock_guard<std::mutex> guard(lock_);
   if (!script_ && crypto_->ChainPem().empty()) return StatusReply(500);
   Offer offer = script_.value_or(Offer{0, crypto_->NotBefore(), crypto_->ChainPem()});
-  return AccountReply(offer.code, Element("desc", offer.code == 0 ? "success" : "failure") +
-                                      Element("notBefore", offer.notBefore) + Element("content", offer.content));
+  return AccountReply(offer.code, portal::XmlElement("desc", offer.code == 0 ? "success" : "failure") +
+                                      portal::XmlElement("notBefore", offer.notBefore) +
+                                      portal::XmlElement("content", offer.content));
 }
 
 // POST /__admin/hooks/cert-offer?return=N&notBefore=T with the content as body; a request

@@ -26,18 +26,14 @@ namespace emu {
 
 namespace {
 
-using portal::XmlText;
+using portal::XmlElement;
 
-constexpr char kFamily[] = "centre";
+constexpr char kCentreFamily[] = "centre";
 constexpr char kExpires[] = "7200";
-
-std::string Element(const char* name, const std::string& text) {
-  return std::string("<") + name + ">" + XmlText(text) + "</" + name + ">";
-}
 
 Reply Response(int code, const std::string& message, const std::string& extra = {}) {
   return portal::XmlDocument("<?xml version=\"1.0\" encoding=\"UTF-8\"?><response>" +
-                             Element("error_code", std::to_string(code)) + Element("msg", message) + extra +
+                             XmlElement("error_code", std::to_string(code)) + XmlElement("msg", message) + extra +
                              "</response>");
 }
 
@@ -47,7 +43,7 @@ class Centre {
       : accounts_(context.accounts), store_(context.store), portal_(context.store) {}
 
   static void AddSchema(Store& store) {
-    store.AddSchema(kFamily, {"CREATE TABLE centre_ticket (st TEXT PRIMARY KEY, account TEXT NOT NULL)"});
+    store.AddSchema(kCentreFamily, {"CREATE TABLE centre_ticket (st TEXT PRIMARY KEY, account TEXT NOT NULL)"});
   }
 
   // Runs handler after the application id check.
@@ -112,15 +108,15 @@ Reply Centre::Login(const Request& request) {
     account = PasswordAccount(request);
   }
   if (!account) return Response(1001, "wrong account or password");
-  return Response(0, "success", Data(Element("st", Ticket(account->account)) + Element("expires", kExpires)));
+  return Response(0, "success", Data(XmlElement("st", Ticket(account->account)) + XmlElement("expires", kExpires)));
 }
 
 Reply Centre::Validate(const Request& request) {
   std::optional<std::string> owner = TicketAccount(request.Param("st"));
   std::optional<AccountRecord> account = owner ? accounts_.Find(*owner) : std::nullopt;
   if (!account) return Response(1004, "invalid ticket");
-  return Response(0, "success", Element("id", account->userId) + Element("mobile", account->account) +
-                                    Element("email", account->account + "@mail.orvane.example"));
+  return Response(0, "success", XmlElement("id", account->userId) + XmlElement("mobile", account->account) +
+                                    XmlElement("email", account->account + "@mail.orvane.example"));
 }
 
 Reply Centre::Logout(const Request& request) {
@@ -154,7 +150,7 @@ std::variant<AccountRecord, Reply> Centre::Registered(const Request& request) {
 Reply Centre::Register(const Request& request) {
   std::variant<AccountRecord, Reply> outcome = Registered(request);
   if (Reply* refusal = std::get_if<Reply>(&outcome)) return *refusal;
-  return Response(0, "success", Element("id", std::get<AccountRecord>(outcome).userId));
+  return Response(0, "success", XmlElement("id", std::get<AccountRecord>(outcome).userId));
 }
 
 Reply Centre::RegisterAndLogin(const Request& request) {
@@ -162,8 +158,8 @@ Reply Centre::RegisterAndLogin(const Request& request) {
   std::variant<AccountRecord, Reply> outcome = Registered(request);
   if (Reply* refusal = std::get_if<Reply>(&outcome)) return *refusal;
   const AccountRecord& account = std::get<AccountRecord>(outcome);
-  return Response(0, "success", Data(Element("id", account.userId) + Element("st", Ticket(account.account)) +
-                                     Element("expires", kExpires)));
+  return Response(0, "success", Data(XmlElement("id", account.userId) + XmlElement("st", Ticket(account.account)) +
+                                     XmlElement("expires", kExpires)));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace emu {
 
 namespace {
 
-constexpr char kFamily[] = "feedback";
+constexpr char kFeedbackFamily[] = "feedback";
 constexpr std::int64_t kMaxArchive = std::int64_t{100} << 20;
 
 // Codes of the feedback service.
@@ -59,7 +59,7 @@ class Feedback {
       : store_(context.store), accounts_(context.accounts), dir_(context.blobDir + "/feedback") {}
 
   static void AddSchema(Store& store) {
-    store.AddSchema(kFamily, {
+    store.AddSchema(kFeedbackFamily, {
         "CREATE TABLE feedback_archive (file_id TEXT PRIMARY KEY, task_id TEXT NOT NULL UNIQUE,"
         " account TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL, received INTEGER NOT NULL);"
         "CREATE TABLE feedback_entry (seq INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL,"

@@ -23,7 +23,7 @@ namespace emu {
 
 namespace {
 
-constexpr char kFamily[] = "offline";
+constexpr char kOfflineFamily[] = "offline";
 constexpr std::size_t kMaxUrl = 2048;
 constexpr char kListSql[] =
     "SELECT id, url, url_hash, priority, name, state, started, created, ended, received, total FROM offline_task"
@@ -35,7 +35,7 @@ constexpr const char* kElements[] = {"contentID", "decodeUrl", "urlHash",   "pri
                                      "startTime", "createTime", "endTime", "revSize",  "totalSize"};
 
 void AddSchema(Store& store) {
-  store.AddSchema(kFamily, {"CREATE TABLE offline_task (id TEXT PRIMARY KEY, account TEXT NOT NULL,"
+  store.AddSchema(kOfflineFamily, {"CREATE TABLE offline_task (id TEXT PRIMARY KEY, account TEXT NOT NULL,"
                             " url TEXT NOT NULL, url_hash TEXT NOT NULL, priority TEXT NOT NULL,"
                             " name TEXT NOT NULL, state INTEGER NOT NULL, started TEXT NOT NULL,"
                             " created TEXT NOT NULL, ended TEXT NOT NULL, received INTEGER NOT NULL,"

@@ -23,7 +23,7 @@ namespace emu {
 
 namespace {
 
-constexpr char kFamily[] = "oprlog";
+constexpr char kOprLogFamily[] = "oprlog";
 constexpr const char* kRecordFields[] = {"key",      "time", "owner",      "uid",  "operated",
                                          "caid",     "coid", "share",      "reqChunnel", "other"};
 
@@ -49,7 +49,7 @@ class OprLog {
   explicit OprLog(FamilyContext& context) : store_(context.store), accounts_(context.accounts) {}
 
   static void AddSchema(Store& store) {
-    store.AddSchema(kFamily, {"CREATE TABLE oprlog_record (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+    store.AddSchema(kOprLogFamily, {"CREATE TABLE oprlog_record (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
                               " account TEXT NOT NULL, form TEXT NOT NULL, text TEXT NOT NULL)"});
   }
 

@@ -128,6 +128,10 @@ std::string XmlText(std::string_view text) {
   return out;
 }
 
+std::string XmlElement(const char* name, const std::string& text) {
+  return std::string("<") + name + ">" + XmlText(text) + "</" + name + ">";
+}
+
 Reply XmlDocument(std::string document, const char* contentType) {
   Reply reply;
   reply.contentType = contentType;

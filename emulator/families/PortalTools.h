@@ -36,6 +36,8 @@ std::string RandomDigits(std::size_t count);
 
 // Escaped for XML text and attribute values.
 std::string XmlText(std::string_view text);
+// The element `name` holding the escaped text.
+std::string XmlElement(const char* name, const std::string& text);
 
 // An XML reply (HTTP 200) of the document with the given content type.
 Reply XmlDocument(std::string document, const char* contentType = "text/xml;charset=UTF-8");

@@ -27,6 +27,7 @@ namespace emu {
 
 namespace {
 
+using portal::XmlElement;
 using portal::XmlText;
 
 constexpr char kWsseAuthorization[] = "WSSE realm=\"SUBPROXY\",profile=\"UserToken\"";
@@ -52,14 +53,10 @@ std::optional<std::map<std::string, std::string>> WsseFields(const std::string& 
   return fields;
 }
 
-std::string Element(const char* name, const std::string& text) {
-  return std::string("<") + name + ">" + XmlText(text) + "</" + name + ">";
-}
-
 Reply ManageAccountRet(const std::string& formnum, int retn, const std::string& desc, const std::string& msisdn) {
-  return portal::XmlDocument("<manageAccountRet>" + Element("formnum", formnum) +
-                             Element("retn", std::to_string(retn)) + Element("desc", desc) +
-                             Element("msisdn", msisdn) + "</manageAccountRet>");
+  return portal::XmlDocument("<manageAccountRet>" + XmlElement("formnum", formnum) +
+                             XmlElement("retn", std::to_string(retn)) + XmlElement("desc", desc) +
+                             XmlElement("msisdn", msisdn) + "</manageAccountRet>");
 }
 
 Reply Json(const std::string& text) { return portal::XmlDocument(text, "application/json"); }
@@ -135,8 +132,8 @@ Reply Registration::Rank(const Request& request) {
   }
   const int exp = static_cast<int>(std::stoll(session->account.userId) % 1000);
   const int level = exp / 100 + 1;
-  return ServiceReply(0, Element("exp", std::to_string(exp)) + Element("level", std::to_string(level)) +
-                             Element("nextExp", std::to_string(level * 100)));
+  return ServiceReply(0, XmlElement("exp", std::to_string(exp)) + XmlElement("level", std::to_string(level)) +
+                             XmlElement("nextExp", std::to_string(level * 100)));
 }
 
 Reply Registration::CreateUser(const Request& request) {

@@ -8,7 +8,7 @@ using namespace codec_detail;
 
 namespace {
 
-constexpr auto kDecode = DecodeTable<std::int8_t>(-1, 64);
+constexpr auto kDecodeA = DecodeTable<std::int8_t>(-1, 64);
 
 std::size_t Length(const char* text) { return text == nullptr ? 0 : std::strlen(text); }
 
@@ -22,7 +22,7 @@ bool CBase64A::AllocDecodeBuffer(const char* text, char** buffer, int* size) {
 
 char* CBase64A::Decode(const char* text, char* out) {
   const std::size_t n = Length(text);
-  if (out != nullptr && n != 0 && n % 4 == 0) DecodeGroups(text, n, out, kDecode);
+  if (out != nullptr && n != 0 && n % 4 == 0) DecodeGroups(text, n, out, kDecodeA);
   return out;
 }
 

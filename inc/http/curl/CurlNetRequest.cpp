@@ -42,7 +42,6 @@ struct CurlNetRequestHolder {
 namespace {
 
 constexpr char kSend[] = "CCurlNetRequest::sRequest";
-constexpr wchar_t kAcceptOff[] = L"m_AcceptReq已设置为FALSE,请求不再发出";
 
 std::set<std::wstring> SplitAtCommas(const std::wstring& text) {
   std::set<std::wstring> pieces;

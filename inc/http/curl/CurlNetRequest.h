@@ -136,6 +136,9 @@ class ORVANE_EXPORT CCurlNetRequest {
  private:
   friend struct CurlNetRequestHolder;
 
+  // Logged when a request or transfer is refused because the engine stopped taking them.
+  static constexpr wchar_t kAcceptOff[] = L"m_AcceptReq已设置为FALSE,请求不再发出";
+
   CCurlNetRequest();
   void Shutdown();
   void BindCompletion(plat::http::HttpRequest& request, tagASyncHttpRet* async, HttpCompletionRoutine complete,

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr wchar_t kAcceptOff[] = L"m_AcceptReq已设置为FALSE,请求不再发出";
-
 // Any pointer with every bit set stands for an invalid handle.
 bool IsInvalid(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer) == UINTPTR_MAX; }
 

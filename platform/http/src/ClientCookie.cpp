@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "HeaderList.h"
 #include "RequestUrl.h"
 #include "plat/Text.h"
 #include "plat/http/HttpTypes.h"
@@ -22,14 +23,6 @@ constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
 bool HasControl(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
-
-bool IsTokenChar(unsigned char c) {
-  const unsigned char letter = c | 0x20;
-  return (c >= '0' && c <= '9') || (letter >= 'a' && letter <= 'z') ||
-         std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool IsToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar); }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -102,7 +95,7 @@ bool ClientCookie::TakePair(std::string_view name, std::string_view pair) {
   }
   name_ = Trim(name);
   value_ = Trim(pair);
-  return IsToken(name_);
+  return HeaderList::IsToken(name_);
 }
 
 bool ClientCookie::TakeAttribute(std::string_view attribute) {

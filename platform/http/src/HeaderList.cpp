@@ -27,7 +27,7 @@ bool ParseLength(const std::string& value, std::int64_t& out) {
 
 }  // namespace
 
-bool HeaderList::IsToken(const std::string& text) {
+bool HeaderList::IsToken(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace plat::http {
 
@@ -21,8 +22,8 @@ class HeaderList {
   // Content-Length that is not a number, or HTTP_FAIL_NO_MEMORY.
   int Build(const std::map<std::wstring, std::wstring>& headers);
 
-  // RFC 9110 token: what a header name or a method may consist of.
-  static bool IsToken(const std::string& text);
+  // RFC 9110 token: what a header name, a method or a cookie name may consist of.
+  static bool IsToken(std::string_view text);
 
   curl_slist* List() const { return list_; }
   bool AsksForGzip() const { return gzip_; }

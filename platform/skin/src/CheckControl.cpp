@@ -9,7 +9,6 @@ namespace plat::skin {
 namespace {
 
 constexpr int kDrawnBox = 13;
-constexpr int kTextGap = 6;
 
 }  // namespace
 

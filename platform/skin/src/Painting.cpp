@@ -6,8 +6,6 @@
 namespace plat::skin {
 namespace {
 
-constexpr int kTextGap = 6;  // between a picture at the left and its text
-
 QColor TextColor(const Style& style, DuiState state) {
   if (state == DuiState::Disabled && style.disabledColor.isValid()) return style.disabledColor;
   if ((state == DuiState::Hot || state == DuiState::Pressed) && style.hoverColor.isValid()) return style.hoverColor;

@@ -12,6 +12,9 @@ class QPainter;
 // Drawing steps shared by the element kinds.
 namespace plat::skin {
 
+// Space between a picture or box at the left and its text.
+inline constexpr int kTextGap = 6;
+
 void PaintBackground(QPainter& painter, const QRect& rect, const Style& style);
 void PaintBorder(QPainter& painter, const QRect& rect, const Style& style);
 

@@ -23,9 +23,9 @@ namespace support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kStartTimeout = std::chrono::seconds(30);
-constexpr auto kStopTimeout = std::chrono::seconds(10);
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr auto kEmulatorStartTimeout = std::chrono::seconds(30);
+constexpr auto kEmulatorStopTimeout = std::chrono::seconds(10);
+constexpr auto kEmulatorPollInterval = std::chrono::milliseconds(20);
 constexpr time_t kRequestTimeoutSeconds = 10;
 
 bool ParseJson(const std::string& text, Json::Value* json) {
@@ -155,7 +155,7 @@ bool Emulator::Spawn(const Options& options) {
 }
 
 bool Emulator::WaitUntilAnswering() {
-  for (auto deadline = Clock::now() + kStartTimeout; Clock::now() < deadline;) {
+  for (auto deadline = Clock::now() + kEmulatorStartTimeout; Clock::now() < deadline;) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
@@ -163,7 +163,7 @@ bool Emulator::WaitUntilAnswering() {
       return false;
     }
     if (ReadState() && AdminClient(httpPort_)->Get("/__admin/journal")) return true;
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(kEmulatorPollInterval);
   }
   error_ = "the emulator did not answer in time";
   return false;
@@ -202,12 +202,12 @@ int Emulator::Stop() {
   if (pid_ <= 0) return -1;
   ::kill(pid_, SIGTERM);
   int status = 0;
-  for (auto deadline = Clock::now() + kStopTimeout; Clock::now() < deadline;) {
+  for (auto deadline = Clock::now() + kEmulatorStopTimeout; Clock::now() < deadline;) {
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
       return status;
     }
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(kEmulatorPollInterval);
   }
   ::kill(pid_, SIGKILL);
   ::waitpid(pid_, &status, 0);

@@ -6,7 +6,7 @@ namespace support {
 
 namespace {
 
-constexpr int kStartAttempts = 3;
+constexpr int kNginxStartAttempts = 3;
 constexpr char kEchoModule[] = "/usr/lib/nginx/modules/ngx_http_echo_module.so";
 
 constexpr char kLocations[] = R"(
@@ -31,7 +31,7 @@ Nginx::Nginx(const Options& options) : options_(options) {
   std::filesystem::create_directories(temp_.File("www"));
   std::filesystem::create_directories(temp_.File("tmp"));
   if (options_.tls && !MakeCertificates()) return;
-  for (int attempt = 0; attempt < kStartAttempts && !Running(); ++attempt) Start();
+  for (int attempt = 0; attempt < kNginxStartAttempts && !Running(); ++attempt) Start();
   if (!Running()) error_ = "nginx: " + error_ + "; its log:\n" + ErrorLog();
 }
 

@@ -3,13 +3,13 @@
 namespace support {
 
 namespace {
-constexpr int kStartAttempts = 3;
+constexpr int kProxyStartAttempts = 3;
 }
 
 TinyProxy::TinyProxy() : TinyProxy(Options()) {}
 
 TinyProxy::TinyProxy(const Options& options) : options_(options) {
-  for (int attempt = 0; attempt < kStartAttempts && !Running(); ++attempt) Start();
+  for (int attempt = 0; attempt < kProxyStartAttempts && !Running(); ++attempt) Start();
   if (!Running()) error_ = "tinyproxy: " + error_ + "; its log:\n" + Log();
 }
 

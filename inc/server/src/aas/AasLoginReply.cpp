@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kKeyLength = 16;
+constexpr int kReplyKeyLength = 16;
 
 struct Field {
   const wchar_t* name;
@@ -99,10 +99,10 @@ int DecryptHttpReply(const std::string& raw, const std::wstring& sessionKey, std
   const std::string key = WideToAnsi(sessionKey);
   std::string out(raw.size() + 16, '\0');
   int length = static_cast<int>(out.size());
-  const bool ok = !raw.empty() && key.size() >= kKeyLength &&
+  const bool ok = !raw.empty() && key.size() >= kReplyKeyLength &&
                   decrypt(reinterpret_cast<unsigned char*>(out.data()), &length,
                           reinterpret_cast<const unsigned char*>(raw.data()), static_cast<int>(raw.size()),
-                          reinterpret_cast<const unsigned char*>(key.data()), kKeyLength);
+                          reinterpret_cast<const unsigned char*>(key.data()), kReplyKeyLength);
   text = ok ? AnsiToWide(out.substr(0, length)) : std::wstring();
   if (text.empty()) {
     QS_LOG(LOG_ERROR, "CAas::ParseThirdLogin", L"http 登陆，登录报文解密失败或报文为空\r\n(%d bytes)",

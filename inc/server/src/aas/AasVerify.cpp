@@ -11,7 +11,7 @@ namespace {
 
 constexpr wchar_t kXmlContent[] = L"Content-Type: text/xml;charset=utf-8\r\n";
 
-const wchar_t* const kVersionFields[] = {L"name", L"version", L"description", L"url",
+const wchar_t* const kCheckVersionFields[] = {L"name", L"version", L"description", L"url",
                                           L"forceupdate", L"md5", L"size", L"updateMode"};
 
 std::wstring tagCheckVersionRet::*const kVersionMembers[] = {
@@ -37,7 +37,7 @@ std::wstring ConditionsDocument(const tagCheckVersionReq& req) {
 void ReadClientVersion(AccountXml& reply, tagCheckVersionRet& ret) {
   ret.bClientVersion = reply.Has(L"clientVersion") ? 1 : 0;
   if (!ret.bClientVersion || !reply.Into()) return;
-  for (std::size_t i = 0; i < std::size(kVersionFields); ++i) ret.*kVersionMembers[i] = reply.Child(kVersionFields[i]);
+  for (std::size_t i = 0; i < std::size(kCheckVersionFields); ++i) ret.*kVersionMembers[i] = reply.Child(kCheckVersionFields[i]);
   reply.Out();
 }
 

@@ -15,8 +15,8 @@ namespace {
 const FrameForm kContentForm{"CIContent", L"/devapp/IContent", L"<?xml version='1.0' encoding='UTF-8'?>",
                              {L"Content-Type: text/xml\r\nUser-Agent: OJM 2.0/PC 2.3.0310", false}};
 
-const bool kHooked = CAasServiceInits::Hook(AasService::Content, &CIContent::InitIContent);
-const bool kRows = AddContentRows();
+const bool kContentHooked = CAasServiceInits::Hook(AasService::Content, &CIContent::InitIContent);
+const bool kContentRows = AddContentRows();
 
 struct TextMember {
   const wchar_t* element;

@@ -5,6 +5,7 @@
 #include "server/src/login/LoginDelivery.h"
 #include "server/src/login/LoginExchange.h"
 #include "server/src/login/PortalAddress.h"
+#include "server/src/login/ReplyText.h"
 #include "server/src/frame/RequestXml.h"
 #include "text/NumberText.h"
 
@@ -35,11 +36,6 @@ std::wstring RegisterPairs(const tagOrvaneRegisterParam& p) {
     query += L"&gateway=1" + QueryPair(L"&credential=", p.strCredential) + QueryPair(L"&type=", p.strType);
   }
   return query + OptionalPair(L"&once=", p.strOnce);
-}
-
-std::wstring ChildText(plat::XmlCursor& xml, const wchar_t* name) {
-  xml.ResetChildPos();
-  return xml.FindChildElem(name) ? xml.GetChildData() : std::wstring();
 }
 
 void StoreTicket(const std::wstring& st) {

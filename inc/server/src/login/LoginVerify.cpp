@@ -8,6 +8,7 @@
 #include "server/src/login/LoginDelivery.h"
 #include "server/src/login/LoginExchange.h"
 #include "server/src/login/PortalAddress.h"
+#include "server/src/login/ReplyText.h"
 #include "server/src/frame/RequestXml.h"
 #include "text/CodePage.h"
 #include "text/NumberText.h"
@@ -27,11 +28,6 @@ bool DecodePicture(const std::wstring& text, std::string& bytes) {
   bytes.clear();
   for (int i = 0; i < count; ++i) bytes.push_back(static_cast<char>(buffer[i]));
   return true;
-}
-
-std::wstring ChildText(plat::XmlCursor& xml, const wchar_t* name) {
-  xml.ResetChildPos();
-  return xml.FindChildElem(name) ? xml.GetChildData() : std::wstring();
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ const FrameForm kOxelUserForm{.className = "CIOxel_user",
                               .header = {.contentType = L"Content-Type: text/xml;UTF-8"},
                               .notInitResult = -1};
 
-const bool kHooked = CAasServiceInits::Hook(AasService::OxelUser, &CIOxel_user::Init);
-const bool kRows = CDispatchTable::AddRows({
+const bool kOxelUserHooked = CAasServiceInits::Hook(AasService::OxelUser, &CIOxel_user::Init);
+const bool kOxelUserRows = CDispatchTable::AddRows({
     {EN_CALLBACK_OXEL_USER_GETSVCSETTIN, RecordRow<kWithUserData>(&CIOxel_user::ParseGetSvcSetting)},
     {EN_CALLBACK_OXEL_USER_SETSVCSETTIN, RecordRow<kWithUserData>(&CIOxel_user::ParseSetSvcSetting)},
 });

@@ -14,9 +14,7 @@
 
 namespace {
 
-constexpr wchar_t kCrLf[] = L"\r\n";
 constexpr wchar_t kRequestPath[] = L"/devapp/IUploadAndDownload";
-constexpr wchar_t kIgnoreEvent[] = L"x-EventID:IGNORE_EVENT\r\n";
 constexpr std::wstring_view kAcceptEncoding = L"Accept-Encoding: gzip,deflate\r\n";
 
 struct State {

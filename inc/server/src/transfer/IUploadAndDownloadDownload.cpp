@@ -55,7 +55,7 @@ int DownloadUrlRow(const DispatchReply& reply, RealUrls& urls) {
   return CIUploadAndDownload::ParseDownloadResponse(reply.body, urls.strUrl);
 }
 
-const bool kRows = CDispatchTable::AddRows({
+const bool kDownloadRows = CDispatchTable::AddRows({
     {EN_DOWNLOAD_GETURL, RecordRowWith<RowForm{}, RealUrls>(&DownloadUrlRow)},
     {EN_DOWNLOAD_DOWNLOADREQUEST,
      RecordRow<RowForm{.lpFunction = CallbackMember::AfterParse}>(&CIUploadAndDownload::ParseDownloadRequest,

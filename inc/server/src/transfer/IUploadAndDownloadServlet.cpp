@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr wchar_t kIgnoreEvent[] = L"x-EventID:IGNORE_EVENT\r\n";
 // The body's size goes out as a 32-bit decimal.
 constexpr std::int64_t kMaxBody = std::numeric_limits<std::int32_t>::max();
 // A servlet download that was never sent.
@@ -63,7 +62,7 @@ int RunServletTask(tagTaskInfo& task) {
   return (state & STATUS_SUCC) != 0 ? 0 : static_cast<int>(state);
 }
 
-const bool kRows = CDispatchTable::AddRow(
+const bool kServletRows = CDispatchTable::AddRow(
     EN_SYNC_UPLOAD_SERVLET,
     RecordRow<RowForm{.userData = UserData::Record}>(&CIUploadAndDownload::ParseSyncUploadResponse));
 

@@ -151,7 +151,7 @@ void SyncFileRow(const DispatchReply& reply) {
   if (reply.callback) reinterpret_cast<SyncFileCallback>(reply.callback)(result, rsp);
 }
 
-const bool kRows = CDispatchTable::AddRow(EN_UPLOAD_SYNC_FILE, &SyncFileRow);
+const bool kSyncRows = CDispatchTable::AddRow(EN_UPLOAD_SYNC_FILE, &SyncFileRow);
 
 }  // namespace
 

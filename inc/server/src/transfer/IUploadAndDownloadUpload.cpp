@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr wchar_t kCrLf[] = L"\r\n";
-
 void AddUploadContent(plat::XmlCursor& xml, const tagUploadContentInfo& info) {
   AddChildren(xml, {{L"contentName", info.contentName},
                     {L"contentSize", info.contentSize},
@@ -89,7 +87,7 @@ void DispatchDelTask(const DispatchReply& reply) {
   CIUploadAndDownload::delUploadTaskCallback(reply.body, reply.status, reply.callback);
 }
 
-const bool kRows = CDispatchTable::AddRows({
+const bool kUploadRows = CDispatchTable::AddRows({
     {EN_UPLOAD_UPLOAD_FILE, &DispatchUpload},
     {EN_UPLOAD_GET_TASK_INFO, &DispatchTaskInfo},
     {EN_UPLOAD_DELETE_TASK, &DispatchDelTask},

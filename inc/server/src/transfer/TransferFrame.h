@@ -10,6 +10,10 @@
 
 // The request road of CIUploadAndDownload, shared by its source files.
 
+// Header texts: the end of a header line, and the line that asks for no event.
+inline constexpr wchar_t kCrLf[] = L"\r\n";
+inline constexpr wchar_t kIgnoreEvent[] = L"x-EventID:IGNORE_EVENT\r\n";
+
 // The class's readers log "Parse Error!" at error level.
 inline constexpr EnvelopeForm kTransferEnvelope{-50, LOG_ERROR};
 
