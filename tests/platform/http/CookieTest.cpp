@@ -6,7 +6,6 @@
 #include "ClientCookie.h"
 #include "CookieJar.h"
 #include "NginxFixture.h"
-#include "SharedState.h"
 #include "plat/Text.h"
 #include "plat/http/HttpConfig.h"
 
@@ -26,7 +25,7 @@ class HttpCookieTest : public NginxTest {
   void SetUp() override {
     NginxTest::SetUp();
     CURL* easy = curl_easy_init();
-    ASSERT_TRUE(plat::http::SharedState::Get().Cookies().Attach(easy));
+    ASSERT_EQ(HttpConfig::shareInstance()->shareCookies(easy), 0);
     curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
     curl_easy_cleanup(easy);
   }

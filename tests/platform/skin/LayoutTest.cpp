@@ -1,40 +1,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "Layout.h"
+#include <string>
+
 #include "SkinTestSupport.h"
+#include "plat/Text.h"
 
 using namespace skintest;
-using plat::skin::Layout;
-
-// Each anchor set moves or stretches an element by how much its container grew; the
-// design rectangle comes back from the resolved one.
-TEST(SkinLayout, AnchorsFollowTheContainer) {
-  using namespace plat::skin;
-  const QRect design(10, 10, 40, 20);
-  const QSize designSize(200, 100);
-  const QRect parent(5, 5, 300, 150);  // grown by 100 x 50
-  struct Case {
-    unsigned anchors;
-    QRect expected;  // relative to the parent
-  };
-  const Case cases[] = {
-      {kAnchorLeft | kAnchorTop, QRect(10, 10, 40, 20)},
-      {kAnchorRight | kAnchorTop, QRect(110, 10, 40, 20)},
-      {kAnchorLeft | kAnchorRight | kAnchorTop, QRect(10, 10, 140, 20)},
-      {kAnchorTop, QRect(60, 10, 40, 20)},
-      {kAnchorLeft | kAnchorBottom, QRect(10, 60, 40, 20)},
-      {kAnchorLeft | kAnchorTop | kAnchorBottom, QRect(10, 10, 40, 70)},
-      {kAnchorLeft, QRect(10, 35, 40, 20)},
-      {kAnchorRight | kAnchorBottom, QRect(110, 60, 40, 20)},
-  };
-  for (const Case& c : cases) {
-    const Layout layout{design, c.anchors};
-    const QRect resolved = layout.Resolve(parent, designSize);
-    EXPECT_EQ(resolved, c.expected.translated(5, 5)) << c.anchors;
-    EXPECT_EQ(layout.Unresolve(resolved, parent, designSize), design) << c.anchors;
-  }
-}
 
 namespace {
 
@@ -46,10 +18,11 @@ const char* kDialog = R"(
   <button name="Cancel" rect="224,174,296,200" anchor="right bottom"/>
   <placeholder name="View" rect="10,40,290,170" anchor="left right top bottom"/>)";
 
+// A form shown in a host widget, which starts at the form's design size.
 class SkinPlacement : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fixture_.Form("Dialog", kDialog, 300, 210);
+  void Show(const std::string& body, int width, int height) {
+    fixture_.Form("Dialog", body, width, height);
     skin_ = fixture_.Open();
     ASSERT_TRUE(skin_);
     form_ = skin_->AttachForm(L"Dialog", nullptr, &host_);
@@ -64,11 +37,47 @@ class SkinPlacement : public ::testing::Test {
   IUIFormObj* form_ = nullptr;
 };
 
+class SkinDialogPlacement : public SkinPlacement {
+ protected:
+  void SetUp() override { Show(kDialog, 300, 210); }
+};
+
 }  // namespace
+
+// Each anchor set moves or stretches an element by how much its container grew; the
+// design rectangle comes back from the moved one.
+TEST_F(SkinPlacement, AnchorsFollowTheContainer) {
+  const struct {
+    const char* name;
+    const char* anchor;
+    DuiRect grown;  // in the window grown from 200 x 100 to 300 x 150
+  } cases[] = {
+      {"LeftTop", "left top", {10, 10, 50, 30}},
+      {"RightTop", "right top", {110, 10, 150, 30}},
+      {"Stretched", "left right top", {10, 10, 150, 30}},
+      {"Centred", "hcenter top", {60, 10, 100, 30}},
+      {"LeftBottom", "left bottom", {10, 60, 50, 80}},
+      {"Tall", "left top bottom", {10, 10, 50, 80}},
+      {"Middle", "left vcenter", {10, 35, 50, 55}},
+      {"RightBottom", "right bottom", {110, 60, 150, 80}},
+  };
+  std::string body;
+  for (const auto& c : cases) {
+    body += std::string("<button name=\"") + c.name + "\" rect=\"10,10,50,30\" anchor=\"" + c.anchor + "\"/>";
+  }
+  ASSERT_NO_FATAL_FAILURE(Show(body, 200, 100));
+  host_.resize(300, 150);
+  for (const auto& c : cases) {
+    CtrlBase* element = H(FromUtf8(c.name).c_str());
+    EXPECT_EQ(On(element).GetRect(), c.grown) << c.anchor;
+    On(element).SetRect(c.grown);
+    EXPECT_EQ(On(element).GetLayout(), (DuiRect{10, 10, 50, 30})) << c.anchor;
+  }
+}
 
 // When the window grows, anchored elements keep their distance to the edges they hold,
 // nested ones too.
-TEST_F(SkinPlacement, ElementsFollowTheWindowsSize) {
+TEST_F(SkinDialogPlacement, ElementsFollowTheWindowsSize) {
   host_.resize(400, 260);
   EXPECT_EQ(On(H(L"Close")).GetRect(), (DuiRect{363, 7, 391, 27}));
   EXPECT_EQ(On(H(L"Ok")).GetRect(), (DuiRect{244, 224, 316, 250}));
@@ -77,7 +86,7 @@ TEST_F(SkinPlacement, ElementsFollowTheWindowsSize) {
 }
 
 // A rectangle set at one size keeps its anchoring when the window changes again.
-TEST_F(SkinPlacement, SetRectKeepsTheAnchors) {
+TEST_F(SkinDialogPlacement, SetRectKeepsTheAnchors) {
   host_.resize(400, 260);
   On(H(L"Ok")).SetRect({200, 100, 240, 120});
   EXPECT_EQ(On(H(L"Ok")).GetRect(), (DuiRect{200, 100, 240, 120}));
@@ -87,7 +96,7 @@ TEST_F(SkinPlacement, SetRectKeepsTheAnchors) {
 
 // The installer's move of OK into the place of cancel, through the layout values: left
 // grows by 80 and right becomes left + 72.
-TEST_F(SkinPlacement, LayoutValuesMoveAnElement) {
+TEST_F(SkinDialogPlacement, LayoutValuesMoveAnElement) {
   DuiRect layout = On(H(L"Ok")).GetLayout();
   layout.left += 80;
   layout.right = layout.left + 72;

@@ -50,4 +50,27 @@ TEST(Visibility, OnlyTheMarkedEntryIsExported) {
   }
 }
 
+// A platform library exports the functions of its public headers and keeps those of its
+// src/ folder to itself (names as the compiler writes them).
+TEST(Visibility, PlatformLibrariesExportOnlyTheirApi) {
+  const struct {
+    const char* library;
+    const char* api;
+    const char* internal;
+  } cases[] = {
+      {"plat_fs", "_ZN4plat13ReadWholeFileERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPS5_",
+       "_ZN4plat9fs_detail7IniLock7AcquireEv"},
+      {"plat_os", "_ZN4plat11RandomBytesB5cxx11Em", "_ZN4plat6detail10ServerLoop12BuildPollSetEv"},
+      {"plat_xml", "_ZN4plat9XmlCursor6SetDocESt17basic_string_viewIwSt11char_traitsIwEE",
+       "_ZN4plat9XmlWriter4OpenEN4pugi8xml_nodeE"},
+      {"plat_http", "_ZN4plat4http10HttpConfig13shareInstanceEv", "_ZN4plat4http11SharedState3GetEv"},
+  };
+  for (const auto& c : cases) {
+    DynamicLibrary lib;
+    ASSERT_TRUE(lib.Load(JoinPath(ProgramDir(), std::string("lib") + c.library + ".so"))) << lib.Error();
+    EXPECT_NE(lib.Symbol(c.api), nullptr) << c.library;
+    EXPECT_EQ(lib.Symbol(c.internal), nullptr) << c.library;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
@@ -16,7 +17,7 @@ namespace plat {
 // while it is held. A wait for several events takes their locks in address order. Set wakes
 // only what it can release: every waiter of a manual-reset event, the first waiter of an
 // auto-reset one (a waiter that cannot use it hands the wake on to the next).
-class Event {
+class ORVANE_EXPORT Event {
  public:
   enum class Mode { Auto, Manual };
 
@@ -49,8 +50,9 @@ class Event {
 // (WAIT_OBJECT_0; auto-reset events are consumed together, only once all are set).
 // WAIT_TIMEOUT when the time runs out, WAIT_FAILED for an empty list.
 // serveSent: on a thread with a wait hook, serve cross-thread sent messages while waiting.
-DWORD WaitForMultiple(std::span<Event* const> events, bool waitAll, DWORD ms, bool serveSent = true);
-DWORD WaitForMultiple(std::initializer_list<Event*> events, bool waitAll, DWORD ms, bool serveSent = true);
+ORVANE_EXPORT DWORD WaitForMultiple(std::span<Event* const> events, bool waitAll, DWORD ms, bool serveSent = true);
+ORVANE_EXPORT DWORD WaitForMultiple(std::initializer_list<Event*> events, bool waitAll, DWORD ms,
+                                    bool serveSent = true);
 
 // Installed by the message layer on threads that own windows: while such a thread waits on
 // an event, messages sent to it by other threads must still be served, or the sender and
@@ -64,7 +66,7 @@ class ThreadWaitHook {
   virtual void ServeSent() = 0;
 };
 
-void SetThreadWaitHook(ThreadWaitHook* hook);  // for the calling thread; nullptr removes
-ThreadWaitHook* CurrentThreadWaitHook();
+ORVANE_EXPORT void SetThreadWaitHook(ThreadWaitHook* hook);  // for the calling thread; nullptr removes
+ORVANE_EXPORT ThreadWaitHook* CurrentThreadWaitHook();
 
 }  // namespace plat

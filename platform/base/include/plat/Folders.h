@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "plat/Export.h"
+
 // Where the client finds its program data and keeps per-user data. Paths are UTF-8, built
 // with '/', without a trailing separator.
 //
@@ -17,18 +19,18 @@
 // folder cannot be created, the path is still returned and the caller's open fails.
 namespace plat {
 
-std::string ProgramDir();   // folder of the running executable (/proc/self/exe)
-std::string ConfigDir();
-std::string DataDir();
-std::string LogDir();
-std::string DocumentsDir();
-std::string RuntimeDir();
-std::string MachineConfigDir();
+ORVANE_EXPORT std::string ProgramDir();   // folder of the running executable (/proc/self/exe)
+ORVANE_EXPORT std::string ConfigDir();
+ORVANE_EXPORT std::string DataDir();
+ORVANE_EXPORT std::string LogDir();
+ORVANE_EXPORT std::string DocumentsDir();
+ORVANE_EXPORT std::string RuntimeDir();
+ORVANE_EXPORT std::string MachineConfigDir();
 
 // "a" + "/" + "b", without doubling the separator.
-std::string JoinPath(const std::string& a, const std::string& b);
+ORVANE_EXPORT std::string JoinPath(const std::string& a, const std::string& b);
 
 // mkdir -p; 0 or the errno of the failing step (EEXIST when a part is not a folder).
-int MakeDirs(const std::string& path, unsigned mode = 0755);
+ORVANE_EXPORT int MakeDirs(const std::string& path, unsigned mode = 0755);
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 
 #include "plat/Clock.h"
 #include "plat/Event.h"
+#include "plat/Export.h"
 
 namespace plat {
 
@@ -31,7 +32,7 @@ class StopSignal {
 // thread is never killed. If the owner is destroyed while the body is still running past
 // the bound, the thread is handed to the detached-worker registry so shutdown can still
 // wait for it.
-class Thread {
+class ORVANE_EXPORT Thread {
  public:
   using Body = std::function<void(StopSignal&)>;
 
@@ -59,16 +60,16 @@ class Thread {
 };
 
 // Names the calling thread for debuggers and crash logs (at most 15 bytes are kept).
-void SetCurrentThreadName(const std::string& name);
+ORVANE_EXPORT void SetCurrentThreadName(const std::string& name);
 
 // The Linux thread id, as the client's logs print it. The kernel gives the id of an ended
 // thread to a later one.
-DWORD GetCurrentThreadId();
+ORVANE_EXPORT DWORD GetCurrentThreadId();
 
 // The calling thread's serial: a process-unique id given on the thread's first call from a
 // counter that only grows, so it is never reused (never 0). Thread message queues are
 // addressed by it (PostThreadMessage).
-DWORD GetCurrentThreadSerial();
-DWORD GetCurrentProcessId();
+ORVANE_EXPORT DWORD GetCurrentThreadSerial();
+ORVANE_EXPORT DWORD GetCurrentProcessId();
 
 }  // namespace plat

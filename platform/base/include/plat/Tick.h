@@ -2,17 +2,18 @@
 
 #include <cstdint>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
 
 // Milliseconds since an arbitrary start (CLOCK_MONOTONIC), truncated to 32 bits: it wraps
 // after 49.7 days, so compare ticks only through unsigned differences (now - then).
-DWORD GetTickCount();
-std::uint64_t GetTickCount64();
+ORVANE_EXPORT DWORD GetTickCount();
+ORVANE_EXPORT std::uint64_t GetTickCount64();
 
 // Suspends the calling thread; Sleep(0) yields.
-void Sleep(DWORD ms);
+ORVANE_EXPORT void Sleep(DWORD ms);
 
 // Calendar time split into fields, with the field names and ranges the client stores.
 struct SYSTEMTIME {
@@ -26,13 +27,13 @@ struct SYSTEMTIME {
   WORD wMilliseconds = 0;
 };
 
-void GetLocalTime(SYSTEMTIME* out);
-void GetSystemTime(SYSTEMTIME* out);  // UTC
+ORVANE_EXPORT void GetLocalTime(SYSTEMTIME* out);
+ORVANE_EXPORT void GetSystemTime(SYSTEMTIME* out);  // UTC
 
 // Seconds since 1970-01-01 UTC.
-std::int64_t UnixTime();
+ORVANE_EXPORT std::int64_t UnixTime();
 
 // Splits a Unix time (plus milliseconds) into local calendar fields.
-SYSTEMTIME ToLocalSystemTime(std::int64_t unixSeconds, WORD milliseconds = 0);
+ORVANE_EXPORT SYSTEMTIME ToLocalSystemTime(std::int64_t unixSeconds, WORD milliseconds = 0);
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plat/Event.h"
+#include "plat/Export.h"
 
 namespace plat {
 
@@ -14,14 +15,14 @@ namespace plat {
 //
 // Starts fn on a new detached thread; false if the system refused a thread (fn not run).
 // With threadId, waits until the thread has started and stores its id there.
-bool RunDetached(const std::string& name, std::function<void()> fn, DWORD* threadId = nullptr);
+ORVANE_EXPORT bool RunDetached(const std::string& name, std::function<void()> fn, DWORD* threadId = nullptr);
 
 // Counts a thread that was started elsewhere and is already detached; `done` must be set
 // (manual reset) when it ends. Used by Thread when its owner could not join it in time.
-void AdoptDetached(std::shared_ptr<Event> done);
+ORVANE_EXPORT void AdoptDetached(std::shared_ptr<Event> done);
 
 // True when every detached worker has ended within ms.
-bool WaitForDetachedWorkers(DWORD ms);
-std::size_t DetachedWorkerCount();
+ORVANE_EXPORT bool WaitForDetachedWorkers(DWORD ms);
+ORVANE_EXPORT std::size_t DetachedWorkerCount();
 
 }  // namespace plat

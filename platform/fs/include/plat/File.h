@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
@@ -29,7 +30,7 @@ enum class SeekOrigin { Begin, Current, End };
 //
 // Results are Windows codes; LastErrno() gives the errno behind the last failure (it is also
 // left for GetLastError / GetLastErrno of the calling thread).
-class File {
+class ORVANE_EXPORT File {
  public:
   File() = default;
   ~File();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 // The Win32 profile functions over UTF-8 ini files (a UTF-8 byte order mark is read and
@@ -34,34 +35,34 @@ namespace plat {
 // is returned. A single value is cut to size - 1 characters. Otherwise the number of
 // characters copied without the final null. def (null: "") is used when the key is
 // missing, trimmed of trailing blanks.
-DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* def,
-                               wchar_t* buffer, DWORD size, const wchar_t* file);
+ORVANE_EXPORT DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* def,
+                                             wchar_t* buffer, DWORD size, const wchar_t* file);
 
 // Leading blanks, an optional sign and decimal digits up to the first other character
 // (32-bit wrap-around); def when the key is missing or its value empty; 0 when the value
 // does not start with a number.
-UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* key, int def, const wchar_t* file);
+ORVANE_EXPORT UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* key, int def, const wchar_t* file);
 
 // Creates the file, the section and the key as needed. value null deletes the key; key null
 // deletes the section with its keys; all three null does nothing and succeeds.
-BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* value,
-                                const wchar_t* file);
+ORVANE_EXPORT BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* value,
+                                              const wchar_t* file);
 
 // The section's lines as a double-null-terminated list of "key=value" (values as stored:
 // trimmed, quotes kept), cut like the lists of GetPrivateProfileStringW.
-DWORD GetPrivateProfileSectionW(const wchar_t* section, wchar_t* buffer, DWORD size,
-                                const wchar_t* file);
-DWORD GetPrivateProfileSectionNamesW(wchar_t* buffer, DWORD size, const wchar_t* file);
+ORVANE_EXPORT DWORD GetPrivateProfileSectionW(const wchar_t* section, wchar_t* buffer, DWORD size,
+                                              const wchar_t* file);
+ORVANE_EXPORT DWORD GetPrivateProfileSectionNamesW(wchar_t* buffer, DWORD size, const wchar_t* file);
 
 // Replaces every line of the section with the double-null-terminated "key=value" list
 // (creating the section when missing).
-BOOL WritePrivateProfileSectionW(const wchar_t* section, const wchar_t* lines, const wchar_t* file);
+ORVANE_EXPORT BOOL WritePrivateProfileSectionW(const wchar_t* section, const wchar_t* lines, const wchar_t* file);
 
 // The same rules without buffers or lengths.
-std::wstring IniGetString(const std::wstring& file, const std::wstring& section,
-                          const std::wstring& key, const std::wstring& def = {});
-int IniGetInt(const std::wstring& file, const std::wstring& section, const std::wstring& key, int def);
-bool IniSetString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
-                  const std::wstring& value);
+ORVANE_EXPORT std::wstring IniGetString(const std::wstring& file, const std::wstring& section,
+                                        const std::wstring& key, const std::wstring& def = {});
+ORVANE_EXPORT int IniGetInt(const std::wstring& file, const std::wstring& section, const std::wstring& key, int def);
+ORVANE_EXPORT bool IniSetString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                                const std::wstring& value);
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
@@ -29,7 +30,7 @@ inline constexpr HKEY HKEY_LOCAL_MACHINE = HKEY::LocalMachine;
 // or written gives the errno-based code.
 //
 // Writes replace the file atomically and are serialised like the ini profile functions.
-class Registry {
+class ORVANE_EXPORT Registry {
  public:
   Registry() = delete;
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 // Secrets kept for the current user, where the client used the Windows user data-protection
@@ -26,16 +27,16 @@
 // On failure *out is left empty. All functions are safe on any thread.
 namespace plat {
 
-DWORD ProtectData(std::string_view plain, std::string* out);
+ORVANE_EXPORT DWORD ProtectData(std::string_view plain, std::string* out);
 // A value without the marker is returned as it is (a value stored in the clear).
-DWORD UnprotectData(std::string_view stored, std::string* out);
+ORVANE_EXPORT DWORD UnprotectData(std::string_view stored, std::string* out);
 
 // For values stored as text (ini files, database columns): the protected form in Base64.
-DWORD ProtectText(std::string_view plain, std::string* base64);
+ORVANE_EXPORT DWORD ProtectText(std::string_view plain, std::string* base64);
 // Base64 of a protected value gives back the plain text. Any other text is a value stored in
 // the clear and is returned as it is, even when it happens to be valid Base64, unless it
 // decodes to something with a version-1 value's marker and length (a clear text would have
 // to start with "AFBEA" and run to 44 characters); that must authenticate.
-DWORD UnprotectText(std::string_view stored, std::string* plain);
+ORVANE_EXPORT DWORD UnprotectText(std::string_view stored, std::string* plain);
 
 }  // namespace plat

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "plat/Export.h"
+
 namespace plat {
 
 // A shared library loaded by absolute path (RTLD_NOW | RTLD_LOCAL: every symbol is bound at
 // load, and none joins the global scope), unloaded on destruction. Pointers obtained from it
 // are valid until then. A relative path is refused, so the search path never decides which
 // file runs.
-class DynamicLibrary {
+class ORVANE_EXPORT DynamicLibrary {
  public:
   DynamicLibrary() = default;
   ~DynamicLibrary();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "plat/Export.h"
 #include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
@@ -16,7 +17,7 @@ inline constexpr std::size_t kDefaultMaxFrame = 16u << 20;
 // The socket file that serves a channel name: RuntimeDir()/<encoded name>.sock (names are
 // encoded as for NamedMutex). Empty when the name is empty or the path would not fit a
 // socket address.
-std::string LocalSocketPath(std::string_view name);
+ORVANE_EXPORT std::string LocalSocketPath(std::string_view name);
 
 // One connected socket carrying frames; owns the descriptor. One thread at a time.
 //
@@ -26,7 +27,7 @@ std::string LocalSocketPath(std::string_view name);
 // or the connection broke (a socket error, or the peer closed in the middle of a frame).
 // Every failure closes the channel except a Receive time-out, which keeps a partly received
 // frame for the next Receive (a Send time-out closes it: part of the frame may be out).
-class LocalChannel {
+class ORVANE_EXPORT LocalChannel {
  public:
   explicit LocalChannel(int fd = -1, std::size_t maxFrame = kDefaultMaxFrame);
   ~LocalChannel();

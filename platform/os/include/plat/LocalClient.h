@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "plat/Export.h"
 #include "plat/LocalChannel.h"
 
 namespace plat {
 
 // The connecting side of a local channel (see LocalChannel.h for the frame format and the
 // results of Send and Receive). One thread at a time.
-class LocalClient {
+class ORVANE_EXPORT LocalClient {
  public:
   static constexpr DWORD kSendTimeoutMs = 5000;
 

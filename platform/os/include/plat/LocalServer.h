@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "plat/Export.h"
 #include "plat/LocalChannel.h"
 #include "plat/Thread.h"
 
@@ -22,7 +23,7 @@ class ServerSocket;
 // handler and its reply, if any, goes back on the same connection. A peer is dropped when it
 // sends an over-long or cut frame, or does not complete a frame within the read time-out
 // (counted from the connection or from its last request).
-class LocalServer {
+class ORVANE_EXPORT LocalServer {
  public:
   // Runs on the server thread, one request at a time for all connections. Returns the reply
   // frame, or nullopt to send none. It must not throw, nor stop or destroy its server, and

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "plat/Export.h"
 #include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
@@ -29,7 +30,7 @@ struct SharedEvent;
 // the object and initialising it leaves a name that fails with ERROR_TIMEOUT until then.
 //
 // Wait does not serve messages sent to the calling thread; do not wait on a GUI thread.
-class NamedEvent {
+class ORVANE_EXPORT NamedEvent {
  public:
   NamedEvent() = default;
   ~NamedEvent();

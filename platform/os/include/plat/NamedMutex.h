@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
@@ -27,7 +28,7 @@ class LockFile;
 // competes like another process. Lock on a handle that owns the mutex counts up and each
 // Unlock counts down. An owner that died is not reported (there is no WAIT_ABANDONED); the
 // next Lock simply succeeds. A handle is used by one thread at a time.
-class NamedMutex {
+class ORVANE_EXPORT NamedMutex {
  public:
   NamedMutex();
   ~NamedMutex();  // releases ownership, then closes

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
@@ -25,22 +26,22 @@ struct SpawnRequest {
 // when the program or working folder cannot be used. The child inherits only descriptors
 // without close-on-exec, starts with no blocked signals and the default SIGPIPE, and must be
 // reaped with WaitProcess.
-DWORD Spawn(const SpawnRequest& request, pid_t* pid);
+ORVANE_EXPORT DWORD Spawn(const SpawnRequest& request, pid_t* pid);
 
 // WAIT_OBJECT_0 once the process has ended; a child of ours is reaped then and *exitCode
 // (may be null) gets its exit status, or 128 + the signal number when a signal ended it.
 // For a process that is not our child, or is gone already, *exitCode is left alone.
 // WAIT_TIMEOUT when ms passed first; WAIT_FAILED for a pid below 1.
-DWORD WaitProcess(pid_t pid, DWORD ms, int* exitCode);
+ORVANE_EXPORT DWORD WaitProcess(pid_t pid, DWORD ms, int* exitCode);
 
 // False once the process has ended, including a child of ours not reaped yet.
-bool IsProcessAlive(pid_t pid);
+ORVANE_EXPORT bool IsProcessAlive(pid_t pid);
 
 // Opens a URL or a file with the user's default application: runs xdg-open with the text
 // as its only argument, in a session of its own, and returns without waiting for it (it is
 // never our child, so nothing is left to reap). ERROR_INVALID_PARAMETER for an empty text,
 // one that starts with '-' (it would be read as an option) or one holding a NUL;
 // ERROR_FILE_NOT_FOUND when xdg-open is not in PATH.
-DWORD OpenWithDefaultApp(const std::string& urlOrPath);
+ORVANE_EXPORT DWORD OpenWithDefaultApp(const std::string& urlOrPath);
 
 }  // namespace plat

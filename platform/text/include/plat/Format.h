@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "plat/Export.h"
 #include "plat/Text.h"
 
 // printf-style formatting with the meaning the client's formats were written for:
@@ -27,13 +28,13 @@ namespace plat {
 
 namespace format_detail {
 
-std::optional<std::string> Run(const char* format, fmt::printf_args args);
-std::optional<std::wstring> Run(const wchar_t* format, fmt::wprintf_args args);
+ORVANE_EXPORT std::optional<std::string> Run(const char* format, fmt::printf_args args);
+ORVANE_EXPORT std::optional<std::wstring> Run(const wchar_t* format, fmt::wprintf_args args);
 
 // Copies text into buf of count characters, truncated so that a terminator fits; -1 when
 // text was cut or missing.
-int CopyOut(const std::optional<std::string>& text, char* buf, std::size_t count);
-int CopyOut(const std::optional<std::wstring>& text, wchar_t* buf, std::size_t count);
+ORVANE_EXPORT int CopyOut(const std::optional<std::string>& text, char* buf, std::size_t count);
+ORVANE_EXPORT int CopyOut(const std::optional<std::wstring>& text, wchar_t* buf, std::size_t count);
 
 inline const char* OrNull(const char* s) { return s ? s : "(null)"; }
 inline const wchar_t* OrNull(const wchar_t* s) { return s ? s : L"(null)"; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "plat/Export.h"
+
 namespace pugi {
 class xml_document;
 struct xml_node_struct;
@@ -28,7 +30,7 @@ namespace plat {
 // A copy shares the document with the original until one of them writes, so passing a
 // cursor by value is cheap and leaves the caller's positions alone. An object is not safe
 // to use from two threads at once; copies may be read on different threads.
-class XmlCursor {
+class ORVANE_EXPORT XmlCursor {
  public:
   enum DataKind { Text, CData };
 

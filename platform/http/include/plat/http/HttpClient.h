@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "plat/Export.h"
+
 namespace plat::http {
 
 class HttpRequest;
@@ -27,7 +29,7 @@ class TransferEngine;
 // TLS peers and host names are always verified (CA: HttpConfig::setCAFile). Redirects are
 // followed (http and https only, at most 10). Cookies of every transfer go to one jar per
 // process (HttpConfig::getCookieValue). Requests use HTTP/1.1.
-class HttpClient {
+class ORVANE_EXPORT HttpClient {
  public:
   HttpClient();
   ~HttpClient();

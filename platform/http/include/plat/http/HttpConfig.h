@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/http/HttpTypes.h"
 
 namespace plat::http {
 
 // Process-wide settings of the HTTP client library. The shared instance lives for the
 // whole process; every function may be called from any thread.
-class HttpConfig {
+class ORVANE_EXPORT HttpConfig {
  public:
   static HttpConfig* shareInstance();
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/http/HttpTypes.h"
 #include "plat/http/IHttpResponse.h"
 
@@ -18,7 +19,7 @@ class Transfer;
 // accepted it (a non-zero id), the request belongs to the library, which deletes it after
 // its requestSuccess or requestFail has returned; the sender no longer touches it except
 // inside its own data functions and callbacks.
-class HttpRequest {
+class ORVANE_EXPORT HttpRequest {
  public:
   HttpRequest();
   virtual ~HttpRequest();

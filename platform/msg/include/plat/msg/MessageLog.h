@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 // The message core's log: the few things it reports that no caller would otherwise see.
@@ -13,7 +14,7 @@ namespace plat {
 using MessageLogSink = std::function<void(const std::string& line)>;
 
 // Replaces the sink; empty restores the default, which writes each line to standard error.
-void SetMessageLogSink(MessageLogSink sink);
+ORVANE_EXPORT void SetMessageLogSink(MessageLogSink sink);
 
 // Makes a cross-thread send (SendMessage, SendMessageTimeout, DestroyWindow from another
 // thread) that has waited ms for the owner thread log one line, once per send, naming both
@@ -21,6 +22,6 @@ void SetMessageLogSink(MessageLogSink sink);
 // unless ORVANE_SEND_STALL_MS in the environment gives the limit when the message core
 // starts (test runs set it). A sender blocked for long usually means that the owner thread
 // waits for something the sender holds: see the GUI thread rule in docs/message-model.md.
-void SetSendStallLimit(DWORD ms);
+ORVANE_EXPORT void SetSendStallLimit(DWORD ms);
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "plat/Clock.h"
+#include "plat/Export.h"
 #include "plat/msg/Messages.h"
 
 // The message loop of a thread. Every function here works on the calling thread's own
@@ -16,18 +17,18 @@ namespace plat {
 // message of the thread; otherwise only that window's. min = max = 0: any number.
 // WM_QUIT ignores the filter. Returns 0 for WM_QUIT, -1 when msg is null or hwnd is
 // given but not a window, else non-zero.
-BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
+ORVANE_EXPORT BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
 
 // As GetMessage without blocking: FALSE when nothing matches. PM_NOREMOVE leaves the
 // message queued (and its owned record with the queue).
-BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+ORVANE_EXPORT BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
 
 // There is no keyboard translation here; always FALSE.
-BOOL TranslateMessage(const MSG* msg);
+ORVANE_EXPORT BOOL TranslateMessage(const MSG* msg);
 
 // Calls the procedure of msg->hwnd and returns its result. 0 for a thread message, a
 // dead window or a window of another thread.
-LRESULT DispatchMessage(const MSG* msg);
+ORVANE_EXPORT LRESULT DispatchMessage(const MSG* msg);
 
 // How a RunLoopUntil ended.
 enum class LoopEnd { Done, Quit, TimedOut };
@@ -39,12 +40,12 @@ enum class LoopEnd { Done, Quit, TimedOut };
 // time) is seen within 100 ms (post WM_NULL to wake the loop at once). Done when done() became true; Quit when WM_QUIT
 // arrived first, which is posted again for the enclosing loop; TimedOut when the time ran
 // out first. Messages without window are taken and dropped, as a modal loop does.
-LoopEnd RunLoopUntil(const std::function<bool()>& done, DWORD timeoutMs = INFINITE, Clock& clock = SystemClock());
+ORVANE_EXPORT LoopEnd RunLoopUntil(const std::function<bool()>& done, DWORD timeoutMs = INFINITE, Clock& clock = SystemClock());
 
 // Ends the calling thread's queue now, as its end would: its windows are removed without
 // further messages (call DestroyWindow first to get WM_DESTROY), owned records still
 // queued are freed on this thread, senders waiting on it get 0, its timers end. A thread
 // that ends does this by itself. A later loop call gives the thread a fresh queue.
-void DetachThreadQueue();
+ORVANE_EXPORT void DetachThreadQueue();
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "plat/Export.h"
 #include "plat/msg/Messages.h"
 
 // The seam for a foreign event loop (the UI layer's, on the GUI thread): instead of
@@ -17,7 +18,7 @@ namespace plat {
 using ThreadWaker = std::function<void()>;
 
 // Installs the waker for the calling thread's queue (created when missing); empty removes.
-void SetThreadWaker(ThreadWaker waker);
+ORVANE_EXPORT void SetThreadWaker(ThreadWaker waker);
 
 // Receives, on the owner thread, a message posted to the thread without window
 // (PostThreadMessage), as GetMessage would hand it out.
@@ -29,6 +30,6 @@ using ThreadMessageHandler = std::function<void(const MSG& msg)>;
 // ones (without a handler they are dropped, and the message log says so). Work queued
 // meanwhile calls the waker again rather than extending this call.
 // FALSE when WM_QUIT was taken (its exit code in *exitCode when given), else TRUE.
-BOOL ProcessPendingMessages(int* exitCode, const ThreadMessageHandler& onThreadMessage = {});
+ORVANE_EXPORT BOOL ProcessPendingMessages(int* exitCode, const ThreadMessageHandler& onThreadMessage = {});
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "plat/Export.h"
 #include "plat/msg/Messages.h"
 
 // Threads and locks: each window belongs to the thread that created it; its procedure only
@@ -14,14 +15,14 @@ namespace plat {
 
 // Queues a message for the window's owner thread and returns at once. Any thread.
 // FALSE for a dead handle or when the owner thread's queue has ended.
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+ORVANE_EXPORT BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs the window procedure on the owner thread and returns its result. On the owner
 // thread it is a direct call. From another thread the caller blocks until the owner thread
 // has handled it; meanwhile the caller keeps serving messages sent to its own thread, so
 // two threads sending to each other do not deadlock. 0 when the handle is dead or the
 // window dies or its owner thread's queue ends before the message was handled.
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+ORVANE_EXPORT LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // SendMessage with a bound on the wait for the owner thread to take the message (ms; the
 // owner thread's direct call has none). Non-zero when the procedure ran, with its result
@@ -30,19 +31,19 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // point into the caller's frame. One the owner has already started when the time runs out
 // is waited for to its end (serving sends to the caller meanwhile, even with SMTO_BLOCK)
 // and answers as handled. See SMTO_* in Messages.h for the flags.
-LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
-                           UINT timeoutMs, DWORD_PTR* result);
+ORVANE_EXPORT LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                                         UINT timeoutMs, DWORD_PTR* result);
 
 // Queues a message without window (hwnd null) for the thread with that serial
 // (plat::GetCurrentThreadSerial() of the thread; serials are never reused, so a post meant
 // for a thread that ended reaches no other). FALSE when that thread has no message queue: a
 // thread gets one when it creates a window or first calls GetMessage, PeekMessage,
 // RunLoopUntil, ProcessPendingMessages or SetThreadWaker.
-BOOL PostThreadMessage(DWORD threadSerial, UINT message, WPARAM wParam, LPARAM lParam);
+ORVANE_EXPORT BOOL PostThreadMessage(DWORD threadSerial, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Asks the calling thread's loop to end: once no posted message is left, GetMessage
 // returns 0 with WM_QUIT and wParam = exitCode.
-void PostQuitMessage(int exitCode);
+ORVANE_EXPORT void PostQuitMessage(int exitCode);
 
 // Frees a record handed to PostOwnedMessage.
 using RecordDeleter = void (*)(void* record);
@@ -53,8 +54,8 @@ using RecordDeleter = void (*)(void* record);
 // drops it (the poster for a dead handle, the owner thread when the window is destroyed
 // or its queue ends). Afterwards the receiver owns it. wParam and lParam are passed as
 // given; the record's address is normally one of them.
-BOOL PostOwnedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, void* record,
-                      RecordDeleter freeRecord);
+ORVANE_EXPORT BOOL PostOwnedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, void* record,
+                                    RecordDeleter freeRecord);
 
 // The typed form: the record's address travels as wParam; the receiver takes it back with
 // AdoptRecord<T>(wParam). T may be an array type (T[]).

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/msg/Messages.h"
 
 namespace plat {
@@ -18,8 +19,8 @@ using WindowProcedure = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // none) and sends it WM_CREATE with lParam = createParam; a procedure that answers -1
 // refuses: the window is destroyed (WM_DESTROY) and nullptr returned. nullptr also when
 // the procedure is empty or the parent is not a window. Handles are never reused.
-HWND CreateWindow(const std::wstring& className, const std::wstring& title, HWND parent,
-                  WindowProcedure procedure, LPARAM createParam = 0);
+ORVANE_EXPORT HWND CreateWindow(const std::wstring& className, const std::wstring& title, HWND parent,
+                                WindowProcedure procedure, LPARAM createParam = 0);
 
 // Sends WM_DESTROY on the owner thread, then removes the handle: messages still queued
 // for it are dropped (their owned records freed), senders waiting on it get 0, its timers
@@ -27,25 +28,25 @@ HWND CreateWindow(const std::wstring& className, const std::wstring& title, HWND
 // messages sent to the caller meanwhile. Child windows are not destroyed with their
 // parent. FALSE for a dead handle, from inside the window's own WM_DESTROY, or when the
 // owner thread's queue ended first.
-BOOL DestroyWindow(HWND hwnd);
+ORVANE_EXPORT BOOL DestroyWindow(HWND hwnd);
 
 // A registry look-up, true from creation until DestroyWindow has sent WM_DESTROY.
-BOOL IsWindow(HWND hwnd);
+ORVANE_EXPORT BOOL IsWindow(HWND hwnd);
 
 // The first live top-level window (no parent) in creation order whose class and title
 // match, ignoring the case of ASCII letters; a null className or title matches any.
 // Only this process's windows are found.
-HWND FindWindow(const wchar_t* className, const wchar_t* title);
+ORVANE_EXPORT HWND FindWindow(const wchar_t* className, const wchar_t* title);
 
 // The parent given at creation (it may have died since); nullptr for a dead handle.
-HWND GetParent(HWND hwnd);
+ORVANE_EXPORT HWND GetParent(HWND hwnd);
 
 // Only GWLP_USERDATA is kept: Set returns the previous word. Both return 0 for a dead
 // handle or another index. Any thread.
-LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+ORVANE_EXPORT LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+ORVANE_EXPORT LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 
 // The default handling: WM_CLOSE destroys the window; everything else returns 0.
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+ORVANE_EXPORT LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plat/Export.h"
 #include "plat/msg/Messages.h"
 
 // Window timers, served by one timer thread that the message core starts on first use
@@ -16,10 +17,10 @@ inline constexpr UINT_PTR kZeroTimerId = ~UINT_PTR{0};
 // Returns the timer's id, which its WM_TIMER carries and KillTimer takes: id itself, or for
 // id 0 kZeroTimerId (KillTimer takes 0 for it as well, and SetTimer with id 0 again restarts
 // it). 0 for a dead handle or when no timer thread could start.
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
+ORVANE_EXPORT UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
 
 // Ends the timer (id 0 means kZeroTimerId) and takes back its WM_TIMER if one waits.
 // FALSE when there was no such timer or the handle is dead.
-BOOL KillTimer(HWND hwnd, UINT_PTR id);
+ORVANE_EXPORT BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 }  // namespace plat

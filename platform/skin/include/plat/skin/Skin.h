@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/Export.h"
 #include "plat/skin/ISkinObjResBase.h"
 #include "plat/skin/IUIFormObj.h"
 
@@ -15,7 +16,7 @@ namespace plat::skin {
 // (.skn: fonts and colours) and the files they name (format: skin/README.md). Forms are
 // read when they are attached, menus and images on first use.
 // GUI thread only (the thread of the QApplication); nothing here is locked.
-class Skin {
+class ORVANE_EXPORT Skin {
  public:
   // UTF-8 paths. nullptr, with a one-line reason in error when given, when either file
   // cannot be read or is malformed.

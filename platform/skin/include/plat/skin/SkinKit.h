@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plat/Export.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/skin/IDUIMenu.h"
 #include "plat/skin/IDUIStatic.h"
@@ -16,13 +17,13 @@ namespace plat::skin {
 // ("DocSkin\\OrvaneMgr.dui", "DocSkin\\Default.skn"): backslashes separate, relative paths
 // start at the program folder, names ignore case. The three further arguments are not
 // used. The skin stays open until _FreeSkin; nullptr when it cannot be opened.
-Skin* _OpenSkinW(const wchar_t* skinFile, const wchar_t* themeFile, int reserved1 = 0, int reserved2 = 0,
-                 int reserved3 = 0);
+ORVANE_EXPORT Skin* _OpenSkinW(const wchar_t* skinFile, const wchar_t* themeFile, int reserved1 = 0, int reserved2 = 0,
+                               int reserved3 = 0);
 
 // The control handle of an element; nullptr for nullptr, menus and images.
-CtrlBase* _GetCtrlBase(ISkinObjResBase* element);
+ORVANE_EXPORT CtrlBase* _GetCtrlBase(ISkinObjResBase* element);
 
 // Closes every skin this library opened with _OpenSkinW, with their forms.
-void _FreeSkin();
+ORVANE_EXPORT void _FreeSkin();
 
 }  // namespace plat::skin

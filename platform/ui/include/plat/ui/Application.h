@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "plat/Export.h"
+
 class QApplication;
 
 namespace plat::ui {
@@ -12,7 +14,7 @@ class MessageBinding;
 // which becomes the GUI thread, and binds plat::msg to it. One per process. Its
 // QApplication brackets every event dispatch, so that the widget of a window destroyed
 // inside a nested loop is deleted only once the handlers below that loop have returned.
-class Application {
+class ORVANE_EXPORT Application {
  public:
   // argc and argv must outlive the object (Qt keeps them).
   Application(int& argc, char** argv);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/ui/DC.h"
 
 class QImage;
@@ -12,7 +13,7 @@ namespace plat::ui {
 
 // A DC over an off-screen buffer of premultiplied ARGB pixels (the memory DC with its
 // bitmap). Every window has one as its back buffer; code may make its own as well.
-class BufferDC final : public DC {
+class ORVANE_EXPORT BufferDC final : public DC {
  public:
   // A buffer of the size filled with fill (transparent black by default).
   BufferDC(int width, int height, Color fill = Color{0, 0, 0, 0});

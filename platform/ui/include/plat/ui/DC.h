@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/Export.h"
 #include "plat/ui/Color.h"
 #include "plat/ui/Font.h"
 #include "plat/ui/GdiObjects.h"
@@ -65,7 +66,7 @@ struct TextOutput {
 // brush, text and background colours and the pen position; Select* and Set* return the
 // previous value. Implementations: BufferDC (pixels) and RecordingDC (a list of calls).
 // A DC belongs to the thread that uses it (the GUI thread for windows' DCs).
-class DC {
+class ORVANE_EXPORT DC {
  public:
   DC();
   virtual ~DC();

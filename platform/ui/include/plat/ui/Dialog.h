@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plat/Export.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/Window.h"
 
@@ -11,7 +12,7 @@ namespace plat::ui {
 // WM_COMMAND IDOK and Esc WM_COMMAND IDCANCEL (for the dialog and its child windows);
 // WM_CLOSE becomes IDCANCEL; IDOK runs OnOK and IDCANCEL OnCancel, which end the dialog with
 // that code. Class style CS_DBLCLKS. GUI thread, as every window.
-class Dialog : public Window {
+class ORVANE_EXPORT Dialog : public Window {
  public:
   Dialog();
   ~Dialog() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 
 class QFont;
@@ -34,7 +35,7 @@ struct LOGFONT {
 // stock height. Weight 0 means FW_NORMAL. The faces "微软雅黑" (Microsoft YaHei) and
 // "宋体" (SimSun) map to the installed CJK faces "Noto Sans CJK SC" and
 // "Noto Serif CJK SC"; other faces are asked of the font system as they are.
-class Font {
+class ORVANE_EXPORT Font {
  public:
   // The stock font every DC starts with: "Noto Sans CJK SC", 16 pixels, normal weight.
   // Fixed so that measurements with it do not depend on the desktop's settings.

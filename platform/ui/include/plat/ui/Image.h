@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/ui/Color.h"
 
 class QImage;
@@ -14,7 +15,7 @@ namespace plat::ui {
 // of the client's image objects. Copies share the pixels (they are never changed after
 // loading). Drawing goes through a DC (DC::DrawImage, DrawNineGrid). Any thread may load;
 // drawing is done where the DC lives.
-class Image {
+class ORVANE_EXPORT Image {
  public:
   Image();
   ~Image();

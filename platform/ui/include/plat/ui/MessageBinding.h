@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "plat/Export.h"
 #include "plat/WinTypes.h"
 #include "plat/msg/MessagePump.h"
 
@@ -16,7 +17,7 @@ namespace plat::ui {
 // One binding per process. Construct and destroy on the QApplication's thread, after the
 // QApplication and before it goes. Not bound while the GUI thread is blocked outside a Qt
 // loop, except that plat::Event waits keep serving sent messages as on every thread.
-class MessageBinding {
+class ORVANE_EXPORT MessageBinding {
  public:
   MessageBinding();
   ~MessageBinding();
@@ -32,22 +33,22 @@ class MessageBinding {
 };
 
 // True on the thread of the active binding.
-bool IsGuiThread();
+ORVANE_EXPORT bool IsGuiThread();
 
 // The GUI thread's serial (GetCurrentThreadSerial there), which PostThreadMessage takes; 0
 // when no binding is active. Any thread.
-DWORD GuiThreadSerial();
+ORVANE_EXPORT DWORD GuiThreadSerial();
 
 // Installs, on the GUI thread, the receiver of the messages posted to the GUI thread without
 // window (PostThreadMessage to GuiThreadSerial()), as a thread's GetMessage loop would get
 // them: in their order among the posted messages, from whichever Qt loop runs (modal runs
 // included). Empty removes it; without one they are dropped and the message log says so.
 // The handler lives as long as it is installed or the binding ends.
-void SetThreadMessageHandler(ThreadMessageHandler handler);
+ORVANE_EXPORT void SetThreadMessageHandler(ThreadMessageHandler handler);
 
 // Runs fn on the GUI thread and returns after it ran; on the GUI thread a direct call. The
 // caller blocks meanwhile and keeps serving messages sent to its own thread, so fn may send
 // to the caller's windows. FALSE (fn not run) when no binding is active.
-BOOL CallOnGuiThread(const std::function<void()>& fn);
+ORVANE_EXPORT BOOL CallOnGuiThread(const std::function<void()>& fn);
 
 }  // namespace plat::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plat/Export.h"
 #include "plat/ui/DC.h"
 
 namespace plat::ui {
@@ -17,6 +18,6 @@ struct NineGrid {
 // Draws the picture into dst in up to nine pieces. When dst is narrower (lower) than the
 // two margins together, both margins shrink in proportion so the corners never overlap.
 // Pieces that come out empty are not drawn. Margins are clamped to the picture.
-void DrawNineGrid(DC& dc, const Image& image, const RECT& dst, const NineGrid& grid);
+ORVANE_EXPORT void DrawNineGrid(DC& dc, const Image& image, const RECT& dst, const NineGrid& grid);
 
 }  // namespace plat::ui

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "plat/Export.h"
 #include "plat/ui/DC.h"
 
 namespace plat::ui {
@@ -23,7 +24,7 @@ struct DrawCall {
 // A DC that draws nothing and records every drawing call with its arguments and the state
 // it was made with, for tests that need exact geometry. Text is laid out with the real
 // font metrics, exactly as a BufferDC would draw it; DT_CALCRECT calls are recorded too.
-class RecordingDC final : public DC {
+class ORVANE_EXPORT RecordingDC final : public DC {
  public:
   RecordingDC();
   ~RecordingDC() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/msg/Messages.h"
 
 namespace plat::ui {
@@ -11,10 +12,10 @@ class BufferDC;
 // Renders a window of this layer, children included, as it paints now (shown or not, no
 // display needed) into out, which is resized to the window. Layered windows keep their
 // alpha; other windows are opaque. FALSE for a handle that is not such a window. GUI thread.
-BOOL RenderWindow(HWND hwnd, BufferDC& out);
+ORVANE_EXPORT BOOL RenderWindow(HWND hwnd, BufferDC& out);
 // RenderWindow written as a PNG file (UTF-8 path; folders are not created).
-BOOL SaveWindowPng(HWND hwnd, const std::string& path);
+ORVANE_EXPORT BOOL SaveWindowPng(HWND hwnd, const std::string& path);
 // The folder screenshots of tests go to: ProgramDir()/../screens, created when missing.
-std::string ScreenshotDir();
+ORVANE_EXPORT std::string ScreenshotDir();
 
 }  // namespace plat::ui

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/msg/Messages.h"
 #include "plat/ui/Geometry.h"
 
@@ -53,7 +54,7 @@ struct CREATESTRUCT {
 // window before its own destructor ends to receive WM_DESTROY in its handlers; the base
 // destructor still destroys the window, with the base handlers only. A handler may delete
 // its own window object, WM_DESTROY's included: nothing of it is touched afterwards.
-class Window {
+class ORVANE_EXPORT Window {
  public:
   Window();
   virtual ~Window();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "plat/Export.h"
 #include "plat/msg/Messages.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Geometry.h"
@@ -14,95 +15,95 @@
 namespace plat::ui {
 
 // Previous visibility.
-BOOL ShowWindow(HWND hwnd, int command);
-BOOL IsWindowVisible(HWND hwnd);
-BOOL IsIconic(HWND hwnd);
-BOOL IsZoomed(HWND hwnd);
+ORVANE_EXPORT BOOL ShowWindow(HWND hwnd, int command);
+ORVANE_EXPORT BOOL IsWindowVisible(HWND hwnd);
+ORVANE_EXPORT BOOL IsIconic(HWND hwnd);
+ORVANE_EXPORT BOOL IsZoomed(HWND hwnd);
 
 // Places the window: for a child in its parent's client coordinates, else on the screen.
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+ORVANE_EXPORT BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 // Places the window and its z-order: insertAfter is HWND_TOP, HWND_BOTTOM, HWND_TOPMOST,
 // HWND_NOTOPMOST (always-on-top on and off) or a window to go right behind.
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+ORVANE_EXPORT BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
 inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
 // Centres the window over the other window, or on the screen when other is null.
-BOOL CenterWindow(HWND hwnd, HWND other);
+ORVANE_EXPORT BOOL CenterWindow(HWND hwnd, HWND other);
 
 // (0, 0, width, height) of the client area.
-BOOL GetClientRect(HWND hwnd, RECT* rect);
+ORVANE_EXPORT BOOL GetClientRect(HWND hwnd, RECT* rect);
 // The window's rectangle on the screen, frame included.
-BOOL GetWindowRect(HWND hwnd, RECT* rect);
-BOOL ScreenToClient(HWND hwnd, POINT* point);
-BOOL ClientToScreen(HWND hwnd, POINT* point);
-BOOL GetCursorPos(POINT* point);
+ORVANE_EXPORT BOOL GetWindowRect(HWND hwnd, RECT* rect);
+ORVANE_EXPORT BOOL ScreenToClient(HWND hwnd, POINT* point);
+ORVANE_EXPORT BOOL ClientToScreen(HWND hwnd, POINT* point);
+ORVANE_EXPORT BOOL GetCursorPos(POINT* point);
 
 // SM_CXSCREEN / SM_CYSCREEN of the primary screen; 0 for other indexes.
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
-int GetSystemMetrics(int index);
+ORVANE_EXPORT int GetSystemMetrics(int index);
 
 // Marks the rectangle (null: all) for the next WM_PAINT; erase is ignored (the back buffer
 // is kept between paints).
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+ORVANE_EXPORT BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 // Paints what is marked now, when the window is visible.
-BOOL UpdateWindow(HWND hwnd);
+ORVANE_EXPORT BOOL UpdateWindow(HWND hwnd);
 
 // The window's title, as window lists and accessibility tools show it. The title that
 // plat::FindWindow matches stays the one given at creation.
-BOOL SetWindowText(HWND hwnd, const std::wstring& text);
-std::wstring GetWindowText(HWND hwnd);
+ORVANE_EXPORT BOOL SetWindowText(HWND hwnd, const std::wstring& text);
+ORVANE_EXPORT std::wstring GetWindowText(HWND hwnd);
 
 // A disabled window gets no mouse and key input. EnableWindow answers non-zero when the
 // window was disabled before.
-BOOL EnableWindow(HWND hwnd, BOOL enable);
-BOOL IsWindowEnabled(HWND hwnd);
+ORVANE_EXPORT BOOL EnableWindow(HWND hwnd, BOOL enable);
+ORVANE_EXPORT BOOL IsWindowEnabled(HWND hwnd);
 
 // Styles after creation: WS_CAPTION (frame), WS_EX_TOOLWINDOW, WS_EX_TOPMOST,
 // WS_EX_LAYERED, WS_EX_TRANSPARENT, WS_EX_NOACTIVATE take effect; a visible window stays
 // visible. Modify* answer FALSE when nothing changed.
-DWORD GetWindowStyle(HWND hwnd);
-DWORD GetWindowExStyle(HWND hwnd);
-BOOL ModifyStyle(HWND hwnd, DWORD remove, DWORD add);
-BOOL ModifyStyleEx(HWND hwnd, DWORD remove, DWORD add);
+ORVANE_EXPORT DWORD GetWindowStyle(HWND hwnd);
+ORVANE_EXPORT DWORD GetWindowExStyle(HWND hwnd);
+ORVANE_EXPORT BOOL ModifyStyle(HWND hwnd, DWORD remove, DWORD add);
+ORVANE_EXPORT BOOL ModifyStyleEx(HWND hwnd, DWORD remove, DWORD add);
 
 // Puts a child window into a parent's placeholder: it becomes a child of parent, placed at
 // rect (parent client coordinates), and keeps its visibility. The names of placeholders
 // and their rectangles come from the skin.
-BOOL AttachToPlaceholder(HWND parent, HWND child, const RECT& rect);
+ORVANE_EXPORT BOOL AttachToPlaceholder(HWND parent, HWND child, const RECT& rect);
 
 // Publishes pixels as a layered (WS_EX_LAYERED) window's content: moves the window to
 // screenPos and sizes it when given, copies src from srcPos (or 0, 0) into its back buffer,
 // alpha included and multiplied by alpha / 255, and repaints. FALSE for a window without
 // WS_EX_LAYERED.
-BOOL UpdateLayeredWindow(HWND hwnd, const POINT* screenPos, const SIZE* size, const BufferDC& src,
-                         const POINT* srcPos, BYTE alpha);
+ORVANE_EXPORT BOOL UpdateLayeredWindow(HWND hwnd, const POINT* screenPos, const SIZE* size, const BufferDC& src,
+                                       const POINT* srcPos, BYTE alpha);
 
 // A DC for the window's client area, outside WM_PAINT: a buffer with the window's current
 // pixels and the default state (the stock font, so measuring with it is deterministic).
 // What is drawn on it reaches the window when it is given back with ReleaseDC, which
 // copies it into the back buffer and repaints. GUI thread only; nullptr for a handle that
 // is not a live window of this layer. ReleaseDC answers 1, or 0 for such a handle.
-std::unique_ptr<BufferDC> GetDC(HWND hwnd);
-int ReleaseDC(HWND hwnd, std::unique_ptr<BufferDC> dc);
+ORVANE_EXPORT std::unique_ptr<BufferDC> GetDC(HWND hwnd);
+ORVANE_EXPORT int ReleaseDC(HWND hwnd, std::unique_ptr<BufferDC> dc);
 
 // Mouse capture: the window gets all mouse input until ReleaseCapture. SetCapture answers
 // the previous capture window.
-HWND SetCapture(HWND hwnd);
-BOOL ReleaseCapture();
-HWND GetCapture();
+ORVANE_EXPORT HWND SetCapture(HWND hwnd);
+ORVANE_EXPORT BOOL ReleaseCapture();
+ORVANE_EXPORT HWND GetCapture();
 
 // Keyboard focus and activation.
-HWND SetFocus(HWND hwnd);
-HWND GetFocus();
-BOOL SetForegroundWindow(HWND hwnd);
+ORVANE_EXPORT HWND SetFocus(HWND hwnd);
+ORVANE_EXPORT HWND GetFocus();
+ORVANE_EXPORT BOOL SetForegroundWindow(HWND hwnd);
 
 // The state of VK_SHIFT, VK_CONTROL, VK_MENU (and their left/right forms' base codes),
 // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON as of the input being handled: the high bit (value
 // < 0) when down. 0 for other keys.
-short GetKeyState(int vk);
+ORVANE_EXPORT short GetKeyState(int vk);
 
 // Requests WM_MOUSELEAVE for when the cursor next leaves the window (TME_LEAVE), or
 // cancels that request (TME_CANCEL | TME_LEAVE). TME_HOVER is accepted and sends nothing.
@@ -116,7 +117,7 @@ struct TRACKMOUSEEVENT {
   HWND hwndTrack = nullptr;
   DWORD dwHoverTime = HOVER_DEFAULT;
 };
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
+ORVANE_EXPORT BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
 
 // Cursors: system shapes by IDC_ number. SetCursor sets the shape of the window whose
 // WM_SETCURSOR (or mouse message) is being handled, and answers the previous cursor.
@@ -135,7 +136,7 @@ inline constexpr int IDC_NO = 32648;
 inline constexpr int IDC_HAND = 32649;
 inline constexpr int IDC_APPSTARTING = 32650;
 // instance must be null; nullptr for an unknown id.
-HCURSOR LoadCursor(void* instance, int id);
-HCURSOR SetCursor(HCURSOR cursor);
+ORVANE_EXPORT HCURSOR LoadCursor(void* instance, int id);
+ORVANE_EXPORT HCURSOR SetCursor(HCURSOR cursor);
 
 }  // namespace plat::ui
