@@ -50,8 +50,9 @@ TEST(Visibility, OnlyTheMarkedEntryIsExported) {
   }
 }
 
-// A platform library exports the functions of its public headers and keeps those of its
-// src/ folder to itself (names as the compiler writes them).
+// A platform library exports the functions of its public headers, and the type information
+// of the request kinds it tells apart, and keeps its internals to itself (names as the
+// compiler writes them).
 TEST(Visibility, PlatformLibrariesExportOnlyTheirApi) {
   const struct {
     const char* library;
@@ -64,6 +65,7 @@ TEST(Visibility, PlatformLibrariesExportOnlyTheirApi) {
       {"plat_xml", "_ZN4plat9XmlCursor6SetDocESt17basic_string_viewIwSt11char_traitsIwEE",
        "_ZN4plat9XmlWriter4OpenEN4pugi8xml_nodeE"},
       {"plat_http", "_ZN4plat4http10HttpConfig13shareInstanceEv", "_ZN4plat4http11SharedState3GetEv"},
+      {"plat_http", "_ZTIN4plat4http19DownloadHttpRequestE", "_ZNK4plat4http9CookieJar6AttachEPv"},
   };
   for (const auto& c : cases) {
     DynamicLibrary lib;

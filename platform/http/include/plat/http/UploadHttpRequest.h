@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plat/Export.h"
 #include "plat/http/HttpRequest.h"
 
 namespace plat::http {
@@ -7,7 +8,8 @@ namespace plat::http {
 // A request whose body comes from a read function (POST unless another method is set).
 // Without a Content-Length header the body is sent in chunks; with one, it must be the
 // exact number of bytes the read function will give.
-class UploadHttpRequest : public HttpRequest {
+// Exported: the library tells the kinds of request apart by their type information.
+class ORVANE_EXPORT UploadHttpRequest : public HttpRequest {
  public:
   void setReadFunc(ReadFunc read) { read_ = read; }
 
