@@ -18,6 +18,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallOprLog(context);
   InstallOffline(context);
   InstallFeedback(context);
+  InstallMessages(context);
 }
 
 }  // namespace emu

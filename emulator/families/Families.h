@@ -73,4 +73,9 @@ void InstallOffline(FamilyContext& context);
 // posted; test hook "feedback".
 void InstallFeedback(FamilyContext& context);
 
+// The message service ("/extIntf/IMessage", "/devapp/IMessage", "/lumoraApp/devapp/IMessage"
+// and "delCatalogMsg" on "/devapp/ICatalog"): mailboxes with contents and receipts; contents
+// above 2 KiB are fetched from "/msgattach/ID/SN", smaller ones follow the reply.
+void InstallMessages(FamilyContext& context);
+
 }  // namespace emu
