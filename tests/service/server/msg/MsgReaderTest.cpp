@@ -251,6 +251,31 @@ TEST(MsgReaders, Contacts) {
   EXPECT_EQ(ret.contacts[1].maxTime, L"t");
 }
 
+// One message: without its detail element the status is 0 and the record stays as it was;
+// the receipts are read after the message, the XML ending at "</result>" before any tail.
+TEST(MsgReaders, MessageDetail) {
+  tagGetUniMsgByIDRet kept;
+  kept.uniMsg.msgID = L"kept";
+  kept.rcvRpt.push_back({L"r", L"s"});
+  EXPECT_EQ(CIMsg::ParseGetUniMsgByIDRet(L"<result resultCode=\"0\"><other/></result>\r\n\r\nYWJj\r\n", kept), 0);
+  EXPECT_EQ(kept.uniMsg.msgID, L"kept");
+  EXPECT_EQ(kept.rcvRpt.size(), 1u);
+
+  tagGetUniMsgByIDRet ret;
+  EXPECT_EQ(CIMsg::ParseGetUniMsgByIDRet(
+                L"<result resultCode=\"0\"><uniMsgDtlWithAtt><uniMsgDtl><rcvRpt><msgRcvRpt><rcv>early</rcv></msgRcvRpt>"
+                L"</rcvRpt><uniMsg><msgID>m</msgID></uniMsg><rcvRpt><msgRcvRpt><stat>2</stat><rcv>a</rcv></msgRcvRpt>"
+                L"<msgRcvRpt><rcv>b</rcv></msgRcvRpt></rcvRpt></uniMsgDtl></uniMsgDtlWithAtt></result>tail",
+                ret),
+            0);
+  EXPECT_EQ(ret.uniMsg.msgID, L"m");
+  ASSERT_EQ(ret.rcvRpt.size(), 2u);
+  EXPECT_EQ(ret.rcvRpt[0].rcv, L"a");
+  EXPECT_EQ(ret.rcvRpt[0].stat, L"2");
+  EXPECT_EQ(ret.rcvRpt[1].rcv, L"b");
+  EXPECT_EQ(ret.rcvRpt[1].stat, L"");
+}
+
 // Management: the description is read also with a server code.
 TEST(MsgReaders, ManagementDescription) {
   tagMgtMessageInfoRet ret;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MsgFixture.h"
+#include "service/LogFixture.h"
 #include "plat/Event.h"
 #include "plat/Text.h"
 #include "server/src/aas/Aas.h"
@@ -388,6 +389,24 @@ TEST_F(MsgRequestTest, CredentialsOnlyToConfiguredHttpsHosts) {
   EXPECT_EQ(fetches[0].scheme, "http");
   EXPECT_EQ(fetches[0].Header("Authorization"), "");
   EXPECT_EQ(fetches[0].Header("x-deviceID"), kDevice);
+}
+
+// Attachments reach the log as sizes and codes only, never as their text.
+TEST_F(MsgRequestTest, LogsSizesNotAttachmentText) {
+  const std::string small = "personal note for the log test";
+  const std::string large(2500, 'P');
+  const std::wstring id =
+      AddMessage(L"1", plat::FromUtf8(kOther), L"t", {Content(L"1", L"a.txt", small), Content(L"2", L"b.bin", large)});
+  ASSERT_FALSE(id.empty());
+  tagGetUniMsgByIDRet one;
+  ASSERT_EQ(CIMsg::GetUniMsgByID({Account(), id}, one, false, nullptr), 0);
+  const std::string smallText = plat::ToUtf8(Base64(small));
+  const std::string largeText = plat::ToUtf8(Base64(large));
+  const std::string sizeLine = "size = " + std::to_string(smallText.size());
+  const std::string log = WaitForFileText(plat::ToUtf8(CLog::Instance()->GetLogFilePath()), sizeLine);
+  EXPECT_NE(log.find(sizeLine), std::string::npos);
+  EXPECT_EQ(log.find(smallText), std::string::npos);
+  EXPECT_EQ(log.find(largeText.substr(0, 40)), std::string::npos);
 }
 
 template <class Ret>
