@@ -35,6 +35,7 @@ struct MsgCall {
   const Request& request;
   pugi::xml_node fields;
   std::string account;
+  AccountTable& accounts;
 };
 
 using MsgServe = Reply (*)(MsgState& state, const MsgCall& call);
@@ -108,6 +109,18 @@ long long Unread(const std::vector<Message>& messages) {
   return std::count_if(messages.begin(), messages.end(), [](const Message& m) { return m.readFlag != "1"; });
 }
 
+// A copy of a sent message lands, unread and incoming, in the same folder of the receiver
+// when the receiver is another account of the service.
+int Deliver(MsgState& state, AccountTable& accounts, const Message& sent) {
+  if (sent.rcv.empty() || sent.rcv == sent.owner || !accounts.Find(sent.rcv)) return 0;
+  Message copy = sent;
+  copy.owner = sent.rcv;
+  copy.drct = "1";
+  copy.readFlag = "0";
+  copy.comment.clear();
+  return state.Add(copy);
+}
+
 Reply AddMsg(MsgState& state, const MsgCall& call) {
   Message m;
   m.owner = call.account;
@@ -131,6 +144,7 @@ Reply AddMsg(MsgState& state, const MsgCall& call) {
     m.contents.push_back({sn, ChildText(c, "name"), ChildText(c, "type"), ChildText(c, "cid"), data});
   }
   if (int rc = state.Add(m)) return Result(rc);
+  if (int rc = Deliver(state, call.accounts, m)) return Result(rc);
   const std::string disk = Element("cSize", static_cast<long long>(m.contents.size())) + Element("oSize", bytes) +
                            Element("sz", bytes);
   return ServiceReply(0, Wrap("addMsgRt", Element("msgID", m.id) + Wrap("diskInfo", disk)));
@@ -305,7 +319,7 @@ Reply Serve(MsgState& state, AccountTable& accounts, const Request& request, con
   const std::string& account = session->account.account;
   const std::string named = operation.account ? ChildText(fields, operation.account) : std::string();
   if (!named.empty() && named != account) return ServiceReply(disk::kForeignAccount);
-  return operation.serve(state, {request, fields, account});
+  return operation.serve(state, {request, fields, account, accounts});
 }
 
 // A content's Base64 text, for its owner's service credential only.

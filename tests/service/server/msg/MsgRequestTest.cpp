@@ -313,6 +313,27 @@ TEST_F(MsgRequestTest, MessageLifecycle) {
   EXPECT_NE(CIMsg::GetUniMsgByID({Account(), id}, gone, false, nullptr), 0);
 }
 
+// A message to another account of the service lands unread in its mailbox with its
+// contents, which the receiver saves under its own account's folder.
+TEST_F(MsgRequestTest, DeliveredToTheReceiver) {
+  AddAccount(kOther, "other-token");
+  const std::wstring id = AddMessage(L"1", plat::FromUtf8(kOther), L"for you", {Content(L"1", L"n.txt", "hello other")});
+  ASSERT_FALSE(id.empty());
+  CAas::SetTokenInfo(plat::FromUtf8(kOther), L"other-token", plat::FromUtf8(kDevice));
+  tagGetUniMsgRet inbox;
+  ASSERT_EQ(CIMsg::GetUniMsg(ListOf(plat::FromUtf8(kOther)), inbox, false), 0);
+  ASSERT_EQ(inbox.msgLst.size(), 1u);
+  EXPECT_NE(inbox.msgLst[0].msgID, id);
+  EXPECT_EQ(inbox.msgLst[0].snd, Account());
+  EXPECT_EQ(inbox.msgLst[0].drct, L"1");
+  EXPECT_EQ(inbox.unrdMsgSum, L"1");
+  tagGetUniMsgByIDRet one;
+  ASSERT_EQ(CIMsg::GetUniMsgByID({plat::FromUtf8(kOther), inbox.msgLst[0].msgID}, one, false, nullptr), 0);
+  ASSERT_EQ(one.uniMsg.ctnLst.size(), 1u);
+  EXPECT_EQ(ReadFile(one.uniMsg.ctnLst[0].localPath), "hello other");
+  EXPECT_NE(one.uniMsg.ctnLst[0].localPath.find(L"/Orvane/" + plat::FromUtf8(kOther) + L"/MMS/"), std::wstring::npos);
+}
+
 // Folders and management: a folder's messages go with DelMsg; operate 1 marks read and 3
 // deletes, with the service's description; an unknown operate is refused with its text.
 TEST_F(MsgRequestTest, FoldersAndManagement) {
