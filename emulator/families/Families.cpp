@@ -19,6 +19,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallOffline(context);
   InstallFeedback(context);
   InstallMessages(context);
+  InstallContacts(context);
 }
 
 }  // namespace emu

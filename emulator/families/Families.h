@@ -78,4 +78,8 @@ void InstallFeedback(FamilyContext& context);
 // above 2 KiB are fetched from "/msgattach/ID/SN", smaller ones follow the reply.
 void InstallMessages(FamilyContext& context);
 
+// The contacts open API: access credentials for account-centre tickets, groups and contacts,
+// every request signed; test hook "contacts".
+void InstallContacts(FamilyContext& context);
+
 }  // namespace emu
