@@ -77,27 +77,33 @@ int CheckContactsForm(const ContactsForm& form, const std::string& accessSecret)
   return field("signature") == ContactsSignature(form, accessSecret) ? 0 : kBadSignature;
 }
 
+// A string or integer as text; empty for every other type (a query may hold anything).
+std::string QueryText(const Json::Value& value) {
+  return value.isString() || value.isIntegral() ? value.asString() : std::string();
+}
+
 bool ContainsText(const Json::Value& list, const std::string& text) {
+  if (!list.isArray()) return false;
   for (const Json::Value& entry : list) {
-    if ((entry.isString() || entry.isIntegral()) && entry.asString() == text) return true;
+    if (QueryText(entry) == text) return true;
   }
   return false;
 }
 
 bool ContactSelected(const Json::Value& item, const Json::Value& query) {
   const Json::Value& ids = query["contactIds"];
-  if (ids.isArray() && !ContainsText(ids, item["contactId"].asString())) return false;
+  if (ids.isArray() && !ContainsText(ids, QueryText(item["contactId"]))) return false;
   const Json::Value& groups = query["groupIds"];
   if (groups.isArray()) {
     bool member = false;
-    for (const Json::Value& group : groups) member = member || ContainsText(item["groups"], group.asString());
+    for (const Json::Value& group : groups) member = member || ContainsText(item["groups"], QueryText(group));
     if (!member) return false;
   }
-  return query["hasMobile"].asString() != "1" || item["mobile"].size() > 0;
+  return QueryText(query["hasMobile"]) != "1" || (item["mobile"].isArray() && item["mobile"].size() > 0);
 }
 
 std::size_t QueryNumber(const Json::Value& text, std::size_t fallback) {
-  const std::string digits = text.isString() ? text.asString() : std::string();
+  const std::string digits = QueryText(text);
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return fallback;
   return static_cast<std::size_t>(std::stoull(digits));
 }
@@ -125,7 +131,7 @@ class Contacts {
     Json::Value groups = state_.Groups(account);
     const std::vector<Json::Value> items = state_.Items(account);
     for (Json::Value& group : groups) {
-      const std::string id = group["groupId"].asString();
+      const std::string id = QueryText(group["groupId"]);
       group["totalCount"] = static_cast<int>(
           std::count_if(items.begin(), items.end(), [&id](const Json::Value& item) { return ContainsText(item["groups"], id); }));
       group["contactUserId"] = account;
