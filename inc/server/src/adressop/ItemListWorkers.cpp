@@ -53,9 +53,3 @@ bool CItemListWorkers::StopAll(plat::DWORD ms) {
   workers_.splice(workers_.end(), overrun);
   return allEnded;
 }
-
-std::size_t CItemListWorkers::Count() {
-  Take(true);
-  std::lock_guard guard(lock_);
-  return workers_.size();
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -28,7 +27,6 @@ class CItemListWorkers {
   // Every worker running now is asked to stop; true when all ended within ms. Those that
   // did not stay owned, still asked to stop.
   bool StopAll(plat::DWORD ms);
-  std::size_t Count();
 
  private:
   using Workers = std::list<std::unique_ptr<plat::Thread>>;
