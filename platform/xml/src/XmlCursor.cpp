@@ -185,6 +185,10 @@ std::wstring XmlCursor::GetAttrib(std::wstring_view name) const {
   return FromUtf8(pugi::xml_node(m_main).attribute(ToUtf8(name).c_str()).value());
 }
 
+bool XmlCursor::HasAttrib(std::wstring_view name) const {
+  return !pugi::xml_node(m_main).attribute(ToUtf8(name).c_str()).empty();
+}
+
 std::wstring XmlCursor::GetChildAttrib(std::wstring_view name) const {
   return FromUtf8(pugi::xml_node(m_child).attribute(ToUtf8(name).c_str()).value());
 }

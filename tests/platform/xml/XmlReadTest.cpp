@@ -161,6 +161,16 @@ TEST(XmlCursorRead, AttributesReadAsText) {
   EXPECT_EQ(xml.GetChildAttrib(L"resultCode"), L"");
 }
 
+// Presence of an attribute is told apart from an empty value.
+TEST(XmlCursorRead, HasAttribTellsEmptyFromAbsent) {
+  XmlCursor xml = Loaded(L"<result empty=\"\" code=\"7\"/>");
+  EXPECT_FALSE(xml.HasAttrib(L"code"));
+  ASSERT_TRUE(xml.FindElem(L"result"));
+  EXPECT_TRUE(xml.HasAttrib(L"code"));
+  EXPECT_TRUE(xml.HasAttrib(L"empty"));
+  EXPECT_FALSE(xml.HasAttrib(L"resultCode"));
+}
+
 // The data of an element is its text and CDATA, decoded and joined, child elements left
 // out; blanks are kept as sent.
 TEST(XmlCursorRead, DataOfElements) {

@@ -10,8 +10,8 @@
 // calls a non-null callback with the result and the record, and destroys the record when
 // the callback has returned.
 
-// Where a row puts the request's user data: nowhere, into the record's pUserData, as the
-// callback's third argument, or both.
+// Where a row puts the request's user data: nowhere, into the record's head (pUserData, or
+// userData for the records whose head is named so), as the callback's third argument, or both.
 enum class UserData { No, Record, Argument, Both };
 
 // When a row stores the callback in the record's lpFunction member.
@@ -37,6 +37,15 @@ constexpr bool AsArgument(UserData u) { return u == UserData::Argument || u == U
 
 // Logs text at error level for the dispatcher; null logs nothing.
 void LogRowText(const wchar_t* text);
+
+template <class Record>
+void StoreUserData(Record& record, void* userData) {
+  if constexpr (requires { record.pUserData; }) {
+    record.pUserData = userData;
+  } else {
+    record.userData = userData;
+  }
+}
 
 template <class Record>
 void StoreCallback(Record& record, void* callback) {
@@ -76,10 +85,10 @@ DispatchRow RecordRowWith(Parse parse, RowLog log = {}) {
   using namespace dispatch_detail;
   return [parse, log](const DispatchReply& reply) {
     Record record{};
-    if constexpr (InRecord(Form.userData) && !Form.userDataAfterParse) record.pUserData = reply.userData;
+    if constexpr (InRecord(Form.userData) && !Form.userDataAfterParse) StoreUserData(record, reply.userData);
     if constexpr (Form.lpFunction == CallbackMember::BeforeParse) StoreCallback(record, reply.callback);
     const int result = reply.status == 0 ? parse(reply, record) : reply.status;
-    if constexpr (InRecord(Form.userData) && Form.userDataAfterParse) record.pUserData = reply.userData;
+    if constexpr (InRecord(Form.userData) && Form.userDataAfterParse) StoreUserData(record, reply.userData);
     if constexpr (Form.lpFunction == CallbackMember::AfterParse) StoreCallback(record, reply.callback);
     CallBack<Form>(reply, result, record, log);
   };

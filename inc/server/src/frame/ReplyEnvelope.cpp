@@ -13,6 +13,7 @@ EnvelopeResult CReplyEnvelope::Open(const std::wstring& reply, plat::XmlCursor& 
     if (form.logLevel != LOG_OFF) QS_LOG(form.logLevel, reader, L"Parse Error!");
     return {false, form.missingResult};
   }
+  if (form.codeRequired && !xml.HasAttrib(L"resultCode")) return {false, form.missingResult};
   const std::wstring code = xml.GetAttrib(L"resultCode");
   if (code == L"0") return {true, 0};
   return {false, ResultCode(code)};

@@ -9,6 +9,7 @@
 struct EnvelopeForm {
   int missingResult = -50;
   int logLevel = LOG_INFO;  // level of the "Parse Error!" record; LOG_OFF writes none
+  bool codeRequired = false;  // a "result" without "resultCode" gives missingResult, not 0
 };
 
 // What opening a reply gave: payload set means "resultCode" was exactly "0" and the cursor's
@@ -25,7 +26,8 @@ class CReplyEnvelope {
  public:
   // Loads reply into xml and opens its "result". Without one: a "Parse Error!" record
   // naming reader (unless the form says none) and form.missingResult. A resultCode other
-  // than "0" gives its value (ResultCode), an absent one 0, both without payload.
+  // than "0" gives its value (ResultCode), an absent one 0 (missingResult when the form
+  // requires the code), both without payload.
   static EnvelopeResult Open(const std::wstring& reply, plat::XmlCursor& xml, const char* reader,
                              EnvelopeForm form = {});
 

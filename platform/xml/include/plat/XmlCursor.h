@@ -73,6 +73,8 @@ class ORVANE_EXPORT XmlCursor {
   std::wstring GetChildData() const;
   std::wstring GetAttrib(std::wstring_view name) const;
   std::wstring GetChildAttrib(std::wstring_view name) const;
+  // Whether the main element carries the attribute, also when its value is empty.
+  bool HasAttrib(std::wstring_view name) const;
 
   // Adds an element right after the main position (at the end of the parent's children
   // when there is none) and makes it the main position, with no child position. A CData

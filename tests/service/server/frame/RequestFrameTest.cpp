@@ -88,6 +88,17 @@ TEST(ReplyEnvelope, ResultCodes) {
   EXPECT_EQ(CReplyEnvelope::Open(L"<html/>", xml, "Test::Read", {-1, LOG_OFF}).result, -1);
 }
 
+// A form that requires the code refuses a "result" without one; an empty code is still read.
+TEST(ReplyEnvelope, CodeRequired) {
+  const EnvelopeForm form{.codeRequired = true};
+  plat::XmlCursor xml;
+  EXPECT_EQ(CReplyEnvelope::Open(L"<result/>", xml, "Test::Read", form).result, -50);
+  EXPECT_FALSE(CReplyEnvelope::Open(L"<result desc=\"ok\"><a/></result>", xml, "Test::Read", form).payload);
+  EXPECT_EQ(CReplyEnvelope::Open(L"<result resultCode=\"\"/>", xml, "Test::Read", form).result, 0);
+  EXPECT_TRUE(CReplyEnvelope::Open(L"<result resultCode=\"0\"/>", xml, "Test::Read", form).payload);
+  EXPECT_EQ(CReplyEnvelope::Open(L"<result resultCode=\"7\"/>", xml, "Test::Read", form).result, 7);
+}
+
 // A list element carries its item count; an empty one has no children.
 TEST(RequestXml, ListElements) {
   const std::vector<std::wstring> none;
