@@ -31,6 +31,7 @@ std::wstring CRequestFrame::BuildHeader(const HeaderForm& form, const SessionArg
   if (!session.sessionId.empty()) header += Line(L"x-app-sessionid: " + session.sessionId);
   header += Line(L"x-deviceID: " + session.deviceId);
   if (form.acceptLine) header += Line(L"Accept: text/xml");
+  if (form.keepAliveLine) header += Line(L"Connection: keep-alive");
   return header + lines.channelSrc + lines.userAgent;
 }
 
@@ -58,9 +59,9 @@ std::wstring CRequestFrame::HttpHeader() const {
   return m_strHttpHeader;
 }
 
-CRequestFrame::Snapshot CRequestFrame::Take() const {
+CRequestFrame::State CRequestFrame::Take() const {
   std::lock_guard guard(HeaderLock());
-  return {m_bIsInit, m_strOseUrl, m_strHttpHeader};
+  return {m_bIsInit, m_strUser, m_strOseUrl, m_strHttpHeader};
 }
 
 void CRequestFrame::LogNotInit(const char* operation) const {
@@ -69,7 +70,7 @@ void CRequestFrame::LogNotInit(const char* operation) const {
 
 std::optional<int> CRequestFrame::Send(const FrameRequest& request, const CallForm& form,
                                        std::wstring& reply) const {
-  Snapshot state = Take();
+  State state = Take();
   if (!state.init) {
     LogNotInit(request.operation);
     return form_.notInitResult;

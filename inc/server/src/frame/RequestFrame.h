@@ -27,6 +27,7 @@ struct AccountLines {
 struct HeaderForm {
   const wchar_t* contentType = L"Content-Type: text/xml";
   bool acceptLine = true;  // "Accept: text/xml" after the device line
+  bool keepAliveLine = false;  // "Connection: keep-alive" after the device and accept lines
 };
 
 // What a request class is and how it fails.
@@ -84,6 +85,17 @@ class CRequestFrame {
   std::wstring User() const;
   std::wstring HttpHeader() const;
 
+  // The stored session taken at once, for classes that build their own requests.
+  struct State {
+    bool init;
+    std::wstring user;
+    std::wstring url;
+    std::wstring header;
+  };
+  State Take() const;
+  // One "Not Init!" record for operation, unless the log unit is stopped.
+  void LogNotInit(const char* operation) const;
+
   // The operation skeleton: before Init, one "Not Init!" record and notInitResult, nothing
   // sent. Asynchronous: the queueing result (0 queued, -1 not; ret untouched). Synchronous:
   // blocks on the calling thread until the exchange ends; a transport result other than 0
@@ -103,15 +115,6 @@ class CRequestFrame {
   static std::wstring BuildHeader(const HeaderForm& form, const SessionArgs& session, const AccountLines& lines);
 
  private:
-  struct Snapshot {
-    bool init;
-    std::wstring url;
-    std::wstring header;
-  };
-
-  Snapshot Take() const;
-  void LogNotInit(const char* operation) const;
-
   const FrameForm form_;
   bool m_bIsInit = false;
   std::wstring m_strUser;

@@ -39,6 +39,17 @@ TEST(RequestFrameHeader, FormVariationsAndEmptyDevice) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Accept: text/xml"), 0);
 }
 
+// A keep-alive form puts "Connection: keep-alive" after the device line and before the
+// account's lines.
+TEST(RequestFrameHeader, KeepAliveLine) {
+  const HeaderForm form{.acceptLine = false, .keepAliveLine = true};
+  const std::vector<std::wstring> lines = HeaderLines(CRequestFrame::BuildHeader(form, Session(), kLines));
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[3], L"x-deviceID: dev-1");
+  EXPECT_EQ(lines[4], L"Connection: keep-alive");
+  EXPECT_EQ(lines[5], L"x-zentrix-channelSrc:7");
+}
+
 // The credential is RFC 4648 Base64 of its bytes, unbroken however long; non-ASCII as UTF-8.
 TEST(RequestFrameHeader, BasicCredential) {
   const struct {
