@@ -4,9 +4,9 @@ if(ORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   set(ORVANE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
-  # Test code is built for compile speed: light optimisation, no debug info, and one
+  # Test code is built for compile speed: no optimisation, no debug info, and one
   # precompiled header of GoogleTest shared by every test program.
-  set(ORVANE_TEST_COMPILE_OPTIONS -O1 -g0 -fPIC)
+  set(ORVANE_TEST_COMPILE_OPTIONS -O0 -g0 -fPIC)
   add_executable(orvane_test_pch ${CMAKE_CURRENT_LIST_DIR}/TestPch.cpp)
   target_link_libraries(orvane_test_pch PRIVATE orvane::policy GTest::gtest GTest::gmock)
   target_compile_options(orvane_test_pch PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
