@@ -26,9 +26,8 @@ enum class WriteResult { Ok, NoBuffer, OpenFailed, ShortWrite };
 
 struct Written {
   WriteResult result = WriteResult::Ok;
-  int decoded = 0;
-  long long written = 0;
-  int error = 0;  // errno of a failed open or write
+  long long written = 0;  // bytes written
+  int error = 0;          // errno of a failed open
 };
 
 // The decoded bytes of a Base64 text; false when no buffer could be had.
@@ -64,13 +63,11 @@ Written WriteBase64File(const std::wstring& base64, const std::wstring& file) {
   Written out;
   std::string bytes;
   if (!DecodeBytes(base64, &bytes)) return {WriteResult::NoBuffer};
-  out.decoded = static_cast<int>(bytes.size());
   const std::string path = plat::ToUtf8(file);
   std::string temp = FolderOf(path) + "/.attachment-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return {WriteResult::OpenFailed, out.decoded, 0, errno};
+  if (fd < 0) return {WriteResult::OpenFailed, 0, errno};
   out.written = WriteAll(fd, bytes);
-  out.error = errno;
   const bool closed = close(fd) == 0;
   if (out.written != static_cast<long long>(bytes.size()) || !closed || rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());
