@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "CalDav/CalDav.h"
+#include "plat/Text.h"
+#include "server/src/log/Log.h"
+#include "service/LogFixture.h"
 
 namespace {
 
@@ -178,6 +181,25 @@ TEST(CalDavReader, ReportReplyWithoutMultistatus) {
     EXPECT_EQ(CCalDav::ParseMultigetQuery(body, kOk, got), -1) << body;
     EXPECT_EQ(CCalDav::ParseConditionQuery(body, kOk, queried), -1) << body;
     EXPECT_EQ(synced.syncToken, L"kept");
+  }
+}
+
+// Replies reach the log as sizes and codes: no calendar text, etag or href.
+TEST(CalDavLog, RepliesLoggedAsSizes) {
+  CLog::Instance()->SetLevel(LOG_TRACE);
+  tagMultigetQueryRet got;
+  CCalDav::ParseMultigetQuery(L"<multistatus xmlns=\"DAV:\"><response><href>/c/Secret-Uid-1.ics</href><propstat>"
+                              L"<prop><getetag>Etag-22</getetag><calendar-data xmlns=\"urn:ietf:params:xml:ns:caldav\">"
+                              L"SUMMARY:Private-33</calendar-data></prop></propstat></response></multistatus>",
+                              kOk, got);
+  tagDetectOptionsAndDAVRet options;
+  CCalDav::ParseDetectOptionsAndDAV(L"Moved-44", L"HTTP/1.1 302 Found\r\nLocation: /Moved-44\r\n\r\n", options);
+  const std::string path = plat::ToUtf8(CLog::Instance()->GetLogFilePath());
+  const std::string text = WaitForFileText(path, "CCalDav::ParseDetectOptionsAndDAV");
+  EXPECT_NE(text.find("CCalDav::ParseMultigetQuery"), std::string::npos);
+  EXPECT_NE(text.find("iRet=302"), std::string::npos);
+  for (const char* secret : {"Secret-Uid-1", "Etag-22", "Private-33", "Moved-44"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
   }
 }
 
