@@ -30,7 +30,7 @@ std::wstring CRequestFrame::BuildHeader(const HeaderForm& form, const SessionArg
   header += Line(L"pragma: no-cache");
   if (!session.sessionId.empty()) header += Line(L"x-app-sessionid: " + session.sessionId);
   header += Line(L"x-deviceID: " + session.deviceId);
-  if (form.acceptLine) header += Line(L"Accept: text/xml");
+  if (form.acceptLine) header += Line(form.acceptText);
   if (form.keepAliveLine) header += Line(L"Connection: keep-alive");
   return header + lines.channelSrc + lines.userAgent;
 }
@@ -75,7 +75,7 @@ std::optional<int> CRequestFrame::Send(const FrameRequest& request, const CallFo
     LogNotInit(request.operation);
     return form_.notInitResult;
   }
-  std::wstring url = state.url + form_.requestPath;
+  std::wstring url = state.url + (request.requestPath != nullptr ? request.requestPath : form_.requestPath);
   std::wstring header = request.ignoreEvent ? state.header + kIgnoreEvent : state.header;
   std::wstring body = form_.declaration + request.document;
   if (form.async) {

@@ -26,7 +26,8 @@ struct AccountLines {
 // How a class's header block differs from the standard one.
 struct HeaderForm {
   const wchar_t* contentType = L"Content-Type: text/xml";
-  bool acceptLine = true;  // "Accept: text/xml" after the device line
+  bool acceptLine = true;  // acceptText after the device line
+  const wchar_t* acceptText = L"Accept: text/xml";
   bool keepAliveLine = false;  // "Connection: keep-alive" after the device and accept lines
 };
 
@@ -60,6 +61,7 @@ struct FrameRequest {
   EN_CALLBACK code;       // carried to the dispatcher with an asynchronous request
   std::wstring document;  // the XML document, without declaration
   bool ignoreEvent = false;  // adds "x-EventID:IGNORE_EVENT" to this request only
+  const wchar_t* requestPath = nullptr;  // in place of the class's path; null keeps it
 };
 
 // The shared state and request road of one static request class: the session stored by
