@@ -20,6 +20,9 @@ void InstallFamilies(FamilyContext& context) {
   InstallFeedback(context);
   InstallMessages(context);
   InstallContacts(context);
+  InstallTimeline(context);
+  InstallMarket(context);
+  InstallPublicAccounts(context);
 }
 
 }  // namespace emu

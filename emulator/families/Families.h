@@ -82,4 +82,16 @@ void InstallMessages(FamilyContext& context);
 // every request signed; test hook "contacts".
 void InstallContacts(FamilyContext& context);
 
+// The timeline ("/devapp/oxel_timeline.IEvent"): events created, read and withdrawn by their
+// signed-in owner.
+void InstallTimeline(FamilyContext& context);
+
+// The marketing service on "MARKET_HTTP": push messages and clicks, free-space missions,
+// adverts and their pictures; test hook "market-advert".
+void InstallMarket(FamilyContext& context);
+
+// Public accounts ("/devapp/oxel_share.IPubAcc"): listed, searched and paged, subscribed and
+// cancelled per account.
+void InstallPublicAccounts(FamilyContext& context);
+
 }  // namespace emu
