@@ -1,44 +1,17 @@
 #include "server/src/market/AdvertPicture.h"
 
 #include <atomic>
-#include <cctype>
-#include <cwctype>
 #include <vector>
 
 #include "http/httpx/HttpX.h"
 #include "server/src/aas/Aas.h"
-#include "server/src/certstore/CertHost.h"
-#include "server/src/config/IConfig.h"
 #include "server/src/task/TaskInfo.h"
+#include "server/src/transfer/TransferAddress.h"
 
 namespace {
 
 constexpr plat::DWORD kNormalFile = 128;
 constexpr wchar_t kForbiddenInName[] = L"\\/:*?\"<>|";
-
-bool IsHttps(const std::wstring& url) {
-  constexpr std::wstring_view kScheme = L"https://";
-  if (url.size() < kScheme.size()) return false;
-  for (std::size_t i = 0; i < kScheme.size(); ++i) {
-    if (static_cast<wchar_t>(std::towlower(url[i])) != kScheme[i]) return false;
-  }
-  return true;
-}
-
-bool SameHost(std::string a, std::string b) {
-  for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return !a.empty() && a == b;
-}
-
-// The https addresses of the configuration whose hosts may receive the session id.
-bool IsConfiguredHttpsHost(const std::string& host) {
-  const tagConfigParam* config = CIConfig::GetConfigParam();
-  for (const std::wstring* address : {&config->MARKET_HTTP, &config->OSE_HTTPS}) {
-    if (IsHttps(*address) && SameHost(CertHost::OfUrl(*address), host)) return true;
-  }
-  return false;
-}
 
 // The task is freed by whichever of the two ends comes last: the waiting side when it is
 // done with it, or the engine's completion callback.
@@ -73,7 +46,7 @@ std::wstring AdvertPictureName(const std::wstring& url) {
 }
 
 std::wstring AdvertPictureHeader(const std::wstring& url) {
-  if (!IsHttps(url) || !IsConfiguredHttpsHost(CertHost::OfUrl(url))) return {};
+  if (!CTransferAddress::IsTrusted(url, L"")) return {};
   return L"x-app-sessionid: " + CAas::GetAppSessionID() + L"\r\n";
 }
 

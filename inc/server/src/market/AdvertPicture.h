@@ -21,8 +21,8 @@ struct PictureWait {
 std::wstring AdvertPictureName(const std::wstring& url);
 
 // The header block of a picture request: the "x-app-sessionid" line of the application-lock
-// session only for an https URL whose host is that of the configured "MARKET_HTTP" or
-// "OSE_HTTPS" address (itself https), else nothing. The engine verifies the TLS peer.
+// session only for an https URL of a configured host (CTransferAddress::IsTrusted), else
+// nothing. The engine verifies the TLS peer.
 std::wstring AdvertPictureHeader(const std::wstring& url);
 
 // Downloads url into folder + AdvertPictureName(url); folder holds that path afterwards.

@@ -25,8 +25,8 @@ class CRequestFrame;
 // name of its URL. Synchronously on the calling thread; asynchronously on the advert worker,
 // so that the engine thread that delivered the reply returns at once: the callback then runs
 // on the worker once the pictures are done. Each picture is waited for at most
-// kPictureWaitMs of the process clock; the session id goes only to the HTTPS hosts of the
-// configured marketing and service addresses.
+// kPictureWaitMs of the process clock; the session id goes only to configured hosts over
+// HTTPS.
 class ORVANE_EXPORT CIMarket {
  public:
   static constexpr plat::DWORD kPictureWaitMs = 60000;
