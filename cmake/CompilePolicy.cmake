@@ -47,8 +47,12 @@ if(ORVANE_WARNINGS_AS_ERRORS)
 endif()
 # mold links several times faster than ld.bfd; scripts/deps installs it.
 find_program(ORVANE_MOLD mold)
+# Each loadable segment starts on a page of its own: mold 1.10 may otherwise put a program's
+# zero-sized TLS image, the start of its read-only-after-relocation range, just before the
+# page of the writable segment, and the loader then fails to protect that range ("cannot
+# apply additional memory protection after relocation").
 if(ORVANE_MOLD)
-  target_link_options(orvane_policy INTERFACE -fuse-ld=mold)
+  target_link_options(orvane_policy INTERFACE -fuse-ld=mold -Wl,-z,separate-loadable-segments)
 endif()
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
