@@ -32,7 +32,9 @@ void PrintStartLines(const emu::Emulator& emulator, const emu::Options& options)
   if (!options.clientHome.empty()) std::cout << "  client home: " << options.clientHome << "\n";
   if (options.seedDemo) {
     std::cout << "  demo account: " << emu::kDemoAccount.account
-              << "  password: " << emu::kDemoAccount.password << "\n";
+              << "  password: " << emu::kDemoAccount.password << "\n"
+              << "  second demo account: " << emu::kDemoAccount2.account
+              << "  password: " << emu::kDemoAccount2.password << "\n";
   }
   std::cout << std::flush;
 }

@@ -141,6 +141,8 @@ int Emulator::WriteState() {
   if (options_.seedDemo) {
     state.demoAccount = kDemoAccount.account;
     state.demoPassword = kDemoAccount.password;
+    state.demoAccount2 = kDemoAccount2.account;
+    state.demoPassword2 = kDemoAccount2.password;
   }
   return WriteStateFile(options_.stateFile, state);
 }

@@ -3,7 +3,10 @@
 namespace emu {
 
 int SeedDemo(AccountTable& accounts) {
-  return accounts.Add(kDemoAccount.account, kDemoAccount.password, kDemoAccount.userId);
+  for (const DemoAccount& demo : {kDemoAccount, kDemoAccount2}) {
+    if (int rc = accounts.Add(demo.account, demo.password, demo.userId)) return rc;
+  }
+  return 0;
 }
 
 }  // namespace emu

@@ -4,7 +4,7 @@
 
 namespace emu {
 
-// The demo account of --seed demo, which scripts/run signs in with.
+// The demo accounts of --seed demo, which scripts/run signs in with.
 struct DemoAccount {
   const char* account;  // an 11-digit mobile number
   const char* password;
@@ -12,6 +12,8 @@ struct DemoAccount {
 };
 
 inline constexpr DemoAccount kDemoAccount{"13800138000", "Demo1234", "100000001"};
+// The second demo account, so that two users can share with each other.
+inline constexpr DemoAccount kDemoAccount2{"13800138001", "Demo5678", "100000002"};
 
 // Adds the demo data unless present. Families with demo data of their own add it here.
 // 0 or an SQLite code.

@@ -16,6 +16,8 @@ int WriteStateFile(const std::string& path, const StateInfo& state) {
   if (!state.demoAccount.empty()) {
     json["demo_account"] = state.demoAccount;
     json["demo_password"] = state.demoPassword;
+    json["demo_account2"] = state.demoAccount2;
+    json["demo_password2"] = state.demoPassword2;
   }
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "  ";

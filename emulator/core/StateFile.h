@@ -13,10 +13,13 @@ struct StateInfo {
   int pid = 0;
   std::string demoAccount;   // empty without --seed demo
   std::string demoPassword;
+  std::string demoAccount2;  // the second demo account
+  std::string demoPassword2;
 };
 
 // Writes the state as a JSON object (http_port, https_port, ca_cert, data, pid, and
-// demo_account / demo_password when seeded) atomically. 0 or an errno value.
+// demo_account / demo_password and demo_account2 / demo_password2 when
+// seeded) atomically. 0 or an errno value.
 int WriteStateFile(const std::string& path, const StateInfo& state);
 
 }  // namespace emu

@@ -23,6 +23,8 @@ void InstallFamilies(FamilyContext& context) {
   InstallTimeline(context);
   InstallMarket(context);
   InstallPublicAccounts(context);
+  InstallShares(context);
+  InstallLinks(context);
 }
 
 }  // namespace emu

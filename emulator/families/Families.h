@@ -94,4 +94,13 @@ void InstallMarket(FamilyContext& context);
 // cancelled per account.
 void InstallPublicAccounts(FamilyContext& context);
 
+// Shares between accounts ("/devapp/oxel_share.IShare") and the folder listing of a share
+// ("/devapp/oxel_nd.ICatalog"), over the disk's state.
+void InstallShares(FamilyContext& context);
+
+// Public links over the disk ("/devapp/IOutLink") with ticket downloads, and the link
+// notifications ("/devapp/oxel_message.IMessage"), recorded and listed by the test hook
+// "notify".
+void InstallLinks(FamilyContext& context);
+
 }  // namespace emu

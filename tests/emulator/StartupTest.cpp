@@ -83,7 +83,7 @@ int FreePortPair() {
   return 0;
 }
 
-// The state file carries the ports, the CA and, seeded, the demo account for scripts/run.
+// The state file carries the ports, the CA and, seeded, the two demo accounts for scripts/run.
 TEST(EmulatorStartup, StateFileNamesPortsCaAndDemoAccount) {
   support::Emulator emulator;
   ASSERT_TRUE(emulator.Running()) << emulator.Error();
@@ -94,6 +94,11 @@ TEST(EmulatorStartup, StateFileNamesPortsCaAndDemoAccount) {
   EXPECT_TRUE(std::regex_match(emulator.DemoAccount(), std::regex("1[0-9]{10}"))) << emulator.DemoAccount();
   EXPECT_FALSE(emulator.DemoPassword().empty());
   EXPECT_NE(emulator.Output().find(emulator.DemoAccount()), std::string::npos) << "printed at start";
+  EXPECT_TRUE(std::regex_match(emulator.DemoAccount2(), std::regex("1[0-9]{10}"))) << emulator.DemoAccount2();
+  EXPECT_NE(emulator.DemoAccount2(), emulator.DemoAccount());
+  EXPECT_EQ(state["demo_password2"].asString(), emulator.DemoPassword2());
+  EXPECT_FALSE(emulator.DemoPassword2().empty());
+  EXPECT_NE(emulator.Output().find(emulator.DemoAccount2()), std::string::npos) << "printed at start";
 }
 
 TEST(EmulatorStartup, WithoutSeedThereIsNoDemoAccount) {
@@ -207,6 +212,7 @@ TEST(EmulatorStartup, ResetStateEmptiesStoreAndBlobs) {
   ASSERT_TRUE(emulator.Reset(true));
   EXPECT_EQ(count("account = '13900000000'"), 0);
   EXPECT_EQ(count(("account = '" + emulator.DemoAccount() + "'").c_str()), 1);
+  EXPECT_EQ(count(("account = '" + emulator.DemoAccount2() + "'").c_str()), 1);
   EXPECT_NE(::access((emulator.DataDir() + "/blobs/leftover").c_str(), F_OK), 0);
   EXPECT_TRUE(IsFolder(emulator.DataDir() + "/blobs"));
   sqlite3_close(db);

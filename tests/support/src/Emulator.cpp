@@ -177,6 +177,8 @@ bool Emulator::ReadState() {
   caCert_ = state["ca_cert"].asString();
   demoAccount_ = state.get("demo_account", "").asString();
   demoPassword_ = state.get("demo_password", "").asString();
+  demoAccount2_ = state.get("demo_account2", "").asString();
+  demoPassword2_ = state.get("demo_password2", "").asString();
   return httpPort_ > 0 && httpsPort_ > 0;
 }
 

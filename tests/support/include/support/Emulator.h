@@ -72,6 +72,8 @@ class Emulator {
   const std::string& CaCert() const { return caCert_; }
   const std::string& DemoAccount() const { return demoAccount_; }
   const std::string& DemoPassword() const { return demoPassword_; }
+  const std::string& DemoAccount2() const { return demoAccount2_; }
+  const std::string& DemoPassword2() const { return demoPassword2_; }
   const std::string& DataDir() const { return dataDir_; }
   const std::string& StatePath() const { return statePath_; }
   std::string Output() const;  // what the emulator printed so far
@@ -103,6 +105,8 @@ class Emulator {
   std::string caCert_;
   std::string demoAccount_;
   std::string demoPassword_;
+  std::string demoAccount2_;
+  std::string demoPassword2_;
 };
 
 }  // namespace support
