@@ -28,12 +28,6 @@ const bool kRows = CDispatchTable::AddRows({
     {EN_SHARE_GETCATALOGINFOS, RecordRow<kBoth>(&CIShare::ParseGetCatalogInfos)},
 });
 
-// The catalogue service takes the folder listing of a share on the same session.
-CRequestFrame& CatalogFrame() {
-  static CRequestFrame frame(ShareFrameForm("CIShare", kCatalogPath, kXmlDeclUtf8));
-  return frame;
-}
-
 void AddSharee(plat::XmlCursor& xml, const tagShareeInfo& info) {
   xml.AddChildElem(L"shareeInfo");
   xml.IntoElem();
@@ -70,10 +64,12 @@ void AddIdLists(plat::XmlCursor& xml, const std::vector<std::wstring>& catalogs,
   AddShareTextList(xml, L"contentIDList", L"String", contents);
 }
 
+// One request on the class's path, or on path when given.
 template <class Ret, class Callback>
 int Send(const CRequestFrame& frame, const char* operation, EN_CALLBACK code, std::wstring document, Ret& ret,
-         Callback callback, void* userData, int (*reader)(const std::wstring&, Ret&)) {
-  return frame.Call({operation, code, std::move(document)},
+         Callback callback, void* userData, int (*reader)(const std::wstring&, Ret&),
+         const wchar_t* path = nullptr) {
+  return frame.Call({operation, code, std::move(document), false, path},
                     CallForm::Callback(reinterpret_cast<void*>(callback), userData), ret, reader);
 }
 
@@ -87,10 +83,7 @@ CRequestFrame& CIShare::Frame() {
 void CIShare::InitIShare(const std::wstring& user, const std::wstring& baseUrl, const std::wstring& token,
                          const std::wstring& deviceId, const std::wstring& sessionId) {
   QS_LOG(LOG_INFO, "CIShare::InitIShare", L"user[%s] url[%s]", user, baseUrl);
-  const SessionArgs session{user, baseUrl, token, deviceId, sessionId};
-  const AccountLines lines{CAas::GetChannelSrcHeader(), CAas::GetUserAgent()};
-  Frame().Init(session, lines);
-  CatalogFrame().Init(session, lines);
+  Frame().Init({user, baseUrl, token, deviceId, sessionId}, {CAas::GetChannelSrcHeader(), CAas::GetUserAgent()});
 }
 
 int CIShare::inviteShare(const tagInviteShareReq& req, tagInviteShareRet& ret,
@@ -167,6 +160,7 @@ int CIShare::getCatalogInfos(const tagGetCatalogInfosReq& req, tagGetCatalogInfo
     AddChildren(xml, {{L"account", req.account}, {L"ctlgID", req.ctlgID}});
     AddPageToken(xml, req.order, req.orderField, req.startRange, req.endRange);
   });
-  return Send(CatalogFrame(), "CIShare::getCatalogInfos", EN_SHARE_GETCATALOGINFOS, std::move(document), ret,
-              callback, userData, &ParseGetCatalogInfos);
+  // The folder listing of a share goes to the catalogue service on the same session.
+  return Send(Frame(), "CIShare::getCatalogInfos", EN_SHARE_GETCATALOGINFOS, std::move(document), ret, callback,
+              userData, &ParseGetCatalogInfos, kCatalogPath);
 }
