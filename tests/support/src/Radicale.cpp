@@ -12,7 +12,7 @@ constexpr char kRadicale[] = "/usr/bin/radicale";
 
 }  // namespace
 
-Radicale::Radicale() {
+Radicale::Radicale(Auth auth) : auth_(auth) {
   std::filesystem::create_directories(temp_.File("collections/collection-root"));
   WriteFile(temp_.File("users"), "");
   WriteFile(temp_.File("rights"), "[all]\nuser: .+\ncollection: .*\npermissions: RrWw\n");
@@ -45,10 +45,14 @@ bool Radicale::Start() {
     error_ = "no free port";
     return false;
   }
+  const std::string authSection =
+      auth_ == Auth::AnyPassword
+          ? "[auth]\ntype = none\n"
+          : "[auth]\ntype = htpasswd\nhtpasswd_filename = " + temp_.File("users") +
+                "\nhtpasswd_encryption = plain\ndelay = 0\n";
   WriteFile(temp_.File("config"),
-            "[server]\nhosts = 127.0.0.1:" + std::to_string(port_) +
-                "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " + temp_.File("users") +
-                "\nhtpasswd_encryption = plain\ndelay = 0\n[rights]\ntype = from_file\nfile = " + temp_.File("rights") +
+            "[server]\nhosts = 127.0.0.1:" + std::to_string(port_) + "\n" + authSection +
+                "[rights]\ntype = from_file\nfile = " + temp_.File("rights") +
                 "\n[storage]\nfilesystem_folder = " + temp_.File("collections") +
                 "\n[web]\ntype = none\n[logging]\nlevel = warning\n");
   return process_.Start({"setpriv", "--pdeathsig", "TERM", kRadicale, "--config", temp_.File("config")},

@@ -9,14 +9,19 @@ namespace support {
 
 // A Radicale CalDAV server (Debian radicale) on a free loopback port, with its
 // configuration, collections and log in a temporary folder. Requests need Basic
-// credentials of an account added with AddAccount (htpasswd in plain text); every signed-in
+// credentials of an account added with AddAccount (htpasswd in plain text) unless the
+// server lets any password in; every signed-in
 // account may read and write every collection, at any depth. The constructor returns once
 // the server answers, or when it gave up (Running() false, Error() says why). The server
 // is stopped by the destructor: SIGTERM, a bounded wait, then SIGKILL; it also gets
 // SIGTERM when the thread that made the fixture ends.
 class Radicale {
  public:
-  Radicale();
+  // Who gets in: the accounts added with AddAccount, or any Basic user with any password
+  // (for a client whose token is issued at each sign-in).
+  enum class Auth { Accounts, AnyPassword };
+
+  explicit Radicale(Auth auth = Auth::Accounts);
   ~Radicale() = default;
   Radicale(const Radicale&) = delete;
   Radicale& operator=(const Radicale&) = delete;
@@ -36,6 +41,7 @@ class Radicale {
  private:
   bool Start();
 
+  Auth auth_;
   TempDir temp_;
   ServerProcess process_;
   std::string error_;
