@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "plat/Folders.h"
+#include "plat/Ini.h"
+#include "plat/Text.h"
 #include "support/EmulatorSuite.h"
 #include "support/ProgramRun.h"
+#include "support/Radicale.h"
 
 namespace {
 
@@ -87,6 +90,67 @@ TEST_F(QsShareTool, Refusals) {
   EXPECT_THAT(FirstErrors({"invite", "Music", "13999999999"}), HasSubstr("result 204019404"));
   EXPECT_THAT(FirstErrors({"unlink", "0123456789abcdef"}), HasSubstr("unlink failed with result 204039404"));
   EXPECT_NE(RunAs(emulator_->DemoAccount(), "wrong", {"links"}).exitCode, 0);
+}
+
+// The calendar commands on the first account's calendar, kept by a Radicale that the
+// client home's "CAL_HTTP" names. Radicale takes any password: the token changes with each
+// sign-in. Each test starts with an empty calendar.
+class QsShareCalendar : public QsShareTool {
+ protected:
+  static void SetUpTestSuite() {
+    QsShareTool::SetUpTestSuite();
+    radicale_ = new support::Radicale(support::Radicale::Auth::AnyPassword);
+    plat::IniSetString(plat::FromUtf8(home_->File("config/sdkconfig.ini")), L"SDK", L"CAL_HTTP",
+                       plat::FromUtf8(radicale_->Url("")));
+  }
+  static void TearDownTestSuite() {
+    delete radicale_;
+    radicale_ = nullptr;
+    QsShareTool::TearDownTestSuite();
+  }
+  void SetUp() override {
+    QsShareTool::SetUp();
+    ASSERT_TRUE(radicale_->Running()) << radicale_->Error();
+    radicale_->AddCalendar("/cal/dav/user/86" + emulator_->DemoAccount() + "/calendar/");
+  }
+
+  static support::Radicale* radicale_;
+};
+
+support::Radicale* QsShareCalendar::radicale_ = nullptr;
+
+// Events put, listed with summaries that need escaping, one replaced and one deleted.
+TEST_F(QsShareCalendar, Session) {
+  ASSERT_EQ(First({"cal-put", "standup", "Stand-up", "20261215T090000Z", "20261215T091500Z"}).exitCode, 0);
+  ASSERT_EQ(First({"cal-put", "review", "Review; part 1, room \\B", "20261215T140000Z", "20261215T150000Z"}).exitCode,
+            0);
+  const support::ProgramRun listed = First({"cal-list"});
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(listed.output, "review\tReview; part 1, room \\B\nstandup\tStand-up\n");
+
+  ASSERT_EQ(First({"cal-put", "standup", "Stand-up, moved", "20261215T100000Z", "20261215T101500Z"}).exitCode, 0);
+  ASSERT_EQ(First({"cal-del", "review"}).exitCode, 0);
+  EXPECT_EQ(First({"cal-list"}).output, "standup\tStand-up, moved\n");
+}
+
+// Refusals: a missing event (1, named on standard error), a time not in UTC form or a
+// wrong count of arguments (2); the calendar stays empty.
+TEST_F(QsShareCalendar, Refusals) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+  } cases[] = {
+      {{"cal-del", "nosuch"}, 1},
+      {{"cal-put", "a", "A", "20261215T090000", "20261215T100000Z"}, 2},
+      {{"cal-put", "a", "A", "2026-12-15T09:00Z", "20261215T100000Z"}, 2},
+      {{"cal-put", "a", "A", "20261215T090000Z"}, 2},
+      {{"cal-list", "extra"}, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(First(c.arguments).exitCode, c.exitCode) << c.arguments[1];
+  }
+  EXPECT_THAT(FirstErrors({"cal-del", "nosuch"}), HasSubstr("qs-share: nosuch: no such event"));
+  EXPECT_EQ(First({"cal-list"}).output, "");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "ShareTool.h"
 
+#include <cctype>
 #include <cwchar>
 
+#include "CalendarCommands.h"
 #include "plat/Text.h"
 #include "server/src/aas/Aas.h"
 #include "server/src/share/IOutLink.h"
@@ -10,6 +12,7 @@
 const ShareTool::Command ShareTool::kCommands[] = {
     {"link", 1, 1, &ShareTool::Link},     {"links", 0, 0, &ShareTool::Links},   {"unlink", 1, 1, &ShareTool::Unlink},
     {"invite", 2, 2, &ShareTool::Invite}, {"shares", 1, 1, &ShareTool::Shares}, {"leave", 1, 1, &ShareTool::Leave},
+    {"cal-put", 4, 4, &ShareTool::CalPut}, {"cal-list", 0, 0, &ShareTool::CalList}, {"cal-del", 1, 1, &ShareTool::CalDel},
 };
 
 namespace {
@@ -36,6 +39,15 @@ std::wstring ShareId(const tagDetailShareRspInfo& share) {
 }
 
 bool IsFolder(const tagDetailShareRspInfo& share) { return !share.catalogInfo.catalogID.empty(); }
+
+// An iCalendar date-time in UTC: 8 digits, "T", 6 digits, "Z".
+bool IsUtcTime(const std::string& text) {
+  if (text.size() != 16 || text[8] != 'T' || text[15] != 'Z') return false;
+  for (std::size_t i = 0; i < 15; ++i) {
+    if (i != 8 && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -65,8 +77,8 @@ int ShareTool::Fail(const std::string& what, int code) {
   return ExitStatus(code);
 }
 
-int ShareTool::Missing(const std::string& what) {
-  err_ += "qs-share: " + (what.empty() ? std::string("/") : what) + ": no such file, folder or share\n";
+int ShareTool::Missing(const std::string& what, const char* kind) {
+  err_ += "qs-share: " + (what.empty() ? std::string("/") : what) + ": no such " + kind + "\n";
   return 1;
 }
 
@@ -170,4 +182,21 @@ int ShareTool::Leave(const Args& args) {
     return rc == 0 ? 0 : Fail("leave", rc);
   }
   return Missing(args[0]);
+}
+
+int ShareTool::CalPut(const Args& args) {
+  if (!IsUtcTime(args[2]) || !IsUtcTime(args[3])) return Usage();
+  const int rc = calendarcmd::Put(args[0], args[1], args[2], args[3]);
+  return rc == 0 ? 0 : Fail("cal-put", rc);
+}
+
+int ShareTool::CalList(const Args&) {
+  const int rc = calendarcmd::List(&out_);
+  return rc == 0 ? 0 : Fail("cal-list", rc);
+}
+
+int ShareTool::CalDel(const Args& args) {
+  bool found = false;
+  if (int rc = calendarcmd::Delete(args[0], &found)) return Fail("cal-del", rc);
+  return found ? 0 : Missing(args[0], "event");
 }
