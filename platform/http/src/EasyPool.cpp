@@ -20,6 +20,9 @@ CURL* EasyPool::Take() {
 
 void EasyPool::Give(CURL* easy) {
   if (easy == nullptr) return;
+  // A reset forgets the cookie-file list that a request set up but never ran, without
+  // freeing it: clear it first.
+  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
   curl_easy_reset(easy);
   {
     std::lock_guard lock(lock_);
