@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -267,11 +269,17 @@ TEST_F(WinInetRequest, StallIsTimedOnTheProcessClock) {
   options.timeoutMs = 60000;
   CWinInetRequest request;
   ASSERT_EQ(request.Open(options), HTTPX_OK);
+  // The clock moves on until the request ends: where in the stall the request starts to
+  // measure depends on the scheduler.
+  std::atomic<bool> ended{false};
   std::thread advancer([&] {
-    for (int i = 0; i < 2000 && server.Connections() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    clock.Advance(60000);
+    while (!ended) {
+      if (server.Connections() > 0) clock.Advance(1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
   EXPECT_EQ(request.Send(nullptr), HTTPX_ERR_SEND);
+  ended = true;
   advancer.join();
   EXPECT_EQ(request.LastError(), ERROR_INTERNET_TIMEOUT);
 }
