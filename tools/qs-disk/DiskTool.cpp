@@ -11,6 +11,8 @@ const DiskTool::Command DiskTool::kCommands[] = {
     {"put", 2, 2, &DiskTool::Put},  {"get", 2, 2, &DiskTool::Get},   {"info", 0, 0, &DiskTool::Info},
 };
 
+int DiskTool::Run(const Args& args) { return RunCommand(args, kCommands); }
+
 namespace {
 
 constexpr char kRootStays[] = "the root is never moved, copied or deleted";
@@ -29,31 +31,6 @@ std::wstring BaseName(const std::string& path) {
 }
 
 }  // namespace
-
-int DiskTool::Run(const Args& args) {
-  if (args.size() < 3) {
-    err_ += kDiskUsage;
-    return 2;
-  }
-  const Args rest(args.begin() + 3, args.end());
-  for (const Command& command : kCommands) {
-    if (args[2] != command.name) continue;
-    if (rest.size() < command.minArgs || rest.size() > command.maxArgs) break;
-    if (int rc = login_.Run({args[0], args[1]}); rc != 0) {
-      err_ += login_.Err();
-      return rc;
-    }
-    disk_ = std::make_unique<CloudDisk>(CAas::GetUser());
-    return (this->*command.run)(rest);
-  }
-  err_ += kDiskUsage;
-  return 2;
-}
-
-int DiskTool::Fail(const std::string& what, int code) {
-  err_ += "qs-disk: " + what + " failed with result " + std::to_string(code) + "\n";
-  return ExitStatus(code);
-}
 
 int DiskTool::TransferResult(const char* what, int code, unsigned state) {
   if (code == 0) return 0;

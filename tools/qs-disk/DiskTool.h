@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CloudDisk.h"
-#include "LoginTool.h"
+#include "CloudTool.h"
 
 inline constexpr char kDiskUsage[] =
     "usage: qs-disk ACCOUNT PASSWORD COMMAND [ARGS]\n"
@@ -26,27 +25,14 @@ inline constexpr char kDiskUsage[] =
 
 // One sign-in and one command against the cloud disk. Output is collected as text: what
 // the command lists on Out, failures on Err.
-class DiskTool {
+class DiskTool : public CloudTool<DiskTool> {
  public:
-  DiskTool() = default;
-  DiskTool(const DiskTool&) = delete;
-  DiskTool& operator=(const DiskTool&) = delete;
+  DiskTool() : CloudTool("qs-disk", kDiskUsage) {}
 
   // The exit status for the command line (program name left out).
-  int Run(const std::vector<std::string>& args);
-
-  const std::string& Out() const { return out_; }
-  const std::string& Err() const { return err_; }
+  int Run(const Args& args);
 
  private:
-  using Args = std::vector<std::string>;
-  using Handler = int (DiskTool::*)(const Args& args);
-  struct Command {
-    const char* name;
-    std::size_t minArgs;
-    std::size_t maxArgs;
-    Handler run;
-  };
   static const Command kCommands[];
 
   int Ls(const Args& args);
@@ -63,13 +49,7 @@ class DiskTool {
   int Find(const std::string& path, CloudEntry* entry);
   int MoveOrCopy(const Args& args, bool copy);
   void PrintTree(const CloudEntry& folder, int depth, int* result);
-  int Fail(const std::string& what, int code);
   int TransferResult(const char* what, int code, unsigned state);
   int Refuse(const std::string& path, const char* why);
   int Missing(const std::string& path);
-
-  LoginTool login_;  // made first and ended last: the service library's set-up and shutdown
-  std::unique_ptr<CloudDisk> disk_;
-  std::string out_;
-  std::string err_;
 };

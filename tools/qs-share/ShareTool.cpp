@@ -15,6 +15,8 @@ const ShareTool::Command ShareTool::kCommands[] = {
     {"cal-put", 4, 4, &ShareTool::CalPut}, {"cal-list", 0, 0, &ShareTool::CalList}, {"cal-del", 1, 1, &ShareTool::CalDel},
 };
 
+int ShareTool::Run(const Args& args) { return RunCommand(args, kCommands); }
+
 namespace {
 
 constexpr int kPageSize = 100;
@@ -50,32 +52,6 @@ bool IsUtcTime(const std::string& text) {
 }
 
 }  // namespace
-
-int ShareTool::Run(const Args& args) {
-  if (args.size() < 3) return Usage();
-  const Args rest(args.begin() + 3, args.end());
-  for (const Command& command : kCommands) {
-    if (args[2] != command.name) continue;
-    if (rest.size() < command.minArgs || rest.size() > command.maxArgs) break;
-    if (int rc = login_.Run({args[0], args[1]}); rc != 0) {
-      err_ += login_.Err();
-      return rc;
-    }
-    disk_ = std::make_unique<CloudDisk>(CAas::GetUser());
-    return (this->*command.run)(rest);
-  }
-  return Usage();
-}
-
-int ShareTool::Usage() {
-  err_ += kShareUsage;
-  return 2;
-}
-
-int ShareTool::Fail(const std::string& what, int code) {
-  err_ += "qs-share: " + what + " failed with result " + std::to_string(code) + "\n";
-  return ExitStatus(code);
-}
 
 int ShareTool::Missing(const std::string& what, const char* kind) {
   err_ += "qs-share: " + (what.empty() ? std::string("/") : what) + ": no such " + kind + "\n";

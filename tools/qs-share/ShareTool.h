@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CloudDisk.h"
-#include "LoginTool.h"
+#include "CloudTool.h"
 
 inline constexpr char kShareUsage[] =
     "usage: qs-share ACCOUNT PASSWORD COMMAND [ARGS]\n"
@@ -28,30 +27,15 @@ inline constexpr char kShareUsage[] =
 
 struct tagDetailShareRspInfo;
 
-// One sign-in and one share, public-link or calendar command. Output is collected as text: what the
-// command prints on Out, failures on Err. Commands are rows of a table: a new command is
-// one row and one handler.
-class ShareTool {
+// One sign-in and one share, public-link or calendar command.
+class ShareTool : public CloudTool<ShareTool> {
  public:
-  ShareTool() = default;
-  ShareTool(const ShareTool&) = delete;
-  ShareTool& operator=(const ShareTool&) = delete;
+  ShareTool() : CloudTool("qs-share", kShareUsage) {}
 
   // The exit status for the command line (program name left out).
-  int Run(const std::vector<std::string>& args);
-
-  const std::string& Out() const { return out_; }
-  const std::string& Err() const { return err_; }
+  int Run(const Args& args);
 
  private:
-  using Args = std::vector<std::string>;
-  using Handler = int (ShareTool::*)(const Args& args);
-  struct Command {
-    const char* name;
-    std::size_t minArgs;
-    std::size_t maxArgs;
-    Handler run;
-  };
   static const Command kCommands[];
 
   int Link(const Args& args);
@@ -67,12 +51,5 @@ class ShareTool {
   // Every share the account sent (or received) into *shares.
   int ListShares(bool sent, std::vector<tagDetailShareRspInfo>* shares);
   int Find(const std::string& path, CloudEntry* entry);
-  int Fail(const std::string& what, int code);
   int Missing(const std::string& what, const char* kind = "file, folder or share");
-  int Usage();
-
-  LoginTool login_;  // made first and ended last: the service library's set-up and shutdown
-  std::unique_ptr<CloudDisk> disk_;
-  std::string out_;
-  std::string err_;
 };

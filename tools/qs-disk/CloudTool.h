@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CloudDisk.h"
+#include "LoginTool.h"
+#include "server/src/aas/Aas.h"
+
+// The frame of a command-line tool that signs in as qs-login does and runs one command of
+// its table against the cloud. Output is collected as text: what the command prints on Out,
+// failures on Err. Tool lists its commands as rows of Command; a new command is one row and
+// one handler.
+template <class Tool>
+class CloudTool {
+ public:
+  CloudTool(const CloudTool&) = delete;
+  CloudTool& operator=(const CloudTool&) = delete;
+
+  const std::string& Out() const { return out_; }
+  const std::string& Err() const { return err_; }
+
+ protected:
+  using Args = std::vector<std::string>;
+  struct Command {
+    const char* name;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    int (Tool::*run)(const Args& args);
+  };
+
+  // program prefixes the failure lines; usage is printed for a bad command line.
+  CloudTool(const char* program, const char* usage) : program_(program), usage_(usage) {}
+  ~CloudTool() = default;
+
+  // ACCOUNT PASSWORD COMMAND ARGS... (program name left out): signs in, runs the command's
+  // row of table and returns the exit status.
+  template <std::size_t N>
+  int RunCommand(const Args& args, const Command (&table)[N]) {
+    if (args.size() < 3) return Usage();
+    const Args rest(args.begin() + 3, args.end());
+    for (const Command& command : table) {
+      if (args[2] != command.name) continue;
+      if (rest.size() < command.minArgs || rest.size() > command.maxArgs) break;
+      if (int rc = login_.Run({args[0], args[1]}); rc != 0) {
+        err_ += login_.Err();
+        return rc;
+      }
+      disk_ = std::make_unique<CloudDisk>(CAas::GetUser());
+      return (static_cast<Tool*>(this)->*command.run)(rest);
+    }
+    return Usage();
+  }
+
+  int Usage() {
+    err_ += usage_;
+    return 2;
+  }
+
+  int Fail(const std::string& what, int code) {
+    err_ += std::string(program_) + ": " + what + " failed with result " + std::to_string(code) + "\n";
+    return ExitStatus(code);
+  }
+
+  LoginTool login_;  // made first and ended last: the service library's set-up and shutdown
+  std::unique_ptr<CloudDisk> disk_;
+  std::string out_;
+  std::string err_;
+
+ private:
+  const char* program_;
+  const char* usage_;
+};
