@@ -152,6 +152,11 @@ std::wstring CAas::GetLoginID() { return SessionText(&AasState::loginId); }
 std::wstring CAas::GetUserID() { return SessionText(&AasState::userId); }
 std::wstring CAas::GetAppSessionID() { return SessionText(&AasState::appSessionId); }
 
+std::uint64_t CAas::InitGeneration() {
+  CScopedLock lock(Aas().session);
+  return Aas().initGeneration;
+}
+
 std::wstring CAas::GetToken() {
   CScopedLock lock(Aas().session);
   const bool messenger = MessengerMode();
@@ -219,6 +224,7 @@ std::wstring CAas::GetOseHttpHeader() {
 void CAas::InitServer() {
   CIConfig::InitConfigParam(nullptr);
   CScopedLock lock(Aas().session);
+  ++Aas().initGeneration;
   SetConfigLoginMode(Aas().loginType);
   const tagConfigParam* config = CIConfig::GetConfigParam();
   const std::wstring account = GetUser();

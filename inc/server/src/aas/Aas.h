@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ class ORVANE_EXPORT CAas {
   static std::wstring GetLoginID();
   static std::wstring GetUserID();
   static std::wstring GetAppSessionID();  // the application-lock session, empty when none
+  // How many times the request classes were initialised with the session (InitServer);
+  // a caller that initialises one of them itself compares it to know its values still hold.
+  static std::uint64_t InitGeneration();
   // The service base address handed to the request classes.
   static std::wstring GetAppAddress();
   // The JSESSIONID cookie the process holds for the verify-code address; empty when none.

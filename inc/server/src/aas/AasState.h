@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,7 @@ struct AasState {
   std::wstring loginRet;  // under replyLock
 
   std::atomic<int> loginType{0};
+  std::uint64_t initGeneration = 0;  // InitServer runs so far, under the session lock
   std::atomic<bool> started{false};
   std::atomic<CAas::DomainTokenSink> domainTokenSink{nullptr};
   std::unique_ptr<CKeyPairPool> pool;  // made once by InitAas, under session

@@ -1,0 +1,5 @@
+#pragma once
+
+// Catalogue exports of libQuorelSdk.so.
+
+#include "QuorelSdk/SdkExport.h"

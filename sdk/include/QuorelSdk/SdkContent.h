@@ -1,0 +1,5 @@
+#pragma once
+
+// Content exports of libQuorelSdk.so.
+
+#include "QuorelSdk/SdkExport.h"

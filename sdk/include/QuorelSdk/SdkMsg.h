@@ -1,0 +1,5 @@
+#pragma once
+
+// Message exports of libQuorelSdk.so.
+
+#include "QuorelSdk/SdkExport.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+// Safe-box and operation-log exports of libQuorelSdk.so.
+
+#include "QuorelSdk/SdkExport.h"

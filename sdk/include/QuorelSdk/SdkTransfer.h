@@ -1,0 +1,5 @@
+#pragma once
+
+// Upload and download task exports of libQuorelSdk.so.
+
+#include "QuorelSdk/SdkExport.h"

@@ -1,0 +1,150 @@
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "ExportFrame.h"
+#include "QuorelSdk/SdkSetup.h"
+#include "http/curl/CurlNetRequest.h"
+#include "http/httpx/HttpX.h"
+#include "plat/Clock.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
+#include "plat/http/HttpConfig.h"
+#include "server/src/aas/Aas.h"
+#include "server/src/config/IConfig.h"
+#include "server/src/dispatch/ServerCallBack.h"
+#include "server/src/ilog/ILog.h"
+#include "server/src/login/Login.h"
+#include "toolsHelp/GZipFile.h"
+
+namespace {
+
+constexpr wchar_t kSdkLogName[] = L"SDK.log";
+constexpr char kHttpLogFolder[] = "HttpService";
+constexpr char kHttpLogName[] = "httpservice.log";
+constexpr int kLogFileMegabytes = 10;
+constexpr int kLogFileCount = 5;
+constexpr int kStopPauseMs = 1000;
+
+// Creates the last component of path only; its parents are expected to exist. A failure,
+// whatever the cause, is not an error of the set-up.
+void CreateOneLevel(const std::string& path) { ::mkdir(path.c_str(), 0700); }
+
+// The HTTP library's log folder: the older product keeps its logs in a folder of its own
+// beside the manager's data folder.
+std::string HttpLogFolder(int userType) {
+  if (userType != 0) return plat::JoinPath(plat::LogDir(), kHttpLogFolder);
+  const std::string data = plat::DataDir();
+  return plat::JoinPath(data.substr(0, data.find_last_of('/')), std::string("VRX/log/") + kHttpLogFolder);
+}
+
+// The HTTP library's own log unit, made on its first line; it lives until the process ends.
+CLog* HttpLogUnit() {
+  static CLog* unit = [] {
+    CreateOneLevel(plat::JoinPath(plat::LogDir(), kHttpLogFolder));
+    const std::wstring path = plat::FromUtf8(plat::JoinPath(plat::LogDir(), kHttpLogName));
+    CLog* made = CLog::Instance(path.c_str(), 1);
+    if (made != nullptr) made->Init(path.c_str(), CIConfig::GetConfigParam()->LogLevel, kLogFileMegabytes, kLogFileCount);
+    return made;
+  }();
+  return unit;
+}
+
+void HttpLogCallBack(int level, const char* file, int line, const char* function, const wchar_t* text) {
+  if (CLog::m_bStop) return;
+  CLog* unit = HttpLogUnit();
+  if (unit != nullptr) unit->Log(level, file, line, function, L"%s", text == nullptr ? L"" : text);
+}
+
+void StoreLoginMode(int loginType) {
+  tagConfigParam copy = *CIConfig::GetConfigParam();
+  copy.IsLoginChatraMode = loginType;
+  CIConfig::InitConfigParam(&copy);
+}
+
+void SetUpLoginClasses(const sdk::ExportFrame& frame, int loginType, int channelSrcMode) {
+  if (loginType != 0) return frame.Log(LOG_INFO, L"登陆类型非法[%d]", loginType);
+  const tagConfigParam* config = CIConfig::GetConfigParam();
+  CLogin::getLoginInstance()->InitConfigParam(config);
+  CAas::InitAas(L"", config->ThirdLoginHttps, config->ThirdLoginHttp, config->ThirdLoginHttps, channelSrcMode);
+}
+
+}  // namespace
+
+QUOREL_SDK_API bool init(const wchar_t* logDir, int loginType, const wchar_t* configDir, int channelSrcMode,
+                         int userType) {
+  const sdk::ExportFrame frame("init");
+  bool result = false;
+  frame.Guard(
+      [&] {
+        if (userType == -1) return frame.Log(LOG_INFO, L"初始化SDK失败,没有指定是用在Lumeo或管家中");
+        CIConfig::SetUserType(userType);
+        if (logDir == nullptr) return frame.Log(LOG_INFO, L"日志目录无效pLogDir = NULL");
+        if (configDir != nullptr) CIConfig::SetConfigDir(std::wstring(configDir) + L"/");
+        CAas::SetLoginType(loginType);
+        CHttpX::StartUp();
+        CAas::StartUp();
+        CIConfig::InitConfigParam(nullptr);
+        const std::wstring logPath = std::wstring(logDir) + L"/" + kSdkLogName;
+        CLog::Instance()->Init(logPath.c_str(), CIConfig::GetConfigParam()->LogLevel, kLogFileMegabytes,
+                               kLogFileCount);
+        const std::string httpLogFolder = HttpLogFolder(userType);
+        result = true;
+        CreateOneLevel(httpLogFolder);
+        plat::http::HttpConfig* http = plat::http::HttpConfig::shareInstance();
+        http->changeLogDir(plat::FromUtf8(httpLogFolder));
+        http->SetLogCallBack(&HttpLogCallBack);
+        frame.Log(LOG_INFO, L"===============[SDK]===============\n");
+        frame.Log(LOG_INFO, L" type = %s\n\n", loginType == 0 ? L"Chatrion" : L"AAS");
+        StoreLoginMode(loginType);
+        SetUpLoginClasses(frame, loginType, channelSrcMode);
+        CAas::SetSafeBoxURL(CIConfig::GetConfigParam()->OSE_HTTPS + L"/devapp/ISafe");
+      },
+      L"%s,%d,%s,%d", logDir, loginType, configDir, channelSrcMode);
+  return result;
+}
+
+QUOREL_SDK_API bool InitEx(const tagSdkInitParam* param) {
+  if (param == nullptr) return false;
+  const bool result = init(param->pLogDir, param->nLoginType, param->pConfigDir, param->nChannelSrcMode,
+                           param->nUserType);
+  if (param->pSpecialCodeCallBack != nullptr) CCurlNetRequest::SetSpecialCodeCallBack(param->pSpecialCodeCallBack);
+  return result;
+}
+
+QUOREL_SDK_API void AddCallBack(void* callback, int code) {
+  const sdk::ExportFrame frame("AddCallBack");
+  frame.Guard([&] { sdk::RegisterAlways(callback, static_cast<EN_CALLBACK>(code)); });
+}
+
+QUOREL_SDK_API int setProperties(void*) { return 0; }
+
+QUOREL_SDK_API tagConfigParam* GetSdkConfig() {
+  const sdk::ExportFrame frame("GetSdkConfig");
+  return frame.Run<tagConfigParam*>(nullptr, [] { return CIConfig::GetConfigParam(); });
+}
+
+QUOREL_SDK_API bool GetIEProxy(std::wstring& address, std::wstring& port) {
+  const sdk::ExportFrame frame("GetIEProxy");
+  return frame.Run(false, [&] { return CHttpX::GetIEProxy(address, port); });
+}
+
+QUOREL_SDK_API void InitHttpX(const std::wstring& address, const std::wstring& port, const std::wstring& user,
+                              const std::wstring& password, unsigned int accessType, unsigned int proxyType) {
+  const sdk::ExportFrame frame("InitHttpX");
+  frame.Guard([&] { CHttpX::InitHttpX(address, port, user, password, accessType, proxyType); });
+}
+
+QUOREL_SDK_API void StopAllReq(int stop) { CHttpX::StopReq(stop); }
+
+QUOREL_SDK_API void StopAllInstance() {
+  CLog::StopLogInstance(nullptr);
+  plat::http::HttpConfig::shareInstance()->SetAllInstanceStop();
+  CILog::StopWorkingThread();
+  CHttpX::StopReq(1);
+  plat::ProcessClock().Sleep(kStopPauseMs);
+}
+
+QUOREL_SDK_API void ZipHistoryLog(const std::wstring& source, const std::wstring& target) {
+  CGZipFile(source, target).ZipFile(1);
+}
