@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QuorelSdk/SdkSetup.h"
+#include "http/httpx/HttpX.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "sdk/SdkFixture.h"
@@ -70,6 +71,34 @@ TEST_F(SetupTest, SetPropertiesReturnsZero) {
   int anything = 7;
   EXPECT_EQ(setProperties(nullptr), 0);
   EXPECT_EQ(setProperties(&anything), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The HTTP library's lines land in httpservice.log of the log folder, their text as the
+// library wrote it, '%' included.
+TEST_F(SetupTest, HttpLibraryLinesGoToTheirOwnLog) {
+  Hook("no-such-hook-100%25-sure");
+  EXPECT_NE(LogWith("httpservice.log", "no-such-hook-100%25-sure").find("no-such-hook-100%25-sure"),
+            std::string::npos);
+}
+
+// After StopAllInstance nothing logs any more, the HTTP engines refuse requests, and the
+// exports still return normally.
+TEST_F(SetupTest, StopAllInstanceLeavesAQuietLog) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    const std::string before = SdkLog();
+    StopAllInstance();
+    const std::wstring folder = LogFolder();
+    const bool initialised = init(folder.c_str(), 1, nullptr, 0, 1);
+    const bool refused = CHttpX::m_bStopReq;
+    const std::string after = SdkLog();
+    return initialised && refused && after.size() > before.size() &&
+           after.find(" type = AAS", before.size()) == std::string::npos &&
+           after.find("登陆类型非法", before.size()) == std::string::npos;
+  }());
 }
 
 }  // namespace

@@ -26,8 +26,14 @@ std::string SdkTest::SdkLog() {
   const std::string marker = "sdk-test-flush-" + std::to_string(++flushes);
   CLog::m_bStop = 0;
   CLog::Instance()->Log(LOG_FATAL, __FILE__, __LINE__, "SdkTest::SdkLog", L"%s", marker);
-  CLog::m_bStop = 1;  // the writer writes the pending block at once
-  std::string text = WaitForFileText(plat::JoinPath(plat::LogDir(), "SDK.log"), marker);
+  CLog::m_bStop = stopped;
+  return LogWith("SDK.log", marker);
+}
+
+std::string SdkTest::LogWith(const char* name, const std::string& needle) {
+  const int stopped = CLog::m_bStop;
+  CLog::m_bStop = 1;  // every unit's writer writes its pending block at once
+  std::string text = WaitForFileText(plat::JoinPath(plat::LogDir(), name), needle);
   CLog::m_bStop = stopped;
   return text;
 }

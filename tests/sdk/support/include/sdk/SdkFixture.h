@@ -14,6 +14,9 @@ class SdkTest : public DiskTest {
   // The library's log file "SDK.log" as text, with every record made so far written and a
   // marker record after them. Logging is left on or stopped as it was.
   static std::string SdkLog();
+  // The file name of the log folder as text once it holds needle (waits at most 60 s),
+  // with logging left as it was.
+  static std::string LogWith(const char* name, const std::string& needle);
 
  protected:
   static void SetUpTestSuite();
