@@ -6,6 +6,7 @@
 
 #include "QuorelSdk/SdkSetup.h"
 #include "http/httpx/HttpX.h"
+#include "http/request/HttpServerParam.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "sdk/SdkFixture.h"
@@ -89,13 +90,21 @@ TEST_F(SetupTest, HttpLibraryLinesGoToTheirOwnLog) {
 // exports still return normally.
 TEST_F(SetupTest, StopAllInstanceLeavesAQuietLog) {
   EXPECT_IN_FRESH_PROCESS([] {
+    const auto sent = [] {
+      tagSyncClientHTTPServerParam param(HttpUrl("/__admin/hooks/none"), L"", L"", L"GET");
+      std::wstring headers;
+      int status = -1;
+      CHttpX::SyncClientHTTPServerExA(param, headers, nullptr, &status);
+      return status != -1;  // -1: the engine refused to send
+    };
+    const bool sentBefore = sent();
     const std::string before = SdkLog();
     StopAllInstance();
     const std::wstring folder = LogFolder();
     const bool initialised = init(folder.c_str(), 1, nullptr, 0, 1);
-    const bool refused = CHttpX::m_bStopReq;
+    const bool refused = !sent();
     const std::string after = SdkLog();
-    return initialised && refused && after.size() > before.size() &&
+    return sentBefore && initialised && refused && after.size() > before.size() &&
            after.find(" type = AAS", before.size()) == std::string::npos &&
            after.find("登陆类型非法", before.size()) == std::string::npos;
   }());
