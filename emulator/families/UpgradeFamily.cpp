@@ -2,10 +2,11 @@
 //   GET|HEAD /upgrade/package/NAME       the package; "Range: bytes=a-[b]" gives 206 and the
 //                                        slice with its Content-Range
 //   GET      /upgrade/package/NAME.md5   its published MD5 (upper-case hexadecimal)
-// Test hook: POST upgrade-package?name=NAME[&range=full|shift] with the package as body
-// stores it and answers its MD5; range=full answers every ranged request with 200 and the
-// whole package, range=shift gives a Content-Range that starts one byte late. Packages live
-// in memory and survive a state reset.
+// Test hook: POST upgrade-package?name=NAME[&range=full|shift|slice200] with the package as
+// body stores it and answers its MD5; range=full answers every ranged request with 200 and
+// the whole package, range=shift gives a Content-Range that starts one byte late,
+// range=slice200 sends the asked slice alone under 200 without a Content-Range. Packages
+// live in memory and survive a state reset.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,7 +27,7 @@ constexpr char kDigestPath[] = R"(/upgrade/package/([A-Za-z0-9_-]+)\.md5)";
 
 struct Package {
   std::string bytes;
-  std::string rangeMode;  // "", "full" or "shift"
+  std::string rangeMode;  // "", "full", "shift" or "slice200"
 };
 
 class Packages {
@@ -36,7 +37,12 @@ class Packages {
     if (!package) return StatusReply(404);
     std::optional<ByteRange> range = ParseRangeHeader(request.Header("Range"));
     if (!range || package->rangeMode == "full") return BytesReply(200, package->bytes);
-    return SliceReply(package->bytes, range->first + (package->rangeMode == "shift" ? 1 : 0), range->last);
+    Reply slice = SliceReply(package->bytes, range->first + (package->rangeMode == "shift" ? 1 : 0), range->last);
+    if (package->rangeMode == "slice200" && slice.status == 206) {
+      slice.status = 200;
+      slice.headers.clear();
+    }
+    return slice;
   }
 
   Reply Digest(const Request& request) const {

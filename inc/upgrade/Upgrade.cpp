@@ -70,9 +70,12 @@ CUpgrade::CUpgrade(std::wstring url, std::wstring targetPath, int tempFile, plat
 CUpgrade::~CUpgrade() {
   m_file.Close();
   if (m_pCompletionEvent != nullptr) m_pCompletionEvent->Set();
+  if (m_outcome != nullptr) m_outcome->ended.Set();
 }
 
 int CUpgrade::GetDownLoadState() const { return m_nState; }
+
+void CUpgrade::ShareOutcome(std::shared_ptr<UpgradeOutcome> outcome) { m_outcome = std::move(outcome); }
 
 std::int64_t CUpgrade::GetFileSize(const std::wstring& url) { return CCurlNetRequest::GetDownLoadFileSizeEx(url); }
 
@@ -84,6 +87,10 @@ void CUpgrade::Stop() {
 void CUpgrade::CallBackOrSendMsg(int state, std::uint64_t total, std::uint64_t done, double speed,
                                  const wchar_t* text) {
   m_nState = state;
+  if (m_outcome != nullptr) {
+    m_outcome->state = state;
+    ++m_outcome->reports;
+  }
   tagUpgradeProgress progress{};
   progress.nState = state;
   plat::WriteUtf16LeFixed(m_strTargetPath, progress.szFilePath, std::size(progress.szFilePath));
@@ -169,8 +176,9 @@ int CUpgrade::WriteFileFunc(plat::http::HttpRequest* request, const char* data, 
 }
 
 // The first block shows the reply's status: a ranged request takes a 206 whose range starts
-// at the bytes on disk, or a 200 that carries the whole package (the file then starts over);
-// a plain request takes a 200. Anything else ends the transfer.
+// at the bytes on disk, or a 200 whose Content-Length is the whole package (the file then
+// starts over); a plain request takes a 200. Anything else ends the transfer before a byte
+// is written, so the bytes on disk stay for a later resume.
 bool CUpgrade::AcceptReply(plat::http::HttpRequest* request) {
   const std::string& headers = request->getResponse()->getResponseHeader();
   const int status = StatusCodeOf(headers);
@@ -179,9 +187,15 @@ bool CUpgrade::AcceptReply(plat::http::HttpRequest* request) {
            static_cast<std::int64_t>(m_nResumeOffset);
   }
   if (status != 200) return false;
+  if (m_bRangeSent && !CarriesWholePackage(headers)) return false;
   if (m_bRangeSent && (m_file.Seek(0, plat::SeekOrigin::Begin) != 0 || m_file.SetEnd() != 0)) return false;
   m_nDownloadSize = m_nResumeOffset = 0;
   return true;
+}
+
+bool CUpgrade::CarriesWholePackage(const std::string& headers) const {
+  const std::optional<std::string> length = ResponseHeaderValue(headers, "Content-Length");
+  return length && StringToInt64(*length) == static_cast<std::int64_t>(m_nTotalSize);
 }
 
 int CUpgrade::Write(plat::http::HttpRequest* request, const char* data, unsigned int length) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "plat/Export.h"
@@ -12,6 +13,7 @@
 #include "plat/http/HttpClient.h"
 #include "plat/http/IHttpCallback.h"
 #include "server/src/aas/AasRecords.h"
+#include "upgrade/UpgradeOutcome.h"
 #include "upgrade/UpgradeProgress.h"
 
 namespace plat {
@@ -35,7 +37,8 @@ class Event;
 // DownLoadFile; from then on, whatever the result, the object deletes itself (on the
 // library's thread, or inside DownLoadFile when nothing was sent) and its last act is to set
 // the completion event (a plat::Event), after which it no longer exists; a waiter takes the
-// outcome from the last report. Objects used only for CheckVersion or GetFileSize are
+// outcome from the last report, or from an UpgradeOutcome shared with the object, which
+// outlives it. Objects used only for CheckVersion or GetFileSize are
 // deleted by their caller. Stop may be called from the caller's thread until the completion
 // event is set.
 class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
@@ -55,6 +58,8 @@ class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
   // request was sent or the file was already complete, 0 when the file could not be opened
   // or measured or the request was refused (reported as failed).
   int DownLoadFile(std::int64_t expectedSize);
+  // Before DownLoadFile: the object also writes its reports and its end into outcome.
+  void ShareOutcome(std::shared_ptr<UpgradeOutcome> outcome);
   int GetDownLoadState() const;  // 0 created, 1 downloading, 2 finished, 3 failed
 
   // The Content-Length of a HEAD request; -1 when there is none.
@@ -99,6 +104,7 @@ class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
   int SendRequest(const std::wstring& rangeHeader);
   int Write(plat::http::HttpRequest* request, const char* data, unsigned int length);
   bool AcceptReply(plat::http::HttpRequest* request);
+  bool CarriesWholePackage(const std::string& headers) const;
   std::wstring CheckPackage();
   void Finish(const std::wstring& failure);
   void Fail();
@@ -117,6 +123,7 @@ class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
   plat::File m_file;
   std::atomic<int> m_nState{0};
   plat::Event* m_pCompletionEvent;
+  std::shared_ptr<UpgradeOutcome> m_outcome;
   std::uint64_t m_nTotalSize = 0;
   std::uint64_t m_nDownloadSize = 0;
   std::uint64_t m_nResumeOffset = 0;

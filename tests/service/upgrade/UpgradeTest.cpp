@@ -195,7 +195,8 @@ TEST_F(Upgrade, Resume) {
 }
 
 // The reply to a ranged request decides: a 200 carrying the whole package starts the file
-// over; a range that starts elsewhere ends the transfer and keeps the bytes on disk.
+// over; a range that starts elsewhere, or a 200 with less than the whole package, ends the
+// transfer and keeps the bytes on disk.
 TEST_F(Upgrade, RangeReplies) {
   const std::string bytes = Package(1000);
   ASSERT_EQ(Offer("full", bytes, 0, "full"), 1);
@@ -208,6 +209,12 @@ TEST_F(Upgrade, RangeReplies) {
   ASSERT_EQ(Offer("shift", bytes, 0, "shift"), 1);
   support::WriteFile(Target(), bytes.substr(0, 300));
   EXPECT_EQ(Download("shift", 1000), 1);
+  EXPECT_EQ(LastState(), 3);
+  EXPECT_EQ(support::ReadFile(Target()), bytes.substr(0, 300));
+
+  Reports::Reset();
+  ASSERT_EQ(Offer("slice", bytes, 0, "slice200"), 1);
+  EXPECT_EQ(Download("slice", 1000), 1);
   EXPECT_EQ(LastState(), 3);
   EXPECT_EQ(support::ReadFile(Target()), bytes.substr(0, 300));
 }
