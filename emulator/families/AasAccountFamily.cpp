@@ -89,6 +89,8 @@ Reply AccountServer::PlainLogin(const Request& request) {
   std::optional<AccountRecord> record = accounts_.Find(user);
   if (!record) return AccountReply(200050401);
   if (body.Child("secInfo") != PlainSecInfo(user, record->password, body.Child("random"))) return AccountReply(9432);
+  // A digest replayed with its nonce proves nothing.
+  if (!sessions_->TakeNonce(user, body.Child("random"))) return AccountReply(9432);
   std::optional<AasSession> session = sessions_->Start(user);
   if (!session) return StatusReply(500);
   const std::string base = RequestBase(request) + kServiceBasePath;

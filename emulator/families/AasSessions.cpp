@@ -30,7 +30,12 @@ void AasSessions::AddSchema(Store& store) {
       " lock_pwd TEXT NOT NULL DEFAULT '',"
       " lock_fail INTEGER NOT NULL DEFAULT 0,"
       " lock_session TEXT NOT NULL DEFAULT '')",
+      "CREATE TABLE aas_login_nonce (account TEXT NOT NULL, nonce TEXT NOT NULL, PRIMARY KEY (account, nonce))",
   });
+}
+
+bool AasSessions::TakeNonce(const std::string& account, const std::string& nonce) {
+  return store_.Exec("INSERT INTO aas_login_nonce (account, nonce) VALUES (?, ?)", {account, nonce}) == 0;
 }
 
 int AasSessions::Ensure(const std::string& account) {

@@ -36,6 +36,8 @@ class AasSessions {
   bool End(const std::string& account, const std::string& token);
   std::optional<std::string> Ticket(const std::string& account, const std::string& token);
   bool SetPassword(const std::string& account, const std::string& password);
+  // Records the nonce of a plain log-in of account; false when that account used it before.
+  bool TakeNonce(const std::string& account, const std::string& nonce);
 
   // The application lock: the password digest, failed tries and the open session.
   std::string LockPassword(const std::string& account);

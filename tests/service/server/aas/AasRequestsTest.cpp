@@ -216,7 +216,8 @@ TEST_F(AasRequests, VerifyCodeAndVersion) {
 }
 
 // The plain log-in: the digest proves the password, the reply decrypts with the agreed
-// key and is stored; in messenger mode its token and address are the session's.
+// key and is stored; in messenger mode its token and address are the session's. A digest
+// replayed with its random text is refused.
 TEST_F(AasRequests, PlainLogin) {
   CAas::SetUserPsw(Account(), Password());
   tagLoginParam param;
@@ -232,6 +233,11 @@ TEST_F(AasRequests, PlainLogin) {
   CIConfig::InitConfigParam(&config);
   EXPECT_EQ(CAas::GetToken().size(), 32u);
   EXPECT_EQ(CAas::GetAppAddress(), plat::FromUtf8(emulator_->HttpsBase() + "/lumoraApp"));
+  param.secInfo.clear();
+  EXPECT_EQ(CAas::Login(param, ret, false), 9432);
+  param.random = L"4712";
+  param.secInfo.clear();
+  EXPECT_EQ(CAas::Login(param, ret, false), 0);
   CAas::SetUserPsw(Account(), L"wrong");
   param.pintype = L"1";
   param.secInfo.clear();
