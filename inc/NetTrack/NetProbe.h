@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "plat/Export.h"
+
 // The steps of a reachability check that other classes provide: the HTTP engine's record of
 // a recent reply and the fetch of the probe page (the HTTP engine), and the account server's
 // connection test (the account class). A step not installed counts as failed.
@@ -19,7 +21,7 @@ struct NetProbe {
 
 // Each non-empty step of steps replaces the installed one. Any thread; a check that has
 // begun keeps the steps it began with. The steps run on the tracker thread.
-void InstallNetProbe(NetProbe steps);
+ORVANE_EXPORT void InstallNetProbe(NetProbe steps);
 // Removes every step.
-void ClearNetProbe();
-NetProbe CurrentNetProbe();
+ORVANE_EXPORT void ClearNetProbe();
+ORVANE_EXPORT NetProbe CurrentNetProbe();

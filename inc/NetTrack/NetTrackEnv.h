@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "NetTrack/NetTrackRun.h"
+#include "plat/Export.h"
 
 // What StartNetTrack makes a run of: by default the routing-socket watch, a timerfd, the
 // standard timings and the system clock. Tests put fakes in their place. An opener returns
@@ -17,4 +18,4 @@ struct NetTrackEnv {
 
 // Replaces the environment of later starts; empty openers stand for the defaults. Takes the
 // tracker's start lock.
-void SetNetTrackEnv(NetTrackEnv env);
+ORVANE_EXPORT void SetNetTrackEnv(NetTrackEnv env);
