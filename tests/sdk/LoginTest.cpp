@@ -241,6 +241,20 @@ TEST_F(LoginTest, AlwaysExportsRegisterNullCallbacks) {
   EXPECT_TRUE(Filed(nullptr, 3));
 }
 
+// The encrypted log-in by texts registers code 2 even for a null callback; by record only
+// a given one. Without a callback both run on the calling thread.
+TEST_F(LoginTest, EncryptedLogInRegistration) {
+  ThirdPartyAasLoginPara para;
+  para.strAccount = Demo();
+  para.strPassword = DemoPassword();
+  para.strPintype = L"0";
+  ThirdPartyAasLoginRsp rsp;
+  thirdlogin(para, rsp, nullptr, nullptr);
+  EXPECT_TRUE(Filings().empty());
+  loginAasServer(Demo(), DemoPassword(), L"1.0", L"", nullptr, L"0", nullptr);
+  EXPECT_EQ(Filings(), (std::vector<Filing>{Filing{nullptr, 2}}));
+}
+
 // The portal sign-in sends the picture pair only when both halves are given.
 TEST_F(LoginTest, PortalSignInSendsPicturePairWhole) {
   struct Case {
@@ -254,7 +268,9 @@ TEST_F(LoginTest, PortalSignInSendsPicturePairWhole) {
                                 c.picCode, nullptr),
               0);
     ASSERT_TRUE(Delivered<tagLoginServerRet>::Wait());
-    const std::string query = Requests(kPortalSignInPath).back().query;
+    const std::vector<support::JournalEntry> sent = Requests(kPortalSignInPath);
+    ASSERT_FALSE(sent.empty());
+    const std::string query = sent.back().query;
     EXPECT_EQ(query.find("pid=") != std::string::npos, c.sent) << query;
     EXPECT_EQ(query.find("pic=") != std::string::npos, c.sent) << query;
   }
