@@ -224,7 +224,7 @@ TEST_F(LoginTest, AccountCentreLogInsShareOneCode) {
 }
 
 // The exports coded "always" register even a null callback, and getDiskInfo delivers the
-// quota through the callback only.
+// quota, with the caller's user data, through the callback only.
 TEST_F(LoginTest, AlwaysExportsRegisterNullCallbacks) {
   EXPECT_EQ(getDyncPasswd(tagGetDyncPasswdParam{Account(), L"", L"", L""}, nullptr, nullptr), 0);
   EXPECT_TRUE(Filed(nullptr, 6005));
@@ -235,6 +235,7 @@ TEST_F(LoginTest, AlwaysExportsRegisterNullCallbacks) {
   ASSERT_TRUE(Delivered<tagGetDiskInfoRet>::Wait());
   EXPECT_EQ(Delivered<tagGetDiskInfoRet>::Result(), 0);
   EXPECT_FALSE(Delivered<tagGetDiskInfoRet>::Last().diskSize.empty());
+  EXPECT_EQ(Delivered<tagGetDiskInfoRet>::Last().pUserData, &userData);
   EXPECT_EQ(getDiskInfo(tagGetDiskInfoParam{Account()}, nullptr, nullptr), 0);
   EXPECT_TRUE(Filed(nullptr, 301));
   EXPECT_EQ(logOutAasServer(nullptr), 0);  // ends the session: last
