@@ -4,6 +4,7 @@
 
 #include "ExportFrame.h"
 #include "QuorelSdk/SdkSetup.h"
+#include "SafeBoxWorkers.h"
 #include "http/curl/CurlNetRequest.h"
 #include "http/httpx/HttpX.h"
 #include "plat/Clock.h"
@@ -25,6 +26,8 @@ constexpr char kHttpLogName[] = "httpservice.log";
 constexpr int kLogFileMegabytes = 10;
 constexpr int kLogFileCount = 5;
 constexpr int kStopPauseMs = 1000;
+// How long shut-down waits for safe-box requests still under way.
+constexpr plat::DWORD kSafeBoxStopMs = 2000;
 
 // Creates the last component of path only; its parents are expected to exist. A failure,
 // whatever the cause, is not an error of the set-up.
@@ -142,6 +145,7 @@ QUOREL_SDK_API void StopAllInstance() {
   plat::http::HttpConfig::shareInstance()->SetAllInstanceStop();
   CILog::StopWorkingThread();
   CHttpX::StopReq(1);
+  sdk::SafeBoxWorkers::Instance().StopAll(kSafeBoxStopMs);
   plat::ProcessClock().Sleep(kStopPauseMs);
 }
 
