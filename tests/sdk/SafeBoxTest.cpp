@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "QuorelSdk/SdkSafeBox.h"
+#include "QuorelSdk/SdkSetup.h"
 #include "plat/Event.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
@@ -186,6 +188,28 @@ TEST_F(SafeBoxTest, RefusesWhatCannotRun) {
   EXPECT_TRUE(NothingSentTo(kSafeBoxPath));
   // The next request runs as usual.
   EXPECT_EQ(RunOne([] { return GetSafeBoxPassword(&SafeBoxCalls::On); }).result, 0);
+}
+
+// A callback still busy for a while after it started, as a request under way would be.
+plat::Event g_callbackStarted{plat::Event::Mode::Manual};
+std::atomic<bool> g_callbackEnded{false};
+
+void BusyCallback(int, int&) {
+  g_callbackStarted.Set();
+  plat::Event never{plat::Event::Mode::Manual};
+  never.Wait(1200);
+  g_callbackEnded = true;
+}
+
+// Shut-down waits, with a bound, for the safe-box workers: a worker still running when
+// StopAllInstance starts has ended by the time it returns.
+TEST_F(SafeBoxTest, ShutDownWaitsForWorkersUnderWay) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    if (GetSafeBoxPassword(&BusyCallback) != 0) return false;
+    if (g_callbackStarted.Wait(10000) != plat::WAIT_OBJECT_0) return false;
+    StopAllInstance();
+    return g_callbackEnded.load();
+  }());
 }
 
 // Prepared records go out at once, asynchronously; the callback is filed under the
