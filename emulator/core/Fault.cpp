@@ -87,6 +87,14 @@ bool ReadAction(const Json::Value& json, Fault* fault, std::string* error) {
   return ReadInteger(json, "afterBytes", 0, INT64_MAX, &fault->afterBytes, error);
 }
 
+bool ReadSkip(const Json::Value& json, int* skip, std::string* error) {
+  if (!json.isMember("skip")) return true;
+  std::int64_t value = 0;
+  if (!ReadInteger(json, "skip", 0, 1000000, &value, error)) return false;
+  *skip = static_cast<int>(value);
+  return true;
+}
+
 }  // namespace
 
 std::optional<Fault> ParseFault(const std::string& text, std::string* error) {
@@ -99,7 +107,7 @@ std::optional<Fault> ParseFault(const std::string& text, std::string* error) {
   Fault fault;
   fault.path = json["path"].asString();
   if (!ReadString(json, "root", "", &fault.root, error) || !ReadAction(json, &fault, error) ||
-      !ReadRepeat(json, &fault.once, error)) {
+      !ReadRepeat(json, &fault.once, error) || !ReadSkip(json, &fault.skip, error)) {
     return std::nullopt;
   }
   return fault;

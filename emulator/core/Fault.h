@@ -22,12 +22,14 @@ struct Fault {
   int value = 0;
   std::int64_t afterBytes = -1;  // Drop: -1 closes before any reply byte
   bool once = true;              // false: applies until the next reset
+  int skip = 0;                  // the first skip matching requests pass untouched
 };
 
 // Reads the JSON body of POST /__admin/faults:
 //   {"path": "/p", "root": "op", "action": "code", "code": 9304, "repeat": "once"}
 //   action "status" takes "status" (100-599); "delay" takes "ms" (0-600000);
-//   "drop" takes an optional "afterBytes"; "repeat" is "once" (default) or "always".
+//   "drop" takes an optional "afterBytes"; "repeat" is "once" (default) or "always";
+//   an optional "skip" (0 to 1000000) lets that many matching requests pass first.
 // nullopt with a reason in *error when the text is not such a fault.
 std::optional<Fault> ParseFault(const std::string& json, std::string* error);
 

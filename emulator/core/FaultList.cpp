@@ -11,6 +11,10 @@ std::optional<Fault> FaultList::Take(const std::string& path, const std::string&
   std::lock_guard guard(lock_);
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->path != path || (!it->root.empty() && it->root != root)) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      continue;
+    }
     Fault fault = *it;
     if (fault.once) faults_.erase(it);
     return fault;

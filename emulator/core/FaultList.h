@@ -18,7 +18,8 @@ class FaultList {
 
   void Add(Fault fault);
   // The first fault, in the order added, for this path and root element; a once-fault is
-  // used up by being returned.
+  // used up by being returned. A fault that still has requests to skip counts one down
+  // and lets the request pass to the next fault.
   std::optional<Fault> Take(const std::string& path, const std::string& root);
   void Clear();
 

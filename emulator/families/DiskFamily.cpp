@@ -18,6 +18,7 @@ void InstallDisk(FamilyContext& context) {
   }
   context.registry.AddTestHook("POST", "disk-account", [service](const Request& r) { return service->AccountHook(r); });
   context.registry.AddTestHook("POST", "disk-put", [service](const Request& r) { return service->PutHook(r); });
+  context.registry.AddTestHook("POST", "disk-fill", [service](const Request& r) { return service->FillHook(r); });
 }
 
 }  // namespace emu

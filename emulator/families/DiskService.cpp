@@ -1,6 +1,8 @@
 #include "families/DiskService.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/Auth.h"
 #include "core/ReplyForms.h"
@@ -15,6 +17,23 @@ namespace {
 bool HostChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
          c == ':' || c == '[' || c == ']';
+}
+
+constexpr int kMaxFill = 10000;
+
+// "prefix-0001suffix" for number 1.
+std::string Numbered(const char* prefix, int number, const char* suffix) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", number);
+  return std::string(prefix) + digits + suffix;
+}
+
+// A count parameter from 0 (also when absent) to kMaxFill; -1 otherwise.
+int FillCount(const std::string& text) {
+  if (text.empty()) return 0;
+  if (text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+  const int count = std::atoi(text.c_str());
+  return count <= kMaxFill ? count : -1;
 }
 
 Reply Json(const std::string& text) {
@@ -77,6 +96,34 @@ Reply DiskService::PutHook(const Request& request) {
   if (int rc = state_.PutFile(account, parent, request.Param("name"), request.body, &file)) return DiskResult(rc);
   return Json("{\"contentID\": \"" + file.id + "\", \"version\": " + std::to_string(file.version) +
               ", \"digest\": \"" + file.digest + "\"}");
+}
+
+Reply DiskService::FillHook(const Request& request) {
+  const std::string account = request.Param("account");
+  const int folders = FillCount(request.Param("folders"));
+  const int files = FillCount(request.Param("files"));
+  if (folders < 0 || files < 0) return StatusReply(400);
+  if (!accounts_.Find(account)) return StatusReply(404);
+  if (int rc = EnsureDisk(account)) return DiskResult(rc);
+  const std::string parent = request.Param("parent").empty() ? kRootId : request.Param("parent");
+  if (int rc = Fill(account, parent, folders, files)) return DiskResult(rc);
+  return StatusReply(204);
+}
+
+int DiskService::Fill(const std::string& account, const std::string& parent, int folders, int files) {
+  return state_.Atomically([&] {
+    Folder folder;
+    for (int i = 1; i <= folders; ++i) {
+      const std::string name = Numbered("folder-", i, "");
+      if (int rc = state_.CreateFolder(account, parent, name, "0", NameClash::Rename, &folder)) return rc;
+    }
+    File file;
+    for (int i = 1; i <= files; ++i) {
+      const std::string name = Numbered("file-", i, ".txt");
+      if (int rc = state_.PutFile(account, parent, name, name + "\n", &file)) return rc;
+    }
+    return 0;
+  });
 }
 
 }  // namespace emu::disk

@@ -60,11 +60,18 @@ class DiskService {
 
   // Test hooks: POST disk-account?account=A&token=T makes the account (or keeps it) with
   // that service token; POST disk-put?account=A&parent=ID&name=N stores the body as a new
-  // file or a new version and answers its id, version and digest as JSON.
+  // file or a new version and answers its id, version and digest as JSON;
+  // POST disk-fill?account=A&parent=ID&folders=N&files=M makes N folders "folder-0001"...
+  // and M small files "file-0001.txt"... in folder ID (the root when empty) in one
+  // transaction, for listings of many items (204; nothing made on failure).
   Reply AccountHook(const Request& request);
   Reply PutHook(const Request& request);
+  Reply FillHook(const Request& request);
 
  private:
+  // Makes the folders and files of FillHook; 0 or the first failing step's code.
+  int Fill(const std::string& account, const std::string& parent, int folders, int files);
+
   AccountTable& accounts_;
   Store& store_;
   DiskState state_;

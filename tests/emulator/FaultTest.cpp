@@ -102,6 +102,17 @@ TEST_F(EmulatorFaults, FaultsAreTakenInOrderAdded) {
   EXPECT_EQ(Ping().status, 200);
 }
 
+// A fault with requests to skip lets that many matching requests through, then applies;
+// requests of another root do not count.
+TEST_F(EmulatorFaults, SkipLetsTheFirstRequestsPass) {
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 503).Root("ping").After(2)));
+  EXPECT_NE(Ping("other").status, 503);
+  EXPECT_EQ(Ping().status, 200);
+  EXPECT_EQ(Ping().status, 200);
+  EXPECT_EQ(Ping().status, 503);
+  EXPECT_EQ(Ping().status, 200);
+}
+
 TEST_F(EmulatorFaults, ResetRemovesFaults) {
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 500).Always()));
   ASSERT_TRUE(emulator_->Reset());

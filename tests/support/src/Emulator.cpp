@@ -67,6 +67,7 @@ std::string FaultJson(const EmulatorFault& fault) {
   if (fault.action == "delay") json["ms"] = static_cast<Json::Int64>(fault.value);
   if (fault.afterBytes >= 0) json["afterBytes"] = static_cast<Json::Int64>(fault.afterBytes);
   json["repeat"] = fault.always ? "always" : "once";
+  if (fault.skip > 0) json["skip"] = fault.skip;
   return Json::writeString(Json::StreamWriterBuilder(), json);
 }
 
@@ -108,6 +109,11 @@ EmulatorFault EmulatorFault::Drop(const std::string& path, std::int64_t afterByt
 
 EmulatorFault& EmulatorFault::Root(const std::string& element) {
   root = element;
+  return *this;
+}
+
+EmulatorFault& EmulatorFault::After(int requests) {
+  skip = requests;
   return *this;
 }
 

@@ -34,6 +34,7 @@ struct EmulatorFault {
   std::int64_t value = 0;         // result code, HTTP status or milliseconds
   std::int64_t afterBytes = -1;   // drop: reply body bytes sent before the close
   bool always = false;            // false: used up by the first request it hits
+  int skip = 0;                   // matching requests that pass before it applies
 
   static EmulatorFault Code(const std::string& path, int resultCode);
   static EmulatorFault Status(const std::string& path, int httpStatus);
@@ -41,6 +42,8 @@ struct EmulatorFault {
   static EmulatorFault Drop(const std::string& path, std::int64_t afterBytes = -1);
   EmulatorFault& Root(const std::string& element);
   EmulatorFault& Always();
+  // Lets the first `requests` matching requests pass untouched.
+  EmulatorFault& After(int requests);
 };
 
 // A cloud-emulator process (from the program folder) on loopback ports, free ones unless
