@@ -20,6 +20,7 @@ struct tagCreateCatalogParam {
   std::wstring path;  // sent only when not empty
   bool bIgnoreEvent = false;
   std::wstring manualRename;
+  std::wstring deviceID;  // not sent: the flat API's device id for Init, when not empty
 };
 
 struct tagCreateCatalogRet : tagBaseRet {

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QuorelSdk/SdkCatalog.h"
+#include "http/httpx/HttpX.h"
+#include "plat/Event.h"
+#include "plat/Text.h"
+#include "sdk/CallbackFilings.h"
+#include "sdk/SdkFixture.h"
+#include "server/src/aas/Aas.h"
+
+namespace {
+
+constexpr wchar_t kPhoneVideos[] = L"00019700101000000044";
+constexpr wchar_t kPhonePictures[] = L"00019700101000000043";
+constexpr wchar_t kPhoneFiles[] = L"00019700101000000046";
+constexpr wchar_t kRecycleBin[] = L"00019700101000000054";
+// A fresh disk's root lists these four fixed folders.
+constexpr int kFixedInRoot = 4;
+void NeverCalled() {}
+// A callback pointer that is filed but never called.
+void* const kGiven = reinterpret_cast<void*>(&NeverCalled);
+
+class CatalogTest : public SdkTest {
+ protected:
+  // Adds folders and files to the root in one step of the emulator.
+  static void Fill(int folders, int files) {
+    PostHook("disk-fill", "account=" + std::string(kAccount) + "&folders=" + std::to_string(folders) +
+                              "&files=" + std::to_string(files));
+  }
+
+  static tagGetDiskParam RootListing() {
+    tagGetDiskParam param;
+    param.MSISDN = Account();
+    param.catalogID = Root();
+    return param;
+  }
+
+  // "start-end" of each listing request, oldest first.
+  static std::vector<std::string> PageRanges() {
+    std::vector<std::string> ranges;
+    for (const support::JournalEntry& entry : Requests(kCatalogPath)) {
+      plat::XmlCursor xml;
+      xml.SetDoc(plat::FromUtf8(entry.body));
+      if (!xml.FindElem(L"getDisk")) continue;
+      const std::wstring start = xml.FindChildElem(L"startNumber") ? xml.GetChildData() : L"?";
+      xml.ResetChildPos();
+      const std::wstring end = xml.FindChildElem(L"endNumber") ? xml.GetChildData() : L"?";
+      ranges.push_back(plat::ToUtf8(start + L"-" + end));
+    }
+    return ranges;
+  }
+
+  static std::vector<std::wstring> Ids(const std::vector<tagCatalogInfo>& folders) {
+    std::vector<std::wstring> ids;
+    for (const tagCatalogInfo& folder : folders) ids.push_back(folder.catalogID);
+    return ids;
+  }
+
+  // Waits (bounded) until the emulator has a request of that operation on path.
+  static bool WaitForOperation(const std::string& path, const std::string& root) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const support::JournalEntry& entry : Requests(path)) {
+        if (entry.body.find("<" + root) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  // The header of the last request on path.
+  static std::string LastHeader(const std::string& path, const std::string& name) {
+    const auto sent = Requests(path);
+    return sent.empty() ? std::string("<none>") : sent.back().Header(name);
+  }
+};
+
+tagCatalogInfo Folder(const std::wstring& id, const std::wstring& name) {
+  tagCatalogInfo folder;
+  folder.catalogID = id;
+  folder.catalogName = name;
+  return folder;
+}
+
+// A whole folder is read in pages of 200: one request up to 200 items, then one more per
+// 200, each naming its item range; the caller's record keeps the last page's range.
+TEST_F(CatalogTest, SyncLsAllReadsPagesOfTwoHundred) {
+  struct Round {
+    int addFolders;
+    int addFiles;
+    std::vector<std::string> ranges;
+  } rounds[] = {
+      {0, 0, {"1-200"}},
+      {200 - kFixedInRoot, 0, {"1-200"}},
+      {1, 0, {"1-200", "201-400"}},
+      {99, 150, {"1-200", "201-400", "401-600"}},
+  };
+  int items = kFixedInRoot;
+  for (const Round& round : rounds) {
+    Fill(round.addFolders, round.addFiles);
+    items += round.addFolders + round.addFiles;
+    SCOPED_TRACE(items);
+    ASSERT_TRUE(Emu().Reset());
+    tagGetDiskParam param = RootListing();
+    tagGetDiskRet ret;
+    EXPECT_EQ(SyncLsAll(param, ret, nullptr), 0);
+    EXPECT_EQ(PageRanges(), round.ranges);
+    EXPECT_EQ(ret.nodeCount, std::to_wstring(items));
+    EXPECT_EQ(ret.catalogList.size() + ret.contentList.size(), static_cast<std::size_t>(items));
+    EXPECT_EQ(param.endNumber, std::to_wstring(200 * round.ranges.size()));
+  }
+}
+
+// The 450-item root comes back with the phone folders first (videos, pictures, files), the
+// other folders after them in the listing's order, and the files in page order.
+TEST_F(CatalogTest, SyncLsAllPutsPhoneFoldersFirst) {
+  Fill(296, 150);
+  tagGetDiskParam param = RootListing();
+  tagGetDiskRet ret;
+  ASSERT_EQ(SyncLsAll(param, ret, nullptr), 0);
+  ASSERT_EQ(ret.catalogList.size(), 300u);
+  ASSERT_EQ(ret.contentList.size(), 150u);
+  const std::vector<std::wstring> ids = Ids(ret.catalogList);
+  EXPECT_EQ(std::vector<std::wstring>(ids.begin(), ids.begin() + 3),
+            (std::vector<std::wstring>{kPhoneVideos, kPhonePictures, kPhoneFiles}));
+  EXPECT_EQ(ret.catalogList[3].catalogName, L"folder-0001");
+  EXPECT_EQ(ret.catalogList[298].catalogName, L"folder-0296");
+  EXPECT_EQ(ret.catalogList[299].catalogID, kRecycleBin);
+  EXPECT_EQ(ret.contentList.front().contentName, L"file-0001.txt");
+  EXPECT_EQ(ret.contentList.back().contentName, L"file-0150.txt");
+}
+
+// The stop flag is read between pages and only 1 stops: the page under way completes.
+TEST_F(CatalogTest, SyncLsAllStopsBetweenPagesOnlyForOne) {
+  Fill(296, 150);
+  struct Case {
+    const char* name;
+    bool given;
+    int flag;
+    std::size_t pages;
+  } cases[] = {{"no flag", false, 0, 3}, {"0", true, 0, 3}, {"2", true, 2, 3}, {"1", true, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Emu().Reset());
+    int flag = c.flag;
+    tagGetDiskParam param = RootListing();
+    tagGetDiskRet ret;
+    EXPECT_EQ(SyncLsAll(param, ret, c.given ? &flag : nullptr), 0);
+    EXPECT_EQ(PageRanges().size(), c.pages);
+    EXPECT_EQ(ret.catalogList.size() + ret.contentList.size(), c.pages == 1 ? 200u : 450u);
+  }
+}
+
+// What the record held before stays and is rearranged with the listing: the drafts folder
+// and the formal root go, of two phone-pictures folders the later one is kept, and files
+// that were there stay ahead of the listing's.
+TEST_F(CatalogTest, SyncLsAllRearrangesWhatTheRecordHeld) {
+  tagGetDiskParam param = RootListing();
+  tagGetDiskRet ret;
+  ret.catalogList = {Folder(L"00019700101000000500", L"formal"), Folder(L"held-00019700101000000043", L"old pictures"),
+                     Folder(L"00019700101000000502", L"drafts"), Folder(L"held-1", L"kept")};
+  ret.contentList.resize(1);
+  ret.contentList[0].contentName = L"held.txt";
+  ASSERT_EQ(SyncLsAll(param, ret, nullptr), 0);
+  EXPECT_EQ(Ids(ret.catalogList),
+            (std::vector<std::wstring>{kPhoneVideos, kPhonePictures, kPhoneFiles, L"held-1", kRecycleBin}));
+  ASSERT_EQ(ret.contentList.size(), 1u);
+  EXPECT_EQ(ret.contentList[0].contentName, L"held.txt");
+}
+
+// A failing page ends the paging with its status; the earlier pages' items stay.
+TEST_F(CatalogTest, SyncLsAllKeepsEarlierPagesWhenOneFails) {
+  Fill(296, 150);
+  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Code(kCatalogPath, 9304).Root("getDisk").After(1)));
+  tagGetDiskParam param = RootListing();
+  tagGetDiskRet ret;
+  EXPECT_EQ(SyncLsAll(param, ret, nullptr), 9304);
+  EXPECT_EQ(PageRanges(), (std::vector<std::string>{"1-200", "201-400"}));
+  EXPECT_EQ(ret.catalogList.size(), 200u);
+  EXPECT_EQ(ret.catalogList.front().catalogName, L"folder-0001");
+}
+
+// Each asynchronous export files its callback under its operation's code: a null one too
+// ("always"), or only a given one.
+TEST_F(CatalogTest, CallbacksAreFiledUnderTheOperationCodes) {
+  using Export = std::function<int(void*)>;
+  struct Row {
+    const char* name;
+    Export call;
+    int code;
+    bool always;
+  };
+  tagUpdateCatalogInfoRet update;
+  tagSyncDirFileInfoRet sync;
+  tagMgtFileVersionParam versions;
+  const Row rows[] = {
+      {"getWholeCatalog", [](void* p) { return getWholeCatalog({}, reinterpret_cast<RequestCallback<tagGetWholeCatalogRet>>(p), nullptr); }, 5000, true},
+      {"ls", [](void* p) { return ls({}, reinterpret_cast<RequestCallback<tagGetDiskRet>>(p), nullptr); }, 5001, true},
+      {"GetDisk", [](void* p) { return GetDisk({}, reinterpret_cast<RequestCallback<tagGetDiskRet>>(p), nullptr); }, 5001, true},
+      {"AsyncGetRecursiveDisk", [](void* p) { return AsyncGetRecursiveDisk({}, reinterpret_cast<RequestCallback<tagGetRecursiveDiskRet>>(p), nullptr); }, 5011, true},
+      {"Mkdir", [](void* p) { return Mkdir({}, reinterpret_cast<RequestCallback<tagCreateCatalogRet>>(p), nullptr); }, 5002, true},
+      {"CreateCatalogExt", [](void* p) { return CreateCatalogExt({}, reinterpret_cast<RequestCallback<tagCreateCatalogRet>>(p), nullptr); }, 5002, true},
+      {"Remove", [](void* p) { return Remove({}, reinterpret_cast<void (*)(int)>(p)); }, 5003, true},
+      {"copy", [](void* p) { return copy({}, reinterpret_cast<RequestCallback<tagCopyContentCatalogRet>>(p), nullptr); }, 5004, true},
+      {"move", [](void* p) { return move({}, reinterpret_cast<RequestCallback<tagMoveContentCatalogRet>>(p), nullptr); }, 5005, true},
+      {"updateCatalogInfo", [&](void* p) { return updateCatalogInfo({}, update, reinterpret_cast<RequestCallback<tagUpdateCatalogInfoRet>>(p), nullptr); }, 5006, false},
+      {"creatMultiCatalog", [](void* p) { return creatMultiCatalog({}, reinterpret_cast<RequestCallback<tagCreatMultiCatalogRet>>(p)); }, 5008, true},
+      {"QryCtnCtlgCount", [](void* p) { return QryCtnCtlgCount({}, reinterpret_cast<RequestCallback<tagQryCtnCtlgCountRet>>(p)); }, 5007, true},
+      {"SyncDirFileInfo", [&](void* p) { return SyncDirFileInfo({}, sync, reinterpret_cast<RequestCallback<tagSyncDirFileInfoRet>>(p), nullptr); }, 5009, false},
+      {"MgtVirDirInfo", [](void* p) { return MgtVirDirInfo({}, reinterpret_cast<RequestCallback<MgtVirDirInfoRsp>>(p), nullptr); }, 5010, true},
+      {"GetFileVerInfo", [](void* p) { return GetFileVerInfo({}, reinterpret_cast<CIContent::FileVerCallback>(p), nullptr); }, 2007, true},
+      {"MgtFileVersionInfo", [&](void* p) { return MgtFileVersionInfo(versions, reinterpret_cast<RequestCallback<tagBaseRet>>(p), nullptr); }, 2008, true},
+  };
+  CHttpX::StopReq(1);  // filed, then refused: nothing reaches the emulator
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ClearFilings();
+    EXPECT_EQ(row.call(kGiven), -1);
+    EXPECT_EQ(Filings(), (std::vector<Filing>{{kGiven, row.code}}));
+    ClearFilings();
+    row.call(nullptr);
+    EXPECT_EQ(Filings(), row.always ? (std::vector<Filing>{{nullptr, row.code}}) : std::vector<Filing>());
+  }
+  CHttpX::StopReq(0);
+  EXPECT_TRUE(Requests(kCatalogPath).empty());
+}
+
+// A folder rename without a callback goes out asynchronously all the same: the caller's
+// record is not filled. With a callback, the record carries it and the user data,
+// and the reply reaches it.
+TEST_F(CatalogTest, UpdateCatalogInfoIsAlwaysAsynchronous) {
+  const std::wstring id = MakeFolder(Root(), L"Before");
+  ASSERT_FALSE(id.empty());
+  tagUpdateCatalogInfoParam param;
+  param.MSISDN = Account();
+  param.catalogID = id;
+  param.catalogName = L"After";
+  tagUpdateCatalogInfoRet ret;
+  EXPECT_EQ(updateCatalogInfo(param, ret, nullptr, nullptr), 0);
+  EXPECT_TRUE(ret.catalogName.empty());
+  ASSERT_TRUE(WaitForOperation(kCatalogPath, "updateCatalogInfo"));
+
+  using Got = Delivered<tagUpdateCatalogInfoRet>;
+  Got::Reset();
+  int tag = 0;
+  param.catalogName = L"Again";
+  EXPECT_EQ(updateCatalogInfo(param, ret, &Got::On, &tag), 0);
+  EXPECT_EQ(ret.lpFunction, &Got::On);
+  EXPECT_EQ(ret.pUserData, &tag);
+  ASSERT_TRUE(Got::Wait());
+  EXPECT_EQ(Got::Result(), 0);
+  EXPECT_EQ(Got::Last().catalogName, L"Again");
+  EXPECT_EQ(Got::Last().pUserData, &tag);
+  EXPECT_TRUE(ret.catalogName.empty());
+}
+
+// Deletion: the asynchronous form reports through a result-only callback, the synchronous
+// one returns the status; neither takes user data or a result record.
+TEST_F(CatalogTest, RemoveAndSyncRemove) {
+  static plat::Event done{plat::Event::Mode::Manual};
+  static std::atomic<int> result{-7};
+  done.Reset();
+  const std::wstring first = MakeFolder(Root(), L"First");
+  const std::wstring second = MakeFolder(Root(), L"Second");
+  EXPECT_EQ(Remove({Account(), {first}, {}}, [](int r) {
+              result = r;
+              done.Set();
+            }),
+            0);
+  ASSERT_EQ(done.Wait(10000), plat::WAIT_OBJECT_0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(SyncRemove({Account(), {second}, {}}), 0);
+  EXPECT_EQ(SyncRemove({Account(), {kRecycleBin}, {}}), 204009517);
+  tagGetDiskParam param = RootListing();
+  tagGetDiskRet left;
+  ASSERT_EQ(SyncLs(param, left), 0);
+  EXPECT_EQ(left.nodeCount, std::to_wstring(kFixedInRoot));
+}
+
+// The record's own device id, when given, replaces the account's for that creation.
+TEST_F(CatalogTest, SyncCreateCatalogExtSendsTheRecordsDeviceId) {
+  tagCreateCatalogParam param;
+  param.parentCatalogID = Root();
+  param.ownerMSISDN = Account();
+  param.newCatalogName = L"Own device";
+  param.deviceID = L"record-device";
+  tagCreateCatalogRet ret;
+  ASSERT_EQ(SyncCreateCatalogExt(param, ret), 0);
+  EXPECT_EQ(ret.catalogInfo.catalogName, L"Own device");
+  EXPECT_EQ(LastHeader(kCatalogPath, "x-deviceID"), "record-device");
+  param.newCatalogName = L"Account device";
+  param.deviceID.clear();
+  ASSERT_EQ(SyncCreateCatalogExt(param, ret), 0);
+  EXPECT_EQ(LastHeader(kCatalogPath, "x-deviceID"), kDevice);
+}
+
+// Exports that refresh send the account's current session (here the application lock's
+// session, which changes without the request classes being initialised); the others send
+// the session the catalogue class already held until a refreshing export ran.
+TEST_F(CatalogTest, RefreshingExportsSendTheCurrentSession) {
+  int status = 0;
+  ASSERT_EQ(CAas::setAppPwd(L"2468", status), 0);
+  ASSERT_EQ(CAas::appLogin(L"2468", status), 0);
+  const std::string session = plat::ToUtf8(CAas::GetAppSessionID());
+  ASSERT_FALSE(session.empty());
+  tagGetDiskParam param = RootListing();
+  tagGetDiskRet page;
+  MgtVirDirInfoRsp rsp;
+  SyncMgtVirDirInfo({Account(), kRecycleBin, {}, {}, 1, false}, rsp);
+  EXPECT_EQ(LastHeader(kCatalogPath, "x-app-sessionid"), "");
+  EXPECT_EQ(SyncLs(param, page), 0);
+  EXPECT_EQ(LastHeader(kCatalogPath, "x-app-sessionid"), session);
+  EXPECT_EQ(CAas::appLogout(status), 0);
+  EXPECT_EQ(SyncLs(param, page), 0);
+  EXPECT_EQ(LastHeader(kCatalogPath, "x-app-sessionid"), "");
+}
+
+}  // namespace
