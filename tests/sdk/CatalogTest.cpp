@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "QuorelSdk/SdkCatalog.h"
@@ -12,6 +10,7 @@
 #include "plat/Event.h"
 #include "plat/Text.h"
 #include "sdk/CallbackFilings.h"
+#include "sdk/Requests.h"
 #include "sdk/SdkFixture.h"
 #include "server/src/aas/Aas.h"
 
@@ -61,24 +60,6 @@ class CatalogTest : public SdkTest {
     std::vector<std::wstring> ids;
     for (const tagCatalogInfo& folder : folders) ids.push_back(folder.catalogID);
     return ids;
-  }
-
-  // Waits (bounded) until the emulator has a request of that operation on path.
-  static bool WaitForOperation(const std::string& path, const std::string& root) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      for (const support::JournalEntry& entry : Requests(path)) {
-        if (entry.body.find("<" + root) != std::string::npos) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
-  // The header of the last request on path.
-  static std::string LastHeader(const std::string& path, const std::string& name) {
-    const auto sent = Requests(path);
-    return sent.empty() ? std::string("<none>") : sent.back().Header(name);
   }
 };
 
@@ -294,11 +275,11 @@ TEST_F(CatalogTest, SyncCreateCatalogExtSendsTheRecordsDeviceId) {
   tagCreateCatalogRet ret;
   ASSERT_EQ(SyncCreateCatalogExt(param, ret), 0);
   EXPECT_EQ(ret.catalogInfo.catalogName, L"Own device");
-  EXPECT_EQ(LastHeader(kCatalogPath, "x-deviceID"), "record-device");
+  EXPECT_EQ(HeaderOfLast(kCatalogPath, "createCatalogExt", "x-deviceID"), "record-device");
   param.newCatalogName = L"Account device";
   param.deviceID.clear();
   ASSERT_EQ(SyncCreateCatalogExt(param, ret), 0);
-  EXPECT_EQ(LastHeader(kCatalogPath, "x-deviceID"), kDevice);
+  EXPECT_EQ(HeaderOfLast(kCatalogPath, "createCatalogExt", "x-deviceID"), kDevice);
 }
 
 // Exports that refresh send the account's current session (here the application lock's
@@ -314,12 +295,12 @@ TEST_F(CatalogTest, RefreshingExportsSendTheCurrentSession) {
   tagGetDiskRet page;
   MgtVirDirInfoRsp rsp;
   SyncMgtVirDirInfo({Account(), kRecycleBin, {}, {}, 1, false}, rsp);
-  EXPECT_EQ(LastHeader(kCatalogPath, "x-app-sessionid"), "");
+  EXPECT_EQ(HeaderOfLast(kCatalogPath, "mgtVirDirInfo", "x-app-sessionid"), "");
   EXPECT_EQ(SyncLs(param, page), 0);
-  EXPECT_EQ(LastHeader(kCatalogPath, "x-app-sessionid"), session);
+  EXPECT_EQ(HeaderOfLast(kCatalogPath, "getDisk", "x-app-sessionid"), session);
   EXPECT_EQ(CAas::appLogout(status), 0);
   EXPECT_EQ(SyncLs(param, page), 0);
-  EXPECT_EQ(LastHeader(kCatalogPath, "x-app-sessionid"), "");
+  EXPECT_EQ(HeaderOfLast(kCatalogPath, "getDisk", "x-app-sessionid"), "");
 }
 
 }  // namespace
