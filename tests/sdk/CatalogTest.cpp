@@ -213,6 +213,45 @@ TEST_F(CatalogTest, CallbacksAreFiledUnderTheOperationCodes) {
   EXPECT_TRUE(Requests(kCatalogPath).empty());
 }
 
+// An asynchronous export's own record carries the caller's callback and user data: the
+// result reaches the caller through the callback only, with the user data.
+template <class Ret, class Export>
+void ExpectDeliveredWithUserData(const char* name, Export call) {
+  SCOPED_TRACE(name);
+  using Got = Delivered<Ret>;
+  Got::Reset();
+  int tag = 0;
+  EXPECT_EQ(call(&Got::On, &tag), 0);
+  ASSERT_TRUE(Got::Wait());
+  EXPECT_EQ(Got::Result(), 0);
+  EXPECT_EQ(Got::Last().pUserData, &tag);
+}
+
+TEST_F(CatalogTest, AsynchronousExportsDeliverWithUserData) {
+  const std::wstring file = PutFile(Root(), "carried.txt", "carried");
+  const std::wstring target = MakeFolder(Root(), L"Target");
+  tagCreateCatalogParam create;
+  create.parentCatalogID = Root();
+  create.ownerMSISDN = Account();
+  create.newCatalogName = L"Made";
+  tagCopyContentCatalogParam copied;
+  copied.msisdn = Account();
+  copied.contentInfoList = {file};
+  copied.newCatalogID = target;
+  tagMoveContentCatalogParam moved;
+  static_cast<tagCopyContentCatalogParam&>(moved) = copied;
+  ExpectDeliveredWithUserData<tagGetWholeCatalogRet>("getWholeCatalog", [](auto cb, void* data) { return getWholeCatalog({Account()}, cb, data); });
+  ExpectDeliveredWithUserData<tagCreateCatalogRet>("Mkdir", [&](auto cb, void* data) { return Mkdir(create, cb, data); });
+  create.newCatalogName = L"Made too";
+  ExpectDeliveredWithUserData<tagCreateCatalogRet>("CreateCatalogExt", [&](auto cb, void* data) { return CreateCatalogExt(create, cb, data); });
+  ExpectDeliveredWithUserData<tagCopyContentCatalogRet>("copy", [&](auto cb, void* data) { return copy(copied, cb, data); });
+  ExpectDeliveredWithUserData<tagMoveContentCatalogRet>("move", [&](auto cb, void* data) { return move(moved, cb, data); });
+  tagGetDiskParam param = RootListing();
+  tagGetDiskRet root;
+  ASSERT_EQ(SyncLs(param, root), 0);
+  EXPECT_EQ(root.nodeCount, std::to_wstring(kFixedInRoot + 3));  // Target, Made, Made too; the file moved away
+}
+
 // A folder rename without a callback goes out asynchronously all the same: the caller's
 // record is not filled. With a callback, the record carries it and the user data,
 // and the reply reaches it.
@@ -280,6 +319,19 @@ TEST_F(CatalogTest, SyncCreateCatalogExtSendsTheRecordsDeviceId) {
   param.deviceID.clear();
   ASSERT_EQ(SyncCreateCatalogExt(param, ret), 0);
   EXPECT_EQ(HeaderOfLast(kCatalogPath, "createCatalogExt", "x-deviceID"), kDevice);
+}
+
+// A token set again through the account layer is what the next listing sends: until
+// then the service refuses the old one.
+TEST_F(CatalogTest, ListingsSendATokenSetAgain) {
+  AddAccount(kAccount, "disk-token-2");
+  tagGetDiskParam param = RootListing();
+  tagGetDiskRet page;
+  EXPECT_NE(SyncLs(param, page), 0);
+  CAas::SetTokenInfo(L"", L"disk-token-2", L"");
+  EXPECT_EQ(SyncLs(param, page), 0);
+  tagGetDiskRet all;
+  EXPECT_EQ(SyncLsAll(param, all, nullptr), 0);
 }
 
 // Exports that refresh send the account's current session (here the application lock's
