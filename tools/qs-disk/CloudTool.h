@@ -7,7 +7,6 @@
 
 #include "CloudDisk.h"
 #include "LoginTool.h"
-#include "server/src/aas/Aas.h"
 
 // The frame of a command-line tool that signs in as qs-login does and runs one command of
 // its table against the cloud. Output is collected as text: what the command prints on Out,
@@ -48,7 +47,7 @@ class CloudTool {
         err_ += login_.Err();
         return rc;
       }
-      disk_ = std::make_unique<CloudDisk>(CAas::GetUser());
+      disk_ = std::make_unique<CloudDisk>(login_.Account());
       return (static_cast<Tool*>(this)->*command.run)(rest);
     }
     return Usage();
@@ -64,7 +63,7 @@ class CloudTool {
     return ExitStatus(code);
   }
 
-  LoginTool login_;  // made first and ended last: the service library's set-up and shutdown
+  LoginTool login_;  // made first and ended last: the flat API's set-up and shutdown
   std::unique_ptr<CloudDisk> disk_;
   std::string out_;
   std::string err_;

@@ -1,56 +1,34 @@
 #include "LoginTool.h"
 
-#include <chrono>
 #include <cwchar>
-#include <condition_variable>
-#include <mutex>
 
+#include "AwaitedReply.h"
+#include "QuorelSdk/SdkLogin.h"
+#include "QuorelSdk/SdkSetup.h"
+#include "QuorelSdk/SdkUpgrade.h"
 #include "SessionText.h"
-#include "http/httpx/HttpX.h"
+#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/WorkerRegistry.h"
-#include "server/src/aas/Aas.h"
-#include "server/src/config/IConfig.h"
-#include "server/src/log/Log.h"
 
 namespace {
 
-constexpr auto kLogoutWait = std::chrono::seconds(60);
+constexpr plat::DWORD kLogoutWaitMs = 60000;
 constexpr plat::DWORD kWorkerWaitMs = 10000;
+constexpr int kAccountLogin = 0;
+constexpr int kManagerUserType = 1;
 
-// The one sign-out reply of the process.
-struct LogoutReply {
-  std::mutex lock;
-  std::condition_variable arrived;
-  bool done = false;
-  int result = 0;
-};
-
-LogoutReply& Pending() {
-  static LogoutReply reply;
-  return reply;
+// The library set up as the manager sets it up: its log in the client's log folder, the
+// configuration sdkconfig.ini of the program folder.
+bool SetUpLibrary() {
+  const std::wstring logDir = plat::FromUtf8(plat::LogDir());
+  tagSdkInitParam param{logDir.c_str(), kAccountLogin, nullptr, 0, kManagerUserType, nullptr};
+  return InitEx(&param);
 }
 
-void OnLogout(int result, const ThirdPartyAasLogoutRsp&) {
-  LogoutReply& reply = Pending();
-  std::lock_guard<std::mutex> guard(reply.lock);
-  reply.result = result;
-  reply.done = true;
-  reply.arrived.notify_all();
-}
-
-// What the flat service API does at set-up for the account log-in.
-void SetUpAccount() {
-  CIConfig::SetConfigDir(L"");
-  CIConfig::InitConfigParam(nullptr);
-  tagConfigParam config = *CIConfig::GetConfigParam();
-  config.IsLoginChatraMode = 0;
-  CIConfig::InitConfigParam(&config);
-  CHttpX::StartUp();
-  CAas::StartUp();
-  CAas::SetLoginType(0);
-  CAas::InitAas(L"", config.ThirdLoginHttps, config.ThirdLoginHttp, config.ThirdLoginHttps, 0);
-  CAas::SetSafeBoxURL(config.OSE_HTTPS + L"/devapp/ISafe");
+std::wstring ClientVersion() {
+  const tagConfigParam* config = GetSdkConfig();
+  return config == nullptr ? std::wstring() : config->Version;
 }
 
 std::wstring Wide(const std::string& text) { return plat::FromUtf8(text); }
@@ -63,15 +41,15 @@ int ExitStatus(int code) {
   return low == 0 ? 1 : low;
 }
 
-LoginTool::LoginTool() { SetUpAccount(); }
+LoginTool::LoginTool() : ready_(SetUpLibrary()) {}
 
 LoginTool::~LoginTool() {
   plat::WaitForDetachedWorkers(kWorkerWaitMs);
-  CAas::ShutDown();
-  CLog::StopLogInstance(nullptr);
+  StopAllInstance();
 }
 
 int LoginTool::Run(const std::vector<std::string>& args) {
+  if (!ready_) return Fail("set-up", -1);
   const std::string command = args.empty() ? std::string() : args[0];
   if (args.size() == 2) return SignIn(args[0], args[1], L"9");
   if (command == "sms" && args.size() == 3) return SignIn(args[1], args[2], L"8");
@@ -98,10 +76,11 @@ int LoginTool::SignIn(const std::string& account, const std::string& secret, con
   para.strAccount = Wide(account);
   para.strPassword = Wide(secret);
   para.strPintype = pintype;
-  para.strClientVersion = CIConfig::GetConfigParam()->Version;
+  para.strClientVersion = ClientVersion();
   ThirdPartyAasLoginRsp rsp;
-  const int result = CAas::thirdPartyLogin(para, rsp, nullptr, nullptr);
+  const int result = thirdlogin(para, rsp, nullptr, nullptr);
   if (result != 0) return Fail("sign-in", result);
+  account_ = rsp.strAccount;
   out_ += "signed in\n" + SessionText(rsp);
   return 0;
 }
@@ -109,27 +88,27 @@ int LoginTool::SignIn(const std::string& account, const std::string& secret, con
 int LoginTool::Refresh() {
   tagAuthTokenRefreshPara para;
   tagAuthTokenRefreshRet ret;
-  const int result = CAas::authTokenRefresh(para, ret, nullptr);
+  const int result = authTokenRefresh(para, ret, nullptr);
   if (result != 0) return Fail("token refresh", result);
-  CAas::SetTokenInfo({}, ret.strToken, {});
+  // An empty token is not stored; the line below then shows "(none)".
+  SetTokenInfo(account_, ret.strToken, {});
   out_ += "token refreshed\ntoken: " + MaskedSecret(ret.strToken) + "\nexpires in: " + std::to_string(ret.nExpireTime) +
           "\n";
   return 0;
 }
 
 int LoginTool::Logout() {
-  LogoutReply& reply = Pending();
-  if (int queued = CAas::thirdPartyLogout(&OnLogout); queued != 0) return Fail("sign-out", queued);
-  std::unique_lock<std::mutex> guard(reply.lock);
-  if (!reply.arrived.wait_for(guard, kLogoutWait, [&reply] { return reply.done; })) return Fail("sign-out", -1);
-  if (reply.result != 0) return Fail("sign-out", reply.result);
+  using Reply = AwaitedReply<ThirdPartyAasLogoutRsp>;
+  if (int queued = logOutAasServer(&Reply::Deliver); queued != 0) return Fail("sign-out", queued);
+  ThirdPartyAasLogoutRsp rsp;
+  if (int result = Reply::Wait(kLogoutWaitMs, &rsp); result != 0) return Fail("sign-out", result);
   out_ += "signed out\n";
   return 0;
 }
 
 int LoginTool::ChangePassword(const std::vector<std::string>& args) {
-  const ResultOfModifyPwd result =
-      CAas::PcModifyPwd(Wide(args[1]), L"0", Wide(args[2]), Wide(args[3]), nullptr, nullptr);
+  ResultOfModifyPwd result;
+  PcModifyPwd(Wide(args[1]), L"0", Wide(args[2]), Wide(args[3]), &result, nullptr, nullptr);
   if (result.strResultCode != L"0") {
     const int code = static_cast<int>(std::wcstol(result.strResultCode.c_str(), nullptr, 10));
     err_ += "qs-login: " + plat::ToUtf8(result.strDesc) + "\n";

@@ -13,8 +13,10 @@ inline constexpr char kLoginUsage[] =
     "cloud-emulator --client-home). Exit status: 0 on success, 2 for a bad command line,\n"
     "else the failing result code (printed in full; its low 8 bits, or 1 when those are 0).\n";
 
-// The tool's commands over the service library's account class. Output goes to the given
-// streams' text: the session with every secret masked, and the result codes.
+// The tool's commands over the flat API's log-in and account exports; the library is set up
+// (InitEx) by the constructor and shut down (StopAllInstance) by the destructor, once per
+// process. Output is collected as text: the session with every secret masked, and the
+// result codes.
 class LoginTool {
  public:
   LoginTool();
@@ -27,6 +29,8 @@ class LoginTool {
 
   const std::string& Out() const { return out_; }
   const std::string& Err() const { return err_; }
+  // The account of the last successful sign-in, as the account server wrote it.
+  const std::wstring& Account() const { return account_; }
 
  private:
   int SignIn(const std::string& account, const std::string& secret, const wchar_t* pintype);
@@ -35,6 +39,8 @@ class LoginTool {
   int ChangePassword(const std::vector<std::string>& args);
   int Fail(const char* what, int code);
 
+  bool ready_ = false;  // InitEx succeeded
+  std::wstring account_;
   std::string out_;
   std::string err_;
 };
