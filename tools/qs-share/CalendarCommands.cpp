@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "CalDav/CalDav.h"
+#include "QuorelSdk/SdkMarket.h"
 #include "plat/Clock.h"
 #include "plat/Text.h"
 
@@ -30,7 +30,7 @@ int Fetch(const std::vector<std::wstring>& uids, std::vector<tagMultigetItem>* i
   para.depth = L"1";
   para.uids = uids;
   tagMultigetQueryRet ret;
-  const int rc = CCalDav::MultigetQuery(para, ret, nullptr, nullptr);
+  const int rc = MultigetQuery(para, ret, nullptr, nullptr);
   *items = std::move(ret.items);
   return rc;
 }
@@ -95,13 +95,10 @@ int Put(const std::string& uid, const std::string& summary, const std::string& s
   std::wstring etag;
   if (int rc = EtagOf(plat::FromUtf8(uid), &etag)) return rc;
   if (etag.empty()) {
-    tagCreateNewCalendarEventRet ret;
-    return CCalDav::CreateNewCalendarEvent(
-        EventPara<tagCreateNewCalendarEventPara>(L"*", uid, summary, start, end), ret, nullptr, nullptr);
+    return CreateNewCalendarEvent(EventPara<tagCreateNewCalendarEventPara>(L"*", uid, summary, start, end), nullptr,
+                                  nullptr);
   }
-  tagUpdateCalendarEventRet ret;
-  return CCalDav::UpdateCalendarEvent(EventPara<tagUpdateCalendarEventPara>(etag, uid, summary, start, end), ret,
-                                      nullptr, nullptr);
+  return UpdateCalendarEvent(EventPara<tagUpdateCalendarEventPara>(etag, uid, summary, start, end), nullptr, nullptr);
 }
 
 int List(std::string* out) {
@@ -109,7 +106,7 @@ int List(std::string* out) {
   para.depth = L"1";
   para.syncLevel = L"1";
   tagIncrementalSyncRequestRet synced;
-  if (int rc = CCalDav::IncrementalSyncRequest(para, synced, nullptr, nullptr)) return rc;
+  if (int rc = IncrementalSyncRequest(para, synced, nullptr, nullptr)) return rc;
   std::vector<std::wstring> uids;
   for (const tagIncrementalSyncItem& item : synced.items) {
     if (!item.uid.empty() && item.status == 200) uids.push_back(item.uid);
@@ -130,8 +127,7 @@ int Delete(const std::string& uid, bool* found) {
   if (int rc = EtagOf(plat::FromUtf8(uid), &etag)) return rc;
   *found = !etag.empty();
   if (!*found) return 0;
-  tagDeleteCalendarEventRet ret;
-  return CCalDav::DeleteCalendarEvent({plat::FromUtf8(uid), etag}, ret, nullptr, nullptr);
+  return DeleteCalendarEvent({plat::FromUtf8(uid), etag}, nullptr, nullptr);
 }
 
 std::wstring PropertyValue(const std::wstring& ical, const std::wstring& name) {

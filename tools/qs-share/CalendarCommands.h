@@ -2,8 +2,8 @@
 
 #include <string>
 
-// qs-share's calendar commands on the signed-in account's calendar, over CCalDav (the
-// account's session reaches it at sign-in). Each gives 0 or the failing result code.
+// qs-share's calendar commands on the signed-in account's calendar, over the flat API's
+// calendar exports (the account's session reaches the calendar at sign-in). Each gives 0 or the failing result code.
 namespace calendarcmd {
 
 // Writes the event uid with the summary and the iCalendar date-times start and end

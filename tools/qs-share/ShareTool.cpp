@@ -4,10 +4,8 @@
 #include <cwchar>
 
 #include "CalendarCommands.h"
+#include "QuorelSdk/SdkShare.h"
 #include "plat/Text.h"
-#include "server/src/aas/Aas.h"
-#include "server/src/share/IOutLink.h"
-#include "server/src/share/IShare.h"
 
 const ShareTool::Command ShareTool::kCommands[] = {
     {"link", 1, 1, &ShareTool::Link},     {"links", 0, 0, &ShareTool::Links},   {"unlink", 1, 1, &ShareTool::Unlink},
@@ -72,7 +70,7 @@ int ShareTool::Link(const Args& args) {
   param.encrypt = 1;
   (entry.folder ? param.caIDLst : param.coIDLst).push_back(entry.id);
   tagGetOutLinkRet ret;
-  if (int rc = CIOutLink::getOutLink(param, ret, nullptr, nullptr)) return Fail("link", rc);
+  if (int rc = GetOutLink(param, ret, nullptr, nullptr)) return Fail("link", rc);
   for (const tagOutLinkResOne& link : ret.getOutLinkResSet) {
     out_ += Utf8(link.linkID) + " " + Utf8(link.linkUrl) + " " + Utf8(link.passwd) + "\n";
   }
@@ -86,7 +84,7 @@ int ShareTool::Links(const Args&) {
     param.bNum = first;
     param.eNum = first + kPageSize - 1;
     tagGetOutLinkLstRes ret;
-    if (int rc = CIOutLink::getOutLinkLst(param, ret, nullptr, nullptr)) return Fail("links", rc);
+    if (int rc = GetOutLinkLst(param, ret, nullptr, nullptr)) return Fail("links", rc);
     for (const tagOutLink& link : ret.outLinks) {
       out_ += Utf8(link.linkID) + " " + Utf8(link.url) + " " + Utf8(link.lkName) + "\n";
     }
@@ -96,7 +94,7 @@ int ShareTool::Links(const Args&) {
 
 int ShareTool::Unlink(const Args& args) {
   tagDelOutLinkRet ret;
-  const int rc = CIOutLink::delOutLink({disk_->Account(), {plat::FromUtf8(args[0])}}, ret, nullptr);
+  const int rc = DelOutLink({disk_->Account(), {plat::FromUtf8(args[0])}}, ret, nullptr, nullptr);
   return rc == 0 ? 0 : Fail("unlink", rc);
 }
 
@@ -109,7 +107,7 @@ int ShareTool::Invite(const Args& args) {
   req.sharingRscList.push_back({entry.id, entry.folder ? kFolderObject : kFileObject, L""});
   req.ntfType = L"0";
   tagInviteShareRet ret;
-  if (int rc = CIShare::inviteShare(req, ret, nullptr, nullptr)) return Fail("invite", rc);
+  if (int rc = InviteShare(req, ret, nullptr, nullptr)) return Fail("invite", rc);
   for (const tagShareRspInfo& outcome : ret.shareRspInfoList) {
     const int result = static_cast<int>(Count(outcome.result));
     if (result != 0) return Fail("invite of " + Utf8(outcome.shareeInfo.sharee), result);
@@ -125,7 +123,7 @@ int ShareTool::ListShares(bool sent, std::vector<tagDetailShareRspInfo>* shares)
     req.startRange = std::to_wstring(first);
     req.endRange = std::to_wstring(first + kPageSize - 1);
     tagGetShareListRsp ret;
-    if (int rc = CIShare::getShareList(req, ret, nullptr, nullptr)) return rc;
+    if (int rc = GetShareList(req, ret, nullptr, nullptr)) return rc;
     shares->insert(shares->end(), ret.detailShareRspInfoList.begin(), ret.detailShareRspInfoList.end());
     if (ret.detailShareRspInfoList.empty() || first + kPageSize - 1 >= Count(ret.totalNums)) return 0;
   }
@@ -154,7 +152,7 @@ int ShareTool::Leave(const Args& args) {
     req.account = disk_->Account();
     (IsFolder(share) ? req.catalogIDList : req.contentIDList).push_back(ShareId(share));
     tagLeaveShareRsp ret;
-    const int rc = CIShare::leaveShare(req, ret, nullptr, nullptr);
+    const int rc = LeaveShare(req, ret, nullptr, nullptr);
     return rc == 0 ? 0 : Fail("leave", rc);
   }
   return Missing(args[0]);
