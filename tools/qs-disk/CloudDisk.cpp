@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "plat/Text.h"
-#include "server/src/disk/ICatalog.h"
+#include "QuorelSdk/SdkCatalog.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int ListPage(const std::wstring& account, const std::wstring& folderId, int star
   param.startNumber = std::to_wstring(start);
   param.endNumber = std::to_wstring(start + kPageSize - 1);
   tagGetDiskRet ret;
-  if (int rc = CICatalog::GetDisk(param, ret, nullptr, nullptr)) return rc;
+  if (int rc = SyncLs(param, ret)) return rc;
   for (const tagCatalogInfo& folder : ret.catalogList) entries->push_back(FolderEntry(folder));
   for (const tagContentInfo& file : ret.contentList) entries->push_back(FileEntry(file));
   *total = Count(ret.nodeCount);
@@ -103,7 +103,7 @@ int CloudDisk::MakeFolder(const std::wstring& parentId, const std::wstring& name
   param.newCatalogName = name;
   param.ownerMSISDN = account_;
   tagCreateCatalogRet ret;
-  if (int rc = CICatalog::CreateCatalog(param, ret, false)) return rc;
+  if (int rc = SyncMkdir(param, ret)) return rc;
   *made = FolderEntry(ret.catalogInfo);
   return 0;
 }
@@ -114,7 +114,7 @@ int CloudDisk::Move(const CloudEntry& entry, const CloudEntry& folder) const {
   (entry.folder ? param.catalogInfoList : param.contentInfoList).push_back(entry.id);
   param.newCatalogID = folder.id;
   tagMoveContentCatalogRet ret;
-  return CICatalog::MoveContentCatalog(param, ret, false);
+  return SyncMove(param, ret);
 }
 
 int CloudDisk::Copy(const CloudEntry& entry, const CloudEntry& folder) const {
@@ -123,13 +123,12 @@ int CloudDisk::Copy(const CloudEntry& entry, const CloudEntry& folder) const {
   (entry.folder ? param.catalogInfoList : param.contentInfoList).push_back(entry.id);
   param.newCatalogID = folder.id;
   tagCopyContentCatalogRet ret;
-  return CICatalog::CopyContentCatalog(param, ret, false);
+  return SyncCopy(param, ret);
 }
 
 int CloudDisk::Remove(const CloudEntry& entry) const {
   DELCATALOGPARA param;
   param.ownerMSISDN = account_;
   (entry.folder ? param.catalogIDs : param.contentIDs).push_back(entry.id);
-  DELCATALOGRET ret;
-  return CICatalog::delCatalogContent(param, ret, false);
+  return SyncRemove(param);
 }

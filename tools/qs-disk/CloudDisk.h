@@ -11,7 +11,7 @@ struct CloudEntry {
   std::wstring size;  // a file's size in bytes, decimal; empty for a folder
 };
 
-// The signed-in account's cloud disk by path, over the catalogue class: a path is names
+// The signed-in account's cloud disk by path, over the flat API's catalogue exports: a path is names
 // from the root separated by "/" (empty parts are skipped, so "" and "/" are the root).
 // Results are the service's codes (0 success); lookups report a name that is not there
 // through found. Synchronous, on the calling thread.
