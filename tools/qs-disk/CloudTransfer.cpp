@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "QuorelSdk/SdkContent.h"
 #include "http/httpx/HttpX.h"
 #include "plat/FileSystem.h"
 #include "plat/Text.h"
 #include "server/src/transfer/IUploadAndDownload.h"
 #include "server/src/task/TaskInfo.h"
-#include "toolsHelp/ToolsHelp.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr char kPartSuffix[] = ".part";
 
 std::wstring Md5Of(const std::string& path) {
   wchar_t digest[33] = {};
-  CToolsHelp::MD5File(digest, 33, plat::FromUtf8(path).c_str());
+  Md5CalFile(plat::FromUtf8(path).c_str(), digest);
   return digest;
 }
 

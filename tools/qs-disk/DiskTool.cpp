@@ -1,9 +1,9 @@
 #include "DiskTool.h"
 
+#include "AwaitedReply.h"
 #include "CloudTransfer.h"
+#include "QuorelSdk/SdkLogin.h"
 #include "plat/Text.h"
-#include "server/src/aas/Aas.h"
-#include "server/src/user/IUser.h"
 
 const DiskTool::Command DiskTool::kCommands[] = {
     {"ls", 0, 1, &DiskTool::Ls},    {"tree", 0, 0, &DiskTool::Tree}, {"mkdir", 1, 1, &DiskTool::Mkdir},
@@ -15,6 +15,7 @@ int DiskTool::Run(const Args& args) { return RunCommand(args, kCommands); }
 
 namespace {
 
+constexpr plat::DWORD kReplyWaitMs = 60000;
 constexpr char kRootStays[] = "the root is never moved, copied or deleted";
 
 std::string Utf8(const std::wstring& text) { return plat::ToUtf8(text); }
@@ -146,8 +147,10 @@ int DiskTool::Get(const Args& args) {
 }
 
 int DiskTool::Info(const Args&) {
+  using Reply = AwaitedReply<tagGetDiskInfoRet>;
+  if (int rc = getDiskInfo({disk_->Account()}, &Reply::Deliver, nullptr)) return Fail("info", rc);
   tagGetDiskInfoRet ret;
-  if (int rc = CIUser::GetDiskInfo({disk_->Account()}, ret, false, nullptr)) return Fail("info", rc);
+  if (int rc = Reply::Wait(kReplyWaitMs, &ret)) return Fail("info", rc);
   out_ += "disk size: " + Utf8(ret.diskSize) + " MiB\nfree: " + Utf8(ret.freeDiskSize) + " MiB\n";
   return 0;
 }
