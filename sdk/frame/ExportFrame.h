@@ -57,6 +57,20 @@ class ExportFrame {
     }
   }
 
+  // The thin exports' road: callback filed under code when it is not null, then forward()
+  // (the service operation, which runs synchronously without a callback) under Run with -1.
+  template <class Forward, class... A>
+  int RunIfGiven(void* callback, EN_CALLBACK code, Forward&& forward, const wchar_t* catchList = nullptr,
+                 const A&... args) const {
+    return Run(
+        -1,
+        [&] {
+          RegisterIfGiven(callback, code);
+          return forward();
+        },
+        catchList, args...);
+  }
+
   // As Guard for a body that returns the export's result; fallback after an exception.
   template <class R, class Body, class... A>
   R Run(R fallback, Body&& body, const wchar_t* catchList = nullptr, const A&... args) const {
@@ -81,5 +95,11 @@ class ExportFrame {
   std::string function_;
   std::wstring logName_;
 };
+
+// RunIfGiven in a frame of its own for the export name.
+template <class Forward>
+int ForwardIfGiven(const char* name, void* callback, EN_CALLBACK code, Forward&& forward) {
+  return ExportFrame(name).RunIfGiven(callback, code, forward);
+}
 
 }  // namespace sdk

@@ -11,13 +11,7 @@ template <class Body>
 int Timeline(const char* name, const std::wstring& msisdn, void* callback, EN_CALLBACK code, Body&& body) {
   const sdk::ExportFrame frame(name);
   frame.Entry(L"msisdn= %s token", msisdn);
-  return frame.Run(
-      -1,
-      [&] {
-        sdk::RegisterIfGiven(callback, code);
-        return body();
-      },
-      L"%s", msisdn);
+  return frame.RunIfGiven(callback, code, body, L"%s", msisdn);
 }
 
 // A tracker call that returns nothing, under the frame's catch-all.

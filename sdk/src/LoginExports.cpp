@@ -50,26 +50,12 @@ tagLoginParam PlainLoginParam(const std::wstring& user, const std::wstring& nonc
 
 EN_CALLBACK PortalCode(EN_LOGIN_CALLBACK code) { return static_cast<EN_CALLBACK>(code); }
 
-// An operation that runs synchronously without a callback and files a given one under code
-// first.
-template <class Body, class... A>
-int IfGiven(const sdk::ExportFrame& frame, void* callback, EN_CALLBACK code, Body&& body,
-            const wchar_t* catchList = nullptr, const A&... args) {
-  return frame.Run(
-      -1,
-      [&] {
-        sdk::RegisterIfGiven(callback, code);
-        return body();
-      },
-      catchList, args...);
-}
-
 // An account-centre operation of the portal class.
 template <class Param, class Ret>
 int AccountCentre(const char* name, int (CLogin::*operation)(const Param&, Ret&, void*, void*),
                   EN_LOGIN_CALLBACK code, const Param& param, Ret& ret, void* callback, void* userData) {
   const sdk::ExportFrame frame(name);
-  return IfGiven(frame, callback, PortalCode(code),
+  return frame.RunIfGiven(callback, PortalCode(code),
                  [&] { return (CLogin::getLoginInstance()->*operation)(param, ret, callback, userData); });
 }
 
@@ -183,16 +169,14 @@ QUOREL_SDK_API int GetPictureVerifyCode(const tagPictureVerifyCodeParam& param,
 QUOREL_SDK_API int GetAasVerifyCode(const tagGetVerifyCodeReq& req, tagGetVerifyCodeRet& ret,
                                     RequestCallback<tagGetVerifyCodeRet> callback, void* userData) {
   const sdk::ExportFrame frame("GetAasVerifyCode");
-  return lx::IfGiven(
-      frame, sdk::AsVoid(callback), EN_CALLBACK_GETAASVERIFYCODE,
+  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_GETAASVERIFYCODE,
       [&] { return CAas::GetAasVerifyCode(req, ret, callback, userData); }, L"%s", req.strAccount);
 }
 
 QUOREL_SDK_API int CheckClientVersion(const tagCheckVersionReq& req, tagCheckVersionRet& ret,
                                       RequestCallback<tagCheckVersionRet> callback, void* userData) {
   const sdk::ExportFrame frame("CheckClientVersion");
-  return lx::IfGiven(
-      frame, sdk::AsVoid(callback), EN_CALLBACK_CHECKCLIENTVERSION,
+  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_CHECKCLIENTVERSION,
       [&] { return CAas::CheckClientVersion(req, ret, callback, userData); }, L"%s", req.strAccount);
 }
 
@@ -215,23 +199,21 @@ QUOREL_SDK_API int TestIsServerOnline(const tagTestServerOnlineParam& param,
 QUOREL_SDK_API int authTokenRefresh(tagAuthTokenRefreshPara& para, tagAuthTokenRefreshRet& ret,
                                     RequestCallback<tagAuthTokenRefreshRet> callback) {
   const sdk::ExportFrame frame("authTokenRefresh");
-  return lx::IfGiven(
-      frame, sdk::AsVoid(callback), EN_CALLBACK_AUTH_TOKEN_REFRESH,
+  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_AUTH_TOKEN_REFRESH,
       [&] { return CAas::authTokenRefresh(para, ret, callback); }, L"%s,%s", para.strSecond, para.strFirst);
 }
 
 QUOREL_SDK_API int GetSvcSetting(const tagGetSvcSettingReq& req, tagGetSvcSettingRes& res,
                                  RequestCallback<tagGetSvcSettingRes> callback, void* userData) {
   const sdk::ExportFrame frame("GetSvcSetting");
-  return lx::IfGiven(
-      frame, sdk::AsVoid(callback), EN_CALLBACK_OXEL_USER_GETSVCSETTIN,
+  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_OXEL_USER_GETSVCSETTIN,
       [&] { return CIOxel_user::GetSvcSetting(req, res, callback, userData); }, L"%s", req.account);
 }
 
 QUOREL_SDK_API int SetSvcSetting(const tagSetSvcSettingReq& req, tagSetSvcSettingRes& res,
                                  RequestCallback<tagSetSvcSettingRes> callback, void* userData) {
   const sdk::ExportFrame frame("SetSvcSetting");
-  return lx::IfGiven(frame, sdk::AsVoid(callback), EN_CALLBACK_OXEL_USER_SETSVCSETTIN,
+  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_OXEL_USER_SETSVCSETTIN,
                  [&] { return CIOxel_user::SetSvcSetting(req, res, callback, userData); });
 }
 
@@ -296,15 +278,14 @@ QUOREL_SDK_API int thirdlogin(const ThirdPartyAasLoginPara& para, ThirdPartyAasL
                               ThirdLoginCallback callback, void* userData) {
   const sdk::ExportFrame frame("thirdlogin");
   frame.Entry(L"msisdn= %s", para.strAccount);
-  return lx::IfGiven(
-      frame, sdk::AsVoid(callback), EN_CALLBACK_THIRD_LOGIN,
+  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_THIRD_LOGIN,
       [&] { return CAas::thirdPartyLogin(para, rsp, callback, userData); }, L"%s", para.strAccount);
 }
 
 QUOREL_SDK_API int GetSecretKey(tagGetSecretKeyRet& ret, RequestCallback<tagGetSecretKeyRet> callback,
                                 void* userData) {
   const sdk::ExportFrame frame("GetSecretKey");
-  return lx::IfGiven(frame, sdk::AsVoid(callback), EN_CALLBACK_SECRETKEY,
+  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_SECRETKEY,
                  [&] { return CAas::getSecretKey(ret, callback, userData); });
 }
 
@@ -317,8 +298,7 @@ QUOREL_SDK_API int getPassScrip(tagThirPassScripPara& para, tagThirPassScripRet&
                                 RequestCallback<tagThirPassScripRet> callback, void* userData) {
   const sdk::ExportFrame frame("getPassScrip");
   frame.Entry(L"msisdn= %s token", para.strFirst);
-  return lx::IfGiven(
-      frame, sdk::AsVoid(callback), EN_CALLBACK_PASSSCRIP,
+  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_PASSSCRIP,
       [&] { return CAas::thirPassScrip(para, ret, callback, userData); }, L"%s", sdk::Mask(para.strSecond));
 }
 

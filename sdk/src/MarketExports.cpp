@@ -1,5 +1,5 @@
 #include "CalDav/CalDav.h"
-#include "ForwardIfGiven.h"
+#include "ExportFrame.h"
 #include "QuorelSdk/SdkMarket.h"
 #include "server/src/market/IMarket.h"
 #include "server/src/public/IPublic.h"

@@ -1,4 +1,4 @@
-#include "ForwardIfGiven.h"
+#include "ExportFrame.h"
 #include "QuorelSdk/SdkShare.h"
 #include "server/src/adressop/IAdressOP.h"
 #include "server/src/pubacc/PublicAcc.h"
