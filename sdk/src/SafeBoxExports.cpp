@@ -58,7 +58,7 @@ int StartSafeBox(const char* name, SafeBoxOperation operation, const wchar_t* pa
     request->operation = operation;
     if (password != nullptr) request->password = password;
     request->callback = callback;
-    const bool started = sdk::SafeBoxWorkers::Instance().Start(
+    const bool started = sdk::SafeBoxWorkers().Start(
         [frame, request](plat::StopSignal&) { SafeBoxThreadProc(frame, *request); });
     return started ? 0 : -1;
   });

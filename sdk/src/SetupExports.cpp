@@ -145,7 +145,7 @@ QUOREL_SDK_API void StopAllInstance() {
   plat::http::HttpConfig::shareInstance()->SetAllInstanceStop();
   CILog::StopWorkingThread();
   CHttpX::StopReq(1);
-  sdk::SafeBoxWorkers::Instance().StopAll(kSafeBoxStopMs);
+  sdk::SafeBoxWorkers().StopAll(kSafeBoxStopMs);
   plat::ProcessClock().Sleep(kStopPauseMs);
 }
 

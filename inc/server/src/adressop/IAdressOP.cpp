@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "http/httpx/HttpX.h"
-#include "server/src/adressop/ItemListWorkers.h"
+#include "plat/WorkerSet.h"
 #include "server/src/adressop/OpenApiForm.h"
 #include "server/src/config/ContactsApiSettings.h"
 #include "server/src/dispatch/DispatchRows.h"
@@ -14,6 +14,13 @@
 #include "text/TextEscape.h"
 
 namespace {
+
+// The owner of the contact-list workers, one per asynchronous call; the library's unload
+// stops them with a bounded wait.
+plat::WorkerSet& ItemWorkers() {
+  static plat::WorkerSet workers("ItemGetList");
+  return workers;
+}
 
 constexpr RowForm kWithUserData{.userData = UserData::Record};
 constexpr wchar_t kNullCallback[] = L"lpFunction == NULL";
@@ -111,14 +118,14 @@ int CIAdressOP::itemGetList(const tagItemGetListParam& param, tagItemGetListRet&
       OpenApiRequest(L"/item/getList.json", ListParams({{L"items", ItemsJson(param)}}), false, true);
   if (callback == nullptr) return Exchange(request, EN_IADRESSOP_ITEM_GETLIST, ret, &ParseItemGetListRet, nullptr, nullptr);
   auto context = std::make_shared<const ItemWorkerContext>(ItemWorkerContext{std::move(request), callback, userData});
-  const bool started = CItemListWorkers::Instance().Start(
+  const bool started = ItemWorkers().Start(
       [context](plat::StopSignal& stop) { ThreadOfGetItem(*context, stop); });
   if (started) return 0;
   QS_LOG(LOG_ERROR, "CIAdressOP::itemGetList", L"no worker thread");
   return -1;
 }
 
-bool CIAdressOP::StopItemWorkers(plat::DWORD ms) { return CItemListWorkers::Instance().StopAll(ms); }
+bool CIAdressOP::StopItemWorkers(plat::DWORD ms) { return ItemWorkers().StopAll(ms); }
 
 std::wstring CIAdressOP::UrlEncodeFromFlag(const std::wstring& text, const std::wstring& flag) {
   const std::size_t at = text.find(flag);

@@ -1,26 +1,22 @@
-#include "server/src/adressop/ItemListWorkers.h"
+#include "plat/WorkerSet.h"
 
 #include <chrono>
 
+namespace plat {
 namespace {
 
-constexpr plat::DWORD kUnloadWaitMs = plat::Thread::kDestroyWaitMs;
-
-plat::DWORD MsLeft(std::chrono::steady_clock::time_point deadline) {
+DWORD MsLeft(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return left.count() > 0 ? static_cast<plat::DWORD>(left.count()) : 0;
+  return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
 }
 
 }  // namespace
 
-CItemListWorkers& CItemListWorkers::Instance() {
-  static CItemListWorkers owner;
-  return owner;
-}
+WorkerSet::WorkerSet(std::string threadName) : threadName_(std::move(threadName)) {}
 
-CItemListWorkers::~CItemListWorkers() { StopAll(kUnloadWaitMs); }
+WorkerSet::~WorkerSet() { StopAll(Thread::kDestroyWaitMs); }
 
-CItemListWorkers::Workers CItemListWorkers::Take(bool endedOnly) {
+WorkerSet::Workers WorkerSet::Take(bool endedOnly) {
   std::lock_guard guard(lock_);
   Workers taken;
   for (auto it = workers_.begin(); it != workers_.end();) {
@@ -31,16 +27,16 @@ CItemListWorkers::Workers CItemListWorkers::Take(bool endedOnly) {
   return taken;
 }
 
-bool CItemListWorkers::Start(plat::Thread::Body body) {
-  Take(true);  // ended workers are joined at once as they leave
-  auto worker = std::make_unique<plat::Thread>("ItemGetList");
+bool WorkerSet::Start(Thread::Body body) {
+  Take(true);  // ended workers are joined as they leave the list
+  auto worker = std::make_unique<Thread>(threadName_);
   if (!worker->Start(std::move(body))) return false;
   std::lock_guard guard(lock_);
   workers_.push_back(std::move(worker));
   return true;
 }
 
-bool CItemListWorkers::StopAll(plat::DWORD ms) {
+bool WorkerSet::StopAll(DWORD ms) {
   Workers stopping = Take(false);
   for (auto& worker : stopping) worker->RequestStop();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -53,3 +49,5 @@ bool CItemListWorkers::StopAll(plat::DWORD ms) {
   workers_.splice(workers_.end(), overrun);
   return allEnded;
 }
+
+}  // namespace plat
