@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "QuorelSdk/SdkContent.h"
-#include "http/httpx/HttpX.h"
+#include "QuorelSdk/SdkOffline.h"
+#include "QuorelSdk/SdkTransfer.h"
 #include "plat/FileSystem.h"
 #include "plat/Text.h"
-#include "server/src/transfer/IUploadAndDownload.h"
 #include "server/src/task/TaskInfo.h"
 
 namespace {
@@ -32,7 +32,7 @@ std::wstring DataHeader(const std::wstring& account, const std::wstring& name, s
   param.contentLength = param.contentSize;
   param.uploadTaskID = taskId;
   tagMakeUploadFileHttpHeaderRet ret;
-  CIUploadAndDownload::MakeUploadFileHttpHeader(param, ret);
+  makeUploadFileHttpHeader(param, ret);
   return ret.strHeader;
 }
 
@@ -61,12 +61,12 @@ int CloudTransfer::Put(const std::string& localPath, const CloudEntry& folder, c
   param.parentCatalogID = folder.id;
   param.manualRename = L"2";
   tagPcUploadFileRequestRet ret;
-  if (int rc = CIUploadAndDownload::PcUploadFileRequest(param, ret, false)) return rc;
+  if (int rc = SyncUploadFileRequest(param, ret)) return rc;
   if (ret.vecNewContentIDList.empty() || ret.vecNewContentIDList[0].isNeedUpload != 1) return 0;
   tagTaskInfo task(plat::FromUtf8(localPath), 0, 1, 128);
   task.m_strUrl = ret.redirectionUrl;
   task.m_strHeader = DataHeader(disk_.Account(), name, size, ret.uploadTaskID);
-  if (CHttpX::AsyncUploadHttpFile(&task) != 0) return kTransferFailed;
+  if (uploadFile(&task) != 0) return kTransferFailed;
   return WaitTask(task, state);
 }
 
@@ -77,12 +77,12 @@ int CloudTransfer::Get(const CloudEntry& file, const std::string& localPath, uns
   {
     tagTaskInfo task(plat::FromUtf8(part), 0, 0, 128);
     tagMakeDownloadFileHttpHeaderRet header;
-    CIUploadAndDownload::MakeDownloadFileHttpHeader({}, header);
+    makeDownloadFileHttpHeader({}, header);
     task.m_strHeader = header.strHeader;
     DOWNLOADPARA param;
     param.MSISDN = disk_.Account();
     param.contentID = file.id;
-    result = CIUploadAndDownload::pcDownloadFileRequest(param, &task, false);
+    result = pcDownloadFileRequest(param, &task);
     if (result == 0) result = WaitTask(task, state);
   }
   if (result == 0 && plat::MoveFileReplace(part, localPath) != 0) result = kLocalFile;

@@ -4,8 +4,8 @@
 
 #include "CloudDisk.h"
 
-// Files in and out of the signed-in account's cloud disk, through the transfer class and
-// its engines. Synchronous: each call blocks until the transfer has ended. Results are the
+// Files in and out of the signed-in account's cloud disk, through the flat API's transfer
+// exports and a task record of our own. Synchronous: each call blocks until the transfer has ended. Results are the
 // service's codes, or kTransferFailed when the data request failed (the task's state in
 // *state).
 class CloudTransfer {
