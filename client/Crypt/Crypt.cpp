@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <climits>
 #include <memory>
 
 #include "Crypt/Hex.h"
@@ -40,6 +41,7 @@ std::string PassPhrase() {
 std::string Md5Hex(const std::string& data) { return Md5HexCase(data, true); }
 
 std::string AesEcbEncryptHex(const std::string& plain, const std::string& keyText) {
+  if (plain.size() > static_cast<std::size_t>(INT_MAX) - kAesBlockBytes) return {};
   unsigned char key[kAesKeyBytes] = {};
   keyText.copy(reinterpret_cast<char*>(key), kAesKeyBytes);
   std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
