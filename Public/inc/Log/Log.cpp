@@ -1,0 +1,104 @@
+#include "Log/Log.h"
+
+#include <mutex>
+
+#include "Log/LogFile.h"
+#include "Log/LogLimits.h"
+#include "Log/LogRecord.h"
+#include "Log/LogWriter.h"
+#include "QuorelSdk/SdkSetup.h"
+#include "Untils/Untils.h"
+#include "plat/Text.h"
+#include "plat/Thread.h"
+
+namespace mgrlog {
+
+// Where the writer puts its blocks; shared with the writer thread, which may outlive the
+// unit by its bounded join.
+struct TargetBox {
+  std::mutex lock;  // never held while the buffer lock is waited for
+  mgrlog::FileTarget target;
+
+  mgrlog::FileTarget Get() {
+    std::lock_guard<std::mutex> hold(lock);
+    return target;
+  }
+};
+
+}  // namespace mgrlog
+
+namespace {
+
+constexpr std::uint64_t kMegabyte = 1048576;
+
+std::wstring NameOfPath(const std::wstring& path) { return path.substr(path.find_last_of(L"/\\") + 1); }
+
+std::wstring DefaultLogPath() {
+  std::wstring dir;
+  Untils::GetModuleDir(dir);
+  return dir + L"/VRXSDK.log";
+}
+
+}  // namespace
+
+struct CLog::Impl {
+  explicit Impl(plat::Clock& c) : clock(c) { box->target.archive = &ZipHistoryLog; }
+
+  plat::Clock& clock;
+  std::atomic<int> level{kInfo};
+  std::shared_ptr<mgrlog::TargetBox> box = std::make_shared<mgrlog::TargetBox>();
+  mgrlog::LogWriter writer{[box = box](std::string text) { mgrlog::AppendBlock(box->Get(), std::move(text)); },
+                           clock};
+};
+
+CLog* CLog::GetInstance() {
+  static CLog unit(plat::SystemClock());
+  return &unit;
+}
+
+CLog::CLog(plat::Clock& clock) : impl_(std::make_unique<Impl>(clock)) {}
+
+CLog::~CLog() = default;
+
+int CLog::Init(const std::wstring& path, int level) {
+  int threshold = level >= 0 ? level : impl_->level.load();
+  if (threshold < kTrace || threshold > kFatal) threshold = kOff;
+  impl_->level = threshold;
+  const std::wstring full = path.empty() ? DefaultLogPath() : path;
+  const mgrlog::Limits limits = mgrlog::ReadLimits(NameOfPath(full));
+  std::lock_guard<std::mutex> hold(impl_->box->lock);
+  impl_->box->target.path = plat::ToUtf8(full);
+  impl_->box->target.fileCount = limits.fileCount;
+  impl_->box->target.maxBytes = static_cast<std::uint64_t>(limits.fileSizeMb) * kMegabyte;
+  return 0;
+}
+
+bool CLog::Accepts(int level) const {
+  const int threshold = impl_->level.load(std::memory_order_relaxed);
+  return threshold < kOff && level >= threshold;
+}
+
+void CLog::Append(int level, const wchar_t* file, int line, const wchar_t* function,
+                  const std::wstring& message) noexcept {
+  try {
+    mgrlog::RecordFields fields;
+    fields.time = impl_->clock.LocalTime();
+    fields.level = level;
+    fields.processId = plat::GetCurrentProcessId();
+    fields.threadId = plat::GetCurrentThreadId();
+    fields.file = file;
+    fields.line = line;
+    fields.function = function;
+    fields.message = &message;
+    impl_->writer.Append(mgrlog::ComposeRecord(fields, impl_->level.load() <= kDebug));
+  } catch (...) {
+  }
+}
+
+void CLog::AppendFailure(const char* file, int line) noexcept {
+  try {
+    impl_->writer.Append(mgrlog::ComposeFailureRecord(impl_->clock.LocalTime(), plat::GetCurrentThreadId(),
+                                                      file, line));
+  } catch (...) {
+  }
+}

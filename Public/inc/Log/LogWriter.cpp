@@ -1,0 +1,60 @@
+#include "Log/LogWriter.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "plat/Event.h"
+
+namespace mgrlog {
+
+struct LogWriter::Shared {
+  Shared(Sink s, plat::Clock& c) : sink(std::move(s)), clock(c) {}
+
+  // An uncontended take does not wait at all; a contended one waits at most kLockWaitMs.
+  bool Acquire() { return clock.Wait(lock, 0) || clock.Wait(lock, kLockWaitMs); }
+
+  std::string Take() {
+    if (!Acquire()) return {};
+    std::string text = std::move(pending);
+    pending.clear();
+    lock.Set();
+    return text;
+  }
+
+  void Deliver() {
+    std::string text = Take();
+    if (!text.empty()) sink(std::move(text));
+  }
+
+  const Sink sink;
+  plat::Clock& clock;
+  plat::Event lock{plat::Event::Mode::Auto, true};
+  std::string pending;  // guarded by lock
+};
+
+LogWriter::LogWriter(Sink sink, plat::Clock& clock)
+    : shared_(std::make_shared<Shared>(std::move(sink), clock)), thread_("mgr-log") {
+  thread_.Start([shared = shared_](plat::StopSignal& stop) { Run(shared, stop); });
+}
+
+bool LogWriter::Append(std::string_view record) {
+  if (!shared_->Acquire()) return false;
+  try {
+    shared_->pending.append(record);
+  } catch (...) {
+    shared_->lock.Set();
+    return false;
+  }
+  shared_->lock.Set();
+  return true;
+}
+
+void LogWriter::Run(const std::shared_ptr<Shared>& shared, plat::StopSignal& stop) {
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+  do {
+    shared->Deliver();
+  } while (!stop.WaitFor(kPeriodMs, shared->clock));
+  shared->Deliver();
+}
+
+}  // namespace mgrlog

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Log/LogWriter.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+// Collects what the writer hands to its sink.
+class Blocks {
+ public:
+  mgrlog::LogWriter::Sink Sink() {
+    return [this](std::string text) {
+      std::lock_guard<std::mutex> hold(lock_);
+      blocks_.push_back(std::move(text));
+      changed_.notify_all();
+    };
+  }
+  std::vector<std::string> Get() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return blocks_;
+  }
+  bool AwaitCount(std::size_t count) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return changed_.wait_for(hold, std::chrono::seconds(10), [&] { return blocks_.size() >= count; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::string> blocks_;
+};
+
+// Records appended while the writer waits reach the file together, five seconds of the
+// clock after its last write, not before.
+TEST(LogWriterTest, WritesPendingTextEveryFiveSeconds) {
+  support::ManualClock clock;
+  Blocks blocks;
+  mgrlog::LogWriter writer(blocks.Sink(), clock);
+  ASSERT_TRUE(clock.AwaitWaits(1));  // first pass found nothing; now in its wait
+
+  ASSERT_TRUE(writer.Append("one\r\n"));
+  ASSERT_TRUE(writer.Append("two\r\n"));
+  clock.Advance(mgrlog::LogWriter::kPeriodMs - 1);
+  ASSERT_TRUE(clock.AwaitSettled());
+  EXPECT_TRUE(blocks.Get().empty());
+
+  clock.Advance(1);
+  ASSERT_TRUE(blocks.AwaitCount(1));
+  ASSERT_TRUE(clock.AwaitWaits(2));
+  EXPECT_EQ(blocks.Get(), std::vector<std::string>{"one\r\ntwo\r\n"});
+
+  // A pass with nothing pending hands nothing over.
+  clock.Advance(mgrlog::LogWriter::kPeriodMs);
+  ASSERT_TRUE(clock.AwaitWaits(3));
+  ASSERT_TRUE(writer.Append("three\r\n"));
+  clock.Advance(mgrlog::LogWriter::kPeriodMs);
+  ASSERT_TRUE(blocks.AwaitCount(2));
+  EXPECT_EQ(blocks.Get(), (std::vector<std::string>{"one\r\ntwo\r\n", "three\r\n"}));
+}
+
+// Text still pending when the writer is destroyed is handed over before its thread ends.
+TEST(LogWriterTest, DestructionWritesPendingText) {
+  support::ManualClock clock;
+  Blocks blocks;
+  {
+    mgrlog::LogWriter writer(blocks.Sink(), clock);
+    ASSERT_TRUE(clock.AwaitWaits(1));
+    ASSERT_TRUE(writer.Append("last words"));
+  }
+  EXPECT_EQ(blocks.Get(), std::vector<std::string>{"last words"});
+}
+
+}  // namespace
