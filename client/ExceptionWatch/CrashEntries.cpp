@@ -33,7 +33,7 @@ struct Encoded {
 // The entries' texts in GBK (UTF-8 where the system has no GBK converter).
 Encoded g_rowTexts[kMaxRows];
 Encoded g_otherText;
-Encoded g_pieces[static_cast<int>(Piece::Count)];
+Encoded g_labels[static_cast<int>(EntryLabel::Count)];
 long g_localOffset = 0;  // seconds east of UTC when the entries were prepared
 
 void Encode(const wchar_t* text, Encoded& out) {
@@ -50,7 +50,7 @@ const char* EncodedText(std::uint32_t code) {
   return g_otherText.bytes;
 }
 
-const char* EncodedPiece(Piece piece) { return g_pieces[static_cast<int>(piece)].bytes; }
+const char* EncodedLabel(EntryLabel label) { return g_labels[static_cast<int>(label)].bytes; }
 
 // Days since 1970-01-01 as a civil date (proleptic Gregorian).
 void CivilFromDays(long days, long& year, unsigned& month, unsigned& day) {
@@ -109,13 +109,16 @@ void WriteEntry(int fd, const CrashText& entry) {
 
 void AppendDescription(std::uint32_t code, std::uintptr_t address, CrashText& text) {
   text.Append(EncodedText(code));
-  text.Append(EncodedPiece(Piece::CodeLabel));
+  text.Append(EncodedLabel(EntryLabel::CodeLabel));
   text.AppendHex(code, 8);
-  text.Append(EncodedPiece(IsSevere(code) ? Piece::Severe : Piece::NotSevere));
-  text.Append(EncodedPiece(Piece::AddressLabel));
+  text.Append(EncodedLabel(IsSevere(code) ? EntryLabel::Severe : EntryLabel::NotSevere));
+  text.Append(EncodedLabel(EntryLabel::AddressLabel));
   text.AppendHex(address, 8);
-  text.Append(EncodedPiece(Piece::ModuleLabel));
-  AppendModulePath(address, text);
+  text.Append(EncodedLabel(EntryLabel::ModuleLabel));
+  ModuleAt module;
+  FindModule(address, module);
+  text.Append(module.path);
+  AppendSection(module, address, text);
 }
 
 // "\nName : <symbol> - location: <offset>" when the address has a symbol and the whole
@@ -134,7 +137,9 @@ void AppendFrame(std::uintptr_t address, CrashText& text) {
 
 // The module of the faulting instruction, then the named frames from it outwards.
 void AppendStack(std::uintptr_t address, CrashText& text) {
-  AppendModulePath(address, text);
+  ModuleAt module;
+  FindModule(address, module);
+  text.Append(module.path);
   void* frames[kMaxFrames];
   const int count = ::backtrace(frames, kMaxFrames);
   int first = 0;
@@ -149,7 +154,7 @@ void PrepareEntries() {
   const auto rows = CodeRows();
   for (std::size_t i = 0; i < rows.size() && i < kMaxRows; ++i) Encode(rows[i].text, g_rowTexts[i]);
   Encode(kOtherExceptionText, g_otherText);
-  for (int i = 0; i < static_cast<int>(Piece::Count); ++i) Encode(PieceText(static_cast<Piece>(i)), g_pieces[i]);
+  for (int i = 0; i < static_cast<int>(EntryLabel::Count); ++i) Encode(LabelText(static_cast<EntryLabel>(i)), g_labels[i]);
   const time_t now = ::time(nullptr);
   tm local{};
   if (::localtime_r(&now, &local) != nullptr) g_localOffset = local.tm_gmtoff;
@@ -169,11 +174,26 @@ std::uintptr_t InstructionAddress(const void* context) {
 #endif
 }
 
+std::uintptr_t StackPointer(const void* context) {
+  const auto* uc = static_cast<const ucontext_t*>(context);
+  if (uc == nullptr) return 0;
+#if defined(__x86_64__)
+  return static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(uc->uc_mcontext.sp);
+#else
+  return 0;
+#endif
+}
+
 void WriteEntries(const char* logPath, int signal, const siginfo_t* info, const void* context) {
   const int fd = ::open(logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   const std::uintptr_t address = InstructionAddress(context);
-  const std::uint32_t code = ExceptionCodeOf(signal, info ? info->si_code : 0);
+  std::uint32_t code = ExceptionCodeOf(signal, info ? info->si_code : 0);
+  if (code == kAccessViolation && info != nullptr) {
+    code = AccessViolationCode(reinterpret_cast<std::uintptr_t>(info->si_addr), StackPointer(context));
+  }
 
   char descriptionBuffer[kDescriptionLimit];
   CrashText description(descriptionBuffer, sizeof descriptionBuffer);

@@ -18,7 +18,9 @@ void PrepareEntries();
 // for dladdr, which names the stack's symbols. context is the handler's ucontext.
 void WriteEntries(const char* logPath, int signal, const siginfo_t* info, const void* context);
 
-// The address of the instruction the thread was stopped at, from a handler's ucontext.
+// The address of the instruction the thread was stopped at, and its stack pointer, from a
+// handler's ucontext; 0 when unknown.
 std::uintptr_t InstructionAddress(const void* context);
+std::uintptr_t StackPointer(const void* context);
 
 }  // namespace crash

@@ -23,7 +23,7 @@ constexpr CodeRow kCodeRows[] = {
     {kFltUnderflow, L"浮点型下溢"},
     {kIntOverflow, L"整型数据溢出"},
     {kPrivInstruction, L"试着运行CPU无法执行的指令"},
-    {0xC00000FD, L"堆栈溢出"},
+    {kStackOverflow, L"堆栈溢出"},
 };
 
 std::uint32_t FloatingPointCode(int siCode) {
@@ -53,6 +53,11 @@ std::uint32_t ExceptionCodeOf(int signal, int siCode) {
   }
 }
 
+std::uint32_t AccessViolationCode(std::uintptr_t faultAddress, std::uintptr_t stackPointer) {
+  const std::uintptr_t distance = faultAddress > stackPointer ? faultAddress - stackPointer : stackPointer - faultAddress;
+  return stackPointer != 0 && distance <= kStackGuardReach ? kStackOverflow : kAccessViolation;
+}
+
 const wchar_t* ExceptionText(std::uint32_t code) {
   for (const CodeRow& row : kCodeRows) {
     if (row.code == code) return row.text;
@@ -62,14 +67,14 @@ const wchar_t* ExceptionText(std::uint32_t code) {
 
 bool IsSevere(std::uint32_t code) { return code == kAccessViolation; }
 
-const wchar_t* PieceText(Piece piece) {
-  switch (piece) {
-    case Piece::CodeLabel: return L"\t异常代码 = ";
-    case Piece::Severe: return L"\t是否严重影响系统运行:  是";
-    case Piece::NotSevere: return L"\t是否严重影响系统运行: 否";
-    case Piece::AddressLabel: return L"\t异常地址 = ";
-    case Piece::ModuleLabel: return L" \t模块:";
-    case Piece::Count: break;
+const wchar_t* LabelText(EntryLabel label) {
+  switch (label) {
+    case EntryLabel::CodeLabel: return L"\t异常代码 = ";
+    case EntryLabel::Severe: return L"\t是否严重影响系统运行:  是";
+    case EntryLabel::NotSevere: return L"\t是否严重影响系统运行: 否";
+    case EntryLabel::AddressLabel: return L"\t异常地址 = ";
+    case EntryLabel::ModuleLabel: return L" \t模块:";
+    case EntryLabel::Count: break;
   }
   return L"";
 }

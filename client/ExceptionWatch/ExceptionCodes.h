@@ -19,6 +19,7 @@ constexpr std::uint32_t kFltUnderflow = 0xC0000093;
 constexpr std::uint32_t kIntDivideByZero = 0xC0000094;
 constexpr std::uint32_t kIntOverflow = 0xC0000095;
 constexpr std::uint32_t kPrivInstruction = 0xC0000096;
+constexpr std::uint32_t kStackOverflow = 0xC00000FD;
 constexpr std::uint32_t kFatalAppExit = 0x40000015;  // abort(); described as "其它异常"
 
 // One row of the description table.
@@ -35,14 +36,20 @@ inline constexpr wchar_t kOtherExceptionText[] = L"其它异常";
 // The code that stands for a signal with its si_code.
 std::uint32_t ExceptionCodeOf(int signal, int siCode);
 
+// An access violation this close to the stack pointer hit the stack's guard page.
+constexpr std::uintptr_t kStackGuardReach = 64 * 1024;
+// The code of an access violation at faultAddress while the stack pointer was at
+// stackPointer: kStackOverflow near the stack pointer, else kAccessViolation.
+std::uint32_t AccessViolationCode(std::uintptr_t faultAddress, std::uintptr_t stackPointer);
+
 // The description text of a code ("非法内存访问", ...; kOtherExceptionText for the rest).
 const wchar_t* ExceptionText(std::uint32_t code);
 
 // True when the crash counts as seriously affecting the system: an access violation.
 bool IsSevere(std::uint32_t code);
 
-// The fixed pieces of a description entry.
-enum class Piece { CodeLabel, Severe, NotSevere, AddressLabel, ModuleLabel, Count };
-const wchar_t* PieceText(Piece piece);
+// The fixed labels of a description entry.
+enum class EntryLabel { CodeLabel, Severe, NotSevere, AddressLabel, ModuleLabel, Count };
+const wchar_t* LabelText(EntryLabel label);
 
 }  // namespace crash

@@ -45,4 +45,26 @@ TEST(ExceptionCodesTest, SignalsMapToDescribedCodes) {
   EXPECT_EQ(std::wstring(crash::ExceptionText(0xC00000FD)), L"堆栈溢出");
 }
 
+// An access violation close to the stack pointer is a stack overflow; any other stays an
+// access violation.
+TEST(ExceptionCodesTest, StackOverflowNearStackPointer) {
+  constexpr std::uintptr_t sp = 0x7ffd00100000;
+  struct Case {
+    std::uintptr_t fault;
+    std::uintptr_t stackPointer;
+    std::uint32_t code;
+  } const cases[] = {
+      {0, sp, 0xC0000005},
+      {sp - 8, sp, 0xC00000FD},
+      {sp + 16, sp, 0xC00000FD},
+      {sp - crash::kStackGuardReach, sp, 0xC00000FD},
+      {sp - crash::kStackGuardReach - 1, sp, 0xC0000005},
+      {8, 0, 0xC0000005},  // stack pointer unknown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.fault);
+    EXPECT_EQ(crash::AccessViolationCode(c.fault, c.stackPointer), c.code);
+  }
+}
+
 }  // namespace

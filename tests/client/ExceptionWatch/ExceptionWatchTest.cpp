@@ -27,6 +27,16 @@ __attribute__((visibility("default"), noinline, no_sanitize("undefined"))) int W
   return 7 / zero;
 }
 __attribute__((visibility("default"), noinline)) void WatchTestAbort() { std::abort(); }
+int (*volatile g_watchTestRecurse)(int);
+__attribute__((visibility("default"), noinline)) int WatchTestRecurse(int depth) {
+  volatile char frame[512];
+  frame[depth % 512] = static_cast<char>(depth);
+  return g_watchTestRecurse(depth + 1) + frame[0];
+}
+__attribute__((visibility("default"), noinline)) void WatchTestOverflow() {
+  g_watchTestRecurse = &WatchTestRecurse;
+  g_watchTestRecurse(0);
+}
 }
 
 namespace {
@@ -38,15 +48,16 @@ struct ChildEnd {
   int value = -1;  // the signal, or the exit code
 };
 
-// Runs fault in a child process with a crash watch on folder, the fault raised on a worker
-// thread, and reports how the child ended.
-ChildEnd RunCrashingChild(const std::string& folder, void (*fault)(), bool chainPrevious) {
+// Runs fault in a child process with a crash watch on folder, on a worker thread or on the
+// thread that installed the watch, and reports how the child ended.
+ChildEnd RunCrashingChild(const std::string& folder, void (*fault)(), bool chainPrevious, bool onWorker = true) {
   const pid_t child = ::fork();
   if (child == 0) {
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(signal, SIG_DFL);  // no sanitizer's
     if (chainPrevious) std::signal(SIGSEGV, &OnSegvExit42);
     CExceptionWatch watch(plat::FromUtf8(folder));
     if (!InstallCrashFilter()) ::_exit(90);
+    if (!onWorker) fault();
     std::thread worker(fault);
     worker.join();
     ::_exit(91);
@@ -67,8 +78,8 @@ std::vector<std::wstring> Entries(const std::string& logPath) {
   return entries;
 }
 
-// A fault on a worker thread leaves a description entry with the Part's texts and a stack
-// entry naming the faulting module and function, then ends the process by the signal.
+// A fault on a worker thread leaves a description entry (text, code, severity, address,
+// module and section) and a stack entry naming the faulting module and function, then ends the process by the signal.
 TEST(ExceptionWatchTest, FaultsLeaveEntries) {
   struct Case {
     const char* name;
@@ -76,6 +87,7 @@ TEST(ExceptionWatchTest, FaultsLeaveEntries) {
     int signal;
     std::wstring description;
     const char* function;
+    bool onWorker = true;
   } const cases[] = {
       {"null write", &WatchTestWriteNull, SIGSEGV,
        L"非法内存访问\t异常代码 = c0000005\t是否严重影响系统运行:  是\t异常地址 = ", "WatchTestWriteNull"},
@@ -83,6 +95,9 @@ TEST(ExceptionWatchTest, FaultsLeaveEntries) {
        L"被零除\t异常代码 = c0000094\t是否严重影响系统运行: 否\t异常地址 = ", "WatchTestDivideByZero"},
       {"abort", &WatchTestAbort, SIGABRT, L"其它异常\t异常代码 = 40000015\t是否严重影响系统运行: 否\t异常地址 = ",
        nullptr},
+      // Only the installing thread has the alternate stack that a stack overflow needs.
+      {"stack overflow", &WatchTestOverflow, SIGSEGV,
+       L"堆栈溢出\t异常代码 = c00000fd\t是否严重影响系统运行: 否\t异常地址 = ", "WatchTestRecurse", false},
   };
   support::TempDir dir;
   const std::string folder = dir.File("data/log");  // made by the watch
@@ -91,7 +106,7 @@ TEST(ExceptionWatchTest, FaultsLeaveEntries) {
   std::size_t seen = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildEnd end = RunCrashingChild(folder, c.fault, false);
+    const ChildEnd end = RunCrashingChild(folder, c.fault, false, c.onWorker);
     EXPECT_TRUE(end.signalled);
     EXPECT_EQ(end.value, c.signal);
 
@@ -106,7 +121,9 @@ TEST(ExceptionWatchTest, FaultsLeaveEntries) {
     EXPECT_EQ(description.substr(21, c.description.size()), c.description);
     EXPECT_NE(stack.find(L"\r\n"), std::wstring::npos);
     if (c.function) {
-      EXPECT_NE(description.find(L" \t模块:" + plat::FromUtf8(exe)), std::wstring::npos) << plat::ToUtf8(description);
+      EXPECT_NE(description.find(L" \t模块:" + plat::FromUtf8(exe) + L"\tSection name: .text - offset(rva) : "),
+                std::wstring::npos)
+          << plat::ToUtf8(description);
       EXPECT_EQ(stack.substr(21, std::string(exe).size()), plat::FromUtf8(exe));
       EXPECT_NE(stack.find(L"\nName : " + plat::FromUtf8(c.function) + L" - location: "), std::wstring::npos)
           << plat::ToUtf8(stack);
