@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Log/Log.h"
@@ -85,6 +86,30 @@ TEST_F(LogTest, BadFormatLogsErrorRecord) {
   EXPECT_NE(text.find("Log.h:"), std::string::npos);
   EXPECT_NE(text.find(" \tCLog::Log" + tail + prefix), std::string::npos) << text;
   EXPECT_EQ(text.substr(text.size() - tail.size() - 2), tail + "\r\n");
+}
+
+// Records logged from several threads at once all reach the file, each whole.
+TEST_F(LogTest, ConcurrentRecordsStayWhole) {
+  constexpr int kThreads = 4;
+  constexpr int kRecords = 250;
+  {
+    auto log = NewUnit();
+    log->Init(plat::FromUtf8(logFile), CLog::kInfo);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&log, t] {
+        for (int i = 0; i < kRecords; ++i) log->Log(CLog::kInfo, L"c.cpp", t, L"F", L"thread %d record %d", t, i);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  const std::string text = UnswappedFile(logFile);
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kRecords; ++i) {
+      const std::string record = plat::Format("c.cpp:%d\r\nthread %d record %d\r\n\r\n", t, t, i);
+      ASSERT_NE(text.find(record), std::string::npos) << record;
+    }
+  }
 }
 
 // The level comes from "LogLevel" of config.ini: missing is trace with function names, 7
