@@ -1,0 +1,101 @@
+#include "SkinKit/AboutDlg.h"
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+
+#include "SkinKit/DuiHelpers.h"
+#include "plat/msg/Window.h"
+#include "plat/ui/UiMessages.h"
+#include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
+
+using namespace plat::skin;
+
+namespace {
+
+constexpr plat::UINT kWmHelp = 0x0053;
+const wchar_t* const kFormName = L"AboutDUI";
+const wchar_t* const kVersionPrefix = L"Tessaly管家V ";
+const wchar_t* const kWebSite = L"http://www.tessaly.com/";
+// 319 x 158 dialog units; the form gives the window its own size when it is attached.
+constexpr plat::ui::RECT kTemplateRect{0, 0, 479, 257};
+
+}  // namespace
+
+std::wstring AboutVersion(const std::wstring& version) {
+  const std::size_t dot = version.rfind(L'.');
+  return dot == std::wstring::npos ? version : version.substr(0, dot);
+}
+
+CAboutDlg::CAboutDlg(IAboutHost& host) : host_(host) {}
+
+CAboutDlg::~CAboutDlg() { DestroyWindow(); }
+
+plat::ui::INT_PTR CAboutDlg::DoModal() {
+  const plat::HWND owner = plat::IsWindow(centreWnd_) ? centreWnd_ : nullptr;
+  if (!CreateEx(plat::ui::WS_EX_TOOLWINDOW, L"#32770", L"", plat::ui::WS_POPUP | plat::ui::WS_SYSMENU, kTemplateRect,
+                owner)) {
+    return -1;
+  }
+  return RunModal();
+}
+
+plat::LRESULT CAboutDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (message == WM_DUI_CLICK) {
+    OnControlClick(reinterpret_cast<CtrlBase*>(wParam));
+    return 0;
+  }
+  if (message == kWmHelp) return plat::TRUE;
+  return Dialog::WindowProc(message, wParam, lParam);
+}
+
+int CAboutDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
+  if (Dialog::OnCreate(cs) == -1) return -1;
+  form_ = DuiGetResObject(host_.SkinObject(), kFormName, GetSafeHwnd());
+  if (form_ == nullptr) return -1;
+  closeBtn_ = DuiGetControl(form_, L"CloseBtn", true);
+  okBtn_ = DuiGetControl(form_, L"OkBtn", true);
+  webSiteBtn_ = DuiGetControl(form_, L"WebSiteBtn", true);
+  captionStatic_ = DuiGetControl(form_, L"CaptionStatic", true);
+  versionStatic_ = DuiGetControl(form_, L"VersionStatic", true);
+  if (captionStatic_ != nullptr) plat::ui::SetWindowText(GetSafeHwnd(), DuiGetControlText(captionStatic_));
+  return 0;
+}
+
+plat::BOOL CAboutDlg::OnInitDialog() {
+  Dialog::OnInitDialog();
+  host_.SetAppIcon(GetSafeHwnd());
+  ShowVersion();
+  plat::ui::CenterWindow(GetSafeHwnd(), plat::IsWindow(centreWnd_) ? centreWnd_ : nullptr);
+  return plat::TRUE;
+}
+
+void CAboutDlg::OnDestroy() {
+  ForgetForm();
+  Dialog::OnDestroy();
+}
+
+void CAboutDlg::OpenWebSite(const std::wstring& address) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdWString(address)));
+}
+
+void CAboutDlg::OnControlClick(CtrlBase* control) {
+  host_.CloseTrayMenu();
+  if (control == nullptr) return;
+  if (control == closeBtn_ || control == okBtn_) {
+    EndDialog(plat::ui::IDCANCEL);
+  } else if (control == webSiteBtn_) {
+    OpenWebSite(kWebSite);
+  }
+}
+
+void CAboutDlg::ShowVersion() {
+  if (versionStatic_ == nullptr) return;
+  DuiSetControlText(versionStatic_, kVersionPrefix + AboutVersion(host_.GetVersionText()));
+}
+
+void CAboutDlg::ForgetForm() {
+  form_ = nullptr;
+  closeBtn_ = okBtn_ = webSiteBtn_ = captionStatic_ = versionStatic_ = nullptr;
+}
