@@ -84,7 +84,7 @@ void CAboutDlg::OnControlClick(CtrlBase* control) {
   host_.CloseTrayMenu();
   if (control == nullptr) return;
   if (control == closeBtn_ || control == okBtn_) {
-    EndDialog(plat::ui::IDCANCEL);
+    OnCancel();
   } else if (control == webSiteBtn_) {
     OpenWebSite(kWebSite);
   }

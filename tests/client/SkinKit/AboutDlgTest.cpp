@@ -36,6 +36,7 @@ class TestAboutDlg : public CAboutDlg {
  public:
   using CAboutDlg::CAboutDlg;
   std::vector<std::wstring> opened;
+  int cancels = 0;
 
   // DoModal with during() run from inside the modal loop.
   plat::ui::INT_PTR RunWith(const std::function<void()>& during) {
@@ -48,6 +49,10 @@ class TestAboutDlg : public CAboutDlg {
 
  protected:
   void OpenWebSite(const std::wstring& address) override { opened.push_back(address); }
+  void OnCancel() override {
+    ++cancels;
+    CAboutDlg::OnCancel();
+  }
 };
 
 class AboutDialog : public ::testing::Test {
@@ -134,15 +139,15 @@ TEST_F(AboutDialog, ClicksActByControl) {
   for (const Case& c : cases) {
     TestAboutDlg dialog(host_);
     host_.trayCloses = 0;
-    bool stillOpen = false;
+    int cancelsOfClick = 0;
     const plat::ui::INT_PTR result = dialog.RunWith([&] {
       dialog.Click(c.control ? Control(*skin, c.control) : nullptr);
-      stillOpen = plat::ui::IsWindowVisible(dialog.GetSafeHwnd()) && !c.ends;
-      if (stillOpen) plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_CLOSE, 0, 0);
+      cancelsOfClick = dialog.cancels;
+      if (cancelsOfClick == 0) plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_COMMAND, plat::ui::IDOK, 0);
     });
     const std::wstring name = c.control ? c.control : L"(null)";
-    EXPECT_EQ(result, plat::ui::IDCANCEL) << name.size();
-    EXPECT_EQ(stillOpen, !c.ends) << name.size();
+    EXPECT_EQ(cancelsOfClick, c.ends ? 1 : 0) << name.size();
+    EXPECT_EQ(result, c.ends ? plat::ui::IDCANCEL : plat::ui::IDOK) << name.size();
     EXPECT_EQ(host_.trayCloses, 1) << name.size();
     ASSERT_EQ(dialog.opened.size(), c.opensSite ? 1u : 0u) << name.size();
     if (c.opensSite) {
