@@ -17,7 +17,6 @@ namespace {
 constexpr plat::UINT kWmHelp = 0x0053;
 const wchar_t* const kFormName = L"AboutDUI";
 const wchar_t* const kVersionPrefix = L"Tessaly管家V ";
-const wchar_t* const kWebSite = L"http://www.tessaly.com/";
 // 319 x 158 dialog units; the form gives the window its own size when it is attached.
 constexpr plat::ui::RECT kTemplateRect{0, 0, 479, 257};
 
@@ -86,7 +85,8 @@ void CAboutDlg::OnControlClick(CtrlBase* control) {
   if (control == closeBtn_ || control == okBtn_) {
     OnCancel();
   } else if (control == webSiteBtn_) {
-    OpenWebSite(kWebSite);
+    const std::wstring address = host_.WebSiteAddress();
+    if (!address.empty()) OpenWebSite(address);
   }
 }
 

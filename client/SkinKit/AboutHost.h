@@ -16,6 +16,8 @@ class IAboutHost {
   virtual std::wstring GetVersionText() = 0;
   // Closes the tray menu and its sub-menus (the host's message 1108).
   virtual void CloseTrayMenu() = 0;
+  // The product's web site, a setting of the installation; empty: the button opens nothing.
+  virtual std::wstring WebSiteAddress() = 0;
 
  protected:
   ~IAboutHost() = default;

@@ -24,11 +24,13 @@ class FakeHost final : public IAboutHost {
   std::wstring version = L"1.5.0.33";
   plat::HWND iconWindow = nullptr;
   int trayCloses = 0;
+  std::wstring webSite = L"http://site.test/";
 
   Skin* SkinObject() override { return skin; }
   void SetAppIcon(plat::HWND window) override { iconWindow = window; }
   std::wstring GetVersionText() override { return version; }
   void CloseTrayMenu() override { ++trayCloses; }
+  std::wstring WebSiteAddress() override { return webSite; }
 };
 
 // The dialog with its web site opening recorded.
@@ -151,9 +153,23 @@ TEST_F(AboutDialog, ClicksActByControl) {
     EXPECT_EQ(host_.trayCloses, 1) << name.size();
     ASSERT_EQ(dialog.opened.size(), c.opensSite ? 1u : 0u) << name.size();
     if (c.opensSite) {
-      EXPECT_EQ(dialog.opened[0].rfind(L"http://", 0), 0u);
+      EXPECT_EQ(dialog.opened[0], host_.webSite);
     }
   }
+}
+
+// Without a web site setting the link opens nothing.
+TEST_F(AboutDialog, WebSiteLinkNeedsTheSetting) {
+  auto skin = skinkit::OpenProgramSkin();
+  ASSERT_TRUE(skin);
+  host_.skin = skin.get();
+  host_.webSite.clear();
+  TestAboutDlg dialog(host_);
+  dialog.RunWith([&] {
+    dialog.Click(Control(*skin, L"WebSiteBtn"));
+    plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_COMMAND, plat::ui::IDOK, 0);
+  });
+  EXPECT_TRUE(dialog.opened.empty());
 }
 
 // A real mouse click on the drawn close button ends the dialog.
