@@ -1,0 +1,18 @@
+#pragma once
+
+// Records the host reads from module messages. The sender owns them for the call only.
+
+// w of 4977 and 4979: a catalogue item.
+struct CatalogueItem {
+  const wchar_t* name = nullptr;
+  int kind = 0;
+  const wchar_t* secondText = nullptr;
+};
+
+inline constexpr int kTransferTextUnits = 260;
+
+// w of 2823; the host posts a heap copy to the floating window, which frees it.
+struct TransferSummary {
+  int count = 0;
+  wchar_t text[kTransferTextUnits] = {};
+};
