@@ -297,6 +297,12 @@ void CMenuDlg::CloseChain() {
   plat::SendMessage(parent_, WM_MENU_CLOSED, 0, 0);
 }
 
+void CMenuDlg::FlagRow(int index) {
+  if (list_ == nullptr) return;
+  const int rows = DuiSelect(list_)->ListCount();
+  for (int i = 0; i < rows; ++i) ShowControl(RowControl(i, L"stcOK"), i == index);
+}
+
 bool CMenuDlg::ModifyItem(const MenuItem& item, MenuItemOp op, int key) {
   const bool done = ModifyMenuItem(items_, item, op, key);
   dirty_ = dirty_ || done;

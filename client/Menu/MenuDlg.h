@@ -55,6 +55,9 @@ class CMenuDlg : public plat::ui::Dialog {
   bool EnableItem(int id, bool enable);
   bool SetUserValue(int id, int value);
 
+  // Shows the "stcOK" sign on the row at index and hides it on every other row.
+  void FlagRow(int index);
+
   bool IsVisible() const { return shown_; }
   // The element of the shown row at index; nullptr out of range or without a window.
   plat::skin::ISkinObjResBase* Row(int index);

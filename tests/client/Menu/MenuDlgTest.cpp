@@ -296,3 +296,23 @@ TEST_F(MenuTest, ByIdChangesReachTheRows) {
   EXPECT_EQ(notify_.Count(WM_MENU_CLICK), 0);
   EXPECT_TRUE(menu->IsVisible());
 }
+
+// Flagging a row shows its sign and takes it from the row flagged before.
+TEST_F(MenuTest, FlagRowMovesTheSign) {
+  CMenuDlg* menu = OpenTray();
+  ASSERT_NE(menu, nullptr);
+  const auto signs = [&] {
+    std::wstring shown;
+    for (int row : {0, 2, 3, 4}) {
+      shown += DuiSelect(DuiGetControl(menu->Row(row), L"stcOK", true))->IsVisible() != 0 ? L"x" : L"-";
+    }
+    return shown;
+  };
+  EXPECT_EQ(signs(), L"----");
+  menu->FlagRow(2);
+  EXPECT_EQ(signs(), L"-x--");
+  menu->FlagRow(4);
+  EXPECT_EQ(signs(), L"---x");
+  menu->FlagRow(-1);
+  EXPECT_EQ(signs(), L"----");
+}
