@@ -9,7 +9,7 @@
 #include "http/httpx/HttpX.h"
 #include "plat/Event.h"
 #include "plat/Text.h"
-#include "sdk/CallbackFilings.h"
+#include "sdk/FilingTable.h"
 #include "sdk/Requests.h"
 #include "sdk/SdkFixture.h"
 #include "server/src/aas/Aas.h"
@@ -22,9 +22,6 @@ constexpr wchar_t kPhoneFiles[] = L"00019700101000000046";
 constexpr wchar_t kRecycleBin[] = L"00019700101000000054";
 // A fresh disk's root lists these four fixed folders.
 constexpr int kFixedInRoot = 4;
-void NeverCalled() {}
-// A callback pointer that is filed but never called.
-void* const kGiven = reinterpret_cast<void*>(&NeverCalled);
 
 class CatalogTest : public SdkTest {
  protected:
@@ -171,17 +168,10 @@ TEST_F(CatalogTest, SyncLsAllKeepsEarlierPagesWhenOneFails) {
 // Each asynchronous export files its callback under its operation's code: a null one too
 // ("always"), or only a given one.
 TEST_F(CatalogTest, CallbacksAreFiledUnderTheOperationCodes) {
-  using Export = std::function<int(void*)>;
-  struct Row {
-    const char* name;
-    Export call;
-    int code;
-    bool always;
-  };
   tagUpdateCatalogInfoRet update;
   tagSyncDirFileInfoRet sync;
   tagMgtFileVersionParam versions;
-  const Row rows[] = {
+  const std::vector<FilingRow> rows = {
       {"getWholeCatalog", [](void* p) { return getWholeCatalog({}, reinterpret_cast<RequestCallback<tagGetWholeCatalogRet>>(p), nullptr); }, 5000, true},
       {"ls", [](void* p) { return ls({}, reinterpret_cast<RequestCallback<tagGetDiskRet>>(p), nullptr); }, 5001, true},
       {"GetDisk", [](void* p) { return GetDisk({}, reinterpret_cast<RequestCallback<tagGetDiskRet>>(p), nullptr); }, 5001, true},
@@ -199,17 +189,7 @@ TEST_F(CatalogTest, CallbacksAreFiledUnderTheOperationCodes) {
       {"GetFileVerInfo", [](void* p) { return GetFileVerInfo({}, reinterpret_cast<CIContent::FileVerCallback>(p), nullptr); }, 2007, true},
       {"MgtFileVersionInfo", [&](void* p) { return MgtFileVersionInfo(versions, reinterpret_cast<RequestCallback<tagBaseRet>>(p), nullptr); }, 2008, true},
   };
-  CHttpX::StopReq(1);  // filed, then refused: nothing reaches the emulator
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    ClearFilings();
-    EXPECT_EQ(row.call(kGiven), -1);
-    EXPECT_EQ(Filings(), (std::vector<Filing>{{kGiven, row.code}}));
-    ClearFilings();
-    row.call(nullptr);
-    EXPECT_EQ(Filings(), row.always ? (std::vector<Filing>{{nullptr, row.code}}) : std::vector<Filing>());
-  }
-  CHttpX::StopReq(0);
+  ExpectFilings(rows);  // filed, then refused: nothing reaches the emulator
   EXPECT_TRUE(Requests(kCatalogPath).empty());
 }
 

@@ -10,16 +10,13 @@
 #include "http/httpx/HttpX.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
-#include "sdk/CallbackFilings.h"
+#include "sdk/FilingTable.h"
 #include "sdk/Requests.h"
 #include "sdk/SdkFixture.h"
 #include "server/src/aas/Aas.h"
 
 namespace {
 
-void NeverCalled() {}
-// A callback pointer that is filed but never called.
-void* const kGiven = reinterpret_cast<void*>(&NeverCalled);
 
 class ContentTest : public SdkTest {};
 
@@ -38,12 +35,7 @@ void FileWithData(int result, tagGetContentInfoRet* record, void* userData) {
 // ("always"), or only a given one.
 TEST_F(ContentTest, CallbacksAreFiledUnderTheOperationCodes) {
   tagUpdateContentInfoRet unused;
-  const struct Row {
-    const char* name;
-    std::function<int(void*)> call;
-    int code;
-    bool always;
-  } rows[] = {
+  const std::vector<FilingRow> rows = {
       {"getFile", [](void* p) { return getFile({}, reinterpret_cast<tagGetContentInfoRet::Callback>(p), nullptr); }, 2000, true},
       {"updateFile", [&](void* p) { return updateFile({}, unused, reinterpret_cast<void (*)(int, tagUpdateContentInfoRet*)>(p), nullptr); }, 2001, false},
       {"updateMultiFile", [](void* p) { return updateMultiFile({}, reinterpret_cast<void (*)(int, tagUpdateMultiContentInfoRet*)>(p)); }, 2006, true},
@@ -52,17 +44,7 @@ TEST_F(ContentTest, CallbacksAreFiledUnderTheOperationCodes) {
       {"getFilesBySuffix", [](void* p) { return getFilesBySuffix({}, reinterpret_cast<void (*)(int, tagGetAllContentInfosBySuffixRet*)>(p)); }, 2003, true},
       {"GetCntNumGroupBySuffix", [](void* p) { return GetCntNumGroupBySuffix({}, reinterpret_cast<void (*)(int, const tagGetCntNumGroupBySuffixRet&)>(p)); }, 2005, true},
   };
-  CHttpX::StopReq(1);  // filed, then refused: nothing reaches the emulator
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    ClearFilings();
-    EXPECT_EQ(row.call(kGiven), -1);
-    EXPECT_EQ(Filings(), (std::vector<Filing>{{kGiven, row.code}}));
-    ClearFilings();
-    row.call(nullptr);
-    EXPECT_EQ(Filings(), row.always ? (std::vector<Filing>{{nullptr, row.code}}) : std::vector<Filing>());
-  }
-  CHttpX::StopReq(0);
+  ExpectFilings(rows);  // filed, then refused: nothing reaches the emulator
   EXPECT_TRUE(Requests(kContentPath).empty());
 }
 

@@ -6,7 +6,7 @@
 
 #include "QuorelSdk/SdkMsg.h"
 #include "http/httpx/HttpX.h"
-#include "sdk/CallbackFilings.h"
+#include "sdk/FilingTable.h"
 #include "sdk/Requests.h"
 #include "sdk/SdkFixture.h"
 #include "server/src/msg/IMsg.h"
@@ -15,9 +15,6 @@ namespace {
 
 constexpr char kMessagePath[] = "/lumoraApp/devapp/IMessage";
 
-void NeverCalled() {}
-// A callback pointer that is filed but never called.
-void* const kGiven = reinterpret_cast<void*>(&NeverCalled);
 
 class MsgTest : public SdkTest {
  protected:
@@ -38,12 +35,7 @@ class MsgTest : public SdkTest {
 
 // Each export files its callback under its operation's code, a null one too.
 TEST_F(MsgTest, CallbacksAreFiledUnderTheOperationCodes) {
-  const struct Row {
-    const char* name;
-    std::function<int(void*)> call;
-    int code;
-    bool always;
-  } rows[] = {
+  const std::vector<FilingRow> rows = {
       {"addUniMsg", [](void* p) { return addUniMsg({}, reinterpret_cast<RequestCallback<tagAddMsgRet>>(p)); }, 1001, true},
       {"delUniMsg", [](void* p) { return delUniMsg({}, reinterpret_cast<RequestCallback<tagDelCatalogMsgRet>>(p)); }, 1004, true},
       {"getUniMsgByID", [](void* p) { return getUniMsgByID({}, reinterpret_cast<RequestCallback<tagGetUniMsgByIDRet>>(p), nullptr); }, 1003, true},
@@ -52,17 +44,7 @@ TEST_F(MsgTest, CallbacksAreFiledUnderTheOperationCodes) {
       {"GetMsgContacts", [](void* p) { return GetMsgContacts({}, reinterpret_cast<RequestCallback<tagGetMsgContactsRet>>(p)); }, 1009, true},
       {"MgtMessageInfo", [](void* p) { return MgtMessageInfo({}, reinterpret_cast<RequestCallback<tagMgtMessageInfoRet>>(p), nullptr); }, 1012, true},
   };
-  CHttpX::StopReq(1);  // filed, then refused: nothing reaches the emulator
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    ClearFilings();
-    EXPECT_EQ(row.call(kGiven), -1);
-    EXPECT_EQ(Filings(), (std::vector<Filing>{{kGiven, row.code}}));
-    ClearFilings();
-    row.call(nullptr);
-    EXPECT_EQ(Filings(), row.always ? (std::vector<Filing>{{nullptr, row.code}}) : std::vector<Filing>());
-  }
-  CHttpX::StopReq(0);
+  ExpectFilings(rows);  // filed, then refused: nothing reaches the emulator
   EXPECT_TRUE(Emu().Journal().empty());
 }
 
