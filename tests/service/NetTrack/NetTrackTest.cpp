@@ -139,6 +139,10 @@ TEST_F(NetTrackRunTest, ConfigurationDecidesTheNextCheck) {
   };
   for (const StepCase& s : steps) {
     ASSERT_TRUE(Change(s.state, s.armedMs, s.flag)) << s.armedMs;
+    // The flag is written just before the event is set.
+    if (s.signalled) {
+      ASSERT_TRUE(net_->WaitFor([&] { return event_.IsSet(); })) << s.armedMs;
+    }
     EXPECT_EQ(TakeSignal(event_), s.signalled) << s.armedMs;
   }
   EXPECT_EQ(limited_, 0);
