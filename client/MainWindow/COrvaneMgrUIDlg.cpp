@@ -135,6 +135,7 @@ void COrvaneMgrUIDlg::OnDestroy() {
     timers_.Kill(GetSafeHwnd(), id);
   }
   face_.Detach();
+  host_.DestroyLockManager();
   Dialog::OnDestroy();
 }
 
@@ -178,9 +179,20 @@ void COrvaneMgrUIDlg::OnMouseMove(plat::UINT flags, plat::POINT point) {
   Dialog::OnMouseMove(flags, point);
 }
 
-void COrvaneMgrUIDlg::OnLButtonDblClk(plat::UINT flags, plat::POINT point) {
+// The caption band: presses its buttons and tabs do not take.
+bool COrvaneMgrUIDlg::InCaption(plat::POINT point) const {
   const plat::skin::DuiRect caption = face_.Rect(L"TitleForm");
-  if (point.y >= caption.top && point.y < caption.bottom) {
+  return point.y >= caption.top && point.y < caption.bottom;
+}
+
+void COrvaneMgrUIDlg::OnLButtonDown(plat::UINT flags, plat::POINT point) {
+  if (InCaption(point) && !maximised_)
+    plat::PostMessage(GetSafeHwnd(), plat::ui::WM_NCLBUTTONDOWN, static_cast<WPARAM>(plat::ui::HTCAPTION), 0);
+  Dialog::OnLButtonDown(flags, point);
+}
+
+void COrvaneMgrUIDlg::OnLButtonDblClk(plat::UINT flags, plat::POINT point) {
+  if (InCaption(point)) {
     OnCaptionDblClick(reinterpret_cast<WPARAM>(face_.Form()), 0);
     return;
   }

@@ -52,6 +52,7 @@ class COrvaneMgrUIDlg : public plat::ui::Dialog {
   void OnDestroy() override;
   void OnTimer(plat::UINT_PTR id) override;
   void OnMouseMove(plat::UINT flags, plat::POINT point) override;
+  void OnLButtonDown(plat::UINT flags, plat::POINT point) override;
   void OnLButtonDblClk(plat::UINT flags, plat::POINT point) override;
   void OnClose() override;
   void OnCancel() override;
@@ -70,6 +71,7 @@ class COrvaneMgrUIDlg : public plat::ui::Dialog {
   static const MessageEntry kMessages[];
   static const ClickEntry kClicks[];
 
+  bool InCaption(plat::POINT point) const;
   // Set-up steps.
   void RegisterWithModule();
   void CreateModules();

@@ -69,6 +69,8 @@ class IMainWindowHost {
   virtual void LockUi() = 0;
   virtual void ShowLockWindow() = 0;
   virtual void HideForLock(plat::HWND window) = 0;
+  // The window is being destroyed: the lock manager goes with it.
+  virtual void DestroyLockManager() = 0;
 
   // The skinned message box; its answer.
   virtual int MessageBox(plat::HWND parent, const std::wstring& text, const std::wstring& caption, unsigned buttons,

@@ -43,7 +43,11 @@ bool CUserSettings::BadgeOn(const wchar_t* key) const { return plat::IniGetInt(p
 
 void CUserSettings::ClearBadge(const wchar_t* key) const { plat::IniSetString(path_, kBadgeSection, key, L"0"); }
 
-int CUserSettings::PushPeriodMs() const { return plat::IniGetInt(path_, kAdSection, kAdTime, kDefaultPushPeriodMs); }
+// A period of 0 or less would poll the service as fast as the timers run.
+int CUserSettings::PushPeriodMs() const {
+  const int period = plat::IniGetInt(path_, kAdSection, kAdTime, kDefaultPushPeriodMs);
+  return period > 0 ? period : kDefaultPushPeriodMs;
+}
 
 std::wstring CUserSettings::SectionsText() const {
   std::wstring text;

@@ -17,7 +17,7 @@ class CUserSettings {
   bool BadgeOn(const wchar_t* key) const;
   // The feature was used: the key becomes "0".
   void ClearBadge(const wchar_t* key) const;
-  // "time" of "AD": the push period in ms, 21,600,000 when missing.
+  // "time" of "AD": the push period in ms, 21,600,000 when missing or not positive.
   int PushPeriodMs() const;
   // Every section in square brackets, each followed by its "key=value" lines.
   std::wstring SectionsText() const;

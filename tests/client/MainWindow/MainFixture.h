@@ -103,6 +103,7 @@ class FakeHost final : public IMainWindowHost {
   int lockCalls = 0;
   int lockWindowShows = 0;
   std::vector<plat::HWND> hiddenForLock;
+  int lockManagerDestroyed = 0;
   std::vector<std::wstring> boxes;
   std::vector<std::vector<tagPushMsgInfo>> pushPopups;
   int pushCloses = 0;
@@ -142,6 +143,7 @@ class FakeHost final : public IMainWindowHost {
   void LockUi() override;
   void ShowLockWindow() override { ++lockWindowShows; }
   void HideForLock(plat::HWND window) override { hiddenForLock.push_back(window); }
+  void DestroyLockManager() override { ++lockManagerDestroyed; }
   int MessageBox(plat::HWND, const std::wstring& text, const std::wstring& caption, unsigned buttons,
                  unsigned icon) override;
   void ChooseCloudFolder(int code, plat::WPARAM, plat::LPARAM) override { chooseFolder.push_back(code); }

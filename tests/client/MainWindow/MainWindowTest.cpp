@@ -1,7 +1,13 @@
 #include <QTest>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "Log/Log.h"
 
 #include "MainFixture.h"
 #include "MainWindow/MainMessages.h"
+#include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/Keys.h"
@@ -14,11 +20,30 @@ namespace {
 
 plat::WPARAM HighWord(int count) { return static_cast<plat::WPARAM>(count) << 16; }
 
+// The log file's text: every byte is stored nibble-swapped.
+std::string UnswappedLog(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    c = static_cast<char>(static_cast<unsigned char>((byte << 4) | (byte >> 4)));
+  }
+  return text;
+}
+
 // The window refuses to be made without its form.
 TEST_F(MainWindowTest, CreationFailsWithoutSkin) {
   host_.skin = nullptr;
   EXPECT_FALSE(dlg_->Create());
   EXPECT_TRUE(host_.log.empty());
+}
+
+// The lock manager goes with the window.
+TEST_F(MainWindowTest, DestroyDropsLockManager) {
+  Create();
+  EXPECT_EQ(host_.lockManagerDestroyed, 0);
+  dlg_->DestroyWindow();
+  EXPECT_EQ(host_.lockManagerDestroyed, 1);
 }
 
 // Set-up registers with the file-manager module, loads the modules in order, binds the lock
@@ -355,6 +380,26 @@ TEST_F(MainWindowTest, LockClearsBadge) {
   Click(L"UILockBtn");
   EXPECT_EQ(host_.lockCalls, 2);
   EXPECT_EQ(service_.UsageKeys(), (std::vector<std::wstring>{L"Mgr.Lock.User|", L"Mgr.Lock.User|"}));
+}
+
+// The program's log gets the capped level and the modules that failed to load.
+TEST_F(MainWindowTest, LogLines) {
+  const std::string path = home_->File("mainwindow.log");
+  CLog::GetInstance()->Init(plat::FromUtf8(path), CLog::kInfo);
+  host_.loadShare = false;
+  host_.loadBackup = false;
+  host_.loadDoc = false;
+  Create();
+  Send(mainmsg::kLevelChanged, 0, 1000);
+  const std::vector<std::string> expected{"[MainFrame]UpdateUserLevelUI, UserLevel=[1000]", "CreateShareDlg fail",
+                                          "CreateBackupDlg fail", "CreateDocumentDlg fail"};
+  auto logged = [&] {
+    const std::string text = UnswappedLog(path);
+    return std::all_of(expected.begin(), expected.end(),
+                       [&](const std::string& line) { return text.find(line) != std::string::npos; });
+  };
+  // The log's writer appends every five seconds.
+  EXPECT_TRUE(support::PumpUntil(logged, 20000)) << UnswappedLog(path);
 }
 
 }  // namespace

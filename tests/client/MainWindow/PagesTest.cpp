@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "MainFixture.h"
 #include "MainWindow/MainMessages.h"
 #include "SkinKit/DuiHelpers.h"
@@ -158,6 +160,12 @@ TEST_F(PagesTest, MaximiseAndRestore) {
   EXPECT_FALSE(Face().Visible(L"RestoreBtn"));
   Click(L"MinBtn");
   EXPECT_FALSE(dlg_->RestoreMaximised());
+  // A double click on the caption band outside its buttons; none in the page below it.
+  plat::ui::ShowWindow(Hwnd(), plat::ui::SW_SHOWNORMAL);
+  QTest::mouseDClick(dlg_->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 60));
+  EXPECT_TRUE(dlg_->IsMaximised());
+  QTest::mouseDClick(dlg_->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 300));
+  EXPECT_TRUE(dlg_->IsMaximised());
 }
 
 // Over a function button the tip shows that button's texts and highlight, then glides to

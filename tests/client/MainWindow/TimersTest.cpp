@@ -30,12 +30,19 @@ TEST_F(MainWindowTest, PushPollPeriodFromSettings) {
   EXPECT_EQ(service_.pushRequests.size(), 4u);
 }
 
-// Without "AD"/"time" the poll runs every six hours.
+// Without a usable "AD"/"time" the poll runs every six hours; a period of 0 or less would
+// ask the service as fast as the timers run.
 TEST_F(MainWindowTest, PushPollDefaultPeriod) {
-  Create();
-  timers_.Advance(60000);
-  EXPECT_EQ(timers_.Period(maintimer::kPushPoll), 21600000u);
-  EXPECT_EQ(service_.pushRequests.size(), 1u);
+  for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L"0", L"-5", L"x"}) {
+    SCOPED_TRACE(value ? plat::ToUtf8(value) : "missing");
+    Renew();
+    if (value) WriteUserSetting(L"AD", L"time", value);
+    Create();
+    timers_.Advance(60000);
+    EXPECT_EQ(timers_.Period(maintimer::kPushPoll), 21600000u);
+    timers_.Advance(100000);
+    EXPECT_EQ(service_.pushRequests.size(), 1u);
+  }
 }
 
 // A push answer shows the pop-up only when unlocked, successful and not empty; 4951 closes it.
