@@ -17,8 +17,8 @@ inline constexpr int kSecondGuide = 1298;
 inline constexpr int kFloatingWindow = 1299;
 inline constexpr int kCaptionDblClick = 1862;  // w: the form
 inline constexpr int kLevelChanged = 2817;     // l: the level
-// A web page's request: w a heap wchar_t[] (posted with plat::PostOwnedMessage<wchar_t[]>),
-// owned by the window from then on.
+// A web page's request: w a heap std::wstring (posted with plat::PostOwnedMessage), owned by
+// the window from then on.
 inline constexpr int kWebPullDecPath = 2819;
 inline constexpr int kPasswordChanged = 2820;
 inline constexpr int kChooseFolder1 = 2833;    // w: request, l: result
@@ -41,6 +41,6 @@ inline constexpr int kRssRefresh = 4959;       // relayed
 inline constexpr int kViewKey = 1285;          // w: key code
 inline constexpr int kViewMaximised = 1132;
 inline constexpr int kViewLinkFiles = 1185;
-inline constexpr int kViewWebTask = 2818;      // w: heap wchar_t[], owned by the view
+inline constexpr int kViewWebTask = 2818;      // w: heap std::wstring, owned by the view
 
 }  // namespace mainmsg

@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "Log/Log.h"
 #include "MainWindow/COrvaneMgrUIDlg.h"
@@ -88,7 +89,7 @@ LRESULT COrvaneMgrUIDlg::OnLevelChanged(WPARAM, LPARAM l) {
 }
 
 LRESULT COrvaneMgrUIDlg::OnWebRequest(WPARAM w, LPARAM) {
-  std::unique_ptr<wchar_t[]> text = plat::AdoptRecord<wchar_t[]>(w);
+  std::unique_ptr<std::wstring> text = plat::AdoptRecord<std::wstring>(w);
   MGR_LOG(CLog::kInfo, L"COrvaneMgrUIDlg::OnWebRequest", L"WM_WEB_PULL_DECPATH");
   if (host_.IsUiLocked()) {
     host_.ShowLockWindow();
@@ -100,7 +101,7 @@ LRESULT COrvaneMgrUIDlg::OnWebRequest(WPARAM w, LPARAM) {
   constexpr plat::UINT keep = plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE;
   plat::ui::SetWindowPos(hwnd, plat::ui::HWND_TOPMOST, 0, 0, 0, 0, keep);
   plat::ui::SetWindowPos(hwnd, plat::ui::HWND_NOTOPMOST, 0, 0, 0, 0, keep);
-  if (text) plat::PostOwnedMessage<wchar_t[]>(host_.View(kSlotDoc), mainmsg::kViewWebTask, std::move(text));
+  if (text) plat::PostOwnedMessage(host_.View(kSlotDoc), mainmsg::kViewWebTask, std::move(text));
   return 0;
 }
 

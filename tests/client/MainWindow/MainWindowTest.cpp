@@ -243,10 +243,7 @@ TEST_F(MainWindowTest, WebRequest) {
   Create();
   FakeView* doc = host_.ViewOf(kSlotDoc);
   auto post = [&](const wchar_t* text) {
-    const std::wstring value(text);
-    auto buffer = std::make_unique<wchar_t[]>(value.size() + 1);
-    std::copy(value.c_str(), value.c_str() + value.size() + 1, buffer.get());
-    ASSERT_TRUE(plat::PostOwnedMessage<wchar_t[]>(Hwnd(), mainmsg::kWebPullDecPath, std::move(buffer)));
+    ASSERT_TRUE(plat::PostOwnedMessage(Hwnd(), mainmsg::kWebPullDecPath, std::make_unique<std::wstring>(text)));
     ASSERT_TRUE(support::PumpPosted());
   };
   host_.locked = true;
