@@ -100,6 +100,7 @@ class FakeHost final : public IMainWindowHost {
   bool hasLockManager = true;
   plat::HWND lockHotKeyWindow = nullptr;
   bool locked = false;
+  int lockQueries = 0;
   int lockCalls = 0;
   int lockWindowShows = 0;
   std::vector<plat::HWND> hiddenForLock;
@@ -139,7 +140,10 @@ class FakeHost final : public IMainWindowHost {
   void Restart(const std::wstring& arguments) override { restarts.push_back(arguments); }
   bool HasLockManager() override { return hasLockManager; }
   void BindLockHotKey(plat::HWND window) override;
-  bool IsUiLocked() override { return locked; }
+  bool IsUiLocked() override {
+    ++lockQueries;
+    return locked;
+  }
   void LockUi() override;
   void ShowLockWindow() override { ++lockWindowShows; }
   void HideForLock(plat::HWND window) override { hiddenForLock.push_back(window); }
