@@ -31,6 +31,7 @@ const COrvaneMgrUIDlg::MessageEntry COrvaneMgrUIDlg::kMessages[] = {
     {mainmsg::kSpace, &COrvaneMgrUIDlg::OnSpace},
     {mainmsg::kFirstRunCheck, &COrvaneMgrUIDlg::OnFirstRunCheck},
     {mainmsg::kLevel, &COrvaneMgrUIDlg::OnLevel},
+    {mainmsg::kBackupState, &COrvaneMgrUIDlg::OnBackupState},
     {mainmsg::kSecondGuide, &COrvaneMgrUIDlg::OnSecondGuide},
     {mainmsg::kFloatingWindow, &COrvaneMgrUIDlg::OnFloatingWindow},
     {mainmsg::kLevelChanged, &COrvaneMgrUIDlg::OnLevelChanged},

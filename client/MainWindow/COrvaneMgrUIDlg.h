@@ -37,7 +37,7 @@ class COrvaneMgrUIDlg : public plat::ui::Dialog {
   bool IsMaximised() const { return maximised_; }
   bool RestoreMaximised() const { return restoreMaximised_; }
   // The backup state image (application code 1140): 0 error, 1 complete, 2 paused,
-  // 4 running, 7 none.
+  // 4 running, 7 none. From another thread: post message 1140 with the state as w.
   void SetBackupState(int state);
   // The level shown on "UserLevelBtn", -1 while none.
   int ShownLevel() const { return settings_.userLevel; }
@@ -84,6 +84,7 @@ class COrvaneMgrUIDlg : public plat::ui::Dialog {
   plat::LRESULT OnSpace(plat::WPARAM w, plat::LPARAM l);
   plat::LRESULT OnFirstRunCheck(plat::WPARAM w, plat::LPARAM l);
   plat::LRESULT OnLevel(plat::WPARAM w, plat::LPARAM l);
+  plat::LRESULT OnBackupState(plat::WPARAM w, plat::LPARAM l);
   plat::LRESULT OnSecondGuide(plat::WPARAM w, plat::LPARAM l);
   plat::LRESULT OnFloatingWindow(plat::WPARAM w, plat::LPARAM l);
   plat::LRESULT OnLevelChanged(plat::WPARAM w, plat::LPARAM l);

@@ -13,6 +13,7 @@ inline constexpr int kLevel = 1138;            // LevelRecord*
 
 // Messages of the window itself.
 inline constexpr int kFirstRunCheck = 1133;
+inline constexpr int kBackupState = 1140;      // w: the state, as SetBackupState takes it
 inline constexpr int kSecondGuide = 1298;
 inline constexpr int kFloatingWindow = 1299;
 inline constexpr int kCaptionDblClick = 1862;  // w: the form

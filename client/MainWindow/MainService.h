@@ -6,8 +6,8 @@
 
 struct tagUserBehaviorLog;
 
-// What the main window asks of the service library. Either call may come from the GUI
-// thread only; the service outlives the window.
+// What the main window asks of the service library. Called on the GUI thread; the service
+// outlives the window.
 class IMainService {
  public:
   // Queues one usage record; 0 once queued, else the service's code.
@@ -19,11 +19,4 @@ class IMainService {
 
  protected:
   ~IMainService() = default;
-};
-
-// The service library's flat API (libQuorelSdk.so) behind IMainService.
-class CSdkMainService final : public IMainService {
- public:
-  int RecordUsage(tagUserBehaviorLog& record) override;
-  int RequestPushMessages(const std::wstring& account, plat::HWND window) override;
 };

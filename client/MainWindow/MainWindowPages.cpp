@@ -151,4 +151,9 @@ void COrvaneMgrUIDlg::SetBackupState(int state) {
   if (face_.Visible(L"AutoBackupNewLogoObj") || backupBadge_) ClearBackupBadge();
 }
 
+LRESULT COrvaneMgrUIDlg::OnBackupState(WPARAM w, LPARAM) {
+  SetBackupState(static_cast<int>(w));
+  return 0;
+}
+
 CUserSettings COrvaneMgrUIDlg::Settings() { return CUserSettings::ForAccount(host_.Account()); }

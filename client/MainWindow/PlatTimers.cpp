@@ -1,4 +1,4 @@
-#include "MainWindow/WindowTimers.h"
+#include "MainWindow/PlatTimers.h"
 
 #include "plat/msg/WindowTimer.h"
 

@@ -1,4 +1,4 @@
-#include "MainWindow/MainService.h"
+#include "MainWindow/SdkMainService.h"
 
 #include "MainWindow/MainMessages.h"
 #include "QuorelSdk/SdkMarket.h"

@@ -12,10 +12,3 @@ class IWindowTimers {
  protected:
   ~IWindowTimers() = default;
 };
-
-// The message core's window timers.
-class CPlatTimers final : public IWindowTimers {
- public:
-  void Set(plat::HWND window, plat::UINT_PTR id, plat::UINT periodMs) override;
-  void Kill(plat::HWND window, plat::UINT_PTR id) override;
-};

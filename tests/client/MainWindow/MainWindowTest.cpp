@@ -316,8 +316,8 @@ TEST_F(MainWindowTest, Keys) {
   EXPECT_FALSE(WindowVisible());
 }
 
-// The backup state: the type logo shows (the animation while running), and a state clears
-// the backup badge and with it the main badge.
+// The backup state (1140, posted from any thread): the type logo shows (the animation while
+// running), and a state clears the backup badge and with it the main badge.
 TEST_F(MainWindowTest, BackupState) {
   WriteUserSetting(L"OrvaneeMgrFuntion", L"Orvanemgr_LockUI", L"0");
   Create();
@@ -330,7 +330,8 @@ TEST_F(MainWindowTest, BackupState) {
   } const cases[] = {{0, true, false}, {1, true, false}, {2, true, false}, {4, false, true}, {7, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    dlg_->SetBackupState(c.state);
+    plat::PostMessage(Hwnd(), mainmsg::kBackupState, static_cast<plat::WPARAM>(c.state), 0);
+    ASSERT_TRUE(support::PumpPosted());
     EXPECT_EQ(Face().Visible(L"AutoBackupTypeLogoObj"), c.typeLogo);
     EXPECT_EQ(Face().Visible(L"AutoBkAnimate"), c.animation);
     EXPECT_FALSE(Face().Visible(L"AutoBackupNewLogoObj"));

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 
 #include "MainFixture.h"
+#include "MainWindow/SdkMainService.h"
 #include "plat/Text.h"
 #include "sdk/SdkFixture.h"
 #include "server/src/aas/Aas.h"
