@@ -230,6 +230,11 @@ TEST_F(PagesTest, Screenshots) {
   HoverOver(L"TimeLineBtn");
   timers_.Advance(500);
   Screenshot("main_window_function_tip");
+  // Larger, the panel keeps its grid centred and the tip its place below the button.
+  plat::ui::MoveWindow(Hwnd(), 0, 0, 1200, 760, plat::TRUE);
+  HoverOver(L"NoteBtn");
+  timers_.Advance(500);
+  Screenshot("main_window_function_tip_large");
 }
 
 }  // namespace
