@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "App/ProcessScan.h"
+#include "plat/Process.h"
+#include "support/ManualClock.h"
+#include "support/TempHome.h"
+
+namespace {
+
+// A copy of sleep under a name of the test's choosing, running until the test ends.
+class NamedChild {
+ public:
+  NamedChild(const support::TempDir& dir, const std::string& name) {
+    const std::string path = dir.File(name);
+    std::filesystem::copy_file("/bin/sleep", path);
+    plat::Spawn({{path, "30"}, {}, {}}, &pid_);
+  }
+  ~NamedChild() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      plat::WaitProcess(pid_, 5000, nullptr);
+    }
+  }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Another process of the user under that program name is found, in any letter case; a
+// name nobody runs is not; the own process never counts.
+TEST(ProcessScanTest, FindsOtherProcessesByProgramName) {
+  support::TempDir dir;
+  NamedChild child(dir, "OrvaneScanProbe");
+  ASSERT_GT(child.Pid(), 0);
+  EXPECT_EQ(FindProcessByName("orvanescanprobe"), 1);
+  EXPECT_EQ(FindProcessByName("ORVANESCANPROBE"), 1);
+  EXPECT_EQ(FindProcessByName("orvanescanprobe-none"), 0);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename();
+  EXPECT_EQ(FindProcessByName(self), 0);
+}
+
+// A process table that cannot be read reports that nothing was seen, not "found".
+TEST(ProcessScanTest, UnreadableTableReportsMinusOne) {
+  EXPECT_EQ(FindProcessByName("anything", "/nonexistent-proc-root"), -1);
+}
+
+struct WaitCase {
+  const char* name;
+  std::vector<int> looks;  // results of the looks, the last repeating
+  bool gone;
+  std::uint64_t elapsedMs;
+};
+
+// The wait looks every 500 ms, ends when the other process went, gives up after 20 s, and
+// stops at once when it cannot look.
+TEST(ProcessScanTest, WaitForOtherProcessQuitTable) {
+  const std::vector<WaitCase> cases = {
+      {"none running", {0}, true, 0},
+      {"quits after two looks", {1, 1, 0}, true, 1000},
+      {"never quits", {1}, false, 20500},
+      {"cannot look", {-1}, false, 0},
+      {"cannot look after one", {1, -1}, false, 500},
+  };
+  for (const WaitCase& c : cases) {
+    support::ManualClock clock;
+    const std::uint64_t start = clock.TickCount64();
+    std::size_t look = 0;
+    std::string asked;
+    const bool gone = WaitForOtherProcessQuit("OrvaneMgr", clock, [&](const std::string& name) {
+      asked = name;
+      const int r = c.looks[std::min(look, c.looks.size() - 1)];
+      ++look;
+      return r;
+    });
+    EXPECT_EQ(gone, c.gone) << c.name;
+    EXPECT_EQ(clock.TickCount64() - start, c.elapsedMs) << c.name;
+    EXPECT_EQ(asked, "orvanemgr") << c.name;
+  }
+}
+
+}  // namespace
