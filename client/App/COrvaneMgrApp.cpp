@@ -1,0 +1,302 @@
+#include "App/COrvaneMgrApp.h"
+
+#include <utility>
+
+#include "App/CmdLine.h"
+#include "App/DesktopSession.h"
+#include "ErrorText/ErrorText.h"
+#include "Log/Log.h"
+#include "PlugInHost/IModule.h"
+#include "PlugInHost/ModuleCodes.h"
+#include "plat/Folders.h"
+#include "plat/Ini.h"
+#include "plat/Text.h"
+#include "plat/skin/SkinKit.h"
+#include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
+#include "plat/NamedEvent.h"
+
+namespace {
+
+const wchar_t* const kInit = L"COrvaneMgrApp::InitInstanceEx";
+constexpr int kExitStartFailed = 9;
+constexpr int kExitWebPullFailed = 6;
+constexpr int kExitParamInvalid = 8;
+constexpr int kShowNormal = 1;
+constexpr int kLoginSourceWeb = 3;
+constexpr int kIdOk = 1;
+constexpr int kTrayStarting = 1;
+constexpr plat::DWORD kSetupRestartEnd = 0;
+
+plat::Clock& ClockOf(const AppEnv& env) { return env.clock != nullptr ? *env.clock : plat::ProcessClock(); }
+
+// The module's reply target for the re-log-in results; the module keeps its address.
+struct ReLoginTarget {
+  plat::HWND window = nullptr;
+  int message = modcode::kRegisterRelogin;
+};
+ReLoginTarget g_reLoginTarget;
+
+}  // namespace
+
+COrvaneMgrApp::COrvaneMgrApp(AppEnv env, IAppPartsFactory& factory)
+    : env_(std::move(env)),
+      factory_(factory),
+      clock_(ClockOf(env_)),
+      host_(*this, env_.programDir, clock_),
+      selfKill_([this] { KillProcess(); }, clock_) {}
+
+COrvaneMgrApp::~COrvaneMgrApp() {
+  uninstallWatcher_.RequestStop();
+  uninstallWatcher_.Join(1000);
+}
+
+bool COrvaneMgrApp::PrepareStart(const std::function<bool()>& desktopReady) {
+  if (HasSwitch(env_.args, L"/SELF_RUNNING")) WaitForDesktopSession(clock_, desktopReady);
+  MGR_LOG(CLog::kInfo, L"COrvaneMgrApp::InitInstance", L"Start ShellSeltInstance.");
+  if (!HasSwitch(env_.args, L"/SETUPEXCUTE")) return true;
+  plat::SpawnRequest request;
+  request.argv = {env_.programPath};
+  env_.spawn(request);
+  MGR_LOG(CLog::kInfo, L"COrvaneMgrApp::InitInstance", L"SETUPEXCUTE: started again, ending with %u",
+          kSetupRestartEnd);
+  return false;
+}
+
+bool COrvaneMgrApp::InitInstance() {
+  MGR_LOG(CLog::kInfo, L"COrvaneMgrApp::InitInstance", L"Start InitInstanceEx.");
+  const bool result = InitInstanceEx();
+  ExitInstance();
+  return result;
+}
+
+bool COrvaneMgrApp::Fail(const wchar_t* text, int exitIndex) {
+  MGR_LOG(CLog::kWarn, kInit, L"%s", text);
+  if (exitIndex >= 0) webExitIndex_ = exitIndex;
+  return false;
+}
+
+bool COrvaneMgrApp::InitInstanceEx() {
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 1");
+  MGR_LOG(CLog::kInfo, kInit, L"【Login Time】开始启动应用程序");
+  const plat::DWORD start = clock_.TickCount();
+  clientType_ = ParseCmdLine(env_.args, &cmdText_);
+  MGR_LOG(CLog::kInfo, kInit, L"Start Client Type:%d,ProcessId=%d", clientType_,
+          static_cast<int>(plat::GetCurrentProcessId()));
+  if (!StartKind()) return false;
+
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 2");
+  if (!TakeRunningMutex()) return false;
+
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 3");
+  if (!ipc_->Create()) return Fail(L"Create IpcWindow Failed.", kExitStartFailed);
+  InitErrorTextMaps();
+  dialogs_ = factory_.MakeDialogs(*this);
+
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 4");
+  plat::DWORD t = clock_.TickCount();
+  if (!OpenSkin()) return false;
+  MGR_LOG(CLog::kInfo, kInit, L"加载directUI皮肤耗时：%d", static_cast<int>(clock_.TickCount() - t));
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 5");
+
+  t = clock_.TickCount();
+  if (!host_.InitDocModule()) {
+    dialogs_->MessageBox(L"没有找到文件管理模块，程序无法启动。请重新安装Tessaly管家。", L"提示", 1, 0x10);
+    return Fail(L"InitDocModule failed!", kExitStartFailed);
+  }
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 6");
+  MGR_LOG(CLog::kInfo, kInit, L"初始化我的文件的逻辑层耗时：%d", static_cast<int>(clock_.TickCount() - t));
+
+  t = clock_.TickCount();
+  tray_ = factory_.MakeTray(*this);
+  if (CheckForceUpgrade(kUpgradeAtStart)) return Fail(L"Check Version, Force Upgrade.", kExitStartFailed);
+  MGR_LOG(CLog::kInfo, kInit, L"升级检测耗时：%d", static_cast<int>(clock_.TickCount() - t));
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 7");
+
+  t = clock_.TickCount();
+  if (!CreateTray()) return false;
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 8");
+  MGR_LOG(CLog::kInfo, kInit, L"初始化系统托盘耗时：%d", static_cast<int>(clock_.TickCount() - t));
+
+  if (!RunLogin()) return false;
+  if (!CreateMainWindow()) return false;
+
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 13");
+  MGR_LOG(CLog::kInfo, kInit, L"Call InitWebPullFun Now");
+  if (!ipc_->InitWebPull()) Fail(L"InitWebPullFun Failed", kExitWebPullFailed);
+  MGR_LOG(CLog::kInfo, kInit, L"【LoginTotalTime】登录总耗时长：%d", static_cast<int>(clock_.TickCount() - start));
+
+  env_.runLoop();
+  MGR_LOG(CLog::kInfo, kInit, L"[MgrUI] m_bQuitClientComplete Is True");
+  return false;
+}
+
+bool COrvaneMgrApp::StartKind() {
+  ipc_ = factory_.MakeIpc(*this);
+  switch (clientType_) {
+    case kClientRestart:
+    case kClientReLogin:
+      WaitForOtherProcessQuit(plat::ToUtf8(plat::FromUtf8(env_.programPath.substr(env_.programPath.rfind('/') + 1))),
+                              clock_, env_.findProcess);
+      return true;
+    case kClientWebCall:
+      return ipc_->WebStart(&webExitIndex_, &clientType_);
+    case kClientNormal:
+      return true;
+    default:
+      MGR_LOG(CLog::kWarn, kInit, L"Run Client Type Err.");
+      return false;
+  }
+}
+
+bool COrvaneMgrApp::TakeRunningMutex() {
+  const plat::DWORD rc = runningMutex_.Create("$$$ORVANEMGR_RUNNING_FLAG", true);
+  if (rc == plat::ERROR_ALREADY_EXISTS) {
+    MGR_LOG(CLog::kInfo, kInit, L"Find Client Exist, Call NotifyMgrToDeal");
+    ipc_->NotifyMgrToDeal(2, kShowNormal);
+    runningMutex_.Close();
+    return false;
+  }
+  if (rc != plat::ERROR_SUCCESS) return Fail(L"Create RunningMutex Failed.", -1);
+  return true;
+}
+
+bool COrvaneMgrApp::OpenSkin() {
+  const std::wstring dir = plat::FromUtf8(env_.programDir) + L"/";
+  skin_ = plat::skin::_OpenSkinW((dir + L"UISkin/OrvaneMgr.dui").c_str(), (dir + L"UISkin/Default.skn").c_str());
+  if (skin_ != nullptr) return true;
+  dialogs_->MessageBox(L"Initialize Skin failed!", L"提示", 1, 0x10);
+  return Fail(L"Initialize Skin failed!", kExitStartFailed);
+}
+
+bool COrvaneMgrApp::CreateTray() {
+  if (!tray_->Create()) return Fail(L"Tray Create failed!", kExitStartFailed);
+  SetTrayState(kTrayStarting);
+  if (!tray_->Show(true)) return Fail(L"Tray Show failed!", kExitStartFailed);
+  return true;
+}
+
+void COrvaneMgrApp::PrepareLogin() {
+  MGR_LOG(CLog::kInfo, kInit, L"Start Client CmdLine Type: %d", clientType_);
+  IAppLoginDialog::Start start;
+  switch (clientType_) {
+    case kClientWebCall:
+      start.webStart = webExitIndex_ != kExitParamInvalid;
+      if (!start.webStart) MGR_LOG(CLog::kInfo, kInit, L"[WebPull] Check ExitCode Is ERROR_PARAM_INVALID");
+      start.source = kLoginSourceWeb;
+      break;
+    case kClientWebSwitch:
+      start.source = kLoginSourceWeb;
+      break;
+    case kClientRestart:
+      start.restart = true;
+      start.hasParam = true;
+      break;
+    case kClientReLogin:
+      start.restart = true;
+      start.hasParam = true;
+      start.reLoginCode = static_cast<int>(std::wcstol(cmdText_.c_str(), nullptr, 10));
+      break;
+    default:
+      break;
+  }
+  login_->Prepare(start);
+}
+
+bool COrvaneMgrApp::RunLogin() {
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 9");
+  {
+    std::lock_guard<std::mutex> hold(loginLock_);
+    login_ = factory_.MakeLoginDialog(*this);
+    if (!login_->Create()) return Fail(L"LoginDlg Create failed!", kExitStartFailed);
+  }
+  topDialog_ = login_->Hwnd();
+  PrepareLogin();
+  StartUninstallWatcher();
+  MGR_LOG(CLog::kInfo, kInit, L"【Login Time】开始创建登录界面");
+  const plat::DWORD t = clock_.TickCount();
+  if (login_->RunModal() != kIdOk) return Fail(L"Close LoginDlg.", kExitStartFailed);
+  MGR_LOG(CLog::kInfo, kInit, L"创建登录界面与登录网络耗时：%d", static_cast<int>(clock_.TickCount() - t));
+  MGR_LOG(CLog::kInfo, kInit, L"【Login Time】创建登录界面并且登录结束");
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 10");
+  topDialog_ = nullptr;
+  mainHwnd_ = nullptr;
+  return true;
+}
+
+bool COrvaneMgrApp::CreateMainWindow() {
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 11");
+  const plat::DWORD t = clock_.TickCount();
+  main_ = factory_.MakeMainWindow(*this);
+  lock_ = factory_.MakeLock(*this);
+  if (main_ == nullptr || !main_->Create()) return Fail(L"OrvaneMgrUIDlg New Failed!", kExitStartFailed);
+  mainHwnd_ = main_->Hwnd();
+  floatHwnd_ = main_->FloatWindow();
+  topDialog_ = mainHwnd_.load();
+  MGR_LOG(CLog::kInfo, kInit, L"创建Dravik主界面到显示耗时：%d", static_cast<int>(clock_.TickCount() - t));
+  MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 12");
+  if (IModule* doc = host_.Module(kSlotDoc)) {
+    g_reLoginTarget.window = mainHwnd_;
+    doc->Notify(modcode::kRegisterRelogin, 0, reinterpret_cast<plat::LPARAM>(&g_reLoginTarget));
+  }
+  return true;
+}
+
+void COrvaneMgrApp::StartUninstallWatcher() {
+  uninstallWatcher_.Start([this](plat::StopSignal& stop) { WatchUninstall(stop); });
+}
+
+void COrvaneMgrApp::WatchUninstall(plat::StopSignal& stop) {
+  plat::NamedEvent event;
+  const plat::DWORD rc = event.Create("$$ORVANE_MGR_MUTEX_UN_SETUP", false, false);
+  if (rc != plat::ERROR_SUCCESS && rc != plat::ERROR_ALREADY_EXISTS) {
+    MGR_LOG(CLog::kWarn, L"COrvaneMgrApp::WatchUninstall", L"uninstall event not open: %u", rc);
+    return;
+  }
+  event.Reset();
+  plat::DWORD waited = plat::WAIT_TIMEOUT;
+  while (waited == plat::WAIT_TIMEOUT && !stop.Requested()) waited = event.Wait(50);
+  event.Close();
+  if (stop.Requested()) return;
+  MGR_LOG(CLog::kInfo, L"COrvaneMgrApp::WatchUninstall", L"uninstall asks the client to quit");
+  forcedQuit_ = true;
+  ExitClient();
+}
+
+std::wstring COrvaneMgrApp::ReadSdkConfig(const std::wstring& section, const std::wstring& key) {
+  wchar_t buffer[260] = {};
+  const std::wstring file = plat::FromUtf8(plat::JoinPath(env_.programDir, "sdkconfig.ini"));
+  plat::GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", buffer, 259, file.c_str());
+  return buffer;
+}
+
+bool COrvaneMgrApp::CheckForceUpgrade(int flags) {
+  CSdkVersionSource sdk;
+  IVersionSource& source = env_.versionSource != nullptr ? *env_.versionSource : sdk;
+  return ::CheckForceUpgrade(flags, source, upgradeView_, env_.versionText,
+                             ReadSdkConfig(L"SDK", L"OrvanemgClientType"));
+}
+
+void COrvaneMgrApp::UpgradeView::ShowRestrictedBox(const std::wstring& text, const std::wstring& caption) {
+  app_.dialogs_->MessageBox(text, caption, 1, 0x20);
+}
+
+void COrvaneMgrApp::UpgradeView::SetVersionChecking(bool on) { app_.tray_->SetVersionChecking(on); }
+
+int COrvaneMgrApp::UpgradeView::UpgradeBadge() { return app_.tray_->UpgradeBadge(); }
+
+void COrvaneMgrApp::UpgradeView::SetUpgradeBadge(int badge) { app_.tray_->SetUpgradeBadge(badge); }
+
+void COrvaneMgrApp::UpgradeView::HideTrayIcon() { app_.tray_->Show(false); }
+
+bool COrvaneMgrApp::UpgradeView::LoginDialogVisible() {
+  return app_.login_ != nullptr && plat::ui::IsWindowVisible(app_.login_->Hwnd());
+}
+
+void COrvaneMgrApp::UpgradeView::ShowLoginDialog(bool show) {
+  if (app_.login_ != nullptr) plat::ui::ShowWindow(app_.login_->Hwnd(), show ? plat::ui::SW_SHOW : plat::ui::SW_HIDE);
+}
+
+int COrvaneMgrApp::UpgradeView::ShowSoftVersionDlg(const std::wstring& version) {
+  return app_.dialogs_->ShowSoftVersionDlg(version);
+}

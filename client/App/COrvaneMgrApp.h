@@ -1,0 +1,235 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "App/AppParts.h"
+#include "App/CSelfKill.h"
+#include "App/ProcessScan.h"
+#include "Menu/MenuHost.h"
+#include "PlugInHost/CPlugInHost.h"
+#include "PlugInHost/IHostShell.h"
+#include "SkinKit/AboutHost.h"
+#include "plat/Clock.h"
+#include "plat/Event.h"
+#include "plat/NamedMutex.h"
+#include "plat/Process.h"
+#include "plat/Thread.h"
+
+// What the application takes from the process it runs in; the program fills it from the
+// system, tests with fakes.
+struct AppEnv {
+  plat::Clock* clock = nullptr;       // waits and times; ProcessClock when null
+  std::string programDir;             // lib<module>.so, UISkin and sdkconfig.ini lie here
+  std::string programPath;            // the own program, started again by a restart
+  std::vector<std::wstring> args;     // the command line without the program path
+  std::wstring versionText;           // the client version, four dotted numbers
+  std::function<int()> runLoop;       // the message loop; returns once WM_QUIT came
+  std::function<void()> endProcess;   // ends the process; returns only in tests
+  std::function<void()> stopService;  // stops the service library's instances
+  std::function<plat::DWORD(const plat::SpawnRequest&)> spawn;  // starts a program
+  ProcessFinder findProcess;          // FindProcessByName
+  IVersionSource* versionSource = nullptr;
+};
+
+// The log-in values copied from the log-in result.
+struct LoginInfo {
+  std::wstring account;
+  std::wstring password;  // never logged
+  std::wstring userId;
+  std::wstring token;     // never logged
+  std::wstring deviceId;
+  int loginType = 0;      // 0 or 1 account log-in, 2 a web log-in
+};
+
+// The application object: the client's start-up, its single instance, the version
+// decision, the log-in and main windows, the exit and restart, and the operations the
+// other windows call. It is the host of the modules through its CPlugInHost, and the
+// IHostShell, IMenuHost and IAboutHost of the units that ask the application.
+//
+// Threads: start-up, the loop and every window on the GUI thread. CustomMessage (through
+// the plug-in host) and IHostShell on any thread. ExitClient from any thread (run on the GUI
+// thread). The uninstall watcher and the self-kill thread are owned here and stopped with
+// bounded joins. Locks, each a leaf: tray, floating flag, auto-shutdown, log-in info, log-in
+// dialog, kill.
+class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHost {
+ public:
+  COrvaneMgrApp(AppEnv env, IAppPartsFactory& factory);
+  ~COrvaneMgrApp() override;
+  COrvaneMgrApp(const COrvaneMgrApp&) = delete;
+  COrvaneMgrApp& operator=(const COrvaneMgrApp&) = delete;
+
+  // The start before the window system is reached: "/SETUPEXCUTE" starts the program
+  // again and ends this process; "/SELF_RUNNING" waits for the desktop (desktopReady).
+  // False when this process must end now.
+  bool PrepareStart(const std::function<bool()>& desktopReady);
+  // Start-up, log-in, main window and the message loop, then the end of the process
+  // (ExitInstance). Returns only in tests, false.
+  bool InitInstance();
+
+  // Exit and restart.
+  int ExitClient();
+  void ExitInstance();
+  void KillProcess();
+  void Restart(int reLoginCode);
+  void ReLoginAuto();
+  void SetForcedQuit() { forcedQuit_ = true; }
+  // The client version, once the service library has read its configuration.
+  void SetVersionText(std::wstring version) { env_.versionText = std::move(version); }
+
+  // Tray, windows and flags.
+  int SetTrayState(int state);
+  int TrayState();
+  void OnTrayMouse(plat::UINT event, int x, int y);
+  void ShowCurrentWindow(int showCommand, int page);
+  void ShowSuspensionWnd(bool show);
+  bool IsSuspensionWndShown();
+  bool GetAutoShutdown() override;
+  void SetAutoShutdown(bool on) override;
+  // Kind 3 (and visible) while logged in and locked; else 2 for the main window, 1 for the
+  // log-in dialog, with visibility and style; 0 when neither lives.
+  int GetCurrentWindowState(plat::DWORD* style, bool* visible);
+  bool CheckForceUpgrade(int flags);
+
+  // Log-in state.
+  LoginInfo GetLoginInfo();
+  void SetLoginInfo(const LoginInfo& info);
+  std::wstring GetAccount();
+  void SetLoggedIn(bool on) { loggedIn_ = on; }
+  bool LoggedIn() const { return loggedIn_; }
+  // The log-in dialog's lock, held around its flags and its re-creation.
+  std::mutex& LoginDialogLock() { return loginLock_; }
+
+  // State for tests and the windows.
+  int ClientType() const { return clientType_; }
+  int WebExitIndex() const { return webExitIndex_; }
+  bool Exiting() const { return exiting_; }
+  bool QuitComplete() const { return quitComplete_; }
+  CPlugInHost& Host() { return host_; }
+  IAppDialogs* Dialogs() { return dialogs_.get(); }
+  plat::HWND CurrentTopDialog() const { return topDialog_.load(); }
+
+  // IHostShell
+  plat::skin::Skin* Skin() override { return skin_; }
+  void SetModuleValues(const std::wstring& account, const std::wstring& prefix) override;
+  plat::HWND MainWindow() override { return mainHwnd_.load(); }
+  plat::HWND FloatingWindow() override { return floatHwnd_.load(); }
+  bool IsLive(plat::HWND hwnd) override;
+  void ShowView(plat::HWND hwnd) override;
+  void Post(plat::HWND hwnd, int message, plat::WPARAM w, plat::LPARAM l) override;
+  plat::LRESULT Send(plat::HWND hwnd, int message, plat::WPARAM w, plat::LPARAM l) override;
+  void PostSummary(plat::HWND hwnd, int message, std::unique_ptr<TransferSummary> record,
+                   plat::LPARAM l) override;
+  void ShowMainWindow() override;
+  void ShowPage(Page page) override;
+  bool MainWindowRect(plat::ui::RECT* rect) override;
+  void SetBackupState(int state) override;
+  bool FloatingShownFlag() override { return IsSuspensionWndShown(); }
+  void ShowFloatingNoActivate() override;
+  void HideFloating() override;
+  void HideTrayMenu() override;
+  void SignalWebGate() override { webGate_.Set(); }
+  bool IsUiLocked() override;
+  void HideForLock(plat::HWND hwnd) override;
+  int SmallIcon(const std::wstring& name, bool folder, const std::wstring& second) override;
+  int LargeIcon(const std::wstring& name, bool folder, const std::wstring& second) override;
+  int NamedImage(const std::wstring& name) override;
+
+  // IMenuHost, IAboutHost
+  plat::skin::Skin* SkinObject() override { return skin_; }
+  plat::ui::RECT WorkArea() override;
+  void SetAppIcon(plat::HWND window) override;
+  std::wstring GetVersionText() override { return env_.versionText; }
+  void CloseTrayMenu() override { HideTrayMenu(); }
+  std::wstring WebSiteAddress() override;
+
+  // Reads a value of sdkconfig.ini in the program folder; empty when missing.
+  std::wstring ReadSdkConfig(const std::wstring& section, const std::wstring& key);
+
+ private:
+  bool InitInstanceEx();
+  bool StartKind();
+  bool TakeRunningMutex();
+  bool OpenSkin();
+  bool CreateTray();
+  bool RunLogin();
+  bool CreateMainWindow();
+  void PrepareLogin();
+  bool Fail(const wchar_t* text, int exitIndex);
+  void StartUninstallWatcher();
+  void WatchUninstall(plat::StopSignal& stop);
+  void ExitOnGuiThread();
+  void ShowLoginDialogWindow(int showCommand);
+  void RestoreMainWindow();
+  int ReCreateLoginDialog();
+
+  // The version decision's view of the tray, the log-in dialog and the dialogs.
+  class UpgradeView final : public IUpgradeHost {
+   public:
+    explicit UpgradeView(COrvaneMgrApp& app) : app_(app) {}
+    void ShowRestrictedBox(const std::wstring& text, const std::wstring& caption) override;
+    void SetVersionChecking(bool on) override;
+    int UpgradeBadge() override;
+    void SetUpgradeBadge(int badge) override;
+    void HideTrayIcon() override;
+    bool LoginDialogVisible() override;
+    void ShowLoginDialog(bool show) override;
+    bool SoftVersionDlgAllowed() override { return app_.dialogs_->SoftVersionDlgAllowed(); }
+    int ShowSoftVersionDlg(const std::wstring& version) override;
+    bool IsUpgradeDlgVisible() override { return app_.dialogs_->IsUpgradeDlgVisible(); }
+    bool StartUpgradeDlg(const tagCheckVersionRet& reply, int flags, bool chose) override {
+      return app_.dialogs_->StartUpgradeDlg(reply, flags, chose);
+    }
+
+   private:
+    COrvaneMgrApp& app_;
+  };
+
+  AppEnv env_;
+  IAppPartsFactory& factory_;
+  plat::Clock& clock_;
+  CPlugInHost host_;
+
+  plat::skin::Skin* skin_ = nullptr;
+  std::unique_ptr<IAppIpc> ipc_;
+  std::unique_ptr<IAppTray> tray_;
+  std::unique_ptr<IAppDialogs> dialogs_;
+  std::unique_ptr<IAppLoginDialog> login_;
+  std::unique_ptr<IAppMainWindow> main_;
+  std::unique_ptr<IAppLock> lock_;
+
+  std::atomic<plat::HWND> mainHwnd_{nullptr};
+  std::atomic<plat::HWND> floatHwnd_{nullptr};
+  std::atomic<plat::HWND> topDialog_{nullptr};
+
+  std::mutex trayLock_;
+  int trayState_ = 0;
+  std::mutex floatLock_;
+  bool floatShown_ = false;
+  std::mutex shutdownLock_;
+  bool autoShutdown_ = false;
+  std::mutex infoLock_;
+  LoginInfo info_;
+  std::mutex loginLock_;
+  std::mutex killLock_;
+
+  std::atomic<bool> loggedIn_{false};
+  std::atomic<bool> menuOpening_{false};
+  std::atomic<bool> menuSuppressed_{false};
+  std::atomic<bool> exiting_{false};
+  std::atomic<bool> quitComplete_{false};
+  std::atomic<bool> forcedQuit_{false};
+  int clientType_ = 4;
+  int webExitIndex_ = 0;
+  std::wstring cmdText_;
+
+  plat::NamedMutex runningMutex_;
+  plat::Event webGate_{plat::Event::Mode::Auto};
+  plat::Thread uninstallWatcher_{"UninstallWatch"};
+  CSelfKill selfKill_;
+  UpgradeView upgradeView_{*this};
+};

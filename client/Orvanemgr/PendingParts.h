@@ -1,0 +1,48 @@
+#pragma once
+
+#include "App/AppParts.h"
+
+// Stand-ins for the parts whose windows are built later: each call leaves a log line and
+// answers as an absent window would.
+
+// No inter-process window yet: a second start cannot hand over, web starts are refused.
+class CPendingIpc final : public IAppIpc {
+ public:
+  bool Create() override;
+  void NotifyMgrToDeal(int command, int value) override;
+  bool WebStart(int* exitIndex, int* clientType) override;
+  bool InitWebPull() override;
+  void SendWebPlugCode(int exitIndex) override;
+};
+
+// No tray icon yet.
+class CPendingTray final : public IAppTray {
+ public:
+  bool Create() override;
+  bool Show(bool show) override;
+  void Destroy() override {}
+  void ApplyState(int state, bool locked) override;
+  void SetVersionChecking(bool) override {}
+  int UpgradeBadge() override { return badge_; }
+  void SetUpgradeBadge(int badge) override { badge_ = badge; }
+  void PostMenuRequest(int x, int y) override;
+  void CloseMenu() override {}
+
+ private:
+  int badge_ = 0;
+};
+
+// The skinned message box; the version, upgrade, settings, feedback and bind-number dialogs
+// are built later.
+class CPendingDialogs final : public IAppDialogs {
+ public:
+  bool SoftVersionDlgAllowed() override { return true; }
+  int ShowSoftVersionDlg(const std::wstring& version) override;
+  bool IsUpgradeDlgVisible() override { return false; }
+  bool StartUpgradeDlg(const tagCheckVersionRet& reply, int flags, bool userChose) override;
+  int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons, unsigned icon) override;
+  void ShowFeedbackDlg() override;
+  void ShowBindNumDlg(plat::HWND parent, const std::wstring& first, const std::wstring& second) override;
+  void ShowSetDlg() override;
+  void CloseAll() override {}
+};

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+
+#include "AppFixture.h"
+#include "PlugInHost/ModuleCodes.h"
+#include "plat/NamedEvent.h"
+#include "plat/NamedMutex.h"
+#include "plat/msg/Messages.h"
+#include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
+#include "support/UiPump.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Whether each line appears, in this order, among the journal's lines.
+bool InOrder(const Lines& journal, const Lines& expected) {
+  auto at = journal.begin();
+  for (const std::string& line : expected) {
+    at = std::find(at, journal.end(), line);
+    if (at == journal.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+class AppTest : public AppFixture {};
+
+// The whole start on fakes: module, version check, tray in its starting state, log-in,
+// main window as the current top dialog, the re-log-in target given to the module, the web
+// hand-over; the tray's exit then stops the module, closes the dialogs, polls the modules
+// for their full time (the share module is not loaded) and ends the process once.
+TEST_F(AppTest, WholeStartAndExit) {
+  bool wasTop = false;
+  std::uint64_t exitStart = 0;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    wasTop = a.CurrentTopDialog() == a.MainWindow() && a.MainWindow() != nullptr;
+    exitStart = clock_.TickCount64();
+    EXPECT_EQ(a.ExitClient(), 1);
+  }, journal_, behaviour_);
+  EXPECT_FALSE(app->InitInstance());
+  EXPECT_TRUE(wasTop);
+  EXPECT_EQ(app->ClientType(), 4);
+  EXPECT_EQ(app->WebExitIndex(), 0);
+  EXPECT_TRUE(InOrder(journal_.Lines(),
+                      {"ipc create", "Doc init", "tray create", "tray state 1", "tray show 1", "login create",
+                       "login prepare web 0 source 0 restart 0 code 0", "login run", "main create",
+                       "Doc notify " + std::to_string(modcode::kRegisterRelogin), "ipc webpull", "tray show 0",
+                       "Doc stop", "dialogs close", "tray destroy", "end"}))
+      << testing::PrintToString(journal_.Lines());
+  EXPECT_EQ(ended_, 1);
+  EXPECT_EQ(clock_.TickCount64() - exitStart, 3000u);
+  EXPECT_TRUE(app->QuitComplete());
+  // The running mutex went with the exit.
+  plat::NamedMutex running;
+  EXPECT_EQ(running.Create("$$$ORVANEMGR_RUNNING_FLAG", false), plat::ERROR_SUCCESS);
+}
+
+// A second start while a client runs hands its command to the running one (show its window
+// normally) and ends without a log-in dialog or tray.
+TEST_F(AppTest, SecondInstanceHandsOverAndEnds) {
+  AppJournal secondJournal;
+  FakeBehaviour secondBehaviour;
+  bool secondResult = true;
+  auto first = MakeApp({}, [&](COrvaneMgrApp& a) {
+    auto second = MakeApp({}, [](COrvaneMgrApp&) { ADD_FAILURE() << "second loop ran"; }, secondJournal,
+                          secondBehaviour);
+    secondResult = second->InitInstance();
+    a.ExitClient();
+  }, journal_, behaviour_);
+  first->InitInstance();
+  EXPECT_FALSE(secondResult);
+  EXPECT_TRUE(secondJournal.Has("ipc notify 2 1"));
+  EXPECT_FALSE(secondJournal.Has("ipc create"));
+  EXPECT_FALSE(secondJournal.Has("login create"));
+  EXPECT_FALSE(secondJournal.Has("tray create"));
+  EXPECT_TRUE(secondJournal.Has("end"));
+  EXPECT_FALSE(journal_.Has("ipc notify 2 1"));
+}
+
+// Each start-up failure ends the start with exit index 9 and the process once; a missing
+// file-manager module says so in a message box first.
+TEST_F(AppTest, StartFailures) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    bool noModule;
+    std::string shows;
+    std::string never;
+  };
+  const std::vector<Case> cases = {
+      {"no ipc window", [&] { behaviour_.ipcCreates = false; }, false, "ipc create", "Doc init"},
+      {"no module", [] {}, true,
+       "box 没有找到文件管理模块，程序无法启动。请重新安装Tessaly管家。", "tray create"},
+      {"refused version", [&] { behaviour_.versionReply.strReturn = L"9434"; }, false,
+       "box 该版本已经限制使用，请到官网下载最新版本。", "tray create"},
+      {"no tray", [&] { behaviour_.trayCreates = false; }, false, "tray create", "login create"},
+      {"log-in closed", [&] { behaviour_.loginResult = 2; }, false, "login run", "main create"},
+  };
+  for (const Case& c : cases) {
+    AppJournal journal;
+    FakeBehaviour saved = behaviour_;
+    c.prepare();
+    const int endedBefore = ended_;
+    auto app = MakeApp({}, [](COrvaneMgrApp&) { ADD_FAILURE() << "loop ran"; }, journal, behaviour_,
+                       c.noModule ? ProgramWithoutModule() : std::string());
+    EXPECT_FALSE(app->InitInstance()) << c.name;
+    EXPECT_EQ(app->WebExitIndex(), 9) << c.name;
+    EXPECT_TRUE(journal.Has(c.shows)) << c.name << testing::PrintToString(journal.Lines());
+    EXPECT_FALSE(journal.Has(c.never)) << c.name;
+    EXPECT_EQ(ended_, endedBefore + 1) << c.name;
+    behaviour_ = saved;
+  }
+}
+
+// A restart's start waits for the old process to go and hands the code to the log-in
+// dialog; a refused kind ends before the running mutex is taken.
+TEST_F(AppTest, StartKindsPrepareTheLogin) {
+  int looks = 0;
+  find_ = [&](const std::string&) { return ++looks < 3 ? 1 : 0; };
+  auto relogin = MakeApp({L"/RELOGIN=7"}, [](COrvaneMgrApp& a) { a.ExitClient(); }, journal_, behaviour_);
+  relogin->InitInstance();
+  EXPECT_EQ(relogin->ClientType(), 3);
+  EXPECT_EQ(finds_, (std::vector<std::string>{"orvanemgr", "orvanemgr", "orvanemgr"}));
+  EXPECT_TRUE(journal_.Has("login prepare web 0 source 0 restart 1 code 7"));
+
+  AppJournal refused;
+  auto bad = MakeApp({L"x&c=1&p=2"}, [](COrvaneMgrApp&) { ADD_FAILURE(); }, refused, behaviour_);
+  EXPECT_FALSE(bad->InitInstance());
+  EXPECT_EQ(bad->ClientType(), 1);
+  EXPECT_FALSE(refused.Has("ipc create"));
+  EXPECT_TRUE(refused.Has("end"));
+}
+
+// Exit while locked asks the lock's question and stays when refused; a forced quit (second
+// start, uninstaller, password change) skips the question.
+TEST_F(AppTest, ExitWhileLocked) {
+  behaviour_.locked = true;
+  int refused = -1;
+  int forced = -1;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    refused = a.ExitClient();
+    a.SetForcedQuit();
+    forced = a.ExitClient();
+  }, journal_, behaviour_);
+  app->InitInstance();
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(forced, 1);
+  const Lines lines = journal_.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "lock ask"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Doc stop"), 1);
+}
+
+// Signalling the uninstaller's event makes the running client exit without the lock's
+// question.
+TEST_F(AppTest, UninstallEventEndsTheClient) {
+  behaviour_.locked = true;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    plat::NamedEvent event;
+    // The watcher opened the event at the log-in; Set until the exit began.
+    ASSERT_TRUE(support::PumpUntil([&] { return event.Open("$$ORVANE_MGR_MUTEX_UN_SETUP") == 0; }, 10000));
+    event.Set();
+    EXPECT_TRUE(support::PumpUntil([&] { return a.Exiting(); }, 10000));
+  }, journal_, behaviour_);
+  app->InitInstance();
+  EXPECT_TRUE(app->Exiting());
+  EXPECT_FALSE(journal_.Has("lock ask"));
+  EXPECT_TRUE(journal_.Has("Doc stop"));
+}
+
+// A restart starts the own program with its switch as one argument of its own (the code
+// only for a re-log-in) and exits; without a program path it starts nothing and still exits.
+TEST_F(AppTest, RestartArguments) {
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    a.Restart(7);
+  }, journal_, behaviour_);
+  app->InitInstance();
+  ASSERT_EQ(spawned_.size(), 1u);
+  EXPECT_EQ(spawned_[0], (std::vector<std::string>{program_.File("Orvanemgr"), "/RELOGIN=7"}));
+  EXPECT_TRUE(app->QuitComplete());
+
+  auto again = MakeApp({}, [&](COrvaneMgrApp& a) { a.Restart(0); }, journal_, behaviour_);
+  again->InitInstance();
+  ASSERT_EQ(spawned_.size(), 2u);
+  EXPECT_EQ(spawned_[1], (std::vector<std::string>{program_.File("Orvanemgr"), "/RESTART"}));
+}
+
+// The tray state: a state equal to the stored one changes nothing; 65538 shows the stored
+// state again; the tray's mouse brings a hidden main window back and a right click asks
+// for the menu at the point.
+TEST_F(AppTest, TrayStateAndMouse) {
+  Lines afterStates;
+  bool shownAgain = false;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    a.SetTrayState(5);
+    a.SetTrayState(5);
+    a.SetTrayState(65538);
+    EXPECT_EQ(a.TrayState(), 5);
+    afterStates = journal_.Lines();
+    plat::ui::ShowWindow(a.MainWindow(), plat::ui::SW_HIDE);
+    a.OnTrayMouse(plat::WM_LBUTTONDBLCLK, 0, 0);
+    shownAgain = plat::ui::IsWindowVisible(a.MainWindow()) != 0;
+    a.OnTrayMouse(plat::WM_RBUTTONDOWN, 30, 40);
+    a.ExitClient();
+  }, journal_, behaviour_);
+  app->InitInstance();
+  EXPECT_EQ(std::count(afterStates.begin(), afterStates.end(), "tray state 5"), 2);
+  EXPECT_TRUE(shownAgain);
+  EXPECT_TRUE(journal_.Has("tray menu 30,40"));
+}
+
+}  // namespace
