@@ -41,8 +41,24 @@ TEST(ProcessScanTest, FindsOtherProcessesByProgramName) {
   EXPECT_EQ(FindProcessByName("orvanescanprobe"), 1);
   EXPECT_EQ(FindProcessByName("ORVANESCANPROBE"), 1);
   EXPECT_EQ(FindProcessByName("orvanescanprobe-none"), 0);
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename();
-  EXPECT_EQ(FindProcessByName(self), 0);
+}
+
+// In a process table of the test's making: the own process never counts, a program
+// replaced on disk still counts under its name, and entries that are no processes are
+// passed over.
+TEST(ProcessScanTest, OwnProcessAndOddEntries) {
+  support::TempDir proc;
+  const auto entry = [&](const std::string& name, const std::string& exe) {
+    std::filesystem::create_directory(proc.File(name));
+    std::filesystem::create_symlink(exe, proc.File(name + "/exe"));
+  };
+  entry(std::to_string(::getpid()), "/opt/client/Orvanemgr");
+  entry("999999", "/opt/old/Updated (deleted)");
+  entry("self", "/opt/client/Named");
+  entry("12x", "/opt/client/Named");
+  EXPECT_EQ(FindProcessByName("orvanemgr", proc.Path()), 0);
+  EXPECT_EQ(FindProcessByName("updated", proc.Path()), 1);
+  EXPECT_EQ(FindProcessByName("named", proc.Path()), 0);
 }
 
 // A process table that cannot be read reports that nothing was seen, not "found".
