@@ -12,7 +12,6 @@ class CMainFrameForm {
   // Attaches the form to the window; false when the skin has none.
   bool Attach(plat::skin::Skin* skin, plat::HWND window);
   void Detach() { form_ = nullptr; }
-  bool Attached() const { return form_ != nullptr; }
   plat::skin::IUIFormObj* Form() const { return form_; }
 
   // The control of that name, at any depth; null when missing.
