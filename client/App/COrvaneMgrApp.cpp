@@ -248,7 +248,7 @@ void COrvaneMgrApp::StartUninstallWatcher() {
 
 void COrvaneMgrApp::WatchUninstall(plat::StopSignal& stop) {
   plat::NamedEvent event;
-  const plat::DWORD rc = event.Create("$$ORVANE_MGR_MUTEX_UN_SETUP", false, false);
+  const plat::DWORD rc = event.Create(env_.uninstallEvent, false, false);
   if (rc != plat::ERROR_SUCCESS && rc != plat::ERROR_ALREADY_EXISTS) {
     MGR_LOG(CLog::kWarn, L"COrvaneMgrApp::WatchUninstall", L"uninstall event not open: %u", rc);
     return;

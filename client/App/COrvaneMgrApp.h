@@ -34,6 +34,8 @@ struct AppEnv {
   std::function<plat::DWORD(const plat::SpawnRequest&)> spawn;  // starts a program
   ProcessFinder findProcess;          // FindProcessByName
   IVersionSource* versionSource = nullptr;
+  // The uninstaller's quit request; tests that run beside a client give a name of their own.
+  std::string uninstallEvent = "$$ORVANE_MGR_MUTEX_UN_SETUP";
 };
 
 // The log-in values copied from the log-in result.

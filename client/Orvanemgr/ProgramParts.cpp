@@ -1,7 +1,7 @@
 #include "ProgramParts.h"
 
 #include "CLoginDlg.h"
-#include "Log/Log.h"
+#include "MainWindowPart.h"
 #include "PendingParts.h"
 
 std::unique_ptr<IAppIpc> CProgramParts::MakeIpc(COrvaneMgrApp&) { return std::make_unique<CPendingIpc>(); }
@@ -16,9 +16,8 @@ std::unique_ptr<IAppLoginDialog> CProgramParts::MakeLoginDialog(COrvaneMgrApp& a
   return std::make_unique<CLoginDlg>(app);
 }
 
-std::unique_ptr<IAppMainWindow> CProgramParts::MakeMainWindow(COrvaneMgrApp&) {
-  MGR_LOG(CLog::kWarn, L"CProgramParts::MakeMainWindow", L"main window not built yet");
-  return nullptr;
+std::unique_ptr<IAppMainWindow> CProgramParts::MakeMainWindow(COrvaneMgrApp& app) {
+  return std::make_unique<CMainWindowPart>(app);
 }
 
 std::unique_ptr<IAppLock> CProgramParts::MakeLock(COrvaneMgrApp&) { return nullptr; }

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -241,6 +242,8 @@ void AppFixture::SetUp() {
   AddDocModule();
 }
 
+std::string AppFixture::UninstallEventName() { return "AppTestUninstall" + std::to_string(::getpid()); }
+
 std::string AppFixture::ProgramWithoutModule() {
   if (!fs::exists(bare_.File("UISkin"))) fs::copy(program_.File("UISkin"), bare_.File("UISkin"), fs::copy_options::recursive);
   return bare_.Path();
@@ -275,6 +278,7 @@ std::unique_ptr<COrvaneMgrApp> AppFixture::MakeApp(std::vector<std::wstring> arg
   env.args = std::move(args);
   env.versionText = L"1.5.0.33";
   env.versionSource = version_.get();
+  env.uninstallEvent = UninstallEventName();
   env.findProcess = [this](const std::string& name) {
     finds_.push_back(name);
     return find_(name);

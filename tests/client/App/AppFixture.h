@@ -70,6 +70,8 @@ class AppFixture : public ::testing::Test {
   std::unique_ptr<COrvaneMgrApp> MakeApp(std::vector<std::wstring> args, std::function<void(COrvaneMgrApp&)> run,
                                          AppJournal& journal, FakeBehaviour& behaviour,
                                          const std::string& programDir = {});
+  // The uninstall event of the tests' applications, apart from a client that runs beside.
+  static std::string UninstallEventName();
   // A program folder with the skin only.
   std::string ProgramWithoutModule();
 

@@ -159,7 +159,7 @@ TEST_F(AppTest, UninstallEventEndsTheClient) {
   auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
     plat::NamedEvent event;
     // The watcher opened the event at the log-in; Set until the exit began.
-    ASSERT_TRUE(support::PumpUntil([&] { return event.Open("$$ORVANE_MGR_MUTEX_UN_SETUP") == 0; }, 10000));
+    ASSERT_TRUE(support::PumpUntil([&] { return event.Open(UninstallEventName()) == 0; }, 10000));
     event.Set();
     EXPECT_TRUE(support::PumpUntil([&] { return a.Exiting(); }, 10000));
   }, journal_, behaviour_);

@@ -1,0 +1,114 @@
+#include "MainWindowPart.h"
+
+#include <cwchar>
+
+#include "App/COrvaneMgrApp.h"
+#include "FileIcon/CFileIconCache.h"
+#include "Log/Log.h"
+#include "server/src/market/MarketRecords.h"
+#include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
+
+int ReLoginCodeOf(const std::wstring& arguments) {
+  constexpr std::wstring_view kSwitch = L"/RELOGIN=";
+  const std::size_t at = arguments.find(kSwitch);
+  if (at == std::wstring::npos) return 0;
+  return static_cast<int>(std::wcstol(arguments.c_str() + at + kSwitch.size(), nullptr, 10));
+}
+
+CMainWindowPart::CMainWindowPart(COrvaneMgrApp& app) : app_(app), dlg_(*this, service_, timers_) {}
+
+CMainWindowPart::~CMainWindowPart() = default;
+
+bool CMainWindowPart::Create() {
+  if (!dlg_.Create()) return false;
+  plat::ui::ShowWindow(dlg_.GetSafeHwnd(), plat::ui::SW_SHOW);
+  return true;
+}
+
+plat::skin::Skin* CMainWindowPart::SkinObject() { return app_.SkinObject(); }
+
+void CMainWindowPart::SetAppIcon(plat::HWND window) { app_.SetAppIcon(window); }
+
+std::wstring CMainWindowPart::Account() { return app_.GetAccount(); }
+
+bool CMainWindowPart::IsWebStart() { return app_.ClientType() == 5; }
+
+IModule* CMainWindowPart::Module(ModuleSlot slot) { return app_.Host().Module(slot); }
+
+plat::HWND CMainWindowPart::View(ModuleSlot slot) { return app_.Host().View(slot); }
+
+bool CMainWindowPart::CreateShareDlg() { return app_.Host().CreateShareDlg(); }
+
+bool CMainWindowPart::CreateBackupDlg() { return app_.Host().CreateBackupDlg(); }
+
+bool CMainWindowPart::CreateDocumentDlg() { return app_.Host().CreateDocumentDlg(); }
+
+int CMainWindowPart::CustomMessage(int code, plat::WPARAM w, plat::LPARAM l) {
+  return app_.Host().CustomMessage(code, w, l);
+}
+
+void CMainWindowPart::LoadFileIcons() { CFileIconCache::GetInstance().Load(); }
+
+bool CMainWindowPart::FloatingFlag() { return app_.IsSuspensionWndShown(); }
+
+void CMainWindowPart::SetFloatingFlag(bool shown) { app_.ShowSuspensionWnd(shown); }
+
+plat::HWND CMainWindowPart::EnsureFloatingWindow() {
+  MGR_LOG(CLog::kWarn, L"CMainWindowPart::EnsureFloatingWindow", L"floating window not built yet");
+  return nullptr;
+}
+
+void CMainWindowPart::ShowFloatingWindow(bool show) {
+  if (show) {
+    app_.ShowFloatingNoActivate();
+  } else {
+    app_.HideFloating();
+  }
+}
+
+int CMainWindowPart::TrayState() { return app_.TrayState(); }
+
+void CMainWindowPart::SetTrayState(int state) { app_.SetTrayState(state); }
+
+void CMainWindowPart::HideTrayMenu() { app_.HideTrayMenu(); }
+
+void CMainWindowPart::ShowTrayMenu(plat::POINT screenPoint, int kind) {
+  MGR_LOG(CLog::kInfo, L"CMainWindowPart::ShowTrayMenu", L"menu %d at %d,%d", kind, screenPoint.x, screenPoint.y);
+  app_.OnTrayMouse(plat::WM_RBUTTONDOWN, screenPoint.x, screenPoint.y);
+}
+
+void CMainWindowPart::SetNetworkLost(bool lost) {
+  MGR_LOG(CLog::kInfo, L"CMainWindowPart::SetNetworkLost", L"network lost %d", lost ? 1 : 0);
+}
+
+void CMainWindowPart::SetForcedQuit() { app_.SetForcedQuit(); }
+
+void CMainWindowPart::Restart(const std::wstring& arguments) { app_.Restart(ReLoginCodeOf(arguments)); }
+
+void CMainWindowPart::LockUi() {
+  MGR_LOG(CLog::kWarn, L"CMainWindowPart::LockUi", L"interface lock not wired yet");
+}
+
+int CMainWindowPart::MessageBox(plat::HWND, const std::wstring& text, const std::wstring& caption, unsigned buttons,
+                                unsigned icon) {
+  return app_.Dialogs()->MessageBox(text, caption, buttons, icon);
+}
+
+void CMainWindowPart::ChooseCloudFolder(int code, plat::WPARAM, plat::LPARAM) {
+  MGR_LOG(CLog::kWarn, L"CMainWindowPart::ChooseCloudFolder", L"choose-folder dialog not built yet (%d)", code);
+}
+
+void CMainWindowPart::ShowPushPopup(const std::vector<tagPushMsgInfo>& messages) {
+  MGR_LOG(CLog::kWarn, L"CMainWindowPart::ShowPushPopup", L"push pop-up not built yet (%d messages)",
+          static_cast<int>(messages.size()));
+}
+
+bool CMainWindowPart::ShowFirstGuide(plat::HWND, const plat::ui::RECT&) {
+  MGR_LOG(CLog::kWarn, L"CMainWindowPart::ShowFirstGuide", L"user guide not built yet");
+  return false;
+}
+
+void CMainWindowPart::RunSecondGuide() {
+  MGR_LOG(CLog::kWarn, L"CMainWindowPart::RunSecondGuide", L"user guide not built yet");
+}

@@ -1,0 +1,196 @@
+// The program Orvanemgr on a real X display (Xvfb, no window manager) against the emulator:
+// log-in typed with xdotool, the main window, a second start that hands over and ends, and
+// the quit.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plat/Folders.h"
+#include "plat/NamedEvent.h"
+#include "plat/Process.h"
+#include "plat/ui/Screenshot.h"
+#include "support/Emulator.h"
+#include "support/ServerProcess.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr plat::DWORD kProcessWaitMs = 30000;
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// Ends a process of ours: SIGTERM, a bounded wait, then SIGKILL.
+void StopProcess(pid_t pid) {
+  if (pid <= 0 || plat::WaitProcess(pid, 0, nullptr) == plat::WAIT_OBJECT_0) return;
+  ::kill(pid, SIGTERM);
+  if (plat::WaitProcess(pid, 5000, nullptr) == plat::WAIT_OBJECT_0) return;
+  ::kill(pid, SIGKILL);
+  plat::WaitProcess(pid, 5000, nullptr);
+}
+
+// An Xvfb server on a display number it picks (-displayfd), stopped with the object.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    plat::Spawn({{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                 {},
+                 {}},
+                &pid_);
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() { StopProcess(pid_); }
+  bool Up() const { return pid_ > 0 && !display_.empty(); }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class DisplayRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    xvfb_ = std::make_unique<Xvfb>();
+    if (!xvfb_->Up()) GTEST_SKIP() << "Xvfb did not start";
+    support::Emulator::Options options;
+    options.clientHome = home_.Path();
+    emulator_ = std::make_unique<support::Emulator>(options);
+    ASSERT_TRUE(emulator_->Running()) << emulator_->Error();
+    MakeProgramFolder();
+  }
+
+  void TearDown() override {
+    for (pid_t pid : started_) StopProcess(pid);
+  }
+
+  // The program, its file-manager module and the data it reads, in a folder of its own.
+  void MakeProgramFolder() {
+    const std::string bin = plat::ProgramDir();
+    for (const char* entry : {"Cert", "MsgBox", "UISkin", "sdkconfig.ini", "ChineseWord.dat"})
+      fs::create_symlink(plat::JoinPath(bin, entry), program_.File(entry));
+    fs::copy_file(plat::JoinPath(bin, "Orvanemgr"), program_.File("Orvanemgr"));
+    fs::copy_file(plat::JoinPath(bin, "app_fakes/libOrvaneMgrDoc.so"), program_.File("libOrvaneMgrDoc.so"));
+  }
+
+  pid_t StartClient() {
+    pid_t pid = -1;
+    plat::Spawn({{program_.File("Orvanemgr")},
+                 {"DISPLAY=" + xvfb_->Display(), "QT_QPA_PLATFORM=xcb", "ORVANEMGR_HOME=" + home_.Path()},
+                 program_.Path()},
+                &pid);
+    if (pid > 0) started_.push_back(pid);
+    return pid;
+  }
+
+  std::string XdoTool(std::vector<std::string> args) {
+    args.insert(args.begin(), {"env", "DISPLAY=" + xvfb_->Display(), "xdotool"});
+    const std::string log = scratch_.File("xdotool.log");
+    ::unlink(log.c_str());
+    if (!support::RunTool(args, log)) return {};
+    return support::ReadFile(log);
+  }
+
+  // The geometry of a visible window of that title and width: X, Y, WIDTH, HEIGHT; empty
+  // when there is none.
+  std::map<std::string, int> FindWindow(const std::string& title, int width) {
+    std::stringstream ids(XdoTool({"search", "--onlyvisible", "--name", "^" + title + "$"}));
+    for (std::string id; std::getline(ids, id);) {
+      std::map<std::string, int> g;
+      std::stringstream lines(XdoTool({"getwindowgeometry", "--shell", id}));
+      for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+      }
+      if (g["WIDTH"] == width) return g;
+    }
+    return {};
+  }
+
+  // FindWindow once the window is mapped, at most 15 s.
+  std::map<std::string, int> WaitForWindow(const std::string& title, int width) {
+    for (int i = 0; i < 150; ++i) {
+      auto g = FindWindow(title, width);
+      if (!g.empty()) return g;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+
+  void ClickAt(int x, int y) { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
+
+  void Screenshot(const std::string& name) {
+    support::RunTool({"env", "DISPLAY=" + xvfb_->Display(), plat::JoinPath(plat::ProgramDir(), "screengrab"),
+                      plat::JoinPath(plat::ui::ScreenshotDir(), name)},
+                     scratch_.File("grab.log"));
+  }
+
+  support::TempHome home_;
+  support::TempDir program_;
+  support::TempDir scratch_;
+  std::unique_ptr<Xvfb> xvfb_;
+  std::unique_ptr<support::Emulator> emulator_;
+  std::vector<pid_t> started_;
+};
+
+// The demo account typed into the log-in form signs in and the main window comes; a second
+// start while it runs ends by itself and leaves the first running; the uninstaller's quit
+// request ends the client.
+TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
+  const pid_t client = StartClient();
+  ASSERT_GT(client, 0);
+  auto login = WaitForWindow("Tessaly管家", 380);
+  ASSERT_EQ(login.size() >= 4, true) << "no log-in form";
+  ClickAt(login["X"] + 200, login["Y"] + 74);
+  XdoTool({"type", "--delay", "20", emulator_->DemoAccount()});
+  ClickAt(login["X"] + 200, login["Y"] + 116);
+  XdoTool({"type", "--delay", "20", emulator_->DemoPassword()});
+  Screenshot("app-login.png");
+  XdoTool({"key", "Return"});
+
+  auto main = WaitForWindow("Tessaly管家", 900);
+  Screenshot("app-main.png");
+  ASSERT_FALSE(main.empty()) << "no main window";
+  EXPECT_TRUE(FindWindow("Tessaly管家", 380).empty()) << "the log-in form stayed";
+
+  const pid_t second = StartClient();
+  ASSERT_GT(second, 0);
+  int secondExit = -1;
+  EXPECT_EQ(plat::WaitProcess(second, kProcessWaitMs, &secondExit), plat::WAIT_OBJECT_0);
+  EXPECT_EQ(secondExit, 0);
+  EXPECT_TRUE(plat::IsProcessAlive(client));
+
+  plat::NamedEvent quit;
+  ASSERT_EQ(quit.Open("$$ORVANE_MGR_MUTEX_UN_SETUP"), 0u);
+  quit.Set();
+  int clientExit = -1;
+  EXPECT_EQ(plat::WaitProcess(client, kProcessWaitMs, &clientExit), plat::WAIT_OBJECT_0);
+  EXPECT_EQ(clientExit, 0);
+}
+
+}  // namespace
