@@ -223,8 +223,7 @@ void COrvaneMgrApp::HideForLock(plat::HWND hwnd) {
   });
 }
 
-// The file-type pictures are drawn by the modules from the icon cache of their own; the
-// host hands out no indices.
+// This client keeps no list of icon indices: -1 tells the module that none is there.
 int COrvaneMgrApp::SmallIcon(const std::wstring&, bool, const std::wstring&) { return -1; }
 int COrvaneMgrApp::LargeIcon(const std::wstring&, bool, const std::wstring&) { return -1; }
 int COrvaneMgrApp::NamedImage(const std::wstring&) { return -1; }

@@ -136,8 +136,7 @@ bool COrvaneMgrApp::StartKind() {
   switch (clientType_) {
     case kClientRestart:
     case kClientReLogin:
-      WaitForOtherProcessQuit(plat::ToUtf8(plat::FromUtf8(env_.programPath.substr(env_.programPath.rfind('/') + 1))),
-                              clock_, env_.findProcess);
+      WaitForOtherProcessQuit(env_.programPath.substr(env_.programPath.rfind('/') + 1), clock_, env_.findProcess);
       return true;
     case kClientWebCall:
       return ipc_->WebStart(&webExitIndex_, &clientType_);

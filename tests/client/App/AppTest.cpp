@@ -211,3 +211,52 @@ TEST_F(AppTest, TrayStateAndMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The automatic re-log-in: an open log-in window is asked to log in again without a modal
+// run; a dialog without a window is made anew, switched to automatic log-in and run, and a
+// closed run ends the client.
+TEST_F(AppTest, ReLoginAuto) {
+  behaviour_.loginResult = 1;
+  bool endedAfterClose = false;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    behaviour_.loginResult = 2;
+    a.ReLoginAuto();
+    endedAfterClose = a.Exiting();
+  }, journal_, behaviour_);
+  app->InitInstance();
+  const Lines lines = journal_.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "login create"), 2);
+  EXPECT_TRUE(InOrder(lines, {"main create", "login create", "login auto", "login run", "Doc stop"}))
+      << testing::PrintToString(lines);
+  EXPECT_TRUE(endedAfterClose);
+}
+
+// The window state the floating window asks for: the main window (kind 2) with its
+// visibility while logged in; kind 3 and visible while locked.
+TEST_F(AppTest, CurrentWindowState) {
+  int shownKind = -1, hiddenKind = -1, lockedKind = -1;
+  bool shown = false, hidden = true, lockedVisible = false;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    plat::DWORD style = 0;
+    shownKind = a.GetCurrentWindowState(&style, &shown);
+    plat::ui::ShowWindow(a.MainWindow(), plat::ui::SW_HIDE);
+    hiddenKind = a.GetCurrentWindowState(&style, &hidden);
+    behaviour_.locked = true;
+    lockedKind = a.GetCurrentWindowState(&style, &lockedVisible);
+    behaviour_.locked = false;
+    a.ShowCurrentWindow(plat::ui::SW_SHOW, 3);
+    a.ExitClient();
+  }, journal_, behaviour_);
+  app->InitInstance();
+  EXPECT_EQ(shownKind, 2);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(hiddenKind, 2);
+  EXPECT_FALSE(hidden);
+  EXPECT_EQ(lockedKind, 3);
+  EXPECT_TRUE(lockedVisible);
+  EXPECT_TRUE(InOrder(journal_.Lines(), {"main page 3", "Doc notify 2822"}));
+}
+
+}  // namespace
