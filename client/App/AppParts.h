@@ -63,7 +63,8 @@ class IAppTray {
   virtual bool Create() = 0;
   virtual bool Show(bool show) = 0;
   virtual void Destroy() = 0;
-  // Shows the state (tips, pictures, flashing) as the tray's state table says.
+  // Shows the state (tips, pictures, flashing) as the tray's state table says; 65538 shows
+  // the tray's stored state again.
   virtual void ApplyState(int state, bool locked) = 0;
   virtual void SetVersionChecking(bool on) = 0;
   virtual int UpgradeBadge() = 0;

@@ -41,7 +41,8 @@ int COrvaneMgrApp::SetTrayState(int state) {
           trayState_);
   if (state == trayState_) return 1;
   if (state != kTrayReapply) trayState_ = state;
-  if (tray_ != nullptr) tray_->ApplyState(trayState_, IsUiLocked());
+  // 65538 goes on as it is: the tray shows its stored state again.
+  if (tray_ != nullptr) tray_->ApplyState(state, IsUiLocked());
   return 1;
 }
 

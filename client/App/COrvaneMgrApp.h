@@ -112,6 +112,7 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   bool Exiting() const { return exiting_; }
   bool QuitComplete() const { return quitComplete_; }
   CPlugInHost& Host() { return host_; }
+  const std::string& ProgramDir() const { return env_.programDir; }
   IAppDialogs* Dialogs() { return dialogs_.get(); }
   plat::HWND CurrentTopDialog() const { return topDialog_.load(); }
 

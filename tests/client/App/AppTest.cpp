@@ -186,8 +186,8 @@ TEST_F(AppTest, RestartArguments) {
   EXPECT_EQ(spawned_[1], (std::vector<std::string>{program_.File("Orvanemgr"), "/RESTART"}));
 }
 
-// The tray state: a state equal to the stored one changes nothing; 65538 shows the stored
-// state again; the tray's mouse brings a hidden main window back and a right click asks
+// The tray state: a state equal to the stored one changes nothing; 65538 asks the tray to
+// show its stored state again and keeps the stored one; the tray's mouse brings a hidden main window back and a right click asks
 // for the menu at the point.
 TEST_F(AppTest, TrayStateAndMouse) {
   Lines afterStates;
@@ -205,7 +205,8 @@ TEST_F(AppTest, TrayStateAndMouse) {
     a.ExitClient();
   }, journal_, behaviour_);
   app->InitInstance();
-  EXPECT_EQ(std::count(afterStates.begin(), afterStates.end(), "tray state 5"), 2);
+  EXPECT_EQ(std::count(afterStates.begin(), afterStates.end(), "tray state 5"), 1);
+  EXPECT_EQ(std::count(afterStates.begin(), afterStates.end(), "tray state 65538"), 1);
   EXPECT_TRUE(shownAgain);
   EXPECT_TRUE(journal_.Has("tray menu 30,40"));
 }
