@@ -54,6 +54,11 @@ class UIToolTip : public UICtrlBase {
   int m_nMode = 1;     // 3: 21 pixels further right; 2: m_nDismiss hides at the next tick
   int m_nDismiss = 0;
 
+ protected:
+  // Replaces the measured rectangle (the window's size at the next placing), for tips that
+  // lay out their own content.
+  void SetTextRect(const plat::ui::RECT& rect) { textRect_ = rect; }
+
  private:
   void Tick();
   void Place(plat::POINT cursor, bool show);
