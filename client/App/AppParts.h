@@ -82,9 +82,10 @@ class IAppIpc {
   virtual bool Create() = 0;
   // Sends the running client a command (second start: 2 with 1 shows its window).
   virtual void NotifyMgrToDeal(int command, int value) = 0;
-  // A web start's second-start decisions: false when the request went to the running
-  // client (this start ends); *exitIndex and *clientType may change.
-  virtual bool WebStart(int* exitIndex, int* clientType) = 0;
+  // A web start's second-start decisions over the browser side's hand-over channel: false
+  // when the request went to the running client (this start ends); *exitIndex and
+  // *clientType may change.
+  virtual bool WebStart(const std::wstring& channel, int* exitIndex, int* clientType) = 0;
   // Registers the web hand-over; false when it cannot.
   virtual bool InitWebPull() = 0;
   // Reports a web start's outcome.

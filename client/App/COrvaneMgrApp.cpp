@@ -139,7 +139,7 @@ bool COrvaneMgrApp::StartKind() {
       WaitForOtherProcessQuit(env_.programPath.substr(env_.programPath.rfind('/') + 1), clock_, env_.findProcess);
       return true;
     case kClientWebCall:
-      return ipc_->WebStart(&webExitIndex_, &clientType_);
+      return ipc_->WebStart(cmdText_, &webExitIndex_, &clientType_);
     case kClientNormal:
       return true;
     default:

@@ -1,5 +1,7 @@
 #include "App/CmdLine.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::wstring_view kReLogin = L"/RELOGIN";
@@ -36,7 +38,10 @@ bool HasSwitch(const std::vector<std::wstring>& args, std::wstring_view name) {
 int ParseCmdLine(const std::vector<std::wstring>& args, std::wstring* text) {
   text->clear();
   if (HasSwitch(args, L"/RESTART")) return kClientRestart;
-  if (HasSwitch(args, L"/WEBPLUGCALL")) return kClientWebCall;
+  if (const auto web = std::find(args.begin(), args.end(), L"/WEBPLUGCALL"); web != args.end()) {
+    if (web + 1 != args.end()) *text = *(web + 1);
+    return kClientWebCall;
+  }
   for (const std::wstring& arg : args) {
     if (IsReLogin(arg)) {
       *text = ReLoginCode(arg);

@@ -18,7 +18,8 @@ enum ClientType : int {
 // counts only as an argument of its own, matched case-sensitively, in the order "/RESTART",
 // "/WEBPLUGCALL", "/RELOGIN"; text holding a switch inside a longer argument changes
 // nothing. text receives the kind's value: the code of "/RELOGIN=" up to the first blank
-// (empty without "="), the text between "&c=" and a later "&p=" of one argument for
+// (empty without "="), the argument after "/WEBPLUGCALL" (the name of the browser side's
+// hand-over channel), the text between "&c=" and a later "&p=" of one argument for
 // kClientRefused, else empty (log-in texts never travel on the command line).
 int ParseCmdLine(const std::vector<std::wstring>& args, std::wstring* text);
 

@@ -17,7 +17,7 @@ void CPendingIpc::NotifyMgrToDeal(int command, int value) {
           command, value);
 }
 
-bool CPendingIpc::WebStart(int* exitIndex, int*) {
+bool CPendingIpc::WebStart(const std::wstring&, int* exitIndex, int*) {
   MGR_LOG(CLog::kWarn, L"CPendingIpc::WebStart", L"web start refused: no web hand-over yet");
   *exitIndex = kExitStartFailed;
   return false;

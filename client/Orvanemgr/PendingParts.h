@@ -10,7 +10,7 @@ class CPendingIpc final : public IAppIpc {
  public:
   bool Create() override;
   void NotifyMgrToDeal(int command, int value) override;
-  bool WebStart(int* exitIndex, int* clientType) override;
+  bool WebStart(const std::wstring& channel, int* exitIndex, int* clientType) override;
   bool InitWebPull() override;
   void SendWebPlugCode(int exitIndex) override;
 };

@@ -53,8 +53,8 @@ class FakeIpc final : public IAppIpc {
   void NotifyMgrToDeal(int command, int value) override {
     j_.Add("ipc notify " + std::to_string(command) + " " + std::to_string(value));
   }
-  bool WebStart(int*, int*) override {
-    j_.Add("ipc webstart");
+  bool WebStart(const std::wstring& channel, int*, int*) override {
+    j_.Add("ipc webstart " + plat::ToUtf8(channel));
     return true;
   }
   bool InitWebPull() override {

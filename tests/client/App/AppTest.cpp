@@ -115,7 +115,8 @@ TEST_F(AppTest, StartFailures) {
 }
 
 // A restart's start waits for the old process to go and hands the code to the log-in
-// dialog; a refused kind ends before the running mutex is taken.
+// dialog; a web start decides over the named hand-over channel, logs in in web mode and
+// reports its outcome at the end; a refused kind ends before the running mutex is taken.
 TEST_F(AppTest, StartKindsPrepareTheLogin) {
   int looks = 0;
   find_ = [&](const std::string&) { return ++looks < 3 ? 1 : 0; };
@@ -124,6 +125,13 @@ TEST_F(AppTest, StartKindsPrepareTheLogin) {
   EXPECT_EQ(relogin->ClientType(), 3);
   EXPECT_EQ(finds_, (std::vector<std::string>{"orvanemgr", "orvanemgr", "orvanemgr"}));
   EXPECT_TRUE(journal_.Has("login prepare web 0 source 0 restart 1 code 7"));
+
+  AppJournal web;
+  auto webStart = MakeApp({L"/WEBPLUGCALL", L"WEB_CHANNEL"}, [](COrvaneMgrApp& a) { a.ExitClient(); }, web, behaviour_);
+  webStart->InitInstance();
+  EXPECT_TRUE(InOrder(web.Lines(), {"ipc webstart WEB_CHANNEL", "login prepare web 1 source 3 restart 0 code 0",
+                                    "ipc webcode 0"}))
+      << testing::PrintToString(web.Lines());
 
   AppJournal refused;
   auto bad = MakeApp({L"x&c=1&p=2"}, [](COrvaneMgrApp&) { ADD_FAILURE(); }, refused, behaviour_);

@@ -23,6 +23,7 @@ TEST(CmdLineTest, KindAndTextTable) {
       {"restart", {L"/RESTART"}, kClientRestart, L""},
       {"restart ignores xml on argv", {L"/RESTART", L"<xml><token>t</token></xml>"}, kClientRestart, L""},
       {"web call", {L"/WEBPLUGCALL"}, kClientWebCall, L""},
+      {"web call names its channel", {L"/WEBPLUGCALL", L"ORVANE_WEB_1"}, kClientWebCall, L"ORVANE_WEB_1"},
       {"restart wins over web call", {L"/WEBPLUGCALL", L"/RESTART"}, kClientRestart, L""},
       {"web call wins over relogin", {L"/RELOGIN=7", L"/WEBPLUGCALL"}, kClientWebCall, L""},
       {"relogin code", {L"/RELOGIN=7"}, kClientReLogin, L"7"},
