@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCursor>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -164,6 +165,7 @@ TEST_F(FloatTest, ValidDragShowsTheTargetAndOpensTheRootAfterItsTimer) {
   plat::ui::GetWindowRect(tip.GetHwnd(), &at);
   EXPECT_EQ(at.left, window.left + 20 + 10);
   EXPECT_EQ(at.top, window.top + 30 + 10);
+  EXPECT_TRUE(plat::ui::SaveWindowPng(tip.GetHwnd(), plat::ui::ScreenshotDir() + "/FloatWindow_dragtip.png"));
 
   DragMove({50, 60});
   EXPECT_EQ(dlg_->DragState(), 3);
@@ -426,6 +428,32 @@ TEST_F(FloatTest, HoverTipExplainsTheWindow) {
   Send(Hwnd(), plat::WM_MOUSEMOVE, 0, {80, 60});
   EXPECT_EQ(tip.m_nMode, DUI2014::CSuspToolTip::kModeDrag);
   EXPECT_TRUE(Visible(tip.GetHwnd()));
+}
+
+// The text tip appears once the cursor has rested over the window, sized for its two lines,
+// and goes when the cursor leaves the window.
+TEST_F(FloatTest, HoverTipShowsAfterTheRestAndHidesOutside) {
+  const RECT window = WindowRect();
+  QCursor::setPos(window.left + 40, window.top + 30);
+  Send(Hwnd(), plat::WM_MOUSEMOVE, 0, {40, 30});
+  DUI2014::CSuspToolTip& tip = dlg_->ToolTip();
+  const plat::HWND tipWnd = tip.GetHwnd();
+  plat::SendMessage(tipWnd, plat::WM_TIMER, DUI2014::UIToolTip::kTimerId, 0);
+  clock_.Advance(100);
+  plat::SendMessage(tipWnd, plat::WM_TIMER, DUI2014::UIToolTip::kTimerId, 0);
+  EXPECT_FALSE(Visible(tipWnd));
+  clock_.Advance(150);
+  plat::SendMessage(tipWnd, plat::WM_TIMER, DUI2014::UIToolTip::kTimerId, 0);
+  ASSERT_TRUE(Visible(tipWnd));
+  RECT shown;
+  plat::ui::GetWindowRect(tipWnd, &shown);
+  EXPECT_EQ(plat::ui::Width(shown), tip.GetTextRect().right + 1);
+  EXPECT_EQ(plat::ui::Height(shown), tip.GetTextRect().bottom + 1);
+  EXPECT_TRUE(plat::ui::SaveWindowPng(tipWnd, plat::ui::ScreenshotDir() + "/FloatWindow_tip.png"));
+
+  QCursor::setPos(window.right + 50, window.bottom + 50);
+  plat::SendMessage(tipWnd, plat::WM_TIMER, DUI2014::UIToolTip::kTimerId, 0);
+  EXPECT_FALSE(Visible(tipWnd));
 }
 
 // The window stays on top without taking the focus, out of the taskbar, titled "悬浮窗".
