@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// The folder of an account's own data, <data folder>/<account>. The account text comes from
+// outside (the sign-in, the host), so it becomes a folder name only when it is one plain
+// name: not empty, not "." or "..", no '/' or '\', no control characters, no unpaired
+// surrogates, at most 255 bytes in UTF-8. The folder must be a real folder directly in the
+// data folder; a symbolic link in its place is never followed. Paths are UTF-8. Any thread.
+namespace accountfolder {
+
+bool IsSafeName(const std::wstring& account);
+
+// Creates the folder (0700) when missing; its path, or empty when the name is refused or
+// the folder cannot be made or is not a real folder.
+std::string Make(const std::string& dataDir, const std::wstring& account);
+
+// Deletes the folder with everything in it. Links inside are removed, never followed; a link
+// in the folder's place is removed itself. True when nothing is left (also when there was
+// nothing); false for a refused name or a part that could not be removed.
+bool Delete(const std::string& dataDir, const std::wstring& account);
+
+}  // namespace accountfolder

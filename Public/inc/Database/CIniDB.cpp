@@ -1,0 +1,46 @@
+#include "Database/CIniDB.h"
+
+#include "Database/AccountFolder.h"
+#include "Log/Log.h"
+#include "Untils/Untils.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
+
+CIniDB* CIniDB::GetInstance() {
+  static std::mutex mutex;
+  static CIniDB* instance = nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::wstring dataDir;
+  if (instance == nullptr && Untils::GetUserDocDir(dataDir)) instance = new CIniDB(plat::ToUtf8(dataDir));
+  return instance;
+}
+
+CIniDB::CIniDB(std::string dataDir) : m_dataDir(std::move(dataDir)), m_pLoginDB(std::make_unique<CLoginDB>()) {
+  plat::MakeDirs(m_dataDir, 0700);
+  m_pLoginDB->OpenDB(plat::JoinPath(m_dataDir, "account.db"));
+}
+
+bool CIniDB::Init(std::wstring account) {
+  MGR_LOG(CLog::kInfo, L"CIniDB::Init", L"数据库初始化");
+  std::lock_guard<std::mutex> lock(m_initMutex);
+  if (!m_pUserDB) {
+    m_pUserDB = std::make_unique<CUserDB>();
+    m_userDB.store(m_pUserDB.get(), std::memory_order_release);
+  }
+  if (m_pUserDB->IsOpen() && account != m_userAccount) {
+    MGR_LOG(CLog::kError, L"CIniDB::Init", L"user store already open for another account");
+    return false;
+  }
+  const std::string folder = accountfolder::Make(m_dataDir, account);
+  if (folder.empty()) {
+    MGR_LOG(CLog::kError, L"CIniDB::Init", L"account folder refused");
+    return false;
+  }
+  if (!m_pUserDB->OpenDB(plat::JoinPath(folder, "user.db"))) return false;
+  m_userAccount = account;
+  return true;
+}
+
+bool CIniDB::DeleteAccountFolder(const std::wstring& account) const {
+  return accountfolder::Delete(m_dataDir, account);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "Database/CLoginT.h"
+
+// The account store, account.db: T_ACCOUNT on a connection of its own.
+class CLoginDB : public CLoginT {
+ public:
+  // Opens the file (UTF-8 path, created when missing) unless open, creates or extends the
+  // table and rewrites secrets kept in the clear by older versions. False only when the
+  // file cannot be opened.
+  bool OpenDB(const std::string& path);
+};

@@ -1,0 +1,99 @@
+#include "Database/CSqliteTool.h"
+
+#include <sqlite3.h>
+
+#include "plat/Text.h"
+
+CSqliteTool::~CSqliteTool() {
+  if (m_pDB != nullptr && sqlite3_close(m_pDB) == SQLITE_OK) m_pDB = nullptr;
+}
+
+bool CSqliteTool::Open(const std::string& path) {
+  auto lock = LockStatement();
+  if (m_pDB != nullptr) return true;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  m_pDB = db;
+  sqlite3_exec(m_pDB, "PRAGMA encoding = 'UTF-16'", nullptr, nullptr, nullptr);
+  return true;
+}
+
+bool CSqliteTool::ExecSql(const char* sql) {
+  auto lock = LockStatement();
+  char* message = nullptr;
+  if (m_pDB == nullptr) {
+    m_strError = "database not open";
+    return false;
+  }
+  if (sqlite3_exec(m_pDB, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  KeepError(message);
+  return false;
+}
+
+bool CSqliteTool::ExecStatement(std::u16string_view sql) {
+  auto lock = LockStatement();
+  sqlite3_stmt* statement = nullptr;
+  const int bytes = static_cast<int>(sql.size() * sizeof(char16_t));
+  if (m_pDB == nullptr) return false;
+  if (sqlite3_prepare16_v2(m_pDB, sql.data(), bytes, &statement, nullptr) != SQLITE_OK) return false;
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  sqlite3_finalize(statement);
+  return done;
+}
+
+bool CSqliteTool::Begin() {
+  m_txMutex.lock();
+  if (m_txDepth > 0) {  // already in this thread's transaction: SQLite does not nest them
+    m_txMutex.unlock();
+    return false;
+  }
+  if (!ExecSql("BEGIN")) {
+    m_txMutex.unlock();
+    return false;
+  }
+  m_txOwner = std::this_thread::get_id();
+  m_txDepth = 1;
+  return true;
+}
+
+bool CSqliteTool::EndTransaction(bool commit) {
+  std::unique_lock<std::recursive_mutex> lock(m_txMutex, std::try_to_lock);
+  if (!lock.owns_lock() || m_txDepth == 0 || m_txOwner != std::this_thread::get_id()) return false;
+  const bool ended = ExecSql(commit ? "COMMIT" : "ROLLBACK");
+  // A failed COMMIT can leave the transaction open; it must not outlive the lock.
+  if (m_pDB != nullptr && sqlite3_get_autocommit(m_pDB) == 0) sqlite3_exec(m_pDB, "ROLLBACK", nullptr, nullptr, nullptr);
+  m_txDepth = 0;
+  m_txOwner = {};
+  m_txMutex.unlock();  // the hold taken by Begin; `lock` releases its own
+  return ended;
+}
+
+std::string CSqliteTool::LastError() const {
+  std::lock_guard<std::recursive_mutex> lock(m_txMutex);
+  return m_strError;
+}
+
+std::wstring CSqliteTool::ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+  if (text == nullptr) return {};
+  const int bytes = sqlite3_column_bytes16(statement, column);
+  return plat::FromUtf16(std::u16string_view(text, static_cast<size_t>(bytes) / sizeof(char16_t)));
+}
+
+std::unique_lock<std::recursive_mutex> CSqliteTool::LockStatement() {
+  std::unique_lock<std::recursive_mutex> lock(m_txMutex, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    OnTransactionWait();
+    lock.lock();
+  }
+  return lock;
+}
+
+void CSqliteTool::KeepError(char* message) {
+  m_strError = message != nullptr ? message : sqlite3_errmsg(m_pDB);
+  sqlite3_free(message);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite connection, shared by the table classes of a store (a virtual base of each).
+//
+// Threads: the connection runs in SQLite's serialized mode and may be used from any thread.
+// Every statement holds the connection's transaction lock (recursive) from prepare to
+// finalize, and Begin holds it until Commit, so a transaction opened on one thread never
+// takes in the statements of another: those wait until the transaction ends. Begin and
+// Commit must be called on the same thread; keep transactions short and never wait for
+// another thread's store work inside one.
+class CSqliteTool {
+ public:
+  CSqliteTool() = default;
+  virtual ~CSqliteTool();  // closes the connection
+  CSqliteTool(const CSqliteTool&) = delete;
+  CSqliteTool& operator=(const CSqliteTool&) = delete;
+
+  // Opens (creating it when missing) the file at a UTF-8 path, read-write; a path whose last
+  // part is a symbolic link is refused. A new file gets UTF-16 text. No-op when already open.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return m_pDB != nullptr; }
+
+  // Runs 8-bit SQL text; on failure keeps the engine's message (see LastError).
+  bool ExecSql(const char* sql);
+  // Runs exactly one UTF-16 statement; true only when its step is done. Keeps no message.
+  bool ExecStatement(std::u16string_view sql);
+
+  // A transaction around batch writes: Begin takes the transaction lock for the calling
+  // thread and runs "BEGIN" (false, lock released, when that fails or this thread is already
+  // in a transaction); Commit runs "COMMIT", rolling back when that fails so that no
+  // transaction stays open; Rollback runs "ROLLBACK". Both release the lock; on a thread
+  // that did not Begin they do nothing and return false.
+  bool Begin();
+  bool Commit() { return EndTransaction(true); }
+  bool Rollback() { return EndTransaction(false); }
+
+  // The last message kept by ExecSql, Begin or Commit.
+  std::string LastError() const;
+
+  // A text column as wide text; NULL reads as empty.
+  static std::wstring ColumnText(sqlite3_stmt* statement, int column);
+
+ protected:
+  friend class CStatement;
+
+  // Called on a thread that must wait for another thread's statement or transaction to end,
+  // before it waits (tests watch it); nothing by default.
+  virtual void OnTransactionWait() {}
+
+  // Takes the transaction lock for one statement or transaction.
+  std::unique_lock<std::recursive_mutex> LockStatement();
+
+  sqlite3* m_pDB = nullptr;
+
+ private:
+  bool EndTransaction(bool commit);
+  void KeepError(char* message);
+
+  std::string m_strError;
+  mutable std::recursive_mutex m_txMutex;
+  std::thread::id m_txOwner;
+  int m_txDepth = 0;
+};

@@ -1,0 +1,53 @@
+#include "Database/CStatement.h"
+
+#include <sqlite3.h>
+
+#include "plat/Text.h"
+
+CStatement::CStatement(CSqliteTool& tool, std::u16string_view sql) : m_lock(tool.LockStatement()) {
+  if (tool.m_pDB == nullptr) return;
+  const int bytes = static_cast<int>(sql.size() * sizeof(char16_t));
+  m_ok = sqlite3_prepare16_v2(tool.m_pDB, sql.data(), bytes, &m_statement, nullptr) == SQLITE_OK &&
+         m_statement != nullptr;
+}
+
+CStatement::~CStatement() { sqlite3_finalize(m_statement); }
+
+void CStatement::Bind(int position, int value) {
+  m_ok = m_ok && sqlite3_bind_int(m_statement, position, value) == SQLITE_OK;
+}
+
+void CStatement::Bind(int position, std::int64_t value) {
+  m_ok = m_ok && sqlite3_bind_int64(m_statement, position, value) == SQLITE_OK;
+}
+
+void CStatement::Bind(int position, const std::wstring& value) {
+  if (!m_ok) return;
+  const std::u16string text = plat::ToUtf16(value);
+  const int bytes = static_cast<int>(text.size() * sizeof(char16_t));
+  m_ok = sqlite3_bind_text16(m_statement, position, text.data(), bytes, SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+int CStatement::Step() { return m_ok ? sqlite3_step(m_statement) : SQLITE_MISUSE; }
+
+bool CStatement::Run() { return Step() == SQLITE_DONE; }
+
+bool CStatement::Reset() {
+  return m_ok && sqlite3_reset(m_statement) == SQLITE_OK && sqlite3_clear_bindings(m_statement) == SQLITE_OK;
+}
+
+int CStatement::Int(int column) const { return sqlite3_column_int(m_statement, column); }
+
+std::int64_t CStatement::Int64(int column) const { return sqlite3_column_int64(m_statement, column); }
+
+std::wstring CStatement::Text(int column) const { return CSqliteTool::ColumnText(m_statement, column); }
+
+std::int64_t CStatement::Size(int column) const {
+  const std::int64_t value = Int64(column);
+  const bool upperAllOnes = (static_cast<std::uint64_t>(value) >> 32) == 0xFFFFFFFFu;
+  return upperAllOnes ? static_cast<std::int64_t>(static_cast<std::uint32_t>(value)) : value;
+}
+
+std::int64_t CStatement::Time(int column) const {
+  return static_cast<std::int64_t>(static_cast<std::uint32_t>(Int64(column)));
+}
