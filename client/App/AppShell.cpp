@@ -158,6 +158,8 @@ void COrvaneMgrApp::SetLoginInfo(const LoginInfo& info) {
 
 std::wstring COrvaneMgrApp::GetAccount() { return GetLoginInfo().account; }
 
+plat::HWND COrvaneMgrApp::LoginWindow() { return login_ != nullptr ? login_->Hwnd() : nullptr; }
+
 // IHostShell
 
 void COrvaneMgrApp::SetModuleValues(const std::wstring& account, const std::wstring& prefix) {

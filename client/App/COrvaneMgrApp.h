@@ -121,6 +121,10 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   void SetModuleValues(const std::wstring& account, const std::wstring& prefix) override;
   plat::HWND MainWindow() override { return mainHwnd_.load(); }
   plat::HWND FloatingWindow() override { return floatHwnd_.load(); }
+  // The floating window, once the main window made it.
+  void SetFloatingWindow(plat::HWND window) { floatHwnd_ = window; }
+  // The log-in dialog's window; null when it has none.
+  plat::HWND LoginWindow();
   bool IsLive(plat::HWND hwnd) override;
   void ShowView(plat::HWND hwnd) override;
   void Post(plat::HWND hwnd, int message, plat::WPARAM w, plat::LPARAM l) override;

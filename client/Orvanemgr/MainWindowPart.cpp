@@ -16,7 +16,7 @@ int ReLoginCodeOf(const std::wstring& arguments) {
   return static_cast<int>(std::wcstol(arguments.c_str() + at + kSwitch.size(), nullptr, 10));
 }
 
-CMainWindowPart::CMainWindowPart(COrvaneMgrApp& app) : app_(app), dlg_(*this, service_, timers_) {}
+CMainWindowPart::CMainWindowPart(COrvaneMgrApp& app) : app_(app), float_(app), dlg_(*this, service_, timers_) {}
 
 CMainWindowPart::~CMainWindowPart() = default;
 
@@ -54,18 +54,9 @@ bool CMainWindowPart::FloatingFlag() { return app_.IsSuspensionWndShown(); }
 
 void CMainWindowPart::SetFloatingFlag(bool shown) { app_.ShowSuspensionWnd(shown); }
 
-plat::HWND CMainWindowPart::EnsureFloatingWindow() {
-  MGR_LOG(CLog::kWarn, L"CMainWindowPart::EnsureFloatingWindow", L"floating window not built yet");
-  return nullptr;
-}
+plat::HWND CMainWindowPart::EnsureFloatingWindow() { return float_.Ensure(); }
 
-void CMainWindowPart::ShowFloatingWindow(bool show) {
-  if (show) {
-    app_.ShowFloatingNoActivate();
-  } else {
-    app_.HideFloating();
-  }
-}
+void CMainWindowPart::ShowFloatingWindow(bool show) { float_.Show(show); }
 
 int CMainWindowPart::TrayState() { return app_.TrayState(); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App/AppParts.h"
+#include "FloatPart.h"
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "MainWindow/MainWindowHost.h"
 #include "MainWindow/PlatTimers.h"
@@ -13,8 +14,9 @@
 class COrvaneMgrApp;
 
 // The main window in the program: COrvaneMgrUIDlg with the flat API's service and the
-// window layer's timers, its host answered by the application. The floating window, the
-// interface lock and the dialogs built later are left out: their calls log and do nothing.
+// window layer's timers, its host answered by the application. The floating window is made
+// on the window's first request. The interface lock and the dialogs built later are left
+// out: their calls log and do nothing.
 // GUI thread only; the application outlives the part.
 class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
  public:
@@ -27,7 +29,7 @@ class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
   void ShowPage(int page) override { dlg_.ShowPage(page); }
   void SetBackupState(int state) override { dlg_.SetBackupState(state); }
   bool WasMaximized() override { return dlg_.RestoreMaximised(); }
-  plat::HWND FloatWindow() override { return nullptr; }
+  plat::HWND FloatWindow() override { return float_.Hwnd(); }
 
   // IMainWindowHost
   plat::skin::Skin* SkinObject() override;
@@ -75,6 +77,7 @@ class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
   COrvaneMgrApp& app_;
   CSdkMainService service_;
   CPlatTimers timers_;
+  CFloatPart float_;
   COrvaneMgrUIDlg dlg_;
 };
 
