@@ -91,7 +91,6 @@ bool COrvaneMgrApp::InitInstanceEx() {
   MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 3");
   if (!ipc_->Create()) return Fail(L"Create IpcWindow Failed.", kExitStartFailed);
   InitErrorTextMaps();
-  dialogs_ = factory_.MakeDialogs(*this);
 
   MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 4");
   plat::DWORD t = clock_.TickCount();
@@ -132,11 +131,12 @@ bool COrvaneMgrApp::InitInstanceEx() {
 }
 
 bool COrvaneMgrApp::StartKind() {
+  dialogs_ = factory_.MakeDialogs(*this);
   ipc_ = factory_.MakeIpc(*this);
   switch (clientType_) {
     case kClientRestart:
     case kClientReLogin:
-      WaitForOtherProcessQuit(env_.programPath.substr(env_.programPath.rfind('/') + 1), clock_, env_.findProcess);
+      WaitForOtherProcessQuit(ProgramName(), clock_, env_.findProcess);
       return true;
     case kClientWebCall:
       return ipc_->WebStart(cmdText_, &webExitIndex_, &clientType_);

@@ -113,6 +113,8 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   bool QuitComplete() const { return quitComplete_; }
   CPlugInHost& Host() { return host_; }
   const std::string& ProgramDir() const { return env_.programDir; }
+  // The file name of the own program.
+  std::string ProgramName() const { return env_.programPath.substr(env_.programPath.rfind('/') + 1); }
   IAppDialogs* Dialogs() { return dialogs_.get(); }
   plat::HWND CurrentTopDialog() const { return topDialog_.load(); }
 
