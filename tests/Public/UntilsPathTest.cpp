@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,12 +58,9 @@ TEST(UntilsPathParts, LastPathPart) {
     std::wstring path;
     std::wstring part;
   } cases[] = {
-      {L"/short/name", L"/short/name"},
-      {std::wstring(32, L'x'), std::wstring(32, L'x')},
-      {pad + L"/tail\\more", L"tail\\more"},
-      {pad + L"\\tail", L"tail"},
-      {L"/" + longName, std::wstring(32, L'n')},
-      {std::wstring(33, L'z'), std::wstring(33, L'z')},
+      {L"/short/name", L"/short/name"},          {std::wstring(32, L'x'), std::wstring(32, L'x')},
+      {pad + L"/tail\\more", L"tail\\more"},     {pad + L"\\tail", L"tail"},
+      {L"/" + longName, std::wstring(32, L'n')}, {std::wstring(33, L'z'), std::wstring(33, L'z')},
   };
   for (const auto& c : cases) EXPECT_EQ(Untils::GetLastPathPart(c.path), c.part) << plat::ToUtf8(c.path);
 }

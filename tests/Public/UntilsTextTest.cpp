@@ -24,9 +24,9 @@ TEST(UntilsText, FormatSize) {
     std::uint64_t bytes;
     const wchar_t* text;
   } cases[] = {
-      {0, L"0  KB"},           {1, L"1  KB"},           {1023, L"1  KB"},        {1024, L"1.00  KB"},
-      {1536, L"1.50  KB"},     {MB, L"1024.00  KB"},    {MB + 1, L"1.00  MB"},   {5 * MB / 2, L"2.50  MB"},
-      {GB, L"1024.00  MB"},    {GB + 1, L"1.00  GB"},   {3 * GB, L"3.00  GB"},
+      {0, L"0  KB"},        {1, L"1  KB"},         {1023, L"1  KB"},      {1024, L"1.00  KB"},
+      {1536, L"1.50  KB"},  {MB, L"1024.00  KB"},  {MB + 1, L"1.00  MB"}, {5 * MB / 2, L"2.50  MB"},
+      {GB, L"1024.00  MB"}, {GB + 1, L"1.00  GB"}, {3 * GB, L"3.00  GB"},
   };
   for (const auto& c : cases) EXPECT_EQ(Untils::FormatSize(c.bytes), c.text) << c.bytes;
 }
@@ -41,8 +41,13 @@ TEST(UntilsText, NumbersAndText) {
   const struct {
     const wchar_t* text;
     std::int64_t value;
-  } cases[] = {{L"123", 123},   {L"  -77x", -77}, {L"+9", 9},   {L"abc", 0},
-               {L"", 0},        {L"0x10", 0},     {L"9223372036854775807", LLONG_MAX}};
+  } cases[] = {{L"123", 123},
+               {L"  -77x", -77},
+               {L"+9", 9},
+               {L"abc", 0},
+               {L"", 0},
+               {L"0x10", 0},
+               {L"9223372036854775807", LLONG_MAX}};
   for (const auto& c : cases) EXPECT_EQ(Untils::StringToInt64(c.text), c.value) << plat::ToUtf8(c.text);
 }
 
@@ -53,8 +58,7 @@ TEST(UntilsText, SplitList) {
     const char* text;
     std::vector<std::string> entries;
   } cases[] = {
-      {"a,b,", {"a", "b"}},       {",a", {"", "a"}},   {"a,,b", {"a", "", "b"}},
-      {"", {}},                   {"one", {"one"}},    {",", {""}},
+      {"a,b,", {"a", "b"}}, {",a", {"", "a"}}, {"a,,b", {"a", "", "b"}}, {"", {}}, {"one", {"one"}}, {",", {""}},
   };
   tagStrList list;
   for (const auto& c : cases) {
@@ -78,8 +82,8 @@ TEST(UntilsText, FileKindByExt) {
   const struct {
     const wchar_t* ext;
     int kind;
-  } cases[] = {{L".jpg", 1}, {L".JPG", 0}, {L".", 6},     {L"", 0},     {L".mp3", 2}, {L".flv", 3},
-               {L".docx", 5}, {L".xls", 7}, {L".ppt", 8}, {L"jpg", 0},  {L".jpeg", 0}};
+  } cases[] = {{L".jpg", 1},  {L".JPG", 0}, {L".", 6},    {L"", 0},    {L".mp3", 2}, {L".flv", 3},
+               {L".docx", 5}, {L".xls", 7}, {L".ppt", 8}, {L"jpg", 0}, {L".jpeg", 0}};
   for (const auto& c : cases) EXPECT_EQ(Untils::GetFileKindByExt(c.ext), c.kind) << plat::ToUtf8(c.ext);
 }
 

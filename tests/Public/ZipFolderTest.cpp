@@ -64,7 +64,7 @@ TEST_F(ZipFolderTest, PacksFoldersAndLeavesLinksOut) {
 
   const std::string archive = Abs("made/on/the/way/fb.zip");
   ASSERT_TRUE(ZipFolder(W(archive), W(Abs("in"))));
-  const std::set<std::string> expected = {"empty/",     "locked/",     "locked/inner.txt", "logs/",
+  const std::set<std::string> expected = {"empty/",       "locked/",   "locked/inner.txt", "logs/",
                                           "logs/Mgr.log", "logs/old/", "logs/old/a.log",   "top.txt"};
   EXPECT_EQ(ListedNames(archive), expected);
   const support::ProgramRun body = support::RunProgram({"unzip", "-p", archive, "logs/Mgr.log"});

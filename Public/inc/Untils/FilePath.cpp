@@ -7,9 +7,9 @@ namespace {
 constexpr std::size_t kShortPathChars = 32;
 
 struct PathParts {
-  std::wstring dir;   // with its trailing '/'
+  std::wstring dir;  // with its trailing '/'
   std::wstring name;
-  std::wstring ext;   // with its '.'
+  std::wstring ext;  // with its '.'
 };
 
 PathParts SplitPath(const std::wstring& path) {

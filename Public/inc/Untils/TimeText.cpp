@@ -24,8 +24,8 @@ std::wstring TwoDecimals(double value, const wchar_t* unit) { return plat::Forma
 std::wstring FormatTime(std::int64_t time) {
   struct tm local = {};
   ToLocal(time, local);
-  return plat::Format(L"%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour, local.tm_min, local.tm_sec);
+  return plat::Format(L"%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min, local.tm_sec);
 }
 
 std::wstring FormatDateTime(std::int64_t time) {

@@ -48,7 +48,7 @@ int CreateDirRecursive(const std::wstring& path);
 // What the file system says of a path (symbolic links followed). Times are Unix seconds.
 struct FileAttributeData {
   bool isDirectory = false;
-  bool isReadOnly = false;  // no write permission for the owner
+  bool isReadOnly = false;        // no write permission for the owner
   std::int64_t creationTime = 0;  // the last status change: Linux keeps no creation time
   std::int64_t lastAccessTime = 0;
   std::int64_t lastWriteTime = 0;

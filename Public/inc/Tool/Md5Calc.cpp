@@ -1,0 +1,91 @@
+#include "Tool/Md5Calc.h"
+
+#include <system_error>
+
+#include "Log/Log.h"
+
+CMd5Calc::CMd5Calc(plat::Clock& clock, IFileReadAt* reader) : clock_(clock), reader_(reader) {
+  try {
+    worker_ = std::thread(&CMd5Calc::Md5CalcHandleProc, this);
+    started_ = true;
+  } catch (const std::system_error&) {
+    MGR_LOG(CLog::kError, L"CMd5Calc::CMd5Calc", L"创建Md5计算线程失败！");
+  }
+}
+
+CMd5Calc::~CMd5Calc() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    quit_ = true;
+    if (current_) current_->bStop = true;
+  }
+  queued_.Set();
+  if (worker_.joinable()) worker_.join();
+}
+
+bool CMd5Calc::AddFile(Md5Task* task) {
+  if (!started_ || !task || task->strPath.empty()) return false;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto after = tasks_.end();
+    while (after != tasks_.begin() && (*std::prev(after))->nSize > task->nSize) --after;
+    tasks_.insert(after, task);
+  }
+  queued_.Set();
+  return true;
+}
+
+bool CMd5Calc::CancelFile(Md5Task* task) {
+  if (!task) return false;
+  std::unique_lock<std::mutex> hold(lock_);
+  task->bStop = true;
+  for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
+    if (*it != task) continue;
+    tasks_.erase(it);
+    task->bDone = true;
+    return true;
+  }
+  while (current_ == task) {
+    hold.unlock();
+    clock_.Wait(idle_, plat::INFINITE);
+    hold.lock();
+  }
+  return false;
+}
+
+Md5Task* CMd5Calc::TakeTask() {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (quit_) return nullptr;
+      if (!tasks_.empty()) {
+        current_ = tasks_.front();
+        tasks_.pop_front();
+        idle_.Reset();
+        return current_;
+      }
+    }
+    clock_.Wait(queued_, plat::INFINITE);
+  }
+}
+
+void CMd5Calc::Finish(Md5Task* task, int result, const std::wstring& md5) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (result == 0) task->strMd5 = md5;
+  task->bDone = true;
+  current_ = nullptr;
+  idle_.Set();
+}
+
+void CMd5Calc::Md5CalcHandleProc() {
+  while (Md5Task* task = TakeTask()) {
+    std::wstring md5;
+    int result = -1;
+    try {
+      result = GetFileMd5Hex(task->strPath, md5, &task->bStop, reader_);
+    } catch (const std::exception&) {
+      MGR_LOG(CLog::kError, L"CMd5Calc::Md5CalcHandleProc", L"计算文件MD5值发生异常！Path:[%s]", task->strPath);
+    }
+    Finish(task, result, md5);
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "plat/WinTypes.h"
+
+// The clipboard's file list as the views read it: the local files among the clipboard's
+// URLs (text/uri-list). Linux opens no clipboard per window, so window only names the
+// reader's window. Failures are logged at error level through the deliverable's log.
+// GUI thread only; without a GUI application the clipboard counts as one that cannot be
+// opened.
+namespace Untils {
+
+// 1 when the clipboard lists at least one local file, else 0.
+int CheckClipboard(plat::HWND window);
+
+// The first listed local file; empty when there is none.
+std::wstring GetClipboardInfo(plat::HWND window);
+
+// 0 when the listed files were cut, 1 otherwise (also when the clipboard cannot be read,
+// lists no file or says nothing of cut or copy). Cut or copy is read from the effect
+// value "Preferred DropEffect" (4 bytes, little-endian: 1 copy, 2 move; copy wins) or
+// from the desktops' own marks (x-special/gnome-copied-files starting with "cut",
+// application/x-kde-cutselection "1").
+int GetPreferredDropEffect(plat::HWND window);
+
+}  // namespace Untils

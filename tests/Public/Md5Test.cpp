@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tool/FileMd5.h"
+#include "Tool/Md5Calc.h"
+#include "plat/Text.h"
+#include "support/ManualClock.h"
+#include "support/ProgramRun.h"
+#include "support/TempHome.h"
+
+namespace {
+
+std::wstring W(const std::string& s) { return plat::FromUtf8(s); }
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+ssize_t PreadAll(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
+  return ::pread(fd, buffer, size, static_cast<off_t>(offset));
+}
+
+class Md5FileTest : public ::testing::Test {
+ protected:
+  std::string Abs(const std::string& name) const { return dir.File(name); }
+  support::TempDir dir;
+};
+
+// Known digests (RFC 1321 suite) in upper-case hexadecimal.
+TEST_F(Md5FileTest, KnownVectors) {
+  const struct {
+    std::string bytes;
+    const wchar_t* md5;
+  } cases[] = {
+      {"", L"D41D8CD98F00B204E9800998ECF8427E"},
+      {"a", L"0CC175B9C0F1B6A831C399E269772661"},
+      {"abc", L"900150983CD24FB0D6963F7D28E17F72"},
+      {"message digest", L"F96B697D7CB7938D525A2F31AAF161D0"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       L"57EDF4A22BE3C955AC49DA2E2107B67A"},
+      {std::string(1000000, 'a'), L"7707D6AE4E027C70EEA2A935C2296F21"},
+  };
+  for (const auto& c : cases) {
+    support::WriteFile(Abs("v"), c.bytes);
+    std::wstring hex;
+    EXPECT_EQ(GetFileMd5Hex(W(Abs("v")), hex, nullptr), 0);
+    EXPECT_EQ(hex, c.md5) << c.bytes.size();
+  }
+}
+
+// A file of several read steps, odd length, agrees with md5sum.
+TEST_F(Md5FileTest, ManyStepsAgreeWithMd5sum) {
+  std::mt19937 random(7);
+  std::string bytes(5 * 1024 * 1024 + 333, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  support::WriteFile(Abs("big"), bytes);
+  const support::ProgramRun run = support::RunProgram({"md5sum", Abs("big")});
+  ASSERT_EQ(run.exitCode, 0);
+  std::wstring hex;
+  ASSERT_EQ(GetFileMd5Hex(W(Abs("big")), hex, nullptr), 0);
+  EXPECT_EQ(plat::ToUtf8(hex), Upper(run.output.substr(0, 32)));
+}
+
+// Missing files and folders fail with -1, a set stop with -2 before any byte is read (an
+// empty file needs no step), and the output stays untouched on failure.
+TEST_F(Md5FileTest, FailuresAndStop) {
+  support::WriteFile(Abs("some"), "some bytes");
+  support::WriteFile(Abs("empty"), "");
+  std::atomic<bool> stop{true};
+  std::wstring hex = L"untouched";
+  EXPECT_EQ(GetFileMd5Hex(W(Abs("missing")), hex, nullptr), -1);
+  EXPECT_EQ(GetFileMd5Hex(W(dir.Path()), hex, nullptr), -1);
+  EXPECT_EQ(GetFileMd5Hex(W(Abs("some")), hex, &stop), -2);
+  EXPECT_EQ(hex, L"untouched");
+  EXPECT_EQ(GetFileMd5Hex(W(Abs("empty")), hex, &stop), 0);
+  EXPECT_EQ(hex, L"D41D8CD98F00B204E9800998ECF8427E");
+}
+
+// Cuts the file short after the first read.
+class TruncatingReader final : public IFileReadAt {
+ public:
+  explicit TruncatingReader(std::string path) : path_(std::move(path)) {}
+  ssize_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) override {
+    const ssize_t got = PreadAll(fd, buffer, size, offset);
+    if (++reads_ == 1) {
+      EXPECT_EQ(::truncate(path_.c_str(), 1000), 0);
+    }
+    return got;
+  }
+
+ private:
+  std::string path_;
+  int reads_ = 0;
+};
+
+// A file truncated while it is hashed is a failure, not a crash.
+TEST_F(Md5FileTest, FileTruncatedWhileHashed) {
+  support::WriteFile(Abs("shrinks"), std::string(3 * 1024 * 1024, 's'));
+  TruncatingReader reader(Abs("shrinks"));
+  std::wstring hex = L"untouched";
+  EXPECT_EQ(GetFileMd5Hex(W(Abs("shrinks")), hex, nullptr, &reader), -1);
+  EXPECT_EQ(hex, L"untouched");
+}
+
+// A reader that holds the first read of each file until the gate opens, reads one byte at
+// a time, and notes the order in which files were begun (by their real sizes).
+class GateReader final : public IFileReadAt {
+ public:
+  ssize_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) override {
+    if (offset == 0) {
+      struct stat info = {};
+      ::fstat(fd, &info);
+      std::unique_lock<std::mutex> hold(lock_);
+      begun_.push_back(info.st_size);
+      changed_.notify_all();
+      changed_.wait(hold, [&] { return open_; });
+    }
+    return PreadAll(fd, buffer, size < 1 ? size : 1, offset);
+  }
+  bool AwaitBegun(std::size_t count) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return changed_.wait_for(hold, std::chrono::seconds(10), [&] { return begun_.size() >= count; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> hold(lock_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  std::vector<off_t> Begun() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return begun_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  std::vector<off_t> begun_;
+};
+
+// Polls bDone as the transfer engine does, giving up after 10 s.
+bool AwaitDone(const Md5Task& task) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!task.bDone && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return task.bDone;
+}
+
+class Md5CalcTest : public Md5FileTest {
+ protected:
+  Md5Task* Task(const std::string& name, std::size_t realSize, std::uint64_t nSize) {
+    support::WriteFile(Abs(name), std::string(realSize, 'x'));
+    auto& task = tasks.emplace_back(std::make_unique<Md5Task>());
+    task->strPath = W(Abs(name));
+    task->nSize = nSize;
+    return task.get();
+  }
+  std::vector<std::unique_ptr<Md5Task>> tasks;
+  support::ManualClock clock;
+  GateReader reader;
+};
+
+// While the worker holds a first file, later tasks queue smallest first, equal sizes in
+// their order of arrival; each ends with its digest.
+TEST_F(Md5CalcTest, SmallestFirst) {
+  CMd5Calc calc(clock, &reader);
+  Md5Task* first = Task("first", 1, 1);
+  Md5Task* large = Task("large", 10, 10 * 1024 * 1024);
+  Md5Task* small = Task("small", 11, 1024);
+  Md5Task* equalA = Task("equalA", 12, 5000);
+  Md5Task* equalB = Task("equalB", 13, 5000);
+  ASSERT_TRUE(calc.AddFile(first));
+  ASSERT_TRUE(reader.AwaitBegun(1));
+  for (Md5Task* task : {large, small, equalA, equalB}) ASSERT_TRUE(calc.AddFile(task));
+  reader.Open();
+  for (Md5Task* task : {first, large, small, equalA, equalB}) ASSERT_TRUE(AwaitDone(*task));
+  EXPECT_EQ(reader.Begun(), (std::vector<off_t>{1, 11, 12, 13, 10}));
+  EXPECT_EQ(small->strMd5.size(), 32u);
+}
+
+// Refused tasks: null and an empty path.
+TEST_F(Md5CalcTest, AddRefusals) {
+  CMd5Calc calc(clock, &reader);
+  Md5Task empty;
+  EXPECT_FALSE(calc.AddFile(nullptr));
+  EXPECT_FALSE(calc.AddFile(&empty));
+  EXPECT_FALSE(calc.CancelFile(nullptr));
+}
+
+// Cancelling a task the worker is hashing waits until the worker has let go of it: the
+// cancel has begun its wait while the digest is held, returns false after the worker set
+// bDone, and the digest stopped without a result. A queued task is taken off at once and
+// never read.
+TEST_F(Md5CalcTest, CancelWhileHashingWaitsForTheWorker) {
+  CMd5Calc calc(clock, &reader);
+  ASSERT_TRUE(clock.AwaitWaits(1));  // the worker waits for work
+  Md5Task* busy = Task("busy", 8, 8);
+  Md5Task* queued = Task("queued", 9, 9);
+  ASSERT_TRUE(calc.AddFile(busy));
+  ASSERT_TRUE(reader.AwaitBegun(1));
+  ASSERT_TRUE(calc.AddFile(queued));
+  EXPECT_TRUE(calc.CancelFile(queued));
+  EXPECT_TRUE(queued->bDone);
+
+  std::atomic<bool> returned{false};
+  bool removed = true;
+  std::thread canceller([&] {
+    removed = calc.CancelFile(busy);
+    returned = true;
+  });
+  ASSERT_TRUE(clock.AwaitWaits(2));  // the canceller waits for the worker
+  EXPECT_FALSE(returned);
+  EXPECT_FALSE(busy->bDone);
+  reader.Open();
+  canceller.join();
+  EXPECT_FALSE(removed);
+  EXPECT_TRUE(busy->bDone);
+  EXPECT_TRUE(busy->strMd5.empty());
+  EXPECT_EQ(reader.Begun(), (std::vector<off_t>{8}));
+}
+
+}  // namespace
