@@ -65,6 +65,33 @@ TEST(UntilsPathParts, LastPathPart) {
   for (const auto& c : cases) EXPECT_EQ(Untils::GetLastPathPart(c.path), c.part) << plat::ToUtf8(c.path);
 }
 
+// Sets an environment variable for its scope and puts the previous value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+    ::tzset();
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      ::setenv(name_, old_.c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+    ::tzset();
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 class UntilsFilesTest : public ::testing::Test {
  protected:
   std::string Abs(const std::string& relative) const { return dir.File(relative); }
@@ -125,9 +152,8 @@ TEST_F(UntilsFilesTest, DeleteFolderNeverFollowsLinks) {
 // The time stamp is the temporary sub-folder, the local time as 14 digits (months 01 and
 // 12 written in full), '_' and the suffix; the folder exists afterwards.
 TEST_F(UntilsFilesTest, AppendTimeStampUsesTheLocalTime) {
-  ::setenv("TMPDIR", dir.Path().c_str(), 1);
-  ::setenv("TZ", "UTC0", 1);
-  ::tzset();
+  const ScopedEnv tmp("TMPDIR", dir.Path());
+  const ScopedEnv zone("TZ", "UTC0");
   const struct {
     std::int64_t unix;
     const wchar_t* stamp;
@@ -139,16 +165,12 @@ TEST_F(UntilsFilesTest, AppendTimeStampUsesTheLocalTime) {
   }
   EXPECT_TRUE(plat::DirExists(Abs("fb")));
   EXPECT_EQ(Untils::CreateTempSubDir(L"fb"), W(dir.Path()) + L"/fb/");
-  ::unsetenv("TMPDIR");
-  ::unsetenv("TZ");
-  ::tzset();
 }
 
 // The modify time is written in UTC, the formatted times in local time: the two differ by
 // the zone's offset for the same moment; a missing path gives an empty text.
 TEST_F(UntilsFilesTest, ModifyTimeIsUtcFormatTimeIsLocal) {
-  ::setenv("TZ", "CST-8", 1);
-  ::tzset();
+  const ScopedEnv zone("TZ", "CST-8");
   support::WriteFile(Abs("m"), "m");
   const std::time_t moment = 1700000000;  // 2023-11-14 22:13:20 UTC
   const struct timespec times[2] = {{moment, 0}, {moment, 0}};
@@ -158,8 +180,6 @@ TEST_F(UntilsFilesTest, ModifyTimeIsUtcFormatTimeIsLocal) {
   EXPECT_EQ(Untils::FormatTime(moment), L"20231115061320");
   EXPECT_EQ(Untils::FormatDateTime(moment), L"2023-11-15 06:13:20");
   EXPECT_EQ(Untils::GetFileModifyTime(W(Abs("missing"))), L"");
-  ::unsetenv("TZ");
-  ::tzset();
 }
 
 }  // namespace
