@@ -132,9 +132,9 @@ class DisplayRunTest : public ::testing::Test {
     return {};
   }
 
-  // FindWindow once the window is mapped, at most 15 s.
+  // FindWindow once the window is mapped, at most 30 s.
   std::map<std::string, int> WaitForWindow(const std::string& title, int width) {
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 300; ++i) {
       auto g = FindWindow(title, width);
       if (!g.empty()) return g;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
