@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Records the host reads from module messages. The sender owns them for the call only.
 
 // w of 4977 and 4979: a catalogue item.
@@ -15,4 +17,12 @@ inline constexpr int kTransferTextUnits = 260;
 struct TransferSummary {
   int count = 0;
   wchar_t text[kTransferTextUnits] = {};
+};
+
+// w of 1232: a usage data point for the logged-in account; the sender owns it for the call.
+struct UsageRecord {
+  std::wstring account;
+  std::wstring key;
+  std::wstring reserved;
+  std::wstring value;  // extra text such as "type:1"
 };

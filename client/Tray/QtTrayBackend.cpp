@@ -1,0 +1,86 @@
+#include "Tray/QtTrayBackend.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QSystemTrayIcon>
+
+#include "plat/msg/Messaging.h"
+
+namespace {
+
+constexpr int kBlankIconSize = 16;
+
+QIcon ToIcon(const plat::ui::Image* image) {
+  if (image == nullptr || image->IsNull()) {
+    QPixmap blank(kBlankIconSize, kBlankIconSize);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+  }
+  return QIcon(QPixmap::fromImage(image->Pixels()));
+}
+
+}  // namespace
+
+std::vector<plat::UINT> MouseEventsFor(int reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      return {plat::WM_LBUTTONDOWN, plat::WM_LBUTTONUP};
+    case QSystemTrayIcon::DoubleClick:
+      return {plat::WM_LBUTTONDBLCLK, plat::WM_LBUTTONUP};
+    case QSystemTrayIcon::Context:
+      return {plat::WM_RBUTTONDOWN, plat::WM_RBUTTONUP};
+    case QSystemTrayIcon::MiddleClick:
+      return {plat::WM_MBUTTONDOWN, plat::WM_MBUTTONUP};
+    default:
+      return {};
+  }
+}
+
+CQtTrayBackend::CQtTrayBackend() : hostSeen_(QSystemTrayIcon::isSystemTrayAvailable()) {}
+
+CQtTrayBackend::~CQtTrayBackend() = default;
+
+bool CQtTrayBackend::Notify(TrayOp op, const TrayNotifyData& data) {
+  switch (op) {
+    case TrayOp::Add:
+      if (!icon_) {
+        icon_ = std::make_unique<QSystemTrayIcon>();
+        QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
+                         [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
+      }
+      target_ = data;
+      Apply(data);
+      icon_->show();
+      return true;
+    case TrayOp::Modify:
+      if (!icon_) return false;
+      Apply(data);
+      return true;
+    case TrayOp::Delete:
+      if (!icon_) return false;
+      icon_.reset();
+      return true;
+  }
+  return false;
+}
+
+void CQtTrayBackend::Apply(const TrayNotifyData& data) {
+  if ((data.flags & kTrayFlagMessage) != 0) target_ = data;
+  if ((data.flags & kTrayFlagIcon) != 0) icon_->setIcon(ToIcon(data.icon));
+  if ((data.flags & kTrayFlagTip) != 0) icon_->setToolTip(QString::fromStdWString(data.tip));
+}
+
+void CQtTrayBackend::OnActivated(int reason) {
+  for (plat::UINT event : MouseEventsFor(reason)) {
+    plat::PostMessage(target_.window, target_.callback, target_.iconId, static_cast<plat::LPARAM>(event));
+  }
+}
+
+bool CQtTrayBackend::TrayHostReturned() {
+  const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+  const bool returned = available && !hostSeen_;
+  hostSeen_ = available;
+  return returned;
+}
