@@ -1,7 +1,5 @@
 // The real-display test: msgbox-demo under Xvfb (no window manager), clicked with xdotool.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -10,7 +8,6 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "plat/Process.h"
 #include "support/ServerProcess.h"
 #include "support/TempHome.h"
+#include "support/Xvfb.h"
 
 extern char** environ;
 
@@ -26,19 +24,9 @@ namespace {
 
 constexpr plat::DWORD kExitWaitMs = 15000;
 
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// Starts argv with environment entries that replace ours of the same name, its output in outPath (when given) and the
-// descriptor keep left open in it; -1 on failure.
-pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath,
-            int keep = -1) {
+// Starts argv with environment entries that replace ours of the same name, its output in outPath (when given); -1 on
+// failure.
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath) {
   std::vector<std::string> environment(env);
   for (char** e = environ; *e; ++e) {
     const std::string entry(*e);
@@ -58,69 +46,29 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
-  if (keep >= 0) ::fcntl(keep, F_SETFD, 0);
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
 
-// Ends a process of ours: SIGTERM, a bounded wait, then SIGKILL.
 void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  if (plat::WaitProcess(pid, 5000, nullptr) == plat::WAIT_OBJECT_0) return;
-  ::kill(pid, SIGKILL);
-  plat::WaitProcess(pid, 5000, nullptr);
+  if (pid > 0) support::StopChild(pid);
 }
-
-// An Xvfb server on a display number it picks itself (-displayfd), stopped with the object.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                 "/dev/null", fds[1]);
-    ::close(fds[1]);
-    display_ = ReadDisplay(fds[0]);
-    ::close(fds[0]);
-  }
-  ~Xvfb() { Stop(pid_); }
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
-
-  bool Up() const { return pid_ > 0 && !display_.empty(); }
-  const std::string& Display() const { return display_; }
-
- private:
-  static std::string ReadDisplay(int fd) {
-    std::string number;
-    pollfd p{fd, POLLIN, 0};
-    char c = 0;
-    while (::poll(&p, 1, 10000) == 1 && ::read(fd, &c, 1) == 1 && c != '\n') number += c;
-    return number.empty() ? std::string() : ":" + number;
-  }
-
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    xvfb = std::make_unique<Xvfb>();
+    if (!support::OnPath("Xvfb") || !support::OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    xvfb = std::make_unique<support::Xvfb>();
     if (!xvfb->Up()) GTEST_SKIP() << "Xvfb did not start";
   }
 
   // Runs xdotool on the display; its output, or empty when it failed.
   std::string XdoTool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"env", "DISPLAY=" + xvfb->Display(), "xdotool"});
-    const std::string log = dir.File("xdotool.log");
-    ::unlink(log.c_str());  // RunTool appends
-    if (!support::RunTool(args, log)) return {};
-    return support::ReadFile(log);
+    std::string output;
+    xvfb->XdoTool(std::move(args), dir.File("xdotool.log"), &output);
+    return output;
   }
 
   // The box's geometry on the screen once it is mapped: X, Y, WIDTH, HEIGHT.
@@ -143,7 +91,7 @@ class DisplayTest : public ::testing::Test {
 
   support::TempDir dir;
   support::TempHome home;
-  std::unique_ptr<Xvfb> xvfb;
+  std::unique_ptr<support::Xvfb> xvfb;
 };
 
 struct ClickCase {

@@ -101,13 +101,18 @@ bool ServerProcess::WaitUntilAnswering(int port, std::string& error) {
 
 int ServerProcess::Stop() {
   if (pid_ <= 0) return -1;
-  ::kill(pid_, SIGTERM);
-  int status = WaitExit(pid_, kStopTimeout);
-  if (status < 0) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
+  const int status = StopChild(pid_);
   pid_ = -1;
+  return status;
+}
+
+int StopChild(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  const int status = WaitExit(pid, kStopTimeout);
+  if (status < 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
   return status;
 }
 

@@ -30,6 +30,10 @@ class ServerProcess {
   pid_t pid_ = -1;
 };
 
+// Ends a child process: SIGTERM, a bounded wait, then SIGKILL. Its exit status as waitpid
+// reports it; -1 when it had to be killed.
+int StopChild(pid_t pid);
+
 // A loopback port that was free a moment ago, outside the range the system hands out for
 // outgoing connections when it can; 0 when none could be had.
 int FreeLoopbackPort();
