@@ -6,6 +6,7 @@
 #include "App/DesktopSession.h"
 #include "ErrorText/ErrorText.h"
 #include "Log/Log.h"
+#include "Menu/MenuCreator.h"
 #include "PlugInHost/IModule.h"
 #include "PlugInHost/ModuleCodes.h"
 #include "plat/Folders.h"
@@ -49,6 +50,10 @@ COrvaneMgrApp::COrvaneMgrApp(AppEnv env, IAppPartsFactory& factory)
 COrvaneMgrApp::~COrvaneMgrApp() {
   uninstallWatcher_.RequestStop();
   uninstallWatcher_.Join(1000);
+  if (skin_ != nullptr) {
+    MenuCreator::DestroyMenu();
+    MenuCreator::SetHost(nullptr);
+  }
 }
 
 bool COrvaneMgrApp::PrepareStart(const std::function<bool()>& desktopReady) {
@@ -163,7 +168,10 @@ bool COrvaneMgrApp::TakeRunningMutex() {
 bool COrvaneMgrApp::OpenSkin() {
   const std::wstring dir = plat::FromUtf8(env_.programDir) + L"/";
   skin_ = plat::skin::_OpenSkinW((dir + L"UISkin/OrvaneMgr.dui").c_str(), (dir + L"UISkin/Default.skn").c_str());
-  if (skin_ != nullptr) return true;
+  if (skin_ != nullptr) {
+    MenuCreator::SetHost(this);
+    return true;
+  }
   dialogs_->MessageBox(L"Initialize Skin failed!", L"提示", 1, 0x10);
   return Fail(L"Initialize Skin failed!", kExitStartFailed);
 }

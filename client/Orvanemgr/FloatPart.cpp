@@ -3,6 +3,7 @@
 #include "App/COrvaneMgrApp.h"
 #include "Log/Log.h"
 #include "PlugInHost/IModule.h"
+#include "Tray/CTray.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
@@ -37,15 +38,10 @@ void CFloatPart::RecordUsage(const std::wstring& key, const std::wstring& extra)
 }
 
 void CFloatPart::RequestTrayMenu(bool show, plat::POINT screenPoint, int kind) {
-  if (show) app_.OnTrayMouse(plat::WM_RBUTTONDOWN, screenPoint.x, screenPoint.y);
-  else app_.HideTrayMenu();
-  MGR_LOG(CLog::kInfo, L"CFloatPart::RequestTrayMenu", L"show %d kind %d", show ? 1 : 0, kind);
+  CTray::PostMenuRequest(show, screenPoint.x, screenPoint.y, kind);
 }
 
-void CFloatPart::GetTrayMenuState(int* kind, bool* visible) {
-  *kind = 0;
-  *visible = false;
-}
+void CFloatPart::GetTrayMenuState(int* kind, bool* visible) { CTray::GetMenuState(kind, visible); }
 
 FrontWindow CFloatPart::GetFrontWindow() {
   FrontWindow front;

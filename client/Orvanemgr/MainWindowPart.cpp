@@ -4,6 +4,7 @@
 
 #include "App/COrvaneMgrApp.h"
 #include "FileIcon/CFileIconCache.h"
+#include "Tray/CTray.h"
 #include "Log/Log.h"
 #include "server/src/market/MarketRecords.h"
 #include "plat/ui/WindowApi.h"
@@ -65,8 +66,7 @@ void CMainWindowPart::SetTrayState(int state) { app_.SetTrayState(state); }
 void CMainWindowPart::HideTrayMenu() { app_.HideTrayMenu(); }
 
 void CMainWindowPart::ShowTrayMenu(plat::POINT screenPoint, int kind) {
-  MGR_LOG(CLog::kInfo, L"CMainWindowPart::ShowTrayMenu", L"menu %d at %d,%d", kind, screenPoint.x, screenPoint.y);
-  app_.OnTrayMouse(plat::WM_RBUTTONDOWN, screenPoint.x, screenPoint.y);
+  CTray::PostMenuRequest(true, screenPoint.x, screenPoint.y, kind);
 }
 
 void CMainWindowPart::SetNetworkLost(bool lost) {

@@ -32,24 +32,6 @@ void CPendingIpc::SendWebPlugCode(int exitIndex) {
   MGR_LOG(CLog::kWarn, L"CPendingIpc::SendWebPlugCode", L"code %d not reported: no web hand-over yet", exitIndex);
 }
 
-bool CPendingTray::Create() {
-  MGR_LOG(CLog::kWarn, L"CPendingTray::Create", L"tray icon not built yet");
-  return true;
-}
-
-bool CPendingTray::Show(bool show) {
-  MGR_LOG(CLog::kInfo, L"CPendingTray::Show", L"show %d", show ? 1 : 0);
-  return true;
-}
-
-void CPendingTray::ApplyState(int state, bool locked) {
-  MGR_LOG(CLog::kInfo, L"CPendingTray::ApplyState", L"state %d locked %d", state, locked ? 1 : 0);
-}
-
-void CPendingTray::PostMenuRequest(int x, int y) {
-  MGR_LOG(CLog::kInfo, L"CPendingTray::PostMenuRequest", L"menu at %d,%d: no tray menu yet", x, y);
-}
-
 int CPendingDialogs::ShowSoftVersionDlg(const std::wstring& version) {
   MGR_LOG(CLog::kWarn, L"CPendingDialogs::ShowSoftVersionDlg", L"version dialog not built yet (%s)", version.c_str());
   return 0;

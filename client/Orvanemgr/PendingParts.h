@@ -15,23 +15,6 @@ class CPendingIpc final : public IAppIpc {
   void SendWebPlugCode(int exitIndex) override;
 };
 
-// No tray icon yet.
-class CPendingTray final : public IAppTray {
- public:
-  bool Create() override;
-  bool Show(bool show) override;
-  void Destroy() override {}
-  void ApplyState(int state, bool locked) override;
-  void SetVersionChecking(bool) override {}
-  int UpgradeBadge() override { return badge_; }
-  void SetUpgradeBadge(int badge) override { badge_ = badge; }
-  void PostMenuRequest(int x, int y) override;
-  void CloseMenu() override {}
-
- private:
-  int badge_ = 0;
-};
-
 // The skinned message box; the version, upgrade, settings, feedback and bind-number dialogs
 // are built later.
 class CPendingDialogs final : public IAppDialogs {

@@ -3,10 +3,11 @@
 #include "CLoginDlg.h"
 #include "MainWindowPart.h"
 #include "PendingParts.h"
+#include "TrayPart.h"
 
 std::unique_ptr<IAppIpc> CProgramParts::MakeIpc(COrvaneMgrApp&) { return std::make_unique<CPendingIpc>(); }
 
-std::unique_ptr<IAppTray> CProgramParts::MakeTray(COrvaneMgrApp&) { return std::make_unique<CPendingTray>(); }
+std::unique_ptr<IAppTray> CProgramParts::MakeTray(COrvaneMgrApp& app) { return std::make_unique<CTrayPart>(app); }
 
 std::unique_ptr<IAppDialogs> CProgramParts::MakeDialogs(COrvaneMgrApp&) {
   return std::make_unique<CPendingDialogs>();

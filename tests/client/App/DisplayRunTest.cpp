@@ -1,6 +1,6 @@
 // The program Orvanemgr on a real X display (Xvfb, no window manager) against the emulator:
 // log-in typed with xdotool, the main window, a second start that hands over and ends, and
-// the quit.
+// the quit from the tray menu.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "plat/Folders.h"
-#include "plat/NamedEvent.h"
 #include "plat/Process.h"
 #include "plat/ui/Screenshot.h"
 #include "support/Emulator.h"
@@ -142,6 +142,32 @@ class DisplayRunTest : public ::testing::Test {
     return {};
   }
 
+  std::set<std::string> VisibleWindows() {
+    std::set<std::string> ids;
+    std::stringstream lines(XdoTool({"search", "--onlyvisible", "--name", ""}));
+    for (std::string id; std::getline(lines, id);) ids.insert(id);
+    return ids;
+  }
+
+  // The geometry of a visible window that was not in before, once one is mapped (at most
+  // 30 s); empty when none came.
+  std::map<std::string, int> WaitForNewWindow(const std::set<std::string>& before) {
+    for (int i = 0; i < 300; ++i) {
+      for (const std::string& id : VisibleWindows()) {
+        if (before.count(id) != 0) continue;
+        std::map<std::string, int> g;
+        std::stringstream lines(XdoTool({"getwindowgeometry", "--shell", id}));
+        for (std::string line; std::getline(lines, line);) {
+          const auto eq = line.find('=');
+          if (eq != std::string::npos) g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        }
+        if (g["WIDTH"] > 1 && g["HEIGHT"] > 1) return g;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+
   void ClickAt(int x, int y) { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
 
   void Screenshot(const std::string& name) {
@@ -159,8 +185,8 @@ class DisplayRunTest : public ::testing::Test {
 };
 
 // The demo account typed into the log-in form signs in and the main window comes; a second
-// start while it runs ends by itself and leaves the first running; the uninstaller's quit
-// request ends the client.
+// start while it runs ends by itself and leaves the first running; "退出" of the tray menu,
+// opened from the main window's menu button, ends the client.
 TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
   const pid_t client = StartClient();
   ASSERT_GT(client, 0);
@@ -185,9 +211,13 @@ TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
   EXPECT_EQ(secondExit, 0);
   EXPECT_TRUE(plat::IsProcessAlive(client));
 
-  plat::NamedEvent quit;
-  ASSERT_EQ(quit.Open("$$ORVANE_MGR_MUTEX_UN_SETUP"), 0u);
-  quit.Set();
+  // The main window's menu button opens the tray menu; its last row is "退出".
+  const std::set<std::string> before = VisibleWindows();
+  ClickAt(main["X"] + 757, main["Y"] + 18);
+  auto menu = WaitForNewWindow(before);
+  Screenshot("app-menu.png");
+  ASSERT_FALSE(menu.empty()) << "no menu";
+  ClickAt(menu["X"] + menu["WIDTH"] / 2, menu["Y"] + menu["HEIGHT"] - 16);
   int clientExit = -1;
   EXPECT_EQ(plat::WaitProcess(client, kProcessWaitMs, &clientExit), plat::WAIT_OBJECT_0);
   EXPECT_EQ(clientExit, 0);
