@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <pthread.h>
@@ -14,6 +15,7 @@
 
 #include "Deadline.h"
 #include "ObjectName.h"
+#include "plat/Folders.h"
 #include "plat/LastError.h"
 #include "plat/Tick.h"
 #include "plat/UniqueFd.h"
@@ -45,11 +47,19 @@ constexpr std::uint32_t kReady = 0x4F525645;
 constexpr DWORD kInitWaitMs = 1000;
 constexpr int kAttachAttempts = 50;
 
-std::string ShmName(std::string_view name) {
-  std::string encoded = detail::EncodeObjectName(name);
-  if (encoded.empty()) return encoded;
-  return "/orvane-" + std::to_string(::geteuid()) + "-event-" + encoded;
+// FNV-1a: a short tag that keeps the events of different runtime folders apart.
+std::string RuntimeTag() {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : RuntimeDir()) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
+
+std::string ShmName(std::string_view name) { return NamedEvent::SharedMemoryName(name); }
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t& word) { return std::atomic_ref<std::uint32_t>(word); }
 
@@ -141,6 +151,12 @@ DWORD JoinUsers(SharedEvent* s) {
 }  // namespace
 
 NamedEvent::~NamedEvent() { Close(); }
+
+std::string NamedEvent::SharedMemoryName(std::string_view name) {
+  std::string encoded = detail::EncodeObjectName(name);
+  if (encoded.empty()) return encoded;
+  return "/orvane-" + std::to_string(::geteuid()) + "-" + RuntimeTag() + "-event-" + encoded;
+}
 
 DWORD NamedEvent::Create(std::string_view name, bool manualReset, bool initiallySet) {
   Close();

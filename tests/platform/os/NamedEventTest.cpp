@@ -23,7 +23,7 @@ class NamedEventTest : public testing::Test {
   support::TempHome home_;
 };
 
-std::string ShmNameOf(const std::string& name) { return "/orvane-" + std::to_string(::geteuid()) + "-event-" + name; }
+std::string ShmNameOf(const std::string& name) { return NamedEvent::SharedMemoryName(name); }
 
 // Threads that each open the event by name, wait for it and count themselves in woken.
 std::vector<std::thread> StartWaiters(const std::string& name, int count, std::atomic<int>& woken) {
@@ -199,6 +199,21 @@ TEST_F(NamedEventTest, ForeignOrUnfinishedObjectsAreRefused) {
     EXPECT_FALSE(event.IsOpen());
     ::shm_unlink(shm.c_str());
   }
+}
+
+// Processes with different runtime folders (another home) do not see each other's events.
+TEST_F(NamedEventTest, EventsBelongToTheirRuntimeFolder) {
+  const std::string name = UniqueName("home");
+  NamedEvent event;
+  ASSERT_EQ(event.Create(name, false, false), ERROR_SUCCESS);
+  {
+    support::TempHome other;
+    NamedEvent elsewhere;
+    EXPECT_EQ(elsewhere.Open(name), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(elsewhere.Create(name, false, false), ERROR_SUCCESS);
+  }
+  NamedEvent again;
+  EXPECT_EQ(again.Open(name), ERROR_SUCCESS);
 }
 
 TEST_F(NamedEventTest, ClosedHandleFailsEveryOperation) {

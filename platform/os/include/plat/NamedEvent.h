@@ -17,8 +17,10 @@ struct SharedEvent;
 // (the uninstaller's quit request, the installer's progress events). An auto-reset event
 // releases one waiter per Set and resets itself; a manual-reset event stays set until Reset.
 //
-// The event is a POSIX shared-memory object "/orvane-<uid>-event-<encoded name>" (mode 0600;
-// one that another user owns or others can open is refused with ERROR_ACCESS_DENIED). It
+// The event is a POSIX shared-memory object (SharedMemoryName; mode 0600; one that another
+// user owns or others can open is refused with ERROR_ACCESS_DENIED). Its name holds the
+// user and a tag of RuntimeDir(), so events are shared by the processes that share a
+// runtime folder, as named mutexes and local channels are. It
 // holds a robust process-shared mutex, the state, and a word that waiters sleep on with a
 // futex; a waiter that is killed while it waits leaves nothing behind that could hold up a
 // later Set. Names are encoded as for NamedMutex.
@@ -41,6 +43,9 @@ class ORVANE_EXPORT NamedEvent {
   // use (the handle is open and manualReset and initiallySet are ignored). Other codes
   // leave the handle closed.
   DWORD Create(std::string_view name, bool manualReset, bool initiallySet);
+  // The shared-memory object that serves a name: "/orvane-<uid>-<runtime tag>-event-<encoded
+  // name>"; empty when the name is empty or too long.
+  static std::string SharedMemoryName(std::string_view name);
   // Opens an event some handle holds open: ERROR_SUCCESS, or ERROR_FILE_NOT_FOUND.
   DWORD Open(std::string_view name);
   bool IsOpen() const { return shared_ != nullptr; }
