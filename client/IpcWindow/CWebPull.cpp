@@ -1,0 +1,82 @@
+#include "IpcWindow/CWebPull.h"
+
+#include <memory>
+#include <unistd.h>
+
+#include "IpcWindow/IpcLog.h"
+#include "IpcWindow/WebPlugWire.h"
+#include "IpcWindow/WebResult.h"
+#include "IpcWindow/WebXml.h"
+
+namespace {
+
+constexpr wchar_t kCallback[] = L"COrvaneMgrApp::WebPullMsgCallBack";
+
+}  // namespace
+
+CWebPull::CWebPull(IIpcHost& host) : CWebPull(host, *CLog::GetInstance(), plat::SystemClock()) {}
+
+CWebPull::CWebPull(IIpcHost& host, CLog& log, plat::Clock& clock)
+    : host_(host), log_(log), clock_(clock), server_([this](const std::string& request) -> std::optional<std::string> {
+        return webwire::IntBytes(WebPullMsgCallBack(request.data(), static_cast<long>(request.size())));
+      }) {
+  server_.SetMaxFrame(webwire::kMaxRequestBytes);
+}
+
+CWebPull::~CWebPull() { Stop(); }
+
+bool CWebPull::InitWebPullFun() {
+  stopping_.Reset();
+  plat::DWORD rc = server_.Start(webwire::kRequestChannel);
+  if (rc == plat::ERROR_SUCCESS) return true;
+  IPC_LOG(log_, CLog::kError, L"COrvaneMgrApp::InitWebPullFun", L"[InitWebPullFun]InitWebPlugCallBack, code:0x%x", rc);
+  return false;
+}
+
+void CWebPull::Stop() {
+  stopping_.Set();
+  server_.Stop();
+}
+
+int CWebPull::WebPullMsgCallBack(const void* data, long length) {
+  IPC_LOG(log_, CLog::kInfo, kCallback, L"Begin WebPullMsgCallBack, ProcessID:%d", static_cast<int>(::getpid()));
+  if (host_.IsUiLocked() && !WaitForUnlock()) return webresult::Code(webresult::kInternal);
+  if (!WaitForGate()) return webresult::Code(webresult::kInternal);
+  if (data == nullptr || length <= 0 || length % 2 != 0) {
+    IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]Param Error, xml:0x%p | len:%d", data,
+            static_cast<int>(length));
+    return webresult::Code(webresult::kParamInvalid);
+  }
+  auto xml = std::make_unique<std::wstring>(
+      webwire::ReadText(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length))));
+  IPC_LOG(log_, CLog::kInfo, kCallback, L"Begin CheckWebPullParam");
+  int index = CheckWebPullParam(*xml, {[this](const std::wstring& a) { return host_.IsOperatorPhoneNumber(a); },
+                                       host_.LoginAccount()});
+  if (index != webresult::kSuccess) {
+    IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]CheckWebPullParam Error, code:%d", index);
+    return webresult::Code(index);
+  }
+  if (!host_.PostWebRequest(std::move(xml))) {
+    IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]no live dialog, request dropped");
+    return webresult::Code(webresult::kInternal);
+  }
+  IPC_LOG(log_, CLog::kInfo, kCallback, L"[WebPullMsgCallBack] PostMessage WM_WEB_PULL_DECPATH");
+  return webresult::Code(webresult::kSuccess);
+}
+
+// Shows the lock window and waits up to kLockSteps steps for the unlock; true when unlocked
+// or the exit has begun, false when still locked or stopping.
+bool CWebPull::WaitForUnlock() {
+  host_.PostShowLockWindow();
+  for (int step = 0; step < kLockSteps && !host_.IsExiting(); ++step) {
+    if (clock_.Wait(stopping_, kLockStepMs)) return false;
+    if (!host_.IsUiLocked()) return true;
+  }
+  if (host_.IsExiting()) return true;
+  IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]still locked, request dropped");
+  return false;
+}
+
+bool CWebPull::WaitForGate() {
+  return clock_.WaitAny({&gate_, &stopping_}, plat::INFINITE) == plat::WAIT_OBJECT_0;
+}

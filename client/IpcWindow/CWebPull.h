@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "IpcWindow/IIpcHost.h"
+#include "plat/Clock.h"
+#include "plat/Event.h"
+#include "plat/LocalServer.h"
+
+class CLog;
+
+// The web hand-over's client side in the running client: serves the local channel
+// webwire::kRequestChannel, where a page's request (sent by the browser side) is checked
+// and posted to the current top dialog, and its result code answered.
+//
+// Requests are served one at a time on the channel's thread, which waits for the UI lock
+// and the web gate through the clock; Stop ends those waits (the request is answered
+// 20004) before it stops the channel. The host's web members are called on that thread.
+class CWebPull {
+ public:
+  static constexpr plat::DWORD kLockStepMs = 500;
+  static constexpr int kLockSteps = 20;
+
+  explicit CWebPull(IIpcHost& host);
+  CWebPull(IIpcHost& host, CLog& log, plat::Clock& clock);
+  ~CWebPull();  // Stop()
+  CWebPull(const CWebPull&) = delete;
+  CWebPull& operator=(const CWebPull&) = delete;
+
+  // Starts serving the channel; false (logged) when it cannot, and the client goes on
+  // without web hand-over. On true the application starts the file-manager view's timer
+  // 1500 (500 ms).
+  bool InitWebPullFun();
+  // The file-manager view is ready (code 1141): requests held back go on, and later ones
+  // are not held. Any thread.
+  void OpenGate() { gate_.Set(); }
+  // Bounded (LocalServer::kStopWaitMs). Any thread but the channel's.
+  void Stop();
+
+  // One request of length bytes of UTF-16LE text → the page's code. Channel's thread.
+  int WebPullMsgCallBack(const void* data, long length);
+
+ private:
+  bool WaitForUnlock();
+  bool WaitForGate();
+
+  IIpcHost& host_;
+  CLog& log_;
+  plat::Clock& clock_;
+  plat::Event gate_{plat::Event::Mode::Manual};
+  plat::Event stopping_{plat::Event::Mode::Manual};
+  plat::LocalServer server_;
+};

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "FakeIpcHost.h"
+#include "IpcWindow/CWebPull.h"
+#include "IpcWindow/WebPlugWire.h"
+#include "Log/Log.h"
+#include "plat/Folders.h"
+#include "plat/LocalClient.h"
+#include "plat/Text.h"
+#include "support/ManualClock.h"
+#include "support/ProgramRun.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using Calls = std::vector<std::wstring>;
+using Texts = std::vector<std::wstring>;
+
+constexpr plat::DWORD kHangMs = 10000;
+
+const std::wstring kOwnLogin =
+    L"<xml><login><account>13800000001</account><token>t</token><userid>u</userid></login></xml>";
+
+class WebPullTest : public testing::Test {
+ protected:
+  // The callback on a thread of its own, as the channel's thread runs it.
+  std::future<int> CallBack(const std::wstring& xml) {
+    return std::async(std::launch::async, [this, bytes = webwire::TextBytes(xml)] {
+      return pull_.WebPullMsgCallBack(bytes.data(), static_cast<long>(bytes.size()));
+    });
+  }
+
+  static bool Ended(std::future<int>& call) {
+    return call.wait_for(std::chrono::milliseconds(kHangMs)) == std::future_status::ready;
+  }
+
+  support::TempHome home_;
+  support::ManualClock clock_;
+  support::ManualClock logClock_;  // the log's writer waits on its own clock
+  CLog log_{logClock_};
+  FakeIpcHost host_;
+  CWebPull pull_{host_, log_, clock_};
+};
+
+// Once the gate is open: each kind of request gets its page code, and only a good one is
+// posted to the top dialog.
+TEST_F(WebPullTest, RequestCodes) {
+  pull_.OpenGate();
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool postFails;
+    int code;
+    bool posted;
+  } const rows[] = {
+      {"log-in of the logged-in account", webwire::TextBytes(kOwnLogin), false, 0, true},
+      {"download of a share", webwire::TextBytes(L"<xml><download><share>s</share></download></xml>"), false, 0, true},
+      {"another account", webwire::TextBytes(L"<xml><login><account>13800000002</account></login></xml>"), false,
+       20005, false},
+      {"missing token",
+       webwire::TextBytes(L"<xml><login><account>13800000001</account><userid>u</userid></login></xml>"), false,
+       20003, false},
+      {"root without children", webwire::TextBytes(L"<xml></xml>"), false, 20002, false},
+      {"empty request", "", false, 20003, false},
+      {"odd length", webwire::TextBytes(kOwnLogin) + "x", false, 20003, false},
+      {"no live dialog takes it", webwire::TextBytes(kOwnLogin), true, 20004, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    host_.postFails = row.postFails;
+    std::size_t before = host_.Posted().size();
+    EXPECT_EQ(pull_.WebPullMsgCallBack(row.bytes.data(), static_cast<long>(row.bytes.size())), row.code);
+    EXPECT_EQ(host_.Posted().size(), before + (row.posted ? 1 : 0));
+  }
+  EXPECT_EQ(pull_.WebPullMsgCallBack(nullptr, 8), 20003);
+  EXPECT_EQ(host_.Posted(), (Texts{kOwnLogin, L"<xml><download><share>s</share></download></xml>"}));
+}
+
+// A request that comes before the file-manager view is ready waits for it; after that the
+// gate stays open.
+TEST_F(WebPullTest, RequestsWaitForTheGate) {
+  std::future<int> early = CallBack(kOwnLogin);
+  ASSERT_TRUE(clock_.AwaitWaits(1));
+  EXPECT_TRUE(host_.Posted().empty());
+  pull_.OpenGate();
+  ASSERT_TRUE(Ended(early));
+  EXPECT_EQ(early.get(), 0);
+  std::future<int> later = CallBack(kOwnLogin);
+  ASSERT_TRUE(Ended(later));
+  EXPECT_EQ(later.get(), 0);
+  EXPECT_EQ(host_.Posted().size(), 2u);
+}
+
+// While locked the lock window is shown and the request waits, in 500 ms steps, for the
+// unlock: it goes on when the user unlocks, and is answered 20004 unhandled after 10 s.
+TEST_F(WebPullTest, LockedInterfaceHoldsRequestsTenSeconds) {
+  pull_.OpenGate();
+  struct Row {
+    const char* name;
+    int unlockAfterSteps;  // -1: stays locked
+    int code;
+    std::size_t posted;
+  } const rows[] = {
+      {"unlocked after three steps", 3, 0, 1},
+      {"still locked after twenty steps", -1, 20004, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeIpcHost host;
+    host.SetLocked(true);
+    CWebPull pull(host, log_, clock_);
+    pull.OpenGate();
+    std::uint64_t waits = clock_.WaitsBegun();
+    std::future<int> call = std::async(std::launch::async, [&] {
+      std::string bytes = webwire::TextBytes(kOwnLogin);
+      return pull.WebPullMsgCallBack(bytes.data(), static_cast<long>(bytes.size()));
+    });
+    for (int step = 1; step <= CWebPull::kLockSteps; ++step) {
+      ASSERT_TRUE(clock_.AwaitWaits(waits + step));
+      if (step == row.unlockAfterSteps) host.SetLocked(false);
+      clock_.Advance(CWebPull::kLockStepMs);
+      if (step == row.unlockAfterSteps) break;
+    }
+    ASSERT_TRUE(Ended(call));
+    EXPECT_EQ(call.get(), row.code);
+    EXPECT_EQ(host.Calls(), Calls{L"PostLock"});
+    EXPECT_EQ(host.Posted().size(), row.posted);
+  }
+}
+
+// Stopping ends a request that waits for the gate: it is answered 20004, not left hanging.
+TEST_F(WebPullTest, StopReleasesWaitingRequests) {
+  std::future<int> waiting = CallBack(kOwnLogin);
+  ASSERT_TRUE(clock_.AwaitWaits(1));
+  pull_.Stop();
+  ASSERT_TRUE(Ended(waiting));
+  EXPECT_EQ(waiting.get(), 20004);
+}
+
+// Over the channel: the request frame in, its code back; the name is served once.
+TEST_F(WebPullTest, ChannelAnswersCodes) {
+  ASSERT_TRUE(pull_.InitWebPullFun());
+  pull_.OpenGate();
+  FakeIpcHost other;
+  CWebPull second(other, log_, clock_);
+  EXPECT_FALSE(second.InitWebPullFun());
+  plat::LocalClient client;
+  ASSERT_EQ(client.Connect(webwire::kRequestChannel, kHangMs), plat::ERROR_SUCCESS);
+  std::string reply;
+  ASSERT_EQ(client.Call(webwire::TextBytes(kOwnLogin), &reply, kHangMs), plat::ERROR_SUCCESS);
+  EXPECT_EQ(webwire::ReadInt(reply), 0);
+  ASSERT_EQ(client.Call(webwire::TextBytes(L"<xml/>"), &reply, kHangMs), plat::ERROR_SUCCESS);
+  EXPECT_EQ(webwire::ReadInt(reply), 20002);
+}
+
+// The stand-in for the browser side hands a page's request to a running client and prints
+// the code the page would get.
+TEST_F(WebPullTest, StandInToolHandsRequestsOver) {
+  ASSERT_TRUE(pull_.InitWebPullFun());
+  pull_.OpenGate();
+  const std::string tool = plat::JoinPath(plat::ProgramDir(), "qs-webcall");
+  support::ProgramRun good = support::RunProgram({tool, "request", plat::ToUtf8(kOwnLogin)});
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+  EXPECT_EQ(good.output, "code: 0 调用成功\n");
+  support::ProgramRun other = support::RunProgram(
+      {tool, "request", "<xml><login><account>13800000002</account><token>t</token><userid>u</userid></login></xml>"});
+  EXPECT_EQ(other.exitCode, 1);
+  EXPECT_EQ(other.output, "code: 20005 已经存在另外一个帐号登录了\n");
+  pull_.Stop();
+  support::ProgramRun none = support::RunProgram({tool, "request", plat::ToUtf8(kOwnLogin)});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_EQ(host_.Posted(), Texts{kOwnLogin});
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FakeIpcHost.h"
+#include "IpcWindow/CIpcWindow.h"
+#include "IpcWindow/CWebStart.h"
+#include "IpcWindow/CWebStartLink.h"
+#include "IpcWindow/WebPlugWire.h"
+#include "Log/Log.h"
+#include "Untils/UserRegistry.h"
+#include "plat/Folders.h"
+#include "plat/LocalServer.h"
+#include "plat/NamedMutex.h"
+#include "plat/msg/MessageLoop.h"
+#include "plat/Text.h"
+#include "support/ManualClock.h"
+#include "support/ProgramRun.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using Next = CWebStart::Next;
+using Top = IIpcHost::TopDialog;
+using Calls = std::vector<std::wstring>;
+
+constexpr plat::DWORD kHangMs = 10000;
+constexpr wchar_t kAppKey[] = L"SOFTWARE\\Veltrane\\Orvanemgr";
+
+std::wstring LoginXml(const std::wstring& account, const std::wstring& token = L"t") {
+  return L"<xml><login><account>" + account + L"</account><token>" + token +
+         L"</token><userid>u</userid></login></xml>";
+}
+
+// Answers the user's question as told and records what the start asked of it.
+class FakeWebStartHost final : public IWebStartHost {
+ public:
+  bool agree = false;
+  Calls calls;
+
+  bool IsOperatorPhoneNumber(const std::wstring& account) override { return account.rfind(L"138", 0) == 0; }
+  bool AskSwitchAccount(const std::wstring& webAccount, const std::wstring& lastAccount) override {
+    calls.push_back(L"Ask " + webAccount + L" " + lastAccount);
+    return agree;
+  }
+  void WaitForOtherProcessQuit() override { calls.push_back(L"Wait"); }
+};
+
+// A running client as the web start sees it: its named mutexes, its last account and its
+// inter-process window (served by the test's thread while the start decides on another).
+struct RunningClient {
+  explicit RunningClient(CLog& log) : window(host, log) {}
+
+  void Start(bool loggedIn, const std::wstring& lastAccount, Top top) {
+    ASSERT_EQ(running.Create("$$$ORVANEMGR_RUNNING_FLAG", true), plat::ERROR_SUCCESS);
+    if (loggedIn) {
+      ASSERT_EQ(loginSucc.Create("$$$ORVANEMGR_LOGINSUCC_FLAG", true), plat::ERROR_SUCCESS);
+    }
+    if (!lastAccount.empty()) {
+      ASSERT_TRUE(WriteRegString(kAppKey, L"LastAccount", lastAccount));
+    }
+    host.top = top;
+    ASSERT_TRUE(window.Create());
+  }
+
+  FakeIpcHost host;
+  CIpcWindow window;
+  plat::NamedMutex running;
+  plat::NamedMutex loginSucc;
+};
+
+class WebStartTest : public testing::Test {
+ protected:
+  Next Decide(CWebStart& start, const std::wstring& text) {
+    std::future<Next> decided = std::async(std::launch::async, [&] { return start.Decide(text); });
+    plat::RunLoopUntil([&] { return decided.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                       kHangMs);
+    return decided.get();
+  }
+
+  static bool PullRunHeld() {
+    plat::NamedMutex probe;
+    return probe.Create("$$$ORVANEMGR_PULLRUN_FLAG", false) == plat::ERROR_ALREADY_EXISTS;
+  }
+
+  support::TempHome home_;
+  support::ManualClock clock_;
+  CLog log_{clock_};
+  FakeWebStartHost host_;
+};
+
+// The second-start decisions of a web start: what the running client is asked to do, what
+// the user is asked, how the start goes on and what the page is told.
+TEST_F(WebStartTest, Decisions) {
+  const std::wstring own = L"13800000001";
+  const std::wstring other = L"13800000002";
+  struct Row {
+    const char* name;
+    bool client, loggedIn;
+    std::wstring lastAccount;
+    Top top;
+    std::wstring text;
+    bool agree;
+    Next next;
+    int clientType, exitIndex;
+    Calls clientCalls, hostCalls;
+    bool pullRunHeld;
+  } const rows[] = {
+      {"no client runs", false, false, L"", Top::None, LoginXml(own), false, Next::ContinueStart, 5, 0, {}, {}, false},
+      {"client not logged in gets the values", true, false, L"", Top::Login, LoginXml(other), false, Next::EndStart, 5,
+       11, {L"Apply kind=2 account=13800000002 token=t", L"ShowLogin 1"}, {}, false},
+      {"client not logged in, no text", true, false, L"", Top::Login, L"", false, Next::EndStart, 5, 11,
+       {L"Apply kind=2 account= token=", L"ShowLogin 1"}, {}, false},
+      {"same account is only shown", true, true, own, Top::Main, LoginXml(own), false, Next::EndStart, 5, 0,
+       {L"ShowMain 1"}, {}, true},
+      {"other account, the user agrees", true, true, own, Top::Main, LoginXml(other), true, Next::ContinueStart, 6, 0,
+       {L"QuitForced"}, {L"Ask 13800000002 13800000001", L"Wait"}, false},
+      {"other account, the user declines", true, true, own, Top::Main, LoginXml(other), false, Next::EndStart, 5, 10,
+       {}, {L"Ask 13800000002 13800000001"}, false},
+      {"invalid values never switch accounts", true, true, own, Top::Main, LoginXml(other, L""), true, Next::EndStart,
+       5, 8, {L"ShowMain 1"}, {}, true},
+      {"no operator number", true, true, own, Top::Main, LoginXml(L"999"), true, Next::EndStart, 5, 8,
+       {L"ShowMain 1"}, {}, true},
+      {"no last account", true, true, L"", Top::Main, LoginXml(own), false, Next::EndStart, 5, 9, {}, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    support::TempHome home;
+    RunningClient client(log_);
+    if (row.client) {
+      ASSERT_NO_FATAL_FAILURE(client.Start(row.loggedIn, row.lastAccount, row.top));
+    }
+    FakeWebStartHost host;
+    host.agree = row.agree;
+    CWebStart start(host, log_);
+    EXPECT_EQ(Decide(start, row.text), row.next);
+    EXPECT_EQ(start.ClientType(), row.clientType);
+    EXPECT_EQ(start.ExitIndex(), row.exitIndex);
+    EXPECT_EQ(client.host.Calls(), row.clientCalls);
+    EXPECT_EQ(host.calls, row.hostCalls);
+    EXPECT_EQ(PullRunHeld(), row.pullRunHeld);
+  }
+}
+
+// While one web start hands over to a logged-in client, a second one ends at once with
+// the internal error and leaves the running client alone.
+TEST_F(WebStartTest, OneHandOverAtATime) {
+  RunningClient client(log_);
+  ASSERT_NO_FATAL_FAILURE(client.Start(true, L"13800000001", Top::Main));
+  CWebStart first(host_, log_);
+  EXPECT_EQ(Decide(first, LoginXml(L"13800000001")), Next::EndStart);
+  CWebStart second(host_, log_);
+  EXPECT_EQ(Decide(second, LoginXml(L"13800000001")), Next::EndStart);
+  EXPECT_EQ(second.ExitIndex(), 9);
+  EXPECT_EQ(client.host.Calls(), Calls{L"ShowMain 1"});
+}
+
+// The log-in text comes from the browser side's channel, and the page's codes go back
+// there: at once for invalid values, and when the start ends.
+TEST_F(WebStartTest, BrowserSideLink) {
+  std::mutex lock;
+  std::vector<int> codes;
+  int asked = 0;
+  plat::LocalServer browser([&](const std::string& frame) -> std::optional<std::string> {
+    std::lock_guard<std::mutex> hold(lock);
+    if (webwire::ReadInt(frame) == webwire::kAskLoginText) {
+      ++asked;
+      return webwire::TextBytes(LoginXml(L"13800000001", L""));
+    }
+    codes.push_back(webwire::ReadInt(std::string_view(frame).substr(4)));
+    return std::string();
+  });
+  ASSERT_EQ(browser.Start("webstart-test"), plat::ERROR_SUCCESS);
+  CWebStart start(host_, log_);
+  EXPECT_EQ(start.Run("webstart-test"), Next::ContinueStart);
+  EXPECT_EQ(start.Param().account, L"13800000001");
+  start.SendWebPlugCode(start.ExitIndex());
+  std::lock_guard<std::mutex> hold(lock);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(codes, (std::vector<int>{20003, 20003}));
+}
+
+// Without a browser side the start decides on no text and reports nothing.
+TEST_F(WebStartTest, NoBrowserSide) {
+  CWebStart start(host_, log_);
+  EXPECT_EQ(start.Run("webstart-none"), Next::ContinueStart);
+  EXPECT_EQ(start.ExitIndex(), 8);
+  EXPECT_TRUE(start.Param().loginText.empty());
+}
+
+// The hand-over channel's name is the argument after the switch, never part of another.
+TEST_F(WebStartTest, ChannelNameFollowsTheSwitch) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string name;
+  } const rows[] = {
+      {{"/opt/o/Orvanemgr", "/WEBPLUGCALL", "n1"}, "n1"},
+      {{"/opt/o/Orvanemgr", "/WEBPLUGCALL"}, ""},
+      {{"/opt/o/Orvanemgr", "x/WEBPLUGCALL", "n1"}, ""},
+      {{"/opt/o/Orvanemgr", "/RESTART", "/WEBPLUGCALLx", "n1"}, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(CWebStartLink::ChannelName(row.args), row.name);
+}
+
+// The log shows the web text without its secrets.
+TEST_F(WebStartTest, LogHidesSecrets) {
+  const std::string path = plat::JoinPath(home_.Path(), "web.log");
+  {
+    CLog log(clock_);
+    ASSERT_EQ(log.Init(plat::FromUtf8(path), CLog::kTrace), 0);
+    CWebStart start(host_, log);
+    start.Decide(L"<xml><login><account>13800000001</account><token>SECRET-TOKEN</token>"
+                 L"<tmpticket>TICKET-42</tmpticket><userid>u</userid></login></xml>");
+  }
+  std::string text = support::ReadFile(path);
+  for (char& c : text) c = static_cast<char>(((static_cast<unsigned char>(c) & 0x0F) << 4) | (static_cast<unsigned char>(c) >> 4));
+  EXPECT_NE(text.find("[WebPull] ParseCmdParam[<xml><login><account>13800000001</account><token>***</token>"
+                      "<tmpticket>***</tmpticket>"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("SECRET-TOKEN"), std::string::npos);
+  EXPECT_EQ(text.find("TICKET-42"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in for the browser side does a web start: the started program fetches the
+// log-in text from it (never from its command line) and the page's codes come back.
+TEST(WebStartToolTest, StandInToolStartsAWebStart) {
+  support::TempHome home;
+  const std::string tool = plat::JoinPath(plat::ProgramDir(), "qs-webcall");
+  const std::string probe = support::ProgramFile("ipc_webstart_probe");
+  support::ProgramRun good = support::RunProgram({tool, "start", probe, plat::ToUtf8(LoginXml(L"13800000001"))});
+  EXPECT_EQ(good.exitCode, 0);
+  EXPECT_EQ(good.output, "code: 0 调用成功\n");
+  support::ProgramRun bad = support::RunProgram({tool, "start", probe, plat::ToUtf8(LoginXml(L"13800000001", L""))});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.output, "code: 20003 参数错误\ncode: 20003 参数错误\n");
+}
+
+}  // namespace
