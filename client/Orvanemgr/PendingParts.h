@@ -5,16 +5,6 @@
 // Stand-ins for the parts whose windows are built later: each call leaves a log line and
 // answers as an absent window would.
 
-// No inter-process window yet: a second start cannot hand over, web starts are refused.
-class CPendingIpc final : public IAppIpc {
- public:
-  bool Create() override;
-  void NotifyMgrToDeal(int command, int value) override;
-  bool WebStart(const std::wstring& channel, int* exitIndex, int* clientType) override;
-  bool InitWebPull() override;
-  void SendWebPlugCode(int exitIndex) override;
-};
-
 // The skinned message box; the version, upgrade, settings, feedback and bind-number dialogs
 // are built later.
 class CPendingDialogs final : public IAppDialogs {

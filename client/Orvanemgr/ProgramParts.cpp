@@ -1,11 +1,12 @@
 #include "ProgramParts.h"
 
 #include "CLoginDlg.h"
+#include "IpcPart.h"
 #include "MainWindowPart.h"
 #include "PendingParts.h"
 #include "TrayPart.h"
 
-std::unique_ptr<IAppIpc> CProgramParts::MakeIpc(COrvaneMgrApp&) { return std::make_unique<CPendingIpc>(); }
+std::unique_ptr<IAppIpc> CProgramParts::MakeIpc(COrvaneMgrApp& app) { return std::make_unique<CIpcPart>(app); }
 
 std::unique_ptr<IAppTray> CProgramParts::MakeTray(COrvaneMgrApp& app) { return std::make_unique<CTrayPart>(app); }
 

@@ -142,6 +142,15 @@ class DisplayRunTest : public ::testing::Test {
     return {};
   }
 
+  // True once no visible window of that title and width is left (at most 30 s).
+  bool WaitUntilGone(const std::string& title, int width) {
+    for (int i = 0; i < 300; ++i) {
+      if (FindWindow(title, width).empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
   std::set<std::string> VisibleWindows() {
     std::set<std::string> ids;
     std::stringstream lines(XdoTool({"search", "--onlyvisible", "--name", ""}));
@@ -185,8 +194,8 @@ class DisplayRunTest : public ::testing::Test {
 };
 
 // The demo account typed into the log-in form signs in and the main window comes; a second
-// start while it runs ends by itself and leaves the first running; "退出" of the tray menu,
-// opened from the main window's menu button, ends the client.
+// start while it runs hands over, showing the first one's hidden main window, and ends;
+// "退出" of the tray menu, opened from the main window's menu button, ends the client.
 TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
   const pid_t client = StartClient();
   ASSERT_GT(client, 0);
@@ -204,12 +213,17 @@ TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
   ASSERT_FALSE(main.empty()) << "no main window";
   EXPECT_TRUE(FindWindow("Tessaly管家", 380).empty()) << "the log-in form stayed";
 
+  // The close button only hides the main window; the second start's hand-over shows it.
+  ClickAt(main["X"] + 876, main["Y"] + 18);
+  ASSERT_TRUE(WaitUntilGone("Tessaly管家", 900)) << "the main window stayed";
   const pid_t second = StartClient();
   ASSERT_GT(second, 0);
   int secondExit = -1;
   EXPECT_EQ(plat::WaitProcess(second, kProcessWaitMs, &secondExit), plat::WAIT_OBJECT_0);
   EXPECT_EQ(secondExit, 0);
   EXPECT_TRUE(plat::IsProcessAlive(client));
+  main = WaitForWindow("Tessaly管家", 900);
+  ASSERT_FALSE(main.empty()) << "the hand-over did not show the main window";
 
   // The main window's menu button opens the tray menu; its last row is "退出".
   const std::set<std::string> before = VisibleWindows();
