@@ -92,16 +92,29 @@ class IAppIpc {
   virtual void SendWebPlugCode(int exitIndex) = 0;
 };
 
-// The interface lock as the application asks it.
+// The interface lock as the application and its windows ask it. Made with the main
+// window and kept until the application ends; the lock manager behind it goes with the main
+// window (Release). Once released every member answers as an unlocked interface.
 class IAppLock {
  public:
   virtual ~IAppLock() = default;
   virtual bool IsLocked() = 0;
   // The lock's exit question; true when the user agreed.
   virtual bool ConfirmExit() = 0;
+  // Locks (hiding the client's windows) and shows the lock or set-password window; while
+  // locked, shows that window again.
+  virtual void Lock() = 0;
   virtual void ShowLockWindow() = 0;
+  // Hides the lock or set-password window; the interface stays locked.
+  virtual void HideLockWindow() = 0;
   // Hides a window opened while locked; it comes back at unlock.
   virtual void HideForLock(plat::HWND window) = 0;
+  // A question box of the lock is open.
+  virtual bool PromptOpen() = 0;
+  // Moves the lock hot key to the window (the main window) and loads the lock settings.
+  virtual void BindHotKeyWindow(plat::HWND window) = 0;
+  // The main window is being destroyed: the lock manager goes.
+  virtual void Release() = 0;
 };
 
 // The dialogs built later (version, upgrade, settings, feedback, bind number) and the

@@ -160,6 +160,13 @@ std::wstring COrvaneMgrApp::GetAccount() { return GetLoginInfo().account; }
 
 plat::HWND COrvaneMgrApp::LoginWindow() { return login_ != nullptr ? login_->Hwnd() : nullptr; }
 
+std::vector<plat::HWND> COrvaneMgrApp::TopLevelWindows() {
+  std::vector<plat::HWND> windows;
+  for (plat::HWND window : {LoginWindow(), MainWindow(), FloatingWindow()})
+    if (plat::IsWindow(window)) windows.push_back(window);
+  return windows;
+}
+
 // IHostShell
 
 void COrvaneMgrApp::SetModuleValues(const std::wstring& account, const std::wstring& prefix) {

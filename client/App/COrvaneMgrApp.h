@@ -116,6 +116,10 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   // The file name of the own program.
   std::string ProgramName() const { return env_.programPath.substr(env_.programPath.rfind('/') + 1); }
   IAppDialogs* Dialogs() { return dialogs_.get(); }
+  // The interface lock, made with the main window; null before.
+  IAppLock* UiLock() { return lock_.get(); }
+  // The client's live top-level windows the application knows: log-in, main and floating.
+  std::vector<plat::HWND> TopLevelWindows();
   plat::HWND CurrentTopDialog() const { return topDialog_.load(); }
 
   // IHostShell
@@ -208,8 +212,9 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   std::unique_ptr<IAppTray> tray_;
   std::unique_ptr<IAppDialogs> dialogs_;
   std::unique_ptr<IAppLoginDialog> login_;
-  std::unique_ptr<IAppMainWindow> main_;
+  // Before the main window: the window releases the lock when it is destroyed.
   std::unique_ptr<IAppLock> lock_;
+  std::unique_ptr<IAppMainWindow> main_;
 
   std::atomic<plat::HWND> mainHwnd_{nullptr};
   std::atomic<plat::HWND> floatHwnd_{nullptr};

@@ -1,6 +1,7 @@
 #include "Log/Log.h"
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "MainWindow/MainMessages.h"
+#include "MainWindow/Usage.h"
 #include "PlugInHost/IModule.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/WindowApi.h"
@@ -184,14 +185,5 @@ void COrvaneMgrUIDlg::OpenPortalPage(int page, int extra) {
 }
 
 void COrvaneMgrUIDlg::RecordUsage(const wchar_t* key, const wchar_t* extra) {
-  tagUserBehaviorLog record;
-  record.key = key;
-  record.owner = host_.Account();
-  record.reqChunnel = L"10000032";
-  record.other = extra;
-  record.result = L"0";
-  record.devType = L"PC";
-  record.xSource = L"OrvaneMgr";
-  const int code = service_.RecordUsage(record);
-  if (code != 0) MGR_LOG(CLog::kError, L"COrvaneMgrUIDlg::RecordUsage", L"RecordOprLogExAndXML code[%d]", code);
+  SendUsage(service_, key, host_.Account(), extra);
 }

@@ -2,11 +2,13 @@
 
 #include "App/COrvaneMgrApp.h"
 #include "Log/Log.h"
+#include "MainWindow/Usage.h"
 #include "PlugInHost/IModule.h"
 #include "Tray/CTray.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "UsageService.h"
 
 CFloatPart::CFloatPart(COrvaneMgrApp& app) : app_(app), dlg_(*this) {}
 
@@ -33,8 +35,7 @@ void CFloatPart::NotifyModule(int code, plat::WPARAM w, plat::LPARAM l) {
 }
 
 void CFloatPart::RecordUsage(const std::wstring& key, const std::wstring& extra) {
-  MGR_LOG(CLog::kInfo, L"CFloatPart::RecordUsage", L"usage %s %s not recorded: no operation log here", key.c_str(),
-          extra.c_str());
+  SendUsage(UsageService(), key, app_.GetAccount(), extra);
 }
 
 void CFloatPart::RequestTrayMenu(bool show, plat::POINT screenPoint, int kind) {
@@ -58,12 +59,7 @@ FrontWindow CFloatPart::GetFrontWindow() {
 
 void CFloatPart::ShowCurrentWindow(int showCommand, int page) { app_.ShowCurrentWindow(showCommand, page); }
 
-std::vector<plat::HWND> CFloatPart::TopLevelWindows() {
-  std::vector<plat::HWND> windows;
-  for (plat::HWND window : {app_.LoginWindow(), app_.MainWindow(), dlg_.GetSafeHwnd()})
-    if (plat::IsWindow(window)) windows.push_back(window);
-  return windows;
-}
+std::vector<plat::HWND> CFloatPart::TopLevelWindows() { return app_.TopLevelWindows(); }
 
 plat::ui::RECT CFloatPart::WorkArea() { return app_.WorkArea(); }
 

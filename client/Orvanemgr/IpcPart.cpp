@@ -44,6 +44,10 @@ void CIpcPart::ShowLoginDialog(int showCommand) { app_.ShowCurrentWindow(showCom
 
 void CIpcPart::ShowMainWindow(int showCommand) { app_.ShowCurrentWindow(showCommand, 0); }
 
+void CIpcPart::ShowLockWindow() {
+  if (IAppLock* lock = app_.UiLock()) lock->ShowLockWindow();
+}
+
 void CIpcPart::ApplyLoginParam(const WebLoginParam& param) {
   MGR_LOG(CLog::kWarn, L"CIpcPart::ApplyLoginParam", L"web log-in values (kind %d) not taken: the log-in form has no web mode yet",
           param.kind);

@@ -28,7 +28,7 @@ class CIpcPart final : public IAppIpc, public IIpcHost, public IWebStartHost {
   TopDialog CurrentTopDialog() override;
   void ShowLoginDialog(int showCommand) override;
   void ShowMainWindow(int showCommand) override;
-  void ShowLockWindow() override {}
+  void ShowLockWindow() override;
   void ApplyLoginParam(const WebLoginParam& param) override;
   void QuitForced() override;
   bool IsUiLocked() override;

@@ -77,8 +77,24 @@ void CMainWindowPart::SetForcedQuit() { app_.SetForcedQuit(); }
 
 void CMainWindowPart::Restart(const std::wstring& arguments) { app_.Restart(ReLoginCodeOf(arguments)); }
 
+void CMainWindowPart::BindLockHotKey(plat::HWND window) {
+  if (IAppLock* lock = app_.UiLock()) lock->BindHotKeyWindow(window);
+}
+
+bool CMainWindowPart::IsUiLocked() { return app_.IsUiLocked(); }
+
 void CMainWindowPart::LockUi() {
-  MGR_LOG(CLog::kWarn, L"CMainWindowPart::LockUi", L"interface lock not wired yet");
+  if (IAppLock* lock = app_.UiLock()) lock->Lock();
+}
+
+void CMainWindowPart::ShowLockWindow() {
+  if (IAppLock* lock = app_.UiLock()) lock->ShowLockWindow();
+}
+
+void CMainWindowPart::HideForLock(plat::HWND window) { app_.HideForLock(window); }
+
+void CMainWindowPart::DestroyLockManager() {
+  if (IAppLock* lock = app_.UiLock()) lock->Release();
 }
 
 int CMainWindowPart::MessageBox(plat::HWND, const std::wstring& text, const std::wstring& caption, unsigned buttons,

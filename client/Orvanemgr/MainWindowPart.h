@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App/AppParts.h"
+#include "App/COrvaneMgrApp.h"
 #include "FloatPart.h"
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "MainWindow/MainWindowHost.h"
@@ -14,8 +15,8 @@
 class COrvaneMgrApp;
 
 // The main window in the program: COrvaneMgrUIDlg with the flat API's service and the
-// window layer's timers, its host answered by the application. The floating window is made
-// on the window's first request. The interface lock and the dialogs built later are left
+// window layer's timers, its host answered by the application and its interface lock. The
+// floating window is made on the window's first request. The dialogs built later are left
 // out: their calls log and do nothing.
 // GUI thread only; the application outlives the part.
 class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
@@ -54,13 +55,13 @@ class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
   void SetNetworkLost(bool lost) override;
   void SetForcedQuit() override;
   void Restart(const std::wstring& arguments) override;
-  bool HasLockManager() override { return false; }
-  void BindLockHotKey(plat::HWND) override {}
-  bool IsUiLocked() override { return false; }
+  bool HasLockManager() override { return app_.UiLock() != nullptr; }
+  void BindLockHotKey(plat::HWND window) override;
+  bool IsUiLocked() override;
   void LockUi() override;
-  void ShowLockWindow() override {}
-  void HideForLock(plat::HWND) override {}
-  void DestroyLockManager() override {}
+  void ShowLockWindow() override;
+  void HideForLock(plat::HWND window) override;
+  void DestroyLockManager() override;
   int MessageBox(plat::HWND parent, const std::wstring& text, const std::wstring& caption, unsigned buttons,
                  unsigned icon) override;
   void ChooseCloudFolder(int code, plat::WPARAM request, plat::LPARAM result) override;

@@ -2,6 +2,7 @@
 
 #include "CLoginDlg.h"
 #include "IpcPart.h"
+#include "LockPart.h"
 #include "MainWindowPart.h"
 #include "PendingParts.h"
 #include "TrayPart.h"
@@ -22,4 +23,4 @@ std::unique_ptr<IAppMainWindow> CProgramParts::MakeMainWindow(COrvaneMgrApp& app
   return std::make_unique<CMainWindowPart>(app);
 }
 
-std::unique_ptr<IAppLock> CProgramParts::MakeLock(COrvaneMgrApp&) { return nullptr; }
+std::unique_ptr<IAppLock> CProgramParts::MakeLock(COrvaneMgrApp& app) { return std::make_unique<CLockPart>(app); }

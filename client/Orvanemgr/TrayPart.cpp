@@ -2,12 +2,14 @@
 
 #include "App/COrvaneMgrApp.h"
 #include "Log/Log.h"
+#include "MainWindow/Usage.h"
 #include "PlugInHost/ModuleSlots.h"
 #include "SkinKit/AboutDlg.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "UsageService.h"
 
 namespace {
 constexpr plat::UINT kViewTrayBack = 1118;
@@ -41,10 +43,7 @@ bool CTrayPart::GetAutoShutdown() { return app_.GetAutoShutdown(); }
 
 bool CTrayPart::IsFloatWindowShown() { return app_.IsSuspensionWndShown(); }
 
-int CTrayPart::RecordUsage(tagUserBehaviorLog&) {
-  MGR_LOG(CLog::kInfo, L"CTrayPart::RecordUsage", L"usage event not recorded: no operation log here");
-  return -1;
-}
+int CTrayPart::RecordUsage(tagUserBehaviorLog& record) { return SendUsage(UsageService(), record); }
 
 void CTrayPart::ShowFloatWindow(bool show) { app_.ShowSuspensionWnd(show); }
 
@@ -66,7 +65,18 @@ void CTrayPart::ReLoginAuto() { app_.ReLoginAuto(); }
 
 void CTrayPart::ExitClient() { app_.ExitClient(); }
 
-void CTrayPart::LockAgain() { MGR_LOG(CLog::kWarn, L"CTrayPart::LockAgain", L"interface lock not wired yet"); }
+void CTrayPart::LockAgain() {
+  if (IAppLock* lock = app_.UiLock()) lock->ShowLockWindow();
+}
+
+bool CTrayPart::LockPromptOpen() {
+  IAppLock* lock = app_.UiLock();
+  return lock != nullptr && lock->PromptOpen();
+}
+
+void CTrayPart::HideLockWindow() {
+  if (IAppLock* lock = app_.UiLock()) lock->HideLockWindow();
+}
 
 void CTrayPart::ShowCurrentWindow() { app_.ShowCurrentWindow(plat::ui::SW_SHOW, 0); }
 

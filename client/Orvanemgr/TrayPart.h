@@ -32,7 +32,7 @@ class CTrayPart final : public IAppTray, public ITrayHost {
   bool IsLoggedIn() override;
   bool IsExiting() override;
   bool IsLocked() override;
-  bool LockPromptOpen() override { return false; }
+  bool LockPromptOpen() override;
   IModule* DocModule() override;
   std::wstring Account() override;
   bool GetAutoShutdown() override;
@@ -49,7 +49,7 @@ class CTrayPart final : public IAppTray, public ITrayHost {
   void LockAgain() override;
   void ShowCurrentWindow() override;
   void CloseMainWindow() override;
-  void HideLockWindow() override {}
+  void HideLockWindow() override;
   void TrayHostRestarted() override;
 
  private:

@@ -177,8 +177,13 @@ class FakeLock final : public IAppLock {
     j_.Add("lock ask");
     return b_.confirmExit;
   }
+  void Lock() override { j_.Add("lock"); }
   void ShowLockWindow() override { j_.Add("lock show"); }
+  void HideLockWindow() override {}
   void HideForLock(plat::HWND) override {}
+  bool PromptOpen() override { return false; }
+  void BindHotKeyWindow(plat::HWND) override {}
+  void Release() override {}
 
  private:
   AppJournal& j_;

@@ -185,6 +185,21 @@ class DisplayRunTest : public ::testing::Test {
                      scratch_.File("grab.log"));
   }
 
+  // Starts the client and logs in with the demo account; the main window's geometry, empty
+  // when it did not come.
+  std::map<std::string, int> StartAndLogIn(const std::string& screenshot) {
+    if (StartClient() <= 0) return {};
+    auto login = WaitForWindow("Tessaly管家", 380);
+    if (login.size() < 4) return {};
+    ClickAt(login["X"] + 200, login["Y"] + 74);
+    XdoTool({"type", "--delay", "20", emulator_->DemoAccount()});
+    ClickAt(login["X"] + 200, login["Y"] + 116);
+    XdoTool({"type", "--delay", "20", emulator_->DemoPassword()});
+    Screenshot(screenshot);
+    XdoTool({"key", "Return"});
+    return WaitForWindow("Tessaly管家", 900);
+  }
+
   support::TempHome home_;
   support::TempDir program_;
   support::TempDir scratch_;
@@ -197,20 +212,10 @@ class DisplayRunTest : public ::testing::Test {
 // start while it runs hands over, showing the first one's hidden main window, and ends;
 // "退出" of the tray menu, opened from the main window's menu button, ends the client.
 TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
-  const pid_t client = StartClient();
-  ASSERT_GT(client, 0);
-  auto login = WaitForWindow("Tessaly管家", 380);
-  ASSERT_EQ(login.size() >= 4, true) << "no log-in form";
-  ClickAt(login["X"] + 200, login["Y"] + 74);
-  XdoTool({"type", "--delay", "20", emulator_->DemoAccount()});
-  ClickAt(login["X"] + 200, login["Y"] + 116);
-  XdoTool({"type", "--delay", "20", emulator_->DemoPassword()});
-  Screenshot("app-login.png");
-  XdoTool({"key", "Return"});
-
-  auto main = WaitForWindow("Tessaly管家", 900);
+  auto main = StartAndLogIn("app-login.png");
   Screenshot("app-main.png");
   ASSERT_FALSE(main.empty()) << "no main window";
+  const pid_t client = started_.front();
   EXPECT_TRUE(FindWindow("Tessaly管家", 380).empty()) << "the log-in form stayed";
 
   // The close button only hides the main window; the second start's hand-over shows it.
@@ -235,6 +240,27 @@ TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
   int clientExit = -1;
   EXPECT_EQ(plat::WaitProcess(client, kProcessWaitMs, &clientExit), plat::WAIT_OBJECT_0);
   EXPECT_EQ(clientExit, 0);
+}
+
+// The main window's lock button hides the client and, with no lock password yet (the module
+// keeps none), shows the set-password window; its cancel unlocks and the main window comes
+// back.
+TEST_F(DisplayRunTest, LockButtonHidesTheClientUntilCancelled) {
+  auto main = StartAndLogIn("app-lock-login.png");
+  ASSERT_FALSE(main.empty()) << "no main window";
+
+  // "功能大全", then its lock button.
+  ClickAt(main["X"] + 392, main["Y"] + 63);
+  Screenshot("app-functions.png");
+  ClickAt(main["X"] + 300, main["Y"] + 242);
+  auto lock = WaitForWindow("界面锁", 360);
+  Screenshot("app-lock.png");
+  ASSERT_FALSE(lock.empty()) << "no set-password window";
+  EXPECT_TRUE(WaitUntilGone("Tessaly管家", 900)) << "the main window stayed while locked";
+
+  ClickAt(lock["X"] + 294, lock["Y"] + 195);
+  EXPECT_TRUE(WaitUntilGone("界面锁", 360)) << "the set-password window stayed";
+  EXPECT_FALSE(WaitForWindow("Tessaly管家", 900).empty()) << "the main window did not come back";
 }
 
 }  // namespace
