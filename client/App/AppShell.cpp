@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "App/COrvaneMgrApp.h"
+#include "FileIcon/CFileIconCache.h"
 #include "Log/Log.h"
 #include "PlugInHost/IModule.h"
 #include "SkinKit/ModuleValues.h"
@@ -234,9 +235,17 @@ void COrvaneMgrApp::HideForLock(plat::HWND hwnd) {
 }
 
 // This client keeps no list of icon indices: -1 tells the module that none is there.
-int COrvaneMgrApp::SmallIcon(const std::wstring&, bool, const std::wstring&) { return -1; }
-int COrvaneMgrApp::LargeIcon(const std::wstring&, bool, const std::wstring&) { return -1; }
-int COrvaneMgrApp::NamedImage(const std::wstring&) { return -1; }
+plat::ui::Image* COrvaneMgrApp::SmallIcon(const std::wstring& first, bool isFile, const std::wstring& second) {
+  return CFileIconCache::GetInstance().GetSmallIcon(first, isFile, second);
+}
+
+plat::ui::Image* COrvaneMgrApp::LargeIcon(const std::wstring& first, bool isFile, const std::wstring& second) {
+  return CFileIconCache::GetInstance().GetLargeIcon(first, isFile, second);
+}
+
+plat::ui::Image* COrvaneMgrApp::NamedImage(const std::wstring& name) {
+  return CFileIconCache::GetInstance().GetNamedImage(name);
+}
 
 // IMenuHost, IAboutHost
 

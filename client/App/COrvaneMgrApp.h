@@ -148,9 +148,9 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   void SignalWebGate() override { webGate_.Set(); }
   bool IsUiLocked() override;
   void HideForLock(plat::HWND hwnd) override;
-  int SmallIcon(const std::wstring& name, bool folder, const std::wstring& second) override;
-  int LargeIcon(const std::wstring& name, bool folder, const std::wstring& second) override;
-  int NamedImage(const std::wstring& name) override;
+  plat::ui::Image* SmallIcon(const std::wstring& first, bool isFile, const std::wstring& second) override;
+  plat::ui::Image* LargeIcon(const std::wstring& first, bool isFile, const std::wstring& second) override;
+  plat::ui::Image* NamedImage(const std::wstring& name) override;
 
   // IMenuHost, IAboutHost
   plat::skin::Skin* SkinObject() override { return skin_; }

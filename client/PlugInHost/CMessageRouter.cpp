@@ -110,7 +110,8 @@ bool CMessageRouter::OwnWindowCode(int code, WPARAM w, LPARAM l) {
 
 bool CMessageRouter::OwnIconCode(int code, WPARAM w, LPARAM l) {
   if (code != modcode::kSmallIcon && code != modcode::kLargeIcon && code != modcode::kNamedImage) return false;
-  int* out = reinterpret_cast<int*>(l);
+  // The slot holds the image's address, so it is pointer-sized.
+  auto* out = reinterpret_cast<plat::ui::Image**>(l);
   if (w == 0 || out == nullptr) return true;
   if (code == modcode::kNamedImage) {
     *out = shell_.NamedImage(reinterpret_cast<const wchar_t*>(w));

@@ -6,6 +6,10 @@
 #include "PlugInHost/ModuleRecords.h"
 #include "plat/WinTypes.h"
 
+namespace plat::ui {
+class Image;
+}  // namespace plat::ui
+
 namespace plat::skin {
 class Skin;
 }
@@ -60,8 +64,9 @@ class IHostShell {
   virtual bool IsUiLocked() = 0;
   virtual void HideForLock(plat::HWND hwnd) = 0;
 
-  // File-type icons: indices in the icon cache.
-  virtual int SmallIcon(const std::wstring& name, bool folder, const std::wstring& second) = 0;
-  virtual int LargeIcon(const std::wstring& name, bool folder, const std::wstring& second) = 0;
-  virtual int NamedImage(const std::wstring& name) = 0;
+  // File-type icons and named pictures of the icon cache (first text, is-file flag, second
+  // text of a catalogue item); owned by the cache, null for an unknown picture name.
+  virtual plat::ui::Image* SmallIcon(const std::wstring& first, bool isFile, const std::wstring& second) = 0;
+  virtual plat::ui::Image* LargeIcon(const std::wstring& first, bool isFile, const std::wstring& second) = 0;
+  virtual plat::ui::Image* NamedImage(const std::wstring& name) = 0;
 };

@@ -29,9 +29,9 @@ inline constexpr int kChooseFolder1 = 2833;      // w: request, l: result
 inline constexpr int kChooseFolder2 = 2834;
 inline constexpr int kRssToMain = 4889;
 inline constexpr int kSwitchToShare = 4905;
-inline constexpr int kSmallIcon = 4977;          // w: CatalogueItem*, l: int* result
-inline constexpr int kLargeIcon = 4979;          // w: CatalogueItem*, l: int* result
-inline constexpr int kNamedImage = 4980;         // w: const wchar_t*, l: int* result
+inline constexpr int kSmallIcon = 4977;          // w: CatalogueItem*, l: plat::ui::Image** result
+inline constexpr int kLargeIcon = 4979;          // w: CatalogueItem*, l: plat::ui::Image** result
+inline constexpr int kNamedImage = 4980;         // w: const wchar_t*, l: plat::ui::Image** result
 
 inline constexpr int kFloatingShowValue = 5;
 

@@ -2,12 +2,16 @@
 
 
 #include "AppFixture.h"
+#include "FileIcon/CFileIconCache.h"
+#include "PlugInHost/ModuleRecords.h"
 #include "PlugInHost/ModuleCodes.h"
 #include "plat/NamedEvent.h"
 #include "plat/NamedMutex.h"
+#include "plat/Text.h"
 #include "plat/msg/Messages.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/TempHome.h"
 #include "support/UiPump.h"
 
 namespace {
@@ -266,6 +270,46 @@ TEST_F(AppTest, CurrentWindowState) {
   EXPECT_EQ(lockedKind, 3);
   EXPECT_TRUE(lockedVisible);
   EXPECT_TRUE(InOrder(journal_.Lines(), {"main page 3", "Doc notify 2822"}));
+}
+
+// The modules' icon codes are answered with the icon cache's pictures: kind 1 asks for a
+// file's icon (its extension's), kind 2 and 3 for a large icon do not; a named picture of
+// the cache's table comes back, one outside it is null.
+TEST_F(AppTest, IconCodesAnswerWithTheIconCache) {
+  support::WriteFile(program_.File("icons.ini"), "[PIC_CONFIG]\n.pdf=pdf.png\nfolder=folder.png\nunknown=unknown.png\n");
+  CFileIconCache& cache = CFileIconCache::GetInstance();
+  cache.LoadFrom(plat::FromUtf8(program_.Path()));
+  auto app = MakeApp({}, [](COrvaneMgrApp&) {}, journal_, behaviour_);
+  const std::wstring folder = L"00019700101000000001";
+  plat::ui::Image* smallFile = cache.GetSmallIcon(folder, true, L"a.pdf");
+  plat::ui::Image* largeFile = cache.GetLargeIcon(folder, true, L"a.pdf");
+  ASSERT_NE(smallFile, cache.GetSmallIcon(folder, false, L"a.pdf"));
+  ASSERT_NE(largeFile, cache.GetLargeIcon(folder, false, L"a.pdf"));
+  const struct {
+    int code;
+    int kind;
+    plat::ui::Image* expected;
+  } cases[] = {
+      {modcode::kSmallIcon, 1, smallFile},
+      {modcode::kSmallIcon, 2, cache.GetSmallIcon(folder, false, L"a.pdf")},
+      {modcode::kLargeIcon, 1, largeFile},
+      {modcode::kLargeIcon, 3, cache.GetLargeIcon(folder, false, L"a.pdf")},
+  };
+  for (const auto& c : cases) {
+    CatalogueItem item{folder.c_str(), c.kind, L"a.pdf"};
+    plat::ui::Image* image = nullptr;
+    app->Host().CustomMessage(c.code, reinterpret_cast<plat::WPARAM>(&item), reinterpret_cast<plat::LPARAM>(&image));
+    EXPECT_EQ(image, c.expected) << c.code << " kind " << c.kind;
+  }
+  plat::ui::Image* named = nullptr;
+  app->Host().CustomMessage(modcode::kNamedImage, reinterpret_cast<plat::WPARAM>(L"ShareReprotIcon"),
+                            reinterpret_cast<plat::LPARAM>(&named));
+  EXPECT_NE(named, nullptr);
+  EXPECT_EQ(named, cache.GetNamedImage(L"ShareReprotIcon"));
+  plat::ui::Image* unknown = named;
+  app->Host().CustomMessage(modcode::kNamedImage, reinterpret_cast<plat::WPARAM>(L"NoSuchPicture"),
+                            reinterpret_cast<plat::LPARAM>(&unknown));
+  EXPECT_EQ(unknown, nullptr);
 }
 
 }  // namespace

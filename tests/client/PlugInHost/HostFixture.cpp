@@ -76,19 +76,19 @@ void FakeShell::SetAutoShutdown(bool on) { journal_.Add(std::string("shell AutoS
 
 void FakeShell::HideForLock(HWND hwnd) { journal_.Add("shell HideForLock " + Handle(hwnd)); }
 
-int FakeShell::SmallIcon(const std::wstring& name, bool folder, const std::wstring& second) {
-  journal_.Add("shell SmallIcon " + plat::ToUtf8(name) + (folder ? " folder " : " file ") + plat::ToUtf8(second));
-  return 7;
+plat::ui::Image* FakeShell::SmallIcon(const std::wstring& first, bool isFile, const std::wstring& second) {
+  journal_.Add("shell SmallIcon " + plat::ToUtf8(first) + (isFile ? " file " : " other ") + plat::ToUtf8(second));
+  return FakeImage(7);
 }
 
-int FakeShell::LargeIcon(const std::wstring& name, bool folder, const std::wstring& second) {
-  journal_.Add("shell LargeIcon " + plat::ToUtf8(name) + (folder ? " folder " : " file ") + plat::ToUtf8(second));
-  return 8;
+plat::ui::Image* FakeShell::LargeIcon(const std::wstring& first, bool isFile, const std::wstring& second) {
+  journal_.Add("shell LargeIcon " + plat::ToUtf8(first) + (isFile ? " file " : " other ") + plat::ToUtf8(second));
+  return FakeImage(8);
 }
 
-int FakeShell::NamedImage(const std::wstring& name) {
+plat::ui::Image* FakeShell::NamedImage(const std::wstring& name) {
   journal_.Add("shell NamedImage " + plat::ToUtf8(name));
-  return 9;
+  return FakeImage(9);
 }
 
 bool FakeModules::OnCreate(const char* module, int type, const std::wstring& first, const std::wstring& second) {

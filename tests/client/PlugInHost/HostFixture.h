@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,9 @@ class Journal {
 };
 
 // The host's outside world, recording every action into the journal.
+// A stand-in image address the fake shell answers with; never dereferenced.
+inline plat::ui::Image* FakeImage(int n) { return reinterpret_cast<plat::ui::Image*>(static_cast<std::uintptr_t>(n) << 4); }
+
 class FakeShell final : public IHostShell {
  public:
   explicit FakeShell(Journal& journal) : journal_(journal) {}
@@ -67,9 +71,9 @@ class FakeShell final : public IHostShell {
   void SignalWebGate() override { journal_.Add("shell WebGate"); }
   bool IsUiLocked() override { return locked; }
   void HideForLock(plat::HWND hwnd) override;
-  int SmallIcon(const std::wstring& name, bool folder, const std::wstring& second) override;
-  int LargeIcon(const std::wstring& name, bool folder, const std::wstring& second) override;
-  int NamedImage(const std::wstring& name) override;
+  plat::ui::Image* SmallIcon(const std::wstring& first, bool isFile, const std::wstring& second) override;
+  plat::ui::Image* LargeIcon(const std::wstring& first, bool isFile, const std::wstring& second) override;
+  plat::ui::Image* NamedImage(const std::wstring& name) override;
 
  private:
   Journal& journal_;

@@ -181,35 +181,35 @@ TEST_F(RouterTest, TransferSummaryIsPostedAsATerminatedCopy) {
   EXPECT_TRUE(journal.Lines().empty());
 }
 
-// Icon codes: the folder flag is kind 1 or 3 for small icons and kind 1 for large ones; the
-// index is written through l, and a null l or w is dropped.
+// Icon codes: the is-file flag is kind 1 or 3 for small icons and kind 1 for large ones; the
+// image's full address is written through l, and a null l or w is dropped.
 TEST_F(RouterTest, IconCodesAnswerThroughTheSecondParameter) {
   const struct {
     int code;
     int kind;
     const char* expected;
-    int index;
+    int image;
   } cases[] = {
-      {4977, 0, "shell SmallIcon a.txt file b", 7},   {4977, 1, "shell SmallIcon a.txt folder b", 7},
-      {4977, 2, "shell SmallIcon a.txt file b", 7},   {4977, 3, "shell SmallIcon a.txt folder b", 7},
-      {4979, 1, "shell LargeIcon a.txt folder b", 8}, {4979, 3, "shell LargeIcon a.txt file b", 8},
+      {4977, 0, "shell SmallIcon a.txt other b", 7}, {4977, 1, "shell SmallIcon a.txt file b", 7},
+      {4977, 2, "shell SmallIcon a.txt other b", 7}, {4977, 3, "shell SmallIcon a.txt file b", 7},
+      {4979, 1, "shell LargeIcon a.txt file b", 8},  {4979, 3, "shell LargeIcon a.txt other b", 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " kind " + std::to_string(c.kind));
     CatalogueItem item{L"a.txt", c.kind, L"b"};
-    int index = -1;
+    plat::ui::Image* image = nullptr;
     journal.Clear();
-    EXPECT_EQ(Send(c.code, W(&item), L(&index)), 1);
+    EXPECT_EQ(Send(c.code, W(&item), L(&image)), 1);
     EXPECT_THAT(journal.Lines(), ElementsAre(c.expected));
-    EXPECT_EQ(index, c.index);
+    EXPECT_EQ(image, FakeImage(c.image));
   }
-  int index = -1;
+  plat::ui::Image* image = nullptr;
   journal.Clear();
-  Send(modcode::kNamedImage, W(L"share_head.png"), L(&index));
-  EXPECT_EQ(index, 9);
+  Send(modcode::kNamedImage, W(L"share_head.png"), L(&image));
+  EXPECT_EQ(image, FakeImage(9));
   CatalogueItem item{L"a.txt", 0, nullptr};
   Send(modcode::kSmallIcon, W(&item), 0);
-  Send(modcode::kLargeIcon, 0, L(&index));
+  Send(modcode::kLargeIcon, 0, L(&image));
   EXPECT_THAT(journal.Lines(), ElementsAre("shell NamedImage share_head.png"));
 }
 
