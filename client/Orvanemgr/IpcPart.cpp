@@ -15,12 +15,26 @@ constexpr plat::UINT kWebPullDecPath = 2819;
 constexpr std::size_t kPhoneDigits = 11;
 }  // namespace
 
-CIpcPart::CIpcPart(COrvaneMgrApp& app) : app_(app), window_(*this), pull_(*this), start_(*this) {}
+namespace {
+constexpr plat::UINT kShowLockMessage = plat::WM_USER + 1;
+}  // namespace
+
+CIpcPart::CIpcPart(COrvaneMgrApp& app) : app_(app), window_(*this), pull_(*this), start_(*this) {
+  lockRelay_ = plat::CreateWindow(L"OrvaneMgrLockRelay", L"", nullptr,
+                                  [this](plat::HWND hwnd, plat::UINT message, plat::WPARAM w, plat::LPARAM l) {
+                                    if (message != kShowLockMessage) return plat::DefWindowProc(hwnd, message, w, l);
+                                    ShowLockWindow();
+                                    return plat::LRESULT{0};
+                                  });
+}
 
 CIpcPart::~CIpcPart() {
   pull_.Stop();
   window_.Destroy();
+  if (lockRelay_ != nullptr) plat::DestroyWindow(lockRelay_);
 }
+
+void CIpcPart::PostShowLockWindow() { plat::PostMessage(lockRelay_, kShowLockMessage, 0, 0); }
 
 void CIpcPart::NotifyMgrToDeal(int command, int value) {
   if (!::NotifyMgrToDeal(command, value))

@@ -10,7 +10,8 @@
 class COrvaneMgrApp;
 
 // The inter-process window, the second start's sender and the web hand-over in the
-// program, their hosts answered by the application. Lives as long as the application.
+// program, their hosts answered by the application. Made on the GUI thread; lives as long as
+// the application.
 // Threads as IIpcHost says; the application outlives the part.
 class CIpcPart final : public IAppIpc, public IIpcHost, public IWebStartHost {
  public:
@@ -35,7 +36,7 @@ class CIpcPart final : public IAppIpc, public IIpcHost, public IWebStartHost {
   bool IsExiting() override;
   std::wstring LoginAccount() override;
   bool IsOperatorPhoneNumber(const std::wstring& account) override;
-  void PostShowLockWindow() override {}
+  void PostShowLockWindow() override;
   bool PostWebRequest(std::unique_ptr<std::wstring> xml) override;
 
   // IWebStartHost
@@ -47,4 +48,6 @@ class CIpcPart final : public IAppIpc, public IIpcHost, public IWebStartHost {
   CIpcWindow window_;
   CWebPull pull_;
   CWebStart start_;
+  // A hidden window of the GUI thread that shows the lock window when posted to.
+  plat::HWND lockRelay_ = nullptr;
 };
