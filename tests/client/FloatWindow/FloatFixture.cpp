@@ -49,16 +49,6 @@ void FakeHost::GetTrayMenuState(int* kind, bool* visible) {
   *visible = menuVisible;
 }
 
-AppWindow::AppWindow(const std::wstring& title, std::vector<std::wstring>* shows) : title_(title), shows_(shows) {
-  CreateEx(0, L"AppWnd", title, plat::ui::WS_POPUP | plat::ui::WS_VISIBLE, {50, 50, 250, 200}, nullptr);
-}
-
-AppWindow::~AppWindow() { DestroyWindow(); }
-
-void AppWindow::OnShowWindow(plat::BOOL show, plat::UINT) {
-  if (show) shows_->push_back(title_);
-}
-
 void FloatTest::SetUp() {
   mainWnd_ = std::make_unique<AppWindow>(L"Tessaly管家", &shows_);
   host_.windows.push_back(mainWnd_->Hwnd());

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "FloatWindow/CSuspensionDlg.h"
+#include "clienttest/AppWindow.h"
 #include "plat/ui/Window.h"
 #include "support/ManualClock.h"
 
 namespace floatwnd {
+
+using clienttest::AppWindow;
 
 // The application and the file-manager module as the floating window sees them: every
 // request recorded, the front window and the tray menu's state set by the test.
@@ -51,21 +54,6 @@ class FakeHost final : public IFloatHost {
   std::vector<plat::HWND> TopLevelWindows() override { return windows; }
   plat::ui::RECT WorkArea() override { return workArea; }
   void Notice(const std::wstring& text) override { notices.push_back(text); }
-};
-
-// A plain top-level window of the process that logs its title into shows when shown.
-class AppWindow : public plat::ui::Window {
- public:
-  AppWindow(const std::wstring& title, std::vector<std::wstring>* shows);
-  ~AppWindow() override;
-  plat::HWND Hwnd() const { return GetSafeHwnd(); }
-
- protected:
-  void OnShowWindow(plat::BOOL show, plat::UINT status) override;
-
- private:
-  std::wstring title_;
-  std::vector<std::wstring>* shows_;
 };
 
 // A floating window on a fake host, its tip on a manual clock; the main window and the

@@ -213,14 +213,6 @@ void FakeTimers::Advance(std::uint64_t ms) {
   clock_.Advance(end - clock_.TickCount64());
 }
 
-std::unique_ptr<plat::skin::Skin> OpenProgramSkin() {
-  const std::string folder = plat::ProgramDir() + "/UISkin/";
-  std::string error;
-  auto skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
-}
-
 void MainWindowTest::SetUp() {
   home_ = std::make_unique<support::TempHome>();
   skin_ = OpenProgramSkin();

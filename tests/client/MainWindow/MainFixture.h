@@ -9,6 +9,7 @@
 
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "PlugInHost/IModule.h"
+#include "clienttest/ProgramSkin.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Window.h"
 #include "server/src/ilog/OprLogRecords.h"
@@ -200,7 +201,7 @@ class FakeTimers final : public IWindowTimers {
   std::map<plat::UINT_PTR, Timer> timers_;  // one window: ids are unique
 };
 
-std::unique_ptr<plat::skin::Skin> OpenProgramSkin();
+using clienttest::OpenProgramSkin;
 
 // The main window on the program skin with fake host, service and timers in a fresh home.
 class MainWindowTest : public ::testing::Test {

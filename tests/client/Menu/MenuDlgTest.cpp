@@ -9,7 +9,7 @@
 #include "Menu/MenuCreator.h"
 #include "Menu/MenuDlg.h"
 #include "SkinKit/DuiHelpers.h"
-#include "plat/Folders.h"
+#include "clienttest/ProgramSkin.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/Screenshot.h"
@@ -85,10 +85,8 @@ std::vector<MenuItem> TrayItems() {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string folder = plat::ProgramDir() + "/UISkin/";
-    std::string error;
-    skin_ = Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-    ASSERT_TRUE(skin_) << error;
+    skin_ = clienttest::OpenProgramSkin();
+    ASSERT_TRUE(skin_);
     host_.skin = skin_.get();
     MenuCreator::SetHost(&host_);
     ASSERT_TRUE(notify_.Make());

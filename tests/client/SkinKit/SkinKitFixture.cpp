@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "plat/Folders.h"
 #include "plat/ui/WindowStyles.h"
 
 namespace skinkit {
@@ -40,14 +39,6 @@ bool PaintCounter::Make() {
 }
 
 void PaintCounter::OnPaint(plat::ui::DC&) { ++paints; }
-
-std::unique_ptr<plat::skin::Skin> OpenProgramSkin() {
-  const std::string folder = plat::ProgramDir() + "/UISkin/";
-  std::string error;
-  auto skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
-}
 
 void ClickAt(QWidget* host, const QPoint& point) {
   QWidget* target = host->childAt(point);

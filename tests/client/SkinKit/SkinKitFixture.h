@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plat/skin/SkinKit.h"
+#include "clienttest/ProgramSkin.h"
 #include "plat/ui/Window.h"
 #include "support/TempHome.h"
 
@@ -34,7 +35,7 @@ class PaintCounter : public plat::ui::Window {
 };
 
 // The main program's staged skin from the program folder.
-std::unique_ptr<plat::skin::Skin> OpenProgramSkin();
+using clienttest::OpenProgramSkin;
 
 // Sends a left click to the widget under a client point of host (the form's surface).
 void ClickAt(QWidget* host, const QPoint& point);

@@ -6,7 +6,7 @@
 #include "Menu/MenuCreator.h"
 #include "PlugInHost/ModuleRecords.h"
 #include "Tray/TrayCodes.h"
-#include "plat/Folders.h"
+#include "clienttest/ProgramSkin.h"
 #include "plat/msg/Messaging.h"
 #include "support/UiPump.h"
 
@@ -80,10 +80,8 @@ int FakeHost::RecordUsage(tagUserBehaviorLog& record) {
 }
 
 void TrayTest::SetUp() {
-  const std::string folder = plat::ProgramDir() + "/UISkin/";
-  std::string error;
-  skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  ASSERT_TRUE(skin) << error;
+  skin = clienttest::OpenProgramSkin();
+  ASSERT_TRUE(skin);
   host.skin = skin.get();
   menuHost.tray = &host;
   MenuCreator::SetHost(&menuHost);

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "SkinKit/DuiAccessors.h"
-#include "plat/Folders.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
@@ -58,24 +57,6 @@ std::vector<int> FakeHost::Codes() const {
   std::vector<int> codes;
   for (const Call& call : calls) codes.push_back(call.code);
   return codes;
-}
-
-AppWindow::AppWindow(const std::wstring& title, std::vector<std::wstring>* shows) : title_(title), shows_(shows) {
-  CreateEx(0, L"AppWnd", title, plat::ui::WS_POPUP | plat::ui::WS_VISIBLE, {50, 50, 250, 200}, nullptr);
-}
-
-AppWindow::~AppWindow() { DestroyWindow(); }
-
-void AppWindow::OnShowWindow(plat::BOOL show, plat::UINT) {
-  if (show) shows_->push_back(title_);
-}
-
-std::unique_ptr<plat::skin::Skin> OpenProgramSkin() {
-  const std::string folder = plat::ProgramDir() + "/UISkin/";
-  std::string error;
-  auto skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
 }
 
 void LockTest::SetUp() {

@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "UiLock/CLockManager.h"
+#include "clienttest/AppWindow.h"
+#include "clienttest/ProgramSkin.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Window.h"
 
 namespace uilock {
+
+using clienttest::AppWindow;
+using clienttest::OpenProgramSkin;
 
 // Hot-key grabs recorded; keys in refused are taken by another program.
 class FakeGrab final : public IHotKeyGrab {
@@ -74,22 +79,6 @@ class FakeHost final : public ILockHost {
   std::vector<int> Codes() const;
 };
 
-// A plain top-level window of the process that logs when it is shown, into shows.
-class AppWindow : public plat::ui::Window {
- public:
-  AppWindow(const std::wstring& title, std::vector<std::wstring>* shows);
-  ~AppWindow() override;
-  plat::HWND Hwnd() const { return GetSafeHwnd(); }
-
- protected:
-  void OnShowWindow(plat::BOOL show, plat::UINT status) override;
-
- private:
-  std::wstring title_;
-  std::vector<std::wstring>* shows_;
-};
-
-std::unique_ptr<plat::skin::Skin> OpenProgramSkin();
 
 // A manager on the program skin with a fake host and grab; the module has password when
 // given one.
