@@ -3,6 +3,7 @@
 #include "App/COrvaneMgrApp.h"
 #include "OrvaneMsgBox.h"
 #include "PlugInHost/IModule.h"
+#include "PlugInHost/ModuleCodes.h"
 #include "PlugInHost/ModuleSlots.h"
 #include "UiLock/CLockDialog.h"
 #include "UiLock/CSetLockPswDlg.h"
@@ -10,13 +11,6 @@
 #include "UsageService.h"
 
 namespace {
-
-// Synchronous codes of the file-manager module that take a text or an integer.
-constexpr int kModCheckPassword = 1250;
-constexpr int kModSetPassword = 1251;
-constexpr int kModSaveHotKey = 1252;
-constexpr int kModLockSettings = 1253;
-constexpr int kModLockOption = 1256;
 
 constexpr int kTrayReapply = 65538;
 constexpr plat::UINT kAskButtons = 0;  // OK and "关闭"
@@ -70,11 +64,11 @@ int CLockPart::SendModule(int code, const std::wstring& text, int value) {
   IModule* doc = app_.Host().Module(kSlotDoc);
   if (doc == nullptr) return 0;
   switch (code) {
-    case kModCheckPassword:
-    case kModSetPassword:
+    case modcode::kLockCheckPassword:
+    case modcode::kLockSetPassword:
       return doc->Sync(code, reinterpret_cast<plat::WPARAM>(text.c_str()), 0);
-    case kModSaveHotKey:
-    case kModLockOption:
+    case modcode::kLockSaveHotKey:
+    case modcode::kLockOption:
       return doc->Sync(code, reinterpret_cast<plat::WPARAM>(&value), 0);
     default:
       return doc->Sync(code, 0, 0);
@@ -84,7 +78,7 @@ int CLockPart::SendModule(int code, const std::wstring& text, int value) {
 bool CLockPart::LoadLockSettings(int* hotKey, int* lockOption) {
   IModule* doc = app_.Host().Module(kSlotDoc);
   tagLockRecord record;
-  if (doc == nullptr || doc->Sync(kModLockSettings, reinterpret_cast<plat::WPARAM>(&record), 0) == 0) return false;
+  if (doc == nullptr || doc->Sync(modcode::kLockSettings, reinterpret_cast<plat::WPARAM>(&record), 0) == 0) return false;
   *hotKey = record.hotKey;
   *lockOption = record.lockOption;
   return true;

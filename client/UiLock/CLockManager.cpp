@@ -1,5 +1,6 @@
 #include "UiLock/CLockManager.h"
 
+#include "PlugInHost/ModuleCodes.h"
 #include "UiLock/CLockDialog.h"
 #include "UiLock/CSetLockPswDlg.h"
 #include "plat/msg/Window.h"
@@ -7,14 +8,6 @@
 #include "plat/ui/WindowStyles.h"
 
 namespace {
-
-// Synchronous codes of the file-manager module.
-constexpr int kModPasswordSet = 1249;
-constexpr int kModCheckPassword = 1250;
-constexpr int kModSetPassword = 1251;
-constexpr int kModSaveHotKey = 1252;
-constexpr int kModForgetLogin = 1255;
-constexpr int kModRestoreLogin = 1258;
 
 const wchar_t* const kMainTitle = L"Tessaly管家";
 const wchar_t* const kForgetText = L"Tessaly管家将重新登录，登录后请重新设置解锁密码";
@@ -47,7 +40,7 @@ void CLockManager::LoadSettings() {
   if (registered_ || hostWindow_ == nullptr || !host_.ModuleLoaded()) return;
   int stored = 0;
   if (host_.LoadLockSettings(&stored, &lockOption_)) hotKey_ = DecodeHotKey(stored);
-  passwordSet_ = host_.SendModule(kModPasswordSet, L"", 0) != 0;
+  passwordSet_ = host_.SendModule(modcode::kLockPasswordSet, L"", 0) != 0;
   grab_.Unregister(hostWindow_, kLockHotKeyId);
   registered_ = Grab(hostWindow_, hotKey_);
   if (!registered_) hotKey_.modifiers = 0;
@@ -69,7 +62,7 @@ bool CLockManager::RegisterLockHotKey(unsigned modifiers, unsigned key) {
     return false;
   }
   hotKey_ = wanted;
-  host_.SendModule(kModSaveHotKey, L"", EncodeHotKey(hotKey_));
+  host_.SendModule(modcode::kLockSaveHotKey, L"", EncodeHotKey(hotKey_));
   return true;
 }
 
@@ -78,12 +71,12 @@ bool CLockManager::Grab(plat::HWND window, const HotKey& hotKey) {
 }
 
 void CLockManager::SetPassword(const std::wstring& text) {
-  host_.SendModule(kModSetPassword, text, 0);
+  host_.SendModule(modcode::kLockSetPassword, text, 0);
   passwordSet_ = !text.empty();
 }
 
 bool CLockManager::CheckPassword(const std::wstring& text) {
-  return IsValidPasswordLength(text) && host_.SendModule(kModCheckPassword, text, 0) != 0;
+  return IsValidPasswordLength(text) && host_.SendModule(modcode::kLockCheckPassword, text, 0) != 0;
 }
 
 bool CLockManager::Lock() {
@@ -94,7 +87,7 @@ bool CLockManager::Lock() {
   }
   if (passwordSet_) {
     if (!moduleTold_) {
-      host_.SendModule(kModForgetLogin, L"", 0);
+      host_.SendModule(modcode::kLockForgetLogin, L"", 0);
       moduleTold_ = true;
     }
     ShowLockWindow();
@@ -113,7 +106,7 @@ void CLockManager::Unlock() {
     for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) Restore(*it);
   }
   if (moduleTold_) {
-    host_.SendModule(kModRestoreLogin, L"", 0);
+    host_.SendModule(modcode::kLockRestoreLogin, L"", 0);
     moduleTold_ = false;
   }
 }
@@ -185,7 +178,7 @@ void CLockManager::LeaveLocked() {
 bool CLockManager::ConfirmExit() {
   if (!Ask(kExitText)) return false;
   LeaveLocked();
-  host_.SendModule(kModForgetLogin, L"", 0);
+  host_.SendModule(modcode::kLockForgetLogin, L"", 0);
   return true;
 }
 
@@ -193,8 +186,8 @@ bool CLockManager::ForgetPassword() {
   if (!Ask(kForgetText)) return false;
   LeaveLocked();
   passwordSet_ = false;
-  host_.SendModule(kModForgetLogin, L"", 0);
-  host_.SendModule(kModSetPassword, L"", 0);
+  host_.SendModule(modcode::kLockForgetLogin, L"", 0);
+  host_.SendModule(modcode::kLockSetPassword, L"", 0);
   host_.Restart();
   return true;
 }
