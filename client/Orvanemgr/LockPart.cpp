@@ -3,6 +3,7 @@
 #include "App/COrvaneMgrApp.h"
 #include "OrvaneMsgBox.h"
 #include "PlugInHost/IModule.h"
+#include "PlugInHost/LockRecord.h"
 #include "PlugInHost/ModuleCodes.h"
 #include "PlugInHost/ModuleSlots.h"
 #include "UiLock/CLockDialog.h"

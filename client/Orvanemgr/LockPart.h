@@ -10,13 +10,6 @@
 
 class COrvaneMgrApp;
 
-// The lock record the file-manager module fills for code 1253.
-struct tagLockRecord {
-  std::wstring password;
-  int hotKey = 0;
-  int lockOption = 0;
-};
-
 // The interface lock in the program: the process's CLockManager on the X display's key
 // grab, its host answered by the application. The manager is made with the part and goes
 // with the main window (Release). GUI thread only; the application outlives the part.
