@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+class IConfigT;
+
+// The file-manager window's space figures, as the settings answer copies them.
+struct SpaceStatus {
+  std::wstring totalSpace;
+  std::wstring usedSpace;
+  std::wstring spaceText;
+  int spaceValue = 0;
+};
+
+// What the settings need of the signed-in session and the module's windows. Any thread;
+// the texts are copies, empty before a sign-in.
+class ISettingsSession {
+ public:
+  virtual ~ISettingsSession() = default;
+  // The current log-in information's ACCOUNT, PASS_ID and unified account identifier.
+  virtual std::wstring Account() = 0;
+  virtual std::wstring PassId() = 0;
+  virtual std::wstring UnifiedId() = 0;
+  // T_CONFIG of the signed-in account's user store; null while there is none. It lives as
+  // long as the process.
+  virtual IConfigT* UserConfig() = 0;
+  // The file-manager window's space status; false while the window does not exist.
+  virtual bool GetSpaceStatus(SpaceStatus& out) = 0;
+};
