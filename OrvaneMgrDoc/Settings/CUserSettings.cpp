@@ -168,6 +168,8 @@ void CUserSettings::AnswerRank(std::atomic<tagRankReply*>& slot, int result, con
   if (reply == nullptr) return;
   reply->nResult = result;
   reply->values[1] = info.level;
+  // Kept before the post, since the host may read it on the message; a failed answer has
+  // no level to keep.
+  if (result == 0) file_.SetUserLevel(info.level);
   PostReply(reply);
-  file_.SetUserLevel(info.level);
 }

@@ -7,6 +7,7 @@
 #include "Account/CWebPages.h"
 #include "AccountFakes.h"
 #include "Protect/GateCheck.h"
+#include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkSetup.h"
 #include "ReplyWindow.h"
 #include "Untils/Untils.h"
@@ -61,6 +62,12 @@ class AccountServiceTest : public support::EmulatorSuite {
     requests_.GetDyncPasswd(&request, &reply);
     window_.WaitFor(before + 1);
     return SmsCode(number);
+  }
+  // Gives the account the service token, so that requests with it are signed in.
+  static void SignIn(const std::string& account, const std::string& token) {
+    httplib::Client client("127.0.0.1", emulator_->HttpPort());
+    auto result = client.Post("/__admin/hooks/set-token?account=" + account + "&token=" + token, "", "text/plain");
+    ASSERT_TRUE(result && result->status == 204);
   }
   static std::size_t Sent(const std::string& path) {
     std::size_t count = 0;
@@ -233,6 +240,29 @@ TEST_F(AccountServiceTest, ChangePasswordPage) {
   ASSERT_EQ(opener_.opened.size(), 2u);
   EXPECT_EQ(opener_.opened[0], base + L"&check=" + Check(L"125" + back));
   EXPECT_EQ(opener_.opened[1], base + L"&gateid=gate%207&check=" + Check(L"125" + back + L"gate 7"));
+}
+
+// With a session the service's temporary ticket goes into the address as the artifact,
+// and the check covers it after the pass id.
+TEST_F(AccountServiceTest, ChangePasswordPageWithTicket) {
+  SetPageKey(L"USERMSGHEADER_HTTP", L"https://member.example/centre");
+  SignIn(emulator_->DemoAccount(), "tok-ticket");
+  ASSERT_EQ(SetTokenInfo(plat::FromUtf8(emulator_->DemoAccount()), L"tok-ticket", L"dev-1"), 0);
+  session_.login.ACCOUNT = plat::FromUtf8(emulator_->DemoAccount());
+  session_.login.PASS_ID = L"gate-9";
+  session_.token = L"tok-ticket";
+  pages_.OpenChangePasswdWeb();
+  ASSERT_EQ(opener_.opened.size(), 1u);
+  const std::wstring& url = opener_.opened[0];
+  const std::size_t artifact = url.find(L"&artifact=");
+  const std::size_t check = url.find(L"&check=");
+  ASSERT_NE(artifact, std::wstring::npos) << plat::ToUtf8(url);
+  ASSERT_NE(check, std::wstring::npos);
+  const std::wstring ticket = url.substr(artifact + 10, check - artifact - 10);
+  EXPECT_FALSE(ticket.empty());
+  EXPECT_EQ(url.substr(0, artifact), L"https://member.example/centre?optype=12&sourceid=5&backurl="
+                                     L"member.example%2FOrvane%2Fproxy%2Fwqa.jsp&gateid=gate-9");
+  EXPECT_EQ(url.substr(check + 7), Check(L"125member.example/Orvane/proxy/wqa.jspgate-9" + ticket));
 }
 
 // The note client gets the reply's window, the account and token cut to their rooms and

@@ -148,8 +148,9 @@ TEST_F(UserSettingsTest, UnsentRequestsAnsweredAtOnce) {
   for (const int value : rank.values) EXPECT_EQ(value, -1);
 }
 
-// The level answer fills the second value, posts, and keeps the level; each of the two
-// level requests answers into its own slot, and a newer request of a kind takes the answer.
+// The level answer fills the second value, posts, and keeps the level (not that of a failed
+// answer); each of the two level requests answers into its own slot, and a newer request of
+// a kind takes the answer.
 TEST_F(UserSettingsTest, LevelAnswersGoToTheirSlots) {
   tagRankReply first;
   tagRankReply second;
@@ -173,6 +174,11 @@ TEST_F(UserSettingsTest, LevelAnswersGoToTheirSlots) {
   EXPECT_EQ(posts[1].w, Of(&second));
   EXPECT_EQ(second.values[1], 3);
   EXPECT_EQ(first.values[1], 0);
+  EXPECT_EQ(settings_.File().GetUserLevel(), 3);
+
+  settings_.RequestUserRankInfo(&first);
+  service_.AnswerRank(9000, 0);
+  EXPECT_EQ(first.nResult, 9000);
   EXPECT_EQ(settings_.File().GetUserLevel(), 3);
 }
 

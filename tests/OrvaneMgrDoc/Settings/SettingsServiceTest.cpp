@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+
+#include "QuorelSdk/SdkLogin.h"
+#include "QuorelSdk/SdkSetup.h"
+#include "ReplyWindow.h"
+#include "Settings/CUserSettings.h"
+#include "SettingsFakes.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
+#include "support/EmulatorSuite.h"
+
+namespace {
+
+constexpr plat::UINT kReply = 0x0502;
+constexpr char kToken[] = "tok-settings";
+
+// The settings' requests through the service API against the emulator, signed in as its
+// demo account.
+class SettingsServiceTest : public support::EmulatorSuite {
+ protected:
+  static void SetUpTestSuite() {
+    StartWithClientHome();
+    ASSERT_TRUE(emulator_->Running()) << emulator_->Error();
+    const std::wstring logs = plat::FromUtf8(plat::LogDir());
+    tagSdkInitParam param{logs.c_str(), 0, nullptr, 0, 1, nullptr};
+    ASSERT_TRUE(InitEx(&param));
+    httplib::Client client("127.0.0.1", emulator_->HttpPort());
+    auto result = client.Post("/__admin/hooks/set-token?account=" + emulator_->DemoAccount() + "&token=" + kToken,
+                              "", "text/plain");
+    ASSERT_TRUE(result && result->status == 204);
+    ASSERT_EQ(SetTokenInfo(plat::FromUtf8(emulator_->DemoAccount()), plat::FromUtf8(kToken), L"dev-1"), 0);
+  }
+  void SetUp() override { session_.account = plat::FromUtf8(emulator_->DemoAccount()); }
+  template <class Reply>
+  void Address(Reply& reply) {
+    reply.hWnd = window_.Handle();
+    reply.uMsg = kReply;
+  }
+
+  FakeSession session_;
+  FakeDrives drives_;
+  SdkSettingsService service_;
+  CUserSettings settings_{session_, service_, drives_};
+  docsupport::ReplyWindow window_;
+};
+
+// Changing the service setting sends the inverted value; reading it back answers the
+// dialog's value into the reply.
+TEST_F(SettingsServiceTest, ServiceSettingRoundTrip) {
+  for (const unsigned char on : {1, 0}) {
+    tagSvcSettingReply changed;
+    Address(changed);
+    tagChangedSettings change;
+    change.svcSettingChanged = 1;
+    change.svcSetting = on;
+    const std::size_t before = window_.WaitFor(0).size();
+    settings_.ApplyUserSetting(&change, &changed);
+    ASSERT_EQ(window_.WaitFor(before + 1).size(), before + 1);
+    EXPECT_EQ(changed.nResult, 0);
+
+    tagSvcSettingReply read;
+    Address(read);
+    settings_.RequestServiceSettings(&read);
+    const auto& posts = window_.WaitFor(before + 2);
+    ASSERT_EQ(posts.size(), before + 2);
+    EXPECT_EQ(posts.back().w, reinterpret_cast<plat::WPARAM>(&read));
+    EXPECT_EQ(read.nResult, 0);
+    EXPECT_EQ(read.loginNotify, on ? 0 : 1);
+  }
+}
+
+// The level comes back into the second value of the reply and is kept in the settings file.
+TEST_F(SettingsServiceTest, UserLevel) {
+  tagRankReply reply;
+  Address(reply);
+  settings_.RequestUserRankInfo2(&reply);
+  ASSERT_EQ(window_.WaitFor(1).size(), 1u);
+  EXPECT_EQ(reply.nResult, 0);
+  EXPECT_GE(reply.values[1], 1);
+  EXPECT_EQ(settings_.File().GetUserLevel(), reply.values[1]);
+}
+
+}  // namespace
