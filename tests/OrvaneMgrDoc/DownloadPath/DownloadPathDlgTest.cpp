@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Database/CUserDB.h"
+#include "DownloadPath/CDownloadPathDlg.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
+#include "plat/msg/Messaging.h"
+#include "plat/ui/Screenshot.h"
+#include "plat/ui/UiMessages.h"
+#include "plat/ui/WindowApi.h"
+#include "support/TempHome.h"
+#include "support/UiPump.h"
+
+using namespace plat::skin;
+
+namespace {
+
+const std::wstring kDefaultFolder = L"/media/big/Tessaly下载";
+
+class FakeHost final : public IDownloadPathHost {
+ public:
+  Skin* skin = nullptr;
+  IConfigT* config = nullptr;
+  int trayCloses = 0;
+
+  Skin* SkinObject() override { return skin; }
+  void CloseTrayMenu() override { ++trayCloses; }
+  IConfigT* ConfigStore() override { return config; }
+  std::wstring DefaultDownloadFolder() override { return kDefaultFolder; }
+};
+
+// Answers with a folder (or cancels when there is none) and records what it was asked.
+class FakeBrowser final : public IFolderBrowser {
+ public:
+  std::optional<std::wstring> pick;
+  int calls = 0;
+  plat::HWND owner = nullptr;
+  std::wstring title;
+  std::wstring start;
+
+  bool BrowseFolder(plat::HWND ownerWnd, const std::wstring& titleText, std::wstring& folder) override {
+    ++calls;
+    owner = ownerWnd;
+    title = titleText;
+    start = folder;
+    if (!pick) return false;
+    folder = *pick;
+    return true;
+  }
+};
+
+// A skin folder staged in the program folder, with its skin file.
+std::unique_ptr<Skin> OpenStagedSkin(const std::string& name, const std::string& skinFile) {
+  const std::string folder = plat::ProgramDir() + "/" + name + "/";
+  std::string error;
+  auto skin = Skin::Open(folder + skinFile, folder + "Default.skn", &error);
+  EXPECT_TRUE(skin) << error;
+  return skin;
+}
+
+class DownloadPathDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    skin_ = OpenStagedSkin("DocSkin", "OrvaneMgr.dui");
+    ASSERT_TRUE(skin_);
+    host_.skin = skin_.get();
+    NewStore("user.db");
+  }
+  void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  // A fresh user store in its own file, the host's from now on.
+  void NewStore(const std::string& name) {
+    store_ = std::make_unique<CUserDB>();
+    ASSERT_TRUE(store_->OpenDB(dir_.File(name)));
+    host_.config = &Config();
+  }
+  CConfigT& Config() { return static_cast<CConfigT&>(*store_); }
+  // The stored value of a name; nullopt when there is no row.
+  std::optional<std::wstring> Stored(const wchar_t* name) {
+    tagConfigItem item{name, {}};
+    if (!Config().Select(item)) return std::nullopt;
+    return item.value;
+  }
+  void Store(const wchar_t* name, const std::wstring& value) { ASSERT_TRUE(Config().Insert({name, value})); }
+
+  CtrlBase* Control(const wchar_t* name) { return _GetCtrlBase(skin_->GetResource(DUI_RES_CONTROL, name)); }
+  IDUIControlBase* Select(const wchar_t* name) {
+    CtrlBase* control = Control(name);
+    control->ctrl->SelectElement(control->id);
+    return control->ctrl;
+  }
+  std::wstring PathShown() { return Select(L"DownloadFilePathEdit")->GetEditText(); }
+  bool Ticked() { return Select(L"TipsCheckBox")->GetCheck() != DUI_FALSE; }
+
+  // A real mouse click in the middle of the named element of the open dialog.
+  void ClickOn(CDownloadPathDlg& dialog, const wchar_t* name) {
+    CtrlBase* control = Control(name);
+    ASSERT_NE(control, nullptr);
+    control->ctrl->SelectElement(control->id);
+    const DuiRect r = control->ctrl->GetRect();
+    const QPoint point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QWidget* host = dialog.Widget();
+    QWidget* target = host->childAt(point);
+    if (target == nullptr) target = host;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(host, point));
+  }
+
+  // DoModal with during() run from inside the modal loop.
+  plat::ui::INT_PTR Run(CDownloadPathDlg& dialog, const std::function<void()>& during) {
+    QTimer::singleShot(0, [during] { during(); });
+    return dialog.DoModal();
+  }
+
+  support::TempDir dir_;
+  std::unique_ptr<CUserDB> store_;
+  std::unique_ptr<Skin> skin_;
+  FakeHost host_;
+  FakeBrowser browser_;
+};
+
+}  // namespace
+
+// The first download of an account: the default folder shows with the box ticked and the
+// caption set; OK stores "InitCache" = "1" and "Cache" = that folder and ends with IDOK.
+// A screenshot goes to the screens folder.
+TEST_F(DownloadPathDlgTest, FirstDownloadStoresTheDefaultFolder) {
+  CDownloadPathDlg dialog(host_, browser_, nullptr);
+  std::wstring caption, shown;
+  bool ticked = false;
+  const plat::ui::INT_PTR result = Run(dialog, [&] {
+    caption = plat::ui::GetWindowText(dialog.GetSafeHwnd());
+    shown = PathShown();
+    ticked = Ticked();
+    plat::ui::SaveWindowPng(dialog.GetSafeHwnd(), plat::ui::ScreenshotDir() + "/download_path_dialog.png");
+    ClickOn(dialog, L"OkBtn");
+  });
+  EXPECT_EQ(result, plat::ui::IDOK);
+  EXPECT_EQ(caption, L"Tessaly下载");
+  EXPECT_EQ(shown, kDefaultFolder);
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(dialog.DownloadPath(), kDefaultFolder);
+  EXPECT_EQ(Stored(L"InitCache"), L"1");
+  EXPECT_EQ(Stored(L"Cache"), kDefaultFolder);
+  EXPECT_EQ(host_.trayCloses, 1);
+}
+
+// A stored folder is shown; with the box unticked OK updates "Cache" and leaves
+// "InitCache" as it was (no row, or the stored one), so the dialog comes again next time.
+TEST_F(DownloadPathDlgTest, UntickedBoxStoresOnlyTheFolder) {
+  for (const std::optional<std::wstring>& initCache : {std::optional<std::wstring>{}, std::optional<std::wstring>{L"0"}}) {
+    SCOPED_TRACE(initCache ? "InitCache stored" : "no InitCache");
+    NewStore(initCache ? "a.db" : "b.db");
+    Store(L"Cache", L"/home/u/下载");
+    if (initCache) Store(L"InitCache", *initCache);
+    browser_.pick = L"/data/films";
+    CDownloadPathDlg dialog(host_, browser_, nullptr);
+    std::wstring shown;
+    const plat::ui::INT_PTR result = Run(dialog, [&] {
+      shown = PathShown();
+      ClickOn(dialog, L"TipsCheckBox");
+      ClickOn(dialog, L"ChangePathBtn");
+      ClickOn(dialog, L"OkBtn");
+    });
+    EXPECT_EQ(result, plat::ui::IDOK);
+    EXPECT_EQ(shown, L"/home/u/下载");
+    EXPECT_EQ(browser_.start, L"/home/u/下载");
+    EXPECT_EQ(Stored(L"Cache"), L"/data/films");
+    EXPECT_EQ(Stored(L"InitCache"), initCache);
+  }
+}
+
+// A folder picked in the browser shows in the path field once its message came through;
+// Cancel and the close button then end with IDCANCEL and store nothing.
+TEST_F(DownloadPathDlgTest, PickedFolderThenCancelStoresNothing) {
+  for (const wchar_t* button : {L"CancelBtn", L"CloseBtn"}) {
+    SCOPED_TRACE(plat::ToUtf8(button));
+    browser_ = FakeBrowser();
+    browser_.pick = L"/data/新建文件夹";
+    CDownloadPathDlg dialog(host_, browser_, nullptr);
+    std::wstring shown;
+    const plat::ui::INT_PTR result = Run(dialog, [&] {
+      ClickOn(dialog, L"ChangePathBtn");
+      support::PumpUntil([&] { return PathShown() == L"/data/新建文件夹"; }, 5000);
+      shown = PathShown();
+      ClickOn(dialog, button);
+    });
+    EXPECT_EQ(result, plat::ui::IDCANCEL);
+    EXPECT_EQ(shown, L"/data/新建文件夹");
+    EXPECT_EQ(browser_.calls, 1);
+    EXPECT_EQ(browser_.title, L"选择下载目录:");
+    EXPECT_NE(browser_.owner, nullptr);
+    EXPECT_EQ(Stored(L"Cache"), std::nullopt);
+    EXPECT_EQ(Stored(L"InitCache"), std::nullopt);
+  }
+}
+
+// Cancelling the browser changes nothing, and text typed into the path field is never
+// read back: OK stores the folder the dialog chose.
+TEST_F(DownloadPathDlgTest, TypedTextAndCancelledBrowserLeaveTheChoice) {
+  CDownloadPathDlg dialog(host_, browser_, nullptr);
+  const plat::ui::INT_PTR result = Run(dialog, [&] {
+    ClickOn(dialog, L"ChangePathBtn");
+    Select(L"DownloadFilePathEdit")->SetEditText(L"/typed/elsewhere");
+    ClickOn(dialog, L"OkBtn");
+  });
+  EXPECT_EQ(result, plat::ui::IDOK);
+  EXPECT_EQ(browser_.calls, 1);
+  EXPECT_EQ(dialog.DownloadPath(), kDefaultFolder);
+  EXPECT_EQ(Stored(L"Cache"), kDefaultFolder);
+}
+
+// Without a user store the default folder shows and OK still ends with IDOK, storing
+// nothing; F1 is swallowed, and the dialog's OK command acts as the OK button.
+TEST_F(DownloadPathDlgTest, NoStoreHelpAndOkCommand) {
+  host_.config = nullptr;
+  CDownloadPathDlg dialog(host_, browser_, nullptr);
+  std::wstring shown;
+  plat::LRESULT help = 0;
+  const plat::ui::INT_PTR result = Run(dialog, [&] {
+    shown = PathShown();
+    help = plat::SendMessage(dialog.GetSafeHwnd(), 0x0053, 0, 0);
+    plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_COMMAND, plat::ui::IDOK, 0);
+  });
+  EXPECT_EQ(result, plat::ui::IDOK);
+  EXPECT_EQ(help, plat::TRUE);
+  EXPECT_EQ(shown, kDefaultFolder);
+  EXPECT_EQ(dialog.DownloadPath(), kDefaultFolder);
+  EXPECT_EQ(host_.trayCloses, 0);
+
+  host_.config = &Config();
+  CDownloadPathDlg withStore(host_, browser_, nullptr);
+  EXPECT_EQ(Run(withStore, [&] { plat::SendMessage(withStore.GetSafeHwnd(), plat::WM_COMMAND, plat::ui::IDOK, 0); }),
+            plat::ui::IDOK);
+  EXPECT_EQ(Stored(L"Cache"), kDefaultFolder);
+  EXPECT_EQ(Stored(L"InitCache"), L"1");
+}
+
+// Without a skin, or with a skin lacking the form, the dialog does not open.
+TEST_F(DownloadPathDlgTest, MissingFormRefusesTheDialog) {
+  host_.skin = nullptr;
+  CDownloadPathDlg noSkin(host_, browser_, nullptr);
+  EXPECT_EQ(noSkin.DoModal(), -1);
+  auto other = OpenStagedSkin("SampleSkin", "Sample.dui");
+  ASSERT_TRUE(other);
+  host_.skin = other.get();
+  CDownloadPathDlg noForm(host_, browser_, nullptr);
+  EXPECT_EQ(noForm.DoModal(), -1);
+  EXPECT_EQ(noForm.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(Stored(L"Cache"), std::nullopt);
+}
