@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "Account/CAccountRequests.h"
+#include "Account/CDataPointSender.h"
 #include "Account/CWebPages.h"
 #include "AccountFakes.h"
 #include "Protect/GateCheck.h"
@@ -68,6 +73,16 @@ class AccountServiceTest : public support::EmulatorSuite {
     httplib::Client client("127.0.0.1", emulator_->HttpPort());
     auto result = client.Post("/__admin/hooks/set-token?account=" + account + "&token=" + token, "", "text/plain");
     ASSERT_TRUE(result && result->status == 204);
+  }
+  // What the emulator's operation-log service received, as its hook lists it (unescaped).
+  static std::string OprLogReceived() {
+    httplib::Client client("127.0.0.1", emulator_->HttpPort());
+    auto result = client.Get("/__admin/hooks/oprlog");
+    std::string listed = result && result->status == 200 ? result->body : std::string();
+    for (const auto& [escaped, plain] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}}) {
+      for (std::size_t at; (at = listed.find(escaped)) != std::string::npos;) listed.replace(at, 4, plain);
+    }
+    return listed;
   }
   static std::size_t Sent(const std::string& path) {
     std::size_t count = 0;
@@ -283,6 +298,33 @@ TEST_F(AccountServiceTest, NoteClientHandOver) {
   EXPECT_EQ(session_.noteClient->version, L"2.0");
   const std::vector<std::pair<std::wstring, std::wstring>> points = {{L"30300156", L"5"}, {L"30300156", L"5"}};
   EXPECT_EQ(session_.dataPoints, points);
+}
+
+// The ASCII text of the operation log's queue file (UTF-16LE).
+std::string QueuedText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 2) text += bytes[i];
+  return text;
+}
+
+// The usage data point's four texts go into the operation log's record with the product
+// code and client kind, queued for the batched upload (which may have sent it already).
+TEST_F(AccountServiceTest, DataPointQueued) {
+  const UsageRecord point{L"13800000009", L"Mgr.Test.DataPoint", L"first-9", L"type:9"};
+  ASSERT_EQ(datapointsender::CommDataPoint(point), 0);
+  const std::string path = plat::JoinPath(plat::DataDir(), "OrvaneReport/Orvanemgr_Recode_File.dat");
+  std::string text;
+  for (int polls = 0; polls < 1000 && text.find("Mgr.Test.DataPoint") == std::string::npos; ++polls) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    text = QueuedText(path) + OprLogReceived();
+  }
+  for (const char* element : {"<key>Mgr.Test.DataPoint</key>", "<owner>13800000009</owner>",
+                              "<reqChunnel>10000032</reqChunnel>", "<other>first-9</other>", "<result>type:9</result>",
+                              "<devType>PC</devType>"}) {
+    EXPECT_NE(text.find(element), std::string::npos) << element;
+  }
 }
 
 }  // namespace
