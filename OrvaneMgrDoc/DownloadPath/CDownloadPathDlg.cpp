@@ -25,16 +25,15 @@ IDUIControlBase* Select(CtrlBase* control) {
   return control->ctrl;
 }
 
-// Writes a value the way every writer of T_CONFIG does: Update over a non-empty stored
-// value, else Insert; the outcome is not used.
+// Update over a stored row (an empty value too, which an Insert could never replace), else
+// Insert; the outcome is not used.
 void WriteConfig(IConfigT& config, const wchar_t* name, const std::wstring& value) {
   tagConfigItem stored{name, {}};
-  config.Select(stored);
   const tagConfigItem item{name, value};
-  if (stored.value.empty()) {
-    config.Insert(item);
-  } else {
+  if (config.Select(stored)) {
     config.Update(item);
+  } else {
+    config.Insert(item);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +14,7 @@
 
 #include "Database/CUserDB.h"
 #include "DownloadPath/CDownloadPathDlg.h"
+#include "DownloadPath/CQtFolderBrowser.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
@@ -204,6 +207,22 @@ TEST_F(DownloadPathDlgTest, PickedFolderThenCancelStoresNothing) {
   }
 }
 
+// A stored row with an empty folder counts as none: the default folder shows, and OK
+// writes it over the empty value.
+TEST_F(DownloadPathDlgTest, EmptyStoredFolderIsReplaced) {
+  Store(L"Cache", L"");
+  CDownloadPathDlg dialog(host_, browser_, nullptr);
+  std::wstring shown;
+  const plat::ui::INT_PTR result = Run(dialog, [&] {
+    shown = PathShown();
+    ClickOn(dialog, L"OkBtn");
+  });
+  EXPECT_EQ(result, plat::ui::IDOK);
+  EXPECT_EQ(shown, kDefaultFolder);
+  EXPECT_EQ(Stored(L"Cache"), kDefaultFolder);
+  EXPECT_EQ(Stored(L"InitCache"), L"1");
+}
+
 // Cancelling the browser changes nothing, and text typed into the path field is never
 // read back: OK stores the folder the dialog chose.
 TEST_F(DownloadPathDlgTest, TypedTextAndCancelledBrowserLeaveTheChoice) {
@@ -257,4 +276,41 @@ TEST_F(DownloadPathDlgTest, MissingFormRefusesTheDialog) {
   EXPECT_EQ(noForm.DoModal(), -1);
   EXPECT_EQ(noForm.GetSafeHwnd(), nullptr);
   EXPECT_EQ(Stored(L"Cache"), std::nullopt);
+}
+
+// Qt's folder chooser answers the folder the user accepted, starting where it was told, and
+// nothing when the user cancels.
+TEST(QtFolderBrowserTest, AcceptedFolderOrNothing) {
+  support::TempDir dir;
+  const std::string start = dir.File("start");
+  const std::string picked = dir.File("下载目录");
+  ASSERT_EQ(plat::MakeDirs(start), 0);
+  ASSERT_EQ(plat::MakeDirs(picked), 0);
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "accepted" : "cancelled");
+    QString shownTitle, shownStart;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (chooser == nullptr) return;
+      poll.stop();
+      shownTitle = chooser->windowTitle();
+      shownStart = chooser->directory().absolutePath();
+      if (accept) {
+        chooser->setDirectory(QString::fromStdString(picked));
+        chooser->selectFile(QString::fromStdString(picked));
+        static_cast<QDialog*>(chooser)->accept();
+      } else {
+        chooser->reject();
+      }
+    });
+    poll.start();
+    CQtFolderBrowser browser;
+    std::wstring folder = plat::FromUtf8(start);
+    EXPECT_EQ(browser.BrowseFolder(nullptr, L"选择下载目录:", folder), accept);
+    EXPECT_EQ(folder, plat::FromUtf8(accept ? picked : start));
+    EXPECT_EQ(shownTitle, QString("选择下载目录:"));
+    EXPECT_EQ(shownStart, QString::fromStdString(start));
+  }
 }
