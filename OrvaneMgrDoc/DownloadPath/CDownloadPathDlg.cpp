@@ -83,13 +83,11 @@ int CDownloadPathDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
 plat::BOOL CDownloadPathDlg::OnInitDialog() {
   Dialog::OnInitDialog();
   plat::ui::SetWindowText(GetSafeHwnd(), kCaption);
-  if (pathEdit_ != nullptr) {
-    tagConfigItem stored{kCacheName, {}};
-    IConfigT* config = host_.ConfigStore();
-    if (config != nullptr) config->Select(stored);
-    m_strPath = stored.value.empty() ? host_.DefaultDownloadFolder() : stored.value;
-    ShowPath();
-  }
+  tagConfigItem stored{kCacheName, {}};
+  IConfigT* config = host_.ConfigStore();
+  if (config != nullptr) config->Select(stored);
+  m_strPath = stored.value.empty() ? host_.DefaultDownloadFolder() : stored.value;
+  ShowPath();
   if (tipsCheckBox_ != nullptr) Select(tipsCheckBox_)->SetCheck(DUI_TRUE);
   plat::ui::CenterWindow(GetSafeHwnd(), plat::IsWindow(parent_) ? parent_ : nullptr);
   return plat::TRUE;

@@ -278,6 +278,34 @@ TEST_F(DownloadPathDlgTest, MissingFormRefusesTheDialog) {
   EXPECT_EQ(Stored(L"Cache"), std::nullopt);
 }
 
+// A form with none of the named controls still opens, chooses the default folder and keeps
+// it on OK; clicks on its other elements only close the tray menu.
+TEST_F(DownloadPathDlgTest, FormWithoutTheControls) {
+  support::TempDir folder;
+  support::WriteFile(folder.File("Default.skn"), "<theme><font name=\"default\" face=\"宋体\" size=\"12\"/></theme>");
+  support::WriteFile(folder.File("Doc.dui"), "<skin><form name=\"DownloadPathDUI\" file=\"Form.xml\"/></skin>");
+  support::WriteFile(folder.File("Form.xml"), "<form width=\"300\" height=\"120\">"
+                                              "<button name=\"OtherBtn\" rect=\"10,10,90,40\" text=\"x\"/></form>");
+  std::string error;
+  auto bare = Skin::Open(folder.File("Doc.dui"), folder.File("Default.skn"), &error);
+  ASSERT_TRUE(bare) << error;
+  host_.skin = bare.get();
+  CDownloadPathDlg dialog(host_, browser_, nullptr);
+  std::wstring caption = L"unset";
+  const plat::ui::INT_PTR result = Run(dialog, [&] {
+    caption = plat::ui::GetWindowText(dialog.GetSafeHwnd());
+    CtrlBase* other = _GetCtrlBase(bare->GetResource(DUI_RES_CONTROL, L"OtherBtn"));
+    plat::SendMessage(dialog.GetSafeHwnd(), WM_DUI_CLICK, reinterpret_cast<plat::WPARAM>(other), 0);
+    plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_COMMAND, plat::ui::IDOK, 0);
+  });
+  EXPECT_EQ(result, plat::ui::IDOK);
+  EXPECT_EQ(caption, L"Tessaly下载");
+  EXPECT_EQ(host_.trayCloses, 1);
+  EXPECT_EQ(browser_.calls, 0);
+  EXPECT_EQ(Stored(L"Cache"), kDefaultFolder);
+  EXPECT_EQ(Stored(L"InitCache"), std::nullopt);
+}
+
 // Qt's folder chooser answers the folder the user accepted, starting where it was told, and
 // nothing when the user cancels.
 TEST(QtFolderBrowserTest, AcceptedFolderOrNothing) {
