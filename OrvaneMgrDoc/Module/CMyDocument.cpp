@@ -1,0 +1,104 @@
+#include "Module/CMyDocument.h"
+
+#include <dlfcn.h>
+
+#include <cwchar>
+#include <cwctype>
+
+#include "Log/Log.h"
+#include "Module/CDocViewWindow.h"
+#include "Module/COrvaneMgrDocApp.h"
+#include "Module/IDocCache.h"
+#include "Module/IDocWindow.h"
+#include "OrvaneMsgBox.h"
+#include "Untils/Untils.h"
+#include "plat/Text.h"
+#include "plat/msg/Messaging.h"
+#include "plat/skin/SkinKit.h"
+
+namespace {
+
+constexpr plat::UINT kBoxOkOnly = 0x0001;
+constexpr plat::UINT kBoxIconError = 0x10;
+
+// The folder this library was loaded from: the program folder in the client.
+std::wstring LibraryFolder() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<const void*>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr) return {};
+  std::wstring path = plat::FromUtf8(info.dli_fname);
+  const std::size_t cut = path.find_last_of(L'/');
+  return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+}
+
+plat::skin::Skin* OpenDocSkin() {
+  const std::wstring dir = LibraryFolder() + L"/DocSkin/";
+  return plat::skin::_OpenSkinW((dir + L"OrvaneMgr.dui").c_str(), (dir + L"Default.skn").c_str(), 0, 0, 0);
+}
+
+// config.ini's [APP] LogLevel as a decimal number; 0 when missing or not a number.
+int ConfiguredLogLevel() {
+  std::wstring text;
+  if (!Untils::ReadConfigIni(L"LogLevel", L"APP", text)) return 0;
+  wchar_t* end = nullptr;
+  const long level = std::wcstol(text.c_str(), &end, 10);
+  return end == text.c_str() ? 0 : static_cast<int>(level);
+}
+
+void CopyText(wchar_t* buffer, const wchar_t* text) {
+  std::wmemset(buffer, L'\0', kModuleTextUnits);
+  std::wcsncpy(buffer, text, kModuleTextUnits - 1);
+}
+
+}  // namespace
+
+CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window) : m_Dlg(std::move(window)) {
+  parts_.window = m_Dlg.get();
+}
+
+CMyDocument& CMyDocument::Instance() {
+  static CMyDocument document(std::make_unique<CDocViewWindow>());
+  return document;
+}
+
+bool CMyDocument::Init(IApplication* host) {
+  m_hSkin = OpenDocSkin();
+  if (m_hSkin == nullptr) {
+    UMessageBox(nullptr, L"Initialize Skin failed!", L"OrvaneMgrDoc", kBoxOkOnly, kBoxIconError, 0, 0, nullptr,
+                nullptr);
+    return false;
+  }
+  m_pApp = host;
+  DocApp().m_hSkin = m_hSkin;
+  DocApp().m_pHost = host;
+  parts_.host = host;
+  m_Dlg->Attach(m_hSkin, host);
+  StartLog();
+  return true;
+}
+
+void CMyDocument::StartLog() {
+  const std::wstring folder = Untils::CreateUserDocDir() + L"/log";
+  Untils::CreateDirPath(folder);
+  CLog::GetInstance()->Init(folder + L"/Mgr.log", ConfiguredLogLevel());
+  MGR_LOG(CLog::kInfo, L"CMyDocument::Init",
+          L"\n\n\n   ******************Mgr我的文件模块日志初始化成功************************************\n");
+}
+
+int CMyDocument::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, plat::HWND* view) {
+  MGR_LOG(CLog::kInfo, L"CMyDocument::GetModule", L"开始创建我的文件窗口");
+  const plat::HWND hwnd = m_Dlg->Create(parent);
+  MGR_LOG(CLog::kInfo, L"CMyDocument::GetModule", L"创建我的文件窗口结束");
+  if (view != nullptr) *view = hwnd;
+  if (name != nullptr) CopyText(name, L"MyDocumentDlg");
+  if (title != nullptr) CopyText(title, L"我的文件");
+  m_hView = hwnd;
+  return 1;
+}
+
+void CMyDocument::Stop() {
+  if (const plat::HWND view = m_Dlg->Handle()) {
+    m_Dlg->CleanPasteFiles();
+    plat::SendMessage(view, plat::WM_QUIT, 0, 0);
+  }
+  if (parts_.cache != nullptr) parts_.cache->CloseCache();
+}

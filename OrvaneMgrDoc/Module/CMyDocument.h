@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Module/CModuleDispatch.h"
+#include "Module/ModuleParts.h"
+#include "PlugInHost/IModule.h"
+
+namespace plat::skin {
+class Skin;
+}
+
+// The module object the host drives: one per library, made by CreateObject(0) and never
+// freed. Every slot runs on the host's user-interface thread.
+class CMyDocument final : public IModule {
+ public:
+  // window: the file-manager window (owned).
+  explicit CMyDocument(std::unique_ptr<IDocWindow> window);
+  CMyDocument(const CMyDocument&) = delete;
+  CMyDocument& operator=(const CMyDocument&) = delete;
+
+  // Opens the skin beside the library ("DocSkin/OrvaneMgr.dui"); without it shows
+  // "Initialize Skin failed!" and answers false, keeping nothing of host. Then starts the
+  // log "<data folder>/log/Mgr.log" at config.ini's [APP] LogLevel.
+  bool Init(IApplication* host) override;
+  // Creates the view under parent; always 1 (a view that could not be made leaves a null
+  // handle). name and title: kModuleTextUnits units each.
+  int GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, plat::HWND* view) override;
+  int Notify(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Notify(code, w, l); }
+  int Sync(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Sync(code, w, l); }
+  bool CanQuit() override { return true; }
+  void Stop() override;
+
+  // The library's object, made on the first call.
+  static CMyDocument& Instance();
+
+ private:
+  void StartLog();
+
+  IApplication* m_pApp = nullptr;
+  std::unique_ptr<IDocWindow> m_Dlg;
+  plat::HWND m_hView = nullptr;
+  plat::skin::Skin* m_hSkin = nullptr;
+  ModuleParts parts_;
+  CModuleDispatch dispatch_{parts_};
+};

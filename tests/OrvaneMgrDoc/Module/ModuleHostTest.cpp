@@ -1,0 +1,211 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cwchar>
+#include <filesystem>
+#include <string>
+
+#include "PlugInHost/CreateObject.h"
+#include "PlugInHost/IApplication.h"
+#include "PlugInHost/IModule.h"
+#include "plat/Folders.h"
+#include "plat/msg/Window.h"
+#include "plat/ui/Window.h"
+#include "plat/ui/WindowStyles.h"
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingHost final : public IApplication {
+ public:
+  int Query() override { return 1; }
+  int CustomMessage(int, plat::WPARAM, plat::LPARAM) override { return 1; }
+  plat::skin::Skin* GetSkin() override { return nullptr; }
+};
+
+// The library's CreateObject, from a library loaded by absolute path (kept loaded).
+CreateObjectFn LoadCreate(const std::string& path) {
+  void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    ADD_FAILURE() << ::dlerror();
+    return nullptr;
+  }
+  return reinterpret_cast<CreateObjectFn>(::dlsym(lib, kCreateObjectName));
+}
+
+IModule* Create(CreateObjectFn create, int type, int* answer = nullptr) {
+  IModule* module = reinterpret_cast<IModule*>(0x1);
+  const int rc = create(type, &module, nullptr, nullptr);
+  if (answer != nullptr) *answer = rc;
+  return module;
+}
+
+// Closes every shown top-level box titled caption as soon as it is up; counts them.
+class BoxCloser {
+ public:
+  explicit BoxCloser(QString caption) : caption_(std::move(caption)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == caption_) {
+          ++closed_;
+          w->close();
+        }
+      }
+    });
+    timer_.start(5);
+  }
+  int Closed() const { return closed_; }
+
+ private:
+  QString caption_;
+  QTimer timer_;
+  int closed_ = 0;
+};
+
+class ModuleHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = new support::TempHome;
+    create_ = LoadCreate(plat::JoinPath(plat::ProgramDir(), "libOrvaneMgrDoc.so"));
+  }
+  static void TearDownTestSuite() {
+    delete home_;
+    home_ = nullptr;
+  }
+
+  // The program folder's module, initialised once with a view under a top-level window.
+  static IModule* Started() {
+    static IModule* module = [] {
+      IModule* m = Create(create_, kModuleDoc);
+      static RecordingHost host;
+      EXPECT_TRUE(m->Init(&host));
+      static plat::ui::Window parent;
+      parent.CreateEx(0, L"Host", L"Host", 0, plat::ui::RECT{0, 0, 400, 300}, nullptr);
+      wchar_t name[kModuleTextUnits];
+      wchar_t title[kModuleTextUnits];
+      plat::HWND view = nullptr;
+      EXPECT_EQ(1, m->GetModule(parent.GetSafeHwnd(), name, title, &view));
+      return m;
+    }();
+    return module;
+  }
+
+  static support::TempHome* home_;
+  static CreateObjectFn create_;
+};
+
+support::TempHome* ModuleHostTest::home_ = nullptr;
+CreateObjectFn ModuleHostTest::create_ = nullptr;
+
+// Type 0 answers one object for every call; the share and backup types answer 0 and null.
+TEST_F(ModuleHostTest, CreateObjectServesTheFileManagerOnly) {
+  ASSERT_NE(create_, nullptr);
+  int answer = 0;
+  IModule* first = Create(create_, kModuleDoc, &answer);
+  EXPECT_EQ(1, answer);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, Create(create_, kModuleDoc));
+  for (int type : {kModuleShare, kModuleBackup}) {
+    EXPECT_EQ(nullptr, Create(create_, type, &answer)) << type;
+    EXPECT_EQ(0, answer) << type;
+  }
+}
+
+// Without DocSkin beside the library Init shows "Initialize Skin failed!" and fails.
+TEST_F(ModuleHostTest, InitWithoutSkinFails) {
+  support::TempDir program;
+  const std::string copy = program.File("libOrvaneMgrDoc.so");
+  fs::copy_file(plat::JoinPath(plat::ProgramDir(), "libOrvaneMgrDoc.so"), copy);
+  CreateObjectFn create = LoadCreate(copy);
+  ASSERT_NE(create, nullptr);
+  IModule* module = Create(create, kModuleDoc);
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(module, Create(create_, kModuleDoc)) << "the copy is a library of its own";
+  BoxCloser closer(QStringLiteral("OrvaneMgrDoc"));
+  RecordingHost host;
+  EXPECT_FALSE(module->Init(&host));
+  EXPECT_EQ(1, closer.Closed());
+}
+
+// With the skin, Init succeeds and GetModule writes the view, the name and the title, each
+// buffer zero after its text.
+TEST_F(ModuleHostTest, GetModuleFillsViewNameAndTitle) {
+  IModule* module = Started();
+  plat::ui::Window parent;
+  ASSERT_TRUE(parent.CreateEx(0, L"Host", L"Host", 0, plat::ui::RECT{0, 0, 400, 300}, nullptr));
+  wchar_t name[kModuleTextUnits];
+  wchar_t title[kModuleTextUnits];
+  std::wmemset(name, L'x', kModuleTextUnits);
+  std::wmemset(title, L'x', kModuleTextUnits);
+  plat::HWND view = nullptr;
+  EXPECT_EQ(1, module->GetModule(parent.GetSafeHwnd(), name, title, &view));
+  EXPECT_TRUE(plat::IsWindow(view));
+  EXPECT_EQ(std::wstring(L"MyDocumentDlg"), name);
+  EXPECT_EQ(std::wstring(L"我的文件"), title);
+  for (int i = 13; i < kModuleTextUnits; ++i) ASSERT_EQ(L'\0', name[i]) << i;
+  for (int i = 4; i < kModuleTextUnits; ++i) ASSERT_EQ(L'\0', title[i]) << i;
+}
+
+struct CodeCase {
+  int code;
+  int notify;  // Notify's answer with null parameters
+};
+
+// Every notification of the table answers 1 with null parameters (the handlers check what
+// they need); 2818 and codes outside the table answer 0.
+TEST_F(ModuleHostTest, NotifyAnswersByTable) {
+  IModule* module = Started();
+  const CodeCase cases[] = {
+      {1046, 1}, {1047, 1}, {1048, 1}, {1049, 1}, {1050, 1}, {1051, 1}, {1052, 1}, {1061, 1}, {1062, 1},
+      {1091, 1}, {1092, 1}, {1094, 1}, {1109, 1}, {1119, 1}, {1121, 1}, {1122, 1}, {1124, 1}, {1138, 1},
+      {1142, 1}, {1148, 1}, {1152, 1}, {1154, 1}, {1186, 1}, {1200, 1}, {1232, 1}, {1234, 1}, {1264, 1},
+      {1296, 1}, {2816, 1}, {2821, 1}, {2822, 1}, {2825, 1}, {4897, 1}, {4907, 1}, {4908, 1}, {4909, 1},
+      {4910, 1}, {4911, 1}, {4912, 1}, {4928, 1}, {4931, 1}, {4960, 1}, {4981, 1}, {4993, 1}, {4994, 1},
+      {2818, 0}, {1053, 0}, {1054, 0}, {1249, 0}, {0, 0},    {-1, 0},   {99999, 0},
+  };
+  for (const CodeCase& c : cases) EXPECT_EQ(c.notify, module->Notify(c.code, 0, 0)) << c.code;
+}
+
+struct QueryCase {
+  int code;
+  plat::WPARAM w;
+  int answer;
+};
+
+// The queries' answers before any sign-in: the lock queries find no lock password and no
+// lock settings, the others answer 1, as does a code outside the table.
+TEST_F(ModuleHostTest, SyncAnswersByTable) {
+  IModule* module = Started();
+  std::wstring blank = L" ";
+  const QueryCase cases[] = {
+      {1249, 0, 0}, {1250, reinterpret_cast<plat::WPARAM>(&blank), 0}, {1253, 0, 0}, {1050, 0, 1},
+      {1053, 0, 1}, {1063, 0, 1}, {1090, 0, 1},  {1095, 0, 1},  {1153, 0, 1},  {1233, 0, 1},
+      {1255, 0, 1}, {1258, 0, 1}, {1259, 0, 1},  {1263, 0, 1},  {2818, 0, 1},  {99999, 0, 1},
+  };
+  for (const QueryCase& c : cases) EXPECT_EQ(c.answer, module->Sync(c.code, c.w, 0)) << c.code;
+}
+
+// Query 1054 before any sign-in leaves the host's account and user id as they were.
+TEST_F(ModuleHostTest, ModuleValuesUnchangedBeforeSignIn) {
+  IModule* module = Started();
+  std::wstring account = L"keep-account";
+  std::wstring user = L"keep-user";
+  EXPECT_EQ(1, module->Sync(1054, reinterpret_cast<plat::WPARAM>(&account), reinterpret_cast<plat::LPARAM>(&user)));
+  EXPECT_EQ(L"keep-account", account);
+  EXPECT_EQ(L"keep-user", user);
+}
+
+// Stop lets the view go and CanQuit answers true from then on.
+TEST_F(ModuleHostTest, StopThenCanQuit) {
+  IModule* module = Started();
+  EXPECT_TRUE(module->CanQuit());
+  module->Stop();
+  EXPECT_TRUE(module->CanQuit());
+}
+
+}  // namespace
