@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "CmdManager/CCmdManager.h"
+#include "CmdManager/ITransferEngine.h"
 #include "DataPoint/CDataPoint.h"
 #include "Module/IDocCache.h"
 #include "Module/IDocWindow.h"
@@ -89,6 +91,50 @@ void FloatingWindow(ModuleParts& parts, int code, WPARAM w, LPARAM l) {
   if (l != 0) ToWindow(parts, code, w, l);
 }
 
+void ReadFolder(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (w != 0 && l != 0) parts.commands->ReadDownloadFolder(*reinterpret_cast<std::wstring*>(l), *reinterpret_cast<int*>(w));
+}
+
+void SaveFolder(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (w != 0 && l != 0) parts.commands->SaveDownloadFolder(*reinterpret_cast<const int*>(w), *reinterpret_cast<const std::wstring*>(l));
+}
+
+void CancelShared(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (w != 0 && l != 0)
+    parts.commands->ShareDelTask(*reinterpret_cast<const tagShareDelItem*>(w), *reinterpret_cast<const std::wstring*>(l));
+}
+
+void Transfer(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (w != 0 && l != 0)
+    parts.commands->DownLoadFire(*reinterpret_cast<tagDownLoadFireParam*>(w), *reinterpret_cast<const DownLoadFireItems*>(l),
+                                 parts.window->Handle());
+}
+
+// The stored folder when the account always uses it, else the dialog's choice; *w stays
+// as it came when there is no dialog.
+void ChooseFolder(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  auto* chosen = reinterpret_cast<int*>(w);
+  auto* folder = reinterpret_cast<std::wstring*>(l);
+  if (chosen == nullptr || folder == nullptr) return;
+  int always = 0;
+  std::wstring stored;
+  parts.commands->ReadDownloadFolder(stored, always);
+  if (always == 1) {
+    *folder = stored;
+    *chosen = 1;
+    return;
+  }
+  if (!parts.chooseFolder) return;
+  std::wstring picked;
+  const bool ok = parts.chooseFolder(parts.window->Handle(), picked);
+  if (ok) *folder = picked;
+  *chosen = ok ? 1 : 0;
+}
+
+void TaskCount(ModuleParts& parts, int, WPARAM, LPARAM l) {
+  if (parts.engine != nullptr && l != 0) *reinterpret_cast<int*>(l) = parts.engine->RefreshTaskCount();
+}
+
 // Sorted by code.
 constexpr NotifyEntry kNotifications[] = {
     {1046, NoUnit},          // sign-in
@@ -124,18 +170,18 @@ constexpr NotifyEntry kNotifications[] = {
     {2822, SearchView},
     {2825, FloatingWindow},
     {4897, ClearList},
-    {4907, NoUnit},          // read the download folder
-    {4908, NoUnit},          // store the download folder
+    {4907, ReadFolder},
+    {4908, SaveFolder},
     {4909, ToWindow},        // show or hide the transfer window
     {4910, ToWindow},        // transfer status
-    {4911, NoUnit},          // cancel a shared item's transfer
+    {4911, CancelShared},
     {4912, PostToView<kMsgShareRefresh>},
     {4928, ToWindow},        // photo preview
     {4931, ToWindow},        // repaint the photo preview
-    {4960, NoUnit},          // download or upload request
-    {4981, NoUnit},          // choose the download folder
+    {4960, Transfer},
+    {4981, ChooseFolder},
     {4993, PostToView<kMsgTransferList>},
-    {4994, NoUnit},          // transfer task count
+    {4994, TaskCount},
 };
 
 // ---- Queries

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "Database/CIniDB.h"
 #include "Log/Log.h"
 #include "Module/CDocViewWindow.h"
 #include "Module/COrvaneMgrDocApp.h"
@@ -44,6 +45,19 @@ int ConfiguredLogLevel() {
   return end == text.c_str() ? 0 : static_cast<int>(level);
 }
 
+// The signed-in user's T_CONFIG; null before sign-in.
+IConfigT* UserConfig() {
+  CIniDB* stores = CIniDB::GetInstance();
+  CUserDB* user = stores != nullptr ? stores->UserDB() : nullptr;
+  return user != nullptr ? static_cast<CConfigT*>(user) : nullptr;
+}
+
+CCmdManager::Seams CommandSeams() {
+  CCmdManager::Seams seams;
+  seams.config = UserConfig;
+  return seams;
+}
+
 void CopyText(wchar_t* buffer, const wchar_t* text) {
   std::wmemset(buffer, L'\0', kModuleTextUnits);
   std::wcsncpy(buffer, text, kModuleTextUnits - 1);
@@ -51,8 +65,10 @@ void CopyText(wchar_t* buffer, const wchar_t* text) {
 
 }  // namespace
 
-CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window) : m_Dlg(std::move(window)) {
+CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window)
+    : m_Dlg(std::move(window)), commands_(CommandSeams()) {
   parts_.window = m_Dlg.get();
+  parts_.commands = &commands_;
 }
 
 CMyDocument& CMyDocument::Instance() {
@@ -71,6 +87,7 @@ bool CMyDocument::Init(IApplication* host) {
   DocApp().m_hSkin = m_hSkin;
   DocApp().m_pHost = host;
   parts_.host = host;
+  commands_.Parts().host = host;
   m_Dlg->Attach(m_hSkin, host);
   StartLog();
   return true;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "CmdManager/CCmdManager.h"
 #include "Module/CModuleDispatch.h"
 #include "Module/ModuleParts.h"
 #include "PlugInHost/IModule.h"
@@ -42,6 +43,7 @@ class CMyDocument final : public IModule {
   std::unique_ptr<IDocWindow> m_Dlg;
   plat::HWND m_hView = nullptr;
   plat::skin::Skin* m_hSkin = nullptr;
+  CCmdManager commands_;
   ModuleParts parts_;
   CModuleDispatch dispatch_{parts_};
 };
