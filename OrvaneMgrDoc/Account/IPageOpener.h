@@ -9,12 +9,6 @@ class IPageOpener {
   virtual void Open(const std::wstring& url) = 0;
 };
 
-// xdg-open with the address as its one argument, no shell.
-class XdgPageOpener : public IPageOpener {
- public:
-  void Open(const std::wstring& url) override;
-};
-
 // Whether the address starts with "http://" or "https://" (letter case ignored) and holds
 // no blanks or control characters: the only addresses the pages open.
 bool IsWebAddress(const std::wstring& url);

@@ -1,6 +1,7 @@
 #include <cwctype>
 
 #include "Account/IPageOpener.h"
+#include "Account/XdgPageOpener.h"
 #include "Log/Log.h"
 #include "plat/Process.h"
 #include "plat/Text.h"

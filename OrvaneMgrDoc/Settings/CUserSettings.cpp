@@ -8,6 +8,7 @@
 #include "Settings/DownloadFolder.h"
 #include "Settings/ISettingsSession.h"
 #include "Settings/LargestDrive.h"
+#include "Settings/SystemDriveProbe.h"
 #include "plat/msg/Messaging.h"
 
 namespace {

@@ -22,12 +22,3 @@ class ISettingsService {
                             void* userData) = 0;
   virtual int GetUserRankInfo(const std::wstring& account, RankAnswer answer, void* userData) = 0;
 };
-
-// The requests through libQuorelSdk.so.
-class SdkSettingsService : public ISettingsService {
- public:
-  int GetSvcSetting(const std::wstring& account, SvcSettingAnswer answer, void* userData) override;
-  int SetSvcSetting(const std::wstring& account, const std::wstring& loginNotify, SetSettingAnswer answer,
-                    void* userData) override;
-  int GetUserRankInfo(const std::wstring& account, RankAnswer answer, void* userData) override;
-};

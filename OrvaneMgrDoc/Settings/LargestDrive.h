@@ -30,17 +30,9 @@ class IDriveProbe {
   virtual std::string FallbackRoot() = 0;
 };
 
-// The running system: /proc/self/mounts, statvfs, access, and $HOME as the fallback.
-class SystemDriveProbe : public IDriveProbe {
- public:
-  std::string MountTable() override;
-  bool FreeBytes(const std::string& dir, std::uint64_t& bytes) override;
-  bool Writable(const std::string& dir) override;
-  std::string FallbackRoot() override;
-};
-
 // The folder of the mount, ending in '/', among those backed by a device ("/dev/..."),
 // mounted read-write and writable for the user, with the most free space (the first of
 // equals; none without free space); else the fallback root with its '/'.
 std::wstring GetLargestFixedDrive(IDriveProbe& probe);
+// The same over the running system (SystemDriveProbe).
 std::wstring GetLargestFixedDrive();

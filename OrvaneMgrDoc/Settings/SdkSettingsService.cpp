@@ -1,4 +1,4 @@
-#include "Settings/ISettingsService.h"
+#include "Settings/SdkSettingsService.h"
 
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkUpgrade.h"

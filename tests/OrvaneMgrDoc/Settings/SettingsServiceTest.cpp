@@ -7,6 +7,7 @@
 #include "QuorelSdk/SdkSetup.h"
 #include "ReplyWindow.h"
 #include "Settings/CUserSettings.h"
+#include "Settings/SdkSettingsService.h"
 #include "SettingsFakes.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
