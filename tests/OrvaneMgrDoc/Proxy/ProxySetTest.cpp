@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Proxy/CProxySet.h"
@@ -160,6 +162,34 @@ TEST_F(ProxySetTest, TypeWithoutDescription) {
   set.SetProxyInfo(chosen);
   ExpectSame(applier_.applied.back(), Proxy(L"", L"", L"", L"", 1));
   EXPECT_EQ(Read(L"type"), L"1");
+}
+
+// A sign-in reads the current description on a service thread while the settings change:
+// every read sees one whole description, never a mix of two.
+TEST_F(ProxySetTest, ReadsDuringChangesSeeWholeDescriptions) {
+  CProxySet set(file_, nullptr);
+  tagProxyRecord http;
+  http.nType = 1;
+  http.proxies[1] = Proxy(L"http.example.with.a.long.name", L"3128", L"web-user", L"", 1);
+  tagProxyRecord socks;
+  socks.nType = 2;
+  socks.proxies[2] = Proxy(L"s", L"1080", L"sock-user", L"", 2);
+  set.SetProxyInfo(http);
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      ProxyInfo current;
+      set.GetCurProxy(current);
+      const bool whole = (current.nType == 1 && current.strProxy == http.proxies[1].strProxy) ||
+                         (current.nType == 2 && current.strProxy == L"s");
+      if (!whole) ++torn;
+    }
+  });
+  for (int i = 0; i < 100; ++i) set.SetProxyInfo(i % 2 == 0 ? socks : http);
+  done.store(true);
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
 }
 
 }  // namespace
