@@ -56,3 +56,9 @@ struct AccountInfo {
   int LOCK_HOTKEY = 1203;
   int SAFE_SET = 0;
 };
+
+// w of 1051: a remembered account to forget; bDeleteFolder 1 also deletes its data folder.
+struct DeleteAccountRecord {
+  int bDeleteFolder = 0;
+  std::wstring strAccount;
+};
