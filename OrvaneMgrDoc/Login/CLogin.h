@@ -129,6 +129,8 @@ class CLogin final : private ITokenListener {
 
   ThirdPartyAasLoginRsp GetLastLoginRsp() const;
   LoginRequest GetLastRequest() const;
+  // Whether the lock settings of the current account have been read (first success).
+  bool LockSettingsLoaded() const { return m_lockLoaded.load(); }
   int GetState() const { return m_nState.load(); }
   bool IsSignedIn() const { return m_bSignedIn.load(); }
   CTokenManager& TokenManager() { return m_token; }
