@@ -15,6 +15,7 @@
 #include "PlugInHost/LoginRecords.h"
 #include "Token/CTokenManager.h"
 #include "Token/ITokenListener.h"
+#include "Untils/ProxyInfo.h"
 #include "plat/Clock.h"
 #include "plat/Event.h"
 #include "plat/Thread.h"
@@ -112,10 +113,9 @@ class CLogin final : private ITokenListener {
   // most kReleaseWaitMs; false when one did not end. Idempotent.
   bool ReleaseResource();
 
-  // Applies a proxy to the service library and the network tracker's probe list: type 0
-  // none, 1 HTTP, 2 SOCKS 5, 3 the browser's proxy.
-  void SetProxy(int type, const std::wstring& address, const std::wstring& port, const std::wstring& user,
-                const std::wstring& password);
+  // Applies a proxy description to the service library and the network tracker's probe
+  // list by its type: 0 none, 1 HTTP, 2 SOCKS 5, 3 the browser's proxy.
+  void SetProxy(const ProxyInfo& description);
 
   // The current log-in information (copies, under its lock).
   AccountInfo GetCurInfo() const { return m_current.Get(); }

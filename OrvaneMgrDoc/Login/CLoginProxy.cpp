@@ -13,13 +13,16 @@ constexpr std::array<const wchar_t*, 5> kPublicProbes = {L"http://www.example.co
 
 }  // namespace
 
-void CLogin::SetProxy(int type, const std::wstring& address, const std::wstring& port, const std::wstring& user,
-                      const std::wstring& password) {
+void CLogin::SetProxy(const ProxyInfo& description) {
+  const std::wstring& address = description.strProxy;
+  const std::wstring& port = description.strPort;
+  const std::wstring& user = description.strUser;
+  const std::wstring& password = description.strPassword;
   auto probePublic = [this] {
     m_service.ResetProbeServer(kPublicProbes[0]);
     for (std::size_t i = 1; i < kPublicProbes.size(); ++i) m_service.AddProbeServer(kPublicProbes[i]);
   };
-  switch (type) {
+  switch (description.nType) {
     case 0:
       m_service.InitHttpX(address, port, user, password, 0, kProxyHttp);
       probePublic();

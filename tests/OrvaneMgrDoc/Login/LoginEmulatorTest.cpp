@@ -9,6 +9,7 @@
 #include "Database/CIniDB.h"
 #include "Login/CLogin.h"
 #include "Login/CSdkLoginService.h"
+#include "PlugInHost/IApplication.h"
 #include "LoginTestSupport.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "plat/Clock.h"
@@ -153,6 +154,42 @@ TEST_F(LoginEmulatorTest, SmsSignIn) {
   request.strPassword = plat::FromUtf8(code);
   EXPECT_EQ(SignIn(request), 0);
   EXPECT_EQ(login_->GetState(), CLogin::kSignedIn);
+}
+
+}  // namespace
+
+namespace {
+
+class LoginInstanceTest : public ServiceTest {};
+
+// The process's manager over the flat API: one object; a special result code of the
+// service reaches the host as 2820; after its release the next call makes a new one.
+TEST_F(LoginInstanceTest, SpecialResultReachesTheHost) {
+  struct Host final : IApplication {
+    virtual ~Host() = default;
+    int Query() override { return 1; }
+    int CustomMessage(int code, plat::WPARAM, plat::LPARAM) override {
+      codes.push_back(code);
+      return 0;
+    }
+    plat::skin::Skin* GetSkin() override { return nullptr; }
+    std::vector<int> codes;
+  } host;
+  CLogin* login = CLogin::GetInstance(&host);
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(CLogin::GetInstance(), login);
+
+  ASSERT_EQ(SetTokenInfo(L"13911112222", L"special-token", L"device"), 0);
+  ServiceEnvironment::SetSdk(L"ResultSpecialCode", L"9304");
+  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Code("/fernix/authTokenRefresh.do", 9304)));
+  EXPECT_NE(login->TokenManager().RefreshToken(), 0);
+  ServiceEnvironment::SetSdk(L"ResultSpecialCode", L"");
+  EXPECT_EQ(host.codes, std::vector<int>{2820});
+
+  CLogin::DestroyInstance();
+  CLogin* again = CLogin::GetInstance();
+  ASSERT_NE(again, nullptr);
+  CLogin::DestroyInstance();
 }
 
 }  // namespace

@@ -681,7 +681,7 @@ TEST_F(LoginTest, ProxyTypes) {
     fake.ieAddress = c.browser;
     fake.iePort = L"8080";
     CLogin login(fake, fake, clock_);
-    login.SetProxy(c.type, L"h", L"80", L"u", L"p");
+    login.SetProxy(ProxyInfo{L"h", L"80", L"u", L"p", c.type});
     EXPECT_EQ(fake.Proxies(), c.proxies) << c.type;
     EXPECT_EQ(fake.Probes(), c.probes) << c.type;
   }
