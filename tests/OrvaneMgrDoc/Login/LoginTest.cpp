@@ -328,6 +328,36 @@ TEST_F(LoginTest, SuccessSequence) {
   EXPECT_TRUE(window_.WaitFor([&] { return thumbIndexRuns == 1; }));
 }
 
+// The account's lock settings are read into the current information at the manager's first
+// success only, and written back with the account row.
+TEST_F(LoginTest, LockSettingsReadAtFirstSuccess) {
+  CIniDB* stores = CIniDB::GetInstance();
+  ASSERT_NE(stores, nullptr);
+  tagAccountRow row;
+  row.ACCOUNT = row.USERNAME = kAccount;
+  ASSERT_TRUE(stores->LoginDB()->Insert(row));
+  ASSERT_TRUE(stores->LoginDB()->UpdateLock(kAccount, L"lock-word", 1205, 1));
+  EXPECT_FALSE(login_->LockSettingsLoaded());
+  SignIn();
+  AccountInfo current = login_->GetCurInfo();
+  EXPECT_TRUE(login_->LockSettingsLoaded());
+  EXPECT_EQ(current.LOCK_HOTKEY, 1205);
+  EXPECT_EQ(current.SAFE_SET, 1);
+  EXPECT_TRUE(CLoginT::LockPasswordMatches(current.LOCK_PSW, L"lock-word"));
+
+  ASSERT_TRUE(stores->LoginDB()->UpdateLock(kAccount, L"", 1203, 0));
+  SignIn();
+  current = login_->GetCurInfo();
+  EXPECT_EQ(current.LOCK_HOTKEY, 1205);
+  std::wstring lockPsw;
+  int hotKey = 0;
+  int safeSet = 0;
+  ASSERT_TRUE(stores->LoginDB()->SelectLock(kAccount, lockPsw, hotKey, safeSet));
+  EXPECT_EQ(hotKey, 1205);  // the row written after the second sign-in
+  EXPECT_TRUE(CLoginT::LockPasswordMatches(lockPsw, L"lock-word"));
+  ASSERT_TRUE(stores->LoginDB()->UpdateLock(kAccount, L"", 1203, 0));
+}
+
 // Network lost while signed in: -10003 every 2 s to the reply and to every observer with a
 // window, the token worker stops; back: -10002 once, a forced refresh, then 0 to all.
 TEST_F(LoginTest, NetworkLossAndReturnReachObservers) {
