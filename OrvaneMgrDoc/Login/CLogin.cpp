@@ -48,9 +48,11 @@ void* StampData(unsigned stamp) { return reinterpret_cast<void*>(static_cast<std
 
 unsigned StampOf(const void* data) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data)); }
 
-bool IsSmsCode(const std::wstring& code) {
-  return code.size() == 6 && std::all_of(code.begin(), code.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+bool AllDigits(const std::wstring& text) {
+  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
+
+bool IsSmsCode(const std::wstring& code) { return code.size() == 6 && AllDigits(code); }
 
 int ToInt(const std::wstring& text) {
   try {
@@ -121,8 +123,7 @@ bool CLogin::DoInitSDK() {
 std::wstring CLogin::GetAccountType(const std::wstring& account) {
   if (account.empty()) return L"";
   if (account.find(L'@') != std::wstring::npos) return L"11";
-  if (account.size() == 11 && std::all_of(account.begin(), account.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
-    return L"10";
+  if (account.size() == 11 && AllDigits(account)) return L"10";
   return L"5";
 }
 
