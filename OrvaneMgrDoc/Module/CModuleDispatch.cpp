@@ -1,17 +1,30 @@
 #include "Module/CModuleDispatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
+#include "Account/CAccountRequests.h"
+#include "Account/CDataPointSender.h"
+#include "Account/CLockSettings.h"
+#include "Account/CWebPages.h"
 #include "CmdManager/CCmdManager.h"
 #include "CmdManager/ITransferEngine.h"
 #include "DataPoint/CDataPoint.h"
+#include "Feedback/CFeedbackUploads.h"
+#include "Login/CLogin.h"
+#include "Module/CDocSession.h"
 #include "Module/IDocCache.h"
 #include "Module/IDocWindow.h"
 #include "Module/NewFolderRow.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
+#include "PlugInHost/LoginRecords.h"
+#include "PlugInHost/ProxyRecord.h"
+#include "PlugInHost/SettingsRecords.h"
+#include "Proxy/CProxySet.h"
+#include "Settings/CUserSettings.h"
 #include "server/src/disk/CatalogInfo.h"
 
 using plat::LPARAM;
@@ -37,10 +50,16 @@ plat::HWND LiveView(const ModuleParts& parts) {
   return plat::IsWindow(view) ? view : nullptr;
 }
 
+template <class T>
+T* As(std::uintptr_t value) {
+  return reinterpret_cast<T*>(value);
+}
+
+CLogin* Login(const ModuleParts& parts) { return parts.session->Login(); }
+
 // ---- Notifications
 
-// A code whose unit does not exist in this module yet: nothing is done.
-void NoUnit(ModuleParts&, int, WPARAM, LPARAM) {}
+void Nothing(ModuleParts&, int, WPARAM, LPARAM) {}
 
 void ToWindow(ModuleParts& parts, int code, WPARAM w, LPARAM l) {
   if (LiveView(parts) != nullptr) parts.window->OnNotify(code, w, l);
@@ -135,37 +154,104 @@ void TaskCount(ModuleParts& parts, int, WPARAM, LPARAM l) {
   if (parts.engine != nullptr && l != 0) *reinterpret_cast<int*>(l) = parts.engine->RefreshTaskCount();
 }
 
+void SignIn(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (CLogin* login = Login(parts)) login->DoLogin(As<const LoginRequest>(w), As<LoginReply>(l));
+}
+
+void LaterReplies(ModuleParts& parts, int, WPARAM, LPARAM l) {
+  CLogin* login = Login(parts);
+  if (login != nullptr && l != 0) login->SetReply(As<LoginReply>(l));
+}
+
+// 1051 and 1121: a job of the log-in manager's worker.
+void LoginWork(ModuleParts& parts, int code, WPARAM w, LPARAM l) {
+  if (CLogin* login = Login(parts)) login->PostWork(code, As<const void>(w), As<LoginReply>(l));
+}
+
+void DynamicPassword(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (Login(parts) != nullptr) parts.account->GetDyncPasswd(As<const AccountRequestTexts>(w), As<tagAccountReply>(l));
+}
+
+void PictureCode(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (Login(parts) != nullptr) parts.account->GetPictureCode(As<const void>(w), As<tagVerifyCodeReply>(l));
+}
+
+void AccountCode(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (Login(parts) != nullptr) parts.account->GetVerifyCode(As<const wchar_t>(w), As<tagVerifyCodeReply>(l));
+}
+
+void Register(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (Login(parts) != nullptr) parts.account->CreateUser(As<const AccountRequestTexts>(w), As<tagAccountReply>(l));
+}
+
+void ResetPassword(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (Login(parts) != nullptr) parts.account->ResetPasswd(As<const AccountRequestTexts>(w), As<tagAccountReply>(l));
+}
+
+void NoteClient(ModuleParts& parts, int, WPARAM, LPARAM l) {
+  if (Login(parts) != nullptr) parts.pages->OpenNoteClient(As<const tagAccountReply>(l));
+}
+
+void PortalPage(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  if (Login(parts) != nullptr) parts.pages->OpenPortalPage(static_cast<int>(w), static_cast<int>(l));
+}
+
+void UsagePoint(ModuleParts& parts, int, WPARAM w, LPARAM) {
+  if (w != 0 && Login(parts) != nullptr) datapointsender::CommDataPoint(*As<const UsageRecord>(w));
+}
+
+void ServiceSettings(ModuleParts&, int, WPARAM, LPARAM l) {
+  if (CUserSettings* settings = CUserSettings::GetInstance()) settings->RequestServiceSettings(As<tagSvcSettingReply>(l));
+}
+
+void ChangeSettings(ModuleParts&, int, WPARAM w, LPARAM l) {
+  if (CUserSettings* settings = CUserSettings::GetInstance())
+    settings->ApplyUserSetting(As<const tagChangedSettings>(w), As<tagSvcSettingReply>(l));
+}
+
+void RankFirst(ModuleParts&, int, WPARAM, LPARAM l) {
+  if (CUserSettings* settings = CUserSettings::GetInstance()) settings->RequestUserRankInfo(As<tagRankReply>(l));
+}
+
+void RankSecond(ModuleParts&, int, WPARAM, LPARAM l) {
+  if (CUserSettings* settings = CUserSettings::GetInstance()) settings->RequestUserRankInfo2(As<tagRankReply>(l));
+}
+
+void Feedback(ModuleParts& parts, int, WPARAM w, LPARAM) {
+  if (w != 0 && parts.feedback != nullptr) parts.feedback->StartTask(*As<const FeedbackRequest>(w));
+}
+
 // Sorted by code.
 constexpr NotifyEntry kNotifications[] = {
-    {1046, NoUnit},          // sign-in
-    {1047, NoUnit},          // dynamic password by SMS
-    {1048, NoUnit},          // picture verification code
-    {1049, NoUnit},          // account verification code
-    {1050, NoUnit},          // nothing
-    {1051, NoUnit},          // delete a remembered account
-    {1052, NoUnit},          // reply record of later sign-in events
-    {1061, NoUnit},          // register
-    {1062, NoUnit},          // reset the password
-    {1091, NoUnit},          // service settings
-    {1092, NoUnit},          // changed settings
-    {1094, NoUnit},          // level, second reply slot
+    {1046, SignIn},
+    {1047, DynamicPassword},
+    {1048, PictureCode},
+    {1049, AccountCode},
+    {1050, Nothing},
+    {1051, LoginWork},
+    {1052, LaterReplies},
+    {1061, Register},
+    {1062, ResetPassword},
+    {1091, ServiceSettings},
+    {1092, ChangeSettings},
+    {1094, RankSecond},
     {1109, ToWindow},        // automatic shut-down flag of the transfer window
     {1119, MouseWheel},
-    {1121, NoUnit},          // current account on the log-in worker
+    {1121, LoginWork},
     {1122, ToWindow},        // space status
-    {1124, NoUnit},          // note client
-    {1138, NoUnit},          // level, first reply slot
+    {1124, NoteClient},
+    {1138, RankFirst},
     {1142, ToWindow},        // open a location
     {1148, NewFolder},
     {1152, TransferShown},
     {1154, ToWindow},        // pause or start all transfers
     {1186, ItemsShared},
-    {1200, NoUnit},          // feedback upload
-    {1232, NoUnit},          // usage data point of the host
+    {1200, Feedback},
+    {1232, UsagePoint},
     {1234, ToWindow},        // open an item's local copy
     {1264, ToWindow},        // contact suggestions
     {1296, DropUpload},
-    {2816, NoUnit},          // portal page
+    {2816, PortalPage},
     {2821, ToWindow},        // open a catalogue path
     {2822, SearchView},
     {2825, FloatingWindow},
@@ -186,8 +272,6 @@ constexpr NotifyEntry kNotifications[] = {
 
 // ---- Queries
 
-int Answer1(ModuleParts&, int, WPARAM, LPARAM) { return 1; }
-int Answer0(ModuleParts&, int, WPARAM, LPARAM) { return 0; }
 
 int WindowQuery(ModuleParts& parts, int code, WPARAM w, LPARAM l) {
   if (LiveView(parts) != nullptr) parts.window->OnSync(code, w, l);
@@ -199,28 +283,83 @@ int ShowView(ModuleParts& parts, int code, WPARAM w, LPARAM l) {
   return 1;
 }
 
-// Sorted by code. Answer1 marks a code whose unit does not exist in this module yet.
+int RememberedAccounts(ModuleParts& parts, int, WPARAM, LPARAM l) {
+  if (Login(parts) != nullptr && l != 0) parts.lock->ListRememberedAccounts(As<tagAccountListRecord>(l));
+  return 1;
+}
+
+int ReleaseLogin(ModuleParts& parts, int, WPARAM, LPARAM) {
+  parts.session->SetLogin(nullptr);
+  CLogin::DestroyInstance();
+  return 1;
+}
+
+// The account and user id of the last sign-in, only when both are known.
+int ModuleValues(ModuleParts& parts, int, WPARAM w, LPARAM l) {
+  CLogin* login = Login(parts);
+  if (login == nullptr || w == 0 || l == 0) return 1;
+  const ThirdPartyAasLoginRsp rsp = login->GetLastLoginRsp();
+  if (rsp.strAccount.empty() || rsp.strUserid.empty()) return 1;
+  *As<std::wstring>(w) = rsp.strAccount;
+  *As<std::wstring>(l) = rsp.strUserid;
+  return 1;
+}
+
+int DeviceId(ModuleParts& parts, int, WPARAM w, LPARAM) {
+  CLogin* login = Login(parts);
+  if (login == nullptr || w == 0) return 1;
+  const std::wstring device = login->GetLastLoginRsp().strDeviceid;
+  if (!device.empty()) *As<std::wstring>(w) = device;
+  return 1;
+}
+
+int LocalSettings(ModuleParts&, int, WPARAM, LPARAM l) {
+  CUserSettings* settings = CUserSettings::GetInstance();
+  if (settings != nullptr && l != 0) settings->FillUserSettings(*As<tagUserSettingsRecord>(l));
+  return 1;
+}
+
+int LockSet(ModuleParts& parts, int, WPARAM, LPARAM) { return parts.lock->IsLockPasswordSet(); }
+int LockEquals(ModuleParts& parts, int, WPARAM w, LPARAM) { return parts.lock->LockPasswordEquals(As<const wchar_t>(w)); }
+int LockPassword(ModuleParts& parts, int, WPARAM w, LPARAM) { return parts.lock->SetLockPassword(As<const wchar_t>(w)); }
+int LockHotKey(ModuleParts& parts, int, WPARAM w, LPARAM) { return parts.lock->SetLockHotKey(As<const int>(w)); }
+int LockRecord(ModuleParts& parts, int, WPARAM w, LPARAM) { return parts.lock->FillLockRecord(As<tagLockRecord>(w)); }
+int LockForget(ModuleParts& parts, int, WPARAM, LPARAM) { return parts.lock->ClearRememberedPassword(); }
+int LockOption(ModuleParts& parts, int, WPARAM w, LPARAM) { return parts.lock->SetSafeSetting(As<const int>(w)); }
+int LockRestore(ModuleParts& parts, int, WPARAM, LPARAM) { return parts.lock->RestoreRememberedPassword(); }
+
+int ApplyProxy(ModuleParts&, int, WPARAM w, LPARAM) {
+  if (w != 0) CProxySet::GetInstance()->SetProxyInfo(*As<const tagProxyRecord>(w));
+  return 1;
+}
+
+int ReadProxy(ModuleParts&, int, WPARAM w, LPARAM) {
+  if (w != 0) CProxySet::GetInstance()->FillRecord(*As<tagProxyRecord>(w));
+  return 1;
+}
+
+// Sorted by code.
 constexpr SyncEntry kQueries[] = {
-    {1050, Answer1},      // remembered accounts
-    {1053, Answer1},      // release the log-in manager
-    {1054, Answer1},      // account and user id of the last sign-in
-    {1063, Answer1},      // device id of the last sign-in
-    {1090, Answer1},      // local settings
+    {1050, RememberedAccounts},
+    {1053, ReleaseLogin},
+    {1054, ModuleValues},
+    {1063, DeviceId},
+    {1090, LocalSettings},
     {1095, WindowQuery},  // current folder's path
     {1153, WindowQuery},  // transfer window's pause state
     {1219, WindowQuery},  // play a video
     {1220, WindowQuery},  // play an audio item
     {1233, ShowView},
-    {1249, Answer0},      // lock password set: no lock settings
-    {1250, Answer0},      // lock password check: no lock settings
-    {1251, Answer1},      // set the lock password
-    {1252, Answer1},      // set the lock hot key
-    {1253, Answer0},      // lock settings: not loaded
-    {1255, Answer1},      // lock: forget the remembered password
-    {1256, Answer1},      // security option
-    {1258, Answer1},      // unlock: remembered password back
-    {1259, Answer1},      // apply proxy settings
-    {1263, Answer1},      // read proxy settings
+    {1249, LockSet},
+    {1250, LockEquals},
+    {1251, LockPassword},
+    {1252, LockHotKey},
+    {1253, LockRecord},
+    {1255, LockForget},
+    {1256, LockOption},
+    {1258, LockRestore},
+    {1259, ApplyProxy},
+    {1263, ReadProxy},
     {4913, WindowQuery},  // folder-sharing dialog
 };
 

@@ -5,8 +5,12 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "DataPoint/CDataPoint.h"
 #include "Database/CIniDB.h"
+#include "DownloadPath/CDownloadPathDlg.h"
+#include "DownloadPath/CQtFolderBrowser.h"
 #include "Log/Log.h"
+#include "Login/CLogin.h"
 #include "Module/CDocViewWindow.h"
 #include "Module/COrvaneMgrDocApp.h"
 #include "Module/IDocCache.h"
@@ -15,7 +19,10 @@
 #include "Untils/Untils.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
+#include "Proxy/CProxySet.h"
+#include "Settings/CUserSettings.h"
 #include "plat/skin/SkinKit.h"
+#include "plat/ui/UiMessages.h"
 
 namespace {
 
@@ -45,19 +52,6 @@ int ConfiguredLogLevel() {
   return end == text.c_str() ? 0 : static_cast<int>(level);
 }
 
-// The signed-in user's T_CONFIG; null before sign-in.
-IConfigT* UserConfig() {
-  CIniDB* stores = CIniDB::GetInstance();
-  CUserDB* user = stores != nullptr ? stores->UserDB() : nullptr;
-  return user != nullptr ? static_cast<CConfigT*>(user) : nullptr;
-}
-
-CCmdManager::Seams CommandSeams() {
-  CCmdManager::Seams seams;
-  seams.config = UserConfig;
-  return seams;
-}
-
 void CopyText(wchar_t* buffer, const wchar_t* text) {
   std::wmemset(buffer, L'\0', kModuleTextUnits);
   std::wcsncpy(buffer, text, kModuleTextUnits - 1);
@@ -66,9 +60,19 @@ void CopyText(wchar_t* buffer, const wchar_t* text) {
 }  // namespace
 
 CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window)
-    : m_Dlg(std::move(window)), commands_(CommandSeams()) {
+    : m_Dlg(std::move(window)), commands_({}) {
+  CCmdManager::Seams& seams = commands_.Parts();
+  seams.config = [this] { return session_.UserConfig(); };
+  seams.defaultFolder = [this] { return session_.DefaultDownloadFolder(); };
   parts_.window = m_Dlg.get();
   parts_.commands = &commands_;
+  parts_.session = &session_;
+  parts_.account = &account_;
+  parts_.pages = &pages_;
+  parts_.lock = &lock_;
+  parts_.feedback = &feedback_;
+  parts_.chooseFolder = [this](plat::HWND parent, std::wstring& folder) { return ChooseFolder(parent, folder); };
+  CDataPoint::SetAccountSource([this] { return session_.Account(); });
 }
 
 CMyDocument& CMyDocument::Instance() {
@@ -90,6 +94,22 @@ bool CMyDocument::Init(IApplication* host) {
   commands_.Parts().host = host;
   m_Dlg->Attach(m_hSkin, host);
   StartLog();
+  StartUnits(host);
+  return true;
+}
+
+void CMyDocument::StartUnits(IApplication* host) {
+  session_.SetHost(host);
+  session_.SetLogin(CLogin::GetInstance(host));
+  CProxySet::GetInstance(&session_);
+  CUserSettings::GetInstance(&session_, &settingsService_);
+}
+
+bool CMyDocument::ChooseFolder(plat::HWND parent, std::wstring& folder) {
+  CQtFolderBrowser browser;
+  CDownloadPathDlg dialog(session_, browser, parent);
+  if (dialog.DoModal() != plat::ui::IDOK) return false;
+  folder = dialog.DownloadPath();
   return true;
 }
 
@@ -117,5 +137,7 @@ void CMyDocument::Stop() {
     m_Dlg->CleanPasteFiles();
     plat::SendMessage(view, plat::WM_QUIT, 0, 0);
   }
+  session_.SetLogin(nullptr);
+  CLogin::DestroyInstance();
   if (parts_.cache != nullptr) parts_.cache->CloseCache();
 }

@@ -3,8 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "Account/CAccountRequests.h"
+#include "Account/CLockSettings.h"
+#include "Account/CWebPages.h"
+#include "Account/XdgPageOpener.h"
 #include "CmdManager/CCmdManager.h"
+#include "Feedback/CFeedbackUploads.h"
+#include "Feedback/CSdkFeedbackService.h"
+#include "Module/CDocSession.h"
 #include "Module/CModuleDispatch.h"
+#include "Settings/SdkSettingsService.h"
 #include "Module/ModuleParts.h"
 #include "PlugInHost/IModule.h"
 
@@ -23,7 +31,8 @@ class CMyDocument final : public IModule {
 
   // Opens the skin beside the library ("DocSkin/OrvaneMgr.dui"); without it shows
   // "Initialize Skin failed!" and answers false, keeping nothing of host. Then starts the
-  // log "<data folder>/log/Mgr.log" at config.ini's [APP] LogLevel.
+  // log "<data folder>/log/Mgr.log" at config.ini's [APP] LogLevel and makes the log-in
+  // manager (which sets the service library up), the proxy and the settings.
   bool Init(IApplication* host) override;
   // Creates the view under parent; always 1 (a view that could not be made leaves a null
   // handle). name and title: kModuleTextUnits units each.
@@ -38,12 +47,23 @@ class CMyDocument final : public IModule {
 
  private:
   void StartLog();
+  void StartUnits(IApplication* host);
+  // The download folder dialog over parent; false when the user cancelled.
+  bool ChooseFolder(plat::HWND parent, std::wstring& folder);
 
   IApplication* m_pApp = nullptr;
   std::unique_ptr<IDocWindow> m_Dlg;
   plat::HWND m_hView = nullptr;
   plat::skin::Skin* m_hSkin = nullptr;
   CCmdManager commands_;
+  CDocSession session_;
+  XdgPageOpener pageOpener_;
+  CAccountRequests account_{session_};
+  CWebPages pages_{session_, pageOpener_};
+  CLockSettings lock_{session_};
+  SdkSettingsService settingsService_;
+  CSdkFeedbackService feedbackService_;
+  CFeedbackUploads feedback_{feedbackService_, session_};
   ModuleParts parts_;
   CModuleDispatch dispatch_{parts_};
 };

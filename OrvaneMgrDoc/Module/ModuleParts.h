@@ -5,7 +5,12 @@
 
 #include "plat/WinTypes.h"
 
+class CAccountRequests;
 class CCmdManager;
+class CDocSession;
+class CFeedbackUploads;
+class CLockSettings;
+class CWebPages;
 class IApplication;
 class IDocCache;
 class IDocWindow;
@@ -17,6 +22,11 @@ struct ModuleParts {
   IApplication* host = nullptr;  // null until Init
   IDocWindow* window = nullptr;  // the file-manager window; never null
   CCmdManager* commands = nullptr;  // never null
+  CDocSession* session = nullptr;   // never null; its log-in manager is null outside Init..Stop
+  CAccountRequests* account = nullptr;
+  CWebPages* pages = nullptr;
+  CLockSettings* lock = nullptr;
+  CFeedbackUploads* feedback = nullptr;
   IDocCache* cache = nullptr;
   ITransferEngine* engine = nullptr;
   // The download folder dialog over parent: true with the folder chosen, false when the

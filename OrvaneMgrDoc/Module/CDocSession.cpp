@@ -1,0 +1,84 @@
+#include "Module/CDocSession.h"
+
+#include "Account/NoteClientRequest.h"
+#include "DataPoint/CDataPoint.h"
+#include "Database/CIniDB.h"
+#include "Log/Log.h"
+#include "Login/CLogin.h"
+#include "Module/COrvaneMgrDocApp.h"
+#include "PlugInHost/IApplication.h"
+#include "QuorelSdk/SdkLogin.h"
+#include "QuorelSdk/SdkSetup.h"
+#include "Settings/DownloadFolder.h"
+
+namespace {
+
+constexpr int kCodeHideTrayMenu = 1108;
+
+}  // namespace
+
+AccountInfo CDocSession::CurrentLogin() {
+  CLogin* login = Login();
+  return login != nullptr ? login->GetCurInfo() : AccountInfo{};
+}
+
+bool CDocSession::LockSettingsLoaded() {
+  CLogin* login = Login();
+  return login != nullptr && login->LockSettingsLoaded();
+}
+
+void CDocSession::SetLockSettings(const std::wstring& lockPsw, int hotKey, int safeSet) {
+  if (CLogin* login = Login()) login->SetCurLock(lockPsw, hotKey, safeSet);
+}
+
+std::wstring CDocSession::Token() {
+  std::wstring token;
+  if (Login() == nullptr || getTokenByDomain(L"AAS", token) != 0) return {};
+  return token;
+}
+
+std::wstring CDocSession::AccountType(const std::wstring& account) { return CLogin::GetAccountType(account); }
+
+ILoginT* CDocSession::AccountStore() {
+  CIniDB* stores = CIniDB::GetInstance();
+  return stores != nullptr ? stores->LoginDB() : nullptr;
+}
+
+void CDocSession::RecordDataPoint(const std::wstring& code, const std::wstring& value) {
+  CDataPoint::SetDataPoint(code, value);
+}
+
+// The note client is not part of this client yet: the request is dropped.
+void CDocSession::StartNoteClient(std::unique_ptr<NoteClientRequest>) {
+  MGR_LOG(CLog::kInfo, L"CDocSession::StartNoteClient", L"no note client");
+}
+
+std::wstring CDocSession::Account() { return CurrentLogin().ACCOUNT; }
+std::wstring CDocSession::PassId() { return CurrentLogin().PASS_ID; }
+std::wstring CDocSession::UnifiedId() { return CurrentLogin().UNIFIED_ID; }
+
+IConfigT* CDocSession::UserConfig() {
+  CIniDB* stores = CIniDB::GetInstance();
+  CUserDB* user = stores != nullptr ? stores->UserDB() : nullptr;
+  return user != nullptr ? static_cast<CConfigT*>(user) : nullptr;
+}
+
+// The space status belongs to the file-manager window, which does not exist yet.
+bool CDocSession::GetSpaceStatus(SpaceStatus&) { return false; }
+
+std::wstring CDocSession::ClientVersion() {
+  const tagConfigParam* config = GetSdkConfig();
+  return config != nullptr ? config->Version : std::wstring();
+}
+
+plat::skin::Skin* CDocSession::SkinObject() { return DocApp().m_hSkin; }
+
+void CDocSession::CloseTrayMenu() {
+  if (IApplication* host = host_.load()) host->CustomMessage(kCodeHideTrayMenu, 0, 0);
+}
+
+std::wstring CDocSession::DefaultDownloadFolder() { return downloadfolder::DefaultFolder(drives_); }
+
+void CDocSession::SetProxy(const ProxyInfo& info) {
+  if (CLogin* login = Login()) login->SetProxy(info);
+}

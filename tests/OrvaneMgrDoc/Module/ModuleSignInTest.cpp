@@ -1,0 +1,103 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Database/CIniDB.h"
+#include "PlugInHost/CreateObject.h"
+#include "PlugInHost/IApplication.h"
+#include "PlugInHost/IModule.h"
+#include "PlugInHost/LockRecord.h"
+#include "PlugInHost/LoginRecords.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
+#include "plat/msg/Window.h"
+#include "service/ServiceEmulator.h"
+#include "support/UiPump.h"
+
+namespace {
+
+constexpr plat::UINT kReplyMessage = plat::WM_APP + 46;
+
+class QuietHost final : public IApplication {
+ public:
+  int Query() override { return 1; }
+  int CustomMessage(int, plat::WPARAM, plat::LPARAM) override { return 1; }
+  plat::skin::Skin* GetSkin() override { return nullptr; }
+};
+
+template <class T>
+plat::WPARAM W(T* p) {
+  return reinterpret_cast<plat::WPARAM>(p);
+}
+
+// The program folder's module, signed in by the host's code against the emulator.
+class ModuleSignInTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    void* lib = ::dlopen(plat::JoinPath(plat::ProgramDir(), "libOrvaneMgrDoc.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << ::dlerror();
+    auto create = reinterpret_cast<CreateObjectFn>(::dlsym(lib, kCreateObjectName));
+    ASSERT_NE(create, nullptr);
+    ASSERT_EQ(1, create(kModuleDoc, &module_, nullptr, nullptr));
+    window_ = plat::CreateWindow(L"Reply", L"Reply", nullptr,
+                                 [this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) -> plat::LRESULT {
+                                   if (m == kReplyMessage && w == W(&reply_)) ++posts_;
+                                   return plat::DefWindowProc(h, m, w, l);
+                                 });
+    reply_.hWnd = window_;
+    reply_.uMsg = kReplyMessage;
+  }
+  void TearDown() override { plat::DestroyWindow(window_); }
+
+  IModule* module_ = nullptr;
+  QuietHost host_;
+  plat::HWND window_ = nullptr;
+  LoginReply reply_;
+  int posts_ = 0;
+};
+
+// Notification 1046 signs the demo account in: the outcome is posted to the reply record,
+// the account row is written, query 1054 answers the account and user id, and the lock
+// codes work on the signed-in account's settings.
+TEST_F(ModuleSignInTest, SignInThroughTheModule) {
+  ASSERT_TRUE(module_->Init(&host_));
+  const std::wstring account = plat::FromUtf8(Emu().DemoAccount());
+  LoginRequest request;
+  request.strAccount = account;
+  request.strPassword = plat::FromUtf8(Emu().DemoPassword());
+  request.bRememberPassword = 1;
+  EXPECT_EQ(1, module_->Notify(1046, W(&request), static_cast<plat::LPARAM>(W(&reply_))));
+
+  CIniDB stores(plat::DataDir());
+  AccountRowMap rows;
+  ASSERT_TRUE(support::PumpUntil(
+      [&] { return posts_ > 0 && stores.LoginDB()->SelectAllByUser(rows) && rows.count(account) == 1; }, 20000))
+      << "posts " << posts_;
+  EXPECT_EQ(0, reply_.nResult);
+  EXPECT_EQ(account, rows[account].ACCOUNT);
+
+  std::wstring shownAccount;
+  std::wstring userId;
+  EXPECT_EQ(1, module_->Sync(1054, W(&shownAccount), static_cast<plat::LPARAM>(W(&userId))));
+  EXPECT_EQ(account, shownAccount);
+  EXPECT_FALSE(userId.empty());
+
+  tagLockRecord lock;
+  EXPECT_EQ(1, module_->Sync(1253, W(&lock), 0));
+  EXPECT_EQ(1, module_->Sync(1251, W(L"secret7"), 0));
+  EXPECT_EQ(1, module_->Sync(1249, 0, 0));
+  EXPECT_EQ(1, module_->Sync(1250, W(L"secret7"), 0));
+  EXPECT_EQ(0, module_->Sync(1250, W(L"other"), 0));
+  EXPECT_EQ(1, module_->Sync(1251, W(L" "), 0));
+  EXPECT_EQ(0, module_->Sync(1249, 0, 0));
+
+  module_->Stop();
+  std::wstring after = L"kept";
+  std::wstring afterUser = L"kept";
+  module_->Sync(1054, W(&after), static_cast<plat::LPARAM>(W(&afterUser)));
+  EXPECT_EQ(L"kept", after) << "no log-in manager after Stop";
+}
+
+}  // namespace
