@@ -11,6 +11,8 @@
 #include "PlugInHost/CreateObject.h"
 #include "PlugInHost/IApplication.h"
 #include "PlugInHost/IModule.h"
+#include "PlugInHost/ProxyRecord.h"
+#include "PlugInHost/SettingsRecords.h"
 #include "plat/Folders.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/Window.h"
@@ -198,6 +200,29 @@ TEST_F(ModuleHostTest, ModuleValuesUnchangedBeforeSignIn) {
   EXPECT_EQ(1, module->Sync(1054, reinterpret_cast<plat::WPARAM>(&account), reinterpret_cast<plat::LPARAM>(&user)));
   EXPECT_EQ(L"keep-account", account);
   EXPECT_EQ(L"keep-user", user);
+}
+
+// Query 1259 applies the proxy settings and query 1263 reads them back; query 1090 fills
+// the host's settings record from the local settings (the default download folder before
+// any sign-in).
+TEST_F(ModuleHostTest, ProxyAndSettingsQueries) {
+  IModule* module = Started();
+  tagProxyRecord applied;
+  applied.nType = 1;
+  applied.proxies[1] = ProxyInfo{L"127.0.0.1", L"3128", L"user", L"pw", 1};
+  EXPECT_EQ(1, module->Sync(1259, reinterpret_cast<plat::WPARAM>(&applied), 0));
+  tagProxyRecord read;
+  EXPECT_EQ(1, module->Sync(1263, reinterpret_cast<plat::WPARAM>(&read), 0));
+  EXPECT_EQ(1, read.nType);
+  EXPECT_EQ(L"127.0.0.1", read.proxies[1].strProxy);
+  EXPECT_EQ(L"3128", read.proxies[1].strPort);
+  EXPECT_EQ(L"pw", read.proxies[1].strPassword);
+  EXPECT_EQ(1, module->Sync(1259, 0, 0));
+  EXPECT_EQ(1, module->Sync(1263, 0, 0));
+
+  tagUserSettingsRecord settings;
+  EXPECT_EQ(1, module->Sync(1090, 0, reinterpret_cast<plat::LPARAM>(&settings)));
+  EXPECT_FALSE(settings.downloadPath.empty());
 }
 
 // Stop lets the view go and CanQuit answers true from then on.

@@ -93,6 +93,21 @@ TEST_F(ModuleSignInTest, SignInThroughTheModule) {
   EXPECT_EQ(1, module_->Sync(1251, W(L" "), 0));
   EXPECT_EQ(0, module_->Sync(1249, 0, 0));
 
+  // With the user store open: 4908 stores a folder to use always, 4907 and 4981 answer it.
+  const std::wstring folder = plat::FromUtf8(ServiceEnvironment::Home().File("下载"));
+  const int always = 1;
+  EXPECT_EQ(1, module_->Notify(4908, W(&always), static_cast<plat::LPARAM>(W(&folder))));
+  int flag = 0;
+  std::wstring stored;
+  EXPECT_EQ(1, module_->Notify(4907, W(&flag), static_cast<plat::LPARAM>(W(&stored))));
+  EXPECT_EQ(1, flag);
+  EXPECT_EQ(folder, stored);
+  int chosen = 0;
+  std::wstring target;
+  EXPECT_EQ(1, module_->Notify(4981, W(&chosen), static_cast<plat::LPARAM>(W(&target))));
+  EXPECT_EQ(1, chosen);
+  EXPECT_EQ(folder, target);
+
   module_->Stop();
   std::wstring after = L"kept";
   std::wstring afterUser = L"kept";
