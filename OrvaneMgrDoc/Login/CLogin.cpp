@@ -95,12 +95,12 @@ CLogin::CLogin(ILoginService& service, ITokenService& tokenService, plat::Clock&
   g_answerTarget = this;
 }
 
-CLogin::~CLogin() {
-  {
-    std::lock_guard hold(g_answerLock);
-    if (g_answerTarget == this) g_answerTarget = nullptr;
-  }
-  ReleaseResource();
+CLogin::~CLogin() { ReleaseResource(); }
+
+// Waits for an answer in progress; later answers no longer reach this manager.
+void CLogin::DetachAnswers() {
+  std::lock_guard hold(g_answerLock);
+  if (g_answerTarget == this) g_answerTarget = nullptr;
 }
 
 std::wstring CLogin::GetUserDir() {

@@ -109,8 +109,9 @@ class CLogin final : private ITokenListener {
   void AddObserver(LoginReply* reply);
   // Posts code to the reply record and to every observer.
   void NotifyAll(int code);
-  // Stops the worker, the token worker and the web-pull completion, each waited for at
-  // most kReleaseWaitMs; false when one did not end. Idempotent.
+  // Stops taking the service's answers, then stops the web-pull completion, the worker and
+  // the token worker, each waited for at most kReleaseWaitMs; false when one did not end.
+  // Idempotent.
   bool ReleaseResource();
 
   // Applies a proxy description to the service library and the network tracker's probe
@@ -190,6 +191,7 @@ class CLogin final : private ITokenListener {
   void OnTokenResult(int code) override { NotifyAll(code); }
 
   unsigned NextStamp();
+  void DetachAnswers();
 
   ILoginService& m_service;
   plat::Clock& m_clock;

@@ -6,6 +6,7 @@
 
 void CLogin::PostWork(int type, const void* param, LoginReply* reply) {
   if (m_released) return;
+  bool running;
   {
     std::lock_guard hold(m_queueMutex);
     if (type != kWake) {
@@ -15,9 +16,10 @@ void CLogin::PostWork(int type, const void* param, LoginReply* reply) {
       if (type == kDeleteAccount && param != nullptr) item->account = *static_cast<const DeleteAccountRecord*>(param);
       m_Queue.push_back(std::move(item));
     }
-    if (!m_workerStarted) StartWorker();
+    running = m_workerStarted;
+    if (!running) StartWorker();  // its first pass serves this wake
   }
-  m_hWorkEvent.Set();
+  if (running) m_hWorkEvent.Set();
 }
 
 // Under the queue lock.
@@ -49,12 +51,11 @@ void CLogin::PostToObservers(int code, const wchar_t* noWindowLog) {
 }
 
 void CLogin::WorkThread(plat::StopSignal& stop) {
-  for (;;) {
-    const plat::DWORD wait = m_clock.WaitAny({&m_hWorkEvent, &stop.StopEvent()}, kCheckMs);
-    if (stop.Requested()) break;
-    if (wait != plat::WAIT_OBJECT_0 && wait != plat::WAIT_TIMEOUT) continue;
-    Supervise();
+  plat::DWORD wait = plat::WAIT_OBJECT_0;  // started by a wake: its pass comes first
+  while (!stop.Requested()) {
+    if (wait == plat::WAIT_OBJECT_0 || wait == plat::WAIT_TIMEOUT) Supervise();
     if (wait == plat::WAIT_OBJECT_0) RunQueue(stop);
+    wait = m_clock.WaitAny({&m_hWorkEvent, &stop.StopEvent()}, kCheckMs);
   }
 }
 
@@ -180,6 +181,7 @@ void CLogin::NetChecker() {
 }
 
 bool CLogin::ReleaseResource() {
+  DetachAnswers();
   m_released = true;
   bool ended = m_webPull.Join(kReleaseWaitMs);
   m_worker.RequestStop();
@@ -187,7 +189,7 @@ bool CLogin::ReleaseResource() {
     LOGIN_LOG(L"CLogin::ReleaseResource", L"正在等待--登陆线程安全退出!......");
     ended = false;
   }
-  ended = m_token.StopAndWait(kReleaseWaitMs) && ended;
+  ended = m_token.Close(kReleaseWaitMs) && ended;
   {
     std::lock_guard hold(m_queueMutex);
     if (m_workerStarted) m_service.UntrackNetwork();

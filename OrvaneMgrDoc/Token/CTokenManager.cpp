@@ -36,6 +36,7 @@ void CTokenManager::SetInterval(int seconds) {
 
 bool CTokenManager::Start(bool force) {
   std::lock_guard hold(m_lock);
+  if (m_closed) return false;
   m_run = true;
   ++m_generation;
   m_force = force;
@@ -56,8 +57,13 @@ void CTokenManager::Stop() {
   m_wake.Set();
 }
 
-bool CTokenManager::StopAndWait(plat::DWORD ms) {
-  Stop();
+bool CTokenManager::Close(plat::DWORD ms) {
+  {
+    std::lock_guard hold(m_lock);
+    m_closed = true;  // no Start touches the thread from now on
+    m_run = false;
+    m_wake.Set();
+  }
   m_thread.RequestStop();
   return m_thread.Join(ms);
 }

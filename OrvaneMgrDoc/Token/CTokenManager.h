@@ -18,7 +18,7 @@
 //
 // At most one worker runs: Start while it runs hands it the new force flag and wakes it;
 // Stop lets it end at once (it never sleeps past a stop). Start, Stop and SetInterval: any
-// thread. The service and the listener must outlive the manager; the destructor stops the
+// thread; Close: the owner, once its own callers of Start have stopped or may only fail. The service and the listener must outlive the manager; the destructor stops the
 // worker and waits for it (a refresh in progress is bounded by the service's time-outs).
 class CTokenManager {
  public:
@@ -42,12 +42,13 @@ class CTokenManager {
   int Interval() const { return m_interval.load(); }
 
   // Lets the worker run (starting it when it does not), with force asking for a refresh at
-  // its next check. False only when no thread could be had.
+  // its next check. False when no thread could be had or after Close.
   bool Start(bool force);
   // The worker ends at its next check, which comes at once.
   void Stop();
-  // Stop, then waits up to ms (real time) for the worker to end; true when it has.
-  bool StopAndWait(plat::DWORD ms);
+  // Stops the worker for good (later Starts are refused) and waits up to ms (real time) for
+  // it to end; true when it has.
+  bool Close(plat::DWORD ms);
   bool Running() const;
   bool ForcePending() const { return m_force.load(); }
 
@@ -75,9 +76,10 @@ class CTokenManager {
   std::atomic<plat::DWORD> m_lastRefresh{0};  // tick of the clock
   std::atomic<bool> m_force{false};
 
-  mutable std::mutex m_lock;  // the three below; held while a worker is started, never around a refresh
+  mutable std::mutex m_lock;  // the four below; held while a worker is started, never around a refresh
   bool m_run = false;
   bool m_running = false;
+  bool m_closed = false;
   unsigned m_generation = 0;  // grows with each Start
 
   plat::Event m_wake;  // auto-reset: Start and Stop wake the worker

@@ -433,7 +433,8 @@ TEST_F(LoginTest, AnswersDuringReconnection) {
     ASSERT_TRUE(clock.AwaitWaits(1));
     fake.Answer(0, 0, SuccessAnswer(kAccount));
     ASSERT_TRUE(window.WaitForPosts(reply, 1));
-    ASSERT_TRUE(login.TokenManager().StopAndWait(10000));
+    login.TokenManager().Stop();
+    ASSERT_TRUE(window.WaitFor([&] { return !login.TokenManager().Running(); }));
     ASSERT_TRUE(window.WaitFor([&] { return jobs == 1 && clock.Waiting() == 1; }));  // idle after job 1261
     fake.networkUp = false;
     clock.Advance(2000);

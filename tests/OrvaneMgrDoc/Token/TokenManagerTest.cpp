@@ -183,8 +183,8 @@ TEST_F(TokenManagerTest, StopEndsSleepingWorker) {
   tokens_.SetInterval(3300);
   ASSERT_TRUE(tokens_.Start(false));
   ASSERT_TRUE(clock_.AwaitWaits(1));
-  EXPECT_TRUE(tokens_.StopAndWait(10000));
-  EXPECT_FALSE(tokens_.Running());
+  tokens_.Stop();
+  EXPECT_TRUE(AwaitEnded(tokens_));
   EXPECT_EQ(fake_.Refreshes(), 0);
 }
 
@@ -198,10 +198,14 @@ TEST_F(TokenManagerTest, StartWhileRunningHandsOverTheForce) {
   ASSERT_TRUE(clock_.AwaitWaits(2));
   EXPECT_EQ(fake_.Refreshes(), 1);
   EXPECT_EQ(fake_.Codes(), std::vector<int>{0});
-  // Stopped and started again, the worker comes back.
-  ASSERT_TRUE(tokens_.StopAndWait(10000));
+  // Stopped and started again, the worker comes back; closed, it does not.
+  tokens_.Stop();
+  ASSERT_TRUE(AwaitEnded(tokens_));
   ASSERT_TRUE(tokens_.Start(true));
   ASSERT_TRUE(fake_.AwaitCodes(2));
+  EXPECT_TRUE(tokens_.Close(10000));
+  EXPECT_FALSE(tokens_.Start(true));
+  EXPECT_FALSE(tokens_.Running());
 }
 
 }  // namespace
