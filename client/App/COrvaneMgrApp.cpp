@@ -8,6 +8,7 @@
 #include "Log/Log.h"
 #include "Menu/MenuCreator.h"
 #include "PlugInHost/IModule.h"
+#include "PlugInHost/LoginRecords.h"
 #include "PlugInHost/ModuleCodes.h"
 #include "plat/Folders.h"
 #include "plat/Ini.h"
@@ -31,12 +32,8 @@ constexpr plat::DWORD kSetupRestartEnd = 0;
 
 plat::Clock& ClockOf(const AppEnv& env) { return env.clock != nullptr ? *env.clock : plat::ProcessClock(); }
 
-// The module's reply target for the re-log-in results; the module keeps its address.
-struct ReLoginTarget {
-  plat::HWND window = nullptr;
-  int message = modcode::kRegisterRelogin;
-};
-ReLoginTarget g_reLoginTarget;
+// The module's reply record for the re-log-in results; the module keeps its address.
+LoginReply g_reLoginTarget;
 
 }  // namespace
 
@@ -243,7 +240,8 @@ bool COrvaneMgrApp::CreateMainWindow() {
   MGR_LOG(CLog::kInfo, kInit, L"创建Dravik主界面到显示耗时：%d", static_cast<int>(clock_.TickCount() - t));
   MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 12");
   if (IModule* doc = host_.Module(kSlotDoc)) {
-    g_reLoginTarget.window = mainHwnd_;
+    g_reLoginTarget.hWnd = mainHwnd_;
+    g_reLoginTarget.uMsg = modcode::kRegisterRelogin;
     doc->Notify(modcode::kRegisterRelogin, 0, reinterpret_cast<plat::LPARAM>(&g_reLoginTarget));
   }
   return true;

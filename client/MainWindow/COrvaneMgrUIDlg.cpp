@@ -100,14 +100,12 @@ void COrvaneMgrUIDlg::RegisterWithModule() {
   const plat::HWND hwnd = GetSafeHwnd();
   IModule* doc = host_.Module(kSlotDoc);
   settings_ = SettingsRecord{};
-  settings_.window = hwnd;
-  settings_.message = mainmsg::kSettings;
   if (doc != nullptr) doc->Sync(mainmsg::kSettings, 0, reinterpret_cast<LPARAM>(&settings_));
   UpdateUserLevelUI(settings_.userLevel);
-  host_.SetFloatingFlag(settings_.floatingWindow);
+  host_.SetFloatingFlag(settings_.showSuspension != 0);
   if (doc == nullptr) return;
-  account_.window = space_.window = level_.window = hwnd;
-  account_.message = mainmsg::kAccount;
+  account_.hWnd = space_.window = level_.window = hwnd;
+  account_.uMsg = mainmsg::kAccount;
   space_.message = mainmsg::kSpace;
   level_.message = mainmsg::kLevel;
   doc->Notify(mainmsg::kAccount, 0, reinterpret_cast<LPARAM>(&account_));

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "PlugInHost/LoginRecords.h"
+#include "PlugInHost/SettingsRecords.h"
 #include "plat/msg/Messages.h"
 
 // Records the main window hands to the file-manager module with its requests. A reply record
@@ -15,27 +17,17 @@ struct ReplyRecord {
   plat::UINT message = 0;
 };
 
-// 1052: every later re-log-in result; code: 0 logged in, -10002 logging in, -10003 network
-// down, other values failure codes.
-struct ReloginRecord : ReplyRecord {};
+// 1052: every later re-log-in result; nResult: 0 logged in, -10002 logging in, -10003
+// network down, other values failure codes. The file-manager module's reply record.
+using ReloginRecord = LoginReply;
 
-// 1090 (query, filled during the call).
-struct SettingsRecord : ReplyRecord {
-  std::wstring passId;
-  std::wstring unifiedId;
-  std::wstring account;
-  std::wstring downloadFolder;
-  bool autoRun = false;
-  bool floatingWindow = false;
-  bool transferTips = false;
-  bool photoBackup = false;
-  std::int32_t userLevel = -1;  // -1 until the module fills it
-  std::wstring usedSpace;
-  std::wstring totalSpace;
-};
+// 1090 (query, filled during the call): the file-manager module's settings record.
+using SettingsRecord = tagUserSettingsRecord;
 
 // 1121: the account's two display texts; flag 0 shows the second.
-struct AccountRecord : ReplyRecord {
+// The module answers into the log-in reply it starts with (strTicket the account, strAccount
+// the PASS_ID); the display texts stay the window's own.
+struct AccountRecord : LoginReply {
   std::wstring first;
   std::wstring second;
   std::int32_t flag = 0;

@@ -32,8 +32,8 @@ const Record* RecordOf(WPARAM w) {
 LRESULT COrvaneMgrUIDlg::OnRelogin(WPARAM w, LPARAM) {
   const auto* record = RecordOf<ReloginRecord>(w);
   if (record == nullptr) return 0;
-  MGR_LOG(CLog::kInfo, L"COrvaneMgrUIDlg::OnRelogin", L"托盘图标状态改变, code:%d", record->code);
-  DealReloginResult(record->code);
+  MGR_LOG(CLog::kInfo, L"COrvaneMgrUIDlg::OnRelogin", L"托盘图标状态改变, code:%d", record->nResult);
+  DealReloginResult(record->nResult);
   return 0;
 }
 

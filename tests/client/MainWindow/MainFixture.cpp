@@ -27,7 +27,7 @@ int FakeModule::Sync(int code, plat::WPARAM w, plat::LPARAM l) {
   if (code == mainmsg::kSettings && l != 0) {
     auto* settings = reinterpret_cast<SettingsRecord*>(l);
     settings->userLevel = settingsLevel;
-    settings->floatingWindow = settingsFloating;
+    settings->showSuspension = settingsFloating ? 1 : 0;
   }
   return 1;
 }

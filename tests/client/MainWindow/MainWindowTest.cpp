@@ -79,6 +79,13 @@ TEST_F(MainWindowTest, RegistersWithLoadedModule) {
     const ModuleCall& call = host_.doc.calls[i];
     EXPECT_EQ(call.code, expected[i]);
     EXPECT_EQ(call.sync, i == 0);
+    if (expected[i] == 1090) continue;  // a query: the record is filled during the call
+    if (expected[i] == 1121) {
+      const auto* reply = reinterpret_cast<const LoginReply*>(call.l);
+      EXPECT_EQ(reply->hWnd, Hwnd());
+      EXPECT_EQ(static_cast<int>(reply->uMsg), expected[i]);
+      continue;
+    }
     const auto* reply = reinterpret_cast<const ReplyRecord*>(call.l);
     EXPECT_EQ(reply->window, Hwnd());
     EXPECT_EQ(static_cast<int>(reply->message), expected[i]);
@@ -217,7 +224,7 @@ TEST_F(MainWindowTest, ReloginResults) {
     SCOPED_TRACE(c.code);
     host_.restarts.clear();
     ReloginRecord record;
-    record.code = c.code;
+    record.nResult = c.code;
     Send(mainmsg::kRelogin, reinterpret_cast<plat::WPARAM>(&record));
     EXPECT_EQ(host_.trayState, c.tray);
     EXPECT_EQ(host_.networkLost, c.networkLost);
