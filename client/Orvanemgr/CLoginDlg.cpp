@@ -3,8 +3,10 @@
 #include "App/COrvaneMgrApp.h"
 #include "ErrorText/ErrorText.h"
 #include "Log/Log.h"
+#include "PlugInHost/CPlugInHost.h"
+#include "PlugInHost/IModule.h"
+#include "PlugInHost/LoginRecords.h"
 #include "QuorelSdk/SdkLogin.h"
-#include "QuorelSdk/SdkSetup.h"
 #include "SkinKit/DuiAccessors.h"
 #include "SkinKit/DuiHelpers.h"
 #include "Untils/UserRegistry.h"
@@ -27,9 +29,21 @@ plat::NamedMutex& LoginSuccMutex() {
   return mutex;
 }
 
-std::wstring SdkVersionText() {
-  const tagConfigParam* config = GetSdkConfig();
-  return config == nullptr ? std::wstring() : config->Version;
+// Where the module posts the sign-in's outcome.
+constexpr plat::UINT kMsgSignInReply = 1046;
+constexpr int kCodeSignIn = 1046;
+constexpr int kCodeModuleValues = 1054;
+constexpr int kCodeDeviceId = 1063;
+
+// The module keeps the record's address until it answers.
+LoginReply& Reply() {
+  static LoginReply reply;
+  return reply;
+}
+
+template <class T>
+plat::WPARAM Param(T* p) {
+  return reinterpret_cast<plat::WPARAM>(p);
 }
 
 }  // namespace
@@ -64,6 +78,10 @@ plat::LRESULT CLoginDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, pla
     auto* control = reinterpret_cast<CtrlBase*>(wParam);
     if (control != nullptr && control == Control(L"LoginBtn")) SignIn();
     if (control != nullptr && control == Control(L"CloseBtn")) OnCancel();
+    return 0;
+  }
+  if (message == kMsgSignInReply && wParam == Param(&Reply())) {
+    OnSignInReply();
     return 0;
   }
   if (message == WM_DUI_EDITCHANGE && lParam == kEditEnter) {
@@ -104,26 +122,37 @@ void CLoginDlg::ShowError(const std::wstring& text) {
 void CLoginDlg::SignIn() {
   CtrlBase* accountEdit = Control(L"AccountEdit");
   CtrlBase* passwordEdit = Control(L"PasswordEdit");
-  if (accountEdit == nullptr || passwordEdit == nullptr) return;
-  ThirdPartyAasLoginPara para;
-  para.strAccount = DuiGetControlEditText(accountEdit);
-  para.strPassword = DuiGetControlEditText(passwordEdit);
-  if (para.strAccount.empty() || para.strPassword.empty()) return ShowError(L"请输入帐号和密码。");
-  para.strPintype = L"9";
-  para.strClientVersion = SdkVersionText();
+  if (awaiting_ || accountEdit == nullptr || passwordEdit == nullptr) return;
+  LoginRequest request;
+  request.strAccount = DuiGetControlEditText(accountEdit);
+  request.strPassword = DuiGetControlEditText(passwordEdit);
+  if (request.strAccount.empty() || request.strPassword.empty()) return ShowError(L"请输入帐号和密码。");
+  IModule* doc = app_.Host().Module(kSlotDoc);
+  if (doc == nullptr) return ShowError(L"登录失败，请稍后重试。");
   ShowError(L"");
-  ThirdPartyAasLoginRsp rsp;
-  const int result = thirdlogin(para, rsp, nullptr, nullptr);
+  Reply() = LoginReply{};
+  Reply().hWnd = GetSafeHwnd();
+  Reply().uMsg = kMsgSignInReply;
+  awaiting_ = true;
+  doc->Notify(kCodeSignIn, Param(&request), static_cast<plat::LPARAM>(Param(&Reply())));
+}
+
+void CLoginDlg::OnSignInReply() {
+  awaiting_ = false;
+  const int result = Reply().nResult;
   MGR_LOG(CLog::kInfo, L"CLoginDlg::SignIn", L"sign-in result %d", result);
   if (result != 0) {
     const std::wstring text = GetLoginErrorText(result);
     return ShowError(text.empty() ? L"登录失败，请稍后重试。" : text);
   }
   LoginInfo info;
-  info.account = rsp.strAccount.empty() ? para.strAccount : rsp.strAccount;
-  info.userId = rsp.strUserid;
-  info.token = rsp.strToken;
-  info.deviceId = rsp.strDeviceid;
+  IModule* doc = app_.Host().Module(kSlotDoc);
+  if (doc != nullptr) {
+    doc->Sync(kCodeModuleValues, Param(&info.account), static_cast<plat::LPARAM>(Param(&info.userId)));
+    doc->Sync(kCodeDeviceId, Param(&info.deviceId), 0);
+  }
+  if (info.account.empty()) info.account = Reply().strAccount;
+  getTokenByDomain(L"AAS", info.token);
   app_.SetLoginInfo(info);
   WriteRegString(L"SOFTWARE\\Veltrane\\Orvanemgr", L"LastAccount", info.account);
   if (!LoginSuccMutex().IsOpen()) LoginSuccMutex().Create("$$$ORVANEMGR_LOGINSUCC_FLAG", true);

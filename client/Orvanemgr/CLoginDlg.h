@@ -9,11 +9,13 @@
 class COrvaneMgrApp;
 
 // The log-in dialog as far as the program needs one to be used: the skin's form "LoginDUI"
-// with account and password; the sign-in goes through the flat API's encrypted log-in. A
-// successful sign-in copies the result into the application, writes "LastAccount", creates
+// with account and password; the sign-in is the file-manager module's (notification 1046),
+// which posts its outcome to the dialog (the reply record's address as w). A successful
+// sign-in copies the result into the application, writes "LastAccount", creates
 // "$$$ORVANEMGR_LOGINSUCC_FLAG" owned, marks the application logged in and ends the modal
-// run with OK. The sign-in runs on the GUI thread and waits for its reply. GUI thread only;
-// the application outlives the dialog.
+// run with OK. The GUI thread never waits for the answer; while one is awaited the form
+// starts no other sign-in. GUI thread only; the application outlives the dialog. The reply
+// record lives as long as the process: an answer after the dialog is gone is dropped.
 class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog {
  public:
   explicit CLoginDlg(COrvaneMgrApp& app);
@@ -35,12 +37,17 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog {
   int OnCreate(plat::ui::CREATESTRUCT* cs) override;
   plat::BOOL OnInitDialog() override;
   void OnDestroy() override;
+  // Enter signs in; the dialog ends only with the sign-in's success.
+  void OnOK() override { SignIn(); }
 
  private:
   void ShowError(const std::wstring& text);
+  // The module's answer to the sign-in in the reply record.
+  void OnSignInReply();
   plat::skin::CtrlBase* Control(const wchar_t* name) const;
 
   COrvaneMgrApp& app_;
   plat::skin::IUIFormObj* form_ = nullptr;
   int reLoginCode_ = 0;
+  bool awaiting_ = false;
 };

@@ -1,6 +1,6 @@
-// The program Orvanemgr on a real X display (Xvfb, no window manager) against the emulator:
-// log-in typed with xdotool, the main window, a second start that hands over and ends, and
-// the quit from the tray menu.
+// The program Orvanemgr with its file-manager module on a real X display (Xvfb, no window
+// manager) against the emulator: log-in typed with xdotool and signed in by the module, the
+// main window, a second start that hands over and ends, and the quit from the tray menu.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -92,10 +92,10 @@ class DisplayRunTest : public ::testing::Test {
   // The program, its file-manager module and the data it reads, in a folder of its own.
   void MakeProgramFolder() {
     const std::string bin = plat::ProgramDir();
-    for (const char* entry : {"Cert", "MsgBox", "UISkin", "sdkconfig.ini", "ChineseWord.dat"})
+    for (const char* entry : {"Cert", "MsgBox", "UISkin", "DocSkin", "sdkconfig.ini", "ChineseWord.dat"})
       fs::create_symlink(plat::JoinPath(bin, entry), program_.File(entry));
     fs::copy_file(plat::JoinPath(bin, "Orvanemgr"), program_.File("Orvanemgr"));
-    fs::copy_file(plat::JoinPath(bin, "app_fakes/libOrvaneMgrDoc.so"), program_.File("libOrvaneMgrDoc.so"));
+    fs::copy_file(plat::JoinPath(bin, "libOrvaneMgrDoc.so"), program_.File("libOrvaneMgrDoc.so"));
   }
 
   pid_t StartClient() {
@@ -177,6 +177,20 @@ class DisplayRunTest : public ::testing::Test {
     return {};
   }
 
+  // The accounts of account.db, one a line, read with the sqlite3 program once there is one
+  // (at most 30 s).
+  std::string AccountRows() {
+    const std::string out = scratch_.File("rows.txt");
+    for (int i = 0; i < 300; ++i) {
+      if (support::RunTool({"sqlite3", home_.File("data/account.db"), "SELECT ACCOUNT FROM T_ACCOUNT;"}, out)) {
+        const std::string rows = support::ReadFile(out);
+        if (!rows.empty()) return rows;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+
   void ClickAt(int x, int y) { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
 
   void Screenshot(const std::string& name) {
@@ -229,6 +243,9 @@ TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
   EXPECT_TRUE(plat::IsProcessAlive(client));
   main = WaitForWindow("Tessaly管家", 900);
   ASSERT_FALSE(main.empty()) << "the hand-over did not show the main window";
+
+  // The module's sign-in wrote the account's row.
+  EXPECT_EQ(AccountRows(), emulator_->DemoAccount() + "\n");
 
   // The main window's menu button opens the tray menu; its last row is "退出".
   const std::set<std::string> before = VisibleWindows();
