@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "PlugInHost/AccountRecords.h"
 #include "PlugInHost/LoginRecords.h"
 #include "PlugInHost/SettingsRecords.h"
 #include "plat/msg/Messages.h"
@@ -48,5 +49,5 @@ struct LevelRecord : ReplyRecord {
   std::int32_t Level() const { return values[1]; }
 };
 
-// 1124: the note page, opened for the window.
-struct NoteRequest : ReplyRecord {};
+// 1124: the note page, opened for the window; the file-manager module's account reply.
+using NoteRequest = tagAccountReply;

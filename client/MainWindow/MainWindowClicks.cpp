@@ -139,8 +139,8 @@ void COrvaneMgrUIDlg::NoteClicked() {
   IModule* doc = host_.Module(kSlotDoc);
   if (doc == nullptr) return;
   note_ = NoteRequest{};
-  note_.window = GetSafeHwnd();
-  note_.message = mainmsg::kNote;
+  note_.hWnd = GetSafeHwnd();
+  note_.uMsg = mainmsg::kNote;
   doc->Notify(mainmsg::kNote, 0, reinterpret_cast<LPARAM>(&note_));
 }
 

@@ -114,7 +114,7 @@ TEST_F(PagesTest, FunctionButtonCodes) {
   Click(L"NoteBtn");
   ASSERT_EQ(host_.doc.calls.size(), 1u);
   EXPECT_EQ(host_.doc.calls[0].code, 1124);
-  EXPECT_EQ(reinterpret_cast<const NoteRequest*>(host_.doc.calls[0].l)->window, Hwnd());
+  EXPECT_EQ(reinterpret_cast<const NoteRequest*>(host_.doc.calls[0].l)->hWnd, Hwnd());
   // The public links: the file page, then 1185 to its view.
   Click(L"FunctionRadio");
   Click(L"LinkFileBtn");
