@@ -70,12 +70,14 @@ TEST_F(ModuleSignInTest, SignInThroughTheModule) {
   request.bRememberPassword = 1;
   EXPECT_EQ(1, module_->Notify(1046, W(&request), static_cast<plat::LPARAM>(W(&reply_))));
 
+  ASSERT_TRUE(support::PumpUntil([&] { return posts_ > 0; }, 30000))
+      << "no answer posted; sign-in requests sent: " << Requests("/fernix/thirdlogin.do").size();
+  ASSERT_EQ(0, reply_.nResult) << plat::ToUtf8(reply_.strText);
   CIniDB stores(plat::DataDir());
   AccountRowMap rows;
-  ASSERT_TRUE(support::PumpUntil(
-      [&] { return posts_ > 0 && stores.LoginDB()->SelectAllByUser(rows) && rows.count(account) == 1; }, 20000))
-      << "posts " << posts_;
-  EXPECT_EQ(0, reply_.nResult);
+  ASSERT_TRUE(support::PumpUntil([&] { return stores.LoginDB()->SelectAllByUser(rows) && rows.count(account) == 1; },
+                                 10000))
+      << "no account row";
   EXPECT_EQ(account, rows[account].ACCOUNT);
 
   std::wstring shownAccount;
