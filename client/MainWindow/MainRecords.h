@@ -26,12 +26,12 @@ using ReloginRecord = LoginReply;
 using SettingsRecord = tagUserSettingsRecord;
 
 // 1121: the account's two display texts; flag 0 shows the second.
-// The module answers into the log-in reply it starts with (strTicket the account, strAccount
-// the PASS_ID); the display texts stay the window's own.
+// The file-manager module's log-in reply: its second and third strings after the message
+// (strTicket, strAccount) are the two display texts, the account and the PASS_ID.
 struct AccountRecord : LoginReply {
-  std::wstring first;
-  std::wstring second;
   std::int32_t flag = 0;
+  const std::wstring& First() const { return strTicket; }
+  const std::wstring& Second() const { return strAccount; }
 };
 
 // 1122: the space figures.

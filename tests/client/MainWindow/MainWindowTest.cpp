@@ -195,8 +195,8 @@ TEST_F(MainWindowTest, RssCounterWaitsForBadge) {
 TEST_F(MainWindowTest, AccountAndSpace) {
   Create();
   AccountRecord account;
-  account.first = L"小明";
-  account.second = L"138****0000";
+  account.strTicket = L"小明";
+  account.strAccount = L"138****0000";
   Send(mainmsg::kAccount, reinterpret_cast<plat::WPARAM>(&account));
   EXPECT_EQ(Face().Text(L"AccountStatic"), L"138****0000");
   account.flag = 1;

@@ -211,7 +211,7 @@ TEST_F(PagesTest, Screenshots) {
   Create();
   plat::ui::ShowWindow(Hwnd(), plat::ui::SW_SHOW);
   AccountRecord account;
-  account.second = L"138****0000";
+  account.strAccount = L"138****0000";
   Send(mainmsg::kAccount, reinterpret_cast<plat::WPARAM>(&account));
   SpaceRecord space;
   space.usedText = L"3.2G";
