@@ -5,6 +5,7 @@
 
 #include "Database/CIniDB.h"
 #include "PlugInHost/CreateObject.h"
+#include "PlugInHost/FeedbackRecord.h"
 #include "PlugInHost/IApplication.h"
 #include "PlugInHost/IModule.h"
 #include "PlugInHost/LockRecord.h"
@@ -109,6 +110,12 @@ TEST_F(ModuleSignInTest, SignInThroughTheModule) {
   EXPECT_EQ(1, module_->Notify(4981, W(&chosen), static_cast<plat::LPARAM>(W(&target))));
   EXPECT_EQ(1, chosen);
   EXPECT_EQ(folder, target);
+
+  // 1200 starts a feedback task whose feedback reaches the service.
+  const FeedbackRequest feedback{L"模块转交的意见反馈内容", 0, 0};
+  EXPECT_EQ(1, module_->Notify(1200, W(&feedback), 0));
+  EXPECT_TRUE(support::PumpUntil(
+      [] { return Hook("feedback").find(plat::ToUtf8(L"模块转交的意见反馈内容")) != std::string::npos; }, 30000));
 
   module_->Stop();
   std::wstring after = L"kept";
