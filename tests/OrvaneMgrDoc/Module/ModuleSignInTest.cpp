@@ -1,15 +1,18 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "Database/CIniDB.h"
+#include "PlugInHost/AccountRecords.h"
 #include "PlugInHost/CreateObject.h"
 #include "PlugInHost/FeedbackRecord.h"
 #include "PlugInHost/IApplication.h"
 #include "PlugInHost/IModule.h"
 #include "PlugInHost/LockRecord.h"
 #include "PlugInHost/LoginRecords.h"
+#include "PlugInHost/SettingsRecords.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/Window.h"
@@ -45,6 +48,7 @@ class ModuleSignInTest : public ServiceTest {
     window_ = plat::CreateWindow(L"Reply", L"Reply", nullptr,
                                  [this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) -> plat::LRESULT {
                                    if (m == kReplyMessage && w == W(&reply_)) ++posts_;
+                                   if (m == kReplyMessage) posted_.insert(w);
                                    return plat::DefWindowProc(h, m, w, l);
                                  });
     reply_.hWnd = window_;
@@ -57,6 +61,7 @@ class ModuleSignInTest : public ServiceTest {
   plat::HWND window_ = nullptr;
   LoginReply reply_;
   int posts_ = 0;
+  std::set<plat::WPARAM> posted_;  // the records posted so far
 };
 
 // Notification 1046 signs the demo account in: the outcome is posted to the reply record,
@@ -86,6 +91,34 @@ TEST_F(ModuleSignInTest, SignInThroughTheModule) {
   EXPECT_EQ(1, module_->Sync(1054, W(&shownAccount), static_cast<plat::LPARAM>(W(&userId))));
   EXPECT_EQ(account, shownAccount);
   EXPECT_FALSE(userId.empty());
+
+  // 1121 answers the account and PASS_ID on the log-in worker; 1138 the level; 1050 lists
+  // the remembered account.
+  LoginReply accountReply;
+  accountReply.hWnd = window_;
+  accountReply.uMsg = kReplyMessage;
+  tagRankReply rank;
+  rank.hWnd = window_;
+  rank.uMsg = kReplyMessage;
+  EXPECT_EQ(1, module_->Notify(1121, 0, static_cast<plat::LPARAM>(W(&accountReply))));
+  EXPECT_EQ(1, module_->Notify(1138, 0, static_cast<plat::LPARAM>(W(&rank))));
+  ASSERT_TRUE(support::PumpUntil([&] { return posted_.count(W(&accountReply)) && posted_.count(W(&rank)); }, 20000));
+  EXPECT_EQ(account, accountReply.strTicket);
+  EXPECT_EQ(rows[account].PASS_ID, accountReply.strAccount);
+  EXPECT_EQ(0, rank.nResult);
+  tagAccountListRecord remembered;
+  EXPECT_EQ(1, module_->Sync(1050, 0, static_cast<plat::LPARAM>(W(&remembered))));
+  ASSERT_EQ(1u, remembered.accounts.size());
+  EXPECT_EQ(account, remembered.accounts[0].ACCOUNT);
+
+  // 1255 makes the account store forget the remembered password, 1258 brings it back.
+  const std::wstring password = rows[account].PASSWORD;
+  EXPECT_EQ(1, module_->Sync(1255, 0, 0));
+  ASSERT_TRUE(stores.LoginDB()->SelectAllByUser(rows));
+  EXPECT_EQ(L"", rows[account].PASSWORD);
+  EXPECT_EQ(1, module_->Sync(1258, 0, 0));
+  ASSERT_TRUE(stores.LoginDB()->SelectAllByUser(rows));
+  EXPECT_EQ(password, rows[account].PASSWORD);
 
   tagLockRecord lock;
   EXPECT_EQ(1, module_->Sync(1253, W(&lock), 0));
