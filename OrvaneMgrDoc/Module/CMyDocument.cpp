@@ -18,6 +18,7 @@
 #include "OrvaneMsgBox.h"
 #include "Untils/Untils.h"
 #include "plat/Text.h"
+#include "plat/Thread.h"
 #include "plat/msg/Messaging.h"
 #include "Proxy/CProxySet.h"
 #include "Settings/CUserSettings.h"
@@ -137,6 +138,8 @@ void CMyDocument::Stop() {
     m_Dlg->CleanPasteFiles();
     plat::SendMessage(view, plat::WM_QUIT, 0, 0);
   }
+  // Feedback tasks read the current account from the log-in manager: they end first.
+  feedback_.Stop(plat::Thread::kDestroyWaitMs);
   session_.SetLogin(nullptr);
   CLogin::DestroyInstance();
   if (parts_.cache != nullptr) parts_.cache->CloseCache();

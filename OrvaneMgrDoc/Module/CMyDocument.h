@@ -40,6 +40,8 @@ class CMyDocument final : public IModule {
   int Notify(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Notify(code, w, l); }
   int Sync(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Sync(code, w, l); }
   bool CanQuit() override { return true; }
+  // Lets the view go, ends the feedback tasks (bounded wait), releases the log-in manager
+  // and closes the catalogue cache.
   void Stop() override;
 
   // The library's object, made on the first call.
