@@ -70,7 +70,7 @@ void MouseWheel(ModuleParts& parts, int, WPARAM w, LPARAM l) {
   if (view != nullptr && plat::ui::IsWindowVisible(view)) plat::SendMessage(view, plat::WM_MOUSEWHEEL, w, l);
 }
 
-// Window messages the window takes under another number than the code's.
+// Window messages posted to the view.
 constexpr plat::UINT kMsgShareRefresh = 1328;
 constexpr plat::UINT kMsgShowView = 1233;
 constexpr plat::UINT kMsgTransferList = 4993;
