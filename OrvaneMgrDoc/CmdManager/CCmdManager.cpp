@@ -6,6 +6,7 @@
 #include "CmdManager/DownLoadNotice.h"
 #include "CmdManager/FolderPlace.h"
 #include "CmdManager/ITransferEngine.h"
+#include "Database/ConfigValue.h"
 #include "Database/IConfigT.h"
 #include "Log/Log.h"
 #include "PlugInHost/IApplication.h"
@@ -54,21 +55,6 @@ std::unique_ptr<TaskEvent> MakeEvent(const tagDownLoadFireParam& request, const 
   for (const tagDownLoadFireItem& item : items)
     (item.bFolder != 0 ? event->folders : event->files).push_back(MakeRecord(item, upload));
   return event;
-}
-
-std::wstring ReadConfig(IConfigT& config, const wchar_t* name) {
-  tagConfigItem item{name, {}};
-  config.Select(item);
-  return item.value;
-}
-
-// Updates a name that holds a value, inserts it otherwise; the outcome is not looked at.
-void WriteConfig(IConfigT& config, const wchar_t* name, const std::wstring& value) {
-  const tagConfigItem item{name, value};
-  if (ReadConfig(config, name).empty())
-    config.Insert(item);
-  else
-    config.Update(item);
 }
 
 }  // namespace
@@ -134,12 +120,12 @@ void CCmdManager::ShareDelTask(const tagShareDelItem& item, const std::wstring& 
 void CCmdManager::ReadDownloadFolder(std::wstring& folder, int& flag) {
   IConfigT* config = seams_.config ? seams_.config() : nullptr;
   if (config == nullptr) return;
-  const std::wstring initCache = ReadConfig(*config, kInitCacheName);
+  const std::wstring initCache = configvalue::Read(*config, kInitCacheName);
   const bool always = !initCache.empty() && std::wcstol(initCache.c_str(), nullptr, 10) == 1;
-  std::wstring stored = ReadConfig(*config, kCacheName);
+  std::wstring stored = configvalue::Read(*config, kCacheName);
   if (!stored.empty() && !FolderPlaceWritable(stored) && seams_.defaultFolder) {
     stored = seams_.defaultFolder();
-    if (!stored.empty()) WriteConfig(*config, kCacheName, stored);
+    if (!stored.empty()) configvalue::Write(*config, kCacheName, stored);
   }
   const bool use = (always || flag != 0) && !stored.empty();
   flag = use ? 1 : 0;
@@ -149,6 +135,6 @@ void CCmdManager::ReadDownloadFolder(std::wstring& folder, int& flag) {
 void CCmdManager::SaveDownloadFolder(int always, const std::wstring& folder) {
   IConfigT* config = seams_.config ? seams_.config() : nullptr;
   if (config == nullptr || folder.empty()) return;
-  if (always != 0) WriteConfig(*config, kInitCacheName, L"1");
-  WriteConfig(*config, kCacheName, folder);
+  if (always != 0) configvalue::Write(*config, kInitCacheName, L"1");
+  configvalue::Write(*config, kCacheName, folder);
 }

@@ -1,5 +1,6 @@
 #include "DownloadPath/CDownloadPathDlg.h"
 
+#include "Database/ConfigValue.h"
 #include "Database/IConfigT.h"
 #include "Log/Log.h"
 #include "plat/msg/Messaging.h"
@@ -23,18 +24,6 @@ constexpr plat::ui::RECT kTemplateRect{0, 0, 474, 297};
 IDUIControlBase* Select(CtrlBase* control) {
   control->ctrl->SelectElement(control->id);
   return control->ctrl;
-}
-
-// Update over a stored row (an empty value too, which an Insert could never replace), else
-// Insert; the outcome is not used.
-void WriteConfig(IConfigT& config, const wchar_t* name, const std::wstring& value) {
-  tagConfigItem stored{name, {}};
-  const tagConfigItem item{name, value};
-  if (config.Select(stored)) {
-    config.Update(item);
-  } else {
-    config.Insert(item);
-  }
 }
 
 }  // namespace
@@ -132,8 +121,8 @@ void CDownloadPathDlg::ShowPath() {
 }
 
 void CDownloadPathDlg::StoreChoice(IConfigT& config) {
-  if (tipsCheckBox_ != nullptr && Select(tipsCheckBox_)->GetCheck()) WriteConfig(config, kInitCacheName, L"1");
-  WriteConfig(config, kCacheName, m_strPath);
+  if (tipsCheckBox_ != nullptr && Select(tipsCheckBox_)->GetCheck()) configvalue::Write(config, kInitCacheName, L"1");
+  configvalue::Write(config, kCacheName, m_strPath);
 }
 
 CtrlBase* CDownloadPathDlg::FindControl(const wchar_t* name) const {

@@ -1,7 +1,6 @@
 #include "Settings/DownloadFolder.h"
 
-#include <utility>
-
+#include "Database/ConfigValue.h"
 #include "Database/IConfigT.h"
 #include "Settings/LargestDrive.h"
 
@@ -23,16 +22,8 @@ std::wstring GetDownloadPath(IConfigT* store, IDriveProbe& drives) {
   return folder;
 }
 
-void SetDownloadPathConfig(IConfigT* store, std::wstring folder) {
-  if (store == nullptr) return;
-  tagConfigItem stored{kCacheKey, {}};
-  const tagConfigItem item{kCacheKey, std::move(folder)};
-  // A row with an empty value is updated too: inserting its name again would fail.
-  if (store->Select(stored)) {
-    store->Update(item);
-  } else {
-    store->Insert(item);
-  }
+void SetDownloadPathConfig(IConfigT* store, const std::wstring& folder) {
+  if (store != nullptr) configvalue::Write(*store, kCacheKey, folder);
 }
 
 }  // namespace downloadfolder

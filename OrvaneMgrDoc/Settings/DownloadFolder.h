@@ -16,6 +16,6 @@ std::wstring DefaultFolder(IDriveProbe& drives);
 std::wstring GetDownloadPath(IConfigT* store, IDriveProbe& drives);
 
 // Updates the "Cache" row when there is one, else inserts it; nothing without a store.
-void SetDownloadPathConfig(IConfigT* store, std::wstring folder);
+void SetDownloadPathConfig(IConfigT* store, const std::wstring& folder);
 
 }  // namespace downloadfolder

@@ -4,8 +4,8 @@
 
 #include "Database/ConfigItem.h"
 
-// The operations of T_CONFIG, in slot order. Writers select a name first, then Update when
-// its value is not empty, else Insert.
+// The operations of T_CONFIG, in slot order. Single values are written through
+// configvalue::Write (ConfigValue.h).
 class IConfigT {
  public:
   virtual ~IConfigT() = default;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Database/ConfigValue.h"
 #include "DatabaseTestSupport.h"
 #include "support/TempHome.h"
 
@@ -39,6 +40,17 @@ TEST_F(ConfigTableTest, InsertThenUpdateKeepsValuesUnchanged) {
 }
 
 // SelectAll appends every row without clearing the list.
+// A single value is written whatever is stored: new, over a value, over an empty value (which
+// an Insert could never replace).
+TEST_F(ConfigTableTest, WriteValueInsertsOrUpdatesEvenAnEmptyRow) {
+  EXPECT_EQ(configvalue::Read(table(), L"Cache"), L"");
+  ASSERT_TRUE(configvalue::Write(table(), L"Cache", L""));
+  ASSERT_TRUE(configvalue::Write(table(), L"Cache", L"/media/disk/下载"));
+  EXPECT_EQ(configvalue::Read(table(), L"Cache"), L"/media/disk/下载");
+  ASSERT_TRUE(configvalue::Write(table(), L"Cache", L"/home/u"));
+  EXPECT_EQ(configvalue::Read(table(), L"Cache"), L"/home/u");
+}
+
 TEST_F(ConfigTableTest, SelectAllAppends) {
   ASSERT_TRUE(table().Insert({L"Cache", L"/d"}));
   ASSERT_TRUE(table().Insert({L"InitCache", L"0"}));
