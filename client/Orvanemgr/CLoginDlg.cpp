@@ -34,6 +34,7 @@ constexpr plat::UINT kMsgSignInReply = 1046;
 constexpr int kCodeSignIn = 1046;
 constexpr int kCodeModuleValues = 1054;
 constexpr int kCodeDeviceId = 1063;
+constexpr int kRouteWebPull = 3;
 
 // The module keeps the record's address until it answers.
 LoginReply& Reply() {
@@ -84,6 +85,10 @@ plat::LRESULT CLoginDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, pla
     OnSignInReply();
     return 0;
   }
+  if (message == kMsgApplyLoginParam && wParam != 0) {
+    ApplyLoginParam(*reinterpret_cast<const WebLoginParam*>(wParam));
+    return 0;
+  }
   if (message == WM_DUI_EDITCHANGE && lParam == kEditEnter) {
     SignIn();
     return 0;
@@ -127,6 +132,29 @@ void CLoginDlg::SignIn() {
   request.strAccount = DuiGetControlEditText(accountEdit);
   request.strPassword = DuiGetControlEditText(passwordEdit);
   if (request.strAccount.empty() || request.strPassword.empty()) return ShowError(L"请输入帐号和密码。");
+  StartSignIn(request);
+}
+
+void CLoginDlg::ApplyLoginParam(const WebLoginParam& param) {
+  MGR_LOG(CLog::kInfo, L"CLoginDlg::ApplyLoginParam", L"kind %d, text %d, token %d, awaiting %d", param.kind,
+          param.loginText.empty() ? 0 : 1, param.token.empty() ? 0 : 1, awaiting_ ? 1 : 0);
+  if (param.loginText.empty() || awaiting_) return;
+  if (CtrlBase* accountEdit = Control(L"AccountEdit")) DuiSetControlEditText(accountEdit, param.account);
+  ShowError(L"");
+  if (param.token.empty()) return;
+  LoginRequest request;
+  request.nType = kRouteWebPull;
+  request.strAccount = param.account;
+  request.strToken = param.token;
+  request.strUserId = param.userid;
+  request.strGateId = param.gateid;
+  request.strDeviceId = param.deviceid;
+  request.strXmppServers = param.xmppaddr;
+  request.strBoshServers = param.boshurl;
+  StartSignIn(request);
+}
+
+void CLoginDlg::StartSignIn(const LoginRequest& request) {
   IModule* doc = app_.Host().Module(kSlotDoc);
   if (doc == nullptr) return ShowError(L"登录失败，请稍后重试。");
   ShowError(L"");

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "App/COrvaneMgrApp.h"
+#include "CLoginDlg.h"
 #include "App/ProcessScan.h"
 #include "IpcWindow/NotifyMgrToDeal.h"
 #include "Log/Log.h"
@@ -63,8 +64,13 @@ void CIpcPart::ShowLockWindow() {
 }
 
 void CIpcPart::ApplyLoginParam(const WebLoginParam& param) {
-  MGR_LOG(CLog::kWarn, L"CIpcPart::ApplyLoginParam", L"web log-in values (kind %d) not taken: the log-in form has no web mode yet",
-          param.kind);
+  const plat::HWND login = app_.LoginWindow();
+  if (app_.LoggedIn() || !plat::IsWindow(login)) {
+    MGR_LOG(CLog::kWarn, L"CIpcPart::ApplyLoginParam", L"web log-in values (kind %d) not taken: no log-in form runs",
+            param.kind);
+    return;
+  }
+  app_.Send(login, CLoginDlg::kMsgApplyLoginParam, reinterpret_cast<plat::WPARAM>(&param), 0);
 }
 
 void CIpcPart::QuitForced() {

@@ -1,10 +1,13 @@
 // The program Orvanemgr with its file-manager module on a real X display (Xvfb, no window
 // manager) against the emulator: log-in typed with xdotool and signed in by the module, the
-// main window, a second start that hands over and ends, and the quit from the tray menu.
+// main window, a second start that hands over and ends, the quit from the tray menu, and a
+// web log-in handed to the running client over its local channel.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -15,8 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "IpcWindow/IpcFrame.h"
+#include "IpcWindow/NotifyMgrToDeal.h"
 #include "plat/Folders.h"
 #include "plat/Process.h"
+#include "plat/Text.h"
 #include "plat/ui/Screenshot.h"
 #include "support/Emulator.h"
 #include "support/ServerProcess.h"
@@ -34,6 +40,18 @@ bool OnPath(const std::string& program) {
   for (std::string dir; std::getline(dirs, dir, ':');)
     if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
   return false;
+}
+
+std::string Base64(const std::string& bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    unsigned v = 0;
+    for (std::size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
 }
 
 // Ends a process of ours: SIGTERM, a bounded wait, then SIGKILL.
@@ -177,18 +195,36 @@ class DisplayRunTest : public ::testing::Test {
     return {};
   }
 
-  // The accounts of account.db, one a line, read with the sqlite3 program once there is one
-  // (at most 30 s).
-  std::string AccountRows() {
+  // The rows of account.db (the columns of select, one row a line), read with the sqlite3
+  // program once there is one (at most 30 s).
+  std::string AccountRows(const std::string& select = "ACCOUNT") {
     const std::string out = scratch_.File("rows.txt");
+    const std::string query = "SELECT " + select + " FROM T_ACCOUNT;";
     for (int i = 0; i < 300; ++i) {
-      if (support::RunTool({"sqlite3", home_.File("data/account.db"), "SELECT ACCOUNT FROM T_ACCOUNT;"}, out)) {
+      if (support::RunTool({"sqlite3", home_.File("data/account.db"), query}, out)) {
         const std::string rows = support::ReadFile(out);
         if (!rows.empty()) return rows;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return {};
+  }
+
+  // Makes token the account's service token, as a sign-in elsewhere would.
+  bool SetServiceToken(const std::string& account, const std::string& token) {
+    httplib::Client client("127.0.0.1", emulator_->HttpPort());
+    auto result = client.Post("/__admin/hooks/set-token?account=" + account + "&token=" + token, "", "text/plain");
+    return result && result->status == 204;
+  }
+
+  // True once a request to the emulator carried that Authorization value (at most 30 s).
+  bool WaitForAuthorization(const std::string& value) {
+    for (int i = 0; i < 300; ++i) {
+      for (const support::JournalEntry& entry : emulator_->Journal())
+        if (entry.Header("Authorization") == value) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
   }
 
   void ClickAt(int x, int y) { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
@@ -278,6 +314,32 @@ TEST_F(DisplayRunTest, LockButtonHidesTheClientUntilCancelled) {
   ClickAt(lock["X"] + 294, lock["Y"] + 195);
   EXPECT_TRUE(WaitUntilGone("界面锁", 360)) << "the set-password window stayed";
   EXPECT_FALSE(WaitForWindow("Tessaly管家", 900).empty()) << "the main window did not come back";
+}
+
+// A web log-in handed to the running client over its local channel (command 99) while the
+// log-in form is up signs in with the held token and sends no sign-in request: the main
+// window comes, the account row carries the handed-over gate id and the service's requests
+// carry the handed-over token.
+TEST_F(DisplayRunTest, WebLogInHandedOverSignsIn) {
+  const std::string account = emulator_->DemoAccount();
+  const std::string token = "web-handed-token";
+  ASSERT_TRUE(SetServiceToken(account, token));
+  ASSERT_GT(StartClient(), 0);
+  ASSERT_FALSE(WaitForWindow("Tessaly管家", 380).empty()) << "no log-in form";
+
+  const std::wstring xml = L"<xml><login><account>" + plat::FromUtf8(account) + L"</account><token>" +
+                           plat::FromUtf8(token) +
+                           L"</token><userid>web-user</userid><gateid>web-gate</gateid></login></xml>";
+  ASSERT_TRUE(NotifyMgrToDeal(ipc::kLoginText, 0, ipc::LoginTextData(xml)));
+  auto main = WaitForWindow("Tessaly管家", 900);
+  Screenshot("app-web-login.png");
+  ASSERT_FALSE(main.empty()) << "no main window";
+  EXPECT_TRUE(FindWindow("Tessaly管家", 380).empty()) << "the log-in form stayed";
+  EXPECT_EQ(AccountRows("ACCOUNT || ' ' || PASS_ID"), account + " web-gate\n");
+  for (const support::JournalEntry& entry : emulator_->Journal())
+    EXPECT_EQ(entry.path.find("thirdlogin"), std::string::npos) << "a sign-in request was sent: " << entry.path;
+  EXPECT_TRUE(WaitForAuthorization("Basic " + Base64("pc:" + account + ":" + token)))
+      << "no service request carried the handed-over token";
 }
 
 }  // namespace
