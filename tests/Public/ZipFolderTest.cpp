@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "Untils/ZipFolder.h"
@@ -19,24 +18,6 @@
 namespace {
 
 std::wstring W(const std::string& s) { return plat::FromUtf8(s); }
-
-// The entry names `unzip -l` lists, in a set.
-std::set<std::string> ListedNames(const std::string& archive) {
-  const support::ProgramRun run = support::RunProgram({"unzip", "-l", archive});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  std::set<std::string> names;
-  std::istringstream lines(run.output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    // "  Length      Date    Time    Name": the name starts after the third column.
-    std::istringstream fields(line);
-    std::string length, date, time, name;
-    if (!(fields >> length >> date >> time) || length.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::getline(fields >> std::ws, name);
-    if (!name.empty()) names.insert(name);
-  }
-  return names;
-}
 
 class ZipFolderTest : public ::testing::Test {
  protected:
@@ -66,7 +47,7 @@ TEST_F(ZipFolderTest, PacksFoldersAndLeavesLinksOut) {
   ASSERT_TRUE(ZipFolder(W(archive), W(Abs("in"))));
   const std::set<std::string> expected = {"empty/",       "locked/",   "locked/inner.txt", "logs/",
                                           "logs/Mgr.log", "logs/old/", "logs/old/a.log",   "top.txt"};
-  EXPECT_EQ(ListedNames(archive), expected);
+  EXPECT_EQ(support::ZipEntryNames(archive), expected);
   const support::ProgramRun body = support::RunProgram({"unzip", "-p", archive, "logs/Mgr.log"});
   EXPECT_EQ(body.output, std::string(100000, 'L'));
   ::chmod(Abs("in/locked").c_str(), 0755);
@@ -77,7 +58,7 @@ TEST_F(ZipFolderTest, TrailingSlashAndEmptyFolder) {
   Make("in/sub");
   support::WriteFile(Abs("in/sub/f"), "f");
   ASSERT_TRUE(ZipFolder(W(Abs("a.zip")), W(Abs("in/"))));
-  EXPECT_EQ(ListedNames(Abs("a.zip")), (std::set<std::string>{"sub/", "sub/f"}));
+  EXPECT_EQ(support::ZipEntryNames(Abs("a.zip")), (std::set<std::string>{"sub/", "sub/f"}));
   Make("none");
   ASSERT_TRUE(ZipFolder(W(Abs("b.zip")), W(Abs("none"))));
   EXPECT_TRUE(plat::FileExists(Abs("b.zip")));

@@ -3,30 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sstream>
 
 #include "plat/Folders.h"
-#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace feedbacktest {
-
-std::set<std::string> ZipNames(const std::string& archive) {
-  const support::ProgramRun run = support::RunProgram({"unzip", "-l", archive});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  std::set<std::string> names;
-  std::istringstream lines(run.output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    // "  Length      Date    Time    Name": the name starts after the third column.
-    std::istringstream fields(line);
-    std::string length, date, time, name;
-    if (!(fields >> length >> date >> time) || length.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::getline(fields >> std::ws, name);
-    if (!name.empty()) names.insert(name);
-  }
-  return names;
-}
 
 void MakeDataFolder(const std::string& account, bool logAndDump) {
   const std::string data = plat::DataDir();

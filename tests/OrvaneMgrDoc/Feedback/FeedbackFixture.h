@@ -16,9 +16,6 @@ class FakeHost final : public IFeedbackHost {
   std::wstring ClientVersion() override { return version; }
 };
 
-// The entry names `unzip -l` lists for an archive.
-std::set<std::string> ZipNames(const std::string& archive);
-
 // A data folder as the client leaves it: log and dump files, the account's folder with a
 // database, a cache file and its "我的文件夹"; links to a folder and a file outside the data
 // folder inside the log folder and the account's folder. Without logAndDump only the

@@ -19,6 +19,7 @@
 #include "plat/Text.h"
 #include "plat/Thread.h"
 #include "support/ManualClock.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 using feedbacktest::FakeHost;
@@ -119,7 +120,7 @@ TEST_F(FeedbackTaskTest, PacksWhatExistsWithoutMyFolderOrLinks) {
                   now.wMinute, now.wSecond);
     const std::string name = std::string(kAccount) + stamp + "OrvaneMgr.zip";
     EXPECT_EQ(plat::ToUtf8(task->ArchivePath()), plat::JoinPath(ReportFolder(), name));
-    EXPECT_EQ(feedbacktest::ZipNames(plat::ToUtf8(task->ArchivePath())),
+    EXPECT_EQ(support::ZipEntryNames(plat::ToUtf8(task->ArchivePath())),
               feedbacktest::PackedNames(kAccount, logAndDump));
     EXPECT_EQ(ReportEntries(), std::vector<std::string>{name});
   }

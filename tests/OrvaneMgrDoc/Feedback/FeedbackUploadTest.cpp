@@ -14,6 +14,7 @@
 #include "plat/Thread.h"
 #include "plat/XmlCursor.h"
 #include "sdk/SdkFixture.h"
+#include "support/ProgramRun.h"
 
 using ::testing::IsSupersetOf;
 using ::testing::Not;
@@ -68,7 +69,7 @@ TEST_F(FeedbackUploadTest, ArchiveReachesTheFeedbackStore) {
   EXPECT_EQ(ArchiveAttribute(L"received"), ArchiveAttribute(L"size"));
   EXPECT_THAT(plat::ToUtf8(archiveName), StartsWith(account));
   const std::set<std::string> names =
-      feedbacktest::ZipNames(Emu().DataDir() + "/blobs/feedback/" + plat::ToUtf8(fileId));
+      support::ZipEntryNames(Emu().DataDir() + "/blobs/feedback/" + plat::ToUtf8(fileId));
   EXPECT_THAT(names, IsSupersetOf(feedbacktest::PackedNames(account, true)));
   for (const std::string& left : {account + "/我的文件夹/", account + "/linked/", std::string("log/secret.log")}) {
     EXPECT_THAT(names, Not(Contains(left)));

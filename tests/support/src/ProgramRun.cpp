@@ -1,8 +1,11 @@
 #include "support/ProgramRun.h"
 
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <sstream>
 
 #include "plat/UniqueFd.h"
 
@@ -39,6 +42,23 @@ std::string ProgramFile(const std::string& name) {
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   std::string exe(path, n > 0 ? static_cast<std::size_t>(n) : 0);
   return exe.substr(0, exe.rfind('/') + 1) + name;
+}
+
+std::set<std::string> ZipEntryNames(const std::string& archive) {
+  const ProgramRun run = RunProgram({"unzip", "-l", archive});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::set<std::string> names;
+  std::istringstream lines(run.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    // "  Length      Date    Time    Name": the name starts after the third column.
+    std::istringstream fields(line);
+    std::string length, date, time, name;
+    if (!(fields >> length >> date >> time) || length.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::getline(fields >> std::ws, name);
+    if (!name.empty()) names.insert(name);
+  }
+  return names;
 }
 
 }  // namespace support

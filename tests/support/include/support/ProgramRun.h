@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct ProgramRun {
 // Runs a program found on PATH (or by path) with these arguments, no shell, and waits for
 // it to end.
 ProgramRun RunProgram(const std::vector<std::string>& argv);
+
+// The entry names `unzip -l` lists for an archive (a failed listing fails the test).
+std::set<std::string> ZipEntryNames(const std::string& archive);
 
 // A file beside the test program: the program folder.
 std::string ProgramFile(const std::string& name);
