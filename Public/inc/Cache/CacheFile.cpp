@@ -1,0 +1,3 @@
+#include "Cache/CacheFile.h"
+
+CacheItemPtr CacheFile::Copy() const { return CacheItemPtr(new CacheFile(*this)); }

@@ -1,0 +1,3 @@
+#include "Cache/CacheLinkItem.h"
+
+CacheItemPtr CacheLinkItem::Copy() const { return CacheItemPtr(new CacheLinkItem(*this)); }

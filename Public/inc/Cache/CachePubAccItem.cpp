@@ -1,0 +1,3 @@
+#include "Cache/CachePubAccItem.h"
+
+CacheItemPtr CachePubAccItem::Copy() const { return CacheItemPtr(new CachePubAccItem(*this)); }
