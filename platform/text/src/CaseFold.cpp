@@ -60,9 +60,6 @@ char32_t Map(std::span<const CaseRange> table, char32_t c) {
 char32_t Lower(char32_t c) { return Map(kToLower, c); }
 char32_t Upper(char32_t c) { return Map(kToUpper, c); }
 
-// Through the upper case first, so that variant forms (ſ, ς, µ) meet their plain letter.
-char32_t Fold(char32_t c) { return Lower(Upper(c)); }
-
 // A byte of a malformed UTF-8 sequence stands for itself above the Unicode range, so two
 // different malformed names never compare equal.
 constexpr char32_t kRawByte = 0x110000;
@@ -72,11 +69,11 @@ char32_t NextFolded(std::string_view text, std::size_t& i) {
   const std::size_t length = detail::DecodeUtf8(text, i, &c);
   if (c == detail::kNotDecoded) return kRawByte + static_cast<unsigned char>(text[i++]);
   i += length;
-  return Fold(c);
+  return detail::FoldCase(c);
 }
 
 char32_t NextFolded(std::wstring_view text, std::size_t& i) {
-  return Fold(static_cast<char32_t>(text[i++]));
+  return detail::FoldCase(static_cast<char32_t>(text[i++]));
 }
 
 template <typename View>
@@ -99,6 +96,9 @@ std::wstring MapAll(std::wstring_view text) {
 }
 
 }  // namespace
+
+// Through the upper case first, so that variant forms (ſ, ς, µ) meet their plain letter.
+char32_t detail::FoldCase(char32_t c) { return Lower(Upper(c)); }
 
 int CompareNoCase(std::wstring_view a, std::wstring_view b) { return Compare(a, b); }
 int CompareNoCase(std::string_view a, std::string_view b) { return Compare(a, b); }

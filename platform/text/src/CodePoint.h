@@ -17,4 +17,7 @@ constexpr bool IsScalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c >
 // bad subsequence, at least 1.
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t* c);
 
+// The simple case folding CompareNoCase compares by; other code points stay as they are.
+char32_t FoldCase(char32_t c);
+
 }  // namespace plat::detail

@@ -41,6 +41,13 @@ ORVANE_EXPORT int CompareNoCase(std::wstring_view a, std::wstring_view b);  // <
 // UTF-8. Bytes of malformed sequences compare by their values, so names that differ
 // only there never compare equal.
 ORVANE_EXPORT int CompareNoCase(std::string_view a, std::string_view b);
+// Natural order of names, as a file manager sorts them ("file2" < "file10"): runs of ASCII
+// digits compare by numeric value (any length; leading zeros add nothing), every other code
+// point as CompareNoCase compares it, so a digit sorts after a space and before a letter.
+// Names that differ only in case compare equal. Names that differ only in leading zeros
+// are ordered by their first pair of equal numbers written with different lengths: the
+// shorter one sorts first ("a1" < "a01" < "a001", "x1y01" < "x01y1"). <0, 0, >0.
+ORVANE_EXPORT int CompareLogical(std::wstring_view a, std::wstring_view b);
 ORVANE_EXPORT bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 ORVANE_EXPORT bool EqualsNoCase(std::string_view a, std::string_view b);
 // Simple one-to-one mappings (ß stays ß); letters outside Latin/Greek/Cyrillic are kept.
