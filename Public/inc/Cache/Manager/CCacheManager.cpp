@@ -1,0 +1,128 @@
+#include "Cache/Manager/CCacheManager.h"
+
+#include <exception>
+#include <memory>
+
+#include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/CacheMessages.h"
+#include "Log/Log.h"
+#include "Untils/Untils.h"
+#include "plat/Text.h"
+#include "plat/msg/Messaging.h"
+#include "plat/msg/Window.h"
+
+namespace {
+
+constexpr const wchar_t* kCloseCacheFn = L"CCacheManager::CloseCache";
+constexpr plat::DWORD kJoinMs = 10000;         // bound on each thread's end at close
+constexpr plat::UINT kNotifySendMs = 5000;     // bound on the view taking a kind-0 notification
+constexpr plat::DWORD kLowCycleMs = 20;
+constexpr int kReleaseBurst = 5000;
+
+}  // namespace
+
+CCacheManager& CCacheManager::GetInstance() {
+  static CCacheManager instance;
+  return instance;
+}
+
+CCacheManager::CCacheManager(int type, plat::Clock& clockRef)
+    : cacheType(type), clock(clockRef) {
+  createdTime = clock.UnixTime();
+}
+
+CCacheManager::~CCacheManager() { CloseCache(); }
+
+void CCacheManager::CloseCache() {
+  MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] Begin CloseCache.");
+  running.store(0, std::memory_order_release);
+  cacheThread.RequestStop();
+  releaseThread.RequestStop();
+  if (!cacheThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] cache thread did not end.");
+  if (!releaseThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] release thread did not end.");
+  MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] End CloseCache.");
+}
+
+std::wstring CCacheManager::GetDbPath() {
+  std::wstring docs;
+  Untils::GetUserDocDir(docs);
+  return docs + L"/OrvaneMgr/" + account + L"/Cache/Cache.db";
+}
+
+std::wstring CCacheManager::GetThumbDir() {
+  std::wstring docs;
+  Untils::GetUserDocDir(docs);
+  return docs + L"/OrvaneMgr/" + account + L"/Cache/ThumbFile/";
+}
+
+void CCacheManager::SetRefresh() { refreshFlag.store(1, std::memory_order_release); }
+
+void CCacheManager::ReleaseItems(CacheItemList& items) {
+  if (items.empty()) return;
+  {
+    plat::CritGuard guard(releaseLock);
+    for (CacheItemPtr& item : items) releaseList.push_back(std::move(item));
+  }
+  items.clear();
+}
+
+FolderPathEntry& CCacheManager::GetCurFolder() {
+  if (path.empty()) {
+    FolderPathEntry root;
+    root.Id = kRootId;
+    root.Name = cacheType == 1 ? L"收到的共享" : L"我的文件";
+    path.push_back(root);
+    pathCount.store(1, std::memory_order_release);
+  }
+  return path.back();
+}
+
+std::wstring CCacheManager::GetPathText() {
+  std::wstring text;
+  for (const FolderPathEntry& entry : path) text += entry.Name + L"\\";
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+bool CCacheManager::NotifyView(int kind, const std::wstring& id, int style, int first, int final) {
+  if (!plat::IsWindow(viewWnd)) return false;
+  auto info = std::make_unique<CacheChangeInfo>();
+  info->Id = id;
+  info->kind = kind;
+  info->style = style;
+  info->first = first;
+  info->final = final;
+  if (curFolderItem) {
+    info->NamePath = curFolderItem->NamePath;
+    info->Path = curFolderItem->Path;
+  }
+  if (kind != CacheChangeInfo::kAboutToChange) {
+    // The queue owns the record from here on, delivered or not.
+    CacheChangeInfo* raw = info.release();
+    return plat::PostOwnedMessage(viewWnd, WM_CACHE_DATA_CHANGE_EVENT, 0, reinterpret_cast<plat::LPARAM>(raw), raw,
+                                  [](void* p) { delete static_cast<CacheChangeInfo*>(p); }) != 0;
+  }
+  // Sent with a bound, so that a view that waits for the cache never deadlocks it: a message
+  // the view did not take in time never runs and its record stays ours.
+  plat::DWORD_PTR result = 0;
+  if (plat::SendMessageTimeout(viewWnd, WM_CACHE_DATA_CHANGE_EVENT, 0, reinterpret_cast<plat::LPARAM>(info.get()),
+                               plat::SMTO_NORMAL, kNotifySendMs, &result) == 0) {
+    return false;
+  }
+  info.release();
+  return true;
+}
+
+int CCacheManager::GetViewStyle() {
+  if (cacheType != 0) return cacheType;
+  if (request.mode == kRequestFolder) return CacheChangeInfo::kStyleFolder;
+  if (request.mode == kRequestSearch) return CacheChangeInfo::kStyleSearch;
+  return request.mode - kRequestCategoryFirst;  // the category number
+}
+
+void CCacheManager::PostFolderGone(const std::wstring& id) {
+  if (!plat::IsWindow(viewWnd)) return;
+  auto* copy = new std::wstring(id);  // the queue frees it when it cannot be delivered
+  plat::PostOwnedMessage(viewWnd, WM_CACHE_FOLDER_GONE, 0, reinterpret_cast<plat::LPARAM>(copy), copy,
+                         [](void* p) { delete static_cast<std::wstring*>(p); });
+}

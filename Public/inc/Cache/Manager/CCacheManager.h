@@ -1,0 +1,308 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Cache/CacheFile.h"
+#include "Cache/CacheFolder.h"
+#include "Cache/CacheItem.h"
+#include "Cache/Getters/FolderRequest.h"
+#include "Cache/Manager/CacheRequestSlot.h"
+#include "Cache/Manager/FolderPathEntry.h"
+#include "plat/Clock.h"
+#include "plat/CriticalSection.h"
+#include "plat/Event.h"
+#include "plat/Thread.h"
+#include "plat/WinTypes.h"
+
+class CFolderGetter;
+class CThumbnailManager;
+class CCacheDatabase;
+class CPubAccGetter;
+class CCacheUtils;
+class COutLinkListGetter;
+class CCacheScanner;
+class CTaskItem;
+class CMyDocCopy;
+class CMyDocMove;
+class CUpdateFile;
+class CUpdateCatalog;
+class CDeleteFile;
+class CCreateFolder;
+class CCreateOutLink;
+class CDeleteOutLink;
+class CModifyOutLink;
+struct OutLinkRequest;
+struct CacheMoveTarget;
+struct OutLinkChange;
+struct tagCopyContentCatalogParam;
+struct tagMoveContentCatalogParam;
+struct tagUpdateContentInfoParam;
+struct tagUpdateCatalogInfoParam;
+struct tagCreateCatalogParam;
+struct tagCatalogInfo;
+struct MgtVirDirInfoReq;
+
+// The plug-in's mirror of one user's cloud catalogue: Cache.db, the navigation path and the
+// rows of the folder the view shows, the listing getters, the edit-task queue, the
+// thumbnail downloader and the background scanner.
+//
+// Threads: two threads of its own, started by InitCache and stopped by CloseCache (or the
+// destructor) with bounded joins. The cache thread alone touches Cache.db, `path`,
+// `curFolderItem`, `request`, the folder getter's item lists and the slots' inputs and
+// outputs while their flag is 1; the release thread frees items handed to ReleaseItems.
+// Other threads reach the cache through the request slots (entry points marked "any
+// thread"), the folder getter's request calls and the edit entry points.
+// Locks, never nested with each other: the folder getter's lock (its latest request),
+// `releaseLock`, `taskLock`. No lock is held while a message is sent to the view.
+// Time: every sleep, wait and time-out runs on the clock given at construction.
+class CCacheManager {
+ public:
+  static constexpr const wchar_t* kRootId = L"00019700101000000001";
+
+  // The plug-in's single manager, built on the first call (system clock, cache type 0).
+  static CCacheManager& GetInstance();
+
+  // cacheType: 0 this plug-in; 1 received shares, 2 sent shares, 3 public accounts. The
+  // clock must outlive the manager.
+  explicit CCacheManager(int cacheType = 0, plat::Clock& clock = plat::SystemClock());
+  virtual ~CCacheManager();  // CloseCache, then frees what it owns
+  CCacheManager(const CCacheManager&) = delete;
+  CCacheManager& operator=(const CCacheManager&) = delete;
+
+  // --- Lifecycle (user-interface thread) ---
+
+  // Binds the cache to the view and the signed-in account and starts its threads. False,
+  // changing nothing, for a view that is not a window, an empty user id or account, or a
+  // second call.
+  bool InitCache(plat::HWND view, const std::wstring& userIdText, const std::wstring& accountText);
+  // Stops the threads of the cache (its own two with bounded joins). May be called twice.
+  void CloseCache();
+
+  virtual std::wstring GetDbPath();    // <Documents>/OrvaneMgr/<account>/Cache/Cache.db
+  virtual std::wstring GetThumbDir();  // <Documents>/OrvaneMgr/<account>/Cache/ThumbFile/
+  virtual void SetRefresh();           // any thread: re-list the current folder
+
+  // --- Synchronous requests (any thread; the view's thread keeps serving its window) ---
+
+  // True when flag is 0, false once timeoutMs passed on the clock. Polls every 1 ms (sooner
+  // when a slot is served). On the thread that owns the view it dispatches one of the view's
+  // messages per turn and serves the messages sent to the thread, so a view that waits never
+  // blocks the cache thread's notifications.
+  bool WaitRequest(const std::atomic<std::int32_t>& flag, plat::DWORD timeoutMs);
+  // Appends the child folders of folderId (the root when empty): 1 answered, 0 when the
+  // cache has no path yet or the wait of 12 s timed out.
+  virtual int GetChildName(const std::wstring& folderId, std::vector<CacheChildEntry>& children);
+  bool GetParentId(std::wstring& parentId, const std::wstring& itemId);  // 12 s
+  void GetPathItems(const std::wstring& folderId, std::vector<CachePathPair>& pairs);  // 12 s
+  bool GetNamePathSync(const std::wstring& itemId, std::wstring& path);  // 15 s; the row's Path
+  // A new copy of the folder's row, owned by the caller. 20 s.
+  bool QueryItemSync(const std::wstring& folderId, std::unique_ptr<CacheFolder>& row);
+  // Sets (shared non-zero) or clears bit 1 of the items' ShareType. 12 s.
+  bool SetItemsRequest(const std::vector<const CacheItem*>& items, int shared);
+  // Hands a batch over without waiting for it to be served (waits 20 s for the previous).
+  void UpdateBigThumbState(const std::vector<std::wstring>& fileIds);
+  // A folder changed on the server; false only when an earlier report is still pending
+  // after 12 s.
+  bool NotifyFolderChanged(const std::wstring& folderId);
+  // Server events: path is an id path whose last component changed ("/" or "\").
+  bool RefreshFolder(const std::wstring& path);
+
+  // --- Catalogue edits (user-interface thread): 0 queued, -1 not (CacheManagerEdits.cpp) ---
+
+  int copy(const std::wstring& pid, const tagCopyContentCatalogParam& request);
+  int move(const tagMoveContentCatalogParam& request, const CacheMoveTarget& target);
+  int MoveList(const tagMoveContentCatalogParam& request, const CacheMoveTarget& target,
+               const std::vector<tagUpdateCatalogInfoParam>& ordinaryFirst);
+  int updateFile(const CacheFile& file, const tagUpdateContentInfoParam& request);
+  int updateCatalogInfo(const tagUpdateCatalogInfoParam& request, const std::wstring& parentId,
+                        const CacheFolder& folder);
+  int deleteFile(const MgtVirDirInfoReq& request, plat::HWND replyWindow);
+  int DeleteList(const MgtVirDirInfoReq& request, const std::vector<tagUpdateCatalogInfoParam>& ordinaryFirst);
+  int mkdir(const std::wstring& parentId, const tagCreateCatalogParam& request);
+  // The request record must outlive the task.
+  int CreateOutLink(OutLinkRequest* request, const std::vector<std::wstring>& contentIds,
+                    const std::vector<std::wstring>& catalogIds);
+  int DeleteOutLink(const std::vector<std::wstring>& linkIds, OutLinkRequest* request);
+  int ModifyOutLink(OutLinkRequest* request, const OutLinkChange& change);
+  int MakeOrdinaryFolder(tagUpdateCatalogInfoParam& folder);  // synchronous service call
+  void AddTask(CTaskItem* task);  // takes the task
+
+  // --- Display-list changes (user-interface thread or cache thread; CacheManagerRows.cpp) ---
+
+  void UpdateViewItems(const CacheItemList& items);
+  void InsertViewItems(const CacheItemList& items);
+  void RemoveViewItems(const std::vector<std::wstring>& ids);
+  void InsertToViewCtrl(const CacheItemList& items, const std::vector<std::wstring>& placeholderIds);
+  // The kind-0 notification of the applied request; returns its style (CCacheManager.cpp).
+  int NotifyBegin();
+
+  // --- Pure helpers ---
+
+  static std::wstring RootIdOf(const std::wstring& id);  // CacheManagerRequests.cpp
+  static bool CutIdPath(std::wstring& id);               // CacheManagerRows.cpp
+  // CacheManagerResults.cpp
+  static plat::BOOL PostIfWindow(plat::HWND window, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
+
+ protected:
+  // --- The threads and their cycles (cache thread) ---
+
+  void StartThreads();
+  void CacheThread(plat::StopSignal& stop);
+  void ItemReleaseThread(plat::StopSignal& stop);
+  void CacheThreadMain();
+  void CacheThreadLow();
+  void RunLowPhase(int phase);
+
+  // --- Navigation (cache thread) ---
+
+  FolderPathEntry& GetCurFolder();
+  std::wstring GetPathText();
+  bool CheckEnterFolder();
+  bool ReloadCurFolder();
+  bool LoadFolderRow(const std::wstring& id, std::unique_ptr<CacheFolder>& row);
+  virtual void EnterFolderHook() {}
+  void EnterNewFolder();
+
+  // --- Notifications ---
+
+  // Kind 0 is sent (bounded wait, see the .cpp); other kinds are posted. False when the view
+  // is not a window or did not take the message.
+  bool NotifyView(int kind, const std::wstring& id, int style, int first, int final);
+  int GetViewStyle();
+  void NotifyIfCurrent(int style, const std::wstring& id, int first, int final, int option);
+  void RebuildList(int flag);
+  void ReleaseItems(CacheItemList& items);
+  void PostFolderGone(const std::wstring& id);
+
+  // --- Main cycle steps (cache thread) ---
+
+  void ReadDatabase(FolderPathEntry& cur);
+  void RequestFolderListing(FolderPathEntry& cur);
+  void ReadSDKFiles(FolderPathEntry& cur);
+  void MergeListing(FolderPathEntry& cur, CacheItemList& records, CacheItemList& added, CacheItemList& changed,
+                    std::vector<std::wstring>& thumbIds);
+  void CollectVanished(CacheItemList& vanished);
+  void FolderSort();
+  void SetShareState();
+  void CloseRequest();
+  bool NewerRequestWaits();
+
+  // --- Low cycle steps (cache thread) ---
+
+  // The cache thread's last act on a slot it served: outputs written, the requester wakes.
+  void LowerSlot(CacheRequestSlot& slot);
+
+  void ServeChildName();
+  void ServeParentId();
+  void ServeNamePath();
+  void GetFullPathInfo();
+  void ServeQueryItem();
+  void SaveThumbState();
+  void UpdateOtherFolder();
+  void ServeBigThumbState();
+  void DeleteVanished();
+
+  // --- Edit results (cache thread; CacheManagerResults.cpp) ---
+
+  void CheckTaskState();
+  void DealTaskResult(CTaskItem& task);
+  void DealMyDocCopyResult(CMyDocCopy& task);
+  void DealMyDocMoveResult(CMyDocMove& task);
+  void DealUpdateFileResult(CUpdateFile& task);
+  void DealUpdateCatalogResult(CUpdateCatalog& task);
+  void DealDeleteFileResult(CDeleteFile& task);
+  void DealCreateFolderResult(CCreateFolder& task);
+  void DealCreateOutLinkResult(CCreateOutLink& task);
+  void DealDeleteOutLinkResult(CDeleteOutLink& task);
+  void DealModifyOutLinkResult(CModifyOutLink& task);
+  std::unique_ptr<CacheFolder> TransCtnInfoToXFolder(const tagCatalogInfo& info);
+  void WriteMovedItems(const CacheItemList& folders, const CacheItemList& files);
+  bool WriteMovedFiles(const CacheItemList& files);
+  bool WriteMovedFolders(const CacheItemList& folders);
+  void SaveDownloadState();
+
+  // --- Rows, search and categories (cache thread; CacheManagerSearch.cpp, CacheManagerRows.cpp,
+  // the scanner step in CacheManagerScan.cpp) ---
+
+  bool ReadFolderRows(const FolderPathEntry& cur);
+  bool ReadFileRows(const FolderPathEntry& cur);
+  void CheckSearchRequest(FolderPathEntry& cur);
+  void RunSearchOrCategory(const FolderRequest& applied, FolderPathEntry& cur);
+  void SearchDatabase(const std::wstring& keyword, CacheItemList& items, int& found);
+  void SearchByStyle(int style, CacheItemList& items, int& notified);
+  bool LoadItemsByIds(const std::vector<std::wstring>& ids, int kind, CacheItemList& items);
+  bool AddCltOrCtnToDB(const CacheItemList& files, const CacheItemList& folders);
+  bool WriteItems(int kind, std::vector<CacheItem*> items);  // the items stay the caller's
+  std::wstring MakeUniqueName(const std::wstring& parentId, const std::wstring& name, bool isFolder,
+                              const std::vector<std::wstring>& batchNames);
+  void ReplaceItemIds(const std::vector<std::pair<std::wstring, std::wstring>>& pairs);
+  void ClearMatchFlags();
+  bool ReadOutLink();
+  void ShowOutLinkList();
+  void RunScanner();
+
+  // --- Members ---
+
+  // Owned parts; null until their units are wired in.
+  CFolderGetter* folderGetter = nullptr;
+  CThumbnailManager* thumbnails = nullptr;
+  CCacheDatabase* database = nullptr;
+  CPubAccGetter* listGetter = nullptr;
+  CCacheUtils* utils = nullptr;
+  COutLinkListGetter* outLinkGetter = nullptr;
+
+  FolderRequest request;  // the request the cache thread applied last
+  plat::HWND stateWnd = nullptr;
+  plat::HWND viewWnd = nullptr;
+  std::wstring userId;
+  std::wstring account;
+  const int cacheType;
+  std::int64_t createdTime = 0;
+  std::uint32_t cycleTick = 0;
+  std::vector<FolderPathEntry> path;
+  std::atomic<std::int32_t> pathCount{0};  // entries of `path`, published for GetChildName
+  std::unique_ptr<CacheFolder> curFolderItem;
+
+  ChildNameSlot childNameSlot;
+  ParentIdSlot parentIdSlot;
+  NamePathSlot namePathSlot;
+  SetItemsSlot setItemsSlot;
+  FullPathSlot fullPathSlot;
+  FolderChangedSlot folderChangedSlot;
+  QueryItemSlot queryItemSlot;
+  BigThumbSlot bigThumbSlot;
+
+  plat::CriticalSection taskLock;
+  std::vector<CTaskItem*> taskList;  // queued tasks whose result was not applied; owned
+  std::vector<std::wstring> deletedFileIds;
+  std::vector<std::wstring> deletedFolderIds;
+  std::atomic<std::int32_t> running{0};
+  plat::Thread cacheThread{"CacheMgr"};
+  std::int32_t lowPhase = 0;
+  std::atomic<std::int32_t> refreshFlag{0};
+  std::atomic<std::int32_t> forceStateSave{0};
+  CCacheScanner* scanner = nullptr;
+  std::int32_t lastSearchMode = 0;
+  plat::CriticalSection releaseLock;
+  CacheItemList releaseList;
+  plat::Thread releaseThread{"CacheRelease"};
+  std::int32_t newRowCount = 0;
+
+  plat::Clock& clock;
+  plat::Event slotServed;  // set whenever a slot's flag is lowered: wakes a waiter before its turn ends
+  bool enteredFolder = false;  // a folder was entered in the running main cycle
+
+ private:
+  // Waits as WaitRequest does until done() holds; false once timeoutMs passed.
+  bool WaitUntil(const std::function<bool()>& done, plat::DWORD timeoutMs);
+  // Takes the slot for the calling requester (waiting for another requester and then for an
+  // abandoned request to be served); false, holding nothing, once timeoutMs passed.
+  bool ClaimSlot(CacheRequestSlot& slot, plat::DWORD timeoutMs);
+  bool FileFolderChanged(const std::wstring& folderId, int children);
+};

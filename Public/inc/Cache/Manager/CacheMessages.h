@@ -1,0 +1,11 @@
+#pragma once
+
+#include "plat/WinTypes.h"
+
+// Window messages the cache sends or posts to the view window (and the state window).
+// The receiver frees every lParam record named here.
+inline constexpr plat::UINT WM_CACHE_DATA_CHANGE_EVENT = 4883;  // lParam: CacheChangeInfo*
+inline constexpr plat::UINT WM_CACHE_FOLDER_GONE = 2053;        // lParam: std::wstring* folder id
+inline constexpr plat::UINT WM_CACHE_FOLDER_CHANGED = 4898;     // wParam 0, lParam 0
+inline constexpr plat::UINT WM_CACHE_THUMBNAILS = 4899;         // lParam: std::vector<std::wstring>* file ids
+inline constexpr plat::UINT WM_CACHE_TRANSFER_STATES = 4932;    // lParam: the transfer-state list
