@@ -2,6 +2,10 @@
 # the program folder, sanitizers. A new target gets it by linking orvane::policy.
 
 option(ORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ORVANE_TSAN "Build with ThreadSanitizer" OFF)
+if(ORVANE_SANITIZE AND ORVANE_TSAN)
+  message(FATAL_ERROR "ORVANE_SANITIZE and ORVANE_TSAN cannot be combined")
+endif()
 option(ORVANE_BUILD_TESTS "Build the tests" ON)
 option(ORVANE_BUILD_BENCH "Build the benchmarks" OFF)
 option(ORVANE_WARNINGS_AS_ERRORS "Fail the build on any compiler warning (the test script turns it on)" OFF)
@@ -57,6 +61,10 @@ endif()
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(orvane_policy INTERFACE -fsanitize=address,undefined)
+endif()
+if(ORVANE_TSAN)
+  target_compile_options(orvane_policy INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(orvane_policy INTERFACE -fsanitize=thread)
 endif()
 
 # Copies a file or folder of the source tree into the program folder at build time.
