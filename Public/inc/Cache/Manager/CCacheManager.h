@@ -23,6 +23,7 @@
 class CFolderGetter;
 class CThumbnailManager;
 class CCacheDatabase;
+class CCacheStatement;
 class CPubAccGetter;
 class CCacheUtils;
 class COutLinkListGetter;
@@ -234,8 +235,21 @@ class CCacheManager {
   bool ReadFileRows(const FolderPathEntry& cur);
   void CheckSearchRequest(FolderPathEntry& cur);
   void RunSearchOrCategory(const FolderRequest& applied, FolderPathEntry& cur);
-  void SearchDatabase(const std::wstring& keyword, CacheItemList& items, int& found);
-  void SearchByStyle(int style, CacheItemList& items, int& notified);
+  // Both read into the folder getter's items, notifying the view batch by batch; found /
+  // notified become 1 once a first batch was shown.
+  void SearchDatabase(const std::wstring& keyword, int& found);
+  void SearchByStyle(int style, int& notified);
+  // A search or category batch: the cap on the items read, and the notification of a full
+  // batch (first: the request's first).
+  struct MatchBatch {
+    std::size_t cap;
+    std::function<void(bool first)> notify;
+  };
+  // Reads the statement's rows that have a name path into the folder getter's items, in
+  // batches of 100, then 1,000; false when it stopped early (cap, a newer request).
+  bool ReadMatches(CCacheStatement& statement, bool files, const MatchBatch& batch, int& found);
+  // Up to 100 ms for the view to draw a batch; false as soon as a newer request waits.
+  bool GiveViewTimeToDraw();
   bool LoadItemsByIds(const std::vector<std::wstring>& ids, int kind, CacheItemList& items);
   bool AddCltOrCtnToDB(const CacheItemList& files, const CacheItemList& folders);
   bool WriteItems(int kind, std::vector<CacheItem*> items);  // the items stay the caller's
@@ -245,6 +259,11 @@ class CCacheManager {
   void ClearMatchFlags();
   bool ReadOutLink();
   void ShowOutLinkList();
+  void StartLinkListing();  // a share-link listing from the first page
+  // The background scanner (cacheType 0): made and started from the stored tokens once the
+  // database is open; stopped and freed (thread joined) by StopScanner. Cache thread.
+  void StartScanner();
+  void StopScanner();
   void RunScanner();
 
   // --- Members ---
@@ -289,6 +308,7 @@ class CCacheManager {
   std::atomic<std::int32_t> forceStateSave{0};
   CCacheScanner* scanner = nullptr;
   std::int32_t lastSearchMode = 0;
+  bool linksAwaited = false;  // a share-link listing runs that the view has not seen end (cache thread)
   plat::CriticalSection releaseLock;
   CacheItemList releaseList;
   plat::Thread releaseThread{"CacheRelease"};
