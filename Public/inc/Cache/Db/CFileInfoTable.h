@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Cache/CacheFile.h"
+#include "Cache/Db/CCacheStatement.h"
+#include "Cache/Db/CSqliteManager.h"
+#include "Cache/Db/CacheItemRefs.h"
+
+// The file table FileInfo of Cache.db: one row per cloud file, its columns in the order
+// ReadFileRow reads them. Same rules as CCatalogInfoTable: statements on the given
+// connection, no transaction of its own; operations on items take files (any other item
+// fails); list operations stop at the first failing element; deletes normalise ids.
+class CFileInfoTable {
+ public:
+  explicit CFileInfoTable(CSqliteManager& connection) : m_db(connection) {}
+
+  // The table, its index on ParentId and its index on FileStyle.
+  bool Create();
+
+  // Full-row selects handed out for stepping; read each row with ReadFileRow.
+  bool QueryFilesByParent(const std::wstring& parentId, CCacheStatement& statement);
+  bool QueryFileById(const std::wstring& id, CCacheStatement& statement);
+  bool QueryFilesByStyle(int style, CCacheStatement& statement);
+  // Rows whose name contains the keyword literally (LIKE, ASCII letters without case).
+  bool SearchFilesByName(const std::wstring& keyword, CCacheStatement& statement);
+
+  bool GetFileParentId(const std::wstring& id, std::wstring& parentId);
+
+  // Inserts; an id already stored keeps its row and counts as success. An empty list is true.
+  bool InsertFile(const CacheItem& item);
+  bool InsertFiles(const CacheItemRefs& items);
+  // For freshly listed files: the state word and the progress stored as 0.
+  bool InsertListedFiles(const CacheItemRefs& items);
+  // Full-row updates by Id. An empty list is true.
+  bool UpdateFile(const CacheItem& item);
+  bool UpdateFiles(const CacheItemRefs& items);
+  // Only the Thumbnail column of each item's row. An empty list is true.
+  bool UpdateThumbnailStates(const CacheItemRefs& items);
+
+  // An empty list is false and touches nothing.
+  bool DeleteFiles(const std::vector<std::wstring>& ids);
+  bool DeleteFilesByParent(const std::wstring& parentId);
+
+  bool MoveFile(const std::wstring& id, const std::wstring& newParentId, const std::wstring& newNamePath);
+  // Every file whose NamePath is oldNamePath or lies under oldNamePath + "\" gets
+  // newNamePath in place of that prefix.
+  bool RewriteDescendantNamePaths(const std::wstring& oldNamePath, const std::wstring& newNamePath);
+  // Per id: ShareType := (ShareType & keepMask) | setBits, a missing value taken as 0. An
+  // empty list is true.
+  bool UpdateFileShareBits(const std::vector<std::wstring>& ids, int keepMask, int setBits);
+
+ private:
+  bool InsertEach(const CacheItemRefs& items, bool listed);
+
+  CSqliteManager& m_db;
+};
