@@ -80,6 +80,7 @@ bool LinkListing::Start(const std::shared_ptr<State>& s, bool restarted) {
   request->keepAlive = s;
   {
     std::lock_guard guard(s->lock);
+    if (s->closed) return false;
     request->listing = ++s->listing;
     s->beginNumber = 1;
     s->endNumber = kPageSize;

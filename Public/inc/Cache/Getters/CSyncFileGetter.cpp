@@ -107,9 +107,9 @@ int ListCloudTreeForDownload(const std::wstring& folderId, FolderTreeNode& root,
 void QueryCloudItemsById(const std::wstring& folderId, ICacheCatalog& cache, const std::vector<std::wstring>& ids,
                          CacheItemList& folders, CacheItemList& files) {
   if (folderId.empty() || ids.empty()) return;
-  const CacheItemPtr folder = cache.QueryItemSync(folderId);
-  if (!folder) return;
-  const std::wstring path = folder->IsFile == kCacheItemFolder ? static_cast<const CacheFolder&>(*folder).Path : L"";
+  std::unique_ptr<CacheFolder> folder;
+  if (!cache.QueryItemSync(folderId, folder) || !folder) return;
+  const std::wstring path = folder->Path;
   tagGetDiskParam param = TreeListingRequest(cache.GetAccount(), folderId, path);
   tagGetDiskRet result;
   CSyncFileGetter lister;
@@ -123,4 +123,18 @@ void QueryCloudItemsById(const std::wstring& folderId, ICacheCatalog& cache, con
   for (const tagCatalogInfo& info : result.catalogList) {
     if (Listed(ids, info.catalogID)) folders.push_back(FolderFromCatalogInfo(info));
   }
+}
+
+std::wstring GetNamePathSync(ICacheCatalog& cache, const std::wstring& itemId, const std::wstring& separator) {
+  std::wstring answer;
+  if (!cache.GetNamePathSync(itemId, answer)) return {};
+  std::wstring path;
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    if (answer[i] != L'/') {
+      path += answer[i];
+    } else if (i + 1 < answer.size()) {
+      path += separator;
+    }
+  }
+  return path;
 }

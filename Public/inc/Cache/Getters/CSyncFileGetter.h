@@ -53,3 +53,7 @@ int ListCloudTreeForDownload(const std::wstring& folderId, FolderTreeNode& root,
 // does not know the folder, or when the listing fails three times.
 void QueryCloudItemsById(const std::wstring& folderId, ICacheCatalog& cache, const std::vector<std::wstring>& ids,
                          CacheItemList& folders, CacheItemList& files);
+
+// The cache's name path of the item with separator in place of each "/", a "/" at the very
+// end dropped; empty when the cache did not answer in time.
+std::wstring GetNamePathSync(ICacheCatalog& cache, const std::wstring& itemId, const std::wstring& separator);

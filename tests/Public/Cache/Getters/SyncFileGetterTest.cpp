@@ -18,11 +18,21 @@ namespace {
 class FakeCatalog : public ICacheCatalog {
  public:
   std::wstring GetAccount() override { return SdkTest::Account(); }
-  CacheItemPtr QueryItemSync(const std::wstring& id) override {
-    const auto it = items.find(id);
-    return it == items.end() ? nullptr : it->second->Copy();
+  bool QueryItemSync(const std::wstring& id, std::unique_ptr<CacheFolder>& row) override {
+    const auto it = folders.find(id);
+    if (it == folders.end()) return false;
+    row = std::make_unique<CacheFolder>();
+    row->Id = id;
+    row->Path = it->second;
+    return true;
   }
-  std::map<std::wstring, CacheItemPtr> items;
+  bool GetNamePathSync(const std::wstring&, std::wstring& path) override {
+    path = namePath;
+    return answers;
+  }
+  std::map<std::wstring, std::wstring> folders;  // id to Path
+  std::wstring namePath;
+  bool answers = true;
 };
 
 class SyncFileGetterTest : public SdkTest {
@@ -148,7 +158,7 @@ TEST_F(SyncFileGetterTest, QueryCloudItemsById) {
   const tagCatalogInfo sub = NewFolder(top.catalogID, L"sub");
   const std::wstring file = PutFile(top.catalogID, "c.txt", "ccc");
   PutFile(top.catalogID, "other.txt", "o");
-  cache_.items[top.catalogID] = RootNode(top).item->Copy();
+  cache_.folders[top.catalogID] = top.path;
   CacheItemList folders;
   CacheItemList files;
   QueryCloudItemsById(L"unknown", cache_, {file}, folders, files);
@@ -160,6 +170,24 @@ TEST_F(SyncFileGetterTest, QueryCloudItemsById) {
   EXPECT_EQ(files[0]->Name, L"c.txt");
   EXPECT_EQ(files[0]->ContentSize, 3);
   EXPECT_EQ(files[0]->NamePath, top.path + L"/" + file);
+}
+
+// The name path comes with the caller's separator between the names, without one at the
+// end; nothing when the cache does not answer.
+TEST_F(SyncFileGetterTest, NamePathWithSeparator) {
+  const struct {
+    const wchar_t* answer;
+    const wchar_t* separator;
+    const wchar_t* path;
+  } cases[] = {{L"a/b/", L"\\", L"a\\b"}, {L"a/b", L" > ", L"a > b"}, {L"/", L"\\", L""}, {L"", L"/", L""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    cache_.namePath = c.answer;
+    EXPECT_EQ(GetNamePathSync(cache_, L"id", c.separator), c.path);
+  }
+  cache_.answers = false;
+  cache_.namePath = L"a/";
+  EXPECT_EQ(GetNamePathSync(cache_, L"id", L"\\"), L"");
 }
 
 }  // namespace
