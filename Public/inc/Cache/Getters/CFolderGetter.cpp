@@ -158,6 +158,22 @@ void CFolderGetter::MarkDone(std::int32_t counter) {
   if (latest_.mode == applied_.mode) latest_.doneCounter = counter;
 }
 
+void CFolderGetter::RequestAgain(const FolderRequest& previous, std::int32_t counter) {
+  std::lock_guard guard(lock_);
+  if (latest_.counter != counter) return;
+  latest_ = previous;
+  latest_.counter = counter + 1;
+  pending_ = true;
+}
+
+void CFolderGetter::AdoptItem(CacheItemPtr item) {
+  if (item) all_.push_back(std::move(item));
+}
+
+CacheItemList CFolderGetter::TakeItems() { return std::exchange(all_, {}); }
+
+CacheItem* CFolderGetter::FindShown(const std::wstring& id) const { return FindLastById(display_, id); }
+
 void CFolderGetter::Append(CacheItemPtr item) {
   display_.push_back(item.get());
   all_.push_back(std::move(item));

@@ -47,11 +47,20 @@ class CFolderGetter {
   // follows when it has the same mode.
   void MarkDone(std::int32_t counter);
   const FolderRequest& Applied() const { return applied_; }
+  // Cache thread, for a folder that cannot be entered: unless the view asked for something
+  // newer than counter, previous becomes the latest request again, with counter + 1.
+  void RequestAgain(const FolderRequest& previous, std::int32_t counter);
 
   // Appends a copy of each item of a kind 0 to 4 to the all list and the display list; 0
   // for an empty input, else 1. The input stays with the caller.
   int AppendItems(const std::vector<const CacheItem*>& items);
   int AppendItems(const CacheItemList& items);
+  // Takes the item into the all list (not yet shown: a rebuild shows it).
+  void AdoptItem(CacheItemPtr item);
+  // Hands the all list over, emptied; the display list still points at its items until
+  // ClearDisplay, so the caller frees them after that.
+  CacheItemList TakeItems();
+  void ClearDisplay() { display_.clear(); }
   // Extends the display list with the all list's new items, or, for the root folder's
   // listing with sortAfter, rebuilds it with the two phone folders first; then sorts when
   // sortAfter and auto-sort are set. Returns 1.
@@ -60,6 +69,7 @@ class CFolderGetter {
   // the applied one waits (0). 1 when it ran.
   int Sort();
   void SetAutoSort(bool on) { autoSort_ = on; }
+  bool SortWanted() const { return autoSort_; }
 
   // Link mode: the display list shows the link getter's items, which stay the link
   // getter's (the all list is emptied).
@@ -91,6 +101,9 @@ class CFolderGetter {
   void LinkSharers(const std::vector<SharerRecord>& sharers);
 
   const std::vector<CacheItem*>& DisplayList() const { return display_; }
+  // The first all-list item with the Id, or the last shown one; null when there is none.
+  CacheItem* FindItem(const std::wstring& id) const { return FindById(id); }
+  CacheItem* FindShown(const std::wstring& id) const;
   const CacheItemList& AllItems() const { return all_; }
 
  private:

@@ -234,6 +234,46 @@ TEST(FolderGetterTest, LinksAndSharers) {
   EXPECT_EQ(FindLastById({}, L"l"), nullptr);
 }
 
+// A folder that cannot be entered gives the previous request back, with a new number,
+// unless the view has asked for something newer meanwhile.
+TEST(FolderGetterTest, RequestAgainPutsThePreviousRequestBack) {
+  CFolderGetter getter;
+  getter.RequestFolder(L"A");
+  const FolderRequest previous = getter.LatestRequest();
+  getter.RequestFolder(L"gone");
+  Serve(getter);
+  getter.RequestAgain(previous, 2);
+  FolderRequest latest = getter.LatestRequest();
+  EXPECT_EQ(latest.text, L"A");
+  EXPECT_EQ(latest.counter, 3);
+  EXPECT_TRUE(getter.IsPending());
+  getter.RequestFolder(L"newer");
+  getter.RequestAgain(previous, 3);
+  latest = getter.LatestRequest();
+  EXPECT_EQ(latest.text, L"newer");
+  EXPECT_EQ(latest.counter, 4);
+}
+
+// Adopted items are shown by the next rebuild; taken items leave the getter while the
+// display list still points at them until it is cleared.
+TEST(FolderGetterTest, AdoptTakeAndFind) {
+  CFolderGetter getter;
+  CacheItemList items;
+  items.push_back(gettertest::File(L"a", L"a"));
+  getter.AppendItems(items);
+  getter.AdoptItem(gettertest::File(L"b", L"b"));
+  EXPECT_EQ(getter.FindItem(L"b")->Name, L"b");
+  EXPECT_EQ(getter.FindShown(L"b"), nullptr);
+  getter.RebuildDisplayList(false);
+  EXPECT_EQ(Ids(getter.DisplayList()), (std::vector<std::wstring>{L"a", L"b"}));
+  CacheItemList taken = getter.TakeItems();
+  EXPECT_EQ(taken.size(), 2u);
+  EXPECT_TRUE(getter.AllItems().empty());
+  EXPECT_EQ(getter.FindShown(L"a"), taken[0].get());
+  getter.ClearDisplay();
+  EXPECT_TRUE(getter.DisplayList().empty());
+}
+
 // The depth of a local path counts the separators inside it.
 TEST(FolderGetterTest, PathDepth) {
   EXPECT_EQ(PathDepth(L"C:\\a\\b"), 3);
