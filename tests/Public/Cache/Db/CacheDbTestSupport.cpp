@@ -39,6 +39,7 @@ std::vector<std::unique_ptr<CacheFile>> FileRows(CCacheStatement& statement) {
 
 CacheDbFixture::CacheDbFixture() {
   if (db.Open(Path())) {
+    db.Execute(u"PRAGMA synchronous=OFF");  // no waits for the disk in the statement tests
     folders.Create();
     files.Create();
   }
