@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Cache/CacheItem.h"
+#include "plat/WinTypes.h"
+
+// What the transfer state store and the merge of its entries need of the cache manager
+// that owns the store. Called on the thread of the store operation, mostly while it holds
+// the store's lock: an implementation must not call back into the store.
+class ITransferCacheOwner {
+ public:
+  virtual ~ITransferCacheOwner() = default;
+
+  // True once Cache.db is open.
+  virtual bool HasDatabase() = 0;
+  // The folder's CatalogInfo row as a new folder item; null when there is none.
+  virtual CacheItemPtr LoadFolderRow(const std::wstring& folderId) = 0;
+  // One transaction around the inserts between them; committed whatever the inserts gave.
+  virtual void BeginTransaction() = 0;
+  virtual void CommitTransaction() = 0;
+  // Inserts of listed items (state and progress stored as 0; an existing row stays).
+  virtual void InsertListedFiles(const std::vector<const CacheItem*>& items) = 0;
+  virtual void InsertListedCatalogs(const std::vector<const CacheItem*>& items) = 0;
+  virtual void SetDatabaseChanged() = 0;
+  // Takes the items to free them later on the cache's own release thread.
+  virtual void ReleaseItems(CacheItemList items) = 0;
+  // The next transfer-state pass of the cache thread runs at once.
+  virtual void SetRefreshFlag() = 0;
+  // The category of a file name's extension, as the side-bar configuration gives it.
+  virtual short FileStyle(const std::wstring& name) = 0;
+  // The ParentId of the item's row, asked from the cache thread with a wait of at most
+  // timeoutMs; empty when nothing answered in time or there is no row.
+  virtual std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD timeoutMs) = 0;
+};
