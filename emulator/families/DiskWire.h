@@ -25,7 +25,7 @@ struct SyncMark {
 std::string SuffixOf(const std::string& name);
 // The service's content type of a file name: 1 picture, 2 audio, 3 video, 5 document, 0 other.
 std::string ContentTypeOf(const std::string& name);
-// Thumbnail, origin and save addresses (not served).
+// Thumbnail (served with the picture's own body), origin and save addresses (not served).
 std::string ThumbnailUrl(const WireContext& context, const std::string& fileId, const std::string& size);
 std::string OriginUrl(const WireContext& context, const std::string& fileId);
 std::string SaveUrl(const WireContext& context, const std::string& folderId, const std::string& fileId);

@@ -13,6 +13,7 @@
 #include "core/ServicePaths.h"
 #include "deltasum/DeltaSum.h"
 #include "families/DiskCodes.h"
+#include "families/DiskWire.h"
 #include "families/DiskXml.h"
 #include "families/TransferService.h"
 
@@ -99,6 +100,15 @@ Reply TransferService::Download(const Request& request) {
   if (!file || file->deleted || file->owner != owner) return StatusReply(404);
   if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
   return Ranged(bytes, request.Header("Range"));
+}
+
+Reply TransferService::Thumbnail(const Request& request) {
+  std::optional<disk::File> file;
+  std::string bytes;
+  if (disk_.State().Rows().LoadFile(request.matches.at(0), &file)) return StatusReply(500);
+  if (!file || file->deleted || disk::ContentTypeOf(file->name) != "1") return StatusReply(404);
+  if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
+  return BytesReply(200, std::move(bytes));
 }
 
 // One task per file: the servlet upload names no file.

@@ -53,6 +53,8 @@ class TransferService {
   // GET of a download address: the ticket of the address or the owner's credentials; a
   // Range gives 206 and the slice.
   Reply Download(const Request& request);
+  // GET <base>/thumbnail/<id>: a picture file's thumbnail, which here is the file's body.
+  Reply Thumbnail(const Request& request);
   // The ranges of a cloud file that the servlet download's body asks for, concatenated.
   Reply ServletDownload(const Request& request);
   // Test hook: POST upload-cut?bytes=N makes the next upload data request keep only the

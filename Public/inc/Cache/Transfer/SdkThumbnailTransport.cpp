@@ -1,0 +1,5 @@
+#include "Cache/Transfer/SdkThumbnailTransport.h"
+
+#include "QuorelSdk/SdkTransfer.h"
+
+int SdkThumbnailTransport::StartDownload(tagTaskInfo* task) { return downloadFile(task); }
