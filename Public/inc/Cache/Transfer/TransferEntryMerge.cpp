@@ -23,10 +23,14 @@ struct Merge {
   bool changed = false;
 };
 
-bool SameProgress(const CacheItem& a, const CacheItem& b) { return a.State == b.State && a.Progress == b.Progress; }
+// The transfer half of State (the low 16 bits) and the progress; the high half of a listed
+// item (its selection) is the view's and stays.
+bool SameProgress(const CacheItem& a, const CacheItem& b) {
+  return LowState(a.State) == LowState(b.State) && a.Progress == b.Progress;
+}
 
 void TakeProgress(CacheItem& listed, const CacheItem& entry) {
-  listed.State = entry.State;
+  listed.State = WithLowState(listed.State, entry.State);
   listed.Progress = entry.Progress;
 }
 

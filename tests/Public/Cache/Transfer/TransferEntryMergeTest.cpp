@@ -61,14 +61,15 @@ class TransferEntryMergeTest : public ::testing::Test {
   TransferMergeLists lists_;
 };
 
-// A running download shows its state and progress on the listed item; once over, the item
-// shows the end (300, progress 0) and the settling at the end of the merge drops the entry.
+// A running download shows its state and progress on the listed item, whose selection bit
+// stays; once over, the item shows the end (300, progress 0) and the settling at the end of
+// the merge drops the entry.
 TEST_F(TransferEntryMergeTest, DownloadEntryStatesReachListedItems) {
   File(0, kCacheItemFile, L"f1", L"a", kDownloadRunning, 40);
   CacheItemList listed = Items(Item(kCacheItemFile, L"f1", L"a"), Item(kCacheItemFile, L"f2", L"b"));
-  listed[0]->State = 0x10000;  // the selection bit stays
+  listed[0]->State = 0x10000;
   EXPECT_TRUE(Merge(listed));
-  EXPECT_EQ(listed[0]->State, kDownloadRunning);
+  EXPECT_EQ(listed[0]->State, 0x10000 | kDownloadRunning);
   EXPECT_EQ(listed[0]->Progress, 40);
   EXPECT_FALSE(Merge(listed)) << "nothing new";
 
@@ -103,9 +104,8 @@ TEST_F(TransferEntryMergeTest, VirtualFolderIsAPlaceholderUntilItGetsItsRealId) 
   EXPECT_FALSE(lists_.added);
   EXPECT_THAT(lists_.renames, ElementsAre(Pair(vid, L"real7")));
   // Stored by the merge and again by the settling after it; the first row stays.
-  EXPECT_THAT(owner_.AllInserted(),
-              AllOf(Not(IsEmpty()),
-                    Each(Inserted{L"catalog", L"real7", L"\\docs\\new", std::wstring(kFolderPath) + L"/real7"})));
+  EXPECT_THAT(owner_.AllInserted(), AllOf(Not(IsEmpty()), Each(Inserted{L"catalog", L"real7", L"\\docs\\new",
+                                                                        std::wstring(kFolderPath) + L"/real7"})));
   EXPECT_GE(owner_.databaseChanged, 1);
   EXPECT_EQ(Entries(1), 1u) << "a running folder stays in the store";
 }
@@ -125,6 +125,7 @@ TEST_F(TransferEntryMergeTest, UploadCasesFromATable) {
     std::size_t wantListed;  // placeholders appended
     std::int32_t wantFirstState;
   };
+  // clang-format off
   const Case cases[] = {
       {"placeholder and real item both listed: the placeholder goes", kCacheItemFolder, L"real", vid, kUploadRunning,
        30, {vid, L"real"}, {vid}, 2, 0},
@@ -139,6 +140,7 @@ TEST_F(TransferEntryMergeTest, UploadCasesFromATable) {
       {"nothing listed, over: no placeholder", kCacheItemFile, L"f1", L"", kUploadRunning, kTransferOver, {}, {}, 0,
        0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     xfertest::FakeCacheOwner owner;
