@@ -156,7 +156,8 @@ void CThumbnailManager::Report(const Settings& settings) {
   auto list = std::make_unique<ThumbFinishedList>();
   std::vector<std::wstring> ids;
   for (auto job = jobs_.begin(); job != jobs_.end();) {
-    const bool finished = (job->state == ThumbJob::kDownloaded || job->state == ThumbJob::kFinished) && !job->inProgress;
+    const bool finished =
+        (job->state == ThumbJob::kDownloaded || job->state == ThumbJob::kFinished) && !job->inProgress;
     if (!finished) {
       ++job;
       continue;

@@ -33,7 +33,7 @@
 // manager; so must the transport.
 class CThumbnailManager {
  public:
-  CThumbnailManager(IThumbnailTransport& transport, ServiceUrlGate gate, plat::Clock& clock = plat::ProcessClock());
+  CThumbnailManager(IThumbnailTransport& transport, ServiceUrlGate gate, plat::Clock& clock = plat::SystemClock());
   virtual ~CThumbnailManager();  // Stop()
   CThumbnailManager(const CThumbnailManager&) = delete;
   CThumbnailManager& operator=(const CThumbnailManager&) = delete;

@@ -20,7 +20,7 @@
 class CUpDownloadSetter {
  public:
   // The clock must outlive the store.
-  explicit CUpDownloadSetter(plat::Clock& clock = plat::ProcessClock());
+  explicit CUpDownloadSetter(plat::Clock& clock = plat::SystemClock());
   virtual ~CUpDownloadSetter();
   CUpDownloadSetter(const CUpDownloadSetter&) = delete;
   CUpDownloadSetter& operator=(const CUpDownloadSetter&) = delete;

@@ -41,9 +41,9 @@ struct ThumbJob {
 struct ThumbSlot {
   enum Phase {
     kFree,
-    kRunning,      // record handed to the transport
-    kRetryWait,    // failed; the same job starts again at retryTick
-    kEndedAsOne,   // ended with state 1; freed by the time-out check
+    kRunning,     // record handed to the transport
+    kRetryWait,   // failed; the same job starts again at retryTick
+    kEndedAsOne,  // ended with state 1; freed by the time-out check
   };
   Phase phase = kFree;
   int retries = 0;

@@ -30,7 +30,8 @@ void CThumbnailManager::StartOne() {
     return j.active && j.state != ThumbJob::kDownloaded && !j.inProgress && !busyWith(j);
   });
   if (job == jobs_.end()) return;
-  auto slot = std::find_if(slots_.begin(), slots_.end(), [](const ThumbSlot& s) { return s.phase == ThumbSlot::kFree; });
+  auto slot =
+      std::find_if(slots_.begin(), slots_.end(), [](const ThumbSlot& s) { return s.phase == ThumbSlot::kFree; });
   if (slot == slots_.end()) return;
   slot->job = *job;
   slot->retries = 0;

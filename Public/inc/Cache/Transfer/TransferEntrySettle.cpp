@@ -8,8 +8,8 @@ namespace {
 // What one settling moves out of the store or stores.
 struct Settled {
   CacheItemList finished;
-  CacheItemList files;            // uploads done, stored, then released
-  CacheItemList finishedFolders;  // stored, then released
+  CacheItemList files;                           // uploads done, stored, then released
+  CacheItemList finishedFolders;                 // stored, then released
   std::vector<const CacheItem*> runningFolders;  // stored, staying in the store
 };
 

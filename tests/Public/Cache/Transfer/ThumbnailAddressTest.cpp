@@ -15,12 +15,14 @@ TEST(ThumbnailNamesTest, OnlySafeIdsNameFiles) {
     std::wstring id;
     bool safe;
   };
+  // clang-format off
   const Case cases[] = {
       {L"1811xj2ZJ0a_09-9", true}, {std::wstring(63, L'7'), true}, {std::wstring(64, L'7'), false},
       {L"", false},                {L"..", false},                 {L"a/b", false},
       {L"a\\b", false},            {L"a.jpg", false},              {L"a b", false},
       {L"图片", false},            {std::wstring(L"a\0b", 3), false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(IsSafeThumbnailId(c.id), c.safe) << c.id.size();
     EXPECT_EQ(ThumbnailPath(L"/t", c.id, L".jpg").empty(), !c.safe);

@@ -33,13 +33,14 @@ class ThumbnailEmulatorTest : public SdkTest {
   void SetUp() override {
     SdkTest::SetUp();
     CAas::SetBASE64Token(plat::FromUtf8(kToken));
-    view_ = plat::CreateWindow(L"ThumbView", L"", nullptr, [this](plat::HWND, plat::UINT m, plat::WPARAM, plat::LPARAM l) {
-      if (m == WM_CACHE_THUMB_EVENT) {
-        std::unique_ptr<ThumbFinishedList> list(reinterpret_cast<ThumbFinishedList*>(l));
-        posted_.insert(posted_.end(), list->begin(), list->end());
-      }
-      return plat::LRESULT{0};
-    });
+    view_ =
+        plat::CreateWindow(L"ThumbView", L"", nullptr, [this](plat::HWND, plat::UINT m, plat::WPARAM, plat::LPARAM l) {
+          if (m == WM_CACHE_THUMB_EVENT) {
+            std::unique_ptr<ThumbFinishedList> list(reinterpret_cast<ThumbFinishedList*>(l));
+            posted_.insert(posted_.end(), list->begin(), list->end());
+          }
+          return plat::LRESULT{0};
+        });
     ASSERT_NE(view_, nullptr);
     manager_ = std::make_unique<CThumbnailManager>(transport_, ServiceUrlGate::FromSdkConfig());
     manager_->SetPreviewFolder(plat::FromUtf8(dir_.File("preview")));
@@ -85,12 +86,12 @@ TEST_F(ThumbnailEmulatorTest, FetchesListedThumbnailsIntoTheFolder) {
   ASSERT_FALSE(urls[L"a.jpg"].empty());
   EXPECT_TRUE(urls[L"c.txt"].empty());
   const std::wstring e = PutFile(Root(), "e.jpg", "picture e");
-  manager_->AddThumbTasks(Root(), {{a, urls[L"a.jpg"]},
-                                   {c, urls[L"c.txt"]},
-                                   {d, HttpUrl(ThumbPath(d))},
-                                   {e, L"https://localhost:" + std::to_wstring(Emu().HttpsPort()) +
-                                           plat::FromUtf8(ThumbPath(e))},
-                                   {b, urls[L"b.png"]}});
+  manager_->AddThumbTasks(
+      Root(), {{a, urls[L"a.jpg"]},
+               {c, urls[L"c.txt"]},
+               {d, HttpUrl(ThumbPath(d))},
+               {e, L"https://localhost:" + std::to_wstring(Emu().HttpsPort()) + plat::FromUtf8(ThumbPath(e))},
+               {b, urls[L"b.png"]}});
   ASSERT_TRUE(Await([&] { return posted_.size() >= 2; }));
   std::vector<std::wstring> ids;
   manager_->TakeFinishedIds(ids);

@@ -98,13 +98,14 @@ class FakeTransport : public IThumbnailTransport {
 class ThumbnailManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    view_ = plat::CreateWindow(L"ThumbView", L"", nullptr, [this](plat::HWND, plat::UINT m, plat::WPARAM, plat::LPARAM l) {
-      if (m == WM_CACHE_THUMB_EVENT) {
-        std::unique_ptr<ThumbFinishedList> list(reinterpret_cast<ThumbFinishedList*>(l));
-        posted_.insert(posted_.end(), list->begin(), list->end());
-      }
-      return plat::LRESULT{0};
-    });
+    view_ =
+        plat::CreateWindow(L"ThumbView", L"", nullptr, [this](plat::HWND, plat::UINT m, plat::WPARAM, plat::LPARAM l) {
+          if (m == WM_CACHE_THUMB_EVENT) {
+            std::unique_ptr<ThumbFinishedList> list(reinterpret_cast<ThumbFinishedList*>(l));
+            posted_.insert(posted_.end(), list->begin(), list->end());
+          }
+          return plat::LRESULT{0};
+        });
     ASSERT_NE(view_, nullptr);
     manager_ = std::make_unique<CThumbnailManager>(transport_, ServiceUrlGate({kService}), clock_);
     manager_->SetPreviewFolder(plat::FromUtf8(dir_.File("preview")));

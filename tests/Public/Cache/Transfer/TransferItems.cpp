@@ -1,6 +1,5 @@
 #include "TransferItems.h"
 
-
 namespace xfertest {
 
 CacheItemPtr Item(short kind, const std::wstring& id, const std::wstring& name) {
