@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Cache/CacheItemConvert.h"
+#include "Cache/Db/LoadConfiger.h"
 #include "QuorelSdk/SdkCatalog.h"
 
 struct CDiskGetter::Shared {
@@ -34,6 +35,10 @@ struct DiskRequest {
   tagGetDiskParam param;
 };
 
+short SideBarStyle(const std::wstring& name) {
+  return static_cast<short>(LoadConfiger::GetInstance().GetFileStyle(name));
+}
+
 void ConvertPage(const tagGetDiskRet& page, const DiskRequest& request, CacheItemList& folders,
                  CacheItemList& files) {
   for (const tagCatalogInfo& info : page.catalogList) {
@@ -43,7 +48,7 @@ void ConvertPage(const tagGetDiskRet& page, const DiskRequest& request, CacheIte
     folders.push_back(std::move(folder));
   }
   for (const tagContentInfo& info : page.contentList) {
-    CacheItemPtr file = FileFromContentInfo(info, request.style ? request.style(info.contentName) : 0);
+    CacheItemPtr file = FileFromContentInfo(info, request.style(info.contentName));
     file->ParentId = request.setId;
     file->NamePath = request.namePath;
     files.push_back(std::move(file));
@@ -153,7 +158,7 @@ bool CDiskGetter::StartListing(const std::wstring& folderId, const std::wstring&
   {
     std::lock_guard guard(shared_->lock);
     request->number = ++shared_->request;
-    request->style = shared_->style;
+    request->style = shared_->style ? shared_->style : &SideBarStyle;
     param.MSISDN = shared_->account;
     shared_->set.Begin(folderId, namePath);
   }

@@ -22,7 +22,8 @@
 // five times; a page that brings nothing ends the listing.
 class CDiskGetter : public CCacheError {
  public:
-  // The file style of a file name (the side bar's category); 0 when none is set.
+  // The file style of a file name (the side bar's category); by default the categories of
+  // icons.ini (LoadConfiger).
   using FileStyle = std::function<short(const std::wstring& name)>;
 
   CDiskGetter();

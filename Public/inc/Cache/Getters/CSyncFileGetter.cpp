@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Cache/CacheItemConvert.h"
+#include "Cache/Db/LoadConfiger.h"
 #include "QuorelSdk/SdkCatalog.h"
 
 namespace {
@@ -116,7 +117,8 @@ void QueryCloudItemsById(const std::wstring& folderId, ICacheCatalog& cache, con
   if (lister.ListOnce(param, result, nullptr) != 0) return;
   for (const tagContentInfo& info : result.contentList) {
     if (!Listed(ids, info.contentID)) continue;
-    std::unique_ptr<CacheFile> file = FileFromContentInfo(info, 0);
+    const auto style = static_cast<short>(LoadConfiger::GetInstance().GetFileStyle(info.contentName));
+    std::unique_ptr<CacheFile> file = FileFromContentInfo(info, style);
     file->NamePath = FileNamePath(path, file->Id);
     files.push_back(std::move(file));
   }

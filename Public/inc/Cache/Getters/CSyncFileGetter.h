@@ -49,7 +49,7 @@ int ListCloudTreeForDownload(const std::wstring& folderId, FolderTreeNode& root,
 
 // The current server records of the entries of one folder whose ids are listed, as new
 // items appended to folders and files (the caller owns them; files get NamePath = the
-// folder's Path + "/" + Id). Nothing when the folder id or the ids are empty, when the cache
+// folder's Path + "/" + Id and the side-bar category of icons.ini as Style). Nothing when the folder id or the ids are empty, when the cache
 // does not know the folder, or when the listing fails three times.
 void QueryCloudItemsById(const std::wstring& folderId, ICacheCatalog& cache, const std::vector<std::wstring>& ids,
                          CacheItemList& folders, CacheItemList& files);
