@@ -6,6 +6,8 @@
 #include "Cache/CacheItem.h"
 #include "plat/WinTypes.h"
 
+class CCacheDatabase;
+
 // What the transfer state store and the merge of its entries need of the cache manager
 // that owns the store. Called on the thread of the store operation, mostly while it holds
 // the store's lock: an implementation must not call back into the store.
@@ -13,16 +15,11 @@ class ITransferCacheOwner {
  public:
   virtual ~ITransferCacheOwner() = default;
 
-  // True once Cache.db is open.
-  virtual bool HasDatabase() = 0;
+  // Cache.db of the cache thread; null while it is not open.
+  virtual CCacheDatabase* Database() = 0;
   // The folder's CatalogInfo row as a new folder item; null when there is none.
   virtual CacheItemPtr LoadFolderRow(const std::wstring& folderId) = 0;
-  // One transaction around the inserts between them; committed whatever the inserts gave.
-  virtual void BeginTransaction() = 0;
-  virtual void CommitTransaction() = 0;
-  // Inserts of listed items (state and progress stored as 0; an existing row stays).
-  virtual void InsertListedFiles(const std::vector<const CacheItem*>& items) = 0;
-  virtual void InsertListedCatalogs(const std::vector<const CacheItem*>& items) = 0;
+  // Set after rows were inserted into Cache.db.
   virtual void SetDatabaseChanged() = 0;
   // Takes the items to free them later on the cache's own release thread.
   virtual void ReleaseItems(CacheItemList items) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Cache/CacheFolder.h"
+#include "Cache/Db/CCacheDatabase.h"
 
 ParentRow LoadParentRow(ITransferCacheOwner* owner, const std::wstring& folderId) {
   ParentRow parent;
@@ -23,13 +24,14 @@ void InsertTransferRows(ITransferCacheOwner* owner, const std::vector<const Cach
                         const std::vector<std::vector<const CacheItem*>>& catalogLists) {
   const bool anyCatalogs =
       std::any_of(catalogLists.begin(), catalogLists.end(), [](const auto& list) { return !list.empty(); });
-  if (!owner || !owner->HasDatabase() || (files.empty() && !anyCatalogs)) return;
-  owner->BeginTransaction();
-  if (!files.empty()) owner->InsertListedFiles(files);
+  CCacheDatabase* db = owner ? owner->Database() : nullptr;
+  if (!db || (files.empty() && !anyCatalogs)) return;
+  db->Connection().BeginTransaction();
+  if (!files.empty()) db->Files().InsertListedFiles(files);
   for (const std::vector<const CacheItem*>& list : catalogLists) {
-    if (!list.empty()) owner->InsertListedCatalogs(list);
+    if (!list.empty()) db->Folders().InsertListedCatalogs(list);
   }
-  owner->CommitTransaction();
+  db->Connection().CommitTransaction();
   owner->SetDatabaseChanged();
 }
 

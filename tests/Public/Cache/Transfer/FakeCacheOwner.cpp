@@ -7,6 +7,13 @@
 
 namespace xfertest {
 
+FakeCacheOwner::FakeCacheOwner() : db_(std::make_unique<CCacheDatabase>()) {
+  EXPECT_TRUE(db_->Open(plat::FromUtf8(dir_.File("Cache.db"))));
+  EXPECT_TRUE(db_->CreateTables());
+}
+
+FakeCacheOwner::~FakeCacheOwner() = default;
+
 CacheItemPtr FakeCacheOwner::LoadFolderRow(const std::wstring& folderId) {
   auto row = rows.find(folderId);
   if (row == rows.end()) return nullptr;
@@ -15,21 +22,6 @@ CacheItemPtr FakeCacheOwner::LoadFolderRow(const std::wstring& folderId) {
   folder->NamePath = row->second.namePath;
   folder->Path = row->second.path;
   return folder;
-}
-
-void FakeCacheOwner::BeginTransaction() {
-  EXPECT_FALSE(open_) << "transactions do not nest";
-  open_ = true;
-  transactions.emplace_back();
-}
-
-void FakeCacheOwner::Insert(const wchar_t* table, const std::vector<const CacheItem*>& items) {
-  EXPECT_TRUE(open_) << "inserts run inside a transaction";
-  EXPECT_FALSE(items.empty()) << "no insert of an empty list";
-  for (const CacheItem* item : items) {
-    const auto* folder = dynamic_cast<const CacheFolder*>(item);
-    transactions.back().push_back({table, item->Id, item->NamePath, folder ? folder->Path : L""});
-  }
 }
 
 void FakeCacheOwner::ReleaseItems(CacheItemList items) {
@@ -46,14 +38,20 @@ std::wstring FakeCacheOwner::QueryParentId(const std::wstring& itemId, plat::DWO
   return parentAnswer;
 }
 
-void PrintTo(const FakeCacheOwner::Inserted& row, std::ostream* out) {
+void PrintTo(const FakeCacheOwner::Stored& row, std::ostream* out) {
   *out << plat::ToUtf8(row.table + L" " + row.id + L" [" + row.namePath + L"] [" + row.path + L"]");
 }
 
-std::vector<FakeCacheOwner::Inserted> FakeCacheOwner::AllInserted() const {
-  std::vector<Inserted> all;
-  for (const auto& transaction : transactions) all.insert(all.end(), transaction.begin(), transaction.end());
-  return all;
+std::vector<FakeCacheOwner::Stored> FakeCacheOwner::StoredUnder(const std::wstring& parentId) {
+  CacheItemList folders, files;
+  EXPECT_TRUE(db_->ReadFolderChildren(parentId, folders));
+  EXPECT_TRUE(db_->ReadFileChildren(parentId, files));
+  std::vector<Stored> stored;
+  for (const CacheItemPtr& folder : folders) {
+    stored.push_back({L"catalog", folder->Id, folder->NamePath, static_cast<CacheFolder&>(*folder).Path});
+  }
+  for (const CacheItemPtr& file : files) stored.push_back({L"file", file->Id, file->NamePath, L""});
+  return stored;
 }
 
 }  // namespace xfertest

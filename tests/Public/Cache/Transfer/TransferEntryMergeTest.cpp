@@ -15,16 +15,14 @@
 
 namespace {
 
-using ::testing::AllOf;
-using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::Not;
 using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
 using xfertest::Find;
 using xfertest::Item;
 using xfertest::Items;
-using Inserted = xfertest::FakeCacheOwner::Inserted;
+using Stored = xfertest::FakeCacheOwner::Stored;
 
 constexpr wchar_t kFolder[] = L"1000";
 constexpr wchar_t kFolderPath[] = L"00019700101000000001/1000";
@@ -96,16 +94,16 @@ TEST_F(TransferEntryMergeTest, VirtualFolderIsAPlaceholderUntilItGetsItsRealId) 
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[1]->Id, vid);
   EXPECT_EQ(listed[1]->MatchFlag, 8);
-  EXPECT_THAT(owner_.transactions, IsEmpty());
+  EXPECT_THAT(owner_.StoredUnder(kFolder), IsEmpty());
+  EXPECT_EQ(owner_.databaseChanged, 0);
 
   ReplaceVirtualId(L"real7", store_, kFolder, vid);
   lists_ = {};
   EXPECT_TRUE(Merge(listed));
   EXPECT_FALSE(lists_.added);
   EXPECT_THAT(lists_.renames, ElementsAre(Pair(vid, L"real7")));
-  // Stored by the merge and again by the settling after it; the first row stays.
-  EXPECT_THAT(owner_.AllInserted(), AllOf(Not(IsEmpty()), Each(Inserted{L"catalog", L"real7", L"\\docs\\new",
-                                                                        std::wstring(kFolderPath) + L"/real7"})));
+  EXPECT_THAT(owner_.StoredUnder(kFolder),
+              ElementsAre(Stored{L"catalog", L"real7", L"\\docs\\new", std::wstring(kFolderPath) + L"/real7"}));
   EXPECT_GE(owner_.databaseChanged, 1);
   EXPECT_EQ(Entries(1), 1u) << "a running folder stays in the store";
 }
@@ -173,8 +171,8 @@ TEST_F(TransferEntryMergeTest, DoneFileUploadIsStoredWithItsParentsNamePath) {
   CacheItemList listed = Items(Item(kCacheItemFile, L"f1", L"a"));
   Merge(listed);
   SettleTransferEntries(store_);
-  EXPECT_THAT(owner_.AllInserted(),
-              ElementsAre(Inserted{L"file", L"f1", L"\\docs", L""}, Inserted{L"file", L"f2", L"", L""}));
+  EXPECT_THAT(owner_.StoredUnder(kFolder), ElementsAre(Stored{L"file", L"f1", L"\\docs", L""}));
+  EXPECT_THAT(owner_.StoredUnder(L"orphan"), ElementsAre(Stored{L"file", L"f2", L"", L""}));
   EXPECT_THAT(owner_.released, ElementsAre(L"f1", L"f2"));
   EXPECT_EQ(Entries(1), 0u);
   EXPECT_EQ(Entries(1, L"orphan"), 0u);
@@ -186,12 +184,14 @@ TEST_F(TransferEntryMergeTest, WithoutDatabaseEntriesLeaveUnstored) {
   File(1, kCacheItemFile, L"f1", L"a", kUploadDone, 100);
   CacheItemList listed;
   Merge(listed);
-  EXPECT_THAT(owner_.transactions, IsEmpty());
+  owner_.database = true;
+  EXPECT_THAT(owner_.StoredUnder(kFolder), IsEmpty());
   EXPECT_THAT(owner_.released, ElementsAre(L"f1"));
 }
 
-// Settling stores a running folder with a real id on every pass (the store keeps it) and a
-// finished one once, releasing it; a virtual folder is never stored.
+// Settling stores a running folder with a real id (the store keeps it, and storing it again
+// on the next pass keeps one row) and a finished one, releasing it; a virtual folder is
+// never stored.
 TEST_F(TransferEntryMergeTest, SettlingStoresRealFoldersAndKeepsRunningOnes) {
   File(1, kCacheItemFolder, L"run", L"r", kUploadRunning, 10);
   File(1, kCacheItemFolder, L"over", L"o", kUploadRunning, kTransferOver);
@@ -199,9 +199,9 @@ TEST_F(TransferEntryMergeTest, SettlingStoresRealFoldersAndKeepsRunningOnes) {
   SettleTransferEntries(store_);
   SettleTransferEntries(store_);
   const std::wstring base = std::wstring(kFolderPath) + L"/";
-  EXPECT_THAT(owner_.AllInserted(), ElementsAre(Inserted{L"catalog", L"over", L"\\docs\\o", base + L"over"},
-                                                Inserted{L"catalog", L"run", L"\\docs\\r", base + L"run"},
-                                                Inserted{L"catalog", L"run", L"\\docs\\r", base + L"run"}));
+  EXPECT_THAT(owner_.StoredUnder(kFolder),
+              UnorderedElementsAre(Stored{L"catalog", L"over", L"\\docs\\o", base + L"over"},
+                                   Stored{L"catalog", L"run", L"\\docs\\r", base + L"run"}));
   EXPECT_THAT(owner_.released, ElementsAre(L"over"));
   EXPECT_EQ(Entries(1), 2u);
 }
