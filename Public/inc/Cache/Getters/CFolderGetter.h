@@ -100,6 +100,12 @@ class CFolderGetter {
   // items without one keep their link. The records are copied.
   void LinkSharers(const std::vector<SharerRecord>& sharers);
 
+  // Finished thumbnails: each all-list file with a small (SetThumbnailReady) or big
+  // (SetBigThumbnailReady) thumbnail address whose Id is among ids gets 1 in that half of
+  // Thumbnail (low, high), the other half kept; it is appended to ready and its id leaves ids.
+  void SetThumbnailReady(std::vector<std::wstring>& ids, std::vector<CacheItem*>& ready);
+  void SetBigThumbnailReady(std::vector<std::wstring>& ids, std::vector<CacheItem*>& ready);
+
   const std::vector<CacheItem*>& DisplayList() const { return display_; }
   // The first all-list item with the Id, or the last shown one; null when there is none.
   CacheItem* FindItem(const std::wstring& id) const { return FindById(id); }
@@ -111,6 +117,7 @@ class CFolderGetter {
   std::size_t PinnedCount() const;
   void Append(CacheItemPtr item);
   CacheItem* FindById(const std::wstring& id) const;
+  void MarkThumbnails(bool big, std::vector<std::wstring>& ids, std::vector<CacheItem*>& ready);
   int RaiseRequest(void (*change)(FolderRequest&, const std::wstring&, std::int32_t), const std::wstring& text,
                    std::int32_t index);
 
