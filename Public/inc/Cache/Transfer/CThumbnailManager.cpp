@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "Cache/Db/CCalTime.h"
 #include "Cache/Transfer/ThumbnailNames.h"
 #include "Untils/Untils.h"
 #include "plat/Text.h"
@@ -50,6 +51,7 @@ void CThumbnailManager::SetPreviewFolder(const std::wstring& folder) {
 }
 
 void CThumbnailManager::AddThumbTasks(const std::wstring& folderId, std::vector<ThumbRequest> requests) {
+  CCalTime timer(L"ThumbDownload");
   std::lock_guard hold(lock_);
   for (ThumbRequest& request : requests) queue_.push_back(std::move(request));
   folderId_ = folderId;

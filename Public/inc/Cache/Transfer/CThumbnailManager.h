@@ -46,6 +46,7 @@ class CThumbnailManager {
   // cache starts. Without it no thumbnail is downloaded or deleted.
   void SetPreviewFolder(const std::wstring& folder);
   // Queues the requests of one paint; the worker then forgets jobs that did not start.
+  // Timed as "ThumbDownload" by the cache's stopwatch (logged when slow).
   void AddThumbTasks(const std::wstring& folderId, std::vector<ThumbRequest> requests);
   // Appends the ids finished since the last call; true when ids is not empty then.
   bool TakeFinishedIds(std::vector<std::wstring>& ids);
