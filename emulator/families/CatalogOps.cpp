@@ -251,11 +251,14 @@ Reply MoveContentCatalog(DiskService& service, const DiskCall& call) {
                                                            List("liteCatalogInfoList", moved.folders.size(), folders)));
 }
 
+// Removing members from the recycle bin is how the client deletes: the items go away.
 Reply MgtVirDirInfo(DiskService& service, const DiskCall& call) {
-  return DiskResult(service.State().SetMembers(call.account, ChildText(call.fields, "virCatalogID"),
-                                                ChildItems(call.fields, "catalogIDList", "catalogID"),
-                                                ChildItems(call.fields, "contentIDList", "contentID"),
-                                                std::atoi(ChildText(call.fields, "opr").c_str())));
+  const std::string folder = ChildText(call.fields, "virCatalogID");
+  const std::vector<std::string> folders = ChildItems(call.fields, "catalogIDList", "catalogID");
+  const std::vector<std::string> files = ChildItems(call.fields, "contentIDList", "contentID");
+  const int opr = std::atoi(ChildText(call.fields, "opr").c_str());
+  if (folder == kRecycleBin && opr == 2) return DiskResult(service.State().Delete(call.account, folders, files));
+  return DiskResult(service.State().SetMembers(call.account, folder, folders, files, opr));
 }
 
 }  // namespace
