@@ -47,6 +47,9 @@ constexpr char16_t kCatalogRewriteNamePaths[] =
     u" where NamePath = ?2 or substr(NamePath, 1, length(?2) + 1) = ?2 || '\\'";
 constexpr char16_t kCatalogShareBits[] =
     u"UPDATE CatalogInfo set ShareType = ( ifnull(ShareType, 0) & ? ) | ? where CatalogId = ?";
+constexpr char16_t kCatalogSetRead[] = u"UPDATE CatalogInfo set BeRead = 0 where CatalogId = ? ";
+constexpr char16_t kCatalogCountByRead[] =
+    u"select count(CatalogId) from CatalogInfo where ParentId = ? and BeRead = ?";
 
 // Binds the fields of the columns from CatalogName to Style, from position first.
 bool BindFolderFields(CCacheStatement& statement, int first, const CacheFolder& f, bool listed) {
@@ -164,4 +167,13 @@ bool CCatalogInfoTable::UpdateCatalogShareBits(const std::vector<std::wstring>& 
     return statement.BindFrom(1, keepMask, setBits, id);
   };
   return RunForEach(m_db, kCatalogShareBits, ids, bind, StepRule::Done, true);
+}
+
+bool CCatalogInfoTable::SetCatalogsRead(const std::vector<std::wstring>& ids) {
+  auto bind = [](CCacheStatement& statement, const std::wstring& id) { return statement.Bind(1, id); };
+  return RunForEach(m_db, kCatalogSetRead, ids, bind, StepRule::Done, true);
+}
+
+bool CCatalogInfoTable::CountCatalogsByRead(const std::wstring& parentId, int readValue, int& count) {
+  return AddCount(m_db, kCatalogCountByRead, parentId, readValue, count);
 }

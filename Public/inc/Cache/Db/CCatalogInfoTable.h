@@ -60,6 +60,11 @@ class CCatalogInfoTable {
   // empty list is true.
   bool UpdateCatalogShareBits(const std::vector<std::wstring>& ids, int keepMask, int setBits);
 
+  // Read flags (the shares' caches): BeRead := 0 per id (an empty list is true); the number
+  // of a parent's rows with the read value added to count, which is not reset first.
+  bool SetCatalogsRead(const std::vector<std::wstring>& ids);
+  bool CountCatalogsByRead(const std::wstring& parentId, int readValue, int& count);
+
  private:
   bool InsertEach(const CacheItemRefs& items, bool listed);
 

@@ -48,6 +48,8 @@ constexpr char16_t kFileRewriteNamePaths[] =
     u" where NamePath = ?2 or substr(NamePath, 1, length(?2) + 1) = ?2 || '\\'";
 constexpr char16_t kFileShareBits[] =
     u"UPDATE FileInfo set ShareType = ( ifnull(ShareType, 0) & ? ) | ? where FileId = ?";
+constexpr char16_t kFileSetRead[] = u"UPDATE FileInfo set BeRead = 0 where FileId = ? ";
+constexpr char16_t kFileCountByRead[] = u"select count(FileId) from FileInfo where ParentId = ? and BeRead = ?";
 
 // Binds the fields of the columns from FileName to NamePath, from position first.
 bool BindFileFields(CCacheStatement& statement, int first, const CacheFile& f, bool listed) {
@@ -144,4 +146,13 @@ bool CFileInfoTable::UpdateFileShareBits(const std::vector<std::wstring>& ids, i
     return statement.BindFrom(1, keepMask, setBits, id);
   };
   return RunForEach(m_db, kFileShareBits, ids, bind, StepRule::Done, true);
+}
+
+bool CFileInfoTable::SetFilesRead(const std::vector<std::wstring>& ids) {
+  auto bind = [](CCacheStatement& statement, const std::wstring& id) { return statement.Bind(1, id); };
+  return RunForEach(m_db, kFileSetRead, ids, bind, StepRule::Done, true);
+}
+
+bool CFileInfoTable::CountFilesByRead(const std::wstring& parentId, int readValue, int& count) {
+  return AddCount(m_db, kFileCountByRead, parentId, readValue, count);
 }

@@ -51,6 +51,11 @@ class CFileInfoTable {
   // empty list is true.
   bool UpdateFileShareBits(const std::vector<std::wstring>& ids, int keepMask, int setBits);
 
+  // Read flags (the shares' caches): BeRead := 0 per id (an empty list is true); the number
+  // of a parent's rows with the read value added to count, which is not reset first.
+  bool SetFilesRead(const std::vector<std::wstring>& ids);
+  bool CountFilesByRead(const std::wstring& parentId, int readValue, int& count);
+
  private:
   bool InsertEach(const CacheItemRefs& items, bool listed);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "Cache/Db/CSqliteManager.h"
@@ -43,3 +44,7 @@ bool PrepareBound(CSqliteManager& db, std::u16string_view sql, CCacheStatement& 
   statement.Finalize();
   return false;
 }
+
+// Runs a count select with parentId and readValue bound and adds column 0 of its one row to
+// count; false when no row comes back.
+bool AddCount(CSqliteManager& db, std::u16string_view sql, const std::wstring& parentId, int readValue, int& count);

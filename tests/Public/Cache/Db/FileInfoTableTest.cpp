@@ -150,4 +150,27 @@ TEST_F(FileInfoTableTest, MoveAndNamePathRewrite) {
   EXPECT_EQ(StoredFile(L"f3")->NamePath, L"My\\AB");
 }
 
+// Read flags of both tables: cleared per id, counted per parent and value, the count added
+// to what the caller holds.
+TEST_F(FileInfoTableTest, ReadFlagsAreClearedAndCountedPerParent) {
+  for (const wchar_t* id : {L"a", L"b", L"c"}) {
+    auto file = File(id, L"p");
+    file->BeRead = 1;
+    auto folder = cachedbtest::Folder(std::wstring(L"d") + id, L"p");
+    folder->BeRead = 1;
+    ASSERT_TRUE(files.InsertFile(*file));
+    ASSERT_TRUE(folders.InsertCatalog(*folder));
+  }
+  EXPECT_TRUE(files.SetFilesRead({}));
+  ASSERT_TRUE(files.SetFilesRead({L"a", L"b"}));
+  ASSERT_TRUE(folders.SetCatalogsRead({L"da"}));
+  int count = 10;
+  ASSERT_TRUE(files.CountFilesByRead(L"p", 0, count));
+  EXPECT_EQ(count, 12);
+  ASSERT_TRUE(folders.CountCatalogsByRead(L"p", 1, count));
+  EXPECT_EQ(count, 14);
+  ASSERT_TRUE(files.CountFilesByRead(L"other", 1, count));
+  EXPECT_EQ(count, 14);
+}
+
 }  // namespace
