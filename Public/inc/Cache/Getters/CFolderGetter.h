@@ -69,7 +69,11 @@ class CFolderGetter {
   // the applied one waits (0). 1 when it ran.
   int Sort();
   void SetAutoSort(bool on) { autoSort_ = on; }
-  bool SortWanted() const { return autoSort_; }
+  // Cache thread: auto-sort is on and the view asked for another key or order than the
+  // applied one.
+  bool SortWanted() const {
+    return autoSort_ && (requestedKey_ != appliedKey_ || requestedOrder_ != appliedOrder_);
+  }
 
   // Link mode: the display list shows the link getter's items, which stay the link
   // getter's (the all list is emptied).

@@ -126,6 +126,23 @@ TEST(FolderGetterTest, SortWaitsForTheNewestRequest) {
   EXPECT_EQ(Ids(getter.DisplayList()), (std::vector<std::wstring>{L"a", L"b"}));
 }
 
+// A sort is wanted only while the view asks for another key or order than the one applied
+// last, so that the cache thread does not sort and notify again every cycle.
+TEST(FolderGetterTest, SortIsWantedOnlyForANewKeyOrOrder) {
+  CFolderGetter getter;
+  getter.RequestFolder(L"F");
+  Serve(getter);
+  getter.Sort();
+  EXPECT_FALSE(getter.SortWanted());
+  getter.SetSortRequest(kSortName, 1);
+  EXPECT_TRUE(getter.SortWanted());
+  getter.Sort();
+  EXPECT_FALSE(getter.SortWanted());
+  getter.SetAutoSort(false);
+  getter.SetSortRequest(kSortName, 0);
+  EXPECT_FALSE(getter.SortWanted());
+}
+
 // Removal takes an id out of both lists (and frees it once: the sanitizer build checks);
 // rename and update find the item by Id; an update stops at the first kind mismatch.
 TEST(FolderGetterTest, RemoveRenameAndUpdateById) {
