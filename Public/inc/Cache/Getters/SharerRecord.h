@@ -1,11 +1,4 @@
 #pragma once
 
-#include <string>
-
-// One received shared folder and who shared it: a row of SharerTable.
-struct SharerRecord {
-  std::wstring FolderId;
-  std::wstring Number;
-  std::wstring Name;
-  std::wstring ShareTime;
-};
+// A received shared folder and who shared it: the row record of SharerTable.
+#include "Cache/Db/CSharerTable.h"
