@@ -3,6 +3,10 @@
 #include <exception>
 #include <memory>
 
+#include "Cache/Db/CCacheDatabase.h"
+#include "Cache/Getters/CFolderGetter.h"
+#include "Cache/Getters/COutLinkListGetter.h"
+#include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "Log/Log.h"
@@ -16,8 +20,6 @@ namespace {
 constexpr const wchar_t* kCloseCacheFn = L"CCacheManager::CloseCache";
 constexpr plat::DWORD kJoinMs = 10000;         // bound on each thread's end at close
 constexpr plat::UINT kNotifySendMs = 5000;     // bound on the view taking a kind-0 notification
-constexpr plat::DWORD kLowCycleMs = 20;
-constexpr int kReleaseBurst = 5000;
 
 }  // namespace
 
@@ -27,7 +29,12 @@ CCacheManager& CCacheManager::GetInstance() {
 }
 
 CCacheManager::CCacheManager(int type, plat::Clock& clockRef)
-    : cacheType(type), clock(clockRef) {
+    : folderGetter(std::make_unique<CFolderGetter>()),
+      database(std::make_unique<CCacheDatabase>(type, clockRef)),
+      listGetter(std::make_unique<CPubAccGetter>()),
+      outLinkGetter(std::make_unique<COutLinkListGetter>()),
+      cacheType(type),
+      clock(clockRef) {
   createdTime = clock.UnixTime();
 }
 
@@ -71,8 +78,9 @@ FolderPathEntry& CCacheManager::GetCurFolder() {
     FolderPathEntry root;
     root.Id = kRootId;
     root.Name = cacheType == 1 ? L"收到的共享" : L"我的文件";
+    root.virtualFolder = 1;  // an empty Cache.db has no root row yet: one is made, not refused
     path.push_back(root);
-    pathCount.store(1, std::memory_order_release);
+    PublishPath();
   }
   return path.back();
 }

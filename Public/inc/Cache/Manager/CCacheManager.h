@@ -85,6 +85,10 @@ class CCacheManager {
   // Stops the threads of the cache (its own two with bounded joins). May be called twice.
   void CloseCache();
 
+  // The view's way in: requests (any thread) and, between the change notifications, the
+  // display list (see CacheChangeInfo). Lives as long as the manager.
+  CFolderGetter& FolderGetter() { return *folderGetter; }
+
   virtual std::wstring GetDbPath();    // <Documents>/OrvaneMgr/<account>/Cache/Cache.db
   virtual std::wstring GetThumbDir();  // <Documents>/OrvaneMgr/<account>/Cache/ThumbFile/
   virtual void SetRefresh();           // any thread: re-list the current folder
@@ -154,6 +158,8 @@ class CCacheManager {
   // --- The threads and their cycles (cache thread) ---
 
   void StartThreads();
+  bool Stopping(const plat::StopSignal& stop) const;
+  void OpenDatabase();  // cache thread, before its cycles
   void CacheThread(plat::StopSignal& stop);
   void ItemReleaseThread(plat::StopSignal& stop);
   void CacheThreadMain();
@@ -165,6 +171,9 @@ class CCacheManager {
   FolderPathEntry& GetCurFolder();
   std::wstring GetPathText();
   bool CheckEnterFolder();
+  bool EnterByRows(const FolderRequest& previous);
+  bool InsertVirtualRow(const FolderPathEntry& cur);
+  void PublishPath();  // pathCount := the number of entries of `path`
   bool ReloadCurFolder();
   bool LoadFolderRow(const std::wstring& id, std::unique_ptr<CacheFolder>& row);
   virtual void EnterFolderHook() {}
@@ -186,9 +195,16 @@ class CCacheManager {
   void ReadDatabase(FolderPathEntry& cur);
   void RequestFolderListing(FolderPathEntry& cur);
   void ReadSDKFiles(FolderPathEntry& cur);
-  void MergeListing(FolderPathEntry& cur, CacheItemList& records, CacheItemList& added, CacheItemList& changed,
-                    std::vector<std::wstring>& thumbIds);
-  void CollectVanished(CacheItemList& vanished);
+  // Merges one kind of listed records into the folder's items: new ones join the items (and
+  // `added`), changed ones go to `changed`, unchanged ones are dropped; `records` is emptied.
+  void MergeListing(FolderPathEntry& cur, CacheItemList& records, std::vector<CacheItem*>& added,
+                    CacheItemList& changed, std::vector<std::wstring>& thumbIds);
+  CacheItem* FindListed(const CacheItem& record, bool byName);
+  // Ids of the items no listing page matched (MatchFlag 0), the root never.
+  void CollectVanished(std::vector<std::wstring>& files, std::vector<std::wstring>& folders);
+  void WriteListedRows(const std::vector<CacheItem*>& added, const CacheItemList& changed);
+  void PostThumbnails(std::vector<std::wstring>& thumbIds);  // message 4899; empties the list
+  std::wstring NotifyId(int style);  // the search keyword for style 21, else the current folder
   void FolderSort();
   void SetShareState();
   void CloseRequest();
@@ -203,6 +219,8 @@ class CCacheManager {
   void ServeParentId();
   void ServeNamePath();
   void GetFullPathInfo();
+  static std::vector<CachePathPair> PairPath(const std::wstring& idPath, const std::wstring& namePath);
+  void RenamePairsFromRows(std::vector<CachePathPair>& pairs);  // names from Cache.db for an empty NamePath
   void ServeQueryItem();
   void SaveThumbState();
   void UpdateOtherFolder();
@@ -268,13 +286,13 @@ class CCacheManager {
 
   // --- Members ---
 
-  // Owned parts; null until their units are wired in.
-  CFolderGetter* folderGetter = nullptr;
+  // Owned parts (raw ones: null until their units are wired in).
+  std::unique_ptr<CFolderGetter> folderGetter;
   CThumbnailManager* thumbnails = nullptr;
-  CCacheDatabase* database = nullptr;
-  CPubAccGetter* listGetter = nullptr;
+  std::unique_ptr<CCacheDatabase> database;
+  std::unique_ptr<CPubAccGetter> listGetter;
   CCacheUtils* utils = nullptr;
-  COutLinkListGetter* outLinkGetter = nullptr;
+  std::unique_ptr<COutLinkListGetter> outLinkGetter;
 
   FolderRequest request;  // the request the cache thread applied last
   plat::HWND stateWnd = nullptr;

@@ -1,0 +1,106 @@
+// Navigation of the cache thread: applying the view's latest request to the path, and
+// loading the current folder's row.
+#include <algorithm>
+
+#include "Cache/CacheItemRow.h"
+#include "Cache/Db/CCacheDatabase.h"
+#include "Cache/Getters/CFolderGetter.h"
+#include "Cache/Manager/CCacheManager.h"
+
+bool CCacheManager::CheckEnterFolder() {
+  FolderPathEntry& cur = GetCurFolder();
+  const FolderRequest previous = request;
+  const FolderRequest latest = folderGetter->LatestRequest();
+  if (previous == latest && previous.counter == latest.doneCounter) return false;
+  request = latest;
+  if (request.text == cur.Id) {
+    if (!curFolderItem) return true;
+    if (request.mode == lastSearchMode && request.counter == request.doneCounter) return false;
+    cur.dbRead = 0;
+    cur.listRequested = 0;
+    return true;
+  }
+  auto onPath = std::find_if(path.begin(), path.end(), [&](const FolderPathEntry& e) { return e.Id == request.text; });
+  if (onPath != path.end()) {
+    path.erase(onPath + 1, path.end());
+    PublishPath();
+    path.back().dbRead = 0;
+    path.back().listRequested = 0;
+    return true;
+  }
+  if (folderGetter->FindShown(request.text) != nullptr) {
+    FolderPathEntry child;
+    child.Id = request.text;
+    path.push_back(child);
+    PublishPath();
+    return true;
+  }
+  return EnterByRows(previous);
+}
+
+// Rebuilds the path of a folder that is neither on the path nor shown (a search result, a
+// link) from its row and its ancestors' rows; an id without a row sends the view back.
+bool CCacheManager::EnterByRows(const FolderRequest& previous) {
+  std::unique_ptr<CacheFolder> row;
+  if (!LoadFolderRow(request.text, row)) {
+    folderGetter->RequestAgain(previous, request.counter);
+    PostFolderGone(request.text);
+    return false;
+  }
+  std::vector<FolderPathEntry> collected;  // the folder itself first, then up to below the root
+  while (row->Id != kRootId) {
+    FolderPathEntry entry{row->Id, row->Name, row->Path, 1, 1, 0, row->QueryTime};
+    collected.push_back(entry);
+    const std::wstring parentId = row->ParentId;
+    if (!LoadFolderRow(parentId, row)) return false;
+  }
+  const FolderPathEntry root = path.front();
+  path.clear();
+  path.push_back(root);
+  for (auto it = collected.rbegin(); it != collected.rend() && it + 1 != collected.rend(); ++it) path.push_back(*it);
+  FolderPathEntry target;
+  target.Id = request.text;
+  path.push_back(target);
+  PublishPath();
+  return true;
+}
+
+bool CCacheManager::ReloadCurFolder() {
+  FolderPathEntry& cur = GetCurFolder();
+  std::unique_ptr<CacheFolder> old = std::move(curFolderItem);
+  if (!LoadFolderRow(cur.Id, curFolderItem)) {
+    if (cur.virtualFolder == 0 || !InsertVirtualRow(cur)) {
+      if (cur.virtualFolder == 0) PostFolderGone(cur.Id);
+      curFolderItem = std::move(old);
+      return false;
+    }
+  }
+  curFolderItem->QueryTime = 0;
+  cur.queryTime = 0;
+  cur.Name = curFolderItem->Name;
+  cur.Path = curFolderItem->Path;
+  lastSearchMode = 0;
+  return true;
+}
+
+// A folder that may be missing from Cache.db gets a minimal row.
+bool CCacheManager::InsertVirtualRow(const FolderPathEntry& cur) {
+  auto row = std::make_unique<CacheFolder>();
+  row->Id = cur.Id;
+  row->Name = cur.Name;
+  row->NamePath = cur.Name;
+  row->Path = cur.Id;
+  if (!database->Folders().InsertCatalog(*row)) return false;
+  curFolderItem = std::move(row);
+  return true;
+}
+
+bool CCacheManager::LoadFolderRow(const std::wstring& id, std::unique_ptr<CacheFolder>& row) {
+  row.reset();
+  CCacheStatement statement;
+  if (!database->Folders().QueryCatalogById(id, statement)) return false;
+  if (statement.NextRow()) row = ReadCatalogRow(statement.Get());
+  return row != nullptr;
+}
+
+void CCacheManager::PublishPath() { pathCount.store(static_cast<std::int32_t>(path.size()), std::memory_order_release); }

@@ -1,0 +1,303 @@
+// The cache manager's threads against the emulator: navigation, the listing merge and the
+// change reports, with a window of the test thread standing in for the view.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Cache/Getters/CFolderGetter.h"
+#include "Cache/Manager/CCacheManager.h"
+#include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/CacheMessages.h"
+#include "QuorelSdk/SdkCatalog.h"
+#include "plat/Text.h"
+#include "plat/msg/MessageLoop.h"
+#include "plat/msg/Window.h"
+#include "sdk/SdkFixture.h"
+
+namespace {
+
+using Ids = std::vector<std::wstring>;
+
+// A manager with a Cache.db of its own that reports its navigation path each time it enters
+// a folder.
+class PathManager : public CCacheManager {
+ public:
+  std::wstring GetDbPath() override {
+    std::wstring dbPath = CCacheManager::GetDbPath();
+    return dbPath.insert(dbPath.size() - 3, L"-" + std::to_wstring(number_));
+  }
+
+  Ids Path() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return entered_;
+  }
+  int Entries() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return entries_;
+  }
+
+ protected:
+  void EnterFolderHook() override {
+    Ids ids;
+    for (const FolderPathEntry& entry : path) ids.push_back(entry.Id);
+    std::lock_guard<std::mutex> guard(lock_);
+    entered_ = ids;
+    ++entries_;
+  }
+
+ private:
+  static inline std::atomic<int> made_{0};
+  const int number_ = ++made_;
+  std::mutex lock_;
+  Ids entered_;
+  int entries_ = 0;
+};
+
+struct Change {
+  int kind;
+  std::wstring id;
+  int first;
+  Ids shown;  // kind 0: the names the display list held when the change was announced
+};
+
+class CacheManagerServiceTest : public SdkTest {
+ protected:
+  void SetUp() override {
+    SdkTest::SetUp();
+    view_ = plat::CreateWindow(L"CacheView", L"", nullptr,
+                               [this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+                                 return OnMessage(h, m, w, l);
+                               });
+    ASSERT_NE(view_, nullptr);
+    manager_ = std::make_unique<PathManager>();
+    ASSERT_TRUE(manager_->InitCache(view_, L"user-1", Account()));
+  }
+
+  void TearDown() override {
+    manager_.reset();  // joins the cache's threads
+    plat::DestroyWindow(view_);
+    SdkTest::TearDown();
+  }
+
+  plat::LRESULT OnMessage(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+    if (m == WM_CACHE_DATA_CHANGE_EVENT) {
+      std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
+      Change change{info->kind, info->Id, info->first, {}};
+      // A kind-0 change is sent: the cache thread waits, so the display list holds still.
+      if (info->kind == CacheChangeInfo::kAboutToChange) {
+        for (const CacheItem* item : manager_->FolderGetter().DisplayList()) change.shown.push_back(item->Name);
+      }
+      changes_.push_back(change);
+      return 0;
+    }
+    if (m == WM_CACHE_FOLDER_GONE) {
+      std::unique_ptr<std::wstring> id(reinterpret_cast<std::wstring*>(l));
+      gone_.push_back(*id);
+      return 0;
+    }
+    return plat::DefWindowProc(h, m, w, l);
+  }
+
+  // Serves the view's messages until done() holds (at most 20 s).
+  bool Until(const std::function<bool()>& done) {
+    return plat::RunLoopUntil(done, 20000) == plat::LoopEnd::Done;
+  }
+
+  // Index of the first kind-2 change for the folder from index `from` on, or -1.
+  int ChangedAt(const std::wstring& id, std::size_t from = 0) const {
+    for (std::size_t i = from; i < changes_.size(); ++i) {
+      if (changes_[i].kind == CacheChangeInfo::kChanged && changes_[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // Asks for a folder and waits until the manager entered it and the view was shown it.
+  bool Open(const std::wstring& id) {
+    const int before = manager_->Entries();
+    const std::size_t from = changes_.size();
+    manager_->FolderGetter().RequestFolder(id);
+    return Until([&] { return manager_->Entries() > before && ChangedAt(id, from) >= 0; });
+  }
+
+  // One integer of Cache.db (sql with one id to bind), over a connection of the test's own;
+  // -1 when it cannot be read. A statement without a row (an update) gives 0.
+  int Query(const char* sql, const std::wstring& id) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(plat::ToUtf8(manager_->GetDbPath()).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        const std::string text = plat::ToUtf8(id);
+        sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+        const int step = sqlite3_step(st);
+        value = step == SQLITE_ROW ? sqlite3_column_int(st, 0) : step == SQLITE_DONE ? 0 : -1;
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+  }
+  int ChildRows(const std::wstring& parent) { return Query("SELECT COUNT(*) FROM CatalogInfo WHERE ParentId = ?", parent); }
+  int ShareType(const std::wstring& id) { return Query("SELECT ShareType FROM CatalogInfo WHERE CatalogId = ?", id); }
+
+  plat::HWND view_ = nullptr;
+  std::unique_ptr<PathManager> manager_;
+  std::vector<Change> changes_;
+  Ids gone_;
+};
+
+// The path follows the view into a folder, its child and grandchild, back to the root, straight
+// to the grandchild from the root (rebuilt from Cache.db) and back up to the child.
+TEST_F(CacheManagerServiceTest, NavigationKeepsThePathFromTheRoot) {
+  const std::wstring root = Root();
+  const std::wstring a = MakeFolder(root, L"a");
+  const std::wstring b = MakeFolder(a, L"b");
+  const std::wstring c = MakeFolder(b, L"c");
+  struct Step {
+    std::wstring id;
+    Ids path;
+  };
+  const Step steps[] = {
+      {root, {root}}, {a, {root, a}}, {b, {root, a, b}}, {c, {root, a, b, c}},
+      {root, {root}}, {c, {root, a, b, c}}, {a, {root, a}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(plat::ToUtf8(step.id));
+    ASSERT_TRUE(Open(step.id));
+    EXPECT_EQ(manager_->Path(), step.path);
+  }
+}
+
+// A folder that is neither on the path, nor shown, nor in Cache.db is refused with message
+// 2053, and the folder shown before is applied and shown again.
+TEST_F(CacheManagerServiceTest, UnknownFolderFallsBackToThePreviousOne) {
+  const std::wstring a = MakeFolder(Root(), L"a");
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Open(a));
+  const int before = manager_->Entries();
+  const std::size_t from = changes_.size();
+  manager_->FolderGetter().RequestFolder(L"00019700101000009999");
+  ASSERT_TRUE(Until([&] { return !gone_.empty() && manager_->Entries() > before && ChangedAt(a, from) >= 0; }));
+  EXPECT_EQ(gone_, Ids{L"00019700101000009999"});
+  EXPECT_EQ(manager_->Path(), (Ids{Root(), a}));
+}
+
+// A listing in two pages: an entry the server no longer has stays shown until the last page
+// was merged; its row then goes from Cache.db.
+TEST_F(CacheManagerServiceTest, VanishedEntryGoesOnlyAfterTheLastPage) {
+  const std::wstring big = MakeFolder(Root(), L"big");
+  for (int i = 0; i < 60; ++i) MakeFolder(big, L"f" + std::to_wstring(100 + i));
+  const std::wstring doomed = MakeFolder(big, L"zz-doomed");
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Open(big));
+  ASSERT_TRUE(Until([&] { return ChildRows(big) == 61; }));
+
+  DELCATALOGPARA remove;
+  remove.ownerMSISDN = Account();
+  remove.catalogIDs = {doomed};
+  ASSERT_EQ(SyncRemove(remove), 0);
+  // The second page comes late, so that the first one is merged on its own.
+  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Delay(kCatalogPath, 1500).Root("getDisk").After(1)));
+  const std::size_t from = changes_.size();
+  manager_->SetRefresh();
+  ASSERT_TRUE(Until([&] { return ChildRows(big) == 60; }));
+  int announced = 0;
+  for (std::size_t i = from; i < changes_.size(); ++i) {
+    if (changes_[i].kind != CacheChangeInfo::kAboutToChange || changes_[i].id != big) continue;
+    ++announced;
+    const Ids& shown = changes_[i].shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), L"zz-doomed"), 1) << "announcement " << announced;
+  }
+  EXPECT_GE(announced, 1);  // the last page's change at least
+}
+
+// The synchronous requests of the view's thread are answered from Cache.db by the cache
+// thread while the view keeps being served.
+TEST_F(CacheManagerServiceTest, SynchronousRequestsAnswerFromCacheDb) {
+  const std::wstring a = MakeFolder(Root(), L"a");
+  const std::wstring b = MakeFolder(a, L"b");
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Open(a));
+  ASSERT_TRUE(Until([&] { return ChildRows(a) == 1; }));
+
+  std::vector<CacheChildEntry> children;
+  EXPECT_EQ(manager_->GetChildName(L"", children), 1);  // empty: the root's children
+  const auto listed = std::find_if(children.begin(), children.end(), [&](const CacheChildEntry& e) { return e.Id == a; });
+  ASSERT_NE(listed, children.end());
+  EXPECT_EQ(listed->Name, L"a");
+  children.clear();
+  EXPECT_EQ(manager_->GetChildName(L"00019700101000009999", children), 1);  // no row: empty answer
+  EXPECT_TRUE(children.empty());
+
+  std::wstring parent;
+  EXPECT_TRUE(manager_->GetParentId(parent, b));
+  EXPECT_EQ(parent, a);
+
+  std::unique_ptr<CacheFolder> first;
+  std::unique_ptr<CacheFolder> second;
+  ASSERT_TRUE(manager_->QueryItemSync(b, first));
+  ASSERT_TRUE(manager_->QueryItemSync(b, second));
+  EXPECT_NE(first.get(), second.get());  // each caller owns a row of its own
+  EXPECT_EQ(first->Name, L"b");
+  EXPECT_FALSE(manager_->QueryItemSync(L"00019700101000009999", first));
+
+  std::vector<CachePathPair> pairs;
+  manager_->GetPathItems(b, pairs);
+  ASSERT_FALSE(pairs.empty());
+  EXPECT_EQ(pairs.back().Name, L"b");
+}
+
+// Sharing with contacts sets or clears only bit 1 of each item's own ShareType, in the list
+// and in every row, also for items the view does not show.
+TEST_F(CacheManagerServiceTest, ShareStateKeepsEachItemsLinkBit) {
+  const std::wstring a = MakeFolder(Root(), L"a");
+  const std::wstring b = MakeFolder(Root(), L"b");
+  const std::wstring inner = MakeFolder(a, L"inner");
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Open(a));
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Until([&] { return ShareType(b) == 0 && ShareType(inner) == 0; }));
+  ASSERT_EQ(Query("UPDATE CatalogInfo SET ShareType = 1 WHERE CatalogId = ?", b), 0);  // b has a share link
+
+  CacheFolder inInner;  // not shown: only its row changes
+  inInner.Id = inner;
+  CacheFolder inB;
+  inB.Id = b;
+  ASSERT_TRUE(manager_->SetItemsRequest({&inInner, &inB}, 1));
+  EXPECT_EQ(ShareType(inner), 2);
+  EXPECT_EQ(ShareType(b), 3);
+  ASSERT_TRUE(manager_->SetItemsRequest({&inB}, 0));
+  EXPECT_EQ(ShareType(b), 1);
+}
+
+// RefreshFolder from four threads at once: each report waits its turn, is filed whole and
+// served, and a report of a folder the view shows lists the current folder again.
+TEST_F(CacheManagerServiceTest, RefreshFolderFromFourThreads) {
+  const std::wstring a = MakeFolder(Root(), L"a");
+  ASSERT_TRUE(Open(Root()));
+  const std::size_t listings = Requests(kCatalogPath).size();
+  std::vector<std::thread> threads;
+  std::atomic<int> filed{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 3; ++i) {
+        const std::wstring path = Root() + L"/" + (t % 2 == 0 ? a : Root());
+        if (manager_->RefreshFolder(path)) ++filed;
+      }
+    });
+  }
+  ASSERT_TRUE(Until([&] { return filed.load() == 12; }));
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_TRUE(Until([&] { return Requests(kCatalogPath).size() > listings; }));
+}
+
+}  // namespace
