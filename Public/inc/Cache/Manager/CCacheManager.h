@@ -268,6 +268,9 @@ class CCacheManager {
   bool ReadMatches(CCacheStatement& statement, bool files, const MatchBatch& batch, int& found);
   // Up to 100 ms for the view to draw a batch; false as soon as a newer request waits.
   bool GiveViewTimeToDraw();
+  // Kind 0, the display list rebuilt (from empty for the first batch), kind 2; nothing when
+  // a newer request waits or the view did not take the kind 0.
+  bool ShowBatch(const std::wstring& id, int style, bool first, int option, int final);
   bool LoadItemsByIds(const std::vector<std::wstring>& ids, int kind, CacheItemList& items);
   bool AddCltOrCtnToDB(const CacheItemList& files, const CacheItemList& folders);
   bool WriteItems(int kind, std::vector<CacheItem*> items);  // the items stay the caller's

@@ -1,0 +1,38 @@
+#include "Cache/Db/CCacheDatabase.h"
+#include "Cache/Db/LoadConfiger.h"
+#include "Cache/Manager/CCacheManager.h"
+#include "Cache/Manager/CCacheScanner.h"
+
+namespace {
+
+// The scanner's writes go to the cache's connection and tables, its removals to the
+// background deleter, its tokens to KeyValueTable.
+ScanStore ScanStoreOf(CCacheDatabase& database, std::function<void(CacheItemList& items)> release) {
+  return ScanStore{database.Connection(), database.Folders(), database.Files(),
+                   [&database](const std::vector<std::wstring>& ids) { database.AddDeleteIds(ids); },
+                   [&database](int key, const std::wstring& value) { return database.KeyValues().SetKeyValue(key, value); },
+                   std::move(release)};
+}
+
+}  // namespace
+
+void CCacheManager::StartScanner() {
+  if (cacheType != 0 || scanner != nullptr || database == nullptr) return;
+  std::wstring syncToken;
+  std::wstring snapshotToken;
+  database->ReadScannerKeys(syncToken, snapshotToken);  // missing ones count as "0"
+  scanner = new CCacheScanner(
+      ScanStoreOf(*database, [this](CacheItemList& items) { ReleaseItems(items); }),
+      [](const std::wstring& name) { return static_cast<short>(LoadConfiger::GetInstance().GetFileStyle(name)); },
+      clock);
+  scanner->Start(account, syncToken, snapshotToken);
+}
+
+void CCacheManager::StopScanner() {
+  delete scanner;  // joins its thread
+  scanner = nullptr;
+}
+
+void CCacheManager::RunScanner() {
+  if (cacheType == 0 && scanner != nullptr) scanner->RunStep();
+}
