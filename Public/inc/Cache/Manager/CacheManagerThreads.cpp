@@ -43,6 +43,7 @@ void CCacheManager::StartThreads() {
 void CCacheManager::CacheThread(plat::StopSignal& stop) {
   std::uint32_t lastLow = clock.TickCount();
   OpenDatabase();
+  StartScanner();
   // Nothing runs before the view's first request; then the view gets a moment to settle.
   while (!Stopping(stop) && folderGetter->LatestRequest().text.empty()) stop.WaitFor(kFirstRequestPollMs, clock);
   stop.WaitFor(kSettleMs, clock);
@@ -59,6 +60,7 @@ void CCacheManager::CacheThread(plat::StopSignal& stop) {
     }
     stop.WaitFor(1, clock);
   }
+  StopScanner();
   MGR_LOG(CLog::kInfo, kCacheThreadFn, L"[CacheMgr] Type:%d, EndThread.", cacheType);
 }
 
