@@ -1,0 +1,4 @@
+#include "Cache/Manager/CCacheManager.h"
+void CCacheManager::SaveDownloadState() {}
+void CCacheManager::CheckTaskState() {}
+void CCacheManager::SaveThumbState() {}
