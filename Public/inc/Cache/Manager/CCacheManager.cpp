@@ -7,6 +7,7 @@
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Getters/COutLinkListGetter.h"
 #include "Cache/Getters/CPubAccGetter.h"
+#include "Cache/Manager/CCacheScanner.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "Log/Log.h"
@@ -36,6 +37,7 @@ CCacheManager::CCacheManager(int type, plat::Clock& clockRef)
       cacheType(type),
       clock(clockRef) {
   createdTime = clock.UnixTime();
+  scanner = MakeScanner();
 }
 
 CCacheManager::~CCacheManager() { CloseCache(); }

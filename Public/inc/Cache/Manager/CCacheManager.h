@@ -281,8 +281,9 @@ class CCacheManager {
   bool ReadOutLink();
   void ShowOutLinkList();
   void StartLinkListing();  // a share-link listing from the first page
-  // The background scanner (cacheType 0): made and started from the stored tokens once the
-  // database is open; stopped and freed (thread joined) by StopScanner. Cache thread.
+  // The background scanner (cacheType 0): MakeScanner at construction; started from the
+  // stored tokens once the database is open and stopped (thread joined) by the cache thread.
+  std::unique_ptr<CCacheScanner> MakeScanner();
   void StartScanner();
   void StopScanner();
   void RunScanner();
@@ -327,7 +328,9 @@ class CCacheManager {
   std::int32_t lowPhase = 0;
   std::atomic<std::int32_t> refreshFlag{0};
   std::atomic<std::int32_t> forceStateSave{0};
-  CCacheScanner* scanner = nullptr;
+  // Made with the manager for cacheType 0 (null otherwise) and kept until it goes, so that
+  // any thread may report a change to it; started and stopped by the cache thread.
+  std::unique_ptr<CCacheScanner> scanner;
   std::int32_t lastSearchMode = 0;
   bool linksAwaited = false;  // a share-link listing runs that the view has not seen end (cache thread)
   plat::CriticalSection releaseLock;

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "Cache/Manager/CCacheManager.h"
+#include "Cache/Manager/CCacheScanner.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
@@ -165,6 +166,7 @@ bool CCacheManager::NotifyFolderChanged(const std::wstring& folderId) {
 }
 
 bool CCacheManager::RefreshFolder(const std::wstring& idPath) {
+  if (scanner) scanner->SetRefresh();
   if (idPath.empty()) return false;
   plat::PostMessage(viewWnd, WM_CACHE_FOLDER_CHANGED, 0, 0);
   return FileFolderChanged(LastComponent(idPath), 1);

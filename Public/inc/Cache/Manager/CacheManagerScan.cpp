@@ -16,23 +16,26 @@ ScanStore ScanStoreOf(CCacheDatabase& database, std::function<void(CacheItemList
 
 }  // namespace
 
-void CCacheManager::StartScanner() {
-  if (cacheType != 0 || scanner != nullptr || database == nullptr) return;
-  std::wstring syncToken;
-  std::wstring snapshotToken;
-  database->ReadScannerKeys(syncToken, snapshotToken);  // missing ones count as "0"
-  scanner = new CCacheScanner(
+std::unique_ptr<CCacheScanner> CCacheManager::MakeScanner() {
+  if (cacheType != 0) return nullptr;
+  return std::make_unique<CCacheScanner>(
       ScanStoreOf(*database, [this](CacheItemList& items) { ReleaseItems(items); }),
       [](const std::wstring& name) { return static_cast<short>(LoadConfiger::GetInstance().GetFileStyle(name)); },
       clock);
+}
+
+void CCacheManager::StartScanner() {
+  if (!scanner) return;
+  std::wstring syncToken;
+  std::wstring snapshotToken;
+  database->ReadScannerKeys(syncToken, snapshotToken);  // missing ones count as "0"
   scanner->Start(account, syncToken, snapshotToken);
 }
 
 void CCacheManager::StopScanner() {
-  delete scanner;  // joins its thread
-  scanner = nullptr;
+  if (scanner) scanner->Stop();
 }
 
 void CCacheManager::RunScanner() {
-  if (cacheType == 0 && scanner != nullptr) scanner->RunStep();
+  if (scanner) scanner->RunStep();
 }
