@@ -32,8 +32,10 @@ void CCacheManager::CacheThreadMain() {
   if (CheckEnterFolder()) EnterNewFolder();
   FolderPathEntry& cur = GetCurFolder();
   ReadDatabase(cur);
+  CheckSearchRequest(cur);
   RequestFolderListing(cur);
   ReadSDKFiles(cur);
+  ReadOutLink();
   FolderSort();
   if (refreshFlag.load(std::memory_order_acquire) != 0) {
     cur.dbRead = 0;
@@ -41,6 +43,7 @@ void CCacheManager::CacheThreadMain() {
   }
   SetShareState();
   if (enteredFolder) EnterFolderHook();
+  if (cacheType == 0) RunScanner();
   CloseRequest();
 }
 
@@ -71,10 +74,8 @@ void CCacheManager::ReadDatabase(FolderPathEntry& cur) {
   if (cur.dbRead == 1 || request.mode != kRequestFolder) return;
   cur.dbRead = 1;
   CacheItemList old = folderGetter->TakeItems();  // the display list still shows them
-  CacheItemList rows;
-  database->ReadFolderChildren(cur.Id, rows);
-  database->ReadFileChildren(cur.Id, rows);
-  for (CacheItemPtr& row : rows) folderGetter->AdoptItem(std::move(row));
+  ReadFolderRows(cur);
+  ReadFileRows(cur);
   const int style = GetViewStyle();
   NotifyView(CacheChangeInfo::kAboutToChange, NotifyId(style), style, 0, 1);
   folderGetter->ClearDisplay();
@@ -100,11 +101,7 @@ void CCacheManager::RequestFolderListing(FolderPathEntry& cur) {
     namePath = curFolderItem->NamePath;
     if (cacheType != 0) serverPath = curFolderItem->Path;
   }
-  if (!listGetter->StartListing(cur.Id, serverPath, namePath)) return;
-  // The merge tells matched, new and vanished items apart; items the transfer state pins keep 8.
-  for (const CacheItemPtr& item : folderGetter->AllItems()) {
-    if (item->MatchFlag != 8) item->MatchFlag = 0;
-  }
+  if (listGetter->StartListing(cur.Id, serverPath, namePath)) ClearMatchFlags();
 }
 
 void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {

@@ -91,8 +91,10 @@ void CCacheManager::ServeParentId() {
 
 void CCacheManager::ServeNamePath() {
   if (namePathSlot.flag.load(std::memory_order_acquire) == 0) return;
+  std::wstring id = namePathSlot.itemId;
+  CutIdPath(id);
   std::unique_ptr<CacheFolder> row;
-  if (LoadFolderRow(namePathSlot.itemId, row)) namePathSlot.path = row->Path;
+  if (LoadFolderRow(id, row)) namePathSlot.path = row->Path;
   LowerSlot(namePathSlot);
 }
 
@@ -135,16 +137,19 @@ std::vector<CachePathPair> CCacheManager::PairPath(const std::wstring& idPath, c
 void CCacheManager::RenamePairsFromRows(std::vector<CachePathPair>& pairs) {
   MGR_LOG(CLog::kInfo, kFullPathFn, L"[GetFullPathInfo] NamePath为空");
   MGR_LOG(CLog::kInfo, kFullPathFn, L"[GetFullPathInfo] 获取路径ID,Size:%d", static_cast<int>(pairs.size()));
-  std::vector<std::wstring> names;
-  for (const CachePathPair& pair : pairs) {
-    std::unique_ptr<CacheFolder> row;
-    if (!LoadFolderRow(pair.Id, row)) break;
-    names.push_back(row->Name);
+  std::vector<std::wstring> ids;
+  for (const CachePathPair& pair : pairs) ids.push_back(pair.Id);
+  CacheItemList rows;
+  if (LoadItemsByIds(ids, kCacheItemFolder, rows)) {
+    MGR_LOG(CLog::kInfo, kFullPathFn, L"[GetFullPathInfo] 根据ID List查询详细信息成功, Size:%d",
+            static_cast<int>(rows.size()));
+    if (!rows.empty() && rows.size() == ids.size()) {
+      for (std::size_t i = 0; i < rows.size(); ++i) pairs[i] = {ids[i], rows[i]->Name};
+      MGR_LOG(CLog::kInfo, kFullPathFn, L"[GetFullPathInfo] 重置NamePath返回结果，Size:%d",
+              static_cast<int>(pairs.size()));
+    }
   }
-  MGR_LOG(CLog::kInfo, kFullPathFn, L"[GetFullPathInfo] 根据ID List查询详细信息成功, Size:%d", static_cast<int>(names.size()));
-  if (names.empty() || names.size() != pairs.size()) return;
-  for (std::size_t i = 0; i < names.size(); ++i) pairs[i].Name = names[i];
-  MGR_LOG(CLog::kInfo, kFullPathFn, L"[GetFullPathInfo] 重置NamePath返回结果，Size:%d", static_cast<int>(pairs.size()));
+  ReleaseItems(rows);
 }
 
 // A change of the current folder, or of a folder it shows (for RefreshFolder), lists the
