@@ -225,6 +225,11 @@ void COutLinkListGetter::ClearReady() {
   shared_->ready = false;
 }
 
+void COutLinkListGetter::MarkReady() {
+  std::lock_guard guard(shared_->lock);
+  shared_->ready = true;
+}
+
 std::vector<CacheItem*> COutLinkListGetter::CurrentList() const {
   std::lock_guard guard(shared_->lock);
   std::vector<CacheItem*> list;

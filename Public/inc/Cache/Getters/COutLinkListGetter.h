@@ -43,6 +43,9 @@ class COutLinkListGetter {
   // Clears restart, ready and empty before a listing is started.
   void ClearForStart();
   void ClearReady();
+  // Sets ready, as a finished listing does, so that the link view shows the current list
+  // again (after links were removed from it).
+  void MarkReady();
   // The current list; the items stay the getter's and live as long as it does.
   std::vector<CacheItem*> CurrentList() const;
 
