@@ -12,6 +12,8 @@
 #include "Cache/CacheFolder.h"
 #include "Cache/CacheItem.h"
 #include "Cache/Getters/FolderRequest.h"
+#include "Cache/Manager/CCacheUtils.h"
+#include "Cache/Manager/CSdkCatalogEditService.h"
 #include "Cache/Manager/CacheRequestSlot.h"
 #include "Cache/Manager/FolderPathEntry.h"
 #include "plat/Clock.h"
@@ -25,7 +27,6 @@ class CThumbnailManager;
 class CCacheDatabase;
 class CCacheStatement;
 class CPubAccGetter;
-class CCacheUtils;
 class COutLinkListGetter;
 class CCacheScanner;
 class CTaskItem;
@@ -246,6 +247,22 @@ class CCacheManager {
   bool WriteMovedFolders(const CacheItemList& folders);
   void SaveDownloadState();
 
+  // --- Edit helpers (CacheManagerEdits.cpp, CacheManagerResults.cpp, CacheManagerRenameResults.cpp) ---
+
+  // The last item of the shown folder with that id; null when none.
+  const CacheItem* FindShownItem(const std::wstring& id) const;
+  // Makes each folder ordinary and appends the ids of those that became so.
+  void AppendOrdinaryFolders(std::vector<tagUpdateCatalogInfoParam> folders, std::vector<std::wstring>& ids);
+  bool IsCurrentFolder(const std::wstring& id) const;
+  // Posts message (status, ids) to the view, which then owns the list; nothing without a view.
+  void PostIdList(plat::UINT message, int status, std::unique_ptr<std::vector<std::wstring>> ids);
+  void ApplyCopiedHalf(CMyDocCopy& task, bool folderHalf, std::vector<std::wstring>& newIds);
+  void PlaceMovedRows(CMyDocMove& task, const std::wstring& destination);
+  void DealOtherTaskResult(CTaskItem& task);
+  // The renamed folders' full rows, with the NamePaths below them following, in one transaction.
+  bool WriteRenamedFolders(const CacheItemList& folders, const std::vector<std::wstring>& oldNamePaths);
+  void ShowCreatedFolder(CCreateFolder& task);
+
   // --- Rows, search and categories (cache thread; CacheManagerSearch.cpp, CacheManagerRows.cpp,
   // the scanner step in CacheManagerScan.cpp) ---
 
@@ -295,7 +312,10 @@ class CCacheManager {
   CThumbnailManager* thumbnails = nullptr;
   std::unique_ptr<CCacheDatabase> database;
   std::unique_ptr<CPubAccGetter> listGetter;
-  CCacheUtils* utils = nullptr;
+  // The service calls of the edit tasks (the service library's unless a test puts a fake in
+  // place, with a queue of its own) and the queue with its worker.
+  std::unique_ptr<ICatalogEditService> editService = std::make_unique<CSdkCatalogEditService>();
+  std::unique_ptr<CCacheUtils> utils = std::make_unique<CCacheUtils>(*editService);
   std::unique_ptr<COutLinkListGetter> outLinkGetter;
 
   FolderRequest request;  // the request the cache thread applied last
