@@ -32,6 +32,7 @@ class CMyDocCopy : public CTaskItem {
 
   std::wstring target;  // destination folder id
   std::wstring targetNamePath;
+  std::wstring targetPath;  // the destination's Path: the copied folders' Paths go below it
   tagCopyContentCatalogParam param;
   Half folders;
   Half files;
