@@ -49,6 +49,8 @@ void CCacheManager::CloseCache() {
   releaseThread.RequestStop();
   if (!cacheThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] cache thread did not end.");
   if (!releaseThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] release thread did not end.");
+  MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] Close Utils.");
+  if (!utils->Stop(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] edit worker did not end.");
   MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] End CloseCache.");
 }
 

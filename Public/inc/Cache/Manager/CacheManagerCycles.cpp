@@ -41,6 +41,7 @@ void CCacheManager::CacheThreadMain() {
     cur.dbRead = 0;
     cur.listRequested = 0;
   }
+  CheckTaskState();
   SetShareState();
   if (enteredFolder) EnterFolderHook();
   if (cacheType == 0) RunScanner();

@@ -25,6 +25,7 @@ bool CCacheManager::InitCache(plat::HWND view, const std::wstring& userIdText, c
   account = accountText;
   userId = userIdText;
   viewWnd = view;
+  utils->Start();
   outLinkGetter->SetAccount(account);
   listGetter->SetAccount(userId, account);
   StartThreads();
