@@ -9,6 +9,9 @@
 #include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Manager/CCacheScanner.h"
 #include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Transfer/CThumbnailManager.h"
+#include "Cache/Transfer/SdkThumbnailTransport.h"
+#include "Cache/Transfer/ServiceUrlGate.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "Log/Log.h"
 #include "Untils/Untils.h"
@@ -31,12 +34,14 @@ CCacheManager& CCacheManager::GetInstance() {
 
 CCacheManager::CCacheManager(int type, plat::Clock& clockRef)
     : folderGetter(std::make_unique<CFolderGetter>()),
+      thumbTransport(std::make_unique<SdkThumbnailTransport>()),
       database(std::make_unique<CCacheDatabase>(type, clockRef)),
       listGetter(std::make_unique<CPubAccGetter>()),
       outLinkGetter(std::make_unique<COutLinkListGetter>()),
       cacheType(type),
       clock(clockRef) {
   createdTime = clock.UnixTime();
+  thumbnails = std::make_unique<CThumbnailManager>(*thumbTransport, ServiceUrlGate::FromSdkConfig(), clock);
   scanner = MakeScanner();
 }
 
@@ -48,6 +53,7 @@ void CCacheManager::CloseCache() {
   cacheThread.RequestStop();
   releaseThread.RequestStop();
   if (!cacheThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] cache thread did not end.");
+  thumbnails->Stop();
   if (!releaseThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] release thread did not end.");
   MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] Close Utils.");
   if (!utils->Stop(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] edit worker did not end.");

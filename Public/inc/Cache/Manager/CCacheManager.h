@@ -24,6 +24,7 @@
 
 class CFolderGetter;
 class CThumbnailManager;
+class IThumbnailTransport;
 class CCacheDatabase;
 class CCacheStatement;
 class CPubAccGetter;
@@ -223,7 +224,7 @@ class CCacheManager {
   static std::vector<CachePathPair> PairPath(const std::wstring& idPath, const std::wstring& namePath);
   void RenamePairsFromRows(std::vector<CachePathPair>& pairs);  // names from Cache.db for an empty NamePath
   void ServeQueryItem();
-  void SaveThumbState();
+  void SaveThumbState();  // finished thumbnails marked on the items and written to FileInfo
   void UpdateOtherFolder();
   void ServeBigThumbState();
   void DeleteVanished();
@@ -309,7 +310,8 @@ class CCacheManager {
 
   // Owned parts (raw ones: null until their units are wired in).
   std::unique_ptr<CFolderGetter> folderGetter;
-  CThumbnailManager* thumbnails = nullptr;
+  std::unique_ptr<IThumbnailTransport> thumbTransport;  // before the thumbnails, which use it
+  std::unique_ptr<CThumbnailManager> thumbnails;
   std::unique_ptr<CCacheDatabase> database;
   std::unique_ptr<CPubAccGetter> listGetter;
   // The service calls of the edit tasks (the service library's unless a test puts a fake in

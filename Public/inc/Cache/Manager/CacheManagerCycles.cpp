@@ -6,6 +6,7 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "Cache/Transfer/CThumbnailManager.h"
 #include "plat/msg/Messaging.h"
 
 namespace {
@@ -51,6 +52,7 @@ void CCacheManager::CacheThreadMain() {
 void CCacheManager::EnterNewFolder() {
   newRowCount = 0;
   folderGetter->SetApplied(request);
+  SaveThumbState();
   ServeBigThumbState();
   NotifyView(CacheChangeInfo::kAboutToChange, kRootId, cacheType, 0, 0);
   folderGetter->ClearDisplay();
@@ -125,6 +127,7 @@ void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
   std::vector<std::wstring> thumbIds;
   MergeListing(cur, folders, added, changed, thumbIds);
   MergeListing(cur, files, added, changed, thumbIds);
+  if (!thumbIds.empty()) thumbnails->DeleteCachedThumbnails(thumbIds);  // their pictures changed
   std::vector<std::wstring> goneFiles;
   std::vector<std::wstring> goneFolders;
   if (complete && !error) CollectVanished(goneFiles, goneFolders);

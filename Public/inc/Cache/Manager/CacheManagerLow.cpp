@@ -5,6 +5,7 @@
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CCacheManager.h"
+#include "Cache/Transfer/CThumbnailManager.h"
 #include "Log/Log.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr std::int32_t kBigThumbBit = 0x10000;
 
 enum LowPhase {
   kPhaseParentId = 0,
+  kPhaseSaveThumbState = 4,
   kPhaseUpdateOtherFolder = 6,
   kPhaseBigThumbState = 7,
   kPhaseDeleteFile = 8,
@@ -52,6 +54,8 @@ void CCacheManager::RunLowPhase(int phase) {
   switch (phase) {
     case kPhaseParentId:
       return ServeParentId();
+    case kPhaseSaveThumbState:
+      return SaveThumbState();
     case kPhaseUpdateOtherFolder:
       return UpdateOtherFolder();
     case kPhaseBigThumbState:
@@ -186,6 +190,18 @@ void CCacheManager::ServeBigThumbState() {
   } else {
     db.RollbackTransaction();
   }
+}
+
+void CCacheManager::SaveThumbState() {
+  std::vector<std::wstring> ids;
+  if (!thumbnails->TakeFinishedIds(ids)) return;
+  std::vector<CacheItem*> ready;
+  folderGetter->SetThumbnailReady(ids, ready);
+  if (ready.empty()) return;
+  CSqliteManager& db = database->Connection();
+  db.BeginTransaction();
+  database->Files().UpdateThumbnailStates(ready);
+  db.CommitTransaction();
 }
 
 void CCacheManager::DeleteVanished() {

@@ -28,6 +28,7 @@ bool CCacheManager::InitCache(plat::HWND view, const std::wstring& userIdText, c
   utils->Start();
   outLinkGetter->SetAccount(account);
   listGetter->SetAccount(userId, account);
+  thumbnails->Start(viewWnd, GetThumbDir(), userId, account);
   StartThreads();
   return true;
 }
