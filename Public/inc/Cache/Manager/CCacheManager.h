@@ -165,6 +165,8 @@ class CCacheManager {
   void CacheThread(plat::StopSignal& stop);
   void ItemReleaseThread(plat::StopSignal& stop);
   void CacheThreadMain();
+  // Runs one step of a cycle; a step slower than thresholdMs is logged with its label.
+  void Timed(const wchar_t* label, plat::DWORD thresholdMs, const std::function<void()>& step);
   void CacheThreadLow();
   void RunLowPhase(int phase);
 

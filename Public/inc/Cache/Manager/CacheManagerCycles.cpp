@@ -1,6 +1,7 @@
 // The main cycle of the cache thread: the applied request, the current folder's rows from
 // Cache.db, the server listing and its merge, sorting and the request's close.
 #include "Cache/Db/CCacheDatabase.h"
+#include "Cache/Db/CCalTime.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Manager/CCacheManager.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr const wchar_t* kTempIdPrefix = L"VID_";
+constexpr plat::DWORD kStepLogMs = 1000;
+constexpr plat::DWORD kPageLogMs = 5000;
 
 bool IsTempId(const std::wstring& id) { return id.starts_with(kTempIdPrefix); }
 
@@ -32,21 +35,28 @@ void CCacheManager::CacheThreadMain() {
   enteredFolder = false;
   if (CheckEnterFolder()) EnterNewFolder();
   FolderPathEntry& cur = GetCurFolder();
-  ReadDatabase(cur);
+  Timed(L"ReadDatabase", kStepLogMs, [&] { ReadDatabase(cur); });
   CheckSearchRequest(cur);
-  RequestFolderListing(cur);
-  ReadSDKFiles(cur);
-  ReadOutLink();
-  FolderSort();
-  if (refreshFlag.load(std::memory_order_acquire) != 0) {
+  Timed(L"DownloadFile", kStepLogMs, [&] { RequestFolderListing(cur); });
+  Timed(L"ReadSDKFiles", kPageLogMs, [&] { ReadSDKFiles(cur); });
+  Timed(L"ReadOutLink", kStepLogMs, [&] { ReadOutLink(); });
+  Timed(L"FolderSort", kStepLogMs, [&] { FolderSort(); });
+  Timed(L"SheckRefresh", kStepLogMs, [&] {
+    if (refreshFlag.load(std::memory_order_acquire) == 0) return;
     cur.dbRead = 0;
     cur.listRequested = 0;
-  }
-  CheckTaskState();
-  SetShareState();
-  if (enteredFolder) EnterFolderHook();
+  });
+  Timed(L"CheckTaskState", kStepLogMs, [&] { CheckTaskState(); });
+  Timed(L"SetShareState", kStepLogMs, [&] { SetShareState(); });
+  if (enteredFolder) Timed(L"EnterFolder", kStepLogMs, [&] { EnterFolderHook(); });
   if (cacheType == 0) RunScanner();
   CloseRequest();
+}
+
+// A step that takes longer than thresholdMs leaves a line on its duration in the log.
+void CCacheManager::Timed(const wchar_t* label, plat::DWORD thresholdMs, const std::function<void()>& step) {
+  CCalTime timer(label, thresholdMs, clock);
+  step();
 }
 
 void CCacheManager::EnterNewFolder() {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const wchar_t* kFullPathFn = L"CCacheManager::GetFullPathInfo";
 constexpr std::size_t kDeleteBatch = 10;
+constexpr plat::DWORD kLowStepLogMs = 1000;
 constexpr std::int32_t kBigThumbBit = 0x10000;
 
 enum LowPhase {
@@ -41,10 +42,12 @@ std::vector<std::wstring> TakeBatch(std::vector<std::wstring>& ids) {
 }  // namespace
 
 void CCacheManager::CacheThreadLow() {
-  ServeChildName();
-  ServeNamePath();
-  GetFullPathInfo();
-  ServeQueryItem();
+  Timed(L"CacheThreadLow", kLowStepLogMs, [this] {
+    ServeChildName();
+    ServeNamePath();
+    GetFullPathInfo();
+    ServeQueryItem();
+  });
   const int phase = lowPhase;
   lowPhase = phase + 1;
   RunLowPhase(phase);
@@ -53,15 +56,15 @@ void CCacheManager::CacheThreadLow() {
 void CCacheManager::RunLowPhase(int phase) {
   switch (phase) {
     case kPhaseParentId:
-      return ServeParentId();
+      return Timed(L"GetParentID", kLowStepLogMs, [this] { ServeParentId(); });
     case kPhaseSaveThumbState:
-      return SaveThumbState();
+      return Timed(L"SaveThumbState", kLowStepLogMs, [this] { SaveThumbState(); });
     case kPhaseUpdateOtherFolder:
-      return UpdateOtherFolder();
+      return Timed(L"UpdateOtherFolder", kLowStepLogMs, [this] { UpdateOtherFolder(); });
     case kPhaseBigThumbState:
-      return ServeBigThumbState();
+      return Timed(L"UpdateBigThumbState", kLowStepLogMs, [this] { ServeBigThumbState(); });
     case kPhaseDeleteFile:
-      DeleteVanished();
+      Timed(L"DeleteFile", kLowStepLogMs, [this] { DeleteVanished(); });
       lowPhase = 0;
       return;
     default:
