@@ -5,10 +5,12 @@
 
 #include "Cache/CacheItemRow.h"
 #include "Cache/Db/CCacheStatement.h"
+#include "Cache/Db/CCalTime.h"
 #include "Cache/Db/CCatalogInfoTable.h"
 #include "Cache/Db/CFileInfoTable.h"
 #include "Cache/Db/CSqliteManager.h"
 #include "Log/Log.h"
+#include "plat/Format.h"
 #include "StaticTable/StaticTable.h"
 
 namespace {
@@ -144,14 +146,17 @@ CScanWriter::Saved CScanWriter::SaveTo(ScanNode& node) {
     store_.deleteSubtrees({node.Id});
     return Saved::kWritten;
   }
+  CCalTime timer(L"CCacheScanner::SaveTo*****************************");
   std::unique_ptr<CacheFolder> folderRow = node.Id == MY_FILE_ID ? RootRow() : ReadFolder(node.Id);
-  if (node.row && SaveFolderRow(node, folderRow) == Saved::kNoParent) return Saved::kNoParent;
+  timer.TimeOut(CCalTime::kDefaultThresholdMs, L"CCacheScanner::SaveTo::ReadFolder1");
+  if (node.row && SaveFolderRow(node, folderRow, timer) == Saved::kNoParent) return Saved::kNoParent;
   if (!folderRow) return Saved::kNoParent;
-  SaveFiles(node, *folderRow);
+  SaveFiles(node, *folderRow, timer);
   return Saved::kWritten;
 }
 
-CScanWriter::Saved CScanWriter::SaveFolderRow(ScanNode& node, std::unique_ptr<CacheFolder>& folderRow) {
+CScanWriter::Saved CScanWriter::SaveFolderRow(ScanNode& node, std::unique_ptr<CacheFolder>& folderRow,
+                                              CCalTime& timer) {
   const std::unique_ptr<CacheFolder> parent = node.ParentId == MY_FILE_ID ? RootRow() : ReadFolder(node.ParentId);
   if (!parent) return Saved::kNoParent;
   CacheFolder& row = *node.row;
@@ -159,6 +164,7 @@ CScanWriter::Saved CScanWriter::SaveFolderRow(ScanNode& node, std::unique_ptr<Ca
   if (!parent->Path.empty()) row.Path = parent->Path + L"/" + row.Id;
   if (!folderRow) {
     Check(store_.folders.InsertCatalog(row));
+    timer.TimeOut(CCalTime::kDefaultThresholdMs, L"CCacheScanner::SaveTo::Database.Insert");
     folderRow = std::move(node.row);
     return Saved::kWritten;
   }
@@ -176,15 +182,20 @@ CScanWriter::Saved CScanWriter::SaveFolderRow(ScanNode& node, std::unique_ptr<Ca
     Check(store_.folders.RewriteDescendantPaths(oldPath, row.Path, oldNamePath, row.NamePath));
     Check(store_.files.RewriteDescendantNamePaths(oldNamePath, row.NamePath));
   }
+  timer.TimeOut(CCalTime::kDefaultThresholdMs, L"CCacheScanner::SaveTo::Database.Update");
   return Saved::kWritten;
 }
 
-void CScanWriter::SaveFiles(ScanNode& node, const CacheFolder& folderRow) {
+void CScanWriter::SaveFiles(ScanNode& node, const CacheFolder& folderRow, CCalTime& timer) {
   for (auto& f : node.files) {
     f->NamePath = folderRow.NamePath;
     f->ParentId = node.Id;
   }
-  if (!node.removedFileIds.empty()) Check(store_.files.DeleteFiles(node.removedFileIds));
+  if (!node.removedFileIds.empty()) {
+    Check(store_.files.DeleteFiles(node.removedFileIds));
+    timer.TimeOut(CCalTime::kDefaultThresholdMs,
+                  plat::Format(L"CCacheScanner::Saveto::DeleteFile-%d", static_cast<int>(node.removedFileIds.size())));
+  }
   if (node.files.empty()) return;
   CacheItemList existing = ReadFiles(node.Id);
   std::vector<const CacheItem*> added;
@@ -202,7 +213,10 @@ void CScanWriter::SaveFiles(ScanNode& node, const CacheFolder& folderRow) {
   // inserted where no row has its id.
   Check(store_.files.UpdateFiles(added));
   Check(store_.files.InsertFiles(added));
+  timer.TimeOut(CCalTime::kDefaultThresholdMs,
+                plat::Format(L"CCacheScanner::SaveTo:InsertFile-%d", static_cast<int>(added.size())));
   Check(store_.files.UpdateFiles(changed));
+  timer.TimeOut(CCalTime::kDefaultThresholdMs, L"CCacheScanner::SaveTo:UpdateFile");
   store_.release(existing);
 }
 

@@ -11,6 +11,7 @@
 class CSqliteManager;
 class CCatalogInfoTable;
 class CFileInfoTable;
+class CCalTime;
 
 // What the scanner's writer uses of Cache.db and of the manager. The references must outlive
 // the writer; every function runs on the cache thread.
@@ -61,8 +62,9 @@ class CScanWriter {
   enum class Saved { kWritten, kNoParent };
 
   Saved SaveTo(ScanNode& node);
-  Saved SaveFolderRow(ScanNode& node, std::unique_ptr<CacheFolder>& folderRow);
-  void SaveFiles(ScanNode& node, const CacheFolder& folderRow);
+  // Both take the folder's stopwatch, which logs the slow stretches of its writing.
+  Saved SaveFolderRow(ScanNode& node, std::unique_ptr<CacheFolder>& folderRow, CCalTime& timer);
+  void SaveFiles(ScanNode& node, const CacheFolder& folderRow, CCalTime& timer);
   std::unique_ptr<CacheFolder> ReadFolder(const std::wstring& id);
   CacheItemList ReadFiles(const std::wstring& parentId);
   std::unique_ptr<CacheFolder> RootRow();
