@@ -177,6 +177,17 @@ TEST_F(CacheManagerServiceTest, NavigationKeepsThePathFromTheRoot) {
   }
 }
 
+// InitCache refuses a view that is not a window, an empty user id or account, and a second
+// call, which rebinds nothing.
+TEST_F(CacheManagerServiceTest, InitCacheRefusesBadInputAndASecondCall) {
+  EXPECT_FALSE(manager_->InitCache(view_, L"user-2", L"other"));
+  CCacheManager fresh;
+  EXPECT_FALSE(fresh.InitCache(nullptr, L"user-1", Account()));
+  EXPECT_FALSE(fresh.InitCache(view_, L"", Account()));
+  EXPECT_FALSE(fresh.InitCache(view_, L"user-1", L""));
+  ASSERT_TRUE(Open(Root()));  // the first binding still serves the view
+}
+
 // A folder that is neither on the path, nor shown, nor in Cache.db is refused with message
 // 2053, and the folder shown before is applied and shown again.
 TEST_F(CacheManagerServiceTest, UnknownFolderFallsBackToThePreviousOne) {
