@@ -48,6 +48,7 @@ CCacheManager::CCacheManager(int type, plat::Clock& clockRef)
 CCacheManager::~CCacheManager() { CloseCache(); }
 
 void CCacheManager::CloseCache() {
+  if (!started.exchange(false)) return;
   MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] Begin CloseCache.");
   running.store(0, std::memory_order_release);
   cacheThread.RequestStop();

@@ -84,8 +84,11 @@ class CCacheManager {
   // changing nothing, for a view that is not a window, an empty user id or account, or a
   // second call.
   bool InitCache(plat::HWND view, const std::wstring& userIdText, const std::wstring& accountText);
-  // Stops the threads of the cache (its own two with bounded joins). May be called twice.
+  // Stops the threads of the cache (its own two with bounded joins). Does nothing when the
+  // cache was never started or is closed already, so a static manager ends quietly at exit.
   void CloseCache();
+  // Any thread: true between a successful InitCache and CloseCache.
+  bool IsRunning() const { return running.load(std::memory_order_acquire) != 0; }
 
   // The view's way in: requests (any thread) and, between the change notifications, the
   // display list (see CacheChangeInfo). Lives as long as the manager.
@@ -348,6 +351,7 @@ class CCacheManager {
   std::vector<std::wstring> deletedFileIds;
   std::vector<std::wstring> deletedFolderIds;
   std::atomic<std::int32_t> running{0};
+  std::atomic<bool> started{false};  // InitCache succeeded and CloseCache has not run
   plat::Thread cacheThread{"CacheMgr"};
   std::int32_t lowPhase = 0;
   std::atomic<std::int32_t> refreshFlag{0};

@@ -29,6 +29,7 @@ bool CCacheManager::InitCache(plat::HWND view, const std::wstring& userIdText, c
   outLinkGetter->SetAccount(account);
   listGetter->SetAccount(userId, account);
   thumbnails->Start(viewWnd, GetThumbDir(), userId, account);
+  started.store(true);
   StartThreads();
   return true;
 }
