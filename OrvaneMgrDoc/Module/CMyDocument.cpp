@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "Cache/Manager/CCacheManager.h"
 #include "DataPoint/CDataPoint.h"
 #include "Database/CIniDB.h"
 #include "DownloadPath/CDownloadPathDlg.h"
@@ -61,7 +62,7 @@ void CopyText(wchar_t* buffer, const wchar_t* text) {
 }  // namespace
 
 CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window)
-    : m_Dlg(std::move(window)), commands_({}) {
+    : m_Dlg(std::move(window)), commands_({}), cache_(CCacheManager::GetInstance()) {
   CCmdManager::Seams& seams = commands_.Parts();
   seams.config = [this] { return session_.UserConfig(); };
   seams.defaultFolder = [this] { return session_.DefaultDownloadFolder(); };
@@ -72,6 +73,7 @@ CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window)
   parts_.pages = &pages_;
   parts_.lock = &lock_;
   parts_.feedback = &feedback_;
+  parts_.cache = &cache_;
   parts_.chooseFolder = [this](plat::HWND parent, std::wstring& folder) { return ChooseFolder(parent, folder); };
   CDataPoint::SetAccountSource([this] { return session_.Account(); });
 }

@@ -10,6 +10,7 @@
 #include "CmdManager/CCmdManager.h"
 #include "Feedback/CFeedbackUploads.h"
 #include "Feedback/CSdkFeedbackService.h"
+#include "Module/CDocCache.h"
 #include "Module/CDocSession.h"
 #include "Module/CModuleDispatch.h"
 #include "Settings/SdkSettingsService.h"
@@ -66,6 +67,7 @@ class CMyDocument final : public IModule {
   SdkSettingsService settingsService_;
   CSdkFeedbackService feedbackService_;
   CFeedbackUploads feedback_{feedbackService_, session_};
+  CDocCache cache_;
   ModuleParts parts_;
   CModuleDispatch dispatch_{parts_};
 };

@@ -1,0 +1,140 @@
+// The module's way into the catalogue cache (codes 1148, 1186, 4897): nothing waits or is
+// written before the cache runs; against a running cache the new folders land in Cache.db
+// under their parents and items are marked shared.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "Cache/CacheFile.h"
+#include "Cache/CacheFolder.h"
+#include "Cache/Getters/CFolderGetter.h"
+#include "Cache/Manager/CCacheManager.h"
+#include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/CacheMessages.h"
+#include "Module/CDocCache.h"
+#include "Module/NewFolderRow.h"
+#include "StaticTable/StaticTable.h"
+#include "plat/Text.h"
+#include "plat/msg/MessageLoop.h"
+#include "plat/msg/Window.h"
+#include "sdk/SdkFixture.h"
+#include "server/src/disk/CatalogInfo.h"
+
+namespace {
+
+tagCatalogInfo Folder(const wchar_t* id, const wchar_t* name, const std::wstring& parent) {
+  tagCatalogInfo folder;
+  folder.catalogID = id;
+  folder.catalogName = name;
+  folder.parentCatalogID = parent;
+  folder.updateTime = L"20261215080000";
+  folder.catalogLevel = L"2";
+  return folder;
+}
+
+CacheItemList TwoItems() {
+  CacheItemList items;
+  auto folder = std::make_unique<CacheFolder>();
+  folder->Id = L"F1";
+  items.push_back(std::move(folder));
+  auto file = std::make_unique<CacheFile>();
+  file->Id = L"C1";
+  items.push_back(std::move(file));
+  return items;
+}
+
+// Before the window starts the cache: a query answers nothing at once, no Cache.db is made
+// for an unknown account, 1186 returns and 4897 still frees the sender's list.
+TEST(DocCacheIdle, AnswersAtOnceAndWritesNothing) {
+  CCacheManager manager;
+  CDocCache cache(manager);
+  EXPECT_FALSE(cache.QueryFolder(MY_FILE_ID).has_value());
+  AddNewFolder(cache, Folder(L"N1", L"新建", MY_FILE_ID));
+  EXPECT_FALSE(std::filesystem::exists(plat::ToUtf8(manager.GetDbPath())));
+
+  CacheItemList items = TwoItems();
+  cache.SetItemsShared(reinterpret_cast<plat::WPARAM>(&items), 1);
+  cache.ClearItemList(reinterpret_cast<plat::LPARAM>(&items));
+  EXPECT_TRUE(items.empty());
+  cache.ClearItemList(0);
+}
+
+class DocCacheRunning : public SdkTest {
+ protected:
+  void SetUp() override {
+    SdkTest::SetUp();
+    view_ = plat::CreateWindow(L"DocCacheView", L"", nullptr,
+                               [this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+                                 return OnMessage(h, m, w, l);
+                               });
+    ASSERT_NE(view_, nullptr);
+    manager_ = std::make_unique<CCacheManager>();
+    ASSERT_TRUE(manager_->InitCache(view_, L"user-1", Account()));
+    cache_ = std::make_unique<CDocCache>(*manager_);
+    // The cache serves requests once the view has asked for its first folder, as the window does.
+    manager_->FolderGetter().RequestFolder(MY_FILE_ID);
+    ASSERT_EQ(plat::RunLoopUntil([this] { return rootShown_; }, 20000), plat::LoopEnd::Done);
+  }
+
+  plat::LRESULT OnMessage(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+    if (m != WM_CACHE_DATA_CHANGE_EVENT) return plat::DefWindowProc(h, m, w, l);
+    const std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
+    if (info->kind == CacheChangeInfo::kChanged && info->Id == MY_FILE_ID) rootShown_ = true;
+    return 0;
+  }
+
+  void TearDown() override {
+    cache_.reset();
+    manager_.reset();  // joins the cache's threads
+    plat::DestroyWindow(view_);
+    SdkTest::TearDown();
+  }
+
+  plat::HWND view_ = nullptr;
+  bool rootShown_ = false;
+  std::unique_ptr<CCacheManager> manager_;
+  std::unique_ptr<CDocCache> cache_;
+};
+
+// A folder made under the root, then one under it: each row carries its parent's id path
+// and name path, and a folder whose parent the cache does not know is left out.
+TEST_F(DocCacheRunning, NewFoldersEnterUnderTheirParents) {
+  const std::wstring root = MY_FILE_ID;
+  AddNewFolder(*cache_, Folder(L"DOCNEW1", L"报告", root));
+  const std::optional<CacheFolderRow> first = cache_->QueryFolder(L"DOCNEW1");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->path, root + L"/DOCNEW1");
+  EXPECT_EQ(first->namePath, L"我的文件\\报告");
+
+  AddNewFolder(*cache_, Folder(L"DOCNEW2", L"二月", L"DOCNEW1"));
+  const std::optional<CacheFolderRow> second = cache_->QueryFolder(L"DOCNEW2");
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->path, root + L"/DOCNEW1/DOCNEW2");
+  EXPECT_EQ(second->parentId, L"DOCNEW1");
+  EXPECT_EQ(second->namePath, L"我的文件\\报告\\二月");
+
+  AddNewFolder(*cache_, Folder(L"DOCNEW3", L"孤儿", L"NO-SUCH-PARENT"));
+  EXPECT_FALSE(cache_->QueryFolder(L"DOCNEW3").has_value());
+}
+
+// 1186 sets the contacts bit of the listed folder in Cache.db and clears it again.
+TEST_F(DocCacheRunning, ItemsMarkedSharedAndBack) {
+  AddNewFolder(*cache_, Folder(L"DOCSHR1", L"共享", MY_FILE_ID));
+  CacheItemList items;
+  auto folder = std::make_unique<CacheFolder>();
+  folder->Id = L"DOCSHR1";
+  items.push_back(std::move(folder));
+
+  const auto shareType = [&] {
+    std::unique_ptr<CacheFolder> row;
+    return manager_->QueryItemSync(L"DOCSHR1", row) && row ? row->ShareType : -1;
+  };
+  cache_->SetItemsShared(reinterpret_cast<plat::WPARAM>(&items), 1);
+  EXPECT_EQ(shareType() & 2, 2);
+  cache_->SetItemsShared(reinterpret_cast<plat::WPARAM>(&items), 0);
+  EXPECT_EQ(shareType() & 2, 0);
+}
+
+}  // namespace
