@@ -10,22 +10,13 @@
 #include "plat/Event.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
+#include "support/Emulator.h"
 
 namespace cachetest {
 
 namespace {
 
 constexpr char kToken[] = "tok-cache-edit";
-
-std::string QueryValue(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
-    out += plain ? std::string(1, static_cast<char>(c)) : std::string{'%', kHex[c >> 4], kHex[c & 15]};
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -59,7 +50,7 @@ std::wstring EditEmulatorSuite::MakeFolder(const std::wstring& parent, const std
 std::wstring EditEmulatorSuite::PutFile(const std::wstring& parent, const std::string& name) {
   const std::string reply =
       PostHook("disk-put", "account=" + emulator_->DemoAccount() + "&parent=" + plat::ToUtf8(parent) +
-                               "&name=" + QueryValue(name), "body of " + name);
+                               "&name=" + support::FormValue(name), "body of " + name);
   const std::size_t key = reply.find("\"contentID\": \"");
   if (key == std::string::npos) return {};
   const std::size_t start = key + 14;

@@ -1,6 +1,7 @@
 #include "service/DiskFixture.h"
 
 #include "plat/Text.h"
+#include "support/Emulator.h"
 #include "server/src/aas/Aas.h"
 #include "server/src/disk/ICatalog.h"
 
@@ -25,24 +26,10 @@ void DiskTest::AddAccount(const std::string& account, const std::string& token) 
   PostHook("disk-account", "account=" + account + "&token=" + token);
 }
 
-namespace {
-
-std::string QueryValue(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
-    out += plain ? std::string(1, static_cast<char>(c)) : std::string{'%', kHex[c >> 4], kHex[c & 15]};
-  }
-  return out;
-}
-
-}  // namespace
-
 std::wstring DiskTest::PutFile(const std::wstring& parent, const std::string& name, const std::string& body,
                                const std::string& account) {
   const std::string reply =
-      PostHook("disk-put", "account=" + account + "&parent=" + plat::ToUtf8(parent) + "&name=" + QueryValue(name), body);
+      PostHook("disk-put", "account=" + account + "&parent=" + plat::ToUtf8(parent) + "&name=" + support::FormValue(name), body);
   const std::size_t key = reply.find("\"contentID\": \"");
   if (key == std::string::npos) return {};
   const std::size_t start = key + 14;

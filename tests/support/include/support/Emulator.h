@@ -26,6 +26,9 @@ struct JournalEntry {
   std::string Header(const std::string& name) const;
 };
 
+// A value for a hook's form body: letters, digits and '.' as they are, every other byte as %XX.
+std::string FormValue(const std::string& text);
+
 // A scripted fault, as POST /__admin/faults takes it.
 struct EmulatorFault {
   std::string path;
