@@ -6,12 +6,10 @@
 
 #include "Cache/CacheFile.h"
 #include "Cache/CacheFolder.h"
+#include "StaticTable/StaticTable.h"
 
 namespace {
 
-constexpr wchar_t kRootId[] = L"00019700101000000001";
-constexpr wchar_t kPhoneVideosId[] = L"00019700101000000044";
-constexpr wchar_t kPhonePicturesId[] = L"00019700101000000043";
 constexpr std::int32_t kSelectedBit = 0x10000;
 
 bool CopiedKind(short kind) { return kind >= kCacheItemFolder && kind <= kCacheItemLinkOther; }
@@ -189,7 +187,7 @@ int CFolderGetter::AppendItems(const std::vector<const CacheItem*>& items) {
 
 int CFolderGetter::AppendItems(const CacheItemList& items) { return AppendItems(View(items)); }
 
-bool CFolderGetter::IsRootListing() const { return applied_.mode == kRequestFolder && applied_.text == kRootId; }
+bool CFolderGetter::IsRootListing() const { return applied_.mode == kRequestFolder && applied_.text == MY_FILE_ID; }
 
 int CFolderGetter::RebuildDisplayList(bool sortAfter) {
   if (!sortAfter || !IsRootListing()) {
@@ -199,9 +197,9 @@ int CFolderGetter::RebuildDisplayList(bool sortAfter) {
     CacheItem* pictures = nullptr;
     std::vector<CacheItem*> others;
     for (const CacheItemPtr& item : all_) {
-      if (!videos && item->Id.find(kPhoneVideosId) != std::wstring::npos) {
+      if (!videos && item->Id.find(PHONE_VIDEO_ID) != std::wstring::npos) {
         videos = item.get();
-      } else if (!pictures && item->Id.find(kPhonePicturesId) != std::wstring::npos) {
+      } else if (!pictures && item->Id.find(PHONE_PICTURE_ID) != std::wstring::npos) {
         pictures = item.get();
       } else {
         others.push_back(item.get());

@@ -16,6 +16,7 @@
 #include "Cache/Manager/CSdkCatalogEditService.h"
 #include "Cache/Manager/CacheRequestSlot.h"
 #include "Cache/Manager/FolderPathEntry.h"
+#include "StaticTable/StaticTable.h"
 #include "plat/Clock.h"
 #include "plat/CriticalSection.h"
 #include "plat/Event.h"
@@ -66,7 +67,7 @@ struct MgtVirDirInfoReq;
 // Time: every sleep, wait and time-out runs on the clock given at construction.
 class CCacheManager {
  public:
-  static constexpr const wchar_t* kRootId = L"00019700101000000001";
+  static constexpr const wchar_t* kRootId = MY_FILE_ID;
 
   // The plug-in's single manager, built on the first call (system clock, cache type 0).
   static CCacheManager& GetInstance();

@@ -25,6 +25,14 @@
 
 namespace {
 
+// A share-link task answers the window and message of its caller's record, when there is one.
+template <class LinkTask>
+void AnswerTo(LinkTask& task, const OutLinkRequest* edit) {
+  if (edit == nullptr) return;
+  task.replyWindow = edit->replyWindow;
+  task.replyMessage = edit->replyMessage;
+}
+
 // "VID_" and a new GUID as 32 hex digits, the third group in lower case.
 std::wstring NewVirtualId() {
   std::string guid;
@@ -205,10 +213,7 @@ int CCacheManager::CreateOutLink(OutLinkRequest* edit, const std::vector<std::ws
   task->param.encrypt = 1;
   task->param.pubType = 1;
   task->request = edit;
-  if (edit != nullptr) {
-    task->replyWindow = edit->replyWindow;
-    task->replyMessage = edit->replyMessage;
-  }
+  AnswerTo(*task, edit);
   AddTask(task.release());
   return 0;
 }
@@ -229,10 +234,7 @@ int CCacheManager::ModifyOutLink(OutLinkRequest* edit, const OutLinkChange& chan
   task->param.passwdOpr = change.passwdOpr;
   task->param.linkName = change.linkName;
   task->request = edit;
-  if (edit != nullptr) {
-    task->replyWindow = edit->replyWindow;
-    task->replyMessage = edit->replyMessage;
-  }
+  AnswerTo(*task, edit);
   AddTask(task.release());
   return 0;
 }
