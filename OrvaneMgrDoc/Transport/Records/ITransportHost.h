@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "Transport/Records/TaskRecords.h"
+#include "plat/Clock.h"
+
+class ITaskElementT;
+class ITaskItemT;
+
+// What the dispatch queue, the running items and the transfer tasks ask of the transfer
+// manager: its tables, the user store's task rows, the file views' state stores, the
+// catalogue cache and the timeline. CTransportManager implements it; tests give a fake.
+// Every operation may be called from any of the engine's threads, with the caller's own
+// locks held (the dispatch queue's, a running item's), so an implementation never calls
+// back into the dispatch queue or an item.
+class ITransportHost {
+ public:
+  virtual ~ITransportHost() = default;
+
+  virtual plat::Clock& Clock() = 0;
+  // T_TASK_ITEM and T_TASK_ELEMENT of the signed-in user's store.
+  virtual ITaskItemT& TaskItemTable() = 0;
+  virtual ITaskElementT& TaskElementTable() = 0;
+
+  // The item table behind the transfer window's lists.
+  virtual bool OnTaskItemChanged(const TaskItemRecord& item) = 0;
+  virtual bool SetTaskItemStateInTable(int taskItemId, int state) = 0;
+  // Takes a finished item out of the running item table and destroys it.
+  virtual bool ReleaseRunningItem(int taskItemId) = 0;
+
+  // The file views' transfer states. With batch set the notice joins the pause or resume
+  // batch that the Flush operations send.
+  virtual bool PublishElementState(const TaskElementRecord& element) = 0;
+  virtual bool PublishItemPaused(const TaskItemRecord& item, bool batch) = 0;
+  virtual bool PublishItemResumed(const TaskItemRecord& item, bool batch) = 0;
+  virtual void FlushPausedStates() = 0;
+  virtual void FlushResumedStates() = 0;
+
+  // The catalogue cache and the cloud.
+  virtual bool DeleteTaskElementCache(const TaskElementRecord& element) = 0;
+  // Queues the delete of a cloud entry by id path; parentId may be corrected on the way.
+  virtual bool DeleteCloudEntry(const std::wstring& idPath, std::wstring& parentId, bool folder, bool shared) = 0;
+
+  virtual void AddTimelineEntry(const TimelineEntry& entry) = 0;
+};

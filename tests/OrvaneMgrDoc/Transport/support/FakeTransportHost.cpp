@@ -1,0 +1,93 @@
+#include "FakeTransportHost.h"
+
+#include <stdexcept>
+
+FakeTransportHost::FakeTransportHost() {
+  if (!store.OpenDB(home.File("user.db"))) throw std::runtime_error("user.db not opened");
+}
+
+void FakeTransportHost::Record(std::wstring line) {
+  std::lock_guard<std::mutex> hold(lock_);
+  calls_.push_back(std::move(line));
+}
+
+bool FakeTransportHost::OnTaskItemChanged(const TaskItemRecord& item) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    changed_.push_back(item);
+  }
+  Record(L"Changed " + std::to_wstring(item.TaskItemId) + L" " + std::to_wstring(item.State));
+  return true;
+}
+
+bool FakeTransportHost::SetTaskItemStateInTable(int taskItemId, int state) {
+  Record(L"TableState " + std::to_wstring(taskItemId) + L" " + std::to_wstring(state));
+  return true;
+}
+
+bool FakeTransportHost::ReleaseRunningItem(int taskItemId) {
+  Record(L"Release " + std::to_wstring(taskItemId));
+  return true;
+}
+
+bool FakeTransportHost::PublishElementState(const TaskElementRecord& element) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    published_.push_back(element);
+  }
+  Record(L"Element " + element.Key() + L" " + std::to_wstring(element.State));
+  return true;
+}
+
+bool FakeTransportHost::PublishItemPaused(const TaskItemRecord& item, bool batch) {
+  Record(L"Paused " + std::to_wstring(item.TaskItemId) + (batch ? L" batch" : L""));
+  return true;
+}
+
+bool FakeTransportHost::PublishItemResumed(const TaskItemRecord& item, bool batch) {
+  Record(L"Resumed " + std::to_wstring(item.TaskItemId) + (batch ? L" batch" : L""));
+  return true;
+}
+
+void FakeTransportHost::FlushPausedStates() { Record(L"FlushPaused"); }
+
+void FakeTransportHost::FlushResumedStates() { Record(L"FlushResumed"); }
+
+bool FakeTransportHost::DeleteTaskElementCache(const TaskElementRecord& element) {
+  Record(L"DeleteCache " + element.Key());
+  return true;
+}
+
+bool FakeTransportHost::DeleteCloudEntry(const std::wstring& idPath, std::wstring& parentId, bool folder,
+                                         bool shared) {
+  Record(L"DeleteCloud " + idPath + L" " + parentId + (folder ? L" folder" : L" file") + (shared ? L" shared" : L""));
+  return deleteCloudResult;
+}
+
+void FakeTransportHost::AddTimelineEntry(const TimelineEntry& entry) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    timeline_.push_back(entry);
+  }
+  Record(L"Timeline " + entry.Id);
+}
+
+std::vector<std::wstring> FakeTransportHost::Calls() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return calls_;
+}
+
+std::vector<TaskItemRecord> FakeTransportHost::ChangedItems() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return changed_;
+}
+
+std::vector<TaskElementRecord> FakeTransportHost::PublishedElements() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return published_;
+}
+
+std::vector<TimelineEntry> FakeTransportHost::Timeline() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return timeline_;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Database/CUserDB.h"
+#include "Transport/Records/ITransportHost.h"
+#include "support/ManualClock.h"
+#include "support/TempHome.h"
+
+// The manager's side of the engine's units for their tests: a user.db in a temporary home,
+// a manual clock, and a record of every other call. Any thread.
+class FakeTransportHost : public ITransportHost {
+ public:
+  FakeTransportHost();
+
+  plat::Clock& Clock() override { return clock; }
+  ITaskItemT& TaskItemTable() override { return store; }
+  ITaskElementT& TaskElementTable() override { return store; }
+
+  bool OnTaskItemChanged(const TaskItemRecord& item) override;
+  bool SetTaskItemStateInTable(int taskItemId, int state) override;
+  bool ReleaseRunningItem(int taskItemId) override;
+  bool PublishElementState(const TaskElementRecord& element) override;
+  bool PublishItemPaused(const TaskItemRecord& item, bool batch) override;
+  bool PublishItemResumed(const TaskItemRecord& item, bool batch) override;
+  void FlushPausedStates() override;
+  void FlushResumedStates() override;
+  bool DeleteTaskElementCache(const TaskElementRecord& element) override;
+  bool DeleteCloudEntry(const std::wstring& idPath, std::wstring& parentId, bool folder, bool shared) override;
+  void AddTimelineEntry(const TimelineEntry& entry) override;
+
+  // One line per call, as "Name id ..." (see the .cpp), in call order.
+  std::vector<std::wstring> Calls();
+  // The item states handed to OnTaskItemChanged, in order.
+  std::vector<TaskItemRecord> ChangedItems();
+  std::vector<TaskElementRecord> PublishedElements();
+  std::vector<TimelineEntry> Timeline();
+
+  bool deleteCloudResult = true;  // what DeleteCloudEntry answers
+
+  support::ManualClock clock;
+  support::TempHome home;
+  CUserDB store;
+
+ private:
+  void Record(std::wstring line);
+
+  std::mutex lock_;
+  std::vector<std::wstring> calls_;
+  std::vector<TaskItemRecord> changed_;
+  std::vector<TaskElementRecord> published_;
+  std::vector<TimelineEntry> timeline_;
+};
