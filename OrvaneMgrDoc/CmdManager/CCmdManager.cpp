@@ -27,8 +27,8 @@ plat::WPARAM Param(T* p) {
   return reinterpret_cast<plat::WPARAM>(p);
 }
 
-TaskEventRecord MakeRecord(const tagDownLoadFireItem& item, bool upload) {
-  TaskEventRecord record;
+TaskEventEntry MakeEntry(const tagDownLoadFireItem& item, bool upload) {
+  TaskEventEntry record;
   if (upload) {
     record.localPath = item.strId;
     return record;
@@ -36,7 +36,7 @@ TaskEventRecord MakeRecord(const tagDownLoadFireItem& item, bool upload) {
   record.id = item.strId;
   record.parentId = item.strParentId;
   record.name = item.strName;
-  record.cloudPath = item.strCloudPath;
+  record.sharePath = item.strCloudPath;
   if (item.bFolder == 0) {
     record.digest = item.strDigest;
     record.size = item.nSize;
@@ -47,13 +47,13 @@ TaskEventRecord MakeRecord(const tagDownLoadFireItem& item, bool upload) {
 std::unique_ptr<TaskEvent> MakeEvent(const tagDownLoadFireParam& request, const DownLoadFireItems& items) {
   auto event = std::make_unique<TaskEvent>();
   const bool upload = request.bUpload != 0;
-  event->upload = request.bUpload;
-  event->kind = request.nEventKind;
-  event->destination = request.strDest;
-  if (request.nSource == 1) event->sharePath = request.strPath;
-  if (upload) event->depth = CCmdManager::PathDepth(request.strPath);
+  event->Upload = request.bUpload;
+  event->bConflict = request.nEventKind;
+  event->desPath = request.strDest;
+  if (request.nSource == 1) event->shareId = request.strPath;
+  if (upload) event->desLevel = CCmdManager::PathDepth(request.strPath);
   for (const tagDownLoadFireItem& item : items)
-    (item.bFolder != 0 ? event->folders : event->files).push_back(MakeRecord(item, upload));
+    (item.bFolder != 0 ? event->dirList : event->fileList).push_back(MakeEntry(item, upload));
   return event;
 }
 
@@ -81,8 +81,10 @@ void CCmdManager::DownLoadFire(tagDownLoadFireParam& request, const DownLoadFire
   Trace(L"DoPaste13");
   std::unique_ptr<TaskEvent> event = MakeEvent(request, items);
   Trace(L"DoPaste14");
-  if ((!event->folders.empty() || !event->files.empty()) && seams_.engine != nullptr)
+  if ((!event->dirList.empty() || !event->fileList.empty()) && seams_.engine != nullptr) {
     seams_.engine->AddTask(std::move(event));
+    seams_.engine->SignalTaskEvent();
+  }
   Trace(L"DoPaste15");
   if (request.bUpload == 0 && request.bNotice != 0 && items.size() == 1) Notice(request, items.front(), view);
   Trace(L"DoPaste18");

@@ -11,9 +11,12 @@
 class ITransferEngine {
  public:
   virtual ~ITransferEngine() = default;
-  // Queues the event and wakes the engine's event thread; false when the engine refuses it
-  // (it logs why).
+  // Queues the event without waking the engine's event thread; false when the engine
+  // refuses it (it logs why and drops the event).
   virtual bool AddTask(std::unique_ptr<TaskEvent> event) = 0;
+  // Wakes the event thread; a caller hands over its events first, then calls this once,
+  // whatever AddTask answered.
+  virtual void SignalTaskEvent() = 0;
   // Queues the cancellations for the event processor and tells its thread; false when
   // there is no event processor.
   virtual bool QueueDelTaskEvents(std::vector<ShareDelRequest> requests) = 0;

@@ -21,10 +21,12 @@ class FakeEngine final : public ITransferEngine {
  public:
   std::vector<std::unique_ptr<TaskEvent>> events;
   std::vector<ShareDelRequest> cancelled;
+  int signals = 0;  // the events handed over when SignalTaskEvent was last called
   bool AddTask(std::unique_ptr<TaskEvent> event) override {
     events.push_back(std::move(event));
     return true;
   }
+  void SignalTaskEvent() override { signals = static_cast<int>(events.size()); }
   bool QueueDelTaskEvents(std::vector<ShareDelRequest> requests) override {
     for (auto& r : requests) cancelled.push_back(std::move(r));
     return true;
@@ -115,19 +117,20 @@ TEST_F(CmdManagerTest, DownloadBuildsOneEvent) {
   EXPECT_EQ(L"/home/u/下载", request.strDest);
   ASSERT_EQ(1u, engine_.events.size());
   const TaskEvent& e = *engine_.events[0];
-  EXPECT_EQ(0, e.upload);
-  EXPECT_EQ(2, e.kind);
-  EXPECT_EQ(L"/home/u/下载", e.destination);
-  EXPECT_EQ(L"share/path", e.sharePath);
-  ASSERT_EQ(1u, e.folders.size());
-  EXPECT_EQ(L"D1", e.folders[0].id);
-  EXPECT_EQ(0, e.folders[0].size);
-  EXPECT_EQ(L"", e.folders[0].digest);
-  EXPECT_EQ(L"ROOT/D1", e.folders[0].cloudPath);
-  ASSERT_EQ(2u, e.files.size());
-  EXPECT_EQ(20, e.files[1].size);
-  EXPECT_EQ(L"md5-F2", e.files[1].digest);
-  EXPECT_EQ(L"PARENT", e.files[1].parentId);
+  EXPECT_EQ(0, e.Upload);
+  EXPECT_EQ(2, e.bConflict);
+  EXPECT_EQ(L"/home/u/下载", e.desPath);
+  EXPECT_EQ(L"share/path", e.shareId);
+  ASSERT_EQ(1u, e.dirList.size());
+  EXPECT_EQ(L"D1", e.dirList[0].id);
+  EXPECT_EQ(0, e.dirList[0].size);
+  EXPECT_EQ(L"", e.dirList[0].digest);
+  EXPECT_EQ(L"ROOT/D1", e.dirList[0].sharePath);
+  ASSERT_EQ(2u, e.fileList.size());
+  EXPECT_EQ(20, e.fileList[1].size);
+  EXPECT_EQ(L"md5-F2", e.fileList[1].digest);
+  EXPECT_EQ(L"PARENT", e.fileList[1].parentId);
+  EXPECT_EQ(1, engine_.signals);
   EXPECT_TRUE(notices_.empty());
 }
 
@@ -141,11 +144,11 @@ TEST_F(CmdManagerTest, UploadCarriesPathsAndDepth) {
   commands_.DownLoadFire(request, {Item(1, L"/home/u/dir"), Item(0, L"/home/u/a.txt", 5)}, view_);
   ASSERT_EQ(1u, engine_.events.size());
   const TaskEvent& e = *engine_.events[0];
-  EXPECT_EQ(3, e.depth);
-  EXPECT_EQ(L"", e.sharePath);
-  EXPECT_EQ(L"/home/u/dir", e.folders[0].localPath);
-  EXPECT_EQ(L"", e.folders[0].id);
-  EXPECT_EQ(L"/home/u/a.txt", e.files[0].localPath);
+  EXPECT_EQ(3, e.desLevel);
+  EXPECT_EQ(L"", e.shareId);
+  EXPECT_EQ(L"/home/u/dir", e.dirList[0].localPath);
+  EXPECT_EQ(L"", e.dirList[0].id);
+  EXPECT_EQ(L"/home/u/a.txt", e.fileList[0].localPath);
   EXPECT_TRUE(host_.codes.empty());
 }
 
