@@ -1,0 +1,222 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Cache/Transfer/TransferEntries.h"
+#include "CmdManager/ITransferEngine.h"
+#include "Tool/Md5Calc.h"
+#include "Transport/Records/ITransportHost.h"
+#include "Transport/TransportManager/TransportManagerSeams.h"
+#include "plat/Event.h"
+#include "plat/Thread.h"
+#include "plat/WinTypes.h"
+
+class CTransportItem;
+
+// New elements of one folder announced to a state store at once.
+struct NewElementBatch {
+  std::wstring parentId;
+  CacheItemList items;
+};
+
+// The heart of the transfer engine: takes transfer requests, turns them into task items on
+// its task-event and directory-download threads, runs them from its dispatch thread, keeps
+// the tables the transfer window reads and tells the file views of transfer states.
+//
+// Any thread, unless an operation says otherwise. Each table has its own lock, never held
+// while another of the manager's locks is taken nor while a seam, a store or the dispatch
+// queue is called. The threads run from Init until Stop (or destruction).
+class CTransportManager final : public ITransportHost, public ITransferEngine, public CMd5Calc {
+ public:
+  static constexpr std::size_t kFinishedListSize = 100;
+  static constexpr int kPoolBacklog = 10;  // waiting pool jobs that hold the dispatch back
+  static constexpr plat::DWORD kBacklogStepMs = 1000;
+  static constexpr plat::DWORD kDirRetryDelayMs = 1000;
+  // The root of the user's files, as a catalogue id.
+  static constexpr const wchar_t* kRootCatalogId = L"00019700101000000001";
+
+  // The clock must outlive the manager.
+  CTransportManager(TransportManagerSeams seams, plat::Clock& clock = plat::SystemClock());
+  ~CTransportManager() override;
+  CTransportManager(const CTransportManager&) = delete;
+  CTransportManager& operator=(const CTransportManager&) = delete;
+
+  // Sets the manager up and starts its threads; false (logged) when it is refused or
+  // fails. A second call after a success is refused and changes nothing.
+  bool Init();
+  // Signals the exit, wakes every wait of the threads and joins them, each within ms;
+  // false when one did not end in time. Requests queued and not taken are dropped.
+  bool Stop(plat::DWORD ms = plat::Thread::kDestroyWaitMs);
+  bool IsInitialized() const { return initDone_.IsSet(); }
+
+  // ITransferEngine. AddTask queues a request for the task-event thread; the caller then
+  // calls SignalTaskEvent. Refused (false, logged, event dropped) before Init, for a null
+  // event, for empty lists except a web request, and for an empty destination.
+  bool AddTask(std::unique_ptr<TaskEvent> event) override;
+  void SignalTaskEvent() override { taskEventSignal_.Set(); }
+  // No event processor runs yet: false.
+  bool QueueDelTaskEvents(std::vector<ShareDelRequest> requests) override;
+  // Running items plus items waiting in the dispatch queue.
+  int RefreshTaskCount() override;
+
+  // The oldest queued request; waits for one. Null once the exit is signalled.
+  std::unique_ptr<TaskEvent> PopTaskEvent();
+  // The directory-download table: folder downloads whose listing is still to come. Add
+  // files one and wakes its thread; false (nothing changed) when the folder is filed.
+  bool IsDirDownloadFiled(const std::wstring& folderId);
+  bool AddDirDownloadTaskEvent(const std::wstring& folderId, int taskItemId);
+  // The entry with the smallest folder id, taken out; waits for one. false once the exit
+  // is signalled.
+  bool PopDirDownloadTaskEvent(int& taskItemId, std::wstring& folderId);
+
+  // The task item table.
+  bool AddTaskItemInfo(const TaskItemRecord& item);
+  bool IsTaskItemExist(int taskItemId);
+  bool GetTaskItemInfo(int taskItemId, TaskItemRecord& item);
+  bool SetTaskItemInfo(int taskItemId, const TaskItemRecord& item);
+  bool DelTaskItemInfo(int taskItemId);
+  bool SetTaskItemStateInTable(int taskItemId, int state) override;
+  bool IsTaskItemTableEmpty();
+  // The finished items, oldest first.
+  std::vector<TaskItemRecord> FinishedItems();
+
+  // Folds a changed item into the tables; a download that ended done is announced to the
+  // tray tip window. Always true.
+  bool OnTaskItemChanged(const TaskItemRecord& item) override;
+  bool ReleaseRunningItem(int taskItemId) override;
+  bool IsRunningItem(int taskItemId);
+  // The window told of finished downloads (WM_TMGR_TRANSFER_DONE); null for none.
+  void SetTrayTipWindow(plat::HWND window) { trayTip_.store(window); }
+  bool RetryPending() const { return retryPending_.load() != 0; }
+  void SetRetryPending(bool pending) { retryPending_.store(pending ? 1 : 0); }
+  int MaxRetryNum() const { return maxRetryNum_.load(); }
+
+  // The scratch of the creation operations; task-event thread only.
+  struct CreationScratch {
+    int destinationLevel = 0;
+    int walkDepth = 0;
+    int elementCounter = 0;
+    std::atomic<int> buildingFolderItem{-1};  // id of the folder upload being built
+  };
+  CreationScratch& Scratch() { return scratch_; }
+  // A new TaskItemId; task-event thread only.
+  int NewTaskItemId() { return ++nextItemId_; }
+  int LastTaskItemId() const { return nextItemId_.load(); }
+  std::wstring CurrentAccount();
+
+  // Rows of the user's store; the statement's success.
+  bool InsertItemRow(const TaskItemRecord& item);
+  bool InsertElementRow(const TaskElementRecord& element);
+  bool UpdateElementRow(const TaskElementRecord& element);
+
+  // The file views' transfer state stores. A store that is not there is never called:
+  // the operation answers false.
+  bool PublishNewElement(const TaskElementRecord& element);
+  // flush clear: adds the element's state item to batch (made when null); flush set: hands
+  // the batch to the element's store and releases it. false for a null batch when
+  // flushing, or when the store failed.
+  bool CollectNewElementState(const TaskElementRecord& element, std::unique_ptr<NewElementBatch>& batch, bool flush);
+  bool PublishElementState(const TaskElementRecord& element) override;
+  bool PublishItemPaused(const TaskItemRecord& item, bool batch) override;
+  bool PublishItemResumed(const TaskItemRecord& item, bool batch) override;
+  void FlushPausedStates() override;
+  void FlushResumedStates() override;
+  bool DeleteTaskElementCache(const TaskElementRecord& element) override;
+  void RefreshParentFolder(const TaskElementRecord& element);
+  bool DeleteCloudEntry(const std::wstring& idPath, std::wstring& parentId, bool folder, bool shared) override;
+  // The finished root elements kept for the timeline report, taken out by its sender.
+  void AddTimelineEntry(const TimelineEntry& entry) override;
+  std::vector<TimelineEntry> TakeTimelineEntries();
+
+  // Virtual folder ids. ReplaceToRealID records the pair (the first real id of a virtual
+  // id stays) and renames the entry in the store; true when the store did.
+  static std::wstring CreateVirtualID();
+  bool ReplaceToRealID(const std::wstring& parentId, const std::wstring& virtualId, const std::wstring& realId,
+                       bool shared);
+  bool FindRealId(const std::wstring& virtualId, std::wstring& realId);
+  // Empties the map when no task item is left in the table.
+  void ClearVirtualIdsWhenIdle();
+
+  // ITransportHost
+  plat::Clock& Clock() override { return clock_; }
+  ITaskItemT& TaskItemTable() override;
+  ITaskElementT& TaskElementTable() override;
+
+ private:
+  enum StoreSlot { kOwnStore = 0, kShareStore = 1, kSubscriptionStore = 2, kStoreSlots = 3 };
+  using StateBatches = std::vector<TransferStateRecord>[kStoreSlots];
+
+  bool InitStores();
+  bool InitWorkThread();
+  bool StartThread(plat::Thread& thread, void (CTransportManager::*body)(), const wchar_t* failure);
+  void ReadMaxRetryNum();
+
+  void TaskEventHandleProc();
+  void HandleTaskEvent(const TaskEvent& event);
+  void DirDownloadTaskEventHandleProc();
+  bool Exiting() const { return exit_.IsSet(); }
+  // Waits for signal or the exit; false once the exit is signalled.
+  bool WaitSignal(plat::Event& signal);
+
+  void AddFinished(const TaskItemRecord& item);
+  void NoticeTransferDone(const TaskItemRecord& item);
+
+  static StoreSlot SlotOf(int conflict, const std::wstring& sharePath);
+  CUpDownloadSetter* Store(StoreSlot slot) const;
+  bool PublishItemState(const TaskItemRecord& item, bool paused, bool batch);
+  void FlushStates(StateBatches& batches);
+  std::wstring LocalTimeText();
+
+  TransportManagerSeams seams_;
+  plat::Clock& clock_;
+
+  std::mutex initLock_;  // Init and Stop
+  plat::Event initDone_{plat::Event::Mode::Manual};
+  plat::Event exit_{plat::Event::Mode::Manual};
+  std::atomic<CUserDB*> userStore_{nullptr};
+  std::atomic<CUpDownloadSetter*> stores_[kStoreSlots] = {};
+  std::mutex accountLock_;
+  std::wstring account_;
+  std::atomic<int> maxRetryNum_{0};
+  std::atomic<int> retryPending_{0};
+  std::atomic<int> nextItemId_{0};
+  std::atomic<plat::HWND> trayTip_{nullptr};
+  CreationScratch scratch_;
+
+  std::mutex eventLock_;
+  std::deque<std::unique_ptr<TaskEvent>> events_;
+  plat::Event taskEventSignal_{plat::Event::Mode::Auto};
+
+  std::mutex dirLock_;
+  std::map<std::wstring, int> dirDownloads_;  // folder id to TaskItemId
+  plat::Event dirSignal_{plat::Event::Mode::Auto};
+
+  std::mutex itemLock_;
+  std::map<int, TaskItemRecord> items_;
+
+  std::mutex finishedLock_;
+  std::deque<TaskItemRecord> finished_;
+
+  // An item stays alive while the dispatch thread runs it, even once a commit released it.
+  std::mutex runningLock_;
+  std::map<int, std::shared_ptr<CTransportItem>> running_;
+
+  std::mutex vidLock_;
+  std::map<std::wstring, std::wstring> virtualIds_;
+
+  std::mutex timelineLock_;
+  std::vector<TimelineEntry> timeline_;
+
+  std::mutex batchLock_;
+  StateBatches pausedBatches_;
+  StateBatches resumedBatches_;
+
+  plat::Thread eventThread_{"TMgrTaskEvent"};
+  plat::Thread dirThread_{"TMgrDirDownload"};
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Transport/Records/TaskRecords.h"
+
+class CTransportTask;
+class CUpDownloadSetter;
+class CUserDB;
+class ITaskItemCreator;
+
+// What the transfer manager reaches outside itself. The module fills them with the real
+// units; tests put fakes in place. An empty function or a null pointer means "not there":
+// the operation that needs it does nothing and answers false.
+struct TransportManagerSeams {
+  // The signed-in user's store, taken by Init.
+  std::function<CUserDB*()> userStore;
+  // This module's transfer state store; null: CUpDownloadSetter::GetInstance().
+  CUpDownloadSetter* ownStore = nullptr;
+  // The share module's store, asked from the host by Init.
+  std::function<CUpDownloadSetter*()> shareStore;
+  std::function<std::wstring()> currentAccount;
+  // MaxRetryNum; empty: config.ini [TMGR] of the program folder, default 0.
+  std::function<int()> maxRetryNum;
+
+  ITaskItemCreator* creator = nullptr;
+
+  // The dispatch queue: the next runnable item, false when none came; wakeQueue ends a
+  // wait of popQueuedItem at once (for the stop).
+  std::function<bool(QueuedTaskItem&)> popQueuedItem;
+  std::function<void()> wakeQueue;
+  // The number of items waiting in the dispatch queue.
+  std::function<int()> queuedItemCount;
+
+  // The task object for an element; null when none can be made.
+  std::function<std::unique_ptr<CTransportTask>(const TaskElementRecord&)> makeTask;
+  // The worker pool: submit a file task (the pool takes it on true and leaves it on false),
+  // and the jobs waiting there that have not started.
+  std::function<bool(std::unique_ptr<CTransportTask>&)> submitTask;
+  std::function<int()> poolWaitingJobs;
+
+  // The catalogue cache: re-read a folder, and queue the delete of a cloud entry (true
+  // when queued). shared: the share module's cache instead of this module's.
+  std::function<void(const std::wstring& folderId, bool shared)> refreshFolder;
+  std::function<bool(const std::wstring& id, bool folder, bool shared)> deleteCloud;
+};
