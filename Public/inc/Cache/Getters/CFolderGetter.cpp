@@ -191,7 +191,12 @@ bool CFolderGetter::IsRootListing() const { return applied_.mode == kRequestFold
 
 int CFolderGetter::RebuildDisplayList(bool sortAfter) {
   if (!sortAfter || !IsRootListing()) {
-    for (std::size_t i = display_.size(); i < all_.size(); ++i) display_.push_back(all_[i].get());
+    // By identity, not by position: an item added to both lists after one was adopted (an
+    // edit of the view's thread) is neither shown twice nor hides the adopted one.
+    const std::unordered_set<const CacheItem*> shown(display_.begin(), display_.end());
+    for (const CacheItemPtr& item : all_) {
+      if (shown.count(item.get()) == 0) display_.push_back(item.get());
+    }
   } else {
     CacheItem* videos = nullptr;
     CacheItem* pictures = nullptr;

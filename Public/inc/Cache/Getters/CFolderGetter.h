@@ -19,8 +19,8 @@
 //
 // Threads: the Request* calls, SetSortRequest and the request reads may come from any
 // thread (the view's); the request record is guarded by the getter's own lock, which is
-// never held while anything else is taken. Every other operation runs on the cache thread
-// only and touches the lists without a lock.
+// never held while anything else is taken. Every other operation touches the lists without
+// a lock of its own: its caller serialises them (the cache manager's view lock).
 class CFolderGetter {
  public:
   CFolderGetter() = default;

@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Getters/COutLinkListGetter.h"
 #include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Manager/CCacheScanner.h"
+#include "Cache/Manager/CTaskItem.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Transfer/CThumbnailManager.h"
 #include "Cache/Transfer/SdkThumbnailTransport.h"
@@ -45,7 +47,11 @@ CCacheManager::CCacheManager(int type, plat::Clock& clockRef)
   scanner = MakeScanner();
 }
 
-CCacheManager::~CCacheManager() { CloseCache(); }
+CCacheManager::~CCacheManager() {
+  CloseCache();
+  utils->Stop(kJoinMs);  // a manager never started may still hold queued tasks
+  FreeTasks();
+}
 
 void CCacheManager::CloseCache() {
   if (!started.exchange(false)) return;
@@ -58,7 +64,21 @@ void CCacheManager::CloseCache() {
   if (!releaseThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] release thread did not end.");
   MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] Close Utils.");
   if (!utils->Stop(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] edit worker did not end.");
+  FreeTasks();
   MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] End CloseCache.");
+}
+
+// Tasks whose results will never be applied, once the worker stopped taking them: freed now
+// when never issued or done, otherwise by the late reply.
+void CCacheManager::FreeTasks() {
+  std::vector<CTaskItem*> left;
+  {
+    plat::CritGuard guard(taskLock);
+    left.swap(taskList);
+  }
+  for (CTaskItem* task : left) {
+    if (task->Abandon()) delete task;
+  }
 }
 
 std::wstring CCacheManager::GetDbPath() {
@@ -90,6 +110,7 @@ FolderPathEntry& CCacheManager::GetCurFolder() {
     root.Id = kRootId;
     root.Name = cacheType == 1 ? L"收到的共享" : L"我的文件";
     root.virtualFolder = 1;  // an empty Cache.db has no root row yet: one is made, not refused
+    std::lock_guard guard(viewLock);
     path.push_back(root);
     PublishPath();
   }
@@ -111,9 +132,12 @@ bool CCacheManager::NotifyView(int kind, const std::wstring& id, int style, int 
   info->style = style;
   info->first = first;
   info->final = final;
-  if (curFolderItem) {
-    info->NamePath = curFolderItem->NamePath;
-    info->Path = curFolderItem->Path;
+  {
+    std::lock_guard guard(viewLock);
+    if (curFolderItem) {
+      info->NamePath = curFolderItem->NamePath;
+      info->Path = curFolderItem->Path;
+    }
   }
   if (kind != CacheChangeInfo::kAboutToChange) {
     // The queue owns the record from here on, delivered or not.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,8 +63,15 @@ struct MgtVirDirInfoReq;
 // outputs while their flag is 1; the release thread frees items handed to ReleaseItems.
 // Other threads reach the cache through the request slots (entry points marked "any
 // thread"), the folder getter's request calls and the edit entry points.
-// Locks, never nested with each other: the folder getter's lock (its latest request),
-// `releaseLock`, `taskLock`. No lock is held while a message is sent to the view.
+// Locks, in this order: `viewLock` first; under it the folder getter's lock (its latest
+// request), `releaseLock`, `taskLock` and the locks of the getters and the thumbnail
+// downloader may be taken, never the other way round, and those never nest with each other.
+// `viewLock` guards the folder getter's two item lists and the items in them, which the edit
+// entry points and display-list changes of the user-interface thread and the view's reads
+// share with the cache thread, and, against other threads, `request`, the entries of `path`
+// and `curFolderItem`: the cache thread changes these three under it and reads them freely,
+// other threads read them only under it. No lock is held while a message is sent to the view
+// or while waiting for another thread.
 // Time: every sleep, wait and time-out runs on the clock given at construction.
 class CCacheManager {
  public:
@@ -75,7 +83,7 @@ class CCacheManager {
   // cacheType: 0 this plug-in; 1 received shares, 2 sent shares, 3 public accounts. The
   // clock must outlive the manager.
   explicit CCacheManager(int cacheType = 0, plat::Clock& clock = plat::SystemClock());
-  virtual ~CCacheManager();  // CloseCache, then frees what it owns
+  virtual ~CCacheManager();  // CloseCache, then frees what it owns (tasks: see FreeTasks)
   CCacheManager(const CCacheManager&) = delete;
   CCacheManager& operator=(const CCacheManager&) = delete;
 
@@ -91,9 +99,11 @@ class CCacheManager {
   // Any thread: true between a successful InitCache and CloseCache.
   bool IsRunning() const { return running.load(std::memory_order_acquire) != 0; }
 
-  // The view's way in: requests (any thread) and, between the change notifications, the
-  // display list (see CacheChangeInfo). Lives as long as the manager.
+  // The view's way in: requests (any thread). Lives as long as the manager.
   CFolderGetter& FolderGetter() { return *folderGetter; }
+  // Any thread but the cache thread: reader sees the display list under `viewLock`; it must
+  // not call back into the manager.
+  void ReadDisplayList(const std::function<void(const std::vector<CacheItem*>&)>& reader) const;
 
   virtual std::wstring GetDbPath();    // <Documents>/OrvaneMgr/<account>/Cache/Cache.db
   virtual std::wstring GetThumbDir();  // <Documents>/OrvaneMgr/<account>/Cache/ThumbFile/
@@ -142,15 +152,17 @@ class CCacheManager {
   int DeleteOutLink(const std::vector<std::wstring>& linkIds, OutLinkRequest* request);
   int ModifyOutLink(OutLinkRequest* request, const OutLinkChange& change);
   int MakeOrdinaryFolder(tagUpdateCatalogInfoParam& folder);  // synchronous service call
-  void AddTask(CTaskItem* task);  // takes the task
+  // Takes the task; one that wants no result is the worker's to destroy and is not listed.
+  void AddTask(CTaskItem* task);
 
-  // --- Display-list changes (user-interface thread or cache thread; CacheManagerRows.cpp) ---
+  // --- Display-list changes (user-interface thread or cache thread, without `viewLock`;
+  // CacheManagerRows.cpp) ---
 
   void UpdateViewItems(const CacheItemList& items);
   void InsertViewItems(const CacheItemList& items);
   void RemoveViewItems(const std::vector<std::wstring>& ids);
   void InsertToViewCtrl(const CacheItemList& items, const std::vector<std::wstring>& placeholderIds);
-  // The kind-0 notification of the applied request; returns its style (CCacheManager.cpp).
+  // The kind-0 notification of the applied request; returns its style (CacheManagerCycles.cpp).
   int NotifyBegin();
 
   // --- Pure helpers ---
@@ -164,6 +176,7 @@ class CCacheManager {
   // --- The threads and their cycles (cache thread) ---
 
   void StartThreads();
+  void FreeTasks();  // after the edit worker stopped
   bool Stopping(const plat::StopSignal& stop) const;
   void OpenDatabase();  // cache thread, before its cycles
   void CacheThread(plat::StopSignal& stop);
@@ -180,7 +193,7 @@ class CCacheManager {
   std::wstring GetPathText();
   bool CheckEnterFolder();
   bool EnterByRows(const FolderRequest& previous);
-  bool InsertVirtualRow(const FolderPathEntry& cur);
+  bool InsertVirtualRow(const FolderPathEntry& cur, std::unique_ptr<CacheFolder>& row);
   void PublishPath();  // pathCount := the number of entries of `path`
   bool ReloadCurFolder();
   bool LoadFolderRow(const std::wstring& id, std::unique_ptr<CacheFolder>& row);
@@ -191,8 +204,13 @@ class CCacheManager {
 
   // Kind 0 is sent (bounded wait, see the .cpp); other kinds are posted. False when the view
   // is not a window or did not take the message.
+  // Never called holding `viewLock` (it reads the current folder row under it).
   bool NotifyView(int kind, const std::wstring& id, int style, int first, int final);
   int GetViewStyle();
+  // Any thread: the applied request's style and notification id, read under `viewLock`.
+  int ShownStyle(std::wstring& id);
+  // Kind 0, then change under `viewLock`, then kind 2, for the applied request.
+  void ChangeDisplay(const std::function<void()>& change);
   void NotifyIfCurrent(int style, const std::wstring& id, int first, int final, int option);
   void RebuildList(int flag);
   void ReleaseItems(CacheItemList& items);
@@ -212,7 +230,7 @@ class CCacheManager {
   void CollectVanished(std::vector<std::wstring>& files, std::vector<std::wstring>& folders);
   void WriteListedRows(const std::vector<CacheItem*>& added, const CacheItemList& changed);
   void PostThumbnails(std::vector<std::wstring>& thumbIds);  // message 4899; empties the list
-  std::wstring NotifyId(int style);  // the search keyword for style 21, else the current folder
+  std::wstring NotifyId(int style) const;  // the search keyword for style 21, else the current folder
   void FolderSort();
   void SetShareState();
   void CloseRequest();
@@ -256,8 +274,11 @@ class CCacheManager {
 
   // --- Edit helpers (CacheManagerEdits.cpp, CacheManagerResults.cpp, CacheManagerRenameResults.cpp) ---
 
-  // The last item of the shown folder with that id; null when none.
+  // The last item of the shown folder with that id; null when none. Under `viewLock`.
   const CacheItem* FindShownItem(const std::wstring& id) const;
+  // The copy's destination below the current folder: its NamePath and Path; false when the
+  // target is neither the current folder nor one of its items.
+  bool FindCopyTarget(CMyDocCopy& task) const;
   // Makes each folder ordinary and appends the ids of those that became so.
   void AppendOrdinaryFolders(std::vector<tagUpdateCatalogInfoParam> folders, std::vector<std::wstring>& ids);
   bool IsCurrentFolder(const std::wstring& id) const;
@@ -273,6 +294,8 @@ class CCacheManager {
   // --- Rows, search and categories (cache thread; CacheManagerSearch.cpp, CacheManagerRows.cpp,
   // the scanner step in CacheManagerScan.cpp) ---
 
+  void Adopt(CacheItemPtr row);     // into the folder getter's items, under `viewLock`
+  std::size_t ShownCount() const;  // the folder getter's items, under `viewLock`
   bool ReadFolderRows(const FolderPathEntry& cur);
   bool ReadFileRows(const FolderPathEntry& cur);
   void CheckSearchRequest(FolderPathEntry& cur);
@@ -314,6 +337,9 @@ class CCacheManager {
 
   // --- Members ---
 
+  // Guards the folder getter's item lists and, against other threads, `request`, `path` and
+  // `curFolderItem` (see the class comment for what it covers and its order).
+  mutable std::mutex viewLock;
   // Owned parts (raw ones: null until their units are wired in).
   std::unique_ptr<CFolderGetter> folderGetter;
   std::unique_ptr<IThumbnailTransport> thumbTransport;  // before the thumbnails, which use it

@@ -32,6 +32,7 @@ CTaskItem* CCacheUtils::PopTask() {
   if (queue_.empty()) return nullptr;
   CTaskItem* task = queue_.front();
   queue_.pop_front();
+  task->MarkIssued();  // under the lock, so that an owner that stopped the worker sees it
   return task;
 }
 

@@ -33,11 +33,11 @@ class CCacheUtils {
   // Starts the worker once; false when it runs already or could not start.
   bool Start();
   // Asks the worker to end after its current task and waits at most ms (real time) for it;
-  // true when it ended. Tasks still queued are never executed.
+  // true when it ended. Tasks still queued are never executed, nor marked issued.
   bool Stop(plat::DWORD ms);
 
   void PushTask(CTaskItem* task);
-  // The front task, taken out of the queue; null when the queue is empty.
+  // The front task, taken out of the queue and marked issued; null when the queue is empty.
   CTaskItem* PopTask();
   // Executes the front task, if any (worker thread).
   void ProcessOne();

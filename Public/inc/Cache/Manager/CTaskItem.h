@@ -16,12 +16,15 @@ struct TaskExecResult {
 
 // One catalogue edit, queued on the edit worker (CCacheUtils).
 //
-// Life: made by an edit entry point of the manager (not done, status -1); executed once on
-// the worker; finished by its completion callback on a thread of the service library, or by
-// Execute itself when the call fails at once; then the cache thread applies the result and
-// destroys it. Once the call was issued, Execute and the worker never touch the task again:
-// the task may be destroyed as soon as it is done. The finisher writes the reply fields,
-// then the status, then done (release); the result step reads them after Done() (acquire).
+// Life: made by an edit entry point of the manager (not done, status -1); taken by the worker
+// (issued from then on) and executed once; finished by its completion callback on a thread
+// of the service library, or by Execute itself when the call fails at once; then the cache
+// thread applies the result and destroys it. Once the call was issued, Execute and the worker
+// never touch the task again: the task may be destroyed as soon as it is done. The finisher
+// writes the reply fields, then the status, then done (release); the result step reads them
+// after Done() (acquire).
+// When its owner goes first, Abandon decides who frees the task: the owner at once when it
+// was never issued or is done, else its finisher, when the late reply comes.
 class CTaskItem {
  public:
   virtual ~CTaskItem() = default;
@@ -34,7 +37,17 @@ class CTaskItem {
   // Execute, so it must not depend on the outcome.
   virtual bool NoResultWanted() const { return false; }
 
-  bool Done() const { return done_.load(std::memory_order_acquire) != 0; }
+  bool Done() const { return done_.load(std::memory_order_acquire) == kDone; }
+  // Set by the worker as it takes the task, before Execute: a reply may come from then on.
+  void MarkIssued() { issued_.store(true, std::memory_order_release); }
+  bool Issued() const { return issued_.load(std::memory_order_acquire); }
+  // The owner lets go of the task (its result will never be applied). True: the caller
+  // destroys it now. False: a reply is still due and the finisher destroys the task.
+  bool Abandon() {
+    if (!Issued()) return true;
+    std::int32_t expected = kPending;
+    return !done_.compare_exchange_strong(expected, kAbandoned, std::memory_order_acq_rel);
+  }
   // 0 or the failure code; -1 until the task is done.
   std::int32_t Status() const { return status_; }
 
@@ -44,10 +57,12 @@ class CTaskItem {
  protected:
   CTaskItem() = default;
 
-  // Stores the status and sets done: the finisher's last touch of the task.
+  // Stores the status and sets done: the finisher's last touch of the task. A task its
+  // owner abandoned is destroyed here instead.
   void Finish(std::int32_t status) {
     status_ = status;
-    done_.store(1, std::memory_order_release);
+    std::int32_t expected = kPending;
+    if (!done_.compare_exchange_strong(expected, kDone, std::memory_order_acq_rel)) delete this;
   }
   // Finishes the task with rc when the call failed at once; the value Execute returns.
   TaskExecResult FailedAtOnce(std::int32_t rc) {
@@ -65,6 +80,9 @@ class CTaskItem {
   }
 
  private:
-  std::atomic<std::int32_t> done_{0};
+  enum : std::int32_t { kPending = 0, kDone = 1, kAbandoned = 2 };
+
+  std::atomic<std::int32_t> done_{kPending};
+  std::atomic<bool> issued_{false};
   std::int32_t status_ = -1;
 };

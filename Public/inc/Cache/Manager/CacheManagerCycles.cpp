@@ -1,5 +1,7 @@
 // The main cycle of the cache thread: the applied request, the current folder's rows from
 // Cache.db, the server listing and its merge, sorting and the request's close.
+#include <mutex>
+
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Db/CCalTime.h"
 #include "Cache/Getters/CFolderGetter.h"
@@ -65,15 +67,27 @@ void CCacheManager::EnterNewFolder() {
   SaveThumbState();
   ServeBigThumbState();
   NotifyView(CacheChangeInfo::kAboutToChange, kRootId, cacheType, 0, 0);
-  folderGetter->ClearDisplay();
-  CacheItemList old = folderGetter->TakeItems();
+  CacheItemList old;
+  {
+    std::lock_guard guard(viewLock);
+    folderGetter->ClearDisplay();
+    old = folderGetter->TakeItems();
+  }
   ReleaseItems(old);
   ReloadCurFolder();
   enteredFolder = true;
 }
 
-std::wstring CCacheManager::NotifyId(int style) {
-  return style == CacheChangeInfo::kStyleSearch ? request.text2 : GetCurFolder().Id;
+std::wstring CCacheManager::NotifyId(int style) const {
+  if (style == CacheChangeInfo::kStyleSearch) return request.text2;
+  return path.empty() ? std::wstring(kRootId) : path.back().Id;
+}
+
+int CCacheManager::ShownStyle(std::wstring& id) {
+  std::lock_guard guard(viewLock);
+  const int style = GetViewStyle();
+  id = NotifyId(style);
+  return style;
 }
 
 bool CCacheManager::NewerRequestWaits() { return folderGetter->LatestRequest().counter != request.counter; }
@@ -86,15 +100,24 @@ void CCacheManager::CloseRequest() {
 void CCacheManager::ReadDatabase(FolderPathEntry& cur) {
   if (cur.dbRead == 1 || request.mode != kRequestFolder) return;
   cur.dbRead = 1;
-  CacheItemList old = folderGetter->TakeItems();  // the display list still shows them
+  CacheItemList old;
+  {
+    std::lock_guard guard(viewLock);
+    old = folderGetter->TakeItems();  // the display list still shows them
+  }
   ReadFolderRows(cur);
   ReadFileRows(cur);
   const int style = GetViewStyle();
   NotifyView(CacheChangeInfo::kAboutToChange, NotifyId(style), style, 0, 1);
-  folderGetter->ClearDisplay();
-  folderGetter->SetAutoSort(true);
   const bool listed = curFolderItem && curFolderItem->QueryTime > createdTime;
-  if (!folderGetter->AllItems().empty() || listed) {
+  bool show = false;
+  {
+    std::lock_guard guard(viewLock);
+    folderGetter->ClearDisplay();
+    folderGetter->SetAutoSort(true);
+    show = !folderGetter->AllItems().empty() || listed;
+  }
+  if (show) {
     RebuildList(1);
     NotifyView(CacheChangeInfo::kChanged, cur.Id, style, 1, 1);
   }
@@ -125,23 +148,32 @@ void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
   bool error = false;
   if (!listGetter->FetchItems(folders, files, complete, error)) return;  // busy: a later cycle
   const int style = cacheType == 0 ? CacheChangeInfo::kStyleFolder : cacheType;
-  if (folders.empty() && files.empty() && complete && folderGetter->DisplayList().empty()) {
+  bool nothingShown = false;
+  {
+    std::lock_guard guard(viewLock);
+    nothingShown = folderGetter->DisplayList().empty();
+  }
+  if (folders.empty() && files.empty() && complete && nothingShown) {
     NotifyIfCurrent(style, cur.Id, 1, 1, 1);
     return;
   }
   CSqliteManager& db = database->Connection();
   db.BeginTransaction();
-  const bool wasEmpty = folderGetter->AllItems().empty();
+  bool wasEmpty = false;
   std::vector<CacheItem*> added;
   CacheItemList changed;
   std::vector<std::wstring> thumbIds;
-  MergeListing(cur, folders, added, changed, thumbIds);
-  MergeListing(cur, files, added, changed, thumbIds);
-  if (!thumbIds.empty()) thumbnails->DeleteCachedThumbnails(thumbIds);  // their pictures changed
   std::vector<std::wstring> goneFiles;
   std::vector<std::wstring> goneFolders;
-  if (complete && !error) CollectVanished(goneFiles, goneFolders);
-  WriteListedRows(added, changed);
+  {
+    std::lock_guard guard(viewLock);  // the added items are listed from here on
+    wasEmpty = folderGetter->AllItems().empty();
+    MergeListing(cur, folders, added, changed, thumbIds);
+    MergeListing(cur, files, added, changed, thumbIds);
+    if (complete && !error) CollectVanished(goneFiles, goneFolders);
+    WriteListedRows(added, changed);
+  }
+  if (!thumbIds.empty()) thumbnails->DeleteCachedThumbnails(thumbIds);  // their pictures changed
   newRowCount += static_cast<std::int32_t>(added.size());
   deletedFileIds.insert(deletedFileIds.end(), goneFiles.begin(), goneFiles.end());
   deletedFolderIds.insert(deletedFolderIds.end(), goneFolders.begin(), goneFolders.end());
@@ -150,10 +182,13 @@ void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
     NotifyView(CacheChangeInfo::kAboutToChange, cur.Id, style, 0, 1);
     std::vector<std::wstring> gone = goneFiles;
     gone.insert(gone.end(), goneFolders.begin(), goneFolders.end());
-    if (!gone.empty()) folderGetter->RemoveItems(gone);
     std::vector<const CacheItem*> fresh;
     for (const CacheItemPtr& record : changed) fresh.push_back(record.get());
-    if (!fresh.empty()) folderGetter->MergeListing(fresh);
+    {
+      std::lock_guard guard(viewLock);
+      if (!gone.empty()) folderGetter->RemoveItems(gone);
+      if (!fresh.empty()) folderGetter->MergeListing(fresh);
+    }
     if (!complete) RebuildList(0);
     else if (newRowCount != 0) RebuildList(1);
     NotifyView(CacheChangeInfo::kChanged, cur.Id, style, wasEmpty ? 1 : 0, 1);
@@ -231,10 +266,16 @@ void CCacheManager::CollectVanished(std::vector<std::wstring>& files, std::vecto
 
 // The view lets go of the display list before it is reordered, not after.
 void CCacheManager::FolderSort() {
-  if (folderGetter->DisplayList().empty() || !folderGetter->SortWanted()) return;
+  {
+    std::lock_guard guard(viewLock);
+    if (folderGetter->DisplayList().empty() || !folderGetter->SortWanted()) return;
+  }
   const int style = GetViewStyle();
   NotifyView(CacheChangeInfo::kAboutToChange, NotifyId(style), style, 0, 1);
-  folderGetter->Sort();
+  {
+    std::lock_guard guard(viewLock);
+    folderGetter->Sort();
+  }
   NotifyView(CacheChangeInfo::kChanged, NotifyId(style), style, 1, 1);
 }
 
@@ -246,6 +287,7 @@ void CCacheManager::SetShareState() {
   std::vector<std::wstring> fileIds;
   std::vector<std::wstring> folderIds;
   bool first = true;
+  std::unique_lock guard(viewLock);
   for (const CacheItemRef& ref : setItemsSlot.items) {
     (ref.IsFile == kCacheItemFolder ? folderIds : fileIds).push_back(ref.Id);
     CacheItem* item = folderGetter->FindItem(ref.Id);
@@ -254,16 +296,21 @@ void CCacheManager::SetShareState() {
     if (first) setItemsSlot.shareType = item->ShareType;
     first = false;
   }
+  guard.unlock();
   database->Files().UpdateFileShareBits(fileIds, 1, setBits);
   database->Folders().UpdateCatalogShareBits(folderIds, 1, setBits);
   LowerSlot(setItemsSlot);
 }
 
-void CCacheManager::RebuildList(int flag) { folderGetter->RebuildDisplayList(flag == 1); }
+void CCacheManager::RebuildList(int flag) {
+  std::lock_guard guard(viewLock);
+  folderGetter->RebuildDisplayList(flag == 1);
+}
 
 int CCacheManager::NotifyBegin() {
-  const int style = GetViewStyle();
-  NotifyView(CacheChangeInfo::kAboutToChange, NotifyId(style), style, 0, 1);
+  std::wstring id;
+  const int style = ShownStyle(id);
+  NotifyView(CacheChangeInfo::kAboutToChange, id, style, 0, 1);
   return style;
 }
 

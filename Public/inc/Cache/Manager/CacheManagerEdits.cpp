@@ -1,6 +1,7 @@
 // The catalogue edit entry points: each builds a task, may show the change at once, and
 // queues the task for the edit worker (user-interface thread).
 #include <cctype>
+#include <mutex>
 
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CCacheManager.h"
@@ -12,6 +13,7 @@
 #include "Cache/Manager/CModifyOutLink.h"
 #include "Cache/Manager/CMyDocCopy.h"
 #include "Cache/Manager/CMyDocMove.h"
+#include "Cache/Manager/CTaskItem.h"
 #include "Cache/Manager/CUpdateCatalog.h"
 #include "Cache/Manager/CUpdateFile.h"
 #include "Cache/Manager/CacheMoveTarget.h"
@@ -56,8 +58,24 @@ const CacheItem* CCacheManager::FindShownItem(const std::wstring& id) const {
   return nullptr;
 }
 
+bool CCacheManager::FindCopyTarget(CMyDocCopy& task) const {
+  std::lock_guard guard(viewLock);
+  if (!curFolderItem) return false;
+  if (task.target == curFolderItem->Id) {
+    task.targetNamePath = curFolderItem->NamePath;
+    task.targetPath = curFolderItem->Path;
+    return true;
+  }
+  const CacheItem* item = FindShownItem(task.target);
+  if (item == nullptr) return false;
+  task.targetNamePath = curFolderItem->NamePath + L"\\" + item->Name;
+  const auto* folder = dynamic_cast<const CacheFolder*>(item);
+  task.targetPath = folder && !folder->Path.empty() ? folder->Path : curFolderItem->Path + L"/" + task.target;
+  return true;
+}
+
 void CCacheManager::AddTask(CTaskItem* task) {
-  {
+  if (!task->NoResultWanted()) {
     plat::CritGuard guard(taskLock);
     taskList.push_back(task);
   }
@@ -68,17 +86,7 @@ int CCacheManager::copy(const std::wstring& pid, const tagCopyContentCatalogPara
   auto task = std::make_unique<CMyDocCopy>();
   task->target = pid;
   CutIdPath(task->target);
-  const std::wstring curId = curFolderItem ? curFolderItem->Id : std::wstring();
-  const std::wstring curNamePath = curFolderItem ? curFolderItem->NamePath : std::wstring();
-  const std::wstring curPath = curFolderItem ? curFolderItem->Path : std::wstring();
-  if (curFolderItem && task->target == curId) {
-    task->targetNamePath = curNamePath;
-    task->targetPath = curPath;
-  } else if (const CacheItem* item = curFolderItem ? FindShownItem(task->target) : nullptr) {
-    task->targetNamePath = curNamePath + L"\\" + item->Name;
-    const auto* folder = dynamic_cast<const CacheFolder*>(item);
-    task->targetPath = folder && !folder->Path.empty() ? folder->Path : curPath + L"/" + task->target;
-  } else {
+  if (!FindCopyTarget(*task)) {
     MGR_LOG(CLog::kError, L"CCacheManager::copy", L"[Copy] GetItem Fail, PID[%s]", pid);
     return -1;
   }
@@ -127,7 +135,10 @@ int CCacheManager::updateFile(const CacheFile& file, const tagUpdateContentInfoP
   auto task = std::make_unique<CUpdateFile>();
   task->param = edit;
   task->param.MSISDN = account;
-  task->shownFolderId = curFolderItem ? curFolderItem->Id : std::wstring();
+  {
+    std::lock_guard guard(viewLock);
+    task->shownFolderId = curFolderItem ? curFolderItem->Id : std::wstring();
+  }
   MGR_LOG(CLog::kInfo, L"CCacheManager::updateFile", L"[UpdateFile] Begin Task, Old:%s, New:%s", file.Name,
           edit.contentName);
   // A whole copy: the result writes the full row back.
@@ -189,10 +200,15 @@ int CCacheManager::mkdir(const std::wstring& parentId, const tagCreateCatalogPar
   task->param = edit;
   task->param.ownerMSISDN = account;
   task->parentId = parentId;
-  task->parentNamePath = curFolderItem ? curFolderItem->NamePath : std::wstring();
-  task->parentPath = curFolderItem ? curFolderItem->Path : std::wstring();
+  bool hasFolder = false;
+  {
+    std::lock_guard guard(viewLock);
+    hasFolder = curFolderItem != nullptr;
+    task->parentNamePath = hasFolder ? curFolderItem->NamePath : std::wstring();
+    task->parentPath = hasFolder ? curFolderItem->Path : std::wstring();
+  }
   MGR_LOG(CLog::kInfo, L"CCacheManager::mkdir", L"[MkDir] Begin: NewName:%s, ParentPath:%s", edit.newCatalogName,
-          curFolderItem ? task->parentNamePath : std::wstring(L"当前节点为空."));
+          hasFolder ? task->parentNamePath : std::wstring(L"当前节点为空."));
   auto placeholder = std::make_unique<CacheFolder>();
   placeholder->Id = NewVirtualId();
   placeholder->Name = edit.newCatalogName;

@@ -1,6 +1,7 @@
 // The low-priority cycle of the cache thread: the request slots served every time, and one
 // housekeeping step in rotation.
 #include <algorithm>
+#include <mutex>
 
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CFolderGetter.h"
@@ -165,7 +166,11 @@ void CCacheManager::UpdateOtherFolder() {
   if (folderChangedSlot.flag.load(std::memory_order_acquire) == 0) return;
   if (curFolderItem) {
     const std::wstring& id = folderChangedSlot.folderId;
-    const bool shown = folderChangedSlot.children == 1 && folderGetter->FindShown(id) != nullptr;
+    bool shown = false;
+    if (folderChangedSlot.children == 1) {
+      std::lock_guard guard(viewLock);
+      shown = folderGetter->FindShown(id) != nullptr;
+    }
     if (id == curFolderItem->Id || shown) SetRefresh();
   }
   LowerSlot(folderChangedSlot);
@@ -174,6 +179,7 @@ void CCacheManager::UpdateOtherFolder() {
 void CCacheManager::ServeBigThumbState() {
   if (bigThumbSlot.flag.load(std::memory_order_acquire) == 0) return;
   std::vector<CacheItem*> marked;
+  std::lock_guard guard(viewLock);  // the marked items stay listed until they are written
   for (const CacheItemPtr& item : folderGetter->AllItems()) {
     auto* file = dynamic_cast<CacheFile*>(item.get());
     if (file == nullptr || file->BigThumbnailUrl.empty()) continue;
@@ -199,6 +205,7 @@ void CCacheManager::SaveThumbState() {
   std::vector<std::wstring> ids;
   if (!thumbnails->TakeFinishedIds(ids)) return;
   std::vector<CacheItem*> ready;
+  std::lock_guard guard(viewLock);  // the ready items stay listed until they are written
   folderGetter->SetThumbnailReady(ids, ready);
   if (ready.empty()) return;
   CSqliteManager& db = database->Connection();

@@ -1,6 +1,7 @@
 // Navigation of the cache thread: applying the view's latest request to the path, and
 // loading the current folder's row.
 #include <algorithm>
+#include <mutex>
 
 #include "Cache/CacheItemRow.h"
 #include "Cache/Db/CCacheDatabase.h"
@@ -12,7 +13,10 @@ bool CCacheManager::CheckEnterFolder() {
   const FolderRequest previous = request;
   const FolderRequest latest = folderGetter->LatestRequest();
   if (previous == latest && previous.counter == latest.doneCounter) return false;
-  request = latest;
+  {
+    std::lock_guard guard(viewLock);
+    request = latest;
+  }
   if (request.text == cur.Id) {
     if (!curFolderItem) return true;
     if (request.mode == lastSearchMode && request.counter == request.doneCounter) return false;
@@ -22,19 +26,25 @@ bool CCacheManager::CheckEnterFolder() {
   }
   auto onPath = std::find_if(path.begin(), path.end(), [&](const FolderPathEntry& e) { return e.Id == request.text; });
   if (onPath != path.end()) {
-    path.erase(onPath + 1, path.end());
+    {
+      std::lock_guard guard(viewLock);
+      path.erase(onPath + 1, path.end());
+    }
     PublishPath();
     path.back().dbRead = 0;
     path.back().listRequested = 0;
     return true;
   }
+  std::unique_lock guard(viewLock);
   if (folderGetter->FindShown(request.text) != nullptr) {
     FolderPathEntry child;
     child.Id = request.text;
     path.push_back(child);
+    guard.unlock();
     PublishPath();
     return true;
   }
+  guard.unlock();
   return EnterByRows(previous);
 }
 
@@ -54,28 +64,31 @@ bool CCacheManager::EnterByRows(const FolderRequest& previous) {
     const std::wstring parentId = row->ParentId;
     if (!LoadFolderRow(parentId, row)) return false;
   }
-  const FolderPathEntry root = path.front();
-  path.clear();
-  path.push_back(root);
-  for (auto it = collected.rbegin(); it != collected.rend() && it + 1 != collected.rend(); ++it) path.push_back(*it);
+  std::vector<FolderPathEntry> rebuilt{path.front()};
+  for (auto it = collected.rbegin(); it != collected.rend() && it + 1 != collected.rend(); ++it) rebuilt.push_back(*it);
   FolderPathEntry target;
   target.Id = request.text;
-  path.push_back(target);
+  rebuilt.push_back(target);
+  {
+    std::lock_guard guard(viewLock);
+    path.swap(rebuilt);
+  }
   PublishPath();
   return true;
 }
 
 bool CCacheManager::ReloadCurFolder() {
   FolderPathEntry& cur = GetCurFolder();
-  std::unique_ptr<CacheFolder> old = std::move(curFolderItem);
-  if (!LoadFolderRow(cur.Id, curFolderItem)) {
-    if (cur.virtualFolder == 0 || !InsertVirtualRow(cur)) {
-      if (cur.virtualFolder == 0) PostFolderGone(cur.Id);
-      curFolderItem = std::move(old);
-      return false;
-    }
+  std::unique_ptr<CacheFolder> row;
+  if (!LoadFolderRow(cur.Id, row) && (cur.virtualFolder == 0 || !InsertVirtualRow(cur, row))) {
+    if (cur.virtualFolder == 0) PostFolderGone(cur.Id);
+    return false;  // the old row stays current
   }
-  curFolderItem->QueryTime = 0;
+  row->QueryTime = 0;
+  {
+    std::lock_guard guard(viewLock);
+    curFolderItem.swap(row);  // the old row goes with `row`, after the lock
+  }
   cur.queryTime = 0;
   cur.Name = curFolderItem->Name;
   cur.Path = curFolderItem->Path;
@@ -84,15 +97,15 @@ bool CCacheManager::ReloadCurFolder() {
 }
 
 // A folder that may be missing from Cache.db gets a minimal row.
-bool CCacheManager::InsertVirtualRow(const FolderPathEntry& cur) {
-  auto row = std::make_unique<CacheFolder>();
+bool CCacheManager::InsertVirtualRow(const FolderPathEntry& cur, std::unique_ptr<CacheFolder>& row) {
+  row = std::make_unique<CacheFolder>();
   row->Id = cur.Id;
   row->Name = cur.Name;
   row->NamePath = cur.Name;
   row->Path = cur.Id;
-  if (!database->Folders().InsertCatalog(*row)) return false;
-  curFolderItem = std::move(row);
-  return true;
+  if (database->Folders().InsertCatalog(*row)) return true;
+  row.reset();
+  return false;
 }
 
 bool CCacheManager::LoadFolderRow(const std::wstring& id, std::unique_ptr<CacheFolder>& row) {

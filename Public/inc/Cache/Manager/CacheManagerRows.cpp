@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <mutex>
 
 #include "Cache/CacheItemRow.h"
 #include "Cache/Db/CCacheDatabase.h"
@@ -35,31 +37,40 @@ bool NameTaken(const CacheItemList& items, short kind, const std::wstring& name)
 
 }  // namespace
 
-// ---- Display-list changes: each between a kind-0 and a kind-2 notification.
+// ---- Display-list changes: each between a kind-0 and a kind-2 notification, the change
+// itself under viewLock.
+
+void CCacheManager::ChangeDisplay(const std::function<void()>& change) {
+  NotifyBegin();
+  {
+    std::lock_guard guard(viewLock);
+    change();
+  }
+  std::wstring id;
+  const int style = ShownStyle(id);
+  NotifyView(CacheChangeInfo::kChanged, id, style, 0, 1);
+}
 
 void CCacheManager::UpdateViewItems(const CacheItemList& items) {
-  const int style = NotifyBegin();
-  folderGetter->RenameItems(Pointers(items));
-  NotifyView(CacheChangeInfo::kChanged, NotifyId(style), style, 0, 1);
+  ChangeDisplay([&] { folderGetter->RenameItems(Pointers(items)); });
 }
 
 void CCacheManager::InsertViewItems(const CacheItemList& items) {
-  const int style = NotifyBegin();
-  folderGetter->AppendItems(items);
-  NotifyView(CacheChangeInfo::kChanged, NotifyId(style), style, 0, 1);
+  ChangeDisplay([&] { folderGetter->AppendItems(items); });
 }
 
 void CCacheManager::RemoveViewItems(const std::vector<std::wstring>& ids) {
-  const int style = NotifyBegin();
-  folderGetter->RemoveItems(ids);
-  NotifyView(CacheChangeInfo::kChanged, NotifyId(style), style, 0, 1);
+  ChangeDisplay([&] { folderGetter->RemoveItems(ids); });
 }
 
 void CCacheManager::InsertToViewCtrl(const CacheItemList& items, const std::vector<std::wstring>& placeholderIds) {
   if (placeholderIds.empty() || placeholderIds.size() != items.size()) return;
-  const int style = NotifyBegin();
-  folderGetter->UpdateItems(placeholderIds, Pointers(items));
-  NotifyView(CacheChangeInfo::kChanged, NotifyId(style), style, 0, 1);
+  ChangeDisplay([&] { folderGetter->UpdateItems(placeholderIds, Pointers(items)); });
+}
+
+void CCacheManager::ReadDisplayList(const std::function<void(const std::vector<CacheItem*>&)>& reader) const {
+  std::lock_guard guard(viewLock);
+  reader(folderGetter->DisplayList());
 }
 
 // ---- Rows of Cache.db (cache thread).
@@ -103,6 +114,7 @@ bool CCacheManager::CutIdPath(std::wstring& id) {
 
 std::wstring CCacheManager::MakeUniqueName(const std::wstring& parentId, const std::wstring& name, bool isFolder,
                                            const std::vector<std::wstring>& batchNames) {
+  std::lock_guard guard(viewLock);
   const CacheItemList& items = folderGetter->AllItems();
   if (!curFolderItem || parentId != curFolderItem->Id || items.empty()) return name;
   std::wstring stem = name;
@@ -123,6 +135,7 @@ std::wstring CCacheManager::MakeUniqueName(const std::wstring& parentId, const s
 }
 
 void CCacheManager::ReplaceItemIds(const std::vector<std::pair<std::wstring, std::wstring>>& pairs) {
+  std::lock_guard guard(viewLock);
   const CacheItemList& items = folderGetter->AllItems();
   for (const auto& [oldId, newId] : pairs) {
     const auto it = std::find_if(items.begin(), items.end(), [&](const CacheItemPtr& i) { return i->Id == oldId; });
@@ -141,6 +154,7 @@ void CCacheManager::ReplaceItemIds(const std::vector<std::pair<std::wstring, std
 }
 
 void CCacheManager::ClearMatchFlags() {
+  std::lock_guard guard(viewLock);
   for (const CacheItemPtr& item : folderGetter->AllItems()) {
     if (item->MatchFlag != 8) item->MatchFlag = 0;
   }
@@ -150,7 +164,10 @@ void CCacheManager::ClearMatchFlags() {
 
 bool CCacheManager::ReadOutLink() {
   if (request.mode != kRequestLinks) return false;
-  folderGetter->SetAutoSort(true);
+  {
+    std::lock_guard guard(viewLock);
+    folderGetter->SetAutoSort(true);
+  }
   if (lastSearchMode != kRequestLinks) {
     if (!outLinkGetter->CurrentList().empty()) ShowOutLinkList();  // the links known from before, at once
     if (outLinkGetter->Restart()) StartLinkListing();
@@ -177,7 +194,10 @@ void CCacheManager::ShowOutLinkList() {
   outLinkGetter->ClearReady();
   if (arrived) linksAwaited = false;
   if (!NotifyView(CacheChangeInfo::kAboutToChange, kLinkViewId, kLinkStyle, 0, 1)) return;
-  folderGetter->ShowLinks(outLinkGetter->CurrentList());
-  folderGetter->Sort();
+  {
+    std::lock_guard guard(viewLock);
+    folderGetter->ShowLinks(outLinkGetter->CurrentList());
+    folderGetter->Sort();
+  }
   NotifyView(CacheChangeInfo::kChanged, kLinkViewId, kLinkStyle, 1, 1);
 }

@@ -1,3 +1,5 @@
+#include <mutex>
+
 #include "Cache/CacheItemRow.h"
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Db/CCalTime.h"
@@ -18,11 +20,21 @@ constexpr wchar_t kCategoryId[] = L"123";
 
 // ---- The current folder's rows.
 
+void CCacheManager::Adopt(CacheItemPtr row) {
+  std::lock_guard guard(viewLock);
+  folderGetter->AdoptItem(std::move(row));
+}
+
+std::size_t CCacheManager::ShownCount() const {
+  std::lock_guard guard(viewLock);
+  return folderGetter->AllItems().size();
+}
+
 bool CCacheManager::ReadFolderRows(const FolderPathEntry& cur) {
   CCacheStatement statement;
   if (!database->Folders().QueryCatalogsByParent(cur.Id, statement)) return false;
   while (statement.NextRow()) {
-    if (auto row = ReadCatalogRow(statement.Get())) folderGetter->AdoptItem(std::move(row));
+    if (auto row = ReadCatalogRow(statement.Get())) Adopt(std::move(row));
     if (NewerRequestWaits()) break;
   }
   return true;
@@ -32,7 +44,7 @@ bool CCacheManager::ReadFileRows(const FolderPathEntry& cur) {
   CCacheStatement statement;
   if (!database->Files().QueryFilesByParent(cur.Id, statement)) return false;
   while (statement.NextRow()) {
-    if (auto row = ReadFileRow(statement.Get())) folderGetter->AdoptItem(std::move(row));
+    if (auto row = ReadFileRow(statement.Get())) Adopt(std::move(row));
     if (NewerRequestWaits()) break;
   }
   return true;
@@ -49,8 +61,12 @@ void CCacheManager::CheckSearchRequest(FolderPathEntry& cur) {
 }
 
 void CCacheManager::RunSearchOrCategory(const FolderRequest& applied, FolderPathEntry& cur) {
-  CacheItemList old = folderGetter->TakeItems();  // the display list shows them until the first batch
-  folderGetter->SetAutoSort(false);
+  CacheItemList old;
+  {
+    std::lock_guard guard(viewLock);
+    old = folderGetter->TakeItems();  // the display list shows them until the first batch
+    folderGetter->SetAutoSort(false);
+  }
   int found = 0;
   const bool search = applied.mode == kRequestSearch;
   if (search) {
@@ -58,7 +74,10 @@ void CCacheManager::RunSearchOrCategory(const FolderRequest& applied, FolderPath
   } else {
     SearchByStyle(applied.category, found);
   }
-  folderGetter->SetAutoSort(true);
+  {
+    std::lock_guard guard(viewLock);
+    folderGetter->SetAutoSort(true);
+  }
   const std::wstring id = search ? applied.text2 : cur.Id;
   const int style = search ? CacheChangeInfo::kStyleSearch : applied.category;
   if (!NewerRequestWaits()) ShowBatch(id, style, found == 0, 1, 1);
@@ -67,7 +86,10 @@ void CCacheManager::RunSearchOrCategory(const FolderRequest& applied, FolderPath
 
 bool CCacheManager::ShowBatch(const std::wstring& id, int style, bool first, int option, int final) {
   if (NewerRequestWaits() || !NotifyView(CacheChangeInfo::kAboutToChange, id, style, 0, final)) return false;
-  if (first) folderGetter->ClearDisplay();  // it still showed the items of the request before
+  if (first) {
+    std::lock_guard guard(viewLock);
+    folderGetter->ClearDisplay();  // it still showed the items of the request before
+  }
   RebuildList(option);
   NotifyView(CacheChangeInfo::kChanged, id, style, first ? 1 : 0, final);
   return true;
@@ -79,7 +101,7 @@ bool CCacheManager::ReadMatches(CCacheStatement& statement, bool files, const Ma
   while (statement.NextRow()) {
     CacheItemPtr row = files ? CacheItemPtr(ReadFileRow(statement.Get())) : CacheItemPtr(ReadCatalogRow(statement.Get()));
     if (row && !row->NamePath.empty()) {
-      folderGetter->AdoptItem(std::move(row));
+      Adopt(std::move(row));
       if (++counted == limit) {
         batch.notify(found == 0);
         found = 1;
@@ -88,7 +110,7 @@ bool CCacheManager::ReadMatches(CCacheStatement& statement, bool files, const Ma
         if (!GiveViewTimeToDraw()) return false;
       }
     }
-    if (NewerRequestWaits() || folderGetter->AllItems().size() >= batch.cap) return false;
+    if (NewerRequestWaits() || ShownCount() >= batch.cap) return false;
   }
   return true;
 }
@@ -116,7 +138,7 @@ void CCacheManager::SearchDatabase(const std::wstring& keyword, int& found) {
   timer.TimeOut(1000, L"Search1");
   ReadMatches(folders, false, batch(1), found);
   folders.Finalize();
-  if (NewerRequestWaits() || folderGetter->AllItems().size() >= kSearchCap) return;
+  if (NewerRequestWaits() || ShownCount() >= kSearchCap) return;
   CCacheStatement files;
   if (!database->Files().SearchFilesByName(keyword, files)) return;
   timer.TimeOut(1000, L"Search2");

@@ -109,6 +109,23 @@ TEST(FolderGetterTest, RebuildAppendsNewItemsOutsideTheRoot) {
   EXPECT_EQ(getter.DisplayList().back()->Id, L"0");
 }
 
+// An item adopted but not shown yet, then one added to both lists (an edit of the view's
+// thread): the rebuild shows the adopted one too, and the added one only once.
+TEST(FolderGetterTest, RebuildShowsAdoptedItemsOnceWhateverCameBetween) {
+  CFolderGetter getter;
+  getter.RequestFolder(L"F");
+  Serve(getter);
+  CacheItemList first;
+  first.push_back(gettertest::Folder(L"a", L"a"));
+  getter.AppendItems(first);
+  getter.AdoptItem(gettertest::Folder(L"listed", L"listed"));
+  CacheItemList placeholder;
+  placeholder.push_back(gettertest::Folder(L"VID_1", L"new"));
+  getter.AppendItems(placeholder);
+  getter.RebuildDisplayList(false);
+  EXPECT_EQ(Ids(getter.DisplayList()), (std::vector<std::wstring>{L"a", L"VID_1", L"listed"}));
+}
+
 // A sort waits while a newer request than the applied one is pending.
 TEST(FolderGetterTest, SortWaitsForTheNewestRequest) {
   CFolderGetter getter;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/CacheEditMessages.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "QuorelSdk/SdkCatalog.h"
 #include "plat/Text.h"
@@ -91,10 +93,7 @@ class CacheManagerServiceTest : public SdkTest {
     if (m == WM_CACHE_DATA_CHANGE_EVENT) {
       std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
       Change change{info->kind, info->Id, info->first, {}};
-      // A kind-0 change is sent: the cache thread waits, so the display list holds still.
-      if (info->kind == CacheChangeInfo::kAboutToChange) {
-        for (const CacheItem* item : manager_->FolderGetter().DisplayList()) change.shown.push_back(item->Name);
-      }
+      if (info->kind == CacheChangeInfo::kAboutToChange) change.shown = ShownNames();
       changes_.push_back(change);
       return 0;
     }
@@ -103,7 +102,37 @@ class CacheManagerServiceTest : public SdkTest {
       gone_.push_back(*id);
       return 0;
     }
+    if (m == WM_MKDIR) {
+      std::unique_ptr<wchar_t[]> id(reinterpret_cast<wchar_t*>(l));
+      editAnswers_.push_back(static_cast<int>(w));
+      return 0;
+    }
+    if (m == WM_UPDATE_CATALOG) {
+      std::unique_ptr<CacheItem> folder(reinterpret_cast<CacheItem*>(l));
+      editAnswers_.push_back(static_cast<int>(w));
+      return 0;
+    }
     return plat::DefWindowProc(h, m, w, l);
+  }
+
+  // The names the display list holds, read as the view reads it.
+  Ids ShownNames() {
+    Ids names;
+    manager_->ReadDisplayList([&](const std::vector<CacheItem*>& shown) {
+      for (const CacheItem* item : shown) names.push_back(item->Name);
+    });
+    return names;
+  }
+
+  // A copy of the shown folder of that name; null when none is shown.
+  std::unique_ptr<CacheFolder> ShownFolder(const std::wstring& name) {
+    std::unique_ptr<CacheFolder> copy;
+    manager_->ReadDisplayList([&](const std::vector<CacheItem*>& shown) {
+      for (const CacheItem* item : shown) {
+        if (item->Name == name && item->IsFile == kCacheItemFolder) copy.reset(static_cast<CacheFolder*>(item->Copy().release()));
+      }
+    });
+    return copy;
   }
 
   // Serves the view's messages until done() holds (at most 20 s).
@@ -153,6 +182,7 @@ class CacheManagerServiceTest : public SdkTest {
   std::unique_ptr<PathManager> manager_;
   std::vector<Change> changes_;
   Ids gone_;
+  std::vector<int> editAnswers_;  // the status of each rename and new-folder answer
 };
 
 // The path follows the view into a folder, its child and grandchild, back to the root, straight
@@ -309,6 +339,67 @@ TEST_F(CacheManagerServiceTest, RefreshFolderFromFourThreads) {
   ASSERT_TRUE(Until([&] { return filed.load() == 12; }));
   for (std::thread& thread : threads) thread.join();
   ASSERT_TRUE(Until([&] { return Requests(kCatalogPath).size() > listings; }));
+}
+
+// The view's thread renames shown folders and makes new ones (both shown at once, one edit
+// at a time) while the cache thread keeps listing, merging, sorting and entering the same
+// folder: the lists stay whole (ThreadSanitizer checks the sharing), and once the server is
+// listed again the view shows each folder once under the name the server kept.
+TEST_F(CacheManagerServiceTest, ViewEditsWhileTheCacheThreadRebuildsTheList) {
+  constexpr int kFolders = 30;
+  constexpr int kEdits = 8;
+  const std::wstring big = MakeFolder(Root(), L"big");
+  for (int i = 0; i < kFolders; ++i) MakeFolder(big, L"f" + std::to_wstring(100 + i));
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Open(big));
+  ASSERT_TRUE(Until([&] { return ShownNames().size() == kFolders; }));
+
+  std::atomic<bool> editing{true};
+  std::thread busy([&] {
+    for (int turn = 0; editing.load(); ++turn) {
+      manager_->FolderGetter().SetSortRequest(turn % 3, turn % 2);
+      if (turn % 8 == 0) manager_->SetRefresh();
+      if (turn % 32 == 0) manager_->FolderGetter().RequestFolder(big);
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));  // pacing, not a wait for a result
+    }
+  });
+  for (int i = 0; i < kEdits; ++i) {
+    const std::wstring name = L"f" + std::to_wstring(100 + i);
+    std::unique_ptr<CacheFolder> folder;
+    ASSERT_TRUE(Until([&] { return (folder = ShownFolder(name)) != nullptr; })) << plat::ToUtf8(name);
+    tagUpdateCatalogInfoParam rename;
+    rename.catalogID = folder->Id;
+    rename.catalogName = L"r" + std::to_wstring(100 + i);
+    ASSERT_EQ(manager_->updateCatalogInfo(rename, big, *folder), 0);
+    ASSERT_TRUE(Until([&] { return editAnswers_.size() == 2u * i + 1; }));
+    tagCreateCatalogParam made;
+    made.parentCatalogID = big;
+    made.newCatalogName = L"n" + std::to_wstring(i);
+    ASSERT_EQ(manager_->mkdir(big, made), 0);
+    ASSERT_TRUE(Until([&] { return editAnswers_.size() == 2u * i + 2; }));
+  }
+  editing = false;
+  busy.join();
+
+  // What the server kept: an edit refused (a connection lost under the load) changed nothing.
+  Ids expected;
+  for (int i = 0; i < kFolders; ++i) {
+    const bool renamed = i < kEdits && editAnswers_[2 * i] == 0;
+    expected.push_back((renamed ? L"r" : L"f") + std::to_wstring(100 + i));
+  }
+  for (int i = 0; i < kEdits; ++i) {
+    if (editAnswers_[2 * i + 1] == 0) expected.push_back(L"n" + std::to_wstring(i));
+  }
+  std::sort(expected.begin(), expected.end());
+  Ids names;
+  const bool settled = Until([&] {
+    manager_->SetRefresh();
+    names = ShownNames();
+    std::sort(names.begin(), names.end());
+    return names == expected && ChildRows(big) == static_cast<int>(expected.size());
+  });
+  EXPECT_TRUE(settled);
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace
