@@ -170,6 +170,12 @@ void CFolderGetter::AdoptItem(CacheItemPtr item) {
 
 CacheItemList CFolderGetter::TakeItems() { return std::exchange(all_, {}); }
 
+void CFolderGetter::DropShown(const CacheItemList& items) {
+  std::unordered_set<const CacheItem*> dropped;
+  for (const CacheItemPtr& item : items) dropped.insert(item.get());
+  std::erase_if(display_, [&dropped](const CacheItem* item) { return dropped.count(item) != 0; });
+}
+
 CacheItem* CFolderGetter::FindShown(const std::wstring& id) const { return FindLastById(display_, id); }
 
 void CFolderGetter::Append(CacheItemPtr item) {

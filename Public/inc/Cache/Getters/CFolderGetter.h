@@ -61,6 +61,8 @@ class CFolderGetter {
   // ClearDisplay, so the caller frees them after that.
   CacheItemList TakeItems();
   void ClearDisplay() { display_.clear(); }
+  // Takes the given items (handed over by TakeItems, about to be freed) out of the display list.
+  void DropShown(const CacheItemList& items);
   // Extends the display list with the all list's new items, or, for the root folder's
   // listing with sortAfter, rebuilds it with the two phone folders first; then sorts when
   // sortAfter and auto-sort are set. Returns 1.

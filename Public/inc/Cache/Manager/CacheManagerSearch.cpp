@@ -81,6 +81,10 @@ void CCacheManager::RunSearchOrCategory(const FolderRequest& applied, FolderPath
   const std::wstring id = search ? applied.text2 : cur.Id;
   const int style = search ? CacheChangeInfo::kStyleSearch : applied.category;
   if (!NewerRequestWaits()) ShowBatch(id, style, found == 0, 1, 1);
+  {
+    std::lock_guard guard(viewLock);
+    folderGetter->DropShown(old);  // still shown when no batch was: a newer request, or no view
+  }
   ReleaseItems(old);
 }
 

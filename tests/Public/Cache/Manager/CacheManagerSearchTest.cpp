@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,4 +114,23 @@ TEST_F(CacheManagerSearchTest, CategoryListsOneStyle) {
   manager.request.doneCounter = manager.request.counter;
   manager.CheckSearchRequest(manager.GetCurFolder());
   EXPECT_TRUE(Notifications().empty());
+}
+
+// A search that a newer request cuts short before any batch was shown leaves no item of
+// the list before it, now handed over to be freed, in the display list.
+TEST_F(CacheManagerSearchTest, CutShortSearchShowsNothingItReleased) {
+  CacheItemList before;
+  before.push_back(Folder(L"old-1", L"P", L"old"));
+  before.push_back(Folder(L"old-2", L"P", L"old"));
+  getter.AppendItems(before);
+  Folders(L"match", 5);
+  getter.RequestSearch(L"match");
+  Apply();
+  getter.RequestFolder(L"elsewhere");  // newer than the applied search
+  manager.CheckSearchRequest(manager.GetCurFolder());
+  for (const CacheItem* shown : getter.DisplayList()) {
+    const bool owned = std::any_of(getter.AllItems().begin(), getter.AllItems().end(),
+                                   [&](const CacheItemPtr& item) { return item.get() == shown; });
+    EXPECT_TRUE(owned) << plat::ToUtf8(shown->Id);
+  }
 }
