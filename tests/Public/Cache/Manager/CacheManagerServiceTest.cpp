@@ -93,7 +93,8 @@ class CacheManagerServiceTest : public SdkTest {
     if (m == WM_CACHE_DATA_CHANGE_EVENT) {
       std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
       Change change{info->kind, info->Id, info->first, {}};
-      if (info->kind == CacheChangeInfo::kAboutToChange) change.shown = ShownNames();
+      // While the manager goes (TearDown), its close still serves a last notification.
+      if (info->kind == CacheChangeInfo::kAboutToChange && manager_) change.shown = ShownNames();
       changes_.push_back(change);
       return 0;
     }
