@@ -16,6 +16,7 @@
 #include "Module/COrvaneMgrDocApp.h"
 #include "Module/IDocCache.h"
 #include "Module/IDocWindow.h"
+#include "Module/TransferSeams.h"
 #include "OrvaneMsgBox.h"
 #include "Untils/Untils.h"
 #include "plat/Text.h"
@@ -106,6 +107,9 @@ void CMyDocument::StartUnits(IApplication* host) {
   session_.SetLogin(CLogin::GetInstance(host));
   CProxySet::GetInstance(&session_);
   CUserSettings::GetInstance(&session_, &settingsService_);
+  if (!transfer_) transfer_ = std::make_unique<CTransportManager>(MakeTransferSeams(host, [this] { return session_.Account(); }));
+  parts_.engine = transfer_.get();
+  commands_.Parts().engine = transfer_.get();
 }
 
 bool CMyDocument::ChooseFolder(plat::HWND parent, std::wstring& folder) {
@@ -142,6 +146,9 @@ void CMyDocument::Stop() {
   }
   // Feedback tasks read the current account from the log-in manager: they end first.
   feedback_.Stop(plat::Thread::kDestroyWaitMs);
+  parts_.engine = nullptr;
+  commands_.Parts().engine = nullptr;
+  if (transfer_) transfer_->Stop(plat::Thread::kDestroyWaitMs);
   session_.SetLogin(nullptr);
   CLogin::DestroyInstance();
   if (parts_.cache != nullptr) parts_.cache->CloseCache();

@@ -16,6 +16,7 @@
 #include "Settings/SdkSettingsService.h"
 #include "Module/ModuleParts.h"
 #include "PlugInHost/IModule.h"
+#include "Transport/TransportManager/CTransportManager.h"
 
 namespace plat::skin {
 class Skin;
@@ -41,8 +42,8 @@ class CMyDocument final : public IModule {
   int Notify(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Notify(code, w, l); }
   int Sync(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Sync(code, w, l); }
   bool CanQuit() override { return true; }
-  // Lets the view go, ends the feedback tasks (bounded wait), releases the log-in manager
-  // and closes the catalogue cache.
+  // Lets the view go, ends the feedback tasks and the transfer manager's threads (bounded
+  // waits), releases the log-in manager and closes the catalogue cache.
   void Stop() override;
 
   // The library's object, made on the first call.
@@ -68,6 +69,7 @@ class CMyDocument final : public IModule {
   CSdkFeedbackService feedbackService_;
   CFeedbackUploads feedback_{feedbackService_, session_};
   CDocCache cache_;
+  std::unique_ptr<CTransportManager> transfer_;  // from Init; its threads run from its own Init to Stop
   ModuleParts parts_;
   CModuleDispatch dispatch_{parts_};
 };
