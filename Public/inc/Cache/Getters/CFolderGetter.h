@@ -117,6 +117,9 @@ class CFolderGetter {
   CacheItem* FindItem(const std::wstring& id) const { return FindById(id); }
   CacheItem* FindShown(const std::wstring& id) const;
   const CacheItemList& AllItems() const { return all_; }
+  // The all list for a merge that changes items in place and appends new ones, which a
+  // rebuild then shows; items leave it only through RemoveItems or TakeItems.
+  CacheItemList& MergeTarget() { return all_; }
 
  private:
   bool IsRootListing() const;

@@ -12,6 +12,7 @@
 #include "Cache/Manager/CTaskItem.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Transfer/CThumbnailManager.h"
+#include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Cache/Transfer/SdkThumbnailTransport.h"
 #include "Cache/Transfer/ServiceUrlGate.h"
 #include "Cache/Manager/CacheMessages.h"
@@ -27,6 +28,12 @@ constexpr const wchar_t* kCloseCacheFn = L"CCacheManager::CloseCache";
 constexpr plat::DWORD kJoinMs = 10000;         // bound on each thread's end at close
 constexpr plat::UINT kNotifySendMs = 5000;     // bound on the view taking a kind-0 notification
 
+// This plug-in's cache keeps its own store; the share and subscription caches' stores
+// belong to their plug-ins.
+CUpDownloadSetter* TransferStoreOf(int cacheType) {
+  return cacheType == 0 ? CUpDownloadSetter::GetInstance() : nullptr;
+}
+
 }  // namespace
 
 CCacheManager& CCacheManager::GetInstance() {
@@ -34,23 +41,29 @@ CCacheManager& CCacheManager::GetInstance() {
   return instance;
 }
 
-CCacheManager::CCacheManager(int type, plat::Clock& clockRef)
+CCacheManager::CCacheManager(int type, plat::Clock& clockRef) : CCacheManager(type, clockRef, TransferStoreOf(type)) {}
+
+CCacheManager::CCacheManager(int type, plat::Clock& clockRef, CUpDownloadSetter* transferStore)
     : folderGetter(std::make_unique<CFolderGetter>()),
       thumbTransport(std::make_unique<SdkThumbnailTransport>()),
       database(std::make_unique<CCacheDatabase>(type, clockRef)),
       listGetter(std::make_unique<CPubAccGetter>()),
+      utils(std::make_unique<CCacheUtils>(*editService, transferStore)),
       outLinkGetter(std::make_unique<COutLinkListGetter>()),
       cacheType(type),
       clock(clockRef) {
   createdTime = clock.UnixTime();
   thumbnails = std::make_unique<CThumbnailManager>(*thumbTransport, ServiceUrlGate::FromSdkConfig(), clock);
   scanner = MakeScanner();
+  if (transferStore) transferStore->SetCacheManager(this);
 }
 
 CCacheManager::~CCacheManager() {
   CloseCache();
   utils->Stop(kJoinMs);  // a manager never started may still hold queued tasks
   FreeTasks();
+  CUpDownloadSetter* store = utils->TransferSetter();
+  if (store && store->CacheManager() == this) store->SetCacheManager(nullptr);
 }
 
 void CCacheManager::CloseCache() {

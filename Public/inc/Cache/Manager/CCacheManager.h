@@ -17,6 +17,7 @@
 #include "Cache/Manager/CSdkCatalogEditService.h"
 #include "Cache/Manager/CacheRequestSlot.h"
 #include "Cache/Manager/FolderPathEntry.h"
+#include "Cache/Transfer/ITransferCacheOwner.h"
 #include "StaticTable/StaticTable.h"
 #include "plat/Clock.h"
 #include "plat/CriticalSection.h"
@@ -32,6 +33,8 @@ class CCacheStatement;
 class CPubAccGetter;
 class COutLinkListGetter;
 class CCacheScanner;
+class CUpDownloadSetter;
+struct TransferMergeLists;
 class CTaskItem;
 class CMyDocCopy;
 class CMyDocMove;
@@ -73,9 +76,16 @@ struct MgtVirDirInfoReq;
 // other threads read them only under it. No lock is held while a message is sent to the view
 // or while waiting for another thread.
 // Time: every sleep, wait and time-out runs on the clock given at construction.
-class CCacheManager {
+//
+// The manager owns the transfer-state store of its cache type as that store's owner: the
+// store calls it (see ITransferCacheOwner) from the cache thread during a merge or a
+// settling, and from transfer threads for the refresh flag, file styles and parent ids.
+// The cache thread takes the store's lock before `viewLock` for a merge, never under it;
+// none of the owner's operations takes `viewLock`.
+class CCacheManager : public ITransferCacheOwner {
  public:
   static constexpr const wchar_t* kRootId = MY_FILE_ID;
+  static constexpr plat::DWORD kParentIdWaitMs = 12000;
 
   // The plug-in's single manager, built on the first call (system clock, cache type 0).
   static CCacheManager& GetInstance();
@@ -83,7 +93,7 @@ class CCacheManager {
   // cacheType: 0 this plug-in; 1 received shares, 2 sent shares, 3 public accounts. The
   // clock must outlive the manager.
   explicit CCacheManager(int cacheType = 0, plat::Clock& clock = plat::SystemClock());
-  virtual ~CCacheManager();  // CloseCache, then frees what it owns (tasks: see FreeTasks)
+  ~CCacheManager() override;  // CloseCache, then frees what it owns (tasks: see FreeTasks) and leaves its store
   CCacheManager(const CCacheManager&) = delete;
   CCacheManager& operator=(const CCacheManager&) = delete;
 
@@ -119,7 +129,7 @@ class CCacheManager {
   // Appends the child folders of folderId (the root when empty): 1 answered, 0 when the
   // cache has no path yet or the wait of 12 s timed out.
   virtual int GetChildName(const std::wstring& folderId, std::vector<CacheChildEntry>& children);
-  bool GetParentId(std::wstring& parentId, const std::wstring& itemId);  // 12 s
+  bool GetParentId(std::wstring& parentId, const std::wstring& itemId, plat::DWORD timeoutMs = kParentIdWaitMs);
   void GetPathItems(const std::wstring& folderId, std::vector<CachePathPair>& pairs);  // 12 s
   bool GetNamePathSync(const std::wstring& itemId, std::wstring& path);  // 15 s; the row's Path
   // A new copy of the folder's row, owned by the caller. 20 s.
@@ -173,6 +183,19 @@ class CCacheManager {
   static plat::BOOL PostIfWindow(plat::HWND window, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
 
  protected:
+  // The store of transfer states given in place of the cache type's own; null for none.
+  // The store must outlive the manager.
+  CCacheManager(int cacheType, plat::Clock& clock, CUpDownloadSetter* transferStore);
+
+  // --- The transfer-state store's owner (CacheManagerTransfers.cpp) ---
+
+  CCacheDatabase* Database() override;  // null while Cache.db is not open
+  CacheItemPtr LoadFolderRow(const std::wstring& folderId) override;
+  void SetDatabaseChanged() override;
+  void SetRefreshFlag() override;  // the next SaveDownloadState step runs at once
+  short FileStyle(const std::wstring& name) override;
+  std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD timeoutMs) override;
+
   // --- The threads and their cycles (cache thread) ---
 
   void StartThreads();
@@ -213,7 +236,7 @@ class CCacheManager {
   void ChangeDisplay(const std::function<void()>& change);
   void NotifyIfCurrent(int style, const std::wstring& id, int first, int final, int option);
   void RebuildList(int flag);
-  void ReleaseItems(CacheItemList& items);
+  void ReleaseItems(CacheItemList& items) override;
   void PostFolderGone(const std::wstring& id);
 
   // --- Main cycle steps (cache thread) ---
@@ -270,7 +293,18 @@ class CCacheManager {
   void WriteMovedItems(const CacheItemList& folders, const CacheItemList& files);
   bool WriteMovedFiles(const CacheItemList& files);
   bool WriteMovedFolders(const CacheItemList& folders);
+  // Low phase 2: the store's finished notifications posted (4932) and the current folder's
+  // items brought up to date with its transfers, at most once a second unless forced.
   void SaveDownloadState();
+  bool StateSaveDue();
+  void PostPendingItems(CUpDownloadSetter& store);
+  // Merges the store's entries of the current folder into its items (1 ms for the store's
+  // lock): states copied, placeholders appended, ids to drop and id pairs filled. False,
+  // changing nothing, without a store or its lock; changed: an item's state changed.
+  // saveSoon: once merged, the next SaveDownloadState step runs at once.
+  bool QueryTransfers(const FolderPathEntry& cur, TransferMergeLists& lists, bool& changed, bool saveSoon);
+  // The dropped items removed and freed, the id pairs applied (ReplaceItemIds).
+  void ApplyTransferLists(const TransferMergeLists& lists);
 
   // --- Edit helpers (CacheManagerEdits.cpp, CacheManagerResults.cpp, CacheManagerRenameResults.cpp) ---
 
@@ -349,7 +383,8 @@ class CCacheManager {
   // The service calls of the edit tasks (the service library's unless a test puts a fake in
   // place, with a queue of its own) and the queue with its worker.
   std::unique_ptr<ICatalogEditService> editService = std::make_unique<CSdkCatalogEditService>();
-  std::unique_ptr<CCacheUtils> utils = std::make_unique<CCacheUtils>(*editService);
+  // Also holds the transfer-state store of this cache (null for none).
+  std::unique_ptr<CCacheUtils> utils;
   std::unique_ptr<COutLinkListGetter> outLinkGetter;
 
   FolderRequest request;  // the request the cache thread applied last
@@ -383,6 +418,8 @@ class CCacheManager {
   std::int32_t lowPhase = 0;
   std::atomic<std::int32_t> refreshFlag{0};
   std::atomic<std::int32_t> forceStateSave{0};
+  std::uint32_t lastStateSave = 0;  // tick of SaveDownloadState's last run (cache thread)
+  bool stateSaveTimed = false;      // lastStateSave holds a tick
   // Made with the manager for cacheType 0 (null otherwise) and kept until it goes, so that
   // any thread may report a change to it; started and stopped by the cache thread.
   std::unique_ptr<CCacheScanner> scanner;

@@ -10,6 +10,7 @@
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "Cache/Transfer/CThumbnailManager.h"
+#include "Cache/Transfer/TransferEntryMerge.h"
 #include "plat/msg/Messaging.h"
 
 namespace {
@@ -17,12 +18,17 @@ namespace {
 constexpr const wchar_t* kTempIdPrefix = L"VID_";
 constexpr plat::DWORD kStepLogMs = 1000;
 constexpr plat::DWORD kPageLogMs = 5000;
+constexpr plat::DWORD kPageStepLogMs = 2000;
 
 bool IsTempId(const std::wstring& id) { return id.starts_with(kTempIdPrefix); }
 
 bool SameListedState(const CacheItem& item, const CacheItem& record) {
   return item.Name == record.Name && item.UpdateTime == record.UpdateTime && item.BeRead == record.BeRead &&
          item.Etage == record.Etage && item.ShareType == record.ShareType;
+}
+
+bool AnyTransferChange(bool changed, const TransferMergeLists& lists) {
+  return changed || lists.added || !lists.removeIds.empty() || !lists.renames.empty();
 }
 
 bool ThumbnailChanged(const CacheItem& item, const CacheItem& record) {
@@ -107,17 +113,19 @@ void CCacheManager::ReadDatabase(FolderPathEntry& cur) {
   }
   ReadFolderRows(cur);
   ReadFileRows(cur);
+  TransferMergeLists transfers;
+  bool transferChanged = false;
+  QueryTransfers(cur, transfers, transferChanged, true);
   const int style = GetViewStyle();
   NotifyView(CacheChangeInfo::kAboutToChange, NotifyId(style), style, 0, 1);
   const bool listed = curFolderItem && curFolderItem->QueryTime > createdTime;
-  bool show = false;
   {
     std::lock_guard guard(viewLock);
     folderGetter->ClearDisplay();
     folderGetter->SetAutoSort(true);
-    show = !folderGetter->AllItems().empty() || listed;
   }
-  if (show) {
+  ApplyTransferLists(transfers);
+  if (ShownCount() != 0 || listed) {
     RebuildList(1);
     NotifyView(CacheChangeInfo::kChanged, cur.Id, style, 1, 1);
   }
@@ -175,11 +183,16 @@ void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
   }
   if (!thumbIds.empty()) thumbnails->DeleteCachedThumbnails(thumbIds);  // their pictures changed
   newRowCount += static_cast<std::int32_t>(added.size());
+  TransferMergeLists transfers;
+  bool transferChanged = false;
+  Timed(L"ReadSDKFiles7", kPageStepLogMs, [&] { QueryTransfers(cur, transfers, transferChanged, true); });
   deletedFileIds.insert(deletedFileIds.end(), goneFiles.begin(), goneFiles.end());
   deletedFolderIds.insert(deletedFolderIds.end(), goneFolders.begin(), goneFolders.end());
-  const bool anyChange = !added.empty() || !changed.empty() || !goneFiles.empty() || !goneFolders.empty();
+  const bool anyChange = !added.empty() || !changed.empty() || !goneFiles.empty() || !goneFolders.empty() ||
+                         AnyTransferChange(transferChanged, transfers);
   if (anyChange || complete) {
     NotifyView(CacheChangeInfo::kAboutToChange, cur.Id, style, 0, 1);
+    ApplyTransferLists(transfers);
     std::vector<std::wstring> gone = goneFiles;
     gone.insert(gone.end(), goneFolders.begin(), goneFolders.end());
     std::vector<const CacheItem*> fresh;

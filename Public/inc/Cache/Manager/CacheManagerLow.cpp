@@ -18,6 +18,7 @@ constexpr std::int32_t kBigThumbBit = 0x10000;
 
 enum LowPhase {
   kPhaseParentId = 0,
+  kPhaseSaveDownloadState = 2,
   kPhaseSaveThumbState = 4,
   kPhaseUpdateOtherFolder = 6,
   kPhaseBigThumbState = 7,
@@ -58,6 +59,8 @@ void CCacheManager::RunLowPhase(int phase) {
   switch (phase) {
     case kPhaseParentId:
       return Timed(L"GetParentID", kLowStepLogMs, [this] { ServeParentId(); });
+    case kPhaseSaveDownloadState:
+      return Timed(L"SaveDownloadState", kLowStepLogMs, [this] { SaveDownloadState(); });
     case kPhaseSaveThumbState:
       return Timed(L"SaveThumbState", kLowStepLogMs, [this] { SaveThumbState(); });
     case kPhaseUpdateOtherFolder:

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr plat::DWORD kChildNameMs = 12000;
-constexpr plat::DWORD kParentIdMs = 12000;
 constexpr plat::DWORD kNamePathMs = 15000;
 constexpr plat::DWORD kFullPathMs = 12000;
 constexpr plat::DWORD kQueryItemMs = 20000;
@@ -89,13 +88,13 @@ int CCacheManager::GetChildName(const std::wstring& folderId, std::vector<CacheC
   return childNameSlot.result;
 }
 
-bool CCacheManager::GetParentId(std::wstring& parentId, const std::wstring& itemId) {
-  if (itemId.empty() || !ClaimSlot(parentIdSlot, kParentIdMs)) return false;
+bool CCacheManager::GetParentId(std::wstring& parentId, const std::wstring& itemId, plat::DWORD timeoutMs) {
+  if (itemId.empty() || !ClaimSlot(parentIdSlot, timeoutMs)) return false;
   SlotClaim claim(parentIdSlot);
   parentIdSlot.itemId = itemId;
   parentIdSlot.parentId.clear();
   Raise(parentIdSlot);
-  if (!WaitRequest(parentIdSlot.flag, kParentIdMs)) return false;
+  if (!WaitRequest(parentIdSlot.flag, timeoutMs)) return false;
   parentId = parentIdSlot.parentId;
   return true;
 }

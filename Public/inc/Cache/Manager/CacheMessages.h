@@ -8,4 +8,6 @@ inline constexpr plat::UINT WM_CACHE_DATA_CHANGE_EVENT = 4883;  // lParam: Cache
 inline constexpr plat::UINT WM_CACHE_FOLDER_GONE = 2053;        // lParam: std::wstring* folder id
 inline constexpr plat::UINT WM_CACHE_FOLDER_CHANGED = 4898;     // wParam 0, lParam 0
 inline constexpr plat::UINT WM_CACHE_THUMBNAILS = 4899;         // lParam: std::vector<std::wstring>* file ids
-inline constexpr plat::UINT WM_CACHE_TRANSFER_STATES = 4932;    // lParam: the transfer-state list
+// lParam: std::vector<TransferNotification>* (Cache/Transfer/TransferEntries.h), the
+// finished transfers somebody asked about; to the state window, else the view.
+inline constexpr plat::UINT WM_CACHE_TRANSFER_STATES = 4932;

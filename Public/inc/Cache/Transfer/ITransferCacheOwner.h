@@ -21,8 +21,8 @@ class ITransferCacheOwner {
   virtual CacheItemPtr LoadFolderRow(const std::wstring& folderId) = 0;
   // Set after rows were inserted into Cache.db.
   virtual void SetDatabaseChanged() = 0;
-  // Takes the items to free them later on the cache's own release thread.
-  virtual void ReleaseItems(CacheItemList items) = 0;
+  // Takes every item of the list, emptied, to free it later on the cache's release thread.
+  virtual void ReleaseItems(CacheItemList& items) = 0;
   // The next transfer-state pass of the cache thread runs at once.
   virtual void SetRefreshFlag() = 0;
   // The category of a file name's extension, as the side-bar configuration gives it.

@@ -36,7 +36,7 @@ void InsertTransferRows(ITransferCacheOwner* owner, const std::vector<const Cach
 }
 
 void ReleaseTransferEntries(ITransferCacheOwner* owner, CacheItemList items) {
-  if (owner && !items.empty()) owner->ReleaseItems(std::move(items));
+  if (owner && !items.empty()) owner->ReleaseItems(items);
 }
 
 std::vector<const CacheItem*> Pointers(const CacheItemList& items) {

@@ -51,7 +51,7 @@ class FakeCacheOwner final : public ITransferCacheOwner {
   CCacheDatabase* Database() override { return nullptr; }
   CacheItemPtr LoadFolderRow(const std::wstring&) override { return nullptr; }
   void SetDatabaseChanged() override {}
-  void ReleaseItems(CacheItemList) override {}
+  void ReleaseItems(CacheItemList& items) override { items.clear(); }
   void SetRefreshFlag() override {}
   short FileStyle(const std::wstring&) override { return 0; }
   std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD) override {

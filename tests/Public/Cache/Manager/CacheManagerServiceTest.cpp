@@ -1,5 +1,6 @@
 // The cache manager's threads against the emulator: navigation, the listing merge and the
 // change reports, with a window of the test thread standing in for the view.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -18,6 +19,8 @@
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheEditMessages.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "Cache/Transfer/CUpDownloadSetter.h"
+#include "Cache/Transfer/TransferStateCode.h"
 #include "QuorelSdk/SdkCatalog.h"
 #include "plat/Text.h"
 #include "plat/msg/MessageLoop.h"
@@ -32,6 +35,10 @@ using Ids = std::vector<std::wstring>;
 // a folder.
 class PathManager : public CCacheManager {
  public:
+  PathManager() = default;
+  // With a transfer-state store of the test instead of the plug-in's.
+  explicit PathManager(CUpDownloadSetter& store) : CCacheManager(0, plat::SystemClock(), &store) {}
+
   std::wstring GetDbPath() override {
     std::wstring dbPath = CCacheManager::GetDbPath();
     return dbPath.insert(dbPath.size() - 3, L"-" + std::to_wstring(number_));
@@ -68,6 +75,7 @@ struct Change {
   std::wstring id;
   int first;
   Ids shown;  // kind 0: the names the display list held when the change was announced
+  Ids transfers;  // kind 0: "name progress" of the shown items with a progress, " pinned" added for MatchFlag 8
 };
 
 class CacheManagerServiceTest : public SdkTest {
@@ -84,17 +92,28 @@ class CacheManagerServiceTest : public SdkTest {
   }
 
   void TearDown() override {
-    manager_.reset();  // joins the cache's threads
+    Close();
     plat::DestroyWindow(view_);
     SdkTest::TearDown();
+  }
+
+  // Joins the cache's threads while the manager can still be asked about the notifications
+  // the cache thread sends meanwhile, then frees it.
+  void Close() {
+    if (!manager_) return;
+    manager_->CloseCache();
+    manager_.reset();
   }
 
   plat::LRESULT OnMessage(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
     if (m == WM_CACHE_DATA_CHANGE_EVENT) {
       std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
-      Change change{info->kind, info->Id, info->first, {}};
+      Change change{info->kind, info->Id, info->first, {}, {}};
       // While the manager goes (TearDown), its close still serves a last notification.
-      if (info->kind == CacheChangeInfo::kAboutToChange && manager_) change.shown = ShownNames();
+      if (info->kind == CacheChangeInfo::kAboutToChange && manager_) {
+        change.shown = ShownNames();
+        change.transfers = ShownTransfers();
+      }
       changes_.push_back(change);
       return 0;
     }
@@ -123,6 +142,18 @@ class CacheManagerServiceTest : public SdkTest {
       for (const CacheItem* item : shown) names.push_back(item->Name);
     });
     return names;
+  }
+
+  // "name progress" of each shown item with a progress, " pinned" added for MatchFlag 8.
+  Ids ShownTransfers() {
+    Ids transfers;
+    manager_->ReadDisplayList([&](const std::vector<CacheItem*>& shown) {
+      for (const CacheItem* item : shown) {
+        if (item->Progress == 0 && item->MatchFlag != 8) continue;
+        transfers.push_back(item->Name + L" " + std::to_wstring(item->Progress) + (item->MatchFlag == 8 ? L" pinned" : L""));
+      }
+    });
+    return transfers;
   }
 
   // A copy of the shown folder of that name; null when none is shown.
@@ -180,6 +211,7 @@ class CacheManagerServiceTest : public SdkTest {
   int ShareType(const std::wstring& id) { return Query("SELECT ShareType FROM CatalogInfo WHERE CatalogId = ?", id); }
 
   plat::HWND view_ = nullptr;
+  CUpDownloadSetter store_;  // for a manager made with it; outlives it
   std::unique_ptr<PathManager> manager_;
   std::vector<Change> changes_;
   Ids gone_;
@@ -404,3 +436,43 @@ TEST_F(CacheManagerServiceTest, ViewEditsWhileTheCacheThreadRebuildsTheList) {
 }
 
 }  // namespace
+
+// A file the transfer engine uploads into a folder shows there, pinned, before the server
+// lists it, and stays through the folder's complete listing, which drops a row the server
+// no longer has; a listed file being downloaded shows its progress.
+TEST_F(CacheManagerServiceTest, TransfersStayShownThroughACompleteListing) {
+  const std::wstring up = MakeFolder(Root(), L"up");
+  const std::wstring listed = PutFile(up, "listed.txt", "body");
+  ASSERT_FALSE(listed.empty());
+  Close();
+  manager_ = std::make_unique<PathManager>(store_);
+  ASSERT_TRUE(manager_->InitCache(view_, L"user-1", Account()));
+  auto entry = [](const std::wstring& id, const std::wstring& name, std::int32_t state, short progress) {
+    CacheItemList items;
+    items.push_back(NewCacheItem(kCacheItemFile));
+    items.back()->Id = id;
+    items.back()->Name = name;
+    items.back()->State = state;
+    items.back()->Progress = progress;
+    return items;
+  };
+  store_.AddItems(up, entry(L"upl-1", L"uploading.txt", kUploadRunning, 40), 1);
+  store_.AddItems(up, entry(listed, L"listed.txt", kDownloadRunning, 30), 0);
+  ASSERT_TRUE(Open(Root()));
+  const char* ghostRow = "INSERT INTO FileInfo (FileId, ParentId, FileName) VALUES ('ghost-1', ?, 'ghost.txt')";
+  ASSERT_EQ(Query(ghostRow, up), 0);
+
+  ASSERT_TRUE(Open(up));
+  // The ghost's row goes only once the complete listing was merged.
+  ASSERT_TRUE(Until([&] { return Query("SELECT COUNT(*) FROM FileInfo WHERE FileId = ?", L"ghost-1") == 0; }));
+  const std::size_t from = changes_.size();
+  manager_->FolderGetter().SetSortRequest(kSortName, 1);  // the view lets go of the list for the sort
+  auto announced = [&] {
+    return std::find_if(changes_.begin() + static_cast<std::ptrdiff_t>(from), changes_.end(),
+                        [&](const Change& c) { return c.kind == CacheChangeInfo::kAboutToChange && c.id == up; });
+  };
+  ASSERT_TRUE(Until([&] { return announced() != changes_.end(); }));
+  const Change& sorted = *announced();
+  EXPECT_THAT(sorted.shown, ::testing::UnorderedElementsAre(L"listed.txt", L"uploading.txt"));
+  EXPECT_THAT(sorted.transfers, ::testing::UnorderedElementsAre(L"listed.txt 30", L"uploading.txt 40 pinned"));
+}

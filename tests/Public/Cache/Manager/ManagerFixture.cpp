@@ -1,6 +1,7 @@
 #include "ManagerFixture.h"
 
 #include "Cache/Manager/CacheMessages.h"
+#include "Cache/Transfer/TransferEntries.h"
 #include "plat/Text.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Window.h"
@@ -10,12 +11,23 @@ ManagerTest::ManagerTest() {
   EXPECT_TRUE(db.CreateTables());
   manager.viewWnd = plat::CreateWindow(L"TestView", L"", nullptr, [this](plat::HWND h, plat::UINT m, plat::WPARAM w,
                                                                         plat::LPARAM l) -> plat::LRESULT {
+    if (m == WM_CACHE_TRANSFER_STATES) {
+      transfersToView.push_back(TakeTransferList(l));
+      return 0;
+    }
     if (m != WM_CACHE_DATA_CHANGE_EVENT) return plat::DefWindowProc(h, m, w, l);
     std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
     seen.push_back({info->kind, info->style, info->first, info->final, info->Id});
     if (onNotification) onNotification(seen.back());
     return 0;
   });
+}
+
+std::wstring TakeTransferList(plat::LPARAM l) {
+  std::unique_ptr<std::vector<TransferNotification>> list(reinterpret_cast<std::vector<TransferNotification>*>(l));
+  std::wstring text;
+  for (const TransferNotification& item : *list) text += (text.empty() ? L"" : L",") + item.Id + L":" + item.Name;
+  return text;
 }
 
 ManagerTest::~ManagerTest() {

@@ -12,31 +12,37 @@
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Transfer/CUpDownloadSetter.h"
 #include "plat/WinTypes.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
-// A manager whose cache-thread operations the test thread runs, over a Cache.db of its own
-// and a folder getter, with a view window on the test thread that records the change
-// notifications it gets.
+// A manager whose cache-thread operations the test thread runs, over a Cache.db of its own,
+// a folder getter and a transfer-state store of the test, with a view window on the test
+// thread that records the change notifications it gets.
 class TestManager : public CCacheManager {
  public:
-  explicit TestManager(plat::Clock& c) : CCacheManager(0, c) {}
+  TestManager(plat::Clock& c, CUpDownloadSetter& store) : CCacheManager(0, c, &store) {}
   using CCacheManager::AddCltOrCtnToDB;
   using CCacheManager::CheckSearchRequest;
   using CCacheManager::ClearMatchFlags;
   using CCacheManager::curFolderItem;
   using CCacheManager::database;
   using CCacheManager::folderGetter;
+  using CCacheManager::forceStateSave;
   using CCacheManager::GetCurFolder;
   using CCacheManager::lastSearchMode;
   using CCacheManager::LoadItemsByIds;
   using CCacheManager::MakeUniqueName;
   using CCacheManager::ReadFileRows;
+  using CCacheManager::ReadDatabase;
   using CCacheManager::ReadFolderRows;
+  using CCacheManager::ReloadCurFolder;
   using CCacheManager::ReplaceItemIds;
   using CCacheManager::request;
   using CCacheManager::RunSearchOrCategory;
+  using CCacheManager::SaveDownloadState;
+  using CCacheManager::stateWnd;
   using CCacheManager::viewWnd;
   using CCacheManager::WriteItems;
 };
@@ -50,6 +56,10 @@ struct Seen {
   std::wstring id;
   bool operator==(const Seen&) const = default;
 };
+
+// The list of finished transfers that came with WM_CACHE_TRANSFER_STATES, freed as its
+// receiver does: "id:name" joined with ",".
+std::wstring TakeTransferList(plat::LPARAM l);
 
 class ManagerTest : public ::testing::Test {
  protected:
@@ -69,9 +79,11 @@ class ManagerTest : public ::testing::Test {
 
   support::TempDir dir;
   support::ManualClock clock;
-  TestManager manager{clock};
+  CUpDownloadSetter store{clock};
+  TestManager manager{clock, store};
   CCacheDatabase& db{*manager.database};
   CFolderGetter& getter{*manager.folderGetter};
   std::vector<Seen> seen;
+  std::vector<std::wstring> transfersToView;  // WM_CACHE_TRANSFER_STATES lists the view got
   std::function<void(const Seen&)> onNotification;  // runs in the view's handler
 };

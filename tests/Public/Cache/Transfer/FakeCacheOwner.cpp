@@ -24,8 +24,9 @@ CacheItemPtr FakeCacheOwner::LoadFolderRow(const std::wstring& folderId) {
   return folder;
 }
 
-void FakeCacheOwner::ReleaseItems(CacheItemList items) {
+void FakeCacheOwner::ReleaseItems(CacheItemList& items) {
   for (const CacheItemPtr& item : items) released.push_back(item->Id);
+  items.clear();
 }
 
 short FakeCacheOwner::FileStyle(const std::wstring& name) {

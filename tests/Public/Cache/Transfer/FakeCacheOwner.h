@@ -43,7 +43,7 @@ class FakeCacheOwner : public ITransferCacheOwner {
   CCacheDatabase* Database() override { return database ? db_.get() : nullptr; }
   CacheItemPtr LoadFolderRow(const std::wstring& folderId) override;
   void SetDatabaseChanged() override { ++databaseChanged; }
-  void ReleaseItems(CacheItemList items) override;
+  void ReleaseItems(CacheItemList& items) override;
   void SetRefreshFlag() override { ++refreshes; }
   short FileStyle(const std::wstring& name) override;
   std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD timeoutMs) override;
