@@ -20,6 +20,8 @@ class SqlStatement {
 
   // SQLITE_OK once prepared, else the failing code.
   int Status() const { return status_; }
+  // True when running it cannot change the database (transaction control counts as such).
+  bool ReadOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
   // Binds params and steps to the end; rows (when given) receive each result row. The
   // statement is reset and its bindings cleared afterwards. 0 or the SQLite code.
   int Run(const std::vector<SqlValue>& params, std::vector<SqlRow>* rows);

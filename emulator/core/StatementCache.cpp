@@ -2,16 +2,16 @@
 
 namespace emu {
 
-int StatementCache::Run(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params,
-                        std::vector<SqlRow>* rows) {
+int StatementCache::Find(sqlite3* db, const std::string& sql, SqlStatement** statement) {
   auto found = statements_.find(sql);
   if (found == statements_.end()) {
-    auto statement = std::make_unique<SqlStatement>(db, sql);
-    if (int rc = statement->Status()) return rc;
+    auto made = std::make_unique<SqlStatement>(db, sql);
+    if (int rc = made->Status()) return rc;
     if (statements_.size() >= kLimit) statements_.clear();
-    found = statements_.emplace(sql, std::move(statement)).first;
+    found = statements_.emplace(sql, std::move(made)).first;
   }
-  return found->second->Run(params, rows);
+  *statement = found->second.get();
+  return 0;
 }
 
 }  // namespace emu

@@ -25,8 +25,8 @@ class StatementCache {
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
 
-  // SqlStatement::Run of the statement of that text on db.
-  int Run(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows);
+  // The statement of that text on db, compiled on first use; the cache owns it until Clear.
+  int Find(sqlite3* db, const std::string& sql, SqlStatement** statement);
   void Clear() { statements_.clear(); }
 
  private:

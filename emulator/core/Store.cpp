@@ -81,27 +81,37 @@ int Store::Exec(const std::string& sql, const std::vector<SqlValue>& params) {
 }
 
 int Store::Query(const std::string& sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows) {
+  return Run(sql, params, rows, false);
+}
+
+// Transaction control leaves the generation to the statements it frames (BEGIN IMMEDIATE
+// counts as a write to SQLite, yet changes no row).
+int Store::Run(const std::string& sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows,
+               bool control) {
   std::lock_guard guard(lock_);
   if (!db_) return SQLITE_MISUSE;
-  return statements_.Run(db_, sql, params, rows);
+  SqlStatement* statement = nullptr;
+  if (int rc = statements_.Find(db_, sql, &statement)) return rc;
+  if (!control && !statement->ReadOnly()) Changing();
+  return statement->Run(params, rows);
 }
 
 int Store::ExecScript(const std::string& sql) {
   std::lock_guard guard(lock_);
   if (!db_) return SQLITE_MISUSE;
+  Changing();
   return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 int Store::Transaction(const std::function<int()>& body) {
   std::lock_guard guard(lock_);
-  if (int rc = Exec("BEGIN IMMEDIATE")) return rc;
+  if (int rc = Run("BEGIN IMMEDIATE", {}, nullptr, true)) return rc;
   int rc = body();
+  if (rc == 0) rc = Run("COMMIT", {}, nullptr, true);
   if (rc != 0) {
-    Exec("ROLLBACK");
-    return rc;
+    Changing();
+    Run("ROLLBACK", {}, nullptr, true);
   }
-  rc = Exec("COMMIT");
-  if (rc != 0) Exec("ROLLBACK");
   return rc;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,11 @@ class Store {
   // Deletes every row of every family table; schemas and versions stay.
   int ClearAll();
 
+  // Goes up before every statement that may write, every script and every rollback: what
+  // was read at one generation is still what the database holds while the number stays.
+  // Read it inside the Transaction that reads the data to pair the two.
+  std::uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+
  private:
   struct Schema {
     std::string family;
@@ -54,11 +60,15 @@ class Store {
 
   int ApplySteps(const Schema& schema);
   int ExecScript(const std::string& sql);
+  // control: BEGIN, COMMIT or ROLLBACK.
+  int Run(const std::string& sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows, bool control);
+  void Changing() { generation_.fetch_add(1, std::memory_order_acq_rel); }
 
   plat::CriticalSection lock_;
   sqlite3* db_ = nullptr;
   StatementCache statements_;
   std::vector<Schema> schemas_;
+  std::atomic<std::uint64_t> generation_{0};
 };
 
 }  // namespace emu

@@ -1,4 +1,5 @@
 #include <map>
+#include <memory>
 
 #include "core/ReplyForms.h"
 #include "families/DiskCodes.h"
@@ -6,6 +7,7 @@
 #include "families/DiskService.h"
 #include "families/DiskSync.h"
 #include "families/DiskXml.h"
+#include "families/SyncSnapshot.h"
 
 namespace emu::disk {
 
@@ -102,13 +104,13 @@ Reply SyncDirFileInfo(DiskService& service, const DiskCall& call) {
                       std::atoi(ChildText(call.fields, "pageSize").c_str())};
   const std::int64_t from = ParseSyncToken(request.syncToken);
   if (from < 0) return ServiceReply(kBadRequest);
-  std::optional<DiskTree> tree;
-  std::vector<Change> changes;
-  std::int64_t seq = 0;
-  if (int rc = service.State().LoadWithChanges(call.account, from, &tree, &changes, &seq)) return DiskResult(rc);
+  std::shared_ptr<const SyncSnapshot> snapshot;
+  if (int rc = service.State().LoadSyncSnapshot(call.account, &snapshot)) return DiskResult(rc);
   SyncPage page;
-  if (int rc = BuildSyncPage(*tree, changes, seq, request, &page)) return ServiceReply(rc);
-  return ServiceReply(0, Wrap("syncDirFileInfoRsp", SyncEntriesXml(*tree, call, page) +
+  if (int rc = BuildSyncPage(snapshot->tree, snapshot->After(from), snapshot->seq, request, &page)) {
+    return ServiceReply(rc);
+  }
+  return ServiceReply(0, Wrap("syncDirFileInfoRsp", SyncEntriesXml(snapshot->tree, call, page) +
                                                         Element("syncToken", page.syncToken) +
                                                         Element("snapshotToken", page.snapshotToken) +
                                                         Element("completed", page.completed ? "1" : "0")));

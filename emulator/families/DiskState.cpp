@@ -59,12 +59,21 @@ int DiskState::Load(const std::string& owner, std::optional<DiskTree>* tree) {
   return 0;
 }
 
-int DiskState::LoadWithChanges(const std::string& owner, std::int64_t after, std::optional<DiskTree>* tree,
-                               std::vector<Change>* changes, std::int64_t* seq) {
-  return Atomically([&] {
-    if (int rc = Load(owner, tree)) return rc;
-    return store_.LoadChanges(owner, after, changes) || store_.CurrentSeq(owner, seq) ? kStoreFailed : 0;
+int DiskState::LoadSyncSnapshot(const std::string& owner, std::shared_ptr<const SyncSnapshot>* snapshot) {
+  if ((*snapshot = snapshots_.Find(owner, store_.Raw().Generation()))) return 0;
+  std::uint64_t generation = 0;
+  const int rc = Atomically([&] {
+    generation = store_.Raw().Generation();
+    std::optional<DiskTree> tree;
+    std::vector<Change> changes;
+    std::int64_t seq = 0;
+    if (int loaded = Load(owner, &tree)) return loaded;
+    if (store_.LoadChanges(owner, 0, &changes) || store_.CurrentSeq(owner, &seq)) return kStoreFailed;
+    *snapshot = std::make_shared<const SyncSnapshot>(std::move(*tree), std::move(changes), seq);
+    return 0;
   });
+  if (rc == 0) snapshots_.Keep(owner, generation, *snapshot);
+  return rc;
 }
 
 int DiskState::Atomically(const std::function<int()>& body) {

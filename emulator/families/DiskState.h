@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "families/DiskModel.h"
 #include "families/DiskStore.h"
 #include "families/DiskTree.h"
+#include "families/SyncSnapshot.h"
 
 namespace emu::disk {
 
@@ -38,7 +40,7 @@ struct Moved {
 // one store transaction (all or nothing), checks its arguments against a fresh snapshot of
 // the account's tree and appends what it changed to the account's change log. Results are
 // 0, a code of DiskCodes.h, or kStoreFailed. Thread-safe through the store; holds no lock
-// of its own.
+// of its own but the sync snapshots' leaf lock.
 class DiskState {
  public:
   DiskState(Store& store, std::string blobDir) : store_(store), blobs_(std::move(blobDir)) {}
@@ -55,9 +57,9 @@ class DiskState {
   int Ensure(const std::string& owner, const std::function<int(DiskState&, const std::string&)>& seed = {});
   // A snapshot of the account's tree.
   int Load(const std::string& owner, std::optional<DiskTree>* tree);
-  // The tree, the change log after `after` and the log's last number, read together.
-  int LoadWithChanges(const std::string& owner, std::int64_t after, std::optional<DiskTree>* tree,
-                      std::vector<Change>* changes, std::int64_t* seq);
+  // The tree with the whole change log, read together; shared with every other reader until
+  // the store changes, so the pages of one sync read the account once.
+  int LoadSyncSnapshot(const std::string& owner, std::shared_ptr<const SyncSnapshot>* snapshot);
   // Runs body in one transaction with the edits it makes: all of them or none.
   int Atomically(const std::function<int()>& body);
 
@@ -128,6 +130,7 @@ class DiskState {
 
   DiskStore store_;
   DiskBlobs blobs_;
+  SyncSnapshots snapshots_;
 };
 
 }  // namespace emu::disk

@@ -105,7 +105,7 @@ std::int64_t ParseSyncToken(const std::string& token) {
   return std::stoll(token);
 }
 
-int BuildSyncPage(const DiskTree& tree, const std::vector<Change>& changes, std::int64_t seq,
+int BuildSyncPage(const DiskTree& tree, std::span<const Change> changes, std::int64_t seq,
                   const SyncRequest& request, SyncPage* page) {
   const std::int64_t from = ParseSyncToken(request.syncToken);
   if (from < 0 || from > seq) return kBadRequest;

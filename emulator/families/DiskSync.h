@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,14 @@ inline constexpr int kDefaultSyncPage = 200;
 inline constexpr int kMaxSyncPage = 1000;
 
 // One page of the changes below the requested folders since the token, replayed from the
-// account's change log (changes: the log after the token, in order; seq: the log's last
-// entry). A page holds up to pageSize changed entries plus the folders above them that the
+// account's change log (changes: the log after the token at least, in order; seq: the log's
+// last entry). A page holds up to pageSize changed entries plus the folders above them that the
 // client may not know yet; hidden folders are never listed. The reply's token is the last
 // change examined, or seq once the log is exhausted. The listing from token "0" leaves out
 // deletions and moves; its replies carry snapshot token "0" until the last, which carries
 // seq, as every other reply does. 0, or kBadRequest for a token that is not a number up to seq,
 // kFolderMissing for an unknown folder. The page points into tree.
-int BuildSyncPage(const DiskTree& tree, const std::vector<Change>& changes, std::int64_t seq,
+int BuildSyncPage(const DiskTree& tree, std::span<const Change> changes, std::int64_t seq,
                   const SyncRequest& request, SyncPage* page);
 
 // The token's change number; -1 when it is not one.

@@ -57,20 +57,24 @@ class DiskStateTest : public ::testing::Test {
   }
 
   SyncPage Sync(const SyncRequest& request) {
-    std::optional<DiskTree> tree;
-    std::vector<Change> changes;
-    std::int64_t seq = 0;
-    EXPECT_EQ(state_.LoadWithChanges(kOwner, ParseSyncToken(request.syncToken), &tree, &changes, &seq), 0);
-    tree_ = std::move(tree);
     SyncPage page;
-    EXPECT_EQ(BuildSyncPage(*tree_, changes, seq, request, &page), 0);
+    EXPECT_EQ(state_.LoadSyncSnapshot(kOwner, &snapshot_), 0);
+    if (!snapshot_) return page;
+    const std::span<const Change> changes = snapshot_->After(ParseSyncToken(request.syncToken));
+    EXPECT_EQ(BuildSyncPage(snapshot_->tree, changes, snapshot_->seq, request, &page), 0);
     return page;
+  }
+
+  std::shared_ptr<const SyncSnapshot> Snapshot() {
+    std::shared_ptr<const SyncSnapshot> snapshot;
+    EXPECT_EQ(state_.LoadSyncSnapshot(kOwner, &snapshot), 0);
+    return snapshot;
   }
 
   support::TempDir dir_;
   Store store_;
   DiskState state_{store_, dir_.File("blobs")};
-  std::optional<DiskTree> tree_;  // what the last sync page points into
+  std::shared_ptr<const SyncSnapshot> snapshot_;  // what the last sync page points into
 };
 
 // A new disk has its fixed folders once, whatever number of threads ask for it at once;
@@ -339,6 +343,29 @@ TEST_F(DiskStateTest, FirstListingAcrossPages) {
     request.snapshotToken = next.snapshotToken;
   }
   EXPECT_EQ(files, 1u);
+}
+
+// The pages of a sync share one read of the account while the store is unchanged; any
+// write, one that leaves the change log alone included, makes the next page read it anew.
+TEST_F(DiskStateTest, SyncSnapshotLastsUntilAWrite) {
+  const std::string file = Put(kRootId, "f", "body");
+  const std::shared_ptr<const SyncSnapshot> first = Snapshot();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Snapshot(), first);
+  ASSERT_EQ(state_.Rows().AddBrowse(file), 0);
+  const std::shared_ptr<const SyncSnapshot> browsed = Snapshot();
+  ASSERT_TRUE(browsed);
+  EXPECT_NE(browsed, first);
+  EXPECT_EQ(browsed->tree.FindFile(file)->browsed, first->tree.FindFile(file)->browsed + 1);
+  EXPECT_EQ(browsed->seq, first->seq);
+  const std::string more = Put(kRootId, "g", "other");
+  const std::shared_ptr<const SyncSnapshot> put = Snapshot();
+  ASSERT_TRUE(put);
+  EXPECT_TRUE(put->tree.FindFile(more));
+  const std::span<const Change> since = put->After(browsed->seq);
+  ASSERT_EQ(since.size(), static_cast<std::size_t>(put->seq - browsed->seq));
+  EXPECT_TRUE(std::any_of(since.begin(), since.end(), [&](const Change& c) { return c.item == more; }));
+  EXPECT_TRUE(put->After(put->seq).empty());
 }
 
 // Listing helpers: page ranges and suffix lists.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "core/AccountTable.h"
 #include "core/Auth.h"
 #include "core/Base64.h"
@@ -82,6 +84,31 @@ TEST_F(EmulatorStore, ValuesRoundTripThroughParameters) {
   EXPECT_EQ(std::get<std::string>(rows[0][0]), text);
   EXPECT_EQ(std::get<std::int64_t>(rows[0][1]), -5);
   EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(rows[0][2]));
+}
+
+// The generation moves with whatever may change the database (writes, even of no row,
+// scripts, a rolled-back transaction) and stays through reads and empty transactions.
+TEST_F(EmulatorStore, GenerationFollowsEveryWrite) {
+  store_.AddSchema("t", {"CREATE TABLE t (x)"});
+  ASSERT_EQ(store_.Migrate(), 0);
+  const struct {
+    const char* what;
+    std::function<int()> run;
+    bool moves;
+  } cases[] = {
+      {"select", [&] { return Count("t") == 0 ? 0 : -1; }, false},
+      {"empty transaction", [&] { return store_.Transaction([] { return 0; }); }, false},
+      {"insert", [&] { return store_.Exec("INSERT INTO t VALUES (1)"); }, true},
+      {"update of no row", [&] { return store_.Exec("UPDATE t SET x = 2 WHERE x = 9"); }, true},
+      {"insert returning", [&] { return store_.Query("INSERT INTO t VALUES (3) RETURNING x", {}, nullptr); }, true},
+      {"rolled back", [&] { return store_.Transaction([] { return 5; }) == 5 ? 0 : -1; }, true},
+      {"clear", [&] { return store_.ClearAll(); }, true},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = store_.Generation();
+    ASSERT_EQ(c.run(), 0) << c.what;
+    EXPECT_EQ(store_.Generation() != before, c.moves) << c.what;
+  }
 }
 
 TEST_F(EmulatorStore, ClearAllEmptiesTablesButKeepsVersions) {
