@@ -22,7 +22,7 @@ enum TaskStateFlag : plat::DWORD {
 };
 
 // Kinds of transfer (tagTaskInfo::m_nKind and the engine's kind argument).
-enum TaskKind : int { TASK_KIND_DOWNLOAD = 2, TASK_KIND_UPLOAD = 8 };
+enum TransferKind : int { TASK_KIND_DOWNLOAD = 2, TASK_KIND_UPLOAD = 8 };
 
 // The progress block, read and written only between LockProgress and UnlockProgress.
 struct tagTaskProgress {
@@ -94,7 +94,7 @@ struct ORVANE_EXPORT tagTaskInfo {
   std::wstring m_strHeader;  // extra request header lines, each ended by CR LF
   int m_nPriority = 0;
   std::string m_strBody;     // request body of a download, ANSI code page
-  int m_nKind = 0;           // TaskKind, set by owners that start transfers by kind
+  int m_nKind = 0;           // TransferKind, set by owners that start transfers by kind
   int m_bOpenForReading = 0;
   bool m_bCompressed = false;  // the upload body is sent gzip-compressed
   plat::DWORD m_dwFileFlags = 0;
