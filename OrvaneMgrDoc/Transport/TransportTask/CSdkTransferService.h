@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Transport/TransportTask/ITransferService.h"
+
+// The transfer tasks' service calls through the flat API of the service library, for the
+// account of the log-in object.
+class CSdkTransferService : public ITransferService {
+ public:
+  std::wstring CurrentAccount() override;
+  int DelUploadTask(const std::wstring& account, const std::wstring& taskId, const std::wstring& fileName,
+                    const std::wstring& path, DelUploadTaskCallback callback) override;
+  int GetUploadTaskInfoN(const tagSyncUploadTaskInfoPara& para, std::vector<tagUploadTaskInfo>& tasks,
+                         UploadTaskCallback callback) override;
+};

@@ -1,0 +1,112 @@
+#include "Transport/TransportTask/CTransportTask.h"
+
+#include "Transport/Records/SpeedText.h"
+#include "Transport/Records/TaskKind.h"
+#include "Transport/Records/TransportLog.h"
+#include "Transport/TransportTask/ITransferService.h"
+#include "Transport/TransportTask/TmgrConfig.h"
+
+namespace {
+
+constexpr std::int64_t kSampleSeconds = 2;
+
+int KindOf(const TaskElementRecord& element) {
+  if (element.Upload == 1) {
+    if (element.IsDirectory == 1) return TASK_KIND_CLOUD_FOLDER;
+    return element.Conflict == CONFLICT_INC_UPLOAD ? TASK_KIND_INC_UPLOAD : TASK_KIND_FILE_UPLOAD;
+  }
+  if (element.Upload == 0 && element.IsDirectory == 1) return TASK_KIND_LOCAL_FOLDER;
+  return TASK_KIND_FILE_DOWNLOAD;
+}
+
+const wchar_t* FailTextOf(int kind) {
+  switch (kind) {
+    case TASK_KIND_FILE_UPLOAD: return L"上传文件失败";
+    case TASK_KIND_LOCAL_FOLDER: return L"本地文件夹创建失败";
+    case TASK_KIND_CLOUD_FOLDER: return L"云端文件夹创建失败";
+    case TASK_KIND_INC_UPLOAD: return L"增量上传文件失败";
+    default: return L"下载文件失败";
+  }
+}
+
+void IgnoreDeleteAnswer(int& /*result*/) {}
+
+}  // namespace
+
+CTransportTask::CTransportTask(ITransportHost& host, ITransferService& service) : host_(host), service_(service) {}
+
+bool CTransportTask::Cancel() {
+  Cancelled = true;
+  StopRequested = true;
+  return true;
+}
+
+bool CTransportTask::Pause() {
+  Paused = true;
+  StopRequested = true;
+  return true;
+}
+
+void CTransportTask::Init(const TaskElementRecord& element, CTransportItem* item) {
+  Kind = KindOf(element);
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element = element;
+    Element.FailDescription = FailTextOf(Kind);
+  }
+  Item = item;
+  MaxTrytimes = ReadTmgrInt(L"MaxTrytimes");
+}
+
+void CTransportTask::InitRunState() {
+  TMGR_LOG(CLog::kInfo, L"CTransportTask::InitRunState", L"传输任务开始运行，ItemId:%d, Index:%d, %s",
+           Element.TaskItemId, Element.TaskIndex, GetFullPath());
+  const std::int64_t now = host_.Clock().UnixTime();
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.State = TASK_STATE_RUNNING;
+    Element.BeginTime = now;
+  }
+  Speed = 0;
+  LastSampleTime = now;
+  BytesSinceSample = 0;
+  SpeedText = L"0B/S";
+  ProgressDelta = 0;
+}
+
+// A clock set back behind the last sample starts a new sample window instead of holding
+// the old speed until it catches up.
+void CTransportTask::UpdateSpeed() {
+  const std::int64_t now = host_.Clock().UnixTime();
+  if (now >= LastSampleTime && now - LastSampleTime < kSampleSeconds) return;
+  const double speed = now > LastSampleTime ? static_cast<double>(BytesSinceSample) / (now - LastSampleTime) : 0;
+  Speed = speed < 1 ? 0 : speed;
+  SpeedText = FormatSpeedText(Speed);
+  BytesSinceSample = 0;
+  LastSampleTime = now;
+}
+
+std::wstring CTransportTask::GetFullPath() const { return Element.ElementPath + Element.ElementName; }
+
+bool CTransportTask::DeleteUploadTask() {
+  if (Element.TaskId.empty()) return false;
+  service_.DelUploadTask(service_.CurrentAccount(), Element.TaskId, Element.ElementName, L"", &IgnoreDeleteAnswer);
+  return true;
+}
+
+int CTransportTask::QueryTaskInfo(std::vector<tagUploadTaskInfo>& result) {
+  tagSyncUploadTaskInfoPara para;
+  para.account = service_.CurrentAccount();
+  para.taskList.push_back({Element.TaskId, Element.ElementId, Element.SharePath});
+  return service_.GetUploadTaskInfoN(para, result, nullptr);
+}
+
+TaskElementRecord CTransportTask::CopyElement() const {
+  std::lock_guard<std::mutex> hold(ElementLock);
+  return Element;
+}
+
+void CTransportTask::SetElementState(int state) {
+  std::lock_guard<std::mutex> hold(ElementLock);
+  Element.State = state;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Transport/Records/ITransportHost.h"
+#include "Transport/Records/TaskRecords.h"
+#include "server/src/transfer/UploadAndDownloadRecords.h"
+
+class CTransportItem;
+class ITransferService;
+struct tagTaskInfo;
+
+// One element of a running task item carried out once or several times: the base of the
+// upload, download and incremental-upload tasks. The manager makes it, calls Init and hands
+// it to the worker pool (file kinds) or runs it in place (folder kinds); the runner calls
+// InitRunState, PrepareRun, Run, QueryProcess every 200 ms until Finished, and after the
+// last run CommitTaskElement, then frees the task.
+//
+// Threads: the runner's thread owns the task. The interface and event threads call Pause
+// and Cancel and copy the element (CopyElement) while it runs; the flags are atomics and
+// the runner writes Element only while holding ElementLock.
+class CTransportTask {
+ public:
+  CTransportTask(ITransportHost& host, ITransferService& service);
+  virtual ~CTransportTask() = default;
+  CTransportTask(const CTransportTask&) = delete;
+  CTransportTask& operator=(const CTransportTask&) = delete;
+
+  // Checks before a run; false ends the element without a transfer (done when Succeeded
+  // was set, else failed for good).
+  virtual bool PrepareRun() { return true; }
+  // Starts the transfer without waiting for its end. Finds Paused or Cancelled set: sets
+  // Finished and returns; otherwise clears Finished and Succeeded before it starts.
+  virtual bool Run() = 0;
+  virtual bool Cancel();
+  virtual bool Pause();
+  virtual bool CanStop() { return true; }
+  // Polled while a run is active: reads the transfer, updates Element, the speed and the
+  // flags, and saves progress.
+  virtual void QueryProcess() {}
+  virtual void InitRunState();
+  // Writes the element row, folds ProgressDelta into the item and publishes the state.
+  virtual void SaveProgress(int /*unused*/) {}
+  // After the last run, with the element's final state set: the row, the state and the
+  // item's commit.
+  virtual void CommitTaskElement() {}
+
+  // Copies the element, sets the kind and its failure text, and reads MaxTrytimes from the
+  // program folder's config.ini (section TMGR; 0 when missing).
+  void Init(const TaskElementRecord& element, CTransportItem* item);
+  // Resamples Speed and SpeedText from BytesSinceSample when 2 s have passed since the
+  // last sample.
+  void UpdateSpeed();
+  std::wstring GetFullPath() const;
+  // Asks the service to drop the element's upload task, not waiting for the answer; false
+  // when the element has no TaskId.
+  bool DeleteUploadTask();
+  // The service's record of the element's upload task, on the calling thread; the
+  // service's result code.
+  int QueryTaskInfo(std::vector<tagUploadTaskInfo>& result);
+
+  // A copy of Element taken under ElementLock; any thread.
+  TaskElementRecord CopyElement() const;
+  // Element.State under ElementLock.
+  void SetElementState(int state);
+
+  int JobIndex = 0;
+  TaskElementRecord Element;
+  int Kind = 6;  // TaskKind
+  CTransportItem* Item = nullptr;
+  std::atomic<bool> Finished{false};
+  std::atomic<bool> Succeeded{false};
+  std::atomic<bool> Paused{false};
+  std::atomic<bool> Cancelled{false};
+  std::atomic<bool> StopRequested{false};
+  tagTaskInfo* Request = nullptr;  // the transfer in progress; the kind owns it
+  std::int64_t BytesSinceSample = 0;
+  std::int64_t LastSampleTime = 0;
+  double Speed = 0;
+  std::wstring SpeedText = L"0B/S";
+  std::int64_t ProgressDelta = 0;
+  int MaxTrytimes = 0;
+  // Held by the runner while it writes Element; never while calling out.
+  mutable std::mutex ElementLock;
+
+ protected:
+  ITransportHost& host_;
+  ITransferService& service_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "server/src/transfer/UploadAndDownloadRecords.h"
+
+// The service calls of the transfer tasks, in the shape of the flat API (the same results
+// and callbacks), and the signed-in account they are made for. CSdkTransferService
+// forwards to the flat API and the log-in object; tests put a fake in its place. Any thread.
+class ITransferService {
+ public:
+  virtual ~ITransferService() = default;
+
+  // The current account (a phone number); empty when nobody is signed in.
+  virtual std::wstring CurrentAccount() = 0;
+  // Asynchronous; callback runs once on a thread of the service library.
+  virtual int DelUploadTask(const std::wstring& account, const std::wstring& taskId, const std::wstring& fileName,
+                            const std::wstring& path, DelUploadTaskCallback callback) = 0;
+  // Without a callback on the calling thread, into tasks.
+  virtual int GetUploadTaskInfoN(const tagSyncUploadTaskInfoPara& para, std::vector<tagUploadTaskInfo>& tasks,
+                                 UploadTaskCallback callback) = 0;
+};
