@@ -26,6 +26,7 @@ constexpr char16_t kFileCreateStyleIndex[] =
   u" IsFile, IsShared, NamePath from FileInfo"
 constexpr char16_t kFileSelectByParent[] = FILE_ROW u" where ParentId = ?";
 constexpr char16_t kFileSelectById[] = FILE_ROW u" where FileId = ?";
+constexpr char16_t kFileSelectByIds[] = FILE_ROW u" where FileId IN (?";
 constexpr char16_t kFileSelectByStyle[] = FILE_ROW u" where FileStyle = ?";
 constexpr char16_t kFileSearchByName[] = FILE_ROW u" where FileName LIKE ? ESCAPE '/'";
 #undef FILE_ROW
@@ -74,6 +75,21 @@ bool CFileInfoTable::QueryFilesByParent(const std::wstring& parentId, CCacheStat
 
 bool CFileInfoTable::QueryFileById(const std::wstring& id, CCacheStatement& statement) {
   return PrepareBound(m_db, kFileSelectById, statement, id);
+}
+
+bool CFileInfoTable::QueryFilesByIds(const std::vector<std::wstring>& ids, CCacheStatement& statement) {
+  if (ids.empty() || ids.size() > kMaxIdsPerQuery) return false;
+  std::u16string sql = kFileSelectByIds;
+  for (std::size_t i = 1; i < ids.size(); ++i) sql += u",?";
+  sql += u")";
+  if (!m_db.Prepare(sql, statement)) return false;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (!statement.Bind(static_cast<int>(i + 1), ids[i])) {
+      statement.Finalize();
+      return false;
+    }
+  }
+  return true;
 }
 
 bool CFileInfoTable::QueryFilesByStyle(int style, CCacheStatement& statement) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 // fails); list operations stop at the first failing element; deletes normalise ids.
 class CFileInfoTable {
  public:
+  static constexpr std::size_t kMaxIdsPerQuery = 500;
+
   explicit CFileInfoTable(CSqliteManager& connection) : m_db(connection) {}
 
   // The table, its index on ParentId and its index on FileStyle.
@@ -22,6 +25,9 @@ class CFileInfoTable {
   // Full-row selects handed out for stepping; read each row with ReadFileRow.
   bool QueryFilesByParent(const std::wstring& parentId, CCacheStatement& statement);
   bool QueryFileById(const std::wstring& id, CCacheStatement& statement);
+  // The rows of those of the ids that have one, in no particular order; false for an empty
+  // list or one longer than kMaxIdsPerQuery.
+  bool QueryFilesByIds(const std::vector<std::wstring>& ids, CCacheStatement& statement);
   bool QueryFilesByStyle(int style, CCacheStatement& statement);
   // Rows whose name contains the keyword literally (LIKE, ASCII letters without case).
   bool SearchFilesByName(const std::wstring& keyword, CCacheStatement& statement);

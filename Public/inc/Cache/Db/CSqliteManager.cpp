@@ -24,7 +24,7 @@ bool CSqliteManager::ShareWithOtherConnections(int busyMs) {
   if (!Prepare(u"PRAGMA journal_mode=WAL", statement) || !statement.NextRow()) return false;
   std::wstring mode;
   GetColumnText(statement.Get(), 0, mode);
-  return mode == L"wal" && sqlite3_busy_timeout(m_db, busyMs) == SQLITE_OK;
+  return mode == L"wal" && Execute(u"PRAGMA synchronous=NORMAL") && sqlite3_busy_timeout(m_db, busyMs) == SQLITE_OK;
 }
 
 bool CSqliteManager::Execute(std::u16string_view sql) {

@@ -29,7 +29,9 @@ class CSqliteManager {
 
   // For a file that a second connection writes too: the journal in WAL mode (kept in the
   // file), so readers never wait for a writer, and a wait of up to busyMs for the other
-  // connection's write lock before a statement gives up.
+  // connection's write lock before a statement gives up. A commit does not wait for the disk
+  // (synchronous NORMAL): a crash of the machine may lose the last transactions, never the
+  // file's consistency.
   bool ShareWithOtherConnections(int busyMs);
 
   // Prepares and steps one statement; true only when the step is done (a statement that

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 #include "Cache/CacheItemRow.h"
 #include "Cache/Db/CCacheStatement.h"
@@ -197,21 +199,25 @@ void CScanWriter::SaveFiles(ScanNode& node, const CacheFolder& folderRow, CCalTi
                   plat::Format(L"CCacheScanner::Saveto::DeleteFile-%d", static_cast<int>(node.removedFileIds.size())));
   }
   if (node.files.empty()) return;
-  CacheItemList existing = ReadFiles(node.Id);
+  CacheItemList existing = ReadStoredFiles(node.files);
+  std::unordered_map<std::wstring_view, CacheFile*> stored;
+  for (const CacheItemPtr& e : existing) stored.emplace(e->Id, static_cast<CacheFile*>(e.get()));
   std::vector<const CacheItem*> added;
+  std::vector<const CacheItem*> movedIn;
   std::vector<const CacheItem*> changed;
   for (const auto& f : node.files) {
-    const auto ex = std::find_if(existing.begin(), existing.end(), [&](const CacheItemPtr& e) { return e->Id == f->Id; });
-    if (ex == existing.end()) {
+    const auto ex = stored.find(f->Id);
+    if (ex == stored.end()) {
       added.push_back(f.get());
-    } else if (auto& row = static_cast<CacheFile&>(**ex); !SameFile(row, *f)) {
-      TakeListedFields(row, *f);
-      changed.push_back(&row);
+    } else if (ex->second->ParentId != node.Id) {
+      movedIn.push_back(f.get());
+    } else if (!SameFile(*ex->second, *f)) {
+      TakeListedFields(*ex->second, *f);
+      changed.push_back(ex->second);
     }
   }
-  // A file that moved in from another folder keeps its one row: it is updated, and only
-  // inserted where no row has its id.
-  Check(store_.files.UpdateFiles(added));
+  // A file that moved in from another folder keeps its one row, which takes the listed one.
+  Check(store_.files.UpdateFiles(movedIn));
   Check(store_.files.InsertFiles(added));
   timer.TimeOut(CCalTime::kDefaultThresholdMs,
                 plat::Format(L"CCacheScanner::SaveTo:InsertFile-%d", static_cast<int>(added.size())));
@@ -226,12 +232,17 @@ std::unique_ptr<CacheFolder> CScanWriter::ReadFolder(const std::wstring& id) {
   return ReadCatalogRow(statement.Get());
 }
 
-CacheItemList CScanWriter::ReadFiles(const std::wstring& parentId) {
+CacheItemList CScanWriter::ReadStoredFiles(const std::vector<std::unique_ptr<CacheFile>>& files) {
   CacheItemList rows;
-  CCacheStatement statement;
-  if (!store_.files.QueryFilesByParent(parentId, statement)) return rows;
-  while (statement.NextRow()) {
-    if (auto row = ReadFileRow(statement.Get())) rows.push_back(std::move(row));
+  for (std::size_t first = 0; first < files.size(); first += CFileInfoTable::kMaxIdsPerQuery) {
+    std::vector<std::wstring> ids;
+    const std::size_t end = std::min(files.size(), first + CFileInfoTable::kMaxIdsPerQuery);
+    for (std::size_t i = first; i < end; ++i) ids.push_back(files[i]->Id);
+    CCacheStatement statement;
+    Check(store_.files.QueryFilesByIds(ids, statement));
+    while (statement.NextRow()) {
+      if (auto row = ReadFileRow(statement.Get())) rows.push_back(std::move(row));
+    }
   }
   return rows;
 }

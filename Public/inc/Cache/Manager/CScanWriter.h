@@ -66,7 +66,8 @@ class CScanWriter {
   Saved SaveFolderRow(ScanNode& node, std::unique_ptr<CacheFolder>& folderRow, CCalTime& timer);
   void SaveFiles(ScanNode& node, const CacheFolder& folderRow, CCalTime& timer);
   std::unique_ptr<CacheFolder> ReadFolder(const std::wstring& id);
-  CacheItemList ReadFiles(const std::wstring& parentId);
+  // The stored rows of those files, wherever they are.
+  CacheItemList ReadStoredFiles(const std::vector<std::unique_ptr<CacheFile>>& files);
   std::unique_ptr<CacheFolder> RootRow();
   void Check(bool written);  // notes a failed write: the folder's transaction is rolled back
   void AbsorbWaiting(ScanNode& node);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <set>
+#include <unordered_set>
 
 #include "Cache/CacheItemConvert.h"
 #include "server/src/disk/CatalogInfo.h"
@@ -68,10 +69,13 @@ void AddFolder(const tagCatalogInfo& info, ScanNodeList& nodes) {
   if (!node.removed && !node.ParentId.empty()) GiveRow(node, info);
 }
 
-bool IsFileListed(const ScanNodeList& nodes, const std::wstring& id) {
-  return std::any_of(nodes.begin(), nodes.end(), [&](const ScanNodePtr& node) {
-    return std::any_of(node->files.begin(), node->files.end(), [&](const auto& f) { return f->Id == id; });
-  });
+// Ids of the files the nodes hold already.
+std::unordered_set<std::wstring> ListedFileIds(const ScanNodeList& nodes) {
+  std::unordered_set<std::wstring> ids;
+  for (const ScanNodePtr& node : nodes) {
+    for (const auto& f : node->files) ids.insert(f->Id);
+  }
+  return ids;
 }
 
 // Ids of the files the page lists live, which a removal under the same id must not undo.
@@ -96,6 +100,7 @@ ScanNode& FindOrAddNode(ScanNodeList& nodes, const std::wstring& id) {
 
 void AttachFiles(const std::vector<tagContentInfo>& files, const FileStyleOf& styleOf, ScanNodeList& nodes) {
   const std::set<std::wstring> live = LiveFileIds(files);
+  std::unordered_set<std::wstring> listed = ListedFileIds(nodes);
   for (const tagContentInfo& info : files) {
     ScanNode& node = FindOrAddNode(nodes, FolderKey(info.parentCatalogId));
     if (node.removed) continue;
@@ -104,7 +109,7 @@ void AttachFiles(const std::vector<tagContentInfo>& files, const FileStyleOf& st
     } else if (info.moved == 1) {
       const std::wstring& former = info.proxyID.empty() ? info.contentID : info.proxyID;
       if (!live.count(former)) node.removedFileIds.push_back(former);
-    } else if (!IsFileListed(nodes, info.contentID)) {
+    } else if (listed.insert(info.contentID).second) {
       auto file = FileFromContentInfo(info, styleOf ? styleOf(info.contentName) : short{0});
       file->ParentId = node.Id;
       node.files.push_back(std::move(file));

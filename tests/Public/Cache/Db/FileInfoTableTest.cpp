@@ -73,7 +73,8 @@ TEST_F(FileInfoTableTest, ThumbnailStatesChangeOnlyThatColumn) {
   EXPECT_EQ(cachetest::Dump(*StoredFile(L"f2")), cachetest::Dump(*other));
 }
 
-// Files are selected by parent, by category (FileStyle) and by a literal part of the name.
+// Files are selected by parent, by category (FileStyle), by ids (up to a bound) and by a
+// literal part of the name.
 TEST_F(FileInfoTableTest, QueriesSelectByParentStyleAndName) {
   const struct {
     const wchar_t* id;
@@ -91,6 +92,15 @@ TEST_F(FileInfoTableTest, QueriesSelectByParentStyleAndName) {
   EXPECT_EQ(Sorted(Ids(FileRows(statement))), (Names{L"f1", L"f2"}));
   ASSERT_TRUE(files.QueryFilesByStyle(1, statement));
   EXPECT_EQ(Sorted(Ids(FileRows(statement))), (Names{L"f1", L"f3"}));
+  ASSERT_TRUE(files.QueryFilesByIds({L"f3", L"none", L"f1"}, statement));
+  EXPECT_EQ(Sorted(Ids(FileRows(statement))), (Names{L"f1", L"f3"}));
+  Names many(CFileInfoTable::kMaxIdsPerQuery, L"none");
+  many.back() = L"f2";
+  ASSERT_TRUE(files.QueryFilesByIds(many, statement));
+  EXPECT_EQ(Ids(FileRows(statement)), (Names{L"f2"}));
+  many.push_back(L"f1");
+  EXPECT_FALSE(files.QueryFilesByIds(many, statement));
+  EXPECT_FALSE(files.QueryFilesByIds({}, statement));
   ASSERT_TRUE(files.SearchFilesByName(L"_", statement));
   EXPECT_EQ(Sorted(Ids(FileRows(statement))), (Names{L"f1", L"f3"}));
   ASSERT_TRUE(files.SearchFilesByName(L".jpg", statement));

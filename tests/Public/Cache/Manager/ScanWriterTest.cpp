@@ -6,6 +6,7 @@
 #include "Cache/Manager/CScanWriter.h"
 #include "Cache/Manager/ScanPage.h"
 #include "ScanTestSupport.h"
+#include "plat/Text.h"
 #include "server/src/disk/CatalogInfo.h"
 #include "server/src/disk/ContentInfo.h"
 
@@ -196,4 +197,35 @@ TEST_F(ScanWriterTest, FilesFollowTheListing) {
   ASSERT_TRUE(files.count(L"wander"));
   EXPECT_EQ(files.at(L"wander")->ParentId, kRoot);
   EXPECT_EQ(db.deletedTrees, std::vector<std::wstring>{L"B"});
+}
+
+// A folder listed with more files than one look-up of stored rows takes: every listed file
+// finds its row, so unchanged rows keep their local columns and changed ones, in the last
+// look-up too, take the listing.
+TEST_F(ScanWriterTest, LargeFoldersMatchEveryRow) {
+  const std::size_t count = CFileInfoTable::kMaxIdsPerQuery * 2 + 1;
+  std::vector<tagContentInfo> listed;
+  for (std::size_t i = 0; i < count; ++i) {
+    listed.push_back(File(L"f" + std::to_wstring(i), L"A", L"n" + std::to_wstring(i) + L".txt"));
+  }
+  Write(Page({Folder(L"A", kRoot, L"a")}, listed), L"1", false);
+  auto stored = db.Files();
+  ASSERT_EQ(stored.size(), count);
+  ASSERT_TRUE(db.connection.BeginTransaction());
+  for (auto& [id, row] : stored) {
+    row->Thumbnail = 5;
+    ASSERT_TRUE(db.files.UpdateFile(*row));
+  }
+  ASSERT_TRUE(db.connection.CommitTransaction());
+  for (tagContentInfo* changed : {&listed.front(), &listed.back()}) {
+    changed->fileEtag = L"2";
+    changed->contentName = L"renamed " + changed->contentID;
+  }
+  Write(Page({}, listed), L"2", false);
+  const auto files = db.Files();
+  ASSERT_EQ(files.size(), count);
+  for (const auto& [id, row] : files) EXPECT_EQ(row->Thumbnail, 5) << plat::ToUtf8(id);
+  EXPECT_EQ(files.at(listed.front().contentID)->Name, L"renamed " + listed.front().contentID);
+  EXPECT_EQ(files.at(listed.back().contentID)->Name, L"renamed " + listed.back().contentID);
+  EXPECT_EQ(files.at(L"f1")->Name, L"n1.txt");
 }
