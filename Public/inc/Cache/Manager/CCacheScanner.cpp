@@ -72,7 +72,7 @@ void CCacheScanner::ThreadProc(plat::StopSignal& stop) {
       scanRefresh_.store(0, std::memory_order_release);
       Fetch();
     }
-    stop.WaitFor(kPollMs, clock_);
+    clock_.WaitAny({&stop.StopEvent(), &nextPage_}, kPollMs);
   }
 }
 
@@ -125,6 +125,7 @@ void CCacheScanner::RequestNextPage() {
   synced_.store(false, std::memory_order_release);
   pageReady_.store(0, std::memory_order_release);
   scanPending_.store(1, std::memory_order_release);
+  nextPage_.Set();
 }
 
 void CCacheScanner::RunStep() {

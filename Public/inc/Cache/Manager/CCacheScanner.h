@@ -8,6 +8,7 @@
 #include "Cache/Manager/ScanNode.h"
 #include "Cache/Manager/ScanPage.h"
 #include "plat/Clock.h"
+#include "plat/Event.h"
 #include "plat/Thread.h"
 #include "server/src/disk/CatalogListRecords.h"
 
@@ -21,7 +22,8 @@
 // thread (the cache thread); SetRefresh on any thread. A reply that arrives after Stop is
 // dropped without touching the scanner.
 //
-// A failed request is asked again after a back-off on the scanner's clock (1 s, doubling up
+// The thread polls every 80 ms and is woken when the cache thread asks for the next page. A
+// failed request is asked again after a back-off on the scanner's clock (1 s, doubling up
 // to 5 minutes), until it succeeds or the scanner stops.
 class CCacheScanner {
  public:
@@ -88,6 +90,9 @@ class CCacheScanner {
   std::wstring pageSnapshotToken_;
   bool pageTaken_ = false;  // cache thread
   CScanWriter writer_;      // cache thread
+  // Set when the cache thread asks for the next page, so the scanner thread sends it without
+  // waiting out its poll.
+  plat::Event nextPage_{plat::Event::Mode::Auto};
 
   plat::Thread thread_{"CacheScanner"};
 };

@@ -186,6 +186,26 @@ TEST_F(CacheScannerTest, RestartGoesOnFromTheTokens) {
   EXPECT_TRUE(db.Folders().count(empty));
 }
 
+// Once a page is written the next one is asked for at once: the scanner's thread does not
+// wait out its poll, so the clock need not move.
+TEST_F(CacheScannerTest, NextPageGoesOutAtOnce) {
+  Fill(Root(), 0, 450);
+  auto scanner = NewScanner();
+  ASSERT_TRUE(scanner->Start(Account(), L"", L""));
+  ASSERT_TRUE(clock.AwaitWaits(1));
+  clock.Advance(CCacheScanner::kStartDelayMs);
+  const std::uint64_t tick = clock.TickCount64();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (scanner->Requests() < 2 && std::chrono::steady_clock::now() < deadline) {
+    scanner->RunStep();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(scanner->Requests(), 2u);
+  EXPECT_EQ(clock.TickCount64(), tick);
+  ASSERT_TRUE(Drive(*scanner, [&] { return scanner->Complete(); }));
+  EXPECT_EQ(Cache(), Cloud());
+}
+
 // A failing service is asked again after 1 s, then 2 s, then 4 s of the scanner's clock,
 // never at once; once it answers, the sync completes.
 TEST_F(CacheScannerTest, FailuresBackOff) {
