@@ -143,6 +143,11 @@ class CCacheManager : public ITransferCacheOwner {
   bool NotifyFolderChanged(const std::wstring& folderId);
   // Server events: path is an id path whose last component changed ("/" or "\").
   bool RefreshFolder(const std::wstring& path);
+  // Any thread: the background scanner has written the last page of a full listing of the
+  // catalogue (never for cache types 1 to 3, which have no scanner).
+  bool ScanComplete() const;
+  // Any thread: pages or the end of the service's listing of that folder wait to be merged.
+  bool ListingPending(const std::wstring& folderId) const;
 
   // --- Catalogue edits (user-interface thread): 0 queued, -1 not (CacheManagerEdits.cpp) ---
 

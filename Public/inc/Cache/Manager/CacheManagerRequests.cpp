@@ -1,6 +1,7 @@
 // The requesting side of the request slots: claims, waits and the entry points.
 #include <functional>
 
+#include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CCacheScanner.h"
 #include "Cache/Manager/CacheMessages.h"
@@ -158,6 +159,10 @@ bool CCacheManager::FileFolderChanged(const std::wstring& folderId, int children
   folderChangedSlot.children = children;
   Raise(folderChangedSlot);
   return true;
+}
+
+bool CCacheManager::ListingPending(const std::wstring& folderId) const {
+  return listGetter->HasPendingFor(folderId);
 }
 
 bool CCacheManager::NotifyFolderChanged(const std::wstring& folderId) {

@@ -36,6 +36,8 @@ void CCacheManager::StopScanner() {
   if (scanner) scanner->Stop();
 }
 
+bool CCacheManager::ScanComplete() const { return scanner && scanner->Complete(); }
+
 void CCacheManager::RunScanner() {
   if (scanner) scanner->RunStep();
 }
