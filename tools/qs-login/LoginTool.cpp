@@ -81,6 +81,7 @@ int LoginTool::SignIn(const std::string& account, const std::string& secret, con
   const int result = thirdlogin(para, rsp, nullptr, nullptr);
   if (result != 0) return Fail("sign-in", result);
   account_ = rsp.strAccount;
+  userId_ = rsp.strUserid;
   out_ += "signed in\n" + SessionText(rsp);
   return 0;
 }

@@ -31,6 +31,8 @@ class LoginTool {
   const std::string& Err() const { return err_; }
   // The account of the last successful sign-in, as the account server wrote it.
   const std::wstring& Account() const { return account_; }
+  // The user id of the last successful sign-in.
+  const std::wstring& UserId() const { return userId_; }
 
  private:
   int SignIn(const std::string& account, const std::string& secret, const wchar_t* pintype);
@@ -41,6 +43,7 @@ class LoginTool {
 
   bool ready_ = false;  // InitEx succeeded
   std::wstring account_;
+  std::wstring userId_;
   std::string out_;
   std::string err_;
 };
