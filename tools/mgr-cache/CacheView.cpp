@@ -8,6 +8,7 @@
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheEditMessages.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "Cache/Transfer/TransferEntries.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -76,13 +77,16 @@ void CacheView::FreeRecord(plat::UINT message, plat::LPARAM l) {
     case WM_CACHE_FOLDER_GONE:
       delete reinterpret_cast<std::wstring*>(l);
       break;
+    case WM_CACHE_TRANSFER_STATES:
+      delete reinterpret_cast<std::vector<TransferNotification>*>(l);
+      break;
     default:
       break;
   }
 }
 
-// The display list is read while the cache thread waits for the next change to be taken:
-// it changes a shown list only after the view took the "about to change" notification.
+// The display list is read in the handler: the cache thread changes a shown list only after
+// the view took its "about to change" notification, which waits while the handler runs.
 void CacheView::OnChange(const CacheChangeInfo& info) {
   Awaited& a = awaited_;
   if (!awaiting_ || !a.current || info.kind != CacheChangeInfo::kChanged) return;
@@ -117,7 +121,7 @@ bool CacheView::Finish(const std::function<bool()>& done, ShownFolder* shown) {
 
 bool CacheView::Settled(const std::wstring& id) {
   const FolderRequest latest = getter_.LatestRequest();
-  return latest.doneCounter == latest.counter && !cache_.ListingPending(id);
+  return latest.doneCounter == latest.counter && !cache_.ListingUnderWay(id);
 }
 
 bool CacheView::ShowFolder(const std::wstring& id, ShownFolder* shown) {

@@ -185,3 +185,8 @@ bool CDiskGetter::HasPendingFor(const std::wstring& folderId) const {
   std::lock_guard guard(shared_->lock);
   return shared_->set.pending && shared_->set.SetId() == folderId;
 }
+
+bool CDiskGetter::ListingUnderWay(const std::wstring& folderId) const {
+  std::lock_guard guard(shared_->lock);
+  return shared_->set.SetId() == folderId && (shared_->set.pending || !shared_->set.complete);
+}

@@ -48,6 +48,8 @@ class CDiskGetter : public CCacheError {
   bool FetchItems(CacheItemList& folders, CacheItemList& files, bool& done, bool& error);
   // Whether items or the end of the listing of that folder wait to be fetched.
   bool HasPendingFor(const std::wstring& folderId) const;
+  // Any thread: a listing of that folder was started and its end has not been fetched yet.
+  bool ListingUnderWay(const std::wstring& folderId) const;
 
  protected:
   friend struct DiskReply;

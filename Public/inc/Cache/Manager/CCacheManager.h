@@ -146,8 +146,9 @@ class CCacheManager : public ITransferCacheOwner {
   // Any thread: the background scanner has written the last page of a full listing of the
   // catalogue (never for cache types 1 to 3, which have no scanner).
   bool ScanComplete() const;
-  // Any thread: pages or the end of the service's listing of that folder wait to be merged.
-  bool ListingPending(const std::wstring& folderId) const;
+  // Any thread: a listing of that folder from the service was started and its end has not
+  // been merged yet.
+  bool ListingUnderWay(const std::wstring& folderId) const;
 
   // --- Catalogue edits (user-interface thread): 0 queued, -1 not (CacheManagerEdits.cpp) ---
 

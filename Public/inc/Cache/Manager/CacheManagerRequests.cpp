@@ -161,8 +161,8 @@ bool CCacheManager::FileFolderChanged(const std::wstring& folderId, int children
   return true;
 }
 
-bool CCacheManager::ListingPending(const std::wstring& folderId) const {
-  return listGetter->HasPendingFor(folderId);
+bool CCacheManager::ListingUnderWay(const std::wstring& folderId) const {
+  return listGetter->ListingUnderWay(folderId);
 }
 
 bool CCacheManager::NotifyFolderChanged(const std::wstring& folderId) {

@@ -113,6 +113,20 @@ TEST_F(DiskGetterTest, ListsAFolderInAPageOf50ThenOf201) {
   EXPECT_FALSE(getter_.HasPendingFor(folder));
 }
 
+// A listing is under way from its start, before any page came (nothing waits to be fetched
+// yet), until its end was fetched; only for its own folder.
+TEST_F(DiskGetterTest, ListingUnderWayUntilItsEndWasFetched) {
+  const std::wstring folder = MakeFolder(Root(), L"slow");
+  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Delay(kCatalogPath, 500)));
+  EXPECT_FALSE(getter_.ListingUnderWay(folder));
+  ASSERT_TRUE(getter_.StartListing(folder, L"", L"\\slow"));
+  EXPECT_TRUE(getter_.ListingUnderWay(folder));
+  EXPECT_FALSE(getter_.HasPendingFor(folder));
+  EXPECT_FALSE(getter_.ListingUnderWay(Root()));
+  ASSERT_TRUE(Drain(getter_).done);
+  EXPECT_FALSE(getter_.ListingUnderWay(folder));
+}
+
 // A failing page is sent again at once: five failures and the listing goes on, the sixth
 // in a row ends it with the error flag.
 TEST_F(DiskGetterTest, RetriesAPageFiveTimes) {
