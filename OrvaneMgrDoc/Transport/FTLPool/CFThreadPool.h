@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+#include <utility>
+
+#include "Transport/FTLPool/CTaskJob.h"
+#include "plat/Clock.h"
+#include "plat/Event.h"
+#include "plat/WorkerSet.h"
+
+// The worker threads of the transfer tasks and the jobs waiting for them. Threads start on
+// demand, one per submission until the maximum, and an idle thread leaves each time a job
+// ends with none waiting; an idle pool holds no thread. At most 500 jobs wait; they run by
+// priority, then in the order they came. Job numbers count from 1 and start again at 1
+// after the largest int.
+//
+// Stop ends the pool for good: waiting jobs are abandoned (committed as paused), running
+// tasks are asked to pause, and the threads are joined with a bound. Any thread; the one
+// pool lock is never held while a job runs or commits.
+class CFThreadPool {
+ public:
+  static constexpr std::size_t kMaxWaitingJobs = 500;
+  static constexpr plat::DWORD kSubmitWaitMs = 100;
+  static constexpr plat::DWORD kDestroyWaitMs = 5000;
+  enum SubmitResult { kSubmitted = 0, kSubmitTimedOut = -1, kSubmitStopped = -2 };
+
+  // Numbers go on after lastJobNumber. The clock must outlive the pool.
+  explicit CFThreadPool(plat::Clock& clock, int lastJobNumber = 0);
+  ~CFThreadPool();  // Stop(kDestroyWaitMs)
+  CFThreadPool(const CFThreadPool&) = delete;
+  CFThreadPool& operator=(const CFThreadPool&) = delete;
+
+  // The maximum thread count (1 until set); false for a negative one, which leaves it.
+  bool Start(int maxThreads);
+  // Queues the job under the next number, waiting up to 100 ms of the clock for a free
+  // slot. kSubmitted: the pool owns the job. Otherwise the job stays with the caller.
+  int AddJob(std::unique_ptr<CTaskJob>& job);
+  void GetTaskCount(int& running, int& waiting);
+  int ThreadCount();
+  int MaxThreads();
+  // True when every thread ended within ms (real time: a shutdown guard). Threads still
+  // running past it stay owned and asked to stop. Later submissions are refused.
+  bool Stop(plat::DWORD ms);
+
+ private:
+  using Key = std::pair<int, std::uint64_t>;  // priority, arrival
+
+  void WorkerLoop(plat::StopSignal& stop);
+  // The first waiting job moved to the running ones, or none.
+  std::unique_ptr<CTaskJob> TakeJobLocked();
+  void EndJobLocked(CTaskJob* job);
+  void StartWorkerLocked();
+  void UpdateSignalsLocked();
+
+  plat::Clock& clock_;
+  std::mutex lock_;
+  int maxThreads_ = 1;
+  int threadCount_ = 0;
+  int surplus_ = 0;  // idle threads asked to leave
+  bool stopping_ = false;
+  int lastJobNumber_;
+  std::uint64_t arrivals_ = 0;
+  std::map<Key, std::unique_ptr<CTaskJob>> waiting_;
+  std::unordered_set<CTaskJob*> running_;
+  plat::Event workReady_{plat::Event::Mode::Manual};  // set while a job waits, a thread should leave, or stopping
+  plat::Event slotFree_{plat::Event::Mode::Manual};   // set while a job may be queued, or stopping
+  plat::WorkerSet workers_{"FTLPool"};                // last: its threads end before the rest goes
+};
