@@ -7,6 +7,7 @@
 #include "families/DiskService.h"
 #include "families/DiskSync.h"
 #include "families/DiskXml.h"
+#include "families/ShareOpening.h"
 #include "families/SyncSnapshot.h"
 
 namespace emu::disk {
@@ -39,13 +40,22 @@ Reply GetDisk(DiskService& service, const DiskCall& call) {
                               ChildText(call.fields, "filterType"),  ChildText(call.fields, "catalogSortType"),
                               ChildText(call.fields, "contentType"), ChildText(call.fields, "contentSortType"),
                               ChildText(call.fields, "sortDirection")};
+  // A folder of another account's that a share opens to the caller is listed from the
+  // sharer's disk.
+  std::string owner = call.account;
   std::optional<DiskTree> tree;
+  if (int rc = service.State().Load(owner, &tree)) return DiskResult(rc);
+  if (!tree->FindFolder(listing.folderId)) {
+    std::optional<std::string> sharer = shared::SharerOpening(service.State(), call.account, listing.folderId);
+    if (!sharer) return ServiceReply(kFolderMissing);
+    owner = *sharer;
+    if (int rc = service.State().Load(owner, &tree)) return DiskResult(rc);
+  }
   std::vector<Member> members;
-  if (int rc = service.State().Load(call.account, &tree)) return DiskResult(rc);
-  if (!tree->FindFolder(listing.folderId)) return ServiceReply(kFolderMissing);
-  if (service.State().Rows().LoadMembers(call.account, listing.folderId, &members)) return DiskResult(kStoreFailed);
+  if (service.State().Rows().LoadMembers(owner, listing.folderId, &members)) return DiskResult(kStoreFailed);
   const PageRange range = PageRange::Parse(ChildText(call.fields, "startNumber"), ChildText(call.fields, "endNumber"));
-  return ServiceReply(0, DiskResultXml(*tree, call, listing.folderId, ListFolder(*tree, members, listing), range));
+  const DiskCall asOwner{call.request, call.fields, owner, {call.wire.base, service.UserId(owner)}};
+  return ServiceReply(0, DiskResultXml(*tree, asOwner, listing.folderId, ListFolder(*tree, members, listing), range));
 }
 
 constexpr std::size_t kMaxRecursiveResults = 1000;

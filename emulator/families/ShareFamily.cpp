@@ -15,6 +15,7 @@
 #include "families/DiskCodes.h"
 #include "families/DiskXml.h"
 #include "families/Families.h"
+#include "families/ShareOpening.h"
 #include "families/SharedCall.h"
 
 namespace emu {
@@ -195,10 +196,10 @@ class Shares {
   // The folders in a folder that a share opens to the account, in the sharer's disk.
   Reply Folders(const SignedCall& call) {
     const std::string folder = ChildText(call.fields, "ctlgID");
-    std::optional<ShareRow> share = Opening(call.account, folder);
-    if (!share) return ServiceReply(shared::kShareMissing);
+    std::optional<std::string> sharer = shared::SharerOpening(disk_.State(), call.account, folder);
+    if (!sharer) return ServiceReply(shared::kShareMissing);
     std::optional<disk::DiskTree> tree;
-    if (disk_.State().Load(share->sharer, &tree)) return disk::DiskResult(disk::kStoreFailed);
+    if (disk_.State().Load(*sharer, &tree)) return disk::DiskResult(disk::kStoreFailed);
     pugi::xml_node page = call.fields.child("pageToken");
     const shared::Page bounds = shared::PageOf(ChildText(page, "startRange"), ChildText(page, "endRange"));
     std::string folders;
@@ -273,18 +274,6 @@ class Shares {
     if (!sentOnly) params.push_back(account);
     if (Select(where, params, &shares) || shares.empty()) return std::nullopt;
     return shares.front();
-  }
-
-  // A folder share of the account's that holds the folder.
-  std::optional<ShareRow> Opening(const std::string& account, const std::string& folder) {
-    std::vector<ShareRow> shares;
-    if (Load(account, false, &shares)) return std::nullopt;
-    for (const ShareRow& share : shares) {
-      std::optional<disk::DiskTree> tree;
-      if (share.objType != kFolderType || disk_.State().Load(share.sharer, &tree)) continue;
-      if (tree->FindFolder(folder) && tree->IsWithin(folder, share.objId)) return share;
-    }
-    return std::nullopt;
   }
 
   // Runs change on the account's membership of every share the request names; all or none.

@@ -1,0 +1,26 @@
+#include "families/ShareOpening.h"
+
+#include <variant>
+#include <vector>
+
+namespace emu::shared {
+
+std::optional<std::string> SharerOpening(disk::DiskState& state, const std::string& account,
+                                         const std::string& folder) {
+  std::vector<SqlRow> rows;
+  if (state.Rows().Raw().Query("SELECT s.sharer, s.obj_id FROM share_object s JOIN share_member m ON m.share = s.id"
+                               " WHERE m.sharee = ? AND s.obj_type = '0' ORDER BY s.id",
+                               {account}, &rows)) {
+    return std::nullopt;
+  }
+  for (const SqlRow& row : rows) {
+    const auto* sharer = std::get_if<std::string>(&row[0]);
+    const auto* object = std::get_if<std::string>(&row[1]);
+    std::optional<disk::DiskTree> tree;
+    if (sharer == nullptr || object == nullptr || state.Load(*sharer, &tree)) continue;
+    if (tree->FindFolder(folder) && tree->IsWithin(folder, *object)) return *sharer;
+  }
+  return std::nullopt;
+}
+
+}  // namespace emu::shared
