@@ -1,11 +1,9 @@
 #include "Cache/Db/CCacheDatabase.h"
 
 #include "Cache/CacheItemRow.h"
+#include "Cache/CacheType.h"
 
 namespace {
-
-constexpr int kOwnFilesCache = 0;
-constexpr int kSentSharesCache = 2;
 
 bool IsFolder(const CacheItem& item) { return item.IsFile == kCacheItemFolder; }
 

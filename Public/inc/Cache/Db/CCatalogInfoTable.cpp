@@ -22,6 +22,7 @@ constexpr char16_t kCatalogCreateParentIndex[] =
   u" CatalogLevel, Style from CatalogInfo"
 constexpr char16_t kCatalogSelectByParent[] = CATALOG_ROW u" where ParentId = ?";
 constexpr char16_t kCatalogSelectById[] = CATALOG_ROW u" where CatalogId = ?";
+constexpr char16_t kCatalogSelectSentShares[] = CATALOG_ROW u" where ParentId = 'NULL' or CatalogId <> ?";
 constexpr char16_t kCatalogSearchByName[] = CATALOG_ROW u" where CatalogName LIKE ? ESCAPE '/'";
 #undef CATALOG_ROW
 
@@ -68,6 +69,10 @@ bool CCatalogInfoTable::Create() { return m_db.Execute(kCreateCatalogInfo) && m_
 
 bool CCatalogInfoTable::QueryCatalogsByParent(const std::wstring& parentId, CCacheStatement& statement) {
   return PrepareBound(m_db, kCatalogSelectByParent, statement, parentId);
+}
+
+bool CCatalogInfoTable::QuerySentShareCatalogs(const std::wstring& rootId, CCacheStatement& statement) {
+  return PrepareBound(m_db, kCatalogSelectSentShares, statement, rootId);
 }
 
 bool CCatalogInfoTable::QueryCatalogById(const std::wstring& id, CCacheStatement& statement) {

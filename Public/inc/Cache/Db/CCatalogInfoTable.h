@@ -27,6 +27,9 @@ class CCatalogInfoTable {
   // Full-row selects handed out for stepping; read each row with ReadCatalogRow.
   bool QueryCatalogsByParent(const std::wstring& parentId, CCacheStatement& statement);
   bool QueryCatalogById(const std::wstring& id, CCacheStatement& statement);
+  // The sent-shares cache's folder list, the same in every folder: every row but the root's
+  // (rootId), and a row whose ParentId is the text NULL.
+  bool QuerySentShareCatalogs(const std::wstring& rootId, CCacheStatement& statement);
   // Rows whose name contains the keyword literally (LIKE, ASCII letters without case).
   bool SearchCatalogsByName(const std::wstring& keyword, CCacheStatement& statement);
 

@@ -25,6 +25,7 @@ constexpr char16_t kFileCreateStyleIndex[] =
   u" ContentSize, ThumbnailUrl, FileVersion, hType, Thumbnail, Digest, BigThumbnailUrl, FileStyle,"  \
   u" IsFile, IsShared, NamePath from FileInfo"
 constexpr char16_t kFileSelectByParent[] = FILE_ROW u" where ParentId = ?";
+constexpr char16_t kFileSelectAll[] = FILE_ROW;
 constexpr char16_t kFileSelectById[] = FILE_ROW u" where FileId = ?";
 constexpr char16_t kFileSelectByIds[] = FILE_ROW u" where FileId IN (?";
 constexpr char16_t kFileSelectByStyle[] = FILE_ROW u" where FileStyle = ?";
@@ -72,6 +73,8 @@ bool CFileInfoTable::Create() {
 bool CFileInfoTable::QueryFilesByParent(const std::wstring& parentId, CCacheStatement& statement) {
   return PrepareBound(m_db, kFileSelectByParent, statement, parentId);
 }
+
+bool CFileInfoTable::QueryAllFiles(CCacheStatement& statement) { return m_db.Prepare(kFileSelectAll, statement); }
 
 bool CFileInfoTable::QueryFileById(const std::wstring& id, CCacheStatement& statement) {
   return PrepareBound(m_db, kFileSelectById, statement, id);

@@ -28,6 +28,8 @@ class CFileInfoTable {
   // The rows of those of the ids that have one, in no particular order; false for an empty
   // list or one longer than kMaxIdsPerQuery.
   bool QueryFilesByIds(const std::vector<std::wstring>& ids, CCacheStatement& statement);
+  // Every row: the sent-shares cache's file list, the same in every folder.
+  bool QueryAllFiles(CCacheStatement& statement);
   bool QueryFilesByStyle(int style, CCacheStatement& statement);
   // Rows whose name contains the keyword literally (LIKE, ASCII letters without case).
   bool SearchFilesByName(const std::wstring& keyword, CCacheStatement& statement);

@@ -173,6 +173,8 @@ std::unique_lock<std::timed_mutex> CDiskGetter::LockForFetch() const {
   return guard;
 }
 
+std::unique_lock<std::timed_mutex> CDiskGetter::Lock() const { return std::unique_lock(shared_->lock); }
+
 bool CDiskGetter::FetchItems(CacheItemList& folders, CacheItemList& files, bool& done, bool& error) {
   std::unique_lock guard = LockForFetch();
   if (!guard.owns_lock()) return false;

@@ -255,8 +255,14 @@ class CCacheManager : public ITransferCacheOwner {
   void MergeListing(FolderPathEntry& cur, CacheItemList& records, std::vector<CacheItem*>& added,
                     CacheItemList& changed, std::vector<std::wstring>& thumbIds);
   CacheItem* FindListed(const CacheItem& record, bool byName);
+  // Takes the next page for the folder (CacheManagerTypes.cpp): in a virtual folder of a
+  // share cache the share-list getter's shares, elsewhere the listing's. False when none
+  // waits or the getter is busy (a later cycle takes it).
+  bool TakeListedPage(const FolderPathEntry& cur, CacheItemList& folders, CacheItemList& files, bool& complete,
+                      bool& error);
   // Ids of the items no listing page matched (MatchFlag 0), the root never.
-  void CollectVanished(std::vector<std::wstring>& files, std::vector<std::wstring>& folders);
+  void CollectVanished(const FolderPathEntry& cur, std::vector<std::wstring>& files,
+                       std::vector<std::wstring>& folders);
   void WriteListedRows(const std::vector<CacheItem*>& added, const CacheItemList& changed);
   void PostThumbnails(std::vector<std::wstring>& thumbIds);  // message 4899; empties the list
   std::wstring NotifyId(int style) const;  // the search keyword for style 21, else the current folder
@@ -336,8 +342,11 @@ class CCacheManager : public ITransferCacheOwner {
 
   void Adopt(CacheItemPtr row);     // into the folder getter's items, under `viewLock`
   std::size_t ShownCount() const;  // the folder getter's items, under `viewLock`
+  // The folder's rows; in the sent-shares cache every row, whatever the folder
+  // (CacheManagerTypes.cpp).
   bool ReadFolderRows(const FolderPathEntry& cur);
   bool ReadFileRows(const FolderPathEntry& cur);
+  void AdoptRows(CCacheStatement& statement, bool files);
   void CheckSearchRequest(FolderPathEntry& cur);
   void RunSearchOrCategory(const FolderRequest& applied, FolderPathEntry& cur);
   // Both read into the folder getter's items, notifying the view batch by batch; found /

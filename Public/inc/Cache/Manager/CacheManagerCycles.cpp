@@ -2,6 +2,7 @@
 // Cache.db, the server listing and its merge, sorting and the request's close.
 #include <mutex>
 
+#include "Cache/CacheType.h"
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Db/CCalTime.h"
 #include "Cache/Getters/CFolderGetter.h"
@@ -149,12 +150,12 @@ void CCacheManager::RequestFolderListing(FolderPathEntry& cur) {
 }
 
 void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
-  if (request.mode != kRequestFolder || !listGetter->HasPendingFor(cur.Id)) return;
+  if (request.mode != kRequestFolder) return;
   CacheItemList folders;
   CacheItemList files;
   bool complete = false;
   bool error = false;
-  if (!listGetter->FetchItems(folders, files, complete, error)) return;  // busy: a later cycle
+  if (!TakeListedPage(cur, folders, files, complete, error)) return;
   const int style = cacheType == 0 ? CacheChangeInfo::kStyleFolder : cacheType;
   bool nothingShown = false;
   {
@@ -178,7 +179,7 @@ void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
     wasEmpty = folderGetter->AllItems().empty();
     MergeListing(cur, folders, added, changed, thumbIds);
     MergeListing(cur, files, added, changed, thumbIds);
-    if (complete && !error) CollectVanished(goneFiles, goneFolders);
+    if (complete && !error) CollectVanished(cur, goneFiles, goneFolders);
     WriteListedRows(added, changed);
   }
   if (!thumbIds.empty()) thumbnails->DeleteCachedThumbnails(thumbIds);  // their pictures changed
@@ -270,9 +271,13 @@ CacheItem* CCacheManager::FindListed(const CacheItem& record, bool byName) {
   return nullptr;
 }
 
-void CCacheManager::CollectVanished(std::vector<std::wstring>& files, std::vector<std::wstring>& folders) {
+void CCacheManager::CollectVanished(const FolderPathEntry& cur, std::vector<std::wstring>& files,
+                                    std::vector<std::wstring>& folders) {
   for (const CacheItemPtr& item : folderGetter->AllItems()) {
     if (item->MatchFlag != 0 || item->Id == kRootId) continue;
+    // The sent-shares cache shows the rows of every folder in each: only the listed
+    // folder's own rows can have vanished from its listing.
+    if (cacheType == kSentSharesCache && item->ParentId != cur.Id) continue;
     (item->IsFile == kCacheItemFolder ? folders : files).push_back(item->Id);
   }
 }

@@ -30,26 +30,6 @@ std::size_t CCacheManager::ShownCount() const {
   return folderGetter->AllItems().size();
 }
 
-bool CCacheManager::ReadFolderRows(const FolderPathEntry& cur) {
-  CCacheStatement statement;
-  if (!database->Folders().QueryCatalogsByParent(cur.Id, statement)) return false;
-  while (statement.NextRow()) {
-    if (auto row = ReadCatalogRow(statement.Get())) Adopt(std::move(row));
-    if (NewerRequestWaits()) break;
-  }
-  return true;
-}
-
-bool CCacheManager::ReadFileRows(const FolderPathEntry& cur) {
-  CCacheStatement statement;
-  if (!database->Files().QueryFilesByParent(cur.Id, statement)) return false;
-  while (statement.NextRow()) {
-    if (auto row = ReadFileRow(statement.Get())) Adopt(std::move(row));
-    if (NewerRequestWaits()) break;
-  }
-  return true;
-}
-
 // ---- Searches and categories: read once per request, shown in batches while they grow.
 
 void CCacheManager::CheckSearchRequest(FolderPathEntry& cur) {

@@ -6,7 +6,7 @@
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Window.h"
 
-ManagerTest::ManagerTest() {
+ManagerTest::ManagerTest(int cacheType) : manager(clock, store, cacheType) {
   EXPECT_TRUE(db.Open(plat::FromUtf8(dir.File("Cache.db"))));
   EXPECT_TRUE(db.CreateTables());
   manager.viewWnd = plat::CreateWindow(L"TestView", L"", nullptr, [this](plat::HWND h, plat::UINT m, plat::WPARAM w,

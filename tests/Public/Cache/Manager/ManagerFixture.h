@@ -22,10 +22,11 @@
 // thread that records the change notifications it gets.
 class TestManager : public CCacheManager {
  public:
-  TestManager(plat::Clock& c, CUpDownloadSetter& store) : CCacheManager(0, c, &store) {}
+  TestManager(plat::Clock& c, CUpDownloadSetter& store, int type) : CCacheManager(type, c, &store) {}
   using CCacheManager::AddCltOrCtnToDB;
   using CCacheManager::CheckSearchRequest;
   using CCacheManager::ClearMatchFlags;
+  using CCacheManager::CollectVanished;
   using CCacheManager::curFolderItem;
   using CCacheManager::database;
   using CCacheManager::folderGetter;
@@ -63,7 +64,7 @@ std::wstring TakeTransferList(plat::LPARAM l);
 
 class ManagerTest : public ::testing::Test {
  protected:
-  ManagerTest();
+  explicit ManagerTest(int cacheType = 0);
   ~ManagerTest() override;
 
   // The view's notifications so far, posted ones delivered first.
@@ -80,7 +81,7 @@ class ManagerTest : public ::testing::Test {
   support::TempDir dir;
   support::ManualClock clock;
   CUpDownloadSetter store{clock};
-  TestManager manager{clock, store};
+  TestManager manager;
   CCacheDatabase& db{*manager.database};
   CFolderGetter& getter{*manager.folderGetter};
   std::vector<Seen> seen;
