@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "Cache/CacheItemConvert.h"
 #include "Cache/Getters/CFolderGetter.h"
+#include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheEditMessages.h"
@@ -22,10 +24,12 @@
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Cache/Transfer/TransferStateCode.h"
 #include "QuorelSdk/SdkCatalog.h"
+#include "QuorelSdk/SdkShare.h"
 #include "plat/Text.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Window.h"
 #include "sdk/SdkFixture.h"
+#include "server/src/aas/Aas.h"
 
 namespace {
 
@@ -38,6 +42,12 @@ class PathManager : public CCacheManager {
   PathManager() = default;
   // With a transfer-state store of the test instead of the plug-in's.
   explicit PathManager(CUpDownloadSetter& store) : CCacheManager(0, plat::SystemClock(), &store) {}
+  explicit PathManager(int type) : CCacheManager(type) {}
+
+  // Where a share cache's plug-in puts the shares of a virtual folder.
+  CShareListGetter& Shares() { return *listGetter; }
+  // Whether a server listing of the folder waits to be merged.
+  bool ListingWaits(const std::wstring& folderId) const { return listGetter->HasPendingFor(folderId); }
 
   std::wstring GetDbPath() override {
     std::wstring dbPath = CCacheManager::GetDbPath();
@@ -74,6 +84,7 @@ struct Change {
   int kind;
   std::wstring id;
   int first;
+  int style;
   Ids shown;  // kind 0: the names the display list held when the change was announced
   Ids transfers;  // kind 0: "name progress" of the shown items with a progress, " pinned" added for MatchFlag 8
 };
@@ -108,7 +119,7 @@ class CacheManagerServiceTest : public SdkTest {
   plat::LRESULT OnMessage(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
     if (m == WM_CACHE_DATA_CHANGE_EVENT) {
       std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
-      Change change{info->kind, info->Id, info->first, {}, {}};
+      Change change{info->kind, info->Id, info->first, info->style, {}, {}};
       // While the manager goes (TearDown), its close still serves a last notification.
       if (info->kind == CacheChangeInfo::kAboutToChange && manager_) {
         change.shown = ShownNames();
@@ -188,23 +199,40 @@ class CacheManagerServiceTest : public SdkTest {
     return Until([&] { return manager_->Entries() > before && ChangedAt(id, from) >= 0; });
   }
 
-  // One integer of Cache.db (sql with one id to bind), over a connection of the test's own;
-  // -1 when it cannot be read. A statement without a row (an update) gives 0.
-  int Query(const char* sql, const std::wstring& id) {
+  // Runs sql (with one id to bind) on Cache.db over a connection of the test's own and
+  // hands read the result of its first step: SQLITE_ROW with the row, SQLITE_DONE or an error.
+  void Sql(const std::string& sql, const std::wstring& id, const std::function<void(int step, sqlite3_stmt*)>& read) {
     sqlite3* db = nullptr;
-    int value = -1;
+    int step = SQLITE_CANTOPEN;
+    sqlite3_stmt* st = nullptr;
     if (sqlite3_open_v2(plat::ToUtf8(manager_->GetDbPath()).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
       sqlite3_busy_timeout(db, 5000);
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+      step = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+      if (step == SQLITE_OK) {
         const std::string text = plat::ToUtf8(id);
         sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-        const int step = sqlite3_step(st);
-        value = step == SQLITE_ROW ? sqlite3_column_int(st, 0) : step == SQLITE_DONE ? 0 : -1;
+        step = sqlite3_step(st);
       }
-      sqlite3_finalize(st);
     }
+    read(step, st);
+    sqlite3_finalize(st);
     sqlite3_close(db);
+  }
+  // One integer; -1 when it cannot be read. A statement without a row (an update) gives 0.
+  int Query(const std::string& sql, const std::wstring& id) {
+    int value = -1;
+    Sql(sql, id, [&](int step, sqlite3_stmt* st) {
+      value = step == SQLITE_ROW ? sqlite3_column_int(st, 0) : step == SQLITE_DONE ? 0 : -1;
+    });
+    return value;
+  }
+  // One text; empty when there is none.
+  std::wstring Text(const std::string& sql, const std::wstring& id) {
+    std::wstring value;
+    Sql(sql, id, [&](int step, sqlite3_stmt* st) {
+      const auto* text = step == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+      if (text != nullptr) value = plat::FromUtf8(reinterpret_cast<const char*>(text));
+    });
     return value;
   }
   int ChildRows(const std::wstring& parent) { return Query("SELECT COUNT(*) FROM CatalogInfo WHERE ParentId = ?", parent); }
@@ -433,6 +461,169 @@ TEST_F(CacheManagerServiceTest, ViewEditsWhileTheCacheThreadRebuildsTheList) {
   });
   EXPECT_TRUE(settled);
   EXPECT_EQ(names, expected);
+}
+
+// The caches of the share and subscription plug-ins (cache types 1 to 3) over the same
+// manager, with the shares of their virtual root put in place as their plug-in puts them.
+class CacheTypesServiceTest : public CacheManagerServiceTest {
+ protected:
+  static constexpr char kFriend[] = "13922223333";
+  static constexpr char kFriendToken[] = "friend-token-2";
+
+  static std::wstring Friend() { return plat::FromUtf8(kFriend); }
+
+  void SetUp() override {
+    CacheManagerServiceTest::SetUp();
+    AddAccount(kFriend, kFriendToken);
+  }
+
+  // The account's objects shared with the friend.
+  static void Share(const Ids& objects) {
+    tagInviteShareReq request{Account(), {{Friend(), L"1", L"0", L"0", L"0", L""}}, {}, L"0"};
+    for (const std::wstring& id : objects) request.sharingRscList.push_back({id, L"0", L""});
+    tagInviteShareRet invited;
+    ASSERT_EQ(InviteShare(request, invited, nullptr, nullptr), 0);
+  }
+
+  // From here on the service library speaks for account.
+  static void ActAs(const std::wstring& account, const char* token) {
+    CAas::SetTokenInfo(account, plat::FromUtf8(token), plat::FromUtf8(kDevice));
+  }
+
+  // A cache of the type for the account in place of the test's first one.
+  void Restart(int cacheType, const std::wstring& account) {
+    Close();
+    changes_.clear();
+    manager_ = std::make_unique<PathManager>(cacheType);
+    ASSERT_TRUE(manager_->InitCache(view_, L"user-1", account));
+  }
+
+  // The signed-in account's share list (sent or received) as the shares of the root.
+  void PutShares(bool sent, const std::wstring& account) {
+    tagGetShareListRsp listed;
+    ASSERT_EQ(GetShareList({account, sent ? L"1" : L"0", L"", L"", L"1", L"100", L"", L"", L"", L""}, listed, nullptr,
+                           nullptr),
+              0);
+    CacheItemList folders;
+    CacheItemList files;
+    for (const tagDetailShareRspInfo& share : listed.detailShareRspInfoList) {
+      if (!share.catalogInfo.catalogID.empty()) folders.push_back(FolderFromCatalogInfo(share.catalogInfo));
+      if (!share.contentInfo.contentID.empty()) files.push_back(FileFromContentInfo(share.contentInfo, 0));
+    }
+    manager_->Shares().BeginShares(Root());
+    manager_->Shares().AddShares(folders, files, true, false);
+  }
+
+  int FileRows(const std::wstring& parent) { return Query("SELECT COUNT(*) FROM FileInfo WHERE ParentId = ?", parent); }
+  int Tables(const std::wstring& name) { return Query("SELECT COUNT(*) FROM sqlite_master WHERE name = ?", name); }
+  int StyleOf(const std::wstring& id) {
+    const int at = ChangedAt(id);
+    return at < 0 ? -1 : changes_[at].style;
+  }
+};
+
+// Received shares: the virtual root "收到的共享" shows the shares, each a row under the
+// root, also two of the same name; a shared folder is then listed from the sharer's disk
+// by its path, its rows named below the share.
+TEST_F(CacheTypesServiceTest, ReceivedSharesRootAndASharedFolder) {
+  const std::wstring trip = MakeFolder(Root(), L"Trip");
+  const std::wstring day = MakeFolder(trip, L"Day1");
+  ASSERT_FALSE(PutFile(trip, "map.txt", "m").empty());
+  const std::wstring other = MakeFolder(Root(), L"Other");
+  const std::wstring trip2 = MakeFolder(other, L"Trip");
+  Share({trip, trip2});
+  ActAs(Friend(), kFriendToken);
+  Restart(1, Friend());
+  PutShares(false, Friend());
+
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Until([&] { return ChildRows(Root()) == 2; }));
+  EXPECT_EQ(StyleOf(Root()), 1);
+  EXPECT_EQ(Text("SELECT CatalogName FROM CatalogInfo WHERE CatalogId = ?", Root()), L"收到的共享");
+  EXPECT_EQ(Text("SELECT NamePath FROM CatalogInfo WHERE CatalogId = ?", trip2), L"收到的共享\\Trip");
+  EXPECT_EQ(Tables(L"SharerTable"), 1);
+  EXPECT_EQ(Tables(L"PubAccInfo"), 0);
+  const std::wstring tripPath = Text("SELECT Path FROM CatalogInfo WHERE CatalogId = ?", trip);
+  ASSERT_FALSE(tripPath.empty());
+
+  ASSERT_TRUE(Open(trip));
+  ASSERT_TRUE(Until([&] { return ChildRows(trip) == 1 && FileRows(trip) == 1; }));
+  EXPECT_EQ(manager_->Path(), (Ids{Root(), trip}));
+  EXPECT_EQ(Text("SELECT NamePath FROM CatalogInfo WHERE CatalogId = ?", day), L"收到的共享\\Trip\\Day1");
+  const std::vector<std::string> bodies = Bodies(kCatalogPath);
+  EXPECT_TRUE(std::any_of(bodies.begin(), bodies.end(), [&](const std::string& body) {
+    return body.find("<catalogID>" + plat::ToUtf8(trip) + "</catalogID>") != std::string::npos &&
+           body.find("<path>" + plat::ToUtf8(tripPath) + "</path>") != std::string::npos;
+  }));
+  for (const std::string& body : bodies) EXPECT_EQ(body.find("syncDirFileInfo"), std::string::npos);  // no scanner
+}
+
+// Sent shares: every folder shows every row of the cache; a shared folder's listing ends
+// only rows of that folder, and the shares of the root stay.
+TEST_F(CacheTypesServiceTest, SentSharesShowEveryRowAndKeepTheRoots) {
+  const std::wstring trip = MakeFolder(Root(), L"Trip");
+  MakeFolder(trip, L"Day1");
+  ASSERT_FALSE(PutFile(trip, "map.txt", "m").empty());
+  const std::wstring notes = PutFile(Root(), "notes.txt", "n");
+  Share({trip, notes});
+  Restart(2, Account());
+  PutShares(true, Account());
+
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Until([&] { return ChildRows(Root()) == 1 && FileRows(Root()) == 1; }));
+  EXPECT_EQ(StyleOf(Root()), 2);
+  EXPECT_EQ(Tables(L"SharerTable"), 1);
+  // A row of Trip the server no longer has: Trip's listing ends it.
+  ASSERT_EQ(Query("INSERT INTO FileInfo (FileId, FileName, ParentId, NamePath) VALUES (?, 'old.txt', '" +
+                      plat::ToUtf8(trip) + "', 'x')",
+                  L"00039700101000000999"),
+            0);
+
+  ASSERT_TRUE(Open(trip));
+  ASSERT_TRUE(Until([&] { return ChildRows(trip) == 1 && FileRows(trip) == 1; }));  // old.txt gone
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM FileInfo WHERE FileId = ?", notes), 1);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM CatalogInfo WHERE CatalogId = ?", trip), 1);
+
+  const std::size_t from = changes_.size();
+  ASSERT_TRUE(Open(Root()));
+  auto left = std::find_if(changes_.begin() + static_cast<std::ptrdiff_t>(from), changes_.end(),
+                           [](const Change& c) { return c.kind == CacheChangeInfo::kAboutToChange; });
+  ASSERT_NE(left, changes_.end());
+  Ids shown = left->shown;  // what Trip showed when the view left it
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (Ids{L"Day1", L"Trip", L"map.txt", L"notes.txt"}));
+}
+
+// Public accounts: the cache has PubAccInfo and no SharerTable; its virtual root shows what
+// its plug-in puts there, never the listing of the account's own root.
+TEST_F(CacheTypesServiceTest, PublicAccountsRootShowsOnlyItsShares) {
+  MakeFolder(Root(), L"Mine");
+  Restart(3, Account());
+  manager_->Shares().BeginShares(Root());
+  CacheItemList none;
+  CacheItemList noFiles;
+  manager_->Shares().AddShares(none, noFiles, true, false);
+
+  ASSERT_TRUE(Open(Root()));
+  const int at = ChangedAt(Root());
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(changes_[at].style, 3);
+  EXPECT_EQ(changes_[at].first, 1);  // an empty folder
+  EXPECT_EQ(Tables(L"PubAccInfo"), 1);
+  EXPECT_EQ(Tables(L"SharerTable"), 0);
+  EXPECT_EQ(Text("SELECT CatalogName FROM CatalogInfo WHERE CatalogId = ?", Root()), L"我的文件");
+
+  // Once the own root's listing waits, a later share is shown, and the listing never is.
+  ASSERT_TRUE(Until([&] { return manager_->ListingWaits(Root()); }));
+  const std::wstring news = L"00019700101000000777";
+  auto folder = std::make_unique<CacheFolder>();
+  folder->Id = news;
+  folder->Name = L"Cloud News";
+  none.push_back(std::move(folder));
+  manager_->Shares().BeginShares(Root());
+  manager_->Shares().AddShares(none, noFiles, true, false);
+  ASSERT_TRUE(Until([&] { return Query("SELECT COUNT(*) FROM CatalogInfo WHERE CatalogId = ?", news) == 1; }));
+  EXPECT_EQ(ChildRows(Root()), 1);
 }
 
 }  // namespace
