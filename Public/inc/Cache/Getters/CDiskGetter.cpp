@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cwchar>
+#include <thread>
 #include <utility>
 
 #include "Cache/CacheItemConvert.h"
@@ -9,7 +10,7 @@
 #include "QuorelSdk/SdkCatalog.h"
 
 struct CDiskGetter::Shared {
-  mutable std::timed_mutex lock;  // guards everything below
+  mutable std::mutex lock;  // guards everything below
   std::wstring userKey;
   std::wstring account;
   FileStyle style;
@@ -167,13 +168,19 @@ bool CDiskGetter::StartListing(const std::wstring& folderId, const std::wstring&
   return true;
 }
 
-std::unique_lock<std::timed_mutex> CDiskGetter::LockForFetch() const {
-  std::unique_lock guard(shared_->lock, std::defer_lock);
-  (void)guard.try_lock_for(kFetchWait);
+// Tries the lock until kFetchWait has passed. A plain mutex tried in a loop rather than a
+// timed one, whose timed lock some thread checkers do not see.
+std::unique_lock<std::mutex> CDiskGetter::LockForFetch() const {
+  std::unique_lock guard(shared_->lock, std::try_to_lock);
+  const auto deadline = std::chrono::steady_clock::now() + kFetchWait;
+  while (!guard.owns_lock() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+    guard.try_lock();
+  }
   return guard;
 }
 
-std::unique_lock<std::timed_mutex> CDiskGetter::Lock() const { return std::unique_lock(shared_->lock); }
+std::unique_lock<std::mutex> CDiskGetter::Lock() const { return std::unique_lock(shared_->lock); }
 
 bool CDiskGetter::FetchItems(CacheItemList& folders, CacheItemList& files, bool& done, bool& error) {
   std::unique_lock guard = LockForFetch();

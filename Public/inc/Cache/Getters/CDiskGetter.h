@@ -55,9 +55,9 @@ class CDiskGetter : public CCacheError {
   friend struct DiskReply;
   struct Shared;
   // Takes the lock of the result sets, waiting at most 5 ms.
-  std::unique_lock<std::timed_mutex> LockForFetch() const;
+  std::unique_lock<std::mutex> LockForFetch() const;
   // Takes the same lock, waiting as long as it takes.
-  std::unique_lock<std::timed_mutex> Lock() const;
+  std::unique_lock<std::mutex> Lock() const;
 
  private:
   std::shared_ptr<Shared> shared_;
