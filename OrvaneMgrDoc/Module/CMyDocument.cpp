@@ -24,6 +24,7 @@
 #include "plat/msg/Messaging.h"
 #include "Proxy/CProxySet.h"
 #include "Settings/CUserSettings.h"
+#include "Transport/FTLPool/FTLPool.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/UiMessages.h"
 
@@ -148,7 +149,9 @@ void CMyDocument::Stop() {
   feedback_.Stop(plat::Thread::kDestroyWaitMs);
   parts_.engine = nullptr;
   commands_.Parts().engine = nullptr;
+  // The manager's dispatch thread hands tasks to the pool: it ends first.
   if (transfer_) transfer_->Stop(plat::Thread::kDestroyWaitMs);
+  FTLPool::GetInstance()->Stop(plat::Thread::kDestroyWaitMs);
   session_.SetLogin(nullptr);
   CLogin::DestroyInstance();
   if (parts_.cache != nullptr) parts_.cache->CloseCache();
