@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <future>
@@ -131,6 +132,21 @@ TEST_F(PoolTest, JobsWaitForABusyPool) {
   ASSERT_TRUE(journal->AwaitCommits(4));
   const auto commits = journal->Commits();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(commits[i].jobIndex, i + 1);
+}
+
+// A job queued after the last one ended, while the only thread is on its way out, is still
+// run: the thread takes the waiting job before it leaves.
+TEST_F(PoolTest, LeavingThreadTakesAJobQueuedOnItsWayOut) {
+  CFThreadPool pool(host.clock);
+  ASSERT_TRUE(pool.Start(1));
+  ScriptedTask* first = NewTask();
+  std::atomic<int> late{-1};
+  first->onDestroy = [&] { late = Submit(pool, NewTask()); };
+  ASSERT_EQ(Submit(pool, first), CFThreadPool::kSubmitted);
+  ASSERT_TRUE(journal->AwaitCommits(2));
+  EXPECT_EQ(late, CFThreadPool::kSubmitted);
+  EXPECT_EQ(journal->Commits()[1].jobIndex, 2);
+  EXPECT_TRUE(Eventually([&] { return pool.ThreadCount() == 0; }));
 }
 
 // Job numbers start again at 1 after the largest int, the jobs still running in the order

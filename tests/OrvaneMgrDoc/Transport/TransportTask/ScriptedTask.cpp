@@ -54,7 +54,10 @@ ScriptedTask::ScriptedTask(ITransportHost& host, ITransferService& service, std:
                            Script script)
     : CTransportTask(host, service), journal_(std::move(journal)), script_(std::move(script)) {}
 
-ScriptedTask::~ScriptedTask() { journal_->AddDestroyed(); }
+ScriptedTask::~ScriptedTask() {
+  if (onDestroy) onDestroy();
+  journal_->AddDestroyed();
+}
 
 void ScriptedTask::Note(const std::wstring& step) { journal_->Add(step, host_.Clock().TickCount64()); }
 

@@ -69,6 +69,8 @@ class ScriptedTask : public CTransportTask {
   // Called at the start of PrepareRun, and as the transfer ends (before Finished is set).
   std::function<void(ScriptedTask&)> onPrepare;
   std::function<void(ScriptedTask&)> onTransferEnd;
+  // Called as the task is freed, on its runner's thread.
+  std::function<void()> onDestroy;
 
  private:
   void Note(const std::wstring& step);
