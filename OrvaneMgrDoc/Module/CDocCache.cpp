@@ -51,3 +51,5 @@ void CDocCache::ClearItemList(plat::LPARAM list) {
 }
 
 void CDocCache::CloseCache() { manager_.CloseCache(); }
+
+void CDocCache::FlagTransfer(plat::HWND view, const std::wstring& id) { manager_.SetCacheTransferFlag(view, id); }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "CmdManager/ITransferEngine.h"
 #include "Module/IDocCache.h"
 
 class CCacheManager;
 
 // The module's way into the plug-in's catalogue cache manager (codes 1148, 1186, 4897 and the
-// stop). Until the file-manager window has started the cache, queries answer nothing at once
-// and nothing is written. User-interface thread.
-class CDocCache final : public IDocCache {
+// stop), and this module's transfer-state store as the command manager flags it. Until the
+// file-manager window has started the cache, queries answer nothing at once and nothing is
+// written. User-interface thread.
+class CDocCache final : public IDocCache, public ITransferStateStore {
  public:
   explicit CDocCache(CCacheManager& manager);
 
@@ -19,6 +21,8 @@ class CDocCache final : public IDocCache {
   // list: a CacheItemList* of the sender; its items are freed.
   void ClearItemList(plat::LPARAM list) override;
   void CloseCache() override;
+  // The end of id's transfer is posted to view (4932).
+  void FlagTransfer(plat::HWND view, const std::wstring& id) override;
 
  private:
   CCacheManager& manager_;

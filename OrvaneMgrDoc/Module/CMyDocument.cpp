@@ -68,6 +68,7 @@ CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window)
   CCmdManager::Seams& seams = commands_.Parts();
   seams.config = [this] { return session_.UserConfig(); };
   seams.defaultFolder = [this] { return session_.DefaultDownloadFolder(); };
+  seams.ownStore = &cache_;
   parts_.window = m_Dlg.get();
   parts_.commands = &commands_;
   parts_.session = &session_;

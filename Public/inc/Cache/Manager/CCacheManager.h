@@ -108,6 +108,9 @@ class CCacheManager : public ITransferCacheOwner {
   void CloseCache();
   // Any thread: true between a successful InitCache and CloseCache.
   bool IsRunning() const { return running.load(std::memory_order_acquire) != 0; }
+  // Any thread: the finished transfers of this cache's store go to window from now on, and
+  // the store reports the end of id's transfer. Nothing for a cache without a store.
+  void SetCacheTransferFlag(plat::HWND window, const std::wstring& id);
 
   // The view's way in: requests (any thread). Lives as long as the manager.
   CFolderGetter& FolderGetter() { return *folderGetter; }
@@ -403,7 +406,7 @@ class CCacheManager : public ITransferCacheOwner {
   std::unique_ptr<COutLinkListGetter> outLinkGetter;
 
   FolderRequest request;  // the request the cache thread applied last
-  plat::HWND stateWnd = nullptr;
+  std::atomic<plat::HWND> stateWnd{nullptr};  // where 4932 goes; the view when not a window
   plat::HWND viewWnd = nullptr;
   std::wstring userId;
   std::wstring account;

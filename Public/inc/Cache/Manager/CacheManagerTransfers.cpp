@@ -111,8 +111,16 @@ void CCacheManager::PostPendingItems(CUpDownloadSetter& store) {
   auto items = std::make_unique<std::vector<TransferNotification>>();
   TakePendingItems(store, *items);
   if (items->empty()) return;
-  const plat::HWND target = plat::IsWindow(stateWnd) ? stateWnd : viewWnd;
+  const plat::HWND state = stateWnd.load();
+  const plat::HWND target = plat::IsWindow(state) ? state : viewWnd;
   std::vector<TransferNotification>* raw = items.release();  // the queue frees it if undelivered
   plat::PostOwnedMessage(target, WM_CACHE_TRANSFER_STATES, 0, reinterpret_cast<plat::LPARAM>(raw), raw,
                          [](void* p) { delete static_cast<std::vector<TransferNotification>*>(p); });
+}
+
+void CCacheManager::SetCacheTransferFlag(plat::HWND window, const std::wstring& id) {
+  CUpDownloadSetter* store = utils->TransferSetter();
+  if (!store) return;
+  stateWnd.store(window);
+  store->WantNotification(id);
 }

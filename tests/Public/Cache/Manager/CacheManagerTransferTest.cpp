@@ -172,7 +172,7 @@ TEST_F(CacheManagerTransferTest, FinishedTransfersGoToTheStateWindow) {
                                           toState.push_back(TakeTransferList(l));
                                           return 0;
                                         });
-  manager.stateWnd = state;
+  manager.SetCacheTransferFlag(state, L"f1");  // as the command manager asks for a download
   FinishWantedDownload(L"f1", L"a.mp4");
 
   struct Step {
