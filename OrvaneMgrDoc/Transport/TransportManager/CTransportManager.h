@@ -110,6 +110,15 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   int LastTaskItemId() const { return nextItemId_.load(); }
   std::wstring CurrentAccount();
 
+  // Upload items from a request's entries; task-event thread only. A file over 4 GiB or
+  // into a folder deeper than level 20, or a folder into one at level 20 or deeper, makes a
+  // failed item kept in the table only. The file's item: true when it was queued.
+  bool CreateUploadFileTaskItem(const TaskEvent& event, const std::wstring& localPath);
+  void CreateUploadDirTaskItem(const TaskEvent& event, const std::wstring& localPath);
+  // Walks folder depth first into queued: its files in the order listed, then each
+  // subfolder (by path) with everything below it.
+  void AddUploadDirElements(const std::wstring& folder, TaskElementRecord& parent, QueuedTaskItem& queued);
+
   // Rows of the user's store; the statement's success.
   bool InsertItemRow(const TaskItemRecord& item);
   bool InsertElementRow(const TaskElementRecord& element);
@@ -163,6 +172,16 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   bool Exiting() const { return exit_.IsSet(); }
   // Waits for signal or the exit; false once the exit is signalled.
   bool WaitSignal(plat::Event& signal);
+
+  TaskItemRecord NewUploadItem(const TaskEvent& event, const std::wstring& localPath, int isDirectory);
+  TaskElementRecord NewElement(const TaskItemRecord& item, const TaskElementRecord* parent);
+  void SetRoot(QueuedTaskItem& queued, TaskElementRecord& root);
+  bool AcceptsFile(const TaskItemRecord& item, const TaskElementRecord& root, const std::wstring& path,
+                   const wchar_t* function);
+  void AddFailedItem(TaskItemRecord item, TaskElementRecord element, const wchar_t* text, bool file);
+  void AddUploadSubfolder(TaskElementRecord& sub, TaskElementRecord& parent, QueuedTaskItem& queued);
+  // Writes the rows in one transaction, enters the item into the table and queues it.
+  bool QueueNewItem(const QueuedTaskItem& queued);
 
   void AddFinished(const TaskItemRecord& item);
   void NoticeTransferDone(const TaskItemRecord& item);

@@ -31,6 +31,8 @@ struct TransportManagerSeams {
   // wait of popQueuedItem at once (for the stop).
   std::function<bool(QueuedTaskItem&)> popQueuedItem;
   std::function<void()> wakeQueue;
+  // Hands a new item with its elements to the dispatch queue; true when taken.
+  std::function<bool(const QueuedTaskItem&)> addTaskItem;
   // The number of items waiting in the dispatch queue.
   std::function<int()> queuedItemCount;
 
