@@ -18,6 +18,7 @@
 #include "plat/WinTypes.h"
 
 class CTransportItem;
+struct tagTaskItemInfo;
 
 // New elements of one folder announced to a state store at once.
 struct NewElementBatch {
@@ -119,6 +120,11 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // subfolder (by path) with everything below it.
   void AddUploadDirElements(const std::wstring& folder, TaskElementRecord& parent, QueuedTaskItem& queued);
 
+  // Rebuilds the tables from the user's store at start-up: the finished list, unfinished
+  // items as paused ones handed to the dispatch queue, and failed items with the elements
+  // a retry can take.
+  void LoadLastTask();
+
   // Rows of the user's store; the statement's success.
   bool InsertItemRow(const TaskItemRecord& item);
   bool InsertElementRow(const TaskElementRecord& element);
@@ -182,6 +188,17 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   void AddUploadSubfolder(TaskElementRecord& sub, TaskElementRecord& parent, QueuedTaskItem& queued);
   // Writes the rows in one transaction, enters the item into the table and queues it.
   bool QueueNewItem(const QueuedTaskItem& queued);
+
+  void LoadFinishedItems();
+  void LoadPausedItems();
+  void RestorePausedItem(const tagTaskItemInfo& row);
+  void LoadFailedItems();
+  void RestoreFailedItem(const tagTaskItemInfo& row);
+  // RootElementId and RootParentId from the item's first element row when still empty.
+  void FillRootIds(TaskItemRecord& item);
+  // Enters a restored element into its state store shown in shownState; false when an
+  // upload of names-taken entries has no link to show.
+  bool AnnounceRestored(TaskElementRecord& element, int shownState, const TaskItemRecord& item);
 
   void AddFinished(const TaskItemRecord& item);
   void NoticeTransferDone(const TaskItemRecord& item);

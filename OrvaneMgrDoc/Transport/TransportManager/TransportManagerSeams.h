@@ -33,6 +33,8 @@ struct TransportManagerSeams {
   std::function<void()> wakeQueue;
   // Hands a new item with its elements to the dispatch queue; true when taken.
   std::function<bool(const QueuedTaskItem&)> addTaskItem;
+  // Hands a restored item to the dispatch queue's paused items.
+  std::function<bool(const QueuedTaskItem&)> addPauseTaskItem;
   // The number of items waiting in the dispatch queue.
   std::function<int()> queuedItemCount;
 

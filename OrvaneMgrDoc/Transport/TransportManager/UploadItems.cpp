@@ -99,7 +99,7 @@ void CTransportManager::SetRoot(QueuedTaskItem& queued, TaskElementRecord& root)
 void CTransportManager::AddFailedItem(TaskItemRecord item, TaskElementRecord element, const wchar_t* text, bool file) {
   element.FailDescription = text;
   item.FailedElements[element.Key()] = element;
-  item.State = TASK_STATE_FAILED;
+  item.State = TASK_STATE_FAILED_RETRY;
   if (file) item.HasFailedFile = 1;
   AddTaskItemInfo(item);
 }

@@ -131,7 +131,7 @@ TEST_F(UploadItemsTest, SingleFileLimits) {
     }
     EXPECT_FALSE(queued);
     EXPECT_EQ(before, queued_.size());
-    EXPECT_EQ(TASK_STATE_FAILED, item.State);
+    EXPECT_EQ(TASK_STATE_FAILED_RETRY, item.State);
     EXPECT_EQ(1, item.HasFailedFile);
     ASSERT_EQ(1u, item.FailedElements.count(Local(c.name)));
     EXPECT_EQ(c.failure, item.FailedElements.at(Local(c.name)).FailDescription);
@@ -151,7 +151,7 @@ TEST_F(UploadItemsTest, FolderLevelLimit) {
   EXPECT_EQ(1u, queued_.size());
   TaskItemRecord item;
   ASSERT_TRUE(Manager().GetTaskItemInfo(Manager().LastTaskItemId(), item));
-  EXPECT_EQ(TASK_STATE_FAILED, item.State);
+  EXPECT_EQ(TASK_STATE_FAILED_RETRY, item.State);
   EXPECT_EQ(0, item.HasFailedFile);
   ASSERT_EQ(1u, item.FailedElements.size());
   EXPECT_EQ(L"目录层级超过20层限制", item.FailedElements.begin()->second.FailDescription);
