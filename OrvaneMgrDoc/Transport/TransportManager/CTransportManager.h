@@ -121,8 +121,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   void AddUploadDirElements(const std::wstring& folder, TaskElementRecord& parent, QueuedTaskItem& queued);
 
   // Rebuilds the tables from the user's store at start-up: the finished list, unfinished
-  // items as paused ones handed to the dispatch queue, and failed items with the elements
-  // a retry can take.
+  // items as paused ones handed to the dispatch queue, failed items with the elements a
+  // retry can take, and folder downloads whose listing is to be loaded again.
   void LoadLastTask();
 
   // Rows of the user's store; the statement's success.
@@ -194,6 +194,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   void RestorePausedItem(const tagTaskItemInfo& row);
   void LoadFailedItems();
   void RestoreFailedItem(const tagTaskItemInfo& row);
+  // Folder downloads whose listing had not come: back in the table and listed again.
+  void LoadListingItems();
   // RootElementId and RootParentId from the item's first element row when still empty.
   void FillRootIds(TaskItemRecord& item);
   // Enters a restored element into its state store shown in shownState; false when an

@@ -59,6 +59,7 @@ void CTransportManager::LoadLastTask() {
   LoadFinishedItems();
   LoadPausedItems();
   LoadFailedItems();
+  LoadListingItems();
 }
 
 void CTransportManager::LoadFinishedItems() {
@@ -198,4 +199,24 @@ void CTransportManager::RestoreFailedItem(const tagTaskItemInfo& row) {
   if (item.FailedElements.empty()) return;
   FillRootIds(item);
   AddTaskItemInfo(item);
+}
+
+void CTransportManager::LoadListingItems() {
+  std::vector<tagTaskItemInfo> rows;
+  tagTaskItemInfo wanted;
+  wanted.TASK_STATE = TASK_STATE_ANALYSING;
+  if (!TaskItemTable().GetByState(rows, wanted)) return;
+  for (const tagTaskItemInfo& row : rows) {
+    tagTaskElementInfo first;
+    first.TASK_ITEM_ID = row.TASK_ITEM_ID;
+    if (!TaskElementTable().GetFirstElement(first)) continue;
+    TaskItemRecord item = RestoredItem(row, TASK_STATE_ANALYSING);
+    item.RootElementId = first.ELEMENT_ID;
+    item.RootParentId = first.PARENT_ID;
+    item.SharePath = first.SHAREPATH;
+    item.ListingPending = 1;
+    AddTaskItemInfo(item);
+    AddDirDownloadTaskEvent(item.RootElementId, item.TaskItemId);
+    PublishNewElement(RestoredElement(first, false));
+  }
 }

@@ -125,4 +125,17 @@ TEST_F(RestoreTest, FinishedListKeepsTheNewest) {
   EXPECT_EQ(0, finished[98].AllInstant);
 }
 
+// A folder download whose listing had not come is back in the table and listed again.
+TEST_F(RestoreTest, ListingIsLoadedAgain) {
+  StoreItem(5, TASK_STATE_ANALYSING);
+  StoreElement(5, 1, TASK_STATE_ANALYSING, L"/home/u/", L"top", 1);
+  Manager().LoadLastTask();
+  TaskItemRecord item;
+  ASSERT_TRUE(Manager().GetTaskItemInfo(5, item));
+  EXPECT_EQ(TASK_STATE_ANALYSING, item.State);
+  EXPECT_EQ(1, item.ListingPending);
+  EXPECT_EQ(L"E5-1", item.RootElementId);
+  EXPECT_EQ(std::vector<std::wstring>{L"Listing 5 E5-1"}, creator_.AwaitCalls(1));
+}
+
 }  // namespace
