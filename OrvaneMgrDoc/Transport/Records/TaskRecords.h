@@ -18,6 +18,12 @@ enum TaskConflict {
   CONFLICT_SUBSCRIPTION = 7,     // the subscription module's request
 };
 
+// An upload into names the destination already had: its folders were entered into the
+// catalogue cache at once, and a delete takes them out again.
+inline bool IsNamesTakenConflict(int conflict) {
+  return conflict == CONFLICT_NAMES_TAKEN || conflict == CONFLICT_CUT_NAMES_TAKEN;
+}
+
 // One file or folder of a task item; a row of T_TASK_ELEMENT plus working fields.
 struct TaskElementRecord {
   int TaskIndex = 0;  // from 1; 1 is the item's root
