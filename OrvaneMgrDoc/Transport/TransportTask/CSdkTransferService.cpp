@@ -1,6 +1,7 @@
 #include "Transport/TransportTask/CSdkTransferService.h"
 
 #include "Login/CLogin.h"
+#include "QuorelSdk/SdkOffline.h"
 #include "QuorelSdk/SdkTransfer.h"
 
 std::wstring CSdkTransferService::CurrentAccount() {
@@ -17,4 +18,13 @@ int CSdkTransferService::DelUploadTask(const std::wstring& account, const std::w
 int CSdkTransferService::GetUploadTaskInfoN(const tagSyncUploadTaskInfoPara& para,
                                             std::vector<tagUploadTaskInfo>& tasks, UploadTaskCallback callback) {
   return getUploadTaskInfoN(para, tasks, callback);
+}
+
+void CSdkTransferService::MakeDownloadFileHttpHeader(const tagMakeDownloadFileHttpHeaderParam& param,
+                                                     tagMakeDownloadFileHttpHeaderRet& ret) {
+  makeDownloadFileHttpHeader(param, ret);
+}
+
+int CSdkTransferService::DownloadFileRequest(const DOWNLOADPARA& param, tagTaskInfo* task) {
+  return pcDownloadFileRequest(param, task);
 }

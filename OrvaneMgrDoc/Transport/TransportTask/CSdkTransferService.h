@@ -11,4 +11,7 @@ class CSdkTransferService : public ITransferService {
                     const std::wstring& path, DelUploadTaskCallback callback) override;
   int GetUploadTaskInfoN(const tagSyncUploadTaskInfoPara& para, std::vector<tagUploadTaskInfo>& tasks,
                          UploadTaskCallback callback) override;
+  void MakeDownloadFileHttpHeader(const tagMakeDownloadFileHttpHeaderParam& param,
+                                  tagMakeDownloadFileHttpHeaderRet& ret) override;
+  int DownloadFileRequest(const DOWNLOADPARA& param, tagTaskInfo* task) override;
 };

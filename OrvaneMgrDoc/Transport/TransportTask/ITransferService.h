@@ -5,6 +5,8 @@
 
 #include "server/src/transfer/UploadAndDownloadRecords.h"
 
+struct tagTaskInfo;
+
 // The service calls of the transfer tasks, in the shape of the flat API (the same results
 // and callbacks), and the signed-in account they are made for. CSdkTransferService
 // forwards to the flat API and the log-in object; tests put a fake in its place. Any thread.
@@ -20,4 +22,10 @@ class ITransferService {
   // Without a callback on the calling thread, into tasks.
   virtual int GetUploadTaskInfoN(const tagSyncUploadTaskInfoPara& para, std::vector<tagUploadTaskInfo>& tasks,
                                  UploadTaskCallback callback) = 0;
+  // The header lines of a download data request.
+  virtual void MakeDownloadFileHttpHeader(const tagMakeDownloadFileHttpHeaderParam& param,
+                                          tagMakeDownloadFileHttpHeaderRet& ret) = 0;
+  // Starts a download into task, which must live until its finished event is set; the
+  // outcome arrives through the task. 0 when started.
+  virtual int DownloadFileRequest(const DOWNLOADPARA& param, tagTaskInfo* task) = 0;
 };

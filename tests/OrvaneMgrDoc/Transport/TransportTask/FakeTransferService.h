@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Transport/TransportTask/ITransferService.h"
+#include "server/src/task/TaskInfo.h"
 
 // The service side of the transfer tasks for their tests: a fixed account, a record of the
 // calls and scripted answers. Any thread.
@@ -29,7 +31,25 @@ class FakeTransferService : public ITransferService {
     return queryResult;
   }
 
+  void MakeDownloadFileHttpHeader(const tagMakeDownloadFileHttpHeaderParam& param,
+                                  tagMakeDownloadFileHttpHeaderRet& ret) override {
+    ret.strHeader = L"Range:bytes=" + param.rangeStart + L"-" + param.rangeEnd + L"\r\n";
+  }
+
+  // Records the request, then lets downloadAnswer act on the task (when set).
+  int DownloadFileRequest(const DOWNLOADPARA& param, tagTaskInfo* task) override {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      downloads.push_back(param);
+    }
+    if (downloadAnswer) downloadAnswer(param, *task);
+    return downloadResult;
+  }
+
   std::wstring account = L"13800000000";
+  int downloadResult = 0;
+  std::function<void(const DOWNLOADPARA&, tagTaskInfo&)> downloadAnswer;
+  std::vector<DOWNLOADPARA> downloads;
   std::vector<tagUploadTaskInfo> queryAnswer;
   int queryResult = 0;
 

@@ -1,0 +1,116 @@
+#include <algorithm>
+
+#include "Tool/FileMd5.h"
+#include "Transport/Records/TaskKind.h"
+#include "Transport/Records/TransportLog.h"
+#include "Transport/TransportDownloadTask/CTransportDownloadTask.h"
+#include "Transport/TransportDownloadTask/DownloadFiles.h"
+#include "server/src/task/TaskInfo.h"
+
+void CTransportDownloadTask::QueryProcess() {
+  if (Kind != TASK_KIND_FILE_DOWNLOAD || !Request) return;
+  if (Element.State == TASK_STATE_PAUSED || Paused) {
+    Request->Stop();
+    Finished = true;
+    Paused = true;
+    TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::QueryProcess", L"下载任务暂停，%s", GetFullPath());
+    return;
+  }
+  if (Element.State == TASK_STATE_DELETED || Cancelled) {
+    Request->Stop();
+    Finished = true;
+    Cancelled = true;
+    TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::QueryProcess", L"下载任务取消，%s", GetFullPath());
+    return;
+  }
+  const plat::DWORD flags = Request->GetState();
+  ReadProgress();
+  EndTransfer(flags);
+}
+
+// A resumed transfer counts only the bytes it adds to the temporary file.
+void CTransportDownloadTask::ReadProgress() {
+  tagTaskProgress* progress = Request->LockProgress();
+  const auto position = static_cast<std::int64_t>(progress->nDoneSize);
+  Request->UnlockProgress();
+  if (lastPosition_ == 0) lastPosition_ = Element.CompletedSize;
+  const std::int64_t delta = position > lastPosition_ ? position - lastPosition_ : 0;
+  lastPosition_ = std::max(lastPosition_, position);
+  BytesSinceSample += delta;
+  ProgressDelta = delta;
+  UpdateSpeed();
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.CompletedSize += delta;
+    Element.Speed = SpeedText;
+  }
+  CTransportDownloadTask::SaveProgress(0);
+  ProgressDelta = 0;
+}
+
+void CTransportDownloadTask::EndTransfer(unsigned flags) {
+  if (flags & STATUS_SUCC) {
+    const std::wstring tempPath = TempPath();
+    if (SizeOfFile(tempPath) != Element.TotalSize) {
+      TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess",
+               L"下载文件失败，下载完成的文件与云端该文件大小不一致！%s", GetFullPath());
+    } else if (VerifiedTemp(tempPath)) {
+      Succeeded = MoveDownloadFile();
+    }
+    Paused = false;
+    Finished = true;
+  } else if (flags & STATUS_DISK_FULL) {
+    {
+      std::lock_guard<std::mutex> hold(ElementLock);
+      Element.FailDescription = L"本地磁盘空间不足";
+    }
+    Succeeded = false;
+    Finished = true;
+    TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，磁盘空间满！%s", GetFullPath());
+  } else if (flags & (STATUS_FAILED | STATUS_FILE_CHANGED | STATUS_ERROR)) {
+    TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，sdk报错！uState:%d, %s",
+             static_cast<int>(flags), GetFullPath());
+    Succeeded = false;
+    Finished = true;
+  }
+}
+
+// A finished transfer gets the final name only with the content asked for; a file whose
+// digest differs is removed so that the retry starts over.
+bool CTransportDownloadTask::VerifiedTemp(const std::wstring& tempPath) {
+  if (Element.Md5.empty()) return true;
+  std::wstring md5;
+  const int result = GetFileMd5Hex(tempPath, md5, &StopRequested);
+  if (result == -2) return false;
+  if (result == 0 && md5 == Element.Md5) return true;
+  TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，下载完成的文件与云端该文件摘要值不一致！%s",
+           GetFullPath());
+  RemoveFile(tempPath);
+  std::lock_guard<std::mutex> hold(ElementLock);
+  Element.CompletedSize = 0;
+  return false;
+}
+
+void CTransportDownloadTask::SaveProgress(int /*unused*/) {
+  WriteElementRow();
+  PublishState();
+}
+
+void CTransportDownloadTask::CommitTaskElement() {
+  TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::CommitTaskElement", L"提交下载任务，Status：%d, %s", Element.State,
+           GetFullPath());
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    if (Element.State == TASK_STATE_DONE) Element.FailDescription.clear();
+    Element.EndTime = host_.Clock().UnixTime();
+  }
+  WriteElementRow();
+  PublishState();
+}
+
+// A done folder with files still pending below it is not shown as done yet.
+void CTransportDownloadTask::PublishState() {
+  const TaskElementRecord element = CopyElement();
+  if (Kind == TASK_KIND_LOCAL_FOLDER && element.State == TASK_STATE_DONE && element.PendingFiles > 0) return;
+  host_.PublishElementState(element);
+}

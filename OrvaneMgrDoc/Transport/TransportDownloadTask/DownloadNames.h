@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// " (n)" between the file name and the extension of path, n in lower-case hexadecimal
+// ("a.txt", 10 → "a (a).txt"); an empty path stays empty.
+std::wstring MakeNumberedName(const std::wstring& path, int n);
+
+// path when exists(path) is false, else the first numbered name (n = 1, 2, …) that does
+// not exist; from = 1 skips path itself. Empty when no name is free.
+std::wstring FirstFreeName(const std::wstring& path, const std::function<bool(const std::wstring&)>& exists,
+                           int from = 0);
+
+// A server's name or id made fit to be one component of a local path: '/', '\', NUL and
+// control characters become '_'. Empty (refused) for an empty name, "." and "..".
+std::wstring SafeLocalName(const std::wstring& name);
+
+// The file name with its extension of a path.
+std::wstring NameOfPath(const std::wstring& path);

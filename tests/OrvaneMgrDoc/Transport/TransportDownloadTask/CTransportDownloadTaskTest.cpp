@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "FakeTransferService.h"
+#include "FakeTransportHost.h"
+#include "Database/ITaskElementT.h"
+#include "Tool/FileMd5.h"
+#include "Transport/Records/TaskKind.h"
+#include "Transport/TransportDownloadTask/CTransportDownloadTask.h"
+#include "plat/Text.h"
+#include "server/src/task/TaskInfo.h"
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCloud = "the cloud file's bytes, all of them";
+
+class DownloadTaskTest : public ::testing::Test {
+ protected:
+  std::string Local(const std::string& name) const { return dir_.File("dl/" + name); }
+
+  std::wstring Md5Of(const std::string& bytes) {
+    const std::string scratch = dir_.File("scratch");
+    support::WriteFile(scratch, bytes);
+    std::wstring md5;
+    EXPECT_EQ(GetFileMd5Hex(plat::FromUtf8(scratch), md5, nullptr), 0);
+    return md5;
+  }
+
+  TaskElementRecord FileElement(const std::wstring& name, const std::string& content) {
+    TaskElementRecord e;
+    e.TaskItemId = 7;
+    e.TaskIndex = 2;
+    e.Upload = 0;
+    e.ElementId = L"1A2B3C";
+    e.ElementName = name;
+    e.ElementPath = plat::FromUtf8(dir_.File("dl/"));
+    e.TotalSize = static_cast<std::int64_t>(content.size());
+    e.Md5 = Md5Of(content);
+    e.SharePath = L"00019700101000000001";
+    return e;
+  }
+
+  std::unique_ptr<CTransportDownloadTask> Task(const TaskElementRecord& e) {
+    auto task = std::make_unique<CTransportDownloadTask>(host_, service_);
+    task->Init(e, nullptr);
+    return task;
+  }
+
+  // The service writes the rest of content from the Range start into the task's file and
+  // ends it with flags.
+  void ServeContent(const std::string& content, plat::DWORD flags = STATUS_DOWNLOAD | STATUS_SUCC) {
+    service_.downloadAnswer = [content, flags](const DOWNLOADPARA&, tagTaskInfo& task) {
+      tagTaskProgress* progress = task.LockProgress();
+      const std::uint64_t start = progress->nDoneSize;
+      task.UnlockProgress();
+      std::ofstream(plat::ToUtf8(task.m_strLocalPath), std::ios::binary | std::ios::app) << content.substr(start);
+      progress = task.LockProgress();
+      progress->nDoneSize = content.size();
+      task.UnlockProgress();
+      task.Finish(flags);
+    };
+  }
+
+  void SetUp() override { fs::create_directories(Local("")); }
+
+  support::TempDir dir_;
+  FakeTransportHost host_;
+  FakeTransferService service_;
+};
+
+TEST_F(DownloadTaskTest, EmptyFileIsCreatedWithoutTheServiceBesideATakenName) {
+  support::WriteFile(Local("a.txt"), "other");
+  auto task = Task(FileElement(L"a.txt", ""));
+  ASSERT_TRUE(task->Run());
+  EXPECT_TRUE(task->Finished);
+  EXPECT_TRUE(task->Succeeded);
+  EXPECT_EQ(task->Element.TopSpeed, 1);
+  EXPECT_EQ(task->Element.DisplayName, L"a (1).txt");
+  EXPECT_EQ(support::ReadFile(Local("a (1).txt")), "");
+  EXPECT_EQ(support::ReadFile(Local("a.txt")), "other");
+  EXPECT_TRUE(service_.downloads.empty());
+}
+
+TEST_F(DownloadTaskTest, IdenticalLocalFileFinishesAtOnce) {
+  support::WriteFile(Local("a.txt"), "x" + kCloud.substr(1));  // same size, other bytes
+  support::WriteFile(Local("a (1).txt"), kCloud);
+  auto task = Task(FileElement(L"a.txt", kCloud));
+  ASSERT_TRUE(task->Run());
+  EXPECT_TRUE(task->Succeeded);
+  EXPECT_EQ(task->Element.TopSpeed, 1);
+  EXPECT_EQ(task->ProgressDelta, static_cast<std::int64_t>(kCloud.size()));
+  EXPECT_EQ(task->Element.DisplayName, L"a (1).txt");
+  EXPECT_TRUE(service_.downloads.empty());
+}
+
+TEST_F(DownloadTaskTest, TransferGoesThroughAHiddenTempFileToTheFinalName) {
+  ServeContent(kCloud);
+  TaskElementRecord e = FileElement(L"report.txt", kCloud);
+  e.Conflict = CONFLICT_SHARE;
+  e.TaskUrl = L"/share/entry";
+  auto task = Task(e);
+  ASSERT_TRUE(task->Run());
+  ASSERT_EQ(service_.downloads.size(), 1u);
+  EXPECT_EQ(service_.downloads[0].contentID, L"1A2B3C");
+  EXPECT_EQ(service_.downloads[0].path, L"/share/entry");
+  EXPECT_EQ(service_.downloads[0].fileVersion, L"-1");
+  EXPECT_TRUE(service_.downloads[0].bIgnoreEvent);
+  EXPECT_EQ(task->TempPath(), plat::FromUtf8(Local(".1A2B3C.~$vrx_tmp")));
+  EXPECT_FALSE(task->Finished);
+  task->QueryProcess();
+  EXPECT_TRUE(task->Finished);
+  EXPECT_TRUE(task->Succeeded);
+  EXPECT_EQ(support::ReadFile(Local("report.txt")), kCloud);
+  EXPECT_FALSE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
+  EXPECT_EQ(task->Element.CompletedSize, static_cast<std::int64_t>(kCloud.size()));
+  EXPECT_EQ(task->Element.TopSpeed, 0);
+}
+
+TEST_F(DownloadTaskTest, ResumeAsksForTheRestAndCountsOnlyNewBytes) {
+  support::WriteFile(Local(".1A2B3C.~$vrx_tmp"), kCloud.substr(0, 10));
+  ServeContent(kCloud);
+  auto task = Task(FileElement(L"report.txt", kCloud));
+  task->InitRunState();
+  ASSERT_TRUE(task->Run());
+  ASSERT_NE(task->Request, nullptr);
+  EXPECT_EQ(task->Request->m_strHeader,
+            L"Range:bytes=10-" + std::to_wstring(kCloud.size() - 1) + L"\r\n");
+  EXPECT_EQ(task->LastPosition(), 10);
+  task->QueryProcess();
+  EXPECT_TRUE(task->Succeeded);
+  EXPECT_EQ(task->BytesSinceSample, static_cast<std::int64_t>(kCloud.size() - 10));
+  EXPECT_EQ(task->Element.CompletedSize, static_cast<std::int64_t>(kCloud.size()));
+  EXPECT_EQ(support::ReadFile(Local("report.txt")), kCloud);
+}
+
+// A temporary file of the right size but other bytes never reaches the final name, and is
+// removed so that the next run starts over.
+TEST_F(DownloadTaskTest, WrongContentNeverGetsTheFinalName) {
+  const std::string wrong = "X" + kCloud.substr(1);
+  struct Case {
+    const char* name;
+    bool completeBeforeRun;
+  };
+  for (const Case c : {Case{"complete temp at start", true}, Case{"transfer served other bytes", false}}) {
+    SCOPED_TRACE(c.name);
+    if (c.completeBeforeRun) support::WriteFile(Local(".1A2B3C.~$vrx_tmp"), wrong);
+    ServeContent(wrong);
+    auto task = Task(FileElement(L"report.txt", kCloud));
+    task->Run();
+    if (!task->Finished) task->QueryProcess();
+    EXPECT_TRUE(task->Finished);
+    EXPECT_FALSE(task->Succeeded);
+    EXPECT_FALSE(fs::exists(Local("report.txt")));
+    EXPECT_FALSE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
+  }
+}
+
+TEST_F(DownloadTaskTest, FinalNameWithOtherContentLeadsToANumberedName) {
+  support::WriteFile(Local("report.txt"), "mine");
+  ServeContent(kCloud);
+  auto task = Task(FileElement(L"report.txt", kCloud));
+  ASSERT_TRUE(task->Run());
+  task->QueryProcess();
+  EXPECT_TRUE(task->Succeeded);
+  EXPECT_EQ(task->Element.DisplayName, L"report (1).txt");
+  EXPECT_EQ(support::ReadFile(Local("report.txt")), "mine");
+  EXPECT_EQ(support::ReadFile(Local("report (1).txt")), kCloud);
+}
+
+TEST_F(DownloadTaskTest, ServerNamesStayInsideTheTargetFolder) {
+  ServeContent(kCloud);
+  TaskElementRecord e = FileElement(L"../../escape.txt", kCloud);
+  e.ElementId = L"../../id";
+  auto task = Task(e);
+  ASSERT_TRUE(task->Run());
+  task->QueryProcess();
+  EXPECT_TRUE(task->Succeeded);
+  EXPECT_EQ(support::ReadFile(Local(".._.._escape.txt")), kCloud);
+  EXPECT_FALSE(fs::exists(dir_.File("escape.txt")));
+
+  for (const wchar_t* refused : {L"..", L".", L""}) {
+    TaskElementRecord bad = FileElement(refused, kCloud);
+    auto refusedTask = Task(bad);
+    refusedTask->Run();
+    EXPECT_TRUE(refusedTask->Finished);
+    EXPECT_FALSE(refusedTask->Succeeded);
+  }
+  EXPECT_EQ(service_.downloads.size(), 1u);
+}
+
+TEST_F(DownloadTaskTest, ServiceFailuresEndTheRunWithoutSuccess) {
+  struct Case {
+    plat::DWORD flags;
+    const wchar_t* failText;
+  };
+  for (const Case c : {Case{STATUS_DISK_FULL, L"本地磁盘空间不足"}, Case{STATUS_ERROR, L"下载文件失败"},
+                       Case{STATUS_FAILED, L"下载文件失败"}}) {
+    service_.downloadAnswer = [c](const DOWNLOADPARA&, tagTaskInfo& task) { task.Finish(c.flags); };
+    auto task = Task(FileElement(L"report.txt", kCloud));
+    ASSERT_TRUE(task->Run());
+    task->QueryProcess();
+    EXPECT_TRUE(task->Finished);
+    EXPECT_FALSE(task->Succeeded);
+    EXPECT_EQ(task->Element.FailDescription, c.failText);
+    EXPECT_FALSE(fs::exists(Local("report.txt")));
+  }
+  service_.downloadAnswer = nullptr;
+  service_.downloadResult = -1;
+  auto refused = Task(FileElement(L"report.txt", kCloud));
+  refused->Run();
+  EXPECT_TRUE(refused->Finished);
+  EXPECT_FALSE(refused->Succeeded);
+}
+
+TEST_F(DownloadTaskTest, DeleteRemovesTheTempFileAndPauseKeepsIt) {
+  for (const bool deleted : {false, true}) {
+    support::WriteFile(Local(".1A2B3C.~$vrx_tmp"), kCloud.substr(0, 5));
+    auto task = Task(FileElement(L"report.txt", kCloud));
+    ASSERT_TRUE(task->Run());  // the service holds it; nothing answers
+    if (deleted) {
+      task->Cancel();
+    } else {
+      task->Pause();
+    }
+    task->QueryProcess();
+    EXPECT_TRUE(task->Finished);
+    EXPECT_EQ(bool(task->Cancelled), deleted);
+    task->Request->Finish(STATUS_STOP);
+    task->SetElementState(deleted ? TASK_STATE_DELETED : TASK_STATE_PAUSED);
+    task.reset();
+    EXPECT_EQ(fs::exists(Local(".1A2B3C.~$vrx_tmp")), !deleted);
+  }
+}
+
+TEST_F(DownloadTaskTest, FolderElementCreatesTheFolderAndItsParents) {
+  TaskElementRecord e = FileElement(L"sub", "");
+  e.IsDirectory = 1;
+  e.ElementPath = plat::FromUtf8(Local("deep/er/"));
+  auto task = Task(e);
+  EXPECT_EQ(task->Kind, TASK_KIND_LOCAL_FOLDER);
+  ASSERT_TRUE(task->Run());
+  EXPECT_TRUE(task->Succeeded);
+  EXPECT_TRUE(fs::is_directory(Local("deep/er/sub")));
+  auto again = Task(e);
+  again->Run();
+  EXPECT_TRUE(again->Succeeded);
+}
+
+TEST_F(DownloadTaskTest, SameContentDoneInTheItemIsCopied) {
+  support::WriteFile(Local("first.txt"), kCloud);
+  TaskElementRecord done = FileElement(L"first.txt", kCloud);
+  done.TaskIndex = 1;
+  done.State = TASK_STATE_DONE;
+  tagTaskElementInfo row;
+  row.TASK_ITEM_ID = done.TaskItemId;
+  row.ELEMENT_NAME = done.ElementName;
+  row.ELEMENT_PATH = done.ElementPath;
+  row.TOTAL_SIZE = done.TotalSize;
+  row.MD5 = done.Md5;
+  row.TASK_STATE = TASK_STATE_DONE;
+  row.TASKINDEX = 1;
+  ASSERT_TRUE(host_.TaskElementTable().Insert(row));
+
+  TaskElementRecord second = FileElement(L"second.txt", kCloud);
+  second.ElementId = L"OTHER";
+  auto task = Task(second);
+  ASSERT_TRUE(task->Run());
+  EXPECT_TRUE(task->Succeeded);
+  EXPECT_EQ(task->Element.TopSpeed, 1);
+  EXPECT_EQ(task->Element.DisplayName, L"second.txt");
+  EXPECT_EQ(support::ReadFile(Local("second.txt")), kCloud);
+  EXPECT_TRUE(service_.downloads.empty());
+}
+
+}  // namespace
