@@ -79,7 +79,8 @@ bool CTransportManager::StartThread(plat::Thread& thread, void (CTransportManage
 }
 
 bool CTransportManager::InitWorkThread() {
-  return StartThread(eventThread_, &CTransportManager::TaskEventHandleProc, L"[TMgrLog] 任务事件处理线程创建失败！") &&
+  return StartThread(dispatchThread_, &CTransportManager::TaskDispatchHandleProc, L"[TMgrLog] 任务调度处理线程创建失败！") &&
+         StartThread(eventThread_, &CTransportManager::TaskEventHandleProc, L"[TMgrLog] 任务事件处理线程创建失败！") &&
          StartThread(dirThread_, &CTransportManager::DirDownloadTaskEventHandleProc,
                      L"[TMgrLog] 目录下载任务事件处理线程创建失败！");
 }
@@ -91,7 +92,7 @@ bool CTransportManager::Stop(plat::DWORD ms) {
   dirSignal_.Set();
   if (seams_.wakeQueue) seams_.wakeQueue();
   bool ended = true;
-  for (plat::Thread* thread : {&eventThread_, &dirThread_}) {
+  for (plat::Thread* thread : {&dispatchThread_, &eventThread_, &dirThread_}) {
     thread->RequestStop();
     ended = thread->Join(ms) && ended;
   }

@@ -18,6 +18,7 @@
 #include "plat/WinTypes.h"
 
 class CTransportItem;
+class CTransportTask;
 struct tagTaskItemInfo;
 
 // New elements of one folder announced to a state store at once.
@@ -158,6 +159,14 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // Empties the map when no task item is left in the table.
   void ClearVirtualIdsWhenIdle();
 
+  // Runs a popped item on the calling (dispatch) thread: enters it into the running item
+  // table and hands its elements out one by one, file tasks to the worker pool (held back
+  // while its backlog is full), folder tasks run in place, until the queue is empty or the
+  // item is paused, deleted or released. True unless the item could not be made.
+  bool ExecuteTaskItem(const QueuedTaskItem& queued);
+  // Runs a folder task to its commit with its retries, then frees it.
+  void ExecuteDirTask(std::unique_ptr<CTransportTask> task);
+
   // ITransportHost
   plat::Clock& Clock() override { return clock_; }
   ITaskItemT& TaskItemTable() override;
@@ -175,6 +184,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   void TaskEventHandleProc();
   void HandleTaskEvent(const TaskEvent& event);
   void DirDownloadTaskEventHandleProc();
+  void TaskDispatchHandleProc();
+  void RunElement(CTransportItem& item, const TaskElementRecord& element);
   bool Exiting() const { return exit_.IsSet(); }
   // Waits for signal or the exit; false once the exit is signalled.
   bool WaitSignal(plat::Event& signal);
@@ -255,6 +266,7 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   StateBatches pausedBatches_;
   StateBatches resumedBatches_;
 
+  plat::Thread dispatchThread_{"TMgrDispatch"};
   plat::Thread eventThread_{"TMgrTaskEvent"};
   plat::Thread dirThread_{"TMgrDirDownload"};
 };
