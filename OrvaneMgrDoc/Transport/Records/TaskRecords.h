@@ -47,7 +47,7 @@ struct TaskElementRecord {
   std::wstring ElementId;
   std::wstring ParentId;
   std::wstring ElementName;
-  std::wstring ElementPath;  // the holding folder's path; children carry path + name + "\"
+  std::wstring ElementPath;  // the holding folder's path; children carry FolderKey()
   std::wstring Speed;
   std::wstring FailDescription;
   std::wstring ModifyTime;
@@ -61,6 +61,8 @@ struct TaskElementRecord {
 
   // ElementPath + ElementName: the key of the element in its item's maps.
   std::wstring Key() const { return ElementPath + ElementName; }
+  // A folder element's key in its item's Folders: the ElementPath its children carry.
+  std::wstring FolderKey() const { return Key() + L"/"; }
 };
 
 // One transfer request's file or folder tree; a row of T_TASK_ITEM plus working fields.
@@ -86,7 +88,7 @@ struct TaskItemRecord {
   std::wstring RootParentId;
   std::wstring SpeedText;
   std::map<std::wstring, TaskElementRecord> FailedElements;  // by Key()
-  std::map<std::wstring, TaskElementRecord> Folders;         // by Key() + "\"
+  std::map<std::wstring, TaskElementRecord> Folders;         // by FolderKey()
 };
 
 // A task item that is not running, with its elements not yet started, by TaskIndex.

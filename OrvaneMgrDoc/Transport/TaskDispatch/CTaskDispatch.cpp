@@ -192,7 +192,7 @@ CTaskDispatch::ItemMap::iterator CTaskDispatch::ResumePaused(ItemMap::iterator a
   PutWaiting(queued, true);
   host_.SetTaskItemStateInTable(id, TASK_STATE_WAITING);
   host_.TaskItemTable().UpdateState(id, TASK_STATE_WAITING);
-  if (queued.Queue.count(1) != 0 || queued.Item.Folders.count(queued.Item.TaskName + L"\\") != 0) {
+  if (queued.Queue.count(1) != 0 || queued.Item.Folders.count(queued.Item.TaskName + L"/") != 0) {
     host_.PublishItemResumed(queued.Item, batch);
   }
   return paused_.erase(at);

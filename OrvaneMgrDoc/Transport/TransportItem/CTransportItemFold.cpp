@@ -122,7 +122,7 @@ bool CTransportItem::CommitRun(const CTransportTask& task, const TaskElementReco
   if (state == TASK_STATE_DONE && IsFolderKind(task.Kind) && element.PendingFiles > 0) {
     TaskElementRecord open = element;
     open.State = TASK_STATE_RUNNING;
-    record.Folders[element.Key() + L"\\"] = open;
+    record.Folders[element.FolderKey()] = open;
   }
   return ended;
 }

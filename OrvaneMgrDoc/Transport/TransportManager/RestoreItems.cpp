@@ -41,8 +41,6 @@ TaskItemRecord RestoredItem(const tagTaskItemInfo& row, int state) {
   return item;
 }
 
-std::wstring FolderKey(const TaskElementRecord& element) { return element.Key() + L"/"; }
-
 // Calls add for each folder above element found in folders, nearest first.
 template <class Add>
 void ForAncestors(std::map<std::wstring, TaskElementRecord>& folders, const TaskElementRecord& element, Add add) {
@@ -130,7 +128,7 @@ void CTransportManager::RestorePausedItem(const tagTaskItemInfo& row) {
       element.State = TASK_STATE_DONE;
       if (element.IsDirectory == 1) {
         element.CompletedSize = 0;
-        folders[FolderKey(element)] = element;
+        folders[element.FolderKey()] = element;
       } else {
         ForAncestors(folders, element, [&](TaskElementRecord& folder) { folder.CompletedSize += element.TotalSize; });
       }
@@ -142,7 +140,7 @@ void CTransportManager::RestorePausedItem(const tagTaskItemInfo& row) {
     if (element.IsDirectory == 1) {
       TaskElementRecord folder = element;
       folder.State = TASK_STATE_WAITING;
-      folders[FolderKey(element)] = folder;
+      folders[element.FolderKey()] = folder;
     } else {
       ForAncestors(folders, element, [&](TaskElementRecord& folder) {
         ++folder.PendingFiles;

@@ -24,7 +24,7 @@ TaskElementRecord FullElement() {
   e.ElementId = L"0001";
   e.ParentId = L"0000";
   e.ElementName = L"报告 (1).txt";
-  e.ElementPath = L"/home/u/Downloads/a\\";
+  e.ElementPath = L"/home/u/Downloads/a/";
   e.Speed = L"1.50KB/S";
   e.FailDescription = L"下载文件失败";
   e.ModifyTime = L"20261215120000";

@@ -25,9 +25,9 @@ class TaskDispatchTest : public ::testing::Test {
   // store, with the folder's record among its Folders as a running item leaves it.
   QueuedTaskItem Folder(int id) {
     QueuedTaskItem q = QueuedItem(id, {FolderElement(id, 1, L"/home/u/", L"top", 2),
-                                       FileElement(id, 2, L"/home/u/top\\", L"a", 100),
-                                       FileElement(id, 3, L"/home/u/top\\", L"b", 50)});
-    q.Item.Folders[L"/home/u/top\\"] = q.Queue[1];
+                                       FileElement(id, 2, L"/home/u/top/", L"a", 100),
+                                       FileElement(id, 3, L"/home/u/top/", L"b", 50)});
+    q.Item.Folders[L"/home/u/top/"] = q.Queue[1];
     host.TaskItemTable().Insert(ItemToRow(q.Item));
     return q;
   }
@@ -178,17 +178,17 @@ TEST_F(TaskDispatchTest, DeletingAPausedNamesTakenUploadClearsItsCachedEntries) 
   for (int conflict : {CONFLICT_NONE, CONFLICT_NAMES_TAKEN, CONFLICT_CUT, CONFLICT_CUT_NAMES_TAKEN}) {
     FakeTransportHost fresh;
     CTaskDispatch queue(fresh);
-    QueuedTaskItem q = QueuedItem(9, {FolderElement(9, 1, L"/d/", L"top", 2), FileElement(9, 2, L"/d/top\\", L"a", 1),
-                                      FileElement(9, 3, L"/d/top\\", L"b", 1)});
+    QueuedTaskItem q = QueuedItem(9, {FolderElement(9, 1, L"/d/", L"top", 2), FileElement(9, 2, L"/d/top/", L"a", 1),
+                                      FileElement(9, 3, L"/d/top/", L"b", 1)});
     q.Item.Conflict = conflict;
     q.Queue[2].InCache = 1;
-    q.Item.Folders[L"/d/top\\"] = q.Queue[1];
-    q.Item.Folders[L"/d/top\\"].InCache = 1;
-    q.Item.Folders[L"/d/top\\sub\\"] = FolderElement(9, 4, L"/d/top\\", L"sub", 1);
+    q.Item.Folders[L"/d/top/"] = q.Queue[1];
+    q.Item.Folders[L"/d/top/"].InCache = 1;
+    q.Item.Folders[L"/d/top/sub/"] = FolderElement(9, 4, L"/d/top/", L"sub", 1);
     queue.AddPauseTaskItem(q);
     ASSERT_TRUE(queue.FindAndDelPauseTaskItemMap(9));
     const bool taken = conflict == CONFLICT_NAMES_TAKEN || conflict == CONFLICT_CUT_NAMES_TAKEN;
-    const std::vector<std::wstring> cleared{L"DeleteCache /d/top\\a", L"DeleteCache /d/top"};
+    const std::vector<std::wstring> cleared{L"DeleteCache /d/top/a", L"DeleteCache /d/top"};
     EXPECT_EQ(fresh.Calls(), taken ? cleared : std::vector<std::wstring>()) << "conflict " << conflict;
   }
 }
@@ -291,12 +291,12 @@ TEST_F(TaskDispatchTest, ResumeOfAnEmptiedItemEndsItDone) {
   for (bool all : {false, true}) {
     FakeTransportHost fresh;
     CTaskDispatch queue(fresh);
-    QueuedTaskItem q = QueuedItem(6, {FileElement(6, 3, L"/d/top\\sub\\", L"f", 70)});
+    QueuedTaskItem q = QueuedItem(6, {FileElement(6, 3, L"/d/top/sub/", L"f", 70)});
     q.Queue[3].CompletedSize = 5;
     q.Item.IsDirectory = 1;
     q.Item.CompletedSize = 5;
-    q.Item.Folders[L"/d/top\\"] = FolderElement(6, 1, L"/d/", L"top", 1);
-    q.Item.Folders[L"/d/top\\sub\\"] = FolderElement(6, 2, L"/d/top\\", L"sub", 1);
+    q.Item.Folders[L"/d/top/"] = FolderElement(6, 1, L"/d/", L"top", 1);
+    q.Item.Folders[L"/d/top/sub/"] = FolderElement(6, 2, L"/d/top/", L"sub", 1);
     fresh.TaskItemTable().Insert(ItemToRow(q.Item));
     q.Item.State = TASK_STATE_PAUSED;
     queue.AddPauseTaskItem(q);
@@ -330,8 +330,8 @@ TEST_F(TaskDispatchTest, ResumeOfAnEmptiedItemEndsItDone) {
 TEST_F(TaskDispatchTest, ResumeOfAnEmptiedItemWithFailuresEndsFailed) {
   QueuedTaskItem q = QueuedItem(6, {});
   q.Item.IsDirectory = 1;
-  q.Item.Folders[L"/d/top\\"] = FolderElement(6, 1, L"/d/", L"top", 1);
-  q.Item.FailedElements[L"/d/top\\f"] = FileElement(6, 2, L"/d/top\\", L"f", 70);
+  q.Item.Folders[L"/d/top/"] = FolderElement(6, 1, L"/d/", L"top", 1);
+  q.Item.FailedElements[L"/d/top/f"] = FileElement(6, 2, L"/d/top/", L"f", 70);
   host.TaskItemTable().Insert(ItemToRow(q.Item));
   dispatch.AddPauseTaskItem(q);
 

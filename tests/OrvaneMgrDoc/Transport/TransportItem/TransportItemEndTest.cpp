@@ -12,9 +12,9 @@ namespace {
 // download.
 QueuedTaskItem Tree(int upload = 1) {
   QueuedTaskItem q =
-      QueuedItem(21, {FolderElement(21, 1, L"/u/", L"top", 3), FileElement(21, 2, L"/u/top\\", L"a", 100),
-                      FolderElement(21, 3, L"/u/top\\", L"sub", 2), FileElement(21, 4, L"/u/top\\sub\\", L"b", 50),
-                      FileElement(21, 5, L"/u/top\\sub\\", L"c", 30)});
+      QueuedItem(21, {FolderElement(21, 1, L"/u/", L"top", 3), FileElement(21, 2, L"/u/top/", L"a", 100),
+                      FolderElement(21, 3, L"/u/top/", L"sub", 2), FileElement(21, 4, L"/u/top/sub/", L"b", 50),
+                      FileElement(21, 5, L"/u/top/sub/", L"c", 30)});
   q.Item.Upload = upload;
   for (auto& [index, e] : q.Queue) e.Upload = upload;
   return q;
@@ -53,7 +53,7 @@ TEST(TransportItemEnd, AllDoneEndsDoneAndClosesTheFolders) {
   EXPECT_EQ(record.CompletedSize, 180);
   EXPECT_TRUE(record.Folders.empty());
   EXPECT_TRUE(record.FailedElements.empty());
-  EXPECT_EQ(PublishedStates(h.host, L"/u/top\\sub"), std::vector<int>{TASK_STATE_DONE});
+  EXPECT_EQ(PublishedStates(h.host, L"/u/top/sub"), std::vector<int>{TASK_STATE_DONE});
   EXPECT_EQ(PublishedStates(h.host, L"/u/top"), std::vector<int>{TASK_STATE_DONE});
   EXPECT_EQ(h.Row().TASK_STATE, TASK_STATE_DONE);
   EXPECT_EQ(h.host.ChangedItems().back().State, TASK_STATE_DONE);
@@ -69,15 +69,15 @@ TEST(TransportItemEnd, FolderWithAFailedFileIsPublishedFailedThenHeldDone) {
   EXPECT_EQ(record.HasFailedFile, 1);
   EXPECT_EQ(record.AllInstant, 0);
   ASSERT_EQ(record.FailedElements.size(), 1u);
-  EXPECT_EQ(record.FailedElements.count(L"/u/top\\sub\\b"), 1u);
-  EXPECT_EQ(PublishedStates(h.host, L"/u/top\\sub"), std::vector<int>{TASK_STATE_FAILED_RETRY});
+  EXPECT_EQ(record.FailedElements.count(L"/u/top/sub/b"), 1u);
+  EXPECT_EQ(PublishedStates(h.host, L"/u/top/sub"), std::vector<int>{TASK_STATE_FAILED_RETRY});
   EXPECT_EQ(PublishedStates(h.host, L"/u/top"), std::vector<int>{TASK_STATE_FAILED_RETRY});
   ASSERT_EQ(record.Folders.size(), 2u);
   for (const auto& [key, folder] : record.Folders) {
     EXPECT_EQ(folder.State, TASK_STATE_DONE) << key;
     EXPECT_EQ(folder.PendingFiles, 0) << key;
   }
-  EXPECT_EQ(record.Folders.at(L"/u/top\\").FailedFiles, 1);
+  EXPECT_EQ(record.Folders.at(L"/u/top/").FailedFiles, 1);
 }
 
 TEST(TransportItemEnd, AllFailedEndsFailedWithEveryElementKept) {
@@ -88,7 +88,7 @@ TEST(TransportItemEnd, AllFailedEndsFailedWithEveryElementKept) {
   EXPECT_EQ(record.State, TASK_STATE_FAILED_RETRY);
   EXPECT_EQ(record.FailedElements.size(), 3u);
   EXPECT_EQ(record.AllInstant, 0);
-  EXPECT_EQ(record.Folders.at(L"/u/top\\").FailedFiles, 3);
+  EXPECT_EQ(record.Folders.at(L"/u/top/").FailedFiles, 3);
 }
 
 // AllInstant: set only when no finished file moved data.
@@ -119,12 +119,12 @@ TEST(TransportItemEnd, DeletedItemShrinksItsFoldersAndNeverEnds) {
 
   h.Commit(b, TASK_STATE_DONE, 30);
   TaskItemRecord record = h.item.Record();
-  const TaskElementRecord& top = record.Folders.at(L"/u/top\\");
+  const TaskElementRecord& top = record.Folders.at(L"/u/top/");
   EXPECT_EQ(top.CompletedSize, 0);
   EXPECT_EQ(top.TotalSize, 130);
   EXPECT_EQ(top.PendingFiles, 3);
-  EXPECT_EQ(record.Folders.at(L"/u/top\\sub\\").CompletedSize, 0);
-  EXPECT_EQ(record.Folders.at(L"/u/top\\sub\\").PendingFiles, 2);
+  EXPECT_EQ(record.Folders.at(L"/u/top/sub/").CompletedSize, 0);
+  EXPECT_EQ(record.Folders.at(L"/u/top/sub/").PendingFiles, 2);
   EXPECT_FALSE(h.item.Finished());
 
   h.Commit(a, TASK_STATE_DELETED);

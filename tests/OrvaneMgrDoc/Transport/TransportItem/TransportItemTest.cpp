@@ -12,9 +12,9 @@ QueuedTaskItem OneFile() { return QueuedItem(11, {FileElement(11, 1, L"/u/", L"f
 
 // top holds a (100 bytes) and sub, which holds b (50) and c (30).
 QueuedTaskItem Tree() {
-  return QueuedItem(21, {FolderElement(21, 1, L"/u/", L"top", 3), FileElement(21, 2, L"/u/top\\", L"a", 100),
-                         FolderElement(21, 3, L"/u/top\\", L"sub", 2), FileElement(21, 4, L"/u/top\\sub\\", L"b", 50),
-                         FileElement(21, 5, L"/u/top\\sub\\", L"c", 30)});
+  return QueuedItem(21, {FolderElement(21, 1, L"/u/", L"top", 3), FileElement(21, 2, L"/u/top/", L"a", 100),
+                         FolderElement(21, 3, L"/u/top/", L"sub", 2), FileElement(21, 4, L"/u/top/sub/", L"b", 50),
+                         FileElement(21, 5, L"/u/top/sub/", L"c", 30)});
 }
 
 // Runs both folders of the tree and starts its three files.
@@ -46,7 +46,7 @@ TEST(TransportItem, StartsRunningAndGivesElementsInIndexOrder) {
   TaskElementRecord again = e;
   again.ElementName = L"other";
   EXPECT_TRUE(h.item.PushElement(again));
-  EXPECT_TRUE(h.item.PushElement(FileElement(21, 2, L"/u/top\\", L"not me", 1)));  // 2 is still queued
+  EXPECT_TRUE(h.item.PushElement(FileElement(21, 2, L"/u/top/", L"not me", 1)));  // 2 is still queued
   std::vector<std::wstring> names;
   while (h.item.PopElement(e)) names.push_back(e.ElementName);
   EXPECT_EQ(names, (std::vector<std::wstring>{L"other", L"a", L"sub", L"b", L"c"}));
@@ -89,7 +89,7 @@ TEST(TransportItem, ProgressWalksTheFoldersAbove) {
   h.Progress(h.Task(4), 20);
   const std::vector<TaskElementRecord> published = h.host.PublishedElements();
   ASSERT_EQ(published.size(), before + 2);
-  EXPECT_EQ(published[before].Key(), L"/u/top\\sub");
+  EXPECT_EQ(published[before].Key(), L"/u/top/sub");
   EXPECT_EQ(published[before].CompletedSize, 20);
   EXPECT_EQ(published[before + 1].Key(), L"/u/top");
   EXPECT_EQ(published[before + 1].CompletedSize, 20);
@@ -97,8 +97,8 @@ TEST(TransportItem, ProgressWalksTheFoldersAbove) {
 
   h.Progress(h.Task(2), 30);
   const TaskItemRecord record = h.item.Record();
-  EXPECT_EQ(record.Folders.at(L"/u/top\\sub\\").CompletedSize, 20);
-  EXPECT_EQ(record.Folders.at(L"/u/top\\").CompletedSize, 50);
+  EXPECT_EQ(record.Folders.at(L"/u/top/sub/").CompletedSize, 20);
+  EXPECT_EQ(record.Folders.at(L"/u/top/").CompletedSize, 50);
   EXPECT_EQ(record.RootElementId, L"id-top");
 
   h.item.SetTaskItemState(TASK_STATE_DELETED);
@@ -109,11 +109,11 @@ TEST(TransportItem, ProgressWalksTheFoldersAbove) {
 
 // A folder record that claims to lie beside itself ends the walk instead of looping.
 TEST(TransportItem, FolderWalkStopsAtARecordOutOfPlace) {
-  QueuedTaskItem q = QueuedItem(3, {FileElement(3, 2, L"/u/x\\", L"f", 10)});
-  q.Item.Folders[L"/u/x\\"] = FolderElement(3, 1, L"/u/x\\", L"", 1);
+  QueuedTaskItem q = QueuedItem(3, {FileElement(3, 2, L"/u/x/", L"f", 10)});
+  q.Item.Folders[L"/u/x/"] = FolderElement(3, 1, L"/u/x/", L"", 1);
   ItemHarness h(q);
   h.Progress(*h.Start(), 4);
-  EXPECT_EQ(PublishedKeys(h.host), std::vector<std::wstring>{L"/u/x\\"});
+  EXPECT_EQ(PublishedKeys(h.host), std::vector<std::wstring>{L"/u/x/"});
 }
 
 // A running element's delete cancels its task and takes its bytes out at once; the task's
@@ -260,7 +260,7 @@ TEST(TransportItem, AdjustCompletedNeverGoesBelowZero) {
 TEST(TransportItem, ResizeElementReplacesTheSize) {
   ItemHarness h(Tree());
   h.item.AdjustCompleted(60);
-  TaskElementRecord b = FileElement(21, 4, L"/u/top\\sub\\", L"b", 75);
+  TaskElementRecord b = FileElement(21, 4, L"/u/top/sub/", L"b", 75);
   b.CompletedSize = 40;
   h.item.ResizeElement(b, 50);
   EXPECT_EQ(b.CompletedSize, 0);

@@ -17,7 +17,7 @@ constexpr std::int64_t kStepBytes = 10;
 QueuedTaskItem Folder() {
   std::vector<TaskElementRecord> elements{FolderElement(30, 1, L"/u/", L"top", kFiles)};
   for (int i = 2; i <= kFiles + 1; ++i) {
-    elements.push_back(FileElement(30, i, L"/u/top\\", L"f" + std::to_wstring(i), kSteps * kStepBytes));
+    elements.push_back(FileElement(30, i, L"/u/top/", L"f" + std::to_wstring(i), kSteps * kStepBytes));
   }
   return QueuedItem(30, elements);
 }
