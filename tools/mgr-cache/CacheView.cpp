@@ -85,8 +85,8 @@ void CacheView::FreeRecord(plat::UINT message, plat::LPARAM l) {
   }
 }
 
-// The display list is read in the handler: the cache thread changes a shown list only after
-// the view took its "about to change" notification, which waits while the handler runs.
+// The display list is read in the handler, under the manager's view lock, since the cache
+// thread may change the list again once this notification was sent.
 void CacheView::OnChange(const CacheChangeInfo& info) {
   Awaited& a = awaited_;
   if (!awaiting_ || !a.current || info.kind != CacheChangeInfo::kChanged) return;
@@ -94,7 +94,9 @@ void CacheView::OnChange(const CacheChangeInfo& info) {
   a.shown.namePath = info.NamePath;
   a.shown.path = info.Path;
   a.shown.items.clear();
-  for (const CacheItem* item : getter_.DisplayList()) a.shown.items.push_back(item->Copy());
+  cache_.ReadDisplayList([&](const std::vector<CacheItem*>& shown) {
+    for (const CacheItem* item : shown) a.shown.items.push_back(item->Copy());
+  });
   a.arrived = true;
 }
 
