@@ -18,6 +18,7 @@ bool CSqliteTool::Open(const std::string& path) {
     return false;
   }
   m_pDB = db;
+  sqlite3_busy_timeout(m_pDB, kBusyWaitMs);
   sqlite3_exec(m_pDB, "PRAGMA encoding = 'UTF-16'", nullptr, nullptr, nullptr);
   return true;
 }

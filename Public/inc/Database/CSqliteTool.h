@@ -23,6 +23,9 @@ class CSqliteTool {
   CSqliteTool(const CSqliteTool&) = delete;
   CSqliteTool& operator=(const CSqliteTool&) = delete;
 
+  // How long a statement waits for another connection's lock on the file before it fails.
+  static constexpr int kBusyWaitMs = 5000;
+
   // Opens (creating it when missing) the file at a UTF-8 path, read-write; a path whose last
   // part is a symbolic link is refused. A new file gets UTF-16 text. No-op when already open.
   bool Open(const std::string& path);

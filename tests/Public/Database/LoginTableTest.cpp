@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+
 #include "Database/CLoginDB.h"
 #include "DatabaseTestSupport.h"
 #include "plat/Text.h"
 #include "support/TempHome.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr char kOldAccountTable[] =
     "CREATE TABLE T_ACCOUNT( USERNAME TEXT PRIMARY KEY DEFAULT '',ACCOUNT TEXT DEFAULT '', PHONE_NO TEXT DEFAULT "
@@ -37,11 +43,11 @@ class CountingLoginDB : public CLoginDB {
  public:
   void CountStatements() {
     sqlite3_trace_v2(m_pDB, SQLITE_TRACE_STMT, [](unsigned, void* count, void*, void*) {
-      ++*static_cast<int*>(count);
+      ++*static_cast<std::atomic<int>*>(count);
       return 0;
     }, &statements);
   }
-  int statements = 0;
+  std::atomic<int> statements{0};
 };
 
 class LoginTableTest : public ::testing::Test {
@@ -191,6 +197,23 @@ TEST_F(LoginTableTest, InsertListInOneTransaction) {
   EXPECT_NE(Stored("PASSWORD", "a").find("AFBEA"), std::string::npos);
   EXPECT_TRUE(store.Begin());
   EXPECT_TRUE(store.Commit());
+}
+
+// Another connection reading the file (another instance, a tool) holds its lock while a
+// row is written: the write waits for it instead of failing and losing the row.
+TEST_F(LoginTableTest, WriteWaitsForAnotherConnectionsRead) {
+  CLoginDB reader;
+  ASSERT_TRUE(reader.OpenDB(path));
+  ASSERT_TRUE(reader.Begin());
+  AccountRowList seen;
+  ASSERT_TRUE(reader.SelectAll(seen));  // the read lock stays until the transaction ends
+  store.CountStatements();
+  auto written = std::async(std::launch::async, [&] { return store.Insert(Row(L"alice", L"1", L"2024-01-01 00:00:00")); });
+  while (store.statements == 0 && written.wait_for(1ms) != std::future_status::ready) {
+  }
+  EXPECT_TRUE(reader.Commit());
+  EXPECT_TRUE(written.get());
+  EXPECT_EQ(Users(All()), std::vector<std::wstring>{L"alice"});
 }
 
 // An account.db from before the lock columns gains them; its rows read 0 and empty there,
