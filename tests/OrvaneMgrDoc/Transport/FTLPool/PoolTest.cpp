@@ -61,6 +61,19 @@ class PoolTest : public ::testing::Test {
     return result;
   }
 
+  // Starts one thread held at the gate, fills the 500 waiting slots and submits one more
+  // job, whose submission is returned once it waits on the clock.
+  std::future<int> SubmitToFullQueue(CFThreadPool& pool) {
+    EXPECT_TRUE(pool.Start(1));
+    EXPECT_EQ(Submit(pool, GatedTask()), CFThreadPool::kSubmitted);
+    EXPECT_TRUE(Eventually([&] { return Counts(pool, 1, 0); }));
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(Submit(pool, NewTask()), CFThreadPool::kSubmitted);
+    const std::uint64_t waits = host.clock.WaitsBegun();
+    auto late = std::async(std::launch::async, [&pool, this] { return Submit(pool, NewTask()); });
+    EXPECT_TRUE(host.clock.AwaitWaits(waits + 1));
+    return late;
+  }
+
   static bool Counts(CFThreadPool& pool, int running, int waiting) {
     int r = -1, w = -1;
     pool.GetTaskCount(r, w);
@@ -168,14 +181,7 @@ TEST_F(PoolTest, JobNumbersWrap) {
 // with the caller.
 TEST_F(PoolTest, FullQueueTimesOutAfter100ms) {
   CFThreadPool pool(host.clock);
-  ASSERT_TRUE(pool.Start(1));
-  ASSERT_EQ(Submit(pool, GatedTask()), CFThreadPool::kSubmitted);
-  ASSERT_TRUE(Eventually([&] { return Counts(pool, 1, 0); }));
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(Submit(pool, NewTask()), CFThreadPool::kSubmitted);
-
-  const std::uint64_t waits = host.clock.WaitsBegun();
-  auto late = std::async(std::launch::async, [&] { return Submit(pool, NewTask()); });
-  ASSERT_TRUE(host.clock.AwaitWaits(waits + 1));
+  std::future<int> late = SubmitToFullQueue(pool);
   host.clock.Advance(99);
   ASSERT_TRUE(host.clock.AwaitSettled());
   EXPECT_EQ(late.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
@@ -189,14 +195,7 @@ TEST_F(PoolTest, FullQueueTimesOutAfter100ms) {
 // A slot that comes free within the 100 ms lets the waiting submission in.
 TEST_F(PoolTest, FullQueueTakesAFreedSlot) {
   CFThreadPool pool(host.clock);
-  ASSERT_TRUE(pool.Start(1));
-  ASSERT_EQ(Submit(pool, GatedTask()), CFThreadPool::kSubmitted);
-  ASSERT_TRUE(Eventually([&] { return Counts(pool, 1, 0); }));
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(Submit(pool, NewTask()), CFThreadPool::kSubmitted);
-
-  const std::uint64_t waits = host.clock.WaitsBegun();
-  auto late = std::async(std::launch::async, [&] { return Submit(pool, NewTask()); });
-  ASSERT_TRUE(host.clock.AwaitWaits(waits + 1));
+  std::future<int> late = SubmitToFullQueue(pool);
   host.clock.Advance(50);
   gate.Set();
   EXPECT_EQ(late.get(), CFThreadPool::kSubmitted);
