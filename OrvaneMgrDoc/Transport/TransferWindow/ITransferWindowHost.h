@@ -11,6 +11,14 @@ namespace plat::ui {
 class Image;
 }
 
+// The record of host code 1269 (an upload into a shared folder to show): the receiver
+// owns it.
+struct ShareLocateRecord {
+  std::wstring itemId;
+  std::wstring folder;
+  std::wstring name;
+};
+
 // What the transfer window asks of the file-manager window that owns it and of the host.
 // GUI thread only, unless an operation says otherwise.
 class ITransferWindowHost {

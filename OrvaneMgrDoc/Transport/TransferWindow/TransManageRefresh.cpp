@@ -1,0 +1,135 @@
+#include "Transport/TransferWindow/CTransManageUIDlg.h"
+#include "Transport/TransferWindow/ITransferTipWindows.h"
+#include "Transport/TransferWindow/ITransferWindowEngine.h"
+#include "Transport/TransferWindow/ITransferWindowHost.h"
+#include "Transport/TransferWindow/TransferTexts.h"
+#include "plat/msg/Messaging.h"
+#include "plat/ui/WindowApi.h"
+
+namespace {
+
+constexpr int kHostShutDownOption = 1109;
+
+}  // namespace
+
+void CTransManageUIDlg::StartRefresh() {
+  runningRefresh_.Start([this](plat::StopSignal& stop) {
+    while (!stop_ && !stop.Requested()) {
+      RunningPass();
+      if (stop.WaitFor(kRefreshMs, clock_)) break;
+    }
+  });
+  finishedRefresh_.Start([this](plat::StopSignal& stop) {
+    while (!stop_ && !stop.Requested()) {
+      FinishedPass();
+      if (stop.WaitFor(kRefreshMs, clock_)) break;
+    }
+  });
+}
+
+// Refresh thread. The list drops its rows before the vector is refilled and gets the new
+// ones after, so it never reads a vector being refilled.
+void CTransManageUIDlg::RunningPass() {
+  const plat::HWND list = runningList_.GetSafeHwnd();
+  plat::SendMessage(list, WM_TASKLIST_RESET, 0, 0);
+  int active = 0;
+  int paused = 0;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    running_ = engine_ != nullptr ? engine_->CopyUnfinishedItems() : std::vector<TaskItemRecord>();
+    for (const TaskItemRecord& item : running_) {
+      if (item.State == TASK_STATE_WAITING || item.State == TASK_STATE_RUNNING) ++active;
+      if (item.State == TASK_STATE_PAUSED) ++paused;
+    }
+  }
+  activeCount_ = active;
+  pausedCount_ = paused;
+  plat::SendMessage(list, WM_TASKLIST_SET_RUNNING, reinterpret_cast<plat::WPARAM>(&running_),
+                    reinterpret_cast<plat::LPARAM>(&expanded_));
+  plat::PostMessage(GetSafeHwnd(), WM_TRANS_RUNNING_CHANGED, 0, 0);
+}
+
+void CTransManageUIDlg::FinishedPass() {
+  const plat::HWND list = finishedList_.GetSafeHwnd();
+  plat::SendMessage(list, WM_TASKLIST_RESET, 0, 0);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    finished_ = engine_ != nullptr ? engine_->CopyFinishedItems() : std::vector<TaskItemRecord>();
+    finishedCount_ = static_cast<int>(finished_.size());
+  }
+  plat::SendMessage(list, WM_TASKLIST_SET_FINISHED, reinterpret_cast<plat::WPARAM>(&finished_), 0);
+  plat::PostMessage(GetSafeHwnd(), WM_TRANS_FINISHED_CHANGED, 0, 0);
+}
+
+void CTransManageUIDlg::OnRunningChanged() {
+  if (suspended_) {
+    title_ = L"传输管理";
+    runningCaption_ = transfertexts::RunningCaption(0);
+  } else {
+    const int count = engine_ != nullptr ? engine_->RefreshTaskCount() : 0;
+    if (count > 0) hadTransfers_ = true;
+    runningCaption_ = transfertexts::RunningCaption(count);
+    title_ = count > 0 ? transfertexts::Title(count, engine_->GetTotalSpeedText(), engine_->GetLeftTime())
+                       : transfertexts::Title(0, {}, 0);
+  }
+  plat::ui::SetWindowText(GetSafeHwnd(), title_);
+  if (suspended_) {
+    Repaint();
+    return;
+  }
+  if (runningTab_) FollowCounts();
+  const std::weak_ptr<const void> alive = LifeToken();
+  CheckShutDown();
+  if (alive.expired() || countDownOpen_) return;
+  Repaint();
+}
+
+// The running tab's action button follows the counts; with both kinds it stays as it is.
+void CTransManageUIDlg::FollowCounts() {
+  const int active = activeCount_;
+  const int paused = pausedCount_;
+  CDUIBitmapButton& button = buttons_[kPauseOrStartAll - 1];
+  if (paused > 0 && active == 0) {
+    allPaused_ = true;
+    SetButtonText(kPauseOrStartAll, L"全部开始");
+    button.SetEnabled(plat::TRUE);
+  } else if (paused == 0 && active > 0) {
+    allPaused_ = false;
+    SetButtonText(kPauseOrStartAll, L"全部暂停");
+    button.SetEnabled(plat::TRUE);
+  } else if (paused == 0 && active == 0) {
+    SetButtonText(kPauseOrStartAll, L"全部暂停");
+    button.SetEnabled(plat::FALSE);
+  }
+}
+
+// After a refresh that saw transfers, the first one that sees none (paused ones included)
+// runs the count-down once when the option is on, switching the option off.
+void CTransManageUIDlg::CheckShutDown() {
+  if (!hadTransfers_ || activeCount_ != 0 || pausedCount_ != 0) return;
+  if (engine_ != nullptr && engine_->RefreshTaskCount() != 0) return;
+  hadTransfers_ = false;
+  if (!shutDown_ || countDownOpen_) return;
+  shutDown_ = false;
+  host_.CustomMessage(kHostShutDownOption, 0, 0);
+  if (tips_ == nullptr) return;
+  const std::weak_ptr<const void> alive = LifeToken();
+  countDownOpen_ = true;
+  plat::ui::EnableWindow(runningList_.GetSafeHwnd(), plat::FALSE);
+  plat::ui::EnableWindow(finishedList_.GetSafeHwnd(), plat::FALSE);
+  tips_->RunShutDownCountDown(GetSafeHwnd(), kCountDownSeconds, host_.SkinObject());
+  if (alive.expired()) return;
+  plat::ui::EnableWindow(runningList_.GetSafeHwnd(), plat::TRUE);
+  plat::ui::EnableWindow(finishedList_.GetSafeHwnd(), plat::TRUE);
+  countDownOpen_ = false;
+}
+
+void CTransManageUIDlg::OnFinishedChanged() {
+  const int count = finishedCount_;
+  finishedCaption_ = transfertexts::FinishedCaption(count);
+  buttons_[kClearRecords - 1].SetEnabled(count > 0 ? plat::TRUE : plat::FALSE);
+  if (count != lastFinishedCount_) {
+    lastFinishedCount_ = count;
+    Repaint();
+  }
+}
