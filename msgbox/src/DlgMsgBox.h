@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ShadowWnd.h"
+#include "mfcctrl/ShadowWnd.h"
 #include "mfcctrl/DUIBitmapButton.h"
 #include "mfcctrl/DUIControlList.h"
 #include "plat/ui/Dialog.h"

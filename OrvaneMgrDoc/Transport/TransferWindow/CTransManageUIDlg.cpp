@@ -8,6 +8,7 @@
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
+#include "plat/ui/NineGrid.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
@@ -20,6 +21,7 @@ constexpr plat::UINT kWmHelp = 0x0053;
 constexpr plat::UINT kWmEraseBackground = 0x0014;
 constexpr int kListTop = 65;
 constexpr int kListBottom = 395;
+const NineGrid kShadowMargins{27, 23, 27, 31, false};
 
 std::wstring ImageFolder(const wchar_t* folder) {
   return plat::FromUtf8(plat::ProgramDir()) + L"/images/" + folder + L"/";
@@ -63,6 +65,7 @@ void CTransManageUIDlg::Stop() {
 }
 
 plat::LRESULT CTransManageUIDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+  shadow_.OnOwnerMessage(message, wParam);
   switch (message) {
     case WM_TASKVIEW_COMMAND:
       return OnRunningCommand(static_cast<int>(static_cast<plat::LPARAM>(wParam)), lParam);
@@ -85,6 +88,12 @@ plat::LRESULT CTransManageUIDlg::WindowProc(plat::UINT message, plat::WPARAM wPa
     default:
       return Dialog::WindowProc(message, wParam, lParam);
   }
+}
+
+int CTransManageUIDlg::OnCreate(CREATESTRUCT* cs) {
+  if (Dialog::OnCreate(cs) == -1) return -1;
+  shadow_.Create(GetSafeHwnd(), ImageFolder(L"BkImage") + L"Shadow.png", kShadowMargins);
+  return 0;
 }
 
 plat::BOOL CTransManageUIDlg::OnInitDialog() {

@@ -12,6 +12,7 @@
 #include "Transport/TransferWindow/TransferWindowMessages.h"
 #include "mfcctrl/DUIBitmapButton.h"
 #include "mfcctrl/DUIControlList.h"
+#include "mfcctrl/ShadowWnd.h"
 #include "plat/Clock.h"
 #include "plat/Thread.h"
 #include "plat/ui/Dialog.h"
@@ -68,6 +69,7 @@ class CTransManageUIDlg : public plat::ui::Dialog {
 
  protected:
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  int OnCreate(plat::ui::CREATESTRUCT* cs) override;
   plat::BOOL OnInitDialog() override;
   void OnDestroy() override;
   void OnPaint(plat::ui::DC& dc) override;
@@ -157,6 +159,7 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   DUIControlList controls_;
   CDUIBitmapButton buttons_[kFinishedTab];
   bool tracking_ = false;
+  CShadowWnd shadow_;
 
   plat::Thread runningRefresh_{"TransRunRefresh"};
   plat::Thread finishedRefresh_{"TransFinRefresh"};

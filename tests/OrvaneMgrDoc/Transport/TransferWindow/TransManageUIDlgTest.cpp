@@ -516,3 +516,58 @@ TEST_F(TransferWindowTest, StopEndsTheRefresh) {
   ASSERT_TRUE(support::PumpPosted());
   EXPECT_EQ(clock_.WaitsBegun(), begun);
 }
+
+// Dragging a column edge in the header resizes it: the name column stays wider than 150
+// pixels, the others wider than three header heights.
+TEST_F(TransferWindowTest, ColumnDragKeepsItsLimits) {
+  Open();
+  CTaskViewControl& list = window_->RunningList();
+  QWidget* widget = list.Widget();
+  const int y = list.HeaderHeight() / 2;
+  const auto drag = [&](int column, int from, std::initializer_list<int> moves) {
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(from, y));
+    for (const int x : moves) support::SendMove(widget, QPoint(x, y), Qt::LeftButton);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(*(moves.end() - 1), y));
+    return list.ColumnAt(column).width;
+  };
+  EXPECT_EQ(drag(0, 348, {150}), 348);
+  EXPECT_EQ(drag(0, 348, {151}), 151);
+  EXPECT_EQ(drag(0, 151, {300}), 300);
+  EXPECT_EQ(list.ColumnAt(1).rect.left, 300);
+  const int least = 3 * list.HeaderHeight();
+  EXPECT_EQ(drag(1, 430, {300 + least}), 130);
+  EXPECT_EQ(drag(1, 430, {300 + least + 1}), least + 1);
+  EXPECT_EQ(list.SelectedRow(), -1);
+}
+
+// The hand cursor over what a click acts on: the buttons a state has, the names, and the
+// status of a failed folder; the row under the cursor is the hover row.
+TEST_F(TransferWindowTest, HotAreasFollowTheStates) {
+  support::TempDir dir;
+  Open();
+  engine_.SetUnfinished({Item(1, TASK_STATE_RUNNING), Item(2, TASK_STATE_ANALYSING),
+                         FailedFolder(3, plat::FromUtf8(dir.Path()) + L"/")});
+  Refresh();
+  CTaskViewControl& list = window_->RunningList();
+  const int first = list.FirstButtonX() + 8;
+  const int second = list.FirstButtonX() + 30 + 8;
+  const int size = list.ColumnAt(1).rect.left + 20;
+  const struct {
+    int row;
+    int x;
+    bool hot;
+  } cases[] = {
+      {0, first, true}, {0, second, true}, {0, size, false}, {0, kNameX, true}, {0, StatusX(), false},
+      {1, first, false}, {1, second, true}, {2, StatusX(), true}, {2, first, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " x " << c.x);
+    const plat::POINT p = list.RowPoint(c.row, c.x);
+    support::SendMove(list.Widget(), QPoint(p.x, p.y));
+    EXPECT_EQ(list.Hot(), c.hot);
+    EXPECT_EQ(list.HoverRow(), c.row);
+  }
+  support::SendMove(list.Widget(), QPoint(list.ColumnAt(0).rect.right, list.HeaderHeight() / 2));
+  EXPECT_FALSE(list.Hot());
+  EXPECT_EQ(list.HoverRow(), -1);
+}

@@ -1,4 +1,4 @@
-#include "ShadowWnd.h"
+#include "mfcctrl/ShadowWnd.h"
 
 #include <unordered_map>
 
