@@ -82,7 +82,8 @@ bool CTransportManager::InitWorkThread() {
   return StartThread(dispatchThread_, &CTransportManager::TaskDispatchHandleProc, L"[TMgrLog] 任务调度处理线程创建失败！") &&
          StartThread(eventThread_, &CTransportManager::TaskEventHandleProc, L"[TMgrLog] 任务事件处理线程创建失败！") &&
          StartThread(dirThread_, &CTransportManager::DirDownloadTaskEventHandleProc,
-                     L"[TMgrLog] 目录下载任务事件处理线程创建失败！");
+                     L"[TMgrLog] 目录下载任务事件处理线程创建失败！") &&
+         StartEventProcesser();
 }
 
 bool CTransportManager::Stop(plat::DWORD ms) {
@@ -91,7 +92,7 @@ bool CTransportManager::Stop(plat::DWORD ms) {
   taskEventSignal_.Set();
   dirSignal_.Set();
   if (seams_.wakeQueue) seams_.wakeQueue();
-  bool ended = true;
+  bool ended = eventProcesser_.Stop(ms);
   for (plat::Thread* thread : {&dispatchThread_, &eventThread_, &dirThread_}) {
     thread->RequestStop();
     ended = thread->Join(ms) && ended;
@@ -164,8 +165,6 @@ bool CTransportManager::PopDirDownloadTaskEvent(int& taskItemId, std::wstring& f
   } while (WaitSignal(dirSignal_));
   return false;
 }
-
-bool CTransportManager::QueueDelTaskEvents(std::vector<ShareDelRequest>) { return false; }
 
 std::wstring CTransportManager::CurrentAccount() {
   std::lock_guard<std::mutex> hold(accountLock_);

@@ -12,6 +12,7 @@
 #include "CmdManager/ITransferEngine.h"
 #include "Tool/Md5Calc.h"
 #include "Transport/Records/ITransportHost.h"
+#include "Transport/TransportManager/CTMgrEventProcesser.h"
 #include "Transport/TransportManager/TransportManagerSeams.h"
 #include "plat/Event.h"
 #include "plat/Thread.h"
@@ -62,9 +63,11 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // event, for empty lists except a web request, and for an empty destination.
   bool AddTask(std::unique_ptr<TaskEvent> event) override;
   void SignalTaskEvent() override { taskEventSignal_.Set(); }
-  // No event processor runs yet: false.
+  // Queues the requests on the event thread and posts it 0x402; false when it does not run.
   bool QueueDelTaskEvents(std::vector<ShareDelRequest> requests) override;
-  // Running items plus items waiting in the dispatch queue.
+  // Running items plus items waiting in the dispatch queue (paused and failed items are
+  // not counted). A fall to 0 sets the all-done event and zeroes the totals; a count above
+  // 0 asks the event thread to refresh them. No table lock is held while it counts.
   int RefreshTaskCount() override;
 
   // The oldest queued request; waits for one. Null once the exit is signalled.
@@ -146,9 +149,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   bool DeleteTaskElementCache(const TaskElementRecord& element) override;
   void RefreshParentFolder(const TaskElementRecord& element);
   bool DeleteCloudEntry(const std::wstring& idPath, std::wstring& parentId, bool folder, bool shared) override;
-  // The finished root elements kept for the timeline report, taken out by its sender.
+  // Files a finished root element for the timeline report under its parent folder.
   void AddTimelineEntry(const TimelineEntry& entry) override;
-  std::vector<TimelineEntry> TakeTimelineEntries();
 
   // Virtual folder ids. ReplaceToRealID records the pair (the first real id of a virtual
   // id stays) and renames the entry in the store; true when the store did.
@@ -166,6 +168,26 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   bool ExecuteTaskItem(const QueuedTaskItem& queued);
   // Runs a folder task to its commit with its retries, then frees it.
   void ExecuteDirTask(std::unique_ptr<CTransportTask> task);
+
+  // Event thread, counts, speed and timeline report.
+  // Posts a message (0x401-0x404) to the event thread; false when it does not run.
+  bool PostEventMessage(plat::UINT message) { return eventProcesser_.PostThreadMessage(message); }
+  // Set (auto reset) when the count of RefreshTaskCount falls to 0.
+  plat::Event& AllDoneEvent() { return allDone_; }
+  // Sums the speed and the bytes left of the running items (0x403).
+  void RefreshTotals();
+  // The total speed as the lists show it ("0B/S" below one byte per second). True.
+  bool GetTotalSpeedText(std::wstring& text);
+  // Seconds left for the running and the waiting bytes at the total speed; 0 and false
+  // when nothing is left or the speed is 0.
+  bool GetLeftTime(plat::DWORD& seconds);
+  // Copies of the task item table by TaskItemId, and of the finished list oldest first.
+  bool CopyUnfinishedItems(std::vector<TaskItemRecord>& items);
+  bool CopyFinishedItems(std::vector<TaskItemRecord>& items);
+  // Sends one timeline event per parent folder of the filed entries, uploads first, and
+  // empties the tables; the last NewEvent's result, -1 when none was sent. Clears the
+  // virtual ids first when no task item is left.
+  int SendTimelineEvents();
 
   // ITransportHost
   plat::Clock& Clock() override { return clock_; }
@@ -259,8 +281,18 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   std::mutex vidLock_;
   std::map<std::wstring, std::wstring> virtualIds_;
 
+  // Event thread, counts, speed and timeline report.
+  using TimelineTable = std::map<std::wstring, std::vector<TimelineEntry>>;  // by ParentId
+  CTMgrEventProcesser::Handlers EventHandlers();
+  bool StartEventProcesser();
+  void SendTimelineTable(const TimelineTable& table, const wchar_t* eventType, int& result);
+  CTMgrEventProcesser eventProcesser_{EventHandlers(), clock_};
+  std::atomic<double> totalSpeed_{0};
+  std::atomic<std::uint64_t> bytesLeft_{0};
+  std::atomic<int> lastTaskCount_{0};
+  plat::Event allDone_{plat::Event::Mode::Auto};
   std::mutex timelineLock_;
-  std::vector<TimelineEntry> timeline_;
+  TimelineTable timeline_[2];  // downloads, uploads
 
   std::mutex batchLock_;
   StateBatches pausedBatches_;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "Transport/Records/TaskRecords.h"
+#include "server/src/event/EventRecords.h"
 
 class CTransportTask;
 class CUpDownloadSetter;
@@ -49,4 +51,13 @@ struct TransportManagerSeams {
   // when queued). shared: the share module's cache instead of this module's.
   std::function<void(const std::wstring& folderId, bool shared)> refreshFolder;
   std::function<bool(const std::wstring& id, bool folder, bool shared)> deleteCloud;
+
+  // Counts and the timeline report: the bytes of the items waiting in the dispatch queue;
+  // the name path of a folder ("\" between the names) in the catalogue cache of an area
+  // (0 own files, 1 shares, 2 subscriptions); the file-type number of an extension with its
+  // dot (0 for one not listed); the sending of one timeline event (NewEvent's result).
+  std::function<std::int64_t()> queuedWaitingBytes;
+  std::function<std::wstring(int area, const std::wstring& folderId)> namePath;
+  std::function<int(const std::wstring& extension)> fileTypeCode;
+  std::function<int(tagNewEventReq& event)> newEvent;
 };

@@ -103,22 +103,3 @@ bool CTransportManager::IsRunningItem(int taskItemId) {
   std::lock_guard<std::mutex> hold(runningLock_);
   return running_.count(taskItemId) != 0;
 }
-
-int CTransportManager::RefreshTaskCount() {
-  std::size_t running = 0;
-  {
-    std::lock_guard<std::mutex> hold(runningLock_);
-    running = running_.size();
-  }
-  return static_cast<int>(running) + (seams_.queuedItemCount ? seams_.queuedItemCount() : 0);
-}
-
-void CTransportManager::AddTimelineEntry(const TimelineEntry& entry) {
-  std::lock_guard<std::mutex> hold(timelineLock_);
-  timeline_.push_back(entry);
-}
-
-std::vector<TimelineEntry> CTransportManager::TakeTimelineEntries() {
-  std::lock_guard<std::mutex> hold(timelineLock_);
-  return std::move(timeline_);
-}

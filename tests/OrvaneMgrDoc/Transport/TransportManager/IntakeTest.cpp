@@ -6,15 +6,19 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
+// The digest worker's wait and one for each thread of the manager: dispatch, task event,
+// directory download and event thread.
+constexpr std::size_t kIdleWaits = 5;
+
 class IntakeTest : public ManagerTest {
  protected:
   // The manager initialised, with its dispatch and intake threads waiting in their pops
-  // (the digest worker waits as well).
+  // (the digest worker and the event thread wait as well).
   void StartIdle() {
     Manager();
     ASSERT_TRUE(clock_.AwaitWaits(1));
     ASSERT_TRUE(InitManager());
-    ASSERT_TRUE(clock_.AwaitWaits(4));
+    ASSERT_TRUE(clock_.AwaitWaits(kIdleWaits));
   }
   void Hand(std::unique_ptr<TaskEvent> event) {
     ASSERT_TRUE(Manager().AddTask(std::move(event)));
@@ -115,7 +119,7 @@ TEST_F(IntakeTest, RequestKindsReachTheirCreation) {
 TEST_F(IntakeTest, UnsignalledRequestWaitsForTheNextSignal) {
   StartIdle();
   ASSERT_TRUE(Manager().AddTask(Event(0, 0, L"/home/u", {L"F1"}, {})));
-  EXPECT_EQ(4u, clock_.Waiting());
+  EXPECT_EQ(kIdleWaits, clock_.Waiting());
   EXPECT_TRUE(creator_.Calls().empty());
   Hand(Event(0, 0, L"/home/u", {L"F2"}, {}));
   EXPECT_EQ((Calls{L"DownloadFile F1", L"DownloadFile F2"}), creator_.AwaitCalls(2));
