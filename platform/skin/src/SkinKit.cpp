@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "SkinImage.h"
 #include "SkinPaths.h"
+#include "plat/ui/Image.h"
 
 namespace plat::skin {
 namespace {
@@ -26,6 +28,13 @@ Skin* _OpenSkinW(const wchar_t* skinFile, const wchar_t* themeFile, int, int, in
 }
 
 CtrlBase* _GetCtrlBase(ISkinObjResBase* element) { return element ? element->CtrlHandle() : nullptr; }
+
+void SetPictureImage(CtrlBase* control, const ui::Image& image) {
+  if (!control || !control->ctrl) return;
+  SkinImage picture(L"", image.Pixels());
+  control->ctrl->SelectElement(control->id);
+  control->ctrl->SetPicture(&picture);
+}
 
 void _FreeSkin() { OpenSkins().clear(); }
 

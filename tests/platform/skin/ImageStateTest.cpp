@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SkinTestSupport.h"
+#include "plat/ui/Image.h"
 
 using namespace skintest;
 
@@ -100,6 +101,17 @@ TEST_F(SkinImages, ImagesGivenByTheProgram) {
   EXPECT_EQ(At(L"Plain"), kPicture);
   On(H(L"Pic")).SetPicture(nullptr);
   EXPECT_NE(At(L"Pic"), kPicture);
+}
+
+// A picture the program loaded from a file shows like a skin image; a null one removes it.
+TEST_F(SkinImages, PictureFromALoadedImage) {
+  plat::ui::Image loaded;
+  ASSERT_TRUE(loaded.Load(fixture_.Folder() + "/pic.png"));
+  SetPictureImage(H(L"Pic"), loaded);
+  EXPECT_EQ(At(L"Pic"), kPicture);
+  SetPictureImage(H(L"Pic"), plat::ui::Image());
+  EXPECT_NE(At(L"Pic"), kPicture);
+  SetPictureImage(nullptr, loaded);
 }
 
 // A progress bar fills value percent of its width from the left, clamped to 0..100.

@@ -9,6 +9,10 @@
 #include "plat/skin/Skin.h"
 #include "plat/skin/SkinTypes.h"
 
+namespace plat::ui {
+class Image;
+}
+
 // The kit's entry functions in the shape the client calls them. Each library that links the
 // kit keeps its own list of open skins. GUI thread only.
 namespace plat::skin {
@@ -22,6 +26,11 @@ ORVANE_EXPORT Skin* _OpenSkinW(const wchar_t* skinFile, const wchar_t* themeFile
 
 // The control handle of an element; nullptr for nullptr, menus and images.
 ORVANE_EXPORT CtrlBase* _GetCtrlBase(ISkinObjResBase* element);
+
+// Shows a picture that is no resource of the skin (a file the program loaded) in the
+// element, as IDUIControlBase::SetPicture does, and repaints it; a null image removes the
+// picture. Selects the element. Nothing for nullptr.
+ORVANE_EXPORT void SetPictureImage(CtrlBase* control, const plat::ui::Image& image);
 
 // Closes every skin this library opened with _OpenSkinW, with their forms.
 ORVANE_EXPORT void _FreeSkin();
