@@ -43,4 +43,13 @@ class ITransportHost {
   virtual bool DeleteCloudEntry(const std::wstring& idPath, std::wstring& parentId, bool folder, bool shared) = 0;
 
   virtual void AddTimelineEntry(const TimelineEntry& entry) = 0;
+
+  // The incremental upload's cloud copy. The catalogue cache re-reads the folder that holds
+  // the element's cloud file.
+  virtual void RefreshParentFolder(const TaskElementRecord& element) = 0;
+  // The service's present record of cloud file id in folder folderId, listed through the
+  // catalogue cache: its etag and version (either may be empty). false when the listing
+  // holds no such file or could not be made.
+  virtual bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
+                              std::wstring& version) = 0;
 };

@@ -20,7 +20,6 @@ namespace {
 const wchar_t kEmptyMd5[] = L"D41D8CD98F00B204E9800998ECF8427E";
 const wchar_t kTempSuffix[] = L".~$vrx_tmp";
 constexpr plat::DWORD kHiddenAttribute = 2;
-constexpr plat::DWORD kReleaseWaitMs = 5000;
 
 bool Exists(const std::wstring& path) { return PathExists(path); }
 
@@ -290,22 +289,6 @@ void CTransportDownloadTask::SetDisplayName(const std::wstring& path, const std:
   if (!always && path == finalPath) return;
   std::lock_guard<std::mutex> hold(ElementLock);
   Element.DisplayName = NameOfPath(path);
-}
-
-// A record the service accepted is freed only once it says it has finished with it; one
-// still held after the stop and the wait is left to the service rather than freed under it.
-void CTransportDownloadTask::ReleaseRequest() {
-  if (!Request) return;
-  if (Request->HasFinishedEvent() && !Request->WaitFinished(0)) {
-    Request->Stop();
-    if (!Request->WaitFinished(kReleaseWaitMs)) {
-      TMGR_LOG(CLog::kWarn, L"CTransportDownloadTask::ReleaseRequest", L"传输请求未结束，暂不释放。%s", GetFullPath());
-      Request = nullptr;
-      return;
-    }
-  }
-  delete Request;
-  Request = nullptr;
 }
 
 bool CTransportDownloadTask::WriteElementRow() { return host_.TaskElementTable().Update(ElementToRow(CopyElement())); }

@@ -54,7 +54,6 @@ class CTransportDownloadTask : public CTransportTask {
   void EndTransfer(unsigned flags);
   bool VerifiedTemp(const std::wstring& tempPath);
   void Succeed(std::int64_t delta, bool instant);
-  void ReleaseRequest();
   bool WriteElementRow();
   void PublishState();
   void SetDisplayName(const std::wstring& path, const std::wstring& finalPath, bool always);

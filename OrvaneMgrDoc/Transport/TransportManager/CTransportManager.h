@@ -147,7 +147,7 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   void FlushPausedStates() override;
   void FlushResumedStates() override;
   bool DeleteTaskElementCache(const TaskElementRecord& element) override;
-  void RefreshParentFolder(const TaskElementRecord& element);
+  void RefreshParentFolder(const TaskElementRecord& element) override;
   bool DeleteCloudEntry(const std::wstring& idPath, std::wstring& parentId, bool folder, bool shared) override;
   // Files a finished root element for the timeline report under its parent folder.
   void AddTimelineEntry(const TimelineEntry& entry) override;
@@ -188,6 +188,11 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // empties the tables; the last NewEvent's result, -1 when none was sent. Clears the
   // virtual ids first when no task item is left.
   int SendTimelineEvents();
+
+  // The incremental upload's cloud copy (TransportManagerCloudFile.cpp): through the
+  // queryCloudFile seam; false when it is not there.
+  bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
+                      std::wstring& version) override;
 
   // ITransportHost
   plat::Clock& Clock() override { return clock_; }

@@ -60,4 +60,10 @@ struct TransportManagerSeams {
   std::function<std::wstring(int area, const std::wstring& folderId)> namePath;
   std::function<int(const std::wstring& extension)> fileTypeCode;
   std::function<int(tagNewEventReq& event)> newEvent;
+
+  // The incremental upload: the service's present etag and version of a cloud file in a
+  // folder of this module's cache; false when the listing holds no such file.
+  std::function<bool(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
+                     std::wstring& version)>
+      queryCloudFile;
 };

@@ -28,3 +28,23 @@ void CSdkTransferService::MakeDownloadFileHttpHeader(const tagMakeDownloadFileHt
 int CSdkTransferService::DownloadFileRequest(const DOWNLOADPARA& param, tagTaskInfo* task) {
   return pcDownloadFileRequest(param, task);
 }
+
+int CSdkTransferService::SyncUploadFileRequest(const tagPcUploadFileRequestParam& param,
+                                               tagPcUploadFileRequestRet& ret) {
+  return ::SyncUploadFileRequest(param, ret);
+}
+
+void CSdkTransferService::MakeUploadFileHttpHeader(const tagMakeUploadFileHttpHeaderParam& param,
+                                                   tagMakeUploadFileHttpHeaderRet& ret) {
+  makeUploadFileHttpHeader(param, ret);
+}
+
+int CSdkTransferService::UploadFile(tagTaskInfo* task) { return uploadFile(task); }
+
+int CSdkTransferService::SyncUploadFile(SyncUploadFileParam& param, SyncFileRsp& rsp) {
+  return ::UploadFile(param, rsp, nullptr, nullptr);
+}
+
+int CSdkTransferService::UploadServlet(const SyncUploadServletPara& para, SyncUploadServletRsp& rsp) {
+  return ::UploadServlet(para, rsp, nullptr, nullptr);
+}

@@ -14,4 +14,10 @@ class CSdkTransferService : public ITransferService {
   void MakeDownloadFileHttpHeader(const tagMakeDownloadFileHttpHeaderParam& param,
                                   tagMakeDownloadFileHttpHeaderRet& ret) override;
   int DownloadFileRequest(const DOWNLOADPARA& param, tagTaskInfo* task) override;
+  int SyncUploadFileRequest(const tagPcUploadFileRequestParam& param, tagPcUploadFileRequestRet& ret) override;
+  void MakeUploadFileHttpHeader(const tagMakeUploadFileHttpHeaderParam& param,
+                                tagMakeUploadFileHttpHeaderRet& ret) override;
+  int UploadFile(tagTaskInfo* task) override;
+  int SyncUploadFile(SyncUploadFileParam& param, SyncFileRsp& rsp) override;
+  int UploadServlet(const SyncUploadServletPara& para, SyncUploadServletRsp& rsp) override;
 };

@@ -5,10 +5,12 @@
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportTask/ITransferService.h"
 #include "Transport/TransportTask/TmgrConfig.h"
+#include "server/src/task/TaskInfo.h"
 
 namespace {
 
 constexpr std::int64_t kSampleSeconds = 2;
+constexpr plat::DWORD kReleaseWaitMs = 5000;
 
 int KindOf(const TaskElementRecord& element) {
   if (element.Upload == 1) {
@@ -109,4 +111,18 @@ TaskElementRecord CTransportTask::CopyElement() const {
 void CTransportTask::SetElementState(int state) {
   std::lock_guard<std::mutex> hold(ElementLock);
   Element.State = state;
+}
+
+void CTransportTask::ReleaseRequest() {
+  if (!Request) return;
+  if (Request->HasFinishedEvent() && !Request->WaitFinished(0)) {
+    Request->Stop();
+    if (!Request->WaitFinished(kReleaseWaitMs)) {
+      TMGR_LOG(CLog::kWarn, L"CTransportTask::ReleaseRequest", L"传输请求未结束，暂不释放。%s", GetFullPath());
+      Request = nullptr;
+      return;
+    }
+  }
+  delete Request;
+  Request = nullptr;
 }

@@ -88,6 +88,11 @@ class CTransportTask {
   mutable std::mutex ElementLock;
 
  protected:
+  // Frees Request once the service says it has finished with it (stopping it first); one
+  // still held after the stop and a bounded wait is left to the service rather than freed
+  // under it. Request is null afterwards.
+  void ReleaseRequest();
+
   ITransportHost& host_;
   ITransferService& service_;
 };

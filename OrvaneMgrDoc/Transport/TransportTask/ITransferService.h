@@ -28,4 +28,18 @@ class ITransferService {
   // Starts a download into task, which must live until its finished event is set; the
   // outcome arrives through the task. 0 when started.
   virtual int DownloadFileRequest(const DOWNLOADPARA& param, tagTaskInfo* task) = 0;
+
+  // Uploads. Upload step 1 on the calling thread, into ret.
+  virtual int SyncUploadFileRequest(const tagPcUploadFileRequestParam& param, tagPcUploadFileRequestRet& ret) = 0;
+  // The header lines of an upload data request.
+  virtual void MakeUploadFileHttpHeader(const tagMakeUploadFileHttpHeaderParam& param,
+                                        tagMakeUploadFileHttpHeaderRet& ret) = 0;
+  // Starts the upload of task's file, which must live until its finished event is set; the
+  // outcome arrives through the task. 0 when started.
+  virtual int UploadFile(tagTaskInfo* task) = 0;
+  // The incremental announcement on the calling thread, into rsp; the service library
+  // writes each file's cloud summary to the param's checksum file.
+  virtual int SyncUploadFile(SyncUploadFileParam& param, SyncFileRsp& rsp) = 0;
+  // Posts a prepared multipart body on the calling thread, into rsp.
+  virtual int UploadServlet(const SyncUploadServletPara& para, SyncUploadServletRsp& rsp) = 0;
 };

@@ -46,10 +46,75 @@ class FakeTransferService : public ITransferService {
     return downloadResult;
   }
 
+  int SyncUploadFileRequest(const tagPcUploadFileRequestParam& param, tagPcUploadFileRequestRet& ret) override {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      uploadRequests.push_back(param);
+    }
+    ret = uploadRequestAnswer;
+    return uploadRequestResult;
+  }
+
+  // The range and the task id, one per line, so that tests can read them back.
+  void MakeUploadFileHttpHeader(const tagMakeUploadFileHttpHeaderParam& param,
+                                tagMakeUploadFileHttpHeaderRet& ret) override {
+    ret.strHeader = L"Range:" + param.rangeType + L"," + param.rangeStart + L"-" + param.rangeEnd + L"/" +
+                    param.contentSize + L"\r\nUploadtaskID:" + param.uploadTaskID + L"\r\nContent-Length:" +
+                    param.contentLength + L"\r\n";
+  }
+
+  // Records the task's address and header, then lets uploadAnswer act on the task (when set).
+  int UploadFile(tagTaskInfo* task) override {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      uploads.push_back(task->m_strUrl + L"|" + task->m_strHeader);
+    }
+    if (uploadAnswer) uploadAnswer(*task);
+    return uploadResult;
+  }
+
+  // Records the announcement; writes summary into its checksum file and answers
+  // syncAnswer with that file as checkSumFile.
+  int SyncUploadFile(SyncUploadFileParam& param, SyncFileRsp& rsp) override {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      syncRequests.push_back(param);
+    }
+    rsp.vecSyncRsp = syncAnswer;
+    if (syncAnswer.empty() || param.vecCheckSumFile.empty()) return syncResult;
+    for (tagSyncUlDlRsp& file : rsp.vecSyncRsp) file.checkSumFile = param.vecCheckSumFile[0];
+    if (syncWriteSummary) syncWriteSummary(param.vecCheckSumFile[0]);
+    return syncResult;
+  }
+
+  // Records the parameters and the body as it was when posted.
+  int UploadServlet(const SyncUploadServletPara& para, SyncUploadServletRsp& rsp) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    servlets.push_back(para);
+    if (servletSeesBody) servletSeesBody(para.bodyFile);
+    rsp.contentID = servletContentId;
+    return servletResult;
+  }
+
   std::wstring account = L"13800000000";
   int downloadResult = 0;
   std::function<void(const DOWNLOADPARA&, tagTaskInfo&)> downloadAnswer;
   std::vector<DOWNLOADPARA> downloads;
+
+  tagPcUploadFileRequestRet uploadRequestAnswer;
+  int uploadRequestResult = 0;
+  std::vector<tagPcUploadFileRequestParam> uploadRequests;
+  int uploadResult = 0;
+  std::function<void(tagTaskInfo&)> uploadAnswer;
+  std::vector<std::wstring> uploads;  // "url|header"
+  std::vector<tagSyncUlDlRsp> syncAnswer;
+  int syncResult = 0;
+  std::function<void(const std::wstring& checksumFile)> syncWriteSummary;
+  std::vector<SyncUploadFileParam> syncRequests;
+  int servletResult = 0;
+  std::wstring servletContentId;
+  std::function<void(const std::wstring& bodyFile)> servletSeesBody;
+  std::vector<SyncUploadServletPara> servlets;
   std::vector<tagUploadTaskInfo> queryAnswer;
   int queryResult = 0;
 

@@ -72,6 +72,21 @@ void FakeTransportHost::AddTimelineEntry(const TimelineEntry& entry) {
   Record(L"Timeline " + entry.Id);
 }
 
+void FakeTransportHost::RefreshParentFolder(const TaskElementRecord& element) {
+  Record(L"RefreshFolder " + element.ParentId);
+}
+
+bool FakeTransportHost::QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
+                                       std::wstring& version) {
+  Record(L"QueryCloudFile " + folderId + L" " + id);
+  std::lock_guard<std::mutex> hold(lock_);
+  auto found = cloudFiles.find(folderId + L"/" + id);
+  if (found == cloudFiles.end()) return false;
+  etag = found->second.etag;
+  version = found->second.version;
+  return true;
+}
+
 std::vector<std::wstring> FakeTransportHost::Calls() {
   std::lock_guard<std::mutex> hold(lock_);
   return calls_;

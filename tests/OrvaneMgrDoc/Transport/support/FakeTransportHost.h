@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ class FakeTransportHost : public ITransportHost {
   bool DeleteTaskElementCache(const TaskElementRecord& element) override;
   bool DeleteCloudEntry(const std::wstring& idPath, std::wstring& parentId, bool folder, bool shared) override;
   void AddTimelineEntry(const TimelineEntry& entry) override;
+  // The incremental upload's cloud copy: answers from cloudFiles.
+  void RefreshParentFolder(const TaskElementRecord& element) override;
+  bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
+                      std::wstring& version) override;
 
   // One line per call, as "Name id ..." (see the .cpp), in call order.
   std::vector<std::wstring> Calls();
@@ -39,6 +44,11 @@ class FakeTransportHost : public ITransportHost {
   std::vector<TimelineEntry> Timeline();
 
   bool deleteCloudResult = true;  // what DeleteCloudEntry answers
+  struct CloudFile {
+    std::wstring etag;
+    std::wstring version;
+  };
+  std::map<std::wstring, CloudFile> cloudFiles;  // by folder id + "/" + file id
 
   support::ManualClock clock;
   support::TempHome home;
