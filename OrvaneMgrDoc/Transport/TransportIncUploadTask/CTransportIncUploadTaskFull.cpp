@@ -1,0 +1,239 @@
+// The full uploads of the incremental upload task: into an announced server task, from
+// upload step 1, and the resume of an interrupted one.
+#include "Tool/FileMd5.h"
+#include "Transport/Records/TransportLog.h"
+#include "Transport/TransportIncUploadTask/CTransportIncUploadTask.h"
+#include "Transport/TransportItem/CTransportItem.h"
+#include "Transport/TransportTask/FileTaskInfo.h"
+#include "Transport/TransportTask/ITransferService.h"
+#include "Untils/Untils.h"
+#include "server/src/task/TaskInfo.h"
+
+namespace {
+
+constexpr plat::DWORD kNormalAttributes = 0x80;
+constexpr std::size_t kMaxNameLength = 80;
+
+std::wstring Decimal(std::int64_t value) { return Untils::Int64ToString(value, false); }
+
+}  // namespace
+
+tagMakeUploadFileHttpHeaderParam CTransportIncUploadTask::HeaderParam(const std::wstring& rangeType,
+                                                                      const std::wstring& rangeStart,
+                                                                      std::int64_t start) {
+  tagMakeUploadFileHttpHeaderParam param;
+  param.account = service_.CurrentAccount();
+  param.fileName = Element.ElementName;
+  param.rangeType = rangeType;
+  param.rangeStart = rangeStart;
+  param.rangeEnd = Decimal(Element.TotalSize - 1);
+  param.contentSize = Decimal(Element.TotalSize);
+  param.uploadTaskID = Element.TaskId;
+  param.contentLength = Decimal(Element.TotalSize - start);
+  return param;
+}
+
+int CTransportIncUploadTask::StartTransfer(const tagMakeUploadFileHttpHeaderParam& param, std::int64_t start) {
+  tagMakeUploadFileHttpHeaderRet header;
+  service_.MakeUploadFileHttpHeader(param, header);
+  ReleaseRequest();
+  std::unique_ptr<tagTaskInfo> request = NewFileTaskInfo(LocalPath(), true, kNormalAttributes);
+  request->m_strHeader = header.strHeader;
+  request->m_strUrl = Element.TaskUrl;
+  request->SetResumePos(static_cast<plat::UINT64>(start));
+  const bool usable = (request->GetState() & (STATUS_FAILED | STATUS_ERROR)) == 0;
+  Request = request.release();
+  SaveProgress(0);
+  LastSampleTime = host_.Clock().UnixTime();
+  return usable ? service_.UploadFile(Request) : -1;
+}
+
+bool CTransportIncUploadTask::ChangeUploadFile(const std::wstring& taskId, const std::wstring& uploadUrl) {
+  transferStarted_ = true;
+  const std::wstring path = LocalPath();
+  SetTotalSize(static_cast<std::int64_t>(Untils::GetFileSize(path)));
+  const std::wstring modifyTime = Untils::GetFileModifyTime(path);
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.TaskId = taskId;
+    Element.TaskUrl = uploadUrl;
+    Element.CompletedSize = 0;
+    Element.ModifyTime = modifyTime;  // what a resume compares the file with
+  }
+  lastPosition_ = 0;
+  TMGR_LOG(CLog::kInfo, L"CTransportIncUploadTask::ChangeUploadFile", L"增量改覆盖上传文件第二阶段开始，%s", path);
+  const int result = StartTransfer(HeaderParam(L"0", L"0", 0), 0);
+  if (result == 0) return true;
+  TMGR_LOG(CLog::kError, L"CTransportIncUploadTask::ChangeUploadFile", L"调用uploadFile失败！ErrorCode：%d， %s",
+           result, path);
+  Succeeded = false;
+  Finished = true;
+  return false;
+}
+
+bool CTransportIncUploadTask::ReplaceUploadFile() {
+  constexpr const wchar_t* kReplace = L"CTransportIncUploadTask::ReplaceUploadFile";
+  transferStarted_ = true;
+  const std::wstring path = LocalPath();
+  std::wstring md5;
+  const int digest = GetFileMd5Hex(path, md5, &StopRequested);
+  if (digest != 0) {
+    if (digest != -2) TMGR_LOG(CLog::kError, kReplace, L"上传时计算MD5失败！%s", path);
+    Finished = true;
+    return false;
+  }
+  SetTotalSize(static_cast<std::int64_t>(Untils::GetFileSize(path)));
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.Md5 = md5;
+  }
+  tagPcUploadFileRequestParam param;
+  param.ownerMSISDN = service_.CurrentAccount();
+  param.fileCount = L"1";
+  param.totalSize = Decimal(Element.TotalSize);
+  tagUploadContentInfo content;
+  content.contentName = Element.ElementName;
+  content.contentSize = param.totalSize;
+  content.digest = md5;
+  param.uploadContentList.push_back(content);
+  param.parentCatalogID = Element.ParentId;
+  param.manualRename = L"0";
+  param.path = Element.SharePath;
+  param.bIgnoreEvent = true;
+  TMGR_LOG(CLog::kInfo, kReplace, L"增量改覆盖上传文件第一阶段开始，%s", path);
+  tagPcUploadFileRequestRet reply;
+  const int result = service_.SyncUploadFileRequest(param, reply);
+  if (result != 0) {
+    RefuseUploadRequest(result, path);
+    return false;
+  }
+  if (Paused || Cancelled) {
+    Finished = true;
+    return false;
+  }
+  if (reply.vecNewContentIDList.empty()) {
+    TMGR_LOG(CLog::kError, kReplace, L"SyncUploadFileRequest返回vecNewContentIDList为空！%s", path);
+    Succeeded = false;
+    Finished = true;
+    return false;
+  }
+  for (const tagNewContentInfo& newContent : reply.vecNewContentIDList) TakeNewContent(newContent, reply);
+  return true;
+}
+
+// Codes another run cannot mend end the element for good.
+void CTransportIncUploadTask::RefuseUploadRequest(int result, const std::wstring& path) {
+  constexpr const wchar_t* kReplace = L"CTransportIncUploadTask::ReplaceUploadFile";
+  TMGR_LOG(CLog::kError, kReplace, L"调用SyncUploadFileRequest失败！ErrorCode：%d， %s", result, path);
+  const wchar_t* failText = nullptr;
+  const std::size_t nameLength = Element.ElementName.size();
+  if (result == 9424) {
+    TMGR_LOG(CLog::kError, kReplace, L"网盘空间满！ErrorCode：%d，%s", result, path);
+    failText = L"云盘空间不足";
+  } else if (result == 200000650) {
+    TMGR_LOG(CLog::kError, kReplace, L"超过最大目录层数限制！ErrorCode：%d，%s", result, path);
+    failText = L"目录层级超过20层限制";
+  } else if (result == 200000400 && nameLength > kMaxNameLength) {
+    TMGR_LOG(CLog::kError, kReplace, L"文件名长度超过限制[%d]！ErrorCode：%d，%s", static_cast<int>(nameLength), result,
+             path);
+    failText = L"文件名长度超过限制";
+  } else if (result == 9470) {
+    TMGR_LOG(CLog::kError, kReplace, L"文件名含有敏感字符！ErrorCode：%d，%s", result, path);
+    failText = L"文件名含有敏感词";
+  }
+  if (failText) {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.FailDescription = failText;
+    Element.TryTimes = MaxTrytimes;
+  }
+  Succeeded = false;
+  Finished = true;
+}
+
+void CTransportIncUploadTask::TakeNewContent(const tagNewContentInfo& content, const tagPcUploadFileRequestRet& reply) {
+  if (content.isNeedUpload == 0) {  // the server holds this content already
+    ProgressDelta = Element.TotalSize;
+    {
+      std::lock_guard<std::mutex> hold(ElementLock);
+      Element.TopSpeed = 1;
+    }
+    SaveProgress(0);
+    ProgressDelta = 0;
+    Succeeded = true;
+    Finished = true;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.ElementId = content.contentID;
+    Element.FileEtag = content.fileEtag;
+    Element.FileVersion = content.fileVersion;
+  }
+  if (ChangeUploadFile(reply.uploadTaskID, reply.redirectionUrl)) return;
+  Succeeded = false;
+  Finished = true;
+  TMGR_LOG(CLog::kError, L"CTransportIncUploadTask::ReplaceUploadFile", L"增量上传改覆盖上传失败！");
+}
+
+bool CTransportIncUploadTask::ResumeUploadFile(const std::wstring& rangeType) {
+  constexpr const wchar_t* kResume = L"CTransportIncUploadTask::ResumeUploadFile";
+  const std::wstring path = LocalPath();
+  std::vector<tagUploadTaskInfo> tasks;
+  const int result = QueryTaskInfo(tasks);
+  if (result != 0) {
+    Succeeded = false;
+    Finished = true;
+    TMGR_LOG(CLog::kError, kResume, L"断点续传文件查询任务接口异常! ErrorCode：%d，%s", result, path);
+    return true;
+  }
+  if (tasks.empty() || tasks[0].fileUploadInfos.empty()) {
+    Succeeded = false;
+    Finished = true;
+    TMGR_LOG(CLog::kInfo, kResume, L"断点续传时QueryTaskInfo返回文件信息内容为空，上传失败！%s", path);
+    return true;
+  }
+  const std::int64_t pgs = Untils::StringToInt64(tasks[0].fileUploadInfos[0].pgs);
+  const std::int64_t total = Element.TotalSize;
+  const bool heldBytesFit = pgs >= 0 && pgs <= total;  // a count past the file is not resumed from
+  lastPosition_ = pgs;
+  if (!tasks[0].uploadURL.empty() && heldBytesFit) {
+    if (pgs == total) {
+      TMGR_LOG(CLog::kInfo, kResume,
+               L"断点续传时QueryTaskInfo返回发现UploadUrl不为空，并且文件大小一致，断点续传文件继续传输0kb，%s", path);
+    }
+    if (Item) {
+      const std::int64_t counted = Element.TaskIndex == 1 ? Item->Record().CompletedSize : Element.CompletedSize;
+      Item->AdjustCompleted(pgs - counted);
+    }
+    {
+      std::lock_guard<std::mutex> hold(ElementLock);
+      Element.CompletedSize = pgs;
+    }
+    // The count as read, never the server's text, goes into the header.
+    const int started = StartTransfer(HeaderParam(rangeType, Decimal(pgs), pgs), pgs);
+    if (started != 0) {
+      Finished = true;
+      Succeeded = false;
+      TMGR_LOG(CLog::kError, kResume, L"断点续传文件调用uploadFile失败! ErrorCode：%d，%s", started, path);
+    }
+    return true;
+  }
+  if (tasks[0].uploadURL.empty() && pgs == total) {
+    Finished = true;
+    Succeeded = true;
+    TMGR_LOG(CLog::kInfo, kResume,
+             L"断点续传时QueryTaskInfo返回发现UploadUrl为空，并且云端与本地文件大小一致，认为文件已经上传完成，%s",
+             path);
+    return true;
+  }
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.TaskId.clear();
+    Element.TaskUrl.clear();
+    Element.CompletedSize = 0;
+  }
+  lastPosition_ = 0;
+  TMGR_LOG(CLog::kInfo, kResume,
+           L"断点续传时QueryTaskInfo返回发现UploadUrl为空，并且云端与本地文件大小不一致，重新开始上传文件，%s", path);
+  return false;
+}

@@ -1,0 +1,154 @@
+// The incremental upload task while a full upload runs, and its end.
+#include "Database/ITaskElementT.h"
+#include "Transport/Records/TaskKind.h"
+#include "Transport/Records/TransportLog.h"
+#include "Transport/TransportIncUploadTask/CTransportIncUploadTask.h"
+#include "Transport/TransportItem/CTransportItem.h"
+#include "Untils/Untils.h"
+#include "server/src/task/TaskInfo.h"
+
+namespace {
+
+constexpr const wchar_t* kQuery = L"CTransportIncUploadTask::QueryProcess";
+
+}  // namespace
+
+void CTransportIncUploadTask::QueryProcess() {
+  if (!transferStarted_) return;
+  if (!Request || !Item) {
+    Finished = true;
+    return;
+  }
+  const std::wstring path = LocalPath();
+  const int state = ElementState();
+  if (state == TASK_STATE_PAUSED || Paused) {
+    if (Request->GetState() & STATUS_SUCC) {  // ended well before the pause came
+      Succeeded = true;
+      Paused = false;
+      Finished = true;
+      TMGR_LOG(CLog::kInfo, kQuery, L"上传任务暂停时发现任务已经成功完成，%s", path);
+    } else {
+      Request->Stop();
+      Finished = true;
+      Paused = true;
+      TMGR_LOG(CLog::kInfo, kQuery, L"上传任务暂停，%s", path);
+    }
+    return;
+  }
+  if (state == TASK_STATE_DELETED || Item->State() == TASK_STATE_DELETED || Cancelled) {
+    Request->Stop();
+    DeleteUploadTask();
+    Finished = true;
+    Cancelled = true;
+    TMGR_LOG(CLog::kInfo, kQuery, L"上传任务取消，%s", path);
+    return;
+  }
+  const plat::DWORD flags = Request->GetState();
+  tagTaskProgress* progress = Request->LockProgress();
+  const auto position = static_cast<std::int64_t>(progress->nDoneSize);
+  Request->UnlockProgress();
+  const std::int64_t delta = position > lastPosition_ ? position - lastPosition_ : 0;
+  lastPosition_ = position;
+  BytesSinceSample += delta;
+  ProgressDelta = delta;
+  UpdateSpeed();
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.CompletedSize += delta;
+    Element.Speed = SpeedText;
+  }
+  SaveProgress(0);
+  ProgressDelta = 0;  // folded once; the commit must not count it again
+  if (flags & STATUS_SUCC) {
+    Succeeded = true;
+    Finished = true;
+  }
+  if (flags & (STATUS_FAILED | STATUS_FILE_CHANGED | STATUS_ERROR)) EndByQuery(flags);
+}
+
+// A transfer the service library gave up on may still have reached the server whole.
+void CTransportIncUploadTask::EndByQuery(unsigned flags) {
+  const std::wstring path = LocalPath();
+  const auto uState = static_cast<int>(flags);
+  Finished = true;
+  if (Element.TotalSize == 0) return;
+  std::vector<tagUploadTaskInfo> tasks;
+  const int result = QueryTaskInfo(tasks);
+  Succeeded = false;
+  if (result != 0) {
+    TMGR_LOG(CLog::kError, kQuery, L"SDK报错,QueryTaskInfo错误，上传文件失败！uState:%d, iRet:%d, %s", uState, result,
+             path);
+    return;
+  }
+  if (tasks.empty() || tasks[0].fileUploadInfos.empty()) {
+    TMGR_LOG(CLog::kError, kQuery, L"SDK报错,QueryTaskInfo返回任务信息内容为空，上传任务失败！uState:%d, %s", uState,
+             path);
+    return;
+  }
+  const bool whole = Untils::StringToInt64(tasks[0].fileUploadInfos[0].pgs) == Element.TotalSize;
+  if (!tasks[0].uploadURL.empty()) {
+    if (whole) {
+      TMGR_LOG(CLog::kError, kQuery,
+               L"SDK报错,QueryTaskInfo返回UploadUrl不为空，并且云端已上传大小等于文件大小,上传文件失败！uState:%d, %s",
+               uState, path);
+    } else {
+      TMGR_LOG(
+          CLog::kError, kQuery,
+          L"SDK报错,QueryTaskInfo返回UploadUrl不为空，并且云端已上传大小不等于文件大小,上传文件失败！uState:%d, %s",
+          uState, path);
+    }
+  } else if (!whole) {
+    TMGR_LOG(CLog::kError, kQuery,
+             L"SDK报错,QueryTaskInfo返回UploadUrl为空，并且云端已上传大小不等于文件大小，上传任务失败！uState:%d, %s",
+             uState, path);
+  } else {
+    Succeeded = true;
+    TMGR_LOG(CLog::kError, kQuery,
+             L"SDK报错,QueryTaskInfo返回UploadUrl为空，并且云端已上传大小等于文件大小，上传任务成功，uState:%d, %s",
+             uState, path);
+  }
+}
+
+void CTransportIncUploadTask::SaveProgress(int /*unused*/) {
+  if (!transferStarted_) return;
+  WriteElementRow();
+  int itemState = TASK_STATE_RUNNING;
+  if (Item) {
+    Item->UpdateProgress(*this);
+    itemState = Item->State();
+  }
+  if (itemState != TASK_STATE_DELETED) host_.PublishElementState(CopyElement());
+}
+
+// The item is committed inside its commit section; the task that saw the item finish takes
+// it out of the running item table once it has left the section.
+void CTransportIncUploadTask::CommitTaskElement() {
+  constexpr const wchar_t* kCommit = L"CTransportIncUploadTask::CommitTaskElement";
+  TMGR_LOG(CLog::kInfo, kCommit, L"提交增量上传任务，Status：%d, %s", ElementState(), LocalPath());
+  if (!Item) return;
+  CTransportItem* item = Item;
+  bool finished = false;
+  {
+    std::lock_guard<std::recursive_mutex> section(item->CommitSection());
+    const bool done = ElementState() == TASK_STATE_DONE;
+    const auto size = done ? static_cast<std::int64_t>(Untils::GetFileSize(LocalPath())) : 0;
+    {
+      std::lock_guard<std::mutex> hold(ElementLock);
+      if (done) {
+        Element.TotalSize = size;
+        Element.FailDescription.clear();
+      }
+      Element.EndTime = host_.Clock().UnixTime();
+    }
+    if (done) host_.RefreshParentFolder(CopyElement());
+    WriteElementRow();
+    item->CommitTaskItem(this);
+    host_.PublishElementState(CopyElement());
+    finished = item->Finished();
+  }
+  if (!finished) return;
+  const int taskItemId = Element.TaskItemId;
+  Item = nullptr;
+  host_.ReleaseRunningItem(taskItemId);
+  TMGR_LOG(CLog::kInfo, kCommit, L"上传任务项完成后被释放，TaskItemId：%d", taskItemId);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plat/Tick.h"
+
+// The files of the incremental upload on wide paths.
+
+// "OrvaneMgr" in the temporary folder ($TMPDIR, else /tmp), made with mode 0700 when
+// missing; the path ends in '/'. Empty when the name is taken by anything but a folder of
+// this user (a link, a file, another user's folder) or the folder cannot be made private.
+std::wstring PrivateTempFolder();
+
+// A name in folder no other task of any process uses: the local time as 14 digits, "_",
+// the process id, "_", a number counted up by this process, "_" and suffix.
+std::wstring UniqueTempName(const std::wstring& folder, const plat::SYSTEMTIME& now, const std::wstring& suffix);
+
+// What a change of a file's content changes: its size and its last-write time.
+struct FileStamp {
+  bool exists = false;
+  std::int64_t size = 0;
+  std::int64_t writeTimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::wstring& path);
+
+// How the exclusive open of a file to upload went.
+enum class OpenCheck { kOpened, kMissing, kInUse };
+// Opens the file for reading, not shared, and closes it again.
+OpenCheck TryOpenExclusive(const std::wstring& path);
+
+bool RemoveTempFile(const std::wstring& path);
