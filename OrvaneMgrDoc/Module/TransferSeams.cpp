@@ -1,5 +1,7 @@
 #include "Module/TransferSeams.h"
 
+#include "Module/CloudFileQuery.h"
+
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Database/CIniDB.h"
@@ -47,6 +49,10 @@ TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::w
     return stores != nullptr ? stores->UserDB() : nullptr;
   };
   seams.shareStore = [host] { return AskShareStore(host); };
+  seams.queryCloudFile = [account](const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
+                                   std::wstring& version) {
+    return QueryOwnCloudFile(account ? account() : std::wstring(), folderId, id, etag, version);
+  };
   seams.currentAccount = std::move(account);
   seams.refreshFolder = [](const std::wstring& folderId, bool shared) {
     if (!shared) CCacheManager::GetInstance().RefreshFolder(folderId);

@@ -9,6 +9,7 @@ class IApplication;
 
 // What the module gives its transfer manager: the signed-in user's store, the share
 // module's state store asked from host (code 4984), the current account, this module's
-// catalogue cache for refreshes and cloud deletes, and the process's worker pool. The share module's cache is
-// not reachable from here: its refreshes and deletes are not made.
+// catalogue cache for refreshes, cloud deletes and the incremental upload's look-up of a
+// cloud file's etag and version, and the process's worker pool. The share module's cache
+// is not reachable from here: its refreshes and deletes are not made.
 TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::wstring()> account);
