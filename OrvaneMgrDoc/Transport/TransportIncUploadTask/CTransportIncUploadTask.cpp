@@ -79,6 +79,7 @@ bool CTransportIncUploadTask::Run() {
   Finished = false;
   Succeeded = false;
   StopRequested = false;
+  transferStarted_ = false;  // a retry starts without the last run's transfer
   const std::wstring path = LocalPath();
   if (!Element.TaskId.empty()) {
     if (LocalFileUnchanged(path)) {
