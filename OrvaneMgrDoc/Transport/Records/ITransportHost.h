@@ -7,6 +7,7 @@
 
 class ITaskElementT;
 class ITaskItemT;
+struct tagTaskInfo;
 
 // What the dispatch queue, the running items and the transfer tasks ask of the transfer
 // manager: its tables, the user store's task rows, the file views' state stores, the
@@ -52,4 +53,9 @@ class ITransportHost {
   // holds no such file or could not be made.
   virtual bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                               std::wstring& version) = 0;
+  // Frees a transfer record of the service library once the library has finished with it:
+  // at once (request nulled) when it ends within 5 s, else later (request left as it was;
+  // the caller must not touch the record again). False for a null record, or when it could
+  // not be queued.
+  virtual bool DeleteTaskInfo(tagTaskInfo*& request) = 0;
 };

@@ -93,6 +93,7 @@ bool CTransportManager::Stop(plat::DWORD ms) {
   dirSignal_.Set();
   if (seams_.wakeQueue) seams_.wakeQueue();
   bool ended = eventProcesser_.Stop(ms);
+  ended = taskInfoReleaser_.Stop(ms) && ended;
   for (plat::Thread* thread : {&dispatchThread_, &eventThread_, &dirThread_}) {
     thread->RequestStop();
     ended = thread->Join(ms) && ended;

@@ -13,6 +13,7 @@
 #include "Tool/Md5Calc.h"
 #include "Transport/Records/ITransportHost.h"
 #include "Transport/TransportManager/CTMgrEventProcesser.h"
+#include "Transport/TransportTask/CTaskInfoReleaser.h"
 #include "Transport/TransportManager/TransportManagerSeams.h"
 #include "plat/Event.h"
 #include "plat/Thread.h"
@@ -193,6 +194,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // queryCloudFile seam; false when it is not there.
   bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                       std::wstring& version) override;
+  // Returned files and the deferred release of transfer records.
+  bool DeleteTaskInfo(tagTaskInfo*& request) override { return taskInfoReleaser_.DeleteTaskInfo(request); }
 
   // ITransportHost
   plat::Clock& Clock() override { return clock_; }
@@ -302,6 +305,9 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   std::mutex batchLock_;
   StateBatches pausedBatches_;
   StateBatches resumedBatches_;
+
+  // Returned files and the deferred release of transfer records.
+  CTaskInfoReleaser taskInfoReleaser_{clock_};
 
   plat::Thread dispatchThread_{"TMgrDispatch"};
   plat::Thread eventThread_{"TMgrTaskEvent"};

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "server/src/task/TaskInfo.h"
+
 FakeTransportHost::FakeTransportHost() {
   if (!store.OpenDB(home.File("user.db"))) throw std::runtime_error("user.db not opened");
 }
@@ -62,6 +64,14 @@ bool FakeTransportHost::DeleteCloudEntry(const std::wstring& idPath, std::wstrin
                                          bool shared) {
   Record(L"DeleteCloud " + idPath + L" " + parentId + (folder ? L" folder" : L" file") + (shared ? L" shared" : L""));
   return deleteCloudResult;
+}
+
+bool FakeTransportHost::DeleteTaskInfo(tagTaskInfo*& request) {
+  if (request == nullptr) return false;
+  delete request;
+  request = nullptr;
+  Record(L"DeleteTaskInfo");
+  return true;
 }
 
 void FakeTransportHost::AddTimelineEntry(const TimelineEntry& entry) {

@@ -35,6 +35,8 @@ class FakeTransportHost : public ITransportHost {
   void RefreshParentFolder(const TaskElementRecord& element) override;
   bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                       std::wstring& version) override;
+  // Frees the record at once.
+  bool DeleteTaskInfo(tagTaskInfo*& request) override;
 
   // One line per call, as "Name id ..." (see the .cpp), in call order.
   std::vector<std::wstring> Calls();

@@ -1,0 +1,83 @@
+#include "Transport/TransportTask/CTaskInfoReleaser.h"
+
+#include "Transport/Records/TransportLog.h"
+#include "server/src/task/TaskInfo.h"
+
+CTaskInfoReleaser::CTaskInfoReleaser(plat::Clock& clock) : clock_(clock) {}
+
+CTaskInfoReleaser::~CTaskInfoReleaser() {
+  Stop();
+  std::lock_guard<std::mutex> hold(lock_);
+  for (tagTaskInfo* request : queue_)
+    if (!request->HasFinishedEvent() || request->m_hFinished->IsSet()) delete request;
+  queue_.clear();
+}
+
+bool CTaskInfoReleaser::AwaitEnd(tagTaskInfo& request, plat::Event* stop) {
+  if (!request.HasFinishedEvent()) return true;
+  plat::Event* finished = request.m_hFinished.get();
+  if (stop == nullptr) return clock_.Wait(*finished, kFinishWaitMs);
+  return clock_.WaitAny({finished, stop}, kFinishWaitMs) == plat::WAIT_OBJECT_0;
+}
+
+bool CTaskInfoReleaser::DeleteTaskInfo(tagTaskInfo*& request) {
+  if (request == nullptr) return false;
+  if (AwaitEnd(*request, nullptr)) {
+    delete request;
+    request = nullptr;
+    return true;
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  if (stopped_) return false;
+  queue_.push_back(request);
+  if (working_) return true;
+  if ( !workers_.Start([this](plat::StopSignal& stop) { Run(stop); })) {
+    TMGR_LOG(CLog::kError, L"CTransportManager::DeleteTaskInfo", L"创建DeleteTaskInfo处理线程失败！");
+    return false;
+  }
+  working_ = true;
+  return true;
+}
+
+void CTaskInfoReleaser::Run(plat::StopSignal& stop) {
+  for (;;) {
+    Pass(stop);
+    std::lock_guard<std::mutex> hold(lock_);
+    if (queue_.empty() || stop.Requested()) {
+      working_ = false;
+      return;
+    }
+  }
+}
+
+void CTaskInfoReleaser::Pass(plat::StopSignal& stop) {
+  tagTaskInfo* request = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!queue_.empty()) {
+      request = trying_ = queue_.front();
+      queue_.pop_front();
+    }
+  }
+  if (request != nullptr) {
+    const bool ended = AwaitEnd(*request, &stop.StopEvent());
+    if (ended) delete request;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!ended) queue_.push_back(request);
+    trying_ = nullptr;
+  }
+  stop.WaitFor(kPassPauseMs, clock_);
+}
+
+bool CTaskInfoReleaser::Stop(plat::DWORD ms) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopped_ = true;
+  }
+  return workers_.StopAll(ms);
+}
+
+std::size_t CTaskInfoReleaser::Deferred() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return queue_.size() + (trying_ != nullptr ? 1 : 0);
+}
