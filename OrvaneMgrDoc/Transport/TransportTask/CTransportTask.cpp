@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::int64_t kSampleSeconds = 2;
-constexpr plat::DWORD kReleaseWaitMs = 5000;
 
 int KindOf(const TaskElementRecord& element) {
   if (element.Upload == 1) {
@@ -115,14 +114,8 @@ void CTransportTask::SetElementState(int state) {
 
 void CTransportTask::ReleaseRequest() {
   if (!Request) return;
-  if (Request->HasFinishedEvent() && !Request->WaitFinished(0)) {
-    Request->Stop();
-    if (!Request->WaitFinished(kReleaseWaitMs)) {
-      TMGR_LOG(CLog::kWarn, L"CTransportTask::ReleaseRequest", L"传输请求未结束，暂不释放。%s", GetFullPath());
-      Request = nullptr;
-      return;
-    }
-  }
-  delete Request;
+  if (Request->HasFinishedEvent() && !Request->WaitFinished(0)) Request->Stop();
+  if (!host_.DeleteTaskInfo(Request) && Request != nullptr)
+    TMGR_LOG(CLog::kWarn, L"CTransportTask::ReleaseRequest", L"传输请求未结束，暂不释放。%s", GetFullPath());
   Request = nullptr;
 }

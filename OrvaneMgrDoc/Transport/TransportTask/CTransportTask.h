@@ -88,9 +88,8 @@ class CTransportTask {
   mutable std::mutex ElementLock;
 
  protected:
-  // Frees Request once the service says it has finished with it (stopping it first); one
-  // still held after the stop and a bounded wait is left to the service rather than freed
-  // under it. Request is null afterwards.
+  // Stops Request and hands it to the host, which frees it once the service has finished
+  // with it (later, when that takes more than 5 s). Request is null afterwards.
   void ReleaseRequest();
 
   ITransportHost& host_;
