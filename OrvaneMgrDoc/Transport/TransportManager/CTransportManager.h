@@ -21,6 +21,11 @@
 
 class CTransportItem;
 class CTransportTask;
+struct CacheFile;
+struct CacheItem;
+struct DownloadSource;
+struct FolderTreeNode;
+struct TaskEventEntry;
 struct tagTaskItemInfo;
 
 // New elements of one folder announced to a state store at once.
@@ -312,4 +317,42 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   plat::Thread dispatchThread_{"TMgrDispatch"};
   plat::Thread eventThread_{"TMgrTaskEvent"};
   plat::Thread dirThread_{"TMgrDirDownload"};
+
+  // Download items: files queued at once, folders as listing-pending placeholders filed in
+  // the directory-download table and rebuilt from their cloud listing. Task-event thread,
+  // except CreateDownloadDirLoadDataTaskItem on the directory-download thread. A server
+  // name that cannot be one local path component is refused.
+ public:
+  bool CreateDownloadFileTaskItem(const TaskEvent& event, const TaskEventEntry& entry);
+  bool InsertDirDownloadTaskEventMap(const TaskEvent& event, const TaskEventEntry& entry);
+  // Files, then folders of a web request's tree; false for an empty destination.
+  bool CreateWebTaskItems(const TaskEvent& event);
+  bool CreateDownloadFileTaskFromWeb(const CacheFile& file, const std::wstring& folder, bool fromShare);
+  bool InsertDirDownloadTaskEventMapFromWeb(const std::wstring& folder, const FolderTreeNode& node, bool fromShare);
+  // Lists the folder and rebuilds the placeholder item under the same id; true when rebuilt
+  // (or dropped because the item went away after the listing).
+  bool CreateDownloadDirLoadDataTaskItem(int taskItemId, const std::wstring& folderId);
+  // Adds node's files, then each subfolder with everything below it, under parent.
+  void AddDownloadDirElements(const FolderTreeNode& node, TaskElementRecord& parent, QueuedTaskItem& queued);
+  // Ends a folder listing under way (the listing that follows starts uncancelled).
+  void CancelListing();
+
+ private:
+  // A new item downloading source as localName, with its root element.
+  QueuedTaskItem NewDownloadItem(const DownloadSource& source, const std::wstring& localName, int isDirectory);
+  bool QueueDownloadFile(const DownloadSource& source, const wchar_t* function);
+  // web: refused also when an unfinished folder download of the same path holds the folder.
+  bool InsertDirPlaceholder(const DownloadSource& source, bool web, const wchar_t* function);
+  // In one transaction: removes the rows of removedItemId (0: none), then writes queued's.
+  void WriteItemRows(int removedItemId, const QueuedTaskItem* queued);
+  // false when the rebuild stops: the item then failed (logged) unless the listing was
+  // cancelled.
+  bool ListDownloadFolder(const std::wstring& folderId, TaskItemRecord& item, FolderTreeNode& tree);
+  void FailListing(TaskItemRecord item);
+  void FailWebListing(TaskItemRecord item, const std::wstring& folderId);
+  // A new numbered child of parent; an empty ElementName when the name was refused.
+  TaskElementRecord NewListedElement(const TaskElementRecord& parent, const CacheItem& entry, int isDirectory);
+
+  int listingCancel_ = 0;  // read by the listing; set through std::atomic_ref
+  int listingCounter_ = 0;  // element numbers of the item being rebuilt; directory-download thread
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 // folder that fails is asked again after 50 ms of the clock, three calls in all.
 //
 // cancel may be null; when it holds 1 the walk ends with failure at the next check (before
-// each file, before each subfolder, after a failed call). Only its owner sets it, to 1.
+// each file, before each subfolder, after a failed call). Only its owner sets it, to 1,
+// through std::atomic_ref, while a walk may read it.
 class CSyncFileGetter {
  public:
   explicit CSyncFileGetter(plat::Clock& clock = plat::ProcessClock()) : clock_(clock) {}
@@ -31,7 +33,7 @@ class CSyncFileGetter {
   int ListOnce(tagGetDiskParam& request, tagGetDiskRet& result, int* cancel);
 
  private:
-  bool Cancelled(int* cancel) const { return cancel && *cancel == 1; }
+  bool Cancelled(int* cancel) const { return cancel && std::atomic_ref<int>(*cancel).load() == 1; }
 
   plat::Clock& clock_;
 };
