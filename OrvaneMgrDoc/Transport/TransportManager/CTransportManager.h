@@ -332,7 +332,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // Lists the folder and rebuilds the placeholder item under the same id; true when rebuilt
   // (or dropped because the item went away after the listing).
   bool CreateDownloadDirLoadDataTaskItem(int taskItemId, const std::wstring& folderId);
-  // Adds node's files, then each subfolder with everything below it, under parent.
+  // Adds node's files, then each subfolder with everything below it, under parent; below
+  // the root (TaskIndex 1) the numbering starts at 2. Directory-download thread.
   void AddDownloadDirElements(const FolderTreeNode& node, TaskElementRecord& parent, QueuedTaskItem& queued);
   // Ends a folder listing under way (the listing that follows starts uncancelled).
   void CancelListing();

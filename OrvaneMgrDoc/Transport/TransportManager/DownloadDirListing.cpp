@@ -106,7 +106,6 @@ bool CTransportManager::CreateDownloadDirLoadDataTaskItem(int taskItemId, const 
     return false;
   }
   PublishElementState(root);
-  listingCounter_ = root.TaskIndex;
   AddDownloadDirElements(tree, root, queued);
   rebuilt.TotalSize = root.TotalSize;
   rebuilt.RootElementId = root.ElementId;
@@ -186,6 +185,7 @@ TaskElementRecord CTransportManager::NewListedElement(const TaskElementRecord& p
 
 void CTransportManager::AddDownloadDirElements(const FolderTreeNode& node, TaskElementRecord& parent,
                                                QueuedTaskItem& queued) {
+  if (parent.TaskIndex == 1) listingCounter_ = 1;  // the root: numbering starts again
   std::unique_ptr<NewElementBatch> batch;
   for (const auto& file : node.files) {
     if (!file) continue;

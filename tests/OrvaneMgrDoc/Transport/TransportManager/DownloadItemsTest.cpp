@@ -341,3 +341,98 @@ TEST_F(WebItemsTest, FolderAlreadyBeingDownloadedIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+std::unique_ptr<CacheFile> TreeFile(std::wstring id, std::wstring name, double size) {
+  auto file = std::make_unique<CacheFile>();
+  file->Id = std::move(id);
+  file->Name = std::move(name);
+  file->ContentSize = size;
+  file->Digest = L"D-" + file->Id;
+  file->NamePath = L"np/" + file->Id;
+  return file;
+}
+
+FolderTreeNode TreeFolder(std::wstring id, std::wstring name) {
+  FolderTreeNode node;
+  node.item = std::make_unique<CacheFolder>();
+  node.item->Id = std::move(id);
+  node.item->Name = std::move(name);
+  node.item->NamePath = L"np/" + node.item->Id;
+  node.item->Path = L"path/" + node.item->Id;
+  return node;
+}
+
+// The elements of a listed tree: each folder's files in listing order, then each
+// subfolder followed by everything below it; sizes and pending files summed up the tree;
+// a name with a slash made one component, "." and ".." (a folder with its contents) left
+// out without taking a number.
+TEST_F(DownloadItemsTest, ListedTreeIsNumberedDepthFirst) {
+  ASSERT_TRUE(InitManager());
+  FolderTreeNode top = TreeFolder(L"T", L"top");
+  top.files.push_back(TreeFile(L"a", L"a", 2));
+  top.files.push_back(TreeFile(L"b", L"x/y", 3));
+  top.files.push_back(TreeFile(L"up", L"..", 5));
+  FolderTreeNode x = TreeFolder(L"x", L"x");
+  x.files.push_back(TreeFile(L"c", L"c", 4));
+  FolderTreeNode deep = TreeFolder(L"deep", L"deep");
+  deep.files.push_back(TreeFile(L"d", L"d", 1));
+  x.children.push_back(std::move(deep));
+  top.children.push_back(std::move(x));
+  FolderTreeNode dots = TreeFolder(L"dots", L"..");
+  dots.files.push_back(TreeFile(L"e", L"e", 9));
+  top.children.push_back(std::move(dots));
+  top.children.push_back(TreeFolder(L"y", L"y"));
+
+  QueuedTaskItem queued;
+  queued.Item.TaskItemId = 5;
+  queued.Item.Upload = 0;
+  queued.Item.SharePath = L"S";
+  TaskElementRecord root;
+  root.TaskIndex = 1;
+  root.TaskItemId = 5;
+  root.Upload = 0;
+  root.IsDirectory = 1;
+  root.ElementId = L"T";
+  root.ElementPath = L"/dl/";
+  root.ElementName = L"top";
+  root.Conflict = CONFLICT_SHARE;
+  Manager().AddDownloadDirElements(top, root, queued);
+
+  struct Expected {
+    int index;
+    const wchar_t* name;
+    const wchar_t* path;
+    const wchar_t* parent;
+  };
+  const Expected expected[] = {
+      {2, L"a", L"/dl/top/", L"T"},         {3, L"x_y", L"/dl/top/", L"T"},  {4, L"x", L"/dl/top/", L"T"},
+      {5, L"c", L"/dl/top/x/", L"x"},       {6, L"deep", L"/dl/top/x/", L"x"},
+      {7, L"d", L"/dl/top/x/deep/", L"deep"}, {8, L"y", L"/dl/top/", L"T"},
+  };
+  ASSERT_EQ(std::size(expected), queued.Queue.size());
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.index);
+    ASSERT_EQ(1u, queued.Queue.count(e.index));
+    const TaskElementRecord& element = queued.Queue.at(e.index);
+    EXPECT_EQ(e.name, element.ElementName);
+    EXPECT_EQ(e.path, element.ElementPath);
+    EXPECT_EQ(e.parent, element.ParentId);
+    EXPECT_EQ(5, element.TaskItemId);
+    EXPECT_EQ(1, element.InCache);
+    EXPECT_EQ(CONFLICT_SHARE, element.Conflict);
+    EXPECT_EQ(L"np/" + element.ElementId, element.TaskUrl);
+    EXPECT_EQ((element.IsDirectory ? L"path/" : L"np/") + element.ElementId, element.SharePath);
+  }
+  EXPECT_EQ(10, root.TotalSize);
+  EXPECT_EQ(4, root.PendingFiles);
+  EXPECT_EQ(5, queued.Queue.at(4).TotalSize);
+  EXPECT_EQ(2, queued.Queue.at(4).PendingFiles);
+  EXPECT_EQ(L"D-c", queued.Queue.at(5).Md5);
+  EXPECT_NE(-1, EntryState(shareStore_, 0, L"deep", L"d"));
+  EXPECT_NE(-1, EntryState(shareStore_, 0, L"T", L"x"));
+  EXPECT_EQ(-1, EntryState(shareStore_, 0, L"T", L"up"));
+}
+
+}  // namespace
