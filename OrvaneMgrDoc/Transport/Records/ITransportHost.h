@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Transport/Records/TaskRecords.h"
@@ -8,6 +9,7 @@
 class ITaskElementT;
 class ITaskItemT;
 struct tagTaskInfo;
+struct Md5Task;
 
 // What the dispatch queue, the running items and the transfer tasks ask of the transfer
 // manager: its tables, the user store's task rows, the file views' state stores, the
@@ -58,4 +60,17 @@ class ITransportHost {
   // the caller must not touch the record again). False for a null record, or when it could
   // not be queued.
   virtual bool DeleteTaskInfo(tagTaskInfo*& request) = 0;
+
+  // The upload task. A new cloud entry in the catalogue cache (the folder that received an
+  // instant upload is refreshed with RefreshParentFolder); a virtual id's real one (true
+  // when the store renamed the entry).
+  virtual bool PublishNewElement(const TaskElementRecord& element) = 0;
+  virtual bool ReplaceToRealID(const std::wstring& parentId, const std::wstring& virtualId,
+                               const std::wstring& realId, bool shared) = 0;
+  // The MD5 worker, as CMd5Calc::AddFile and CMd5Calc::CancelFile.
+  virtual bool AddMd5Task(Md5Task* task) = 0;
+  virtual bool CancelMd5Task(Md5Task* task) = 0;
+  // The disk-space summary of the file-manager window: bytes taken (increase false) or
+  // given back.
+  virtual void ReportSpaceChange(std::int64_t bytes, bool increase) = 0;
 };

@@ -142,7 +142,7 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
 
   // The file views' transfer state stores. A store that is not there is never called:
   // the operation answers false.
-  bool PublishNewElement(const TaskElementRecord& element);
+  bool PublishNewElement(const TaskElementRecord& element) override;
   // flush clear: adds the element's state item to batch (made when null); flush set: hands
   // the batch to the element's store and releases it. false for a null batch when
   // flushing, or when the store failed.
@@ -162,7 +162,7 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // id stays) and renames the entry in the store; true when the store did.
   static std::wstring CreateVirtualID();
   bool ReplaceToRealID(const std::wstring& parentId, const std::wstring& virtualId, const std::wstring& realId,
-                       bool shared);
+                       bool shared) override;
   bool FindRealId(const std::wstring& virtualId, std::wstring& realId);
   // Empties the map when no task item is left in the table.
   void ClearVirtualIdsWhenIdle();
@@ -201,6 +201,13 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
                       std::wstring& version) override;
   // Returned files and the deferred release of transfer records.
   bool DeleteTaskInfo(tagTaskInfo*& request) override { return taskInfoReleaser_.DeleteTaskInfo(request); }
+
+  // The upload task's MD5 worker and the window's disk-space summary.
+  bool AddMd5Task(Md5Task* task) override { return AddFile(task); }
+  bool CancelMd5Task(Md5Task* task) override { return CancelFile(task); }
+  void ReportSpaceChange(std::int64_t bytes, bool increase) override {
+    if (seams_.spaceChange) seams_.spaceChange(bytes, increase);
+  }
 
   // ITransportHost
   plat::Clock& Clock() override { return clock_; }

@@ -66,4 +66,7 @@ struct TransportManagerSeams {
   std::function<bool(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                      std::wstring& version)>
       queryCloudFile;
+
+  // The file-manager window's disk-space summary: bytes taken (increase false) or given back.
+  std::function<void(std::int64_t bytes, bool increase)> spaceChange;
 };

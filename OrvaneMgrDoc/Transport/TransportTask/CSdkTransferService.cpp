@@ -1,6 +1,7 @@
 #include "Transport/TransportTask/CSdkTransferService.h"
 
 #include "Login/CLogin.h"
+#include "QuorelSdk/SdkCatalog.h"
 #include "QuorelSdk/SdkOffline.h"
 #include "QuorelSdk/SdkTransfer.h"
 
@@ -47,4 +48,8 @@ int CSdkTransferService::SyncUploadFile(SyncUploadFileParam& param, SyncFileRsp&
 
 int CSdkTransferService::UploadServlet(const SyncUploadServletPara& para, SyncUploadServletRsp& rsp) {
   return ::UploadServlet(para, rsp, nullptr, nullptr);
+}
+
+int CSdkTransferService::SyncCreateCatalogExt(const tagCreateCatalogParam& param, tagCreateCatalogRet& ret) {
+  return ::SyncCreateCatalogExt(param, ret);
 }

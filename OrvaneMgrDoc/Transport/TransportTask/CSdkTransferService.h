@@ -20,4 +20,5 @@ class CSdkTransferService : public ITransferService {
   int UploadFile(tagTaskInfo* task) override;
   int SyncUploadFile(SyncUploadFileParam& param, SyncFileRsp& rsp) override;
   int UploadServlet(const SyncUploadServletPara& para, SyncUploadServletRsp& rsp) override;
+  int SyncCreateCatalogExt(const tagCreateCatalogParam& param, tagCreateCatalogRet& ret) override;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "server/src/disk/CatalogEditRecords.h"
 #include "server/src/transfer/UploadAndDownloadRecords.h"
 
 struct tagTaskInfo;
@@ -42,4 +43,7 @@ class ITransferService {
   virtual int SyncUploadFile(SyncUploadFileParam& param, SyncFileRsp& rsp) = 0;
   // Posts a prepared multipart body on the calling thread, into rsp.
   virtual int UploadServlet(const SyncUploadServletPara& para, SyncUploadServletRsp& rsp) = 0;
+
+  // The cloud folders of folder uploads: creates one on the calling thread, into ret.
+  virtual int SyncCreateCatalogExt(const tagCreateCatalogParam& param, tagCreateCatalogRet& ret) = 0;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Transport/TransportTask/ITransferService.h"
@@ -58,16 +60,25 @@ class FakeTransferService : public ITransferService {
   // The range and the task id, one per line, so that tests can read them back.
   void MakeUploadFileHttpHeader(const tagMakeUploadFileHttpHeaderParam& param,
                                 tagMakeUploadFileHttpHeaderRet& ret) override {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      uploadHeaders.push_back(param);
+    }
     ret.strHeader = L"Range:" + param.rangeType + L"," + param.rangeStart + L"-" + param.rangeEnd + L"/" +
                     param.contentSize + L"\r\nUploadtaskID:" + param.uploadTaskID + L"\r\nContent-Length:" +
                     param.contentLength + L"\r\n";
   }
 
-  // Records the task's address and header, then lets uploadAnswer act on the task (when set).
+  // Records the task's address, header and start position, then lets uploadAnswer act on
+  // the task (when set).
   int UploadFile(tagTaskInfo* task) override {
+    tagTaskProgress* progress = task->LockProgress();
+    const std::uint64_t start = progress->nDoneSize;
+    task->UnlockProgress();
     {
       std::lock_guard<std::mutex> hold(lock_);
       uploads.push_back(task->m_strUrl + L"|" + task->m_strHeader);
+      uploadStarts.push_back(start);
     }
     if (uploadAnswer) uploadAnswer(*task);
     return uploadResult;
@@ -96,6 +107,16 @@ class FakeTransferService : public ITransferService {
     return servletResult;
   }
 
+  // Records the request and answers with the next of createAnswers (0 and an empty record
+  // once they are used up).
+  int SyncCreateCatalogExt(const tagCreateCatalogParam& param, tagCreateCatalogRet& ret) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    creates.push_back(param);
+    if (creates.size() > createAnswers.size()) return 0;
+    ret.catalogInfo = createAnswers[creates.size() - 1].second;
+    return createAnswers[creates.size() - 1].first;
+  }
+
   std::wstring account = L"13800000000";
   int downloadResult = 0;
   std::function<void(const DOWNLOADPARA&, tagTaskInfo&)> downloadAnswer;
@@ -107,6 +128,10 @@ class FakeTransferService : public ITransferService {
   int uploadResult = 0;
   std::function<void(tagTaskInfo&)> uploadAnswer;
   std::vector<std::wstring> uploads;  // "url|header"
+  std::vector<tagMakeUploadFileHttpHeaderParam> uploadHeaders;
+  std::vector<std::uint64_t> uploadStarts;  // the start position of each upload
+  std::vector<std::pair<int, tagCatalogInfo>> createAnswers;
+  std::vector<tagCreateCatalogParam> creates;
   std::vector<tagSyncUlDlRsp> syncAnswer;
   int syncResult = 0;
   std::function<void(const std::wstring& checksumFile)> syncWriteSummary;

@@ -82,6 +82,11 @@ void FakeTransportHost::AddTimelineEntry(const TimelineEntry& entry) {
   Record(L"Timeline " + entry.Id);
 }
 
+bool FakeTransportHost::PublishNewElement(const TaskElementRecord& element) {
+  Record(L"NewElement " + element.ElementId + L" " + element.ParentId);
+  return true;
+}
+
 void FakeTransportHost::RefreshParentFolder(const TaskElementRecord& element) {
   Record(L"RefreshFolder " + element.ParentId);
 }
@@ -95,6 +100,33 @@ bool FakeTransportHost::QueryCloudFile(const std::wstring& folderId, const std::
   etag = found->second.etag;
   version = found->second.version;
   return true;
+}
+
+bool FakeTransportHost::ReplaceToRealID(const std::wstring& parentId, const std::wstring& virtualId,
+                                        const std::wstring& realId, bool shared) {
+  Record(L"ReplaceId " + parentId + L" " + virtualId + L" " + realId + (shared ? L" shared" : L""));
+  return replaceResult;
+}
+
+bool FakeTransportHost::AddMd5Task(Md5Task* task) {
+  Record(L"AddMd5 " + (task ? task->strPath : std::wstring()));
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!md5_) md5_ = std::make_unique<CMd5Calc>();
+  return md5_->AddFile(task);
+}
+
+bool FakeTransportHost::CancelMd5Task(Md5Task* task) {
+  Record(L"CancelMd5");
+  CMd5Calc* worker = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    worker = md5_.get();
+  }
+  return worker != nullptr && worker->CancelFile(task);
+}
+
+void FakeTransportHost::ReportSpaceChange(std::int64_t bytes, bool increase) {
+  Record(L"Space " + std::to_wstring(bytes) + (increase ? L" +" : L" -"));
 }
 
 std::vector<std::wstring> FakeTransportHost::Calls() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Database/CUserDB.h"
+#include "Tool/Md5Calc.h"
 #include "Transport/Records/ITransportHost.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
@@ -37,6 +40,13 @@ class FakeTransportHost : public ITransportHost {
                       std::wstring& version) override;
   // Frees the record at once.
   bool DeleteTaskInfo(tagTaskInfo*& request) override;
+  bool PublishNewElement(const TaskElementRecord& element) override;
+  bool ReplaceToRealID(const std::wstring& parentId, const std::wstring& virtualId, const std::wstring& realId,
+                       bool shared) override;
+  // A real MD5 worker on the system clock, made on first use.
+  bool AddMd5Task(Md5Task* task) override;
+  bool CancelMd5Task(Md5Task* task) override;
+  void ReportSpaceChange(std::int64_t bytes, bool increase) override;
 
   // One line per call, as "Name id ..." (see the .cpp), in call order.
   std::vector<std::wstring> Calls();
@@ -51,6 +61,7 @@ class FakeTransportHost : public ITransportHost {
     std::wstring version;
   };
   std::map<std::wstring, CloudFile> cloudFiles;  // by folder id + "/" + file id
+  bool replaceResult = true;      // what ReplaceToRealID answers
 
   support::ManualClock clock;
   support::TempHome home;
@@ -64,4 +75,5 @@ class FakeTransportHost : public ITransportHost {
   std::vector<TaskItemRecord> changed_;
   std::vector<TaskElementRecord> published_;
   std::vector<TimelineEntry> timeline_;
+  std::unique_ptr<CMd5Calc> md5_;
 };
