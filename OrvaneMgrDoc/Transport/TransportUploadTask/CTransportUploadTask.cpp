@@ -1,0 +1,173 @@
+#include "Transport/TransportUploadTask/CTransportUploadTask.h"
+
+#include "Database/ITaskElementT.h"
+#include "Transport/Records/TaskKind.h"
+#include "Transport/Records/TaskRows.h"
+#include "Transport/Records/TransportLog.h"
+#include "Transport/TransportItem/CTransportItem.h"
+#include "Transport/TransportUploadTask/LocalFileProbe.h"
+#include "Untils/Untils.h"
+#include "plat/Ini.h"
+
+namespace {
+
+const wchar_t kBusyText[] = L"文件可能被占用";
+constexpr std::size_t kGzipListMax = 258;
+
+bool IsVirtualId(const std::wstring& id) { return id.empty() || id.find(L"VID_") != std::wstring::npos; }
+
+}  // namespace
+
+CTransportUploadTask::CTransportUploadTask(ITransportHost& host, ITransferService& service)
+    : CTransportTask(host, service) {}
+
+CTransportUploadTask::~CTransportUploadTask() { ReleaseRequest(); }
+
+bool CTransportUploadTask::PrepareRun() {
+  RefreshParentFromRow();
+  const std::wstring path = GetFullPath();
+  const int missing = CheckLocalPath(path);
+  if (missing != LOCAL_FILE_OK) {
+    if (missing == LOCAL_FILE_DENIED || missing == LOCAL_FILE_IN_USE) {
+      TMGR_LOG(CLog::kError, L"CTransportUploadTask::PrepareRun", L"文件或文件夹被其他程序占用：%s", path);
+      Fail(kBusyText);
+    } else {
+      TMGR_LOG(CLog::kError, L"CTransportUploadTask::PrepareRun", L"本地文件不存在：%s", path);
+      Fail(L"文件被删除或移走");
+    }
+    return false;
+  }
+  const int opened = ProbeLocalFile(path);
+  if (opened == LOCAL_FILE_DENIED || opened == LOCAL_FILE_IN_USE) {
+    TMGR_LOG(CLog::kError, L"CTransportUploadTask::PrepareRun", L"文件或文件夹被其他程序占用：%s", path);
+    Fail(kBusyText);
+    return false;
+  }
+  if (opened != LOCAL_FILE_OK) {
+    Fail(nullptr);
+    return false;
+  }
+  if (Element.IsDirectory == 0) gzip_ = IsGzip(path);
+  return true;
+}
+
+// A folder task of the same item may have made the parent folder since the item was queued.
+void CTransportUploadTask::RefreshParentFromRow() {
+  if (!IsVirtualId(Element.ParentId)) return;
+  tagTaskElementInfo row;
+  row.TASK_ITEM_ID = Element.TaskItemId;
+  row.ELEMENT_PATH = Element.ElementPath;
+  row.ELEMENT_NAME = Element.ElementName;
+  if (!host_.TaskElementTable().GetByItemPathName(row)) return;
+  std::lock_guard<std::mutex> hold(ElementLock);
+  Element.ParentId = row.PARENT_ID;
+  Element.SharePath = row.SHAREPATH;
+}
+
+bool CTransportUploadTask::IsGzip(const std::wstring& path) {
+  if (path.empty()) return false;
+  std::wstring dir;
+  if (!Untils::GetModuleDir(dir)) return false;
+  const std::wstring ini = dir + L"/sdkconfig.ini";
+  if (plat::IniGetInt(ini, L"SDK", L"IsCompressHttp", 0) != 1) return false;
+  const std::wstring ext = Untils::GetFileExt(path);
+  if (ext.empty()) return false;
+  const std::wstring list = plat::IniGetString(ini, L"SDK", L"Gzip").substr(0, kGzipListMax);
+  if (list.find(ext) == std::wstring::npos) return false;
+  TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::IsGzip", L"需要压缩上传，%s", path);
+  return true;
+}
+
+bool CTransportUploadTask::Run() {
+  if (Paused || Cancelled) {
+    Finished = true;
+    return true;
+  }
+  Finished = false;
+  Succeeded = false;
+  Paused = false;
+  Cancelled = false;
+  StopRequested = false;
+  if (IsVirtualId(Element.ParentId)) {
+    TMGR_LOG(CLog::kError, L"CTransportUploadTask::Run", L"云端父目录不存在，ParentId：%s，ElementPath：%s",
+             Element.ParentId, Element.ElementPath);
+    Fail(L"云端文件夹创建失败");
+    return false;
+  }
+  WriteElementRow();
+  if (Kind == TASK_KIND_FILE_UPLOAD) return UploadFile();
+  if (Kind == TASK_KIND_CLOUD_FOLDER) return CreateServerDirTask();
+  Finished = true;
+  return false;
+}
+
+void CTransportUploadTask::SetFailText(const wchar_t* text) {
+  if (text == nullptr) return;
+  std::lock_guard<std::mutex> hold(ElementLock);
+  Element.FailDescription = text;
+}
+
+void CTransportUploadTask::Fail(const wchar_t* text) {
+  SetFailText(text);
+  Succeeded = false;
+  Finished = true;
+}
+
+// A failure another run cannot mend: the job gives up at once.
+void CTransportUploadTask::FailForGood(const wchar_t* text) {
+  std::lock_guard<std::mutex> hold(ElementLock);
+  Element.FailDescription = text;
+  Element.TryTimes = MaxTrytimes;
+}
+
+bool CTransportUploadTask::IsOpenFolder(const TaskElementRecord& element) const {
+  return Kind == TASK_KIND_CLOUD_FOLDER && element.State == TASK_STATE_DONE && element.PendingFiles > 0;
+}
+
+void CTransportUploadTask::SaveProgress(int /*unused*/) {
+  WriteElementRow();
+  int itemState = TASK_STATE_RUNNING;
+  if (Item != nullptr) {
+    Item->UpdateProgress(*this);
+    itemState = Item->State();
+  }
+  const TaskElementRecord element = CopyElement();
+  if (IsOpenFolder(element) || itemState == TASK_STATE_DELETED) return;
+  host_.PublishElementState(element);
+}
+
+// The item is let go by whoever saw it finish; a paused item stays with the pause, which
+// hands it back to the dispatch queue.
+void CTransportUploadTask::CommitTaskElement() {
+  TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"提交上传任务，Status：%d, %s", Element.State,
+           GetFullPath());
+  if (Item == nullptr) return;
+  bool finished = false;
+  {
+    std::lock_guard<std::recursive_mutex> commit(Item->CommitSection());
+    {
+      std::lock_guard<std::mutex> hold(ElementLock);
+      if (Element.State == TASK_STATE_DONE) Element.FailDescription.clear();
+      Element.EndTime = host_.Clock().UnixTime();
+    }
+    if (Element.State == TASK_STATE_DONE && Element.InCache == 1) host_.ReportSpaceChange(Element.TotalSize, false);
+    WriteElementRow();
+    Item->CommitTaskItem(this);
+    const TaskElementRecord element = CopyElement();
+    if (!IsOpenFolder(element)) {
+      host_.PublishElementState(element);
+      if (IsNamesTakenConflict(element.Conflict) && element.State == TASK_STATE_DELETED &&
+          Kind == TASK_KIND_FILE_UPLOAD) {
+        host_.DeleteTaskElementCache(element);
+      }
+    }
+    finished = Item->Finished();
+  }
+  if (!finished) return;
+  const int id = Element.TaskItemId;
+  if (Element.State != TASK_STATE_PAUSED) host_.ReleaseRunningItem(id);
+  Item = nullptr;
+  TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"上传任务项完成后被释放，TaskItemId：%d", id);
+}
+
+bool CTransportUploadTask::WriteElementRow() { return host_.TaskElementTable().Update(ElementToRow(CopyElement())); }

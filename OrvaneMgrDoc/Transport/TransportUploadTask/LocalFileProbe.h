@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// The checks of a local file before it is read for an upload, with the error numbers the
+// engine's texts speak of.
+enum LocalFileError {
+  LOCAL_FILE_OK = 0,
+  LOCAL_FILE_MISSING = 2,
+  LOCAL_FILE_DENIED = 5,   // EACCES or EPERM
+  LOCAL_FILE_IN_USE = 32,  // another program writes it
+};
+
+// 0 when the path exists; LOCAL_FILE_MISSING when it or a folder above it does not,
+// LOCAL_FILE_DENIED when it cannot be examined, otherwise the errno.
+int CheckLocalPath(const std::wstring& path);
+
+// Opens the path (file or folder) for reading and closes it again. 0 when that worked and
+// nobody writes the file: LOCAL_FILE_IN_USE when another open file description holds a
+// write lock on it or a process of this user has it open for writing (this one included);
+// LOCAL_FILE_DENIED or LOCAL_FILE_MISSING when it does not open for those reasons,
+// otherwise the errno.
+int ProbeLocalFile(const std::wstring& path);
+
+// Whether a process of this user has the file (device dev, inode ino) open for writing,
+// leaving out one descriptor of this process (skipFd, -1 for none). Processes whose
+// descriptors cannot be read are passed over.
+bool HasLocalWriter(unsigned long long dev, unsigned long long ino, int skipFd);

@@ -1,0 +1,285 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Database/ITaskElementT.h"
+#include "Transport/FTLPool/CTaskJob.h"
+#include "Transport/Records/TaskRows.h"
+#include "UploadFixture.h"
+#include "plat/Text.h"
+
+namespace {
+
+using UploadTaskTest = UploadFixture;
+
+bool HasCall(FakeTransportHost& host, const std::wstring& prefix) {
+  const std::vector<std::wstring> calls = host.Calls();
+  return std::any_of(calls.begin(), calls.end(), [&](const std::wstring& c) { return c.rfind(prefix, 0) == 0; });
+}
+
+TEST_F(UploadTaskTest, PrepareRunRefusesMissingAndBusyFiles) {
+  TaskElementRecord e = FileElement("a.txt", "abc");
+  {
+    auto task = Task(e);
+    EXPECT_TRUE(task->PrepareRun());
+    EXPECT_FALSE(task->Finished);
+  }
+  const int writer = open(Local("a.txt").c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  {
+    auto task = Task(e);
+    EXPECT_FALSE(task->PrepareRun());
+    EXPECT_TRUE(task->Finished);
+    EXPECT_FALSE(task->Succeeded);
+    EXPECT_EQ(task->Element.FailDescription, L"文件可能被占用");
+  }
+  close(writer);
+  unlink(Local("a.txt").c_str());
+  auto task = Task(e);
+  EXPECT_FALSE(task->PrepareRun());
+  EXPECT_TRUE(task->Finished);
+  EXPECT_EQ(task->Element.FailDescription, L"文件被删除或移走");
+}
+
+// A folder task of the item may have made the parent since the item was queued: its row
+// gives the real id; a parent still virtual fails the run before any service call.
+TEST_F(UploadTaskTest, VirtualParentIsReadAgainFromTheRow) {
+  TaskElementRecord e = FileElement("a.txt", "abc");
+  e.ParentId = L"VID_AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+  tagTaskElementInfo row = ElementToRow(e);
+  row.PARENT_ID = L"REALPARENT";
+  row.SHAREPATH = L"/share/REALPARENT";
+  ASSERT_TRUE(host_.TaskElementTable().Update(row));
+  auto task = Task(e);
+  ASSERT_TRUE(task->PrepareRun());
+  EXPECT_EQ(task->Element.ParentId, L"REALPARENT");
+  EXPECT_EQ(task->Element.SharePath, L"/share/REALPARENT");
+
+  row.PARENT_ID = e.ParentId;
+  ASSERT_TRUE(host_.TaskElementTable().Update(row));
+  auto stuck = Task(e);
+  ASSERT_TRUE(stuck->PrepareRun());
+  EXPECT_FALSE(stuck->Run());
+  EXPECT_TRUE(stuck->Finished);
+  EXPECT_FALSE(stuck->Succeeded);
+  EXPECT_EQ(stuck->Element.FailDescription, L"云端文件夹创建失败");
+  EXPECT_TRUE(service_.uploadRequests.empty());
+}
+
+TEST_F(UploadTaskTest, GzipFollowsTheSdkSettings) {
+  struct Case {
+    const char* ini;
+    const char* file;
+    bool gzip;
+  };
+  const Case cases[] = {
+      {"", "a.txt", false},
+      {"IsCompressHttp=1\nGzip=.doc|.txt|.xml\n", "a.txt", true},
+      {"IsCompressHttp=1\nGzip=.doc|.txt|.xml\n", "a.TXT", false},
+      {"IsCompressHttp=1\nGzip=.doc|.txt|.xml\n", "noext", false},
+      {"IsCompressHttp=2\nGzip=.doc|.txt|.xml\n", "a.txt", false},
+      {"IsCompressHttp=1\n", "a.txt", false},
+  };
+  for (const Case& c : cases) {
+    WriteSdkConfig(c.ini);
+    EXPECT_EQ(CTransportUploadTask::IsGzip(LocalW(c.file)), c.gzip) << c.ini << c.file;
+  }
+  EXPECT_FALSE(CTransportUploadTask::IsGzip(L""));
+  auto folder = Task(FolderElement("docs.txt"));
+  ASSERT_TRUE(folder->PrepareRun());
+  EXPECT_FALSE(folder->Gzip());
+}
+
+// The first stage names the file, its size and digest, the parent and the shared folder's
+// path; an empty file is announced with the digest of no bytes.
+TEST_F(UploadTaskTest, AnnouncementCarriesTheFile) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  for (const Case& c : {Case{"data.bin", "some bytes of the file"}, Case{"empty.bin", ""}}) {
+    service_.uploadRequests.clear();
+    AnswerAnnouncement(false);
+    TaskElementRecord e = FileElement(c.name, c.content);
+    e.SharePath = L"/root/share";
+    auto task = Task(e);
+    ASSERT_TRUE(task->PrepareRun());
+    ASSERT_TRUE(task->Run());
+    ASSERT_EQ(service_.uploadRequests.size(), 1u) << c.name;
+    const tagPcUploadFileRequestParam& p = service_.uploadRequests[0];
+    EXPECT_EQ(p.ownerMSISDN, service_.account);
+    EXPECT_EQ(p.fileCount, L"1");
+    EXPECT_EQ(p.totalSize, std::to_wstring(c.content.size()));
+    ASSERT_EQ(p.uploadContentList.size(), 1u);
+    EXPECT_EQ(p.uploadContentList[0].contentName, plat::FromUtf8(c.name));
+    EXPECT_EQ(p.uploadContentList[0].contentSize, std::to_wstring(c.content.size()));
+    EXPECT_EQ(p.uploadContentList[0].digest, Md5Of(c.content)) << c.name;
+    EXPECT_EQ(p.parentCatalogID, kParentId);
+    EXPECT_EQ(p.manualRename, L"2");
+    EXPECT_TRUE(p.bIgnoreEvent);
+    EXPECT_EQ(p.path, L"/root/share");
+    EXPECT_EQ(task->Element.Md5, Md5Of(c.content));
+  }
+  EXPECT_EQ(Md5Of(""), L"D41D8CD98F00B204E9800998ECF8427E");
+  EXPECT_FALSE(HasCall(host_, L"AddMd5"));
+}
+
+// Up to 5 MiB the task digests the file itself; one byte more goes to the MD5 worker.
+TEST_F(UploadTaskTest, LargeFilesAreDigestedOnTheWorker) {
+  const std::string limit(static_cast<std::size_t>(CTransportUploadTask::kInlineMd5Limit), 'x');
+  for (const std::string& content : {limit, limit + "y"}) {
+    const bool worker = content.size() > limit.size();
+    AnswerAnnouncement(false);
+    TaskElementRecord e = FileElement(worker ? "big.bin" : "limit.bin", content);
+    auto task = Task(e);
+    ASSERT_TRUE(task->PrepareRun());
+    ASSERT_TRUE(task->Run());
+    EXPECT_TRUE(task->Succeeded);
+    EXPECT_EQ(task->Element.Md5, Md5Of(content));
+    EXPECT_EQ(task->Element.UploadWorkFlag, 0);
+    EXPECT_FALSE(task->Element.ModifyTime.empty());
+    EXPECT_EQ(HasCall(host_, L"AddMd5 " + e.Key()), worker) << content.size();
+  }
+}
+
+// A digest already taken is kept while the file's time and size stay; a changed file is
+// digested again.
+TEST_F(UploadTaskTest, KnownDigestIsKeptUntilTheFileChanges) {
+  AnswerAnnouncement(false);
+  TaskElementRecord e = FileElement("a.txt", "first");
+  auto first = Task(e);
+  ASSERT_TRUE(first->Run());
+  TaskElementRecord known = first->CopyElement();
+  known.Md5 = L"0123456789ABCDEF0123456789ABCDEF";
+  auto kept = Task(known);
+  ASSERT_TRUE(kept->Run());
+  EXPECT_EQ(service_.uploadRequests.back().uploadContentList[0].digest, known.Md5);
+
+  support::WriteFile(Local("a.txt"), "second, longer");
+  auto again = Task(known);
+  ASSERT_TRUE(again->Run());
+  EXPECT_EQ(service_.uploadRequests.back().uploadContentList[0].digest, Md5Of("second, longer"));
+  EXPECT_EQ(service_.uploadRequests.back().totalSize, L"14");
+}
+
+// Failures another run cannot mend end the element at once, whatever MaxTrytimes allows;
+// the others are retried while it allows, and with MaxTrytimes 0 not at all.
+TEST_F(UploadTaskTest, PermanentFailuresEndTheElementAtOnce) {
+  const std::string longName = std::string(81, 'n') + ".txt";
+  struct Case {
+    int code;
+    std::string name;
+    int maxTrytimes;
+    const wchar_t* text;
+    int state;
+  };
+  const Case cases[] = {
+      {9424, "full.txt", 3, L"云盘空间不足", TASK_STATE_FAILED},
+      {200000650, "deep.txt", 3, L"目录层级超过20层限制", TASK_STATE_FAILED},
+      {200000400, longName, 3, L"文件名长度超过限制", TASK_STATE_FAILED},
+      {9470, "word.txt", 3, L"文件名含有敏感词", TASK_STATE_FAILED},
+      {200000400, "short.txt", 3, L"上传文件失败", TASK_STATE_FAILED_RETRY},
+      {-1, "retry.txt", 3, L"上传文件失败", TASK_STATE_FAILED_RETRY},
+      {-1, "once.txt", 0, L"上传文件失败", TASK_STATE_FAILED},
+  };
+  for (const Case& c : cases) {
+    service_.uploadRequestResult = c.code;
+    TaskElementRecord e = FileElement(c.name, "abc");
+    e.TryTimes = 0;
+    auto task = Task(e, c.maxTrytimes);
+    ASSERT_TRUE(task->PrepareRun());
+    EXPECT_FALSE(task->Run());
+    EXPECT_TRUE(task->Finished);
+    EXPECT_EQ(TakeRunOutcome(*task), c.state) << c.code;
+    EXPECT_EQ(task->Element.FailDescription, c.text) << c.code;
+  }
+}
+
+TEST_F(UploadTaskTest, AnnouncementWithoutContentFails) {
+  AnswerAnnouncement(false);
+  service_.uploadRequestAnswer.vecNewContentIDList.clear();
+  auto task = Task(FileElement("a.txt", "abc"));
+  EXPECT_FALSE(task->Run());
+  EXPECT_TRUE(task->Finished);
+  EXPECT_FALSE(task->Succeeded);
+}
+
+// Content the service already holds lands at once: the item is given the whole size, the
+// element its real id, and the catalogue cache learns of it as the element's origin asks.
+TEST_F(UploadTaskTest, InstantUploadCompletesWithoutTransfer) {
+  struct Case {
+    int conflict;
+    const char* name;
+    const wchar_t* call;
+  };
+  for (const Case& c : {Case{CONFLICT_NONE, "a.txt", L"ReplaceId 1000PARENT VID_00112233445566778899AABBCCDDEEFF CID1"},
+                        Case{CONFLICT_NAMES_TAKEN, "b.txt", L"RefreshFolder 1000PARENT"}}) {
+    AnswerAnnouncement(false);
+    TaskElementRecord e = FileElement(c.name, "0123456789");
+    e.Conflict = c.conflict;
+    auto task = TaskInItem(e);
+    task->InitRunState();
+    ASSERT_TRUE(task->PrepareRun());
+    ASSERT_TRUE(task->Run());
+    EXPECT_TRUE(task->Finished);
+    EXPECT_TRUE(task->Succeeded);
+    EXPECT_EQ(task->Element.TopSpeed, 1);
+    EXPECT_EQ(task->Element.ElementId, L"CID1");
+    EXPECT_EQ(task->Element.FileEtag, L"etag-1");
+    EXPECT_EQ(task->Element.FileVersion, L"v1");
+    EXPECT_EQ(task->Element.InCache, 0);
+    EXPECT_EQ(item_->Record().CompletedSize, 10);
+    EXPECT_TRUE(HasCall(host_, c.call)) << c.conflict;
+    EXPECT_EQ(service_.uploadStarts.size(), 0u);
+  }
+}
+
+// The commit writes the row and folds the element into its item; the item that ended is
+// let go, and the disk-space summary learns of a finished upload the cache showed.
+TEST_F(UploadTaskTest, CommitEndsTheItem) {
+  AnswerAnnouncement(true);
+  ServeUpload(3, STATUS_UPLOAD | STATUS_SUCC);
+  TaskElementRecord e = FileElement("a.txt", "abc");
+  e.Conflict = CONFLICT_NAMES_TAKEN;
+  auto task = TaskInItem(e);
+  task->InitRunState();
+  ASSERT_TRUE(task->PrepareRun());
+  ASSERT_TRUE(task->Run());
+  EXPECT_EQ(task->Element.InCache, 1);
+  EXPECT_TRUE(HasCall(host_, L"NewElement CID1 1000PARENT"));
+  task->QueryProcess();
+  ASSERT_TRUE(task->Succeeded);
+  EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_DONE);
+  task->CommitTaskElement();
+  EXPECT_EQ(task->Item, nullptr);
+  EXPECT_TRUE(HasCall(host_, L"Space 3 -"));
+  EXPECT_TRUE(HasCall(host_, L"Release 7"));
+  const tagTaskElementInfo row = Row(e);
+  EXPECT_EQ(row.TASK_STATE, TASK_STATE_DONE);
+  EXPECT_EQ(row.FAIL_DESCRIPTION, L"");
+  EXPECT_EQ(row.ELEMENT_ID, L"CID1");
+  EXPECT_EQ(row.END_TIME, host_.clock.UnixTime());
+  EXPECT_EQ(item_->Record().State, TASK_STATE_DONE);
+}
+
+// A deleted upload into names the destination had leaves the catalogue cache; a commit
+// without an item touches nothing.
+TEST_F(UploadTaskTest, CommitOfDeletedUploadDropsItsCacheEntry) {
+  TaskElementRecord e = FileElement("a.txt", "abc");
+  e.Conflict = CONFLICT_CUT_NAMES_TAKEN;
+  auto alone = Task(e);
+  alone->SetElementState(TASK_STATE_DELETED);
+  alone->CommitTaskElement();
+  EXPECT_TRUE(host_.Calls().empty());
+
+  auto task = TaskInItem(e);
+  task->Cancel();
+  task->SetElementState(TASK_STATE_DELETED);
+  task->CommitTaskElement();
+  EXPECT_TRUE(HasCall(host_, L"DeleteCache " + e.Key()));
+  EXPECT_EQ(Row(e).TASK_STATE, TASK_STATE_DELETED);
+}
+
+}  // namespace
