@@ -26,6 +26,7 @@ struct CacheItem;
 struct DownloadSource;
 struct FolderTreeNode;
 struct TaskEventEntry;
+struct tagTaskElementInfo;
 struct tagTaskItemInfo;
 
 // New elements of one folder announced to a state store at once.
@@ -40,7 +41,8 @@ struct NewElementBatch {
 //
 // Any thread, unless an operation says otherwise. Each table has its own lock, never held
 // while another of the manager's locks is taken nor while a seam, a store or the dispatch
-// queue is called. The threads run from Init until Stop (or destruction).
+// queue is called, except where the commands' block below says so. The threads run from
+// Init until Stop (or destruction).
 class CTransportManager final : public ITransportHost, public ITransferEngine, public CMd5Calc {
  public:
   static constexpr std::size_t kFinishedListSize = 100;
@@ -100,6 +102,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // Folds a changed item into the tables; a download that ended done is announced to the
   // tray tip window. Always true.
   bool OnTaskItemChanged(const TaskItemRecord& item) override;
+  // Also lets go the paused or deleted items of the id whose tasks all came back; then the
+  // running entry goes only when it has finished too, since it is the item resumed since.
   bool ReleaseRunningItem(int taskItemId) override;
   bool IsRunningItem(int taskItemId);
   // The window told of finished downloads (WM_TMGR_TRANSFER_DONE); null for none.
@@ -363,4 +367,71 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
 
   int listingCancel_ = 0;  // read by the listing; set through std::atomic_ref
   int listingCounter_ = 0;  // element numbers of the item being rebuilt; directory-download thread
+  // Pause, resume, delete and retry of task items, and the deletes from the file views.
+  // Any thread; the commands run one at a time. Locks, outermost first: the command lock,
+  // the running item table's, a running item's, the dispatch queue's, the task item
+  // table's, the directory-download lock.
+ public:
+  static constexpr plat::DWORD kAllCommandHoldMs = 2000;
+
+  // One item (its record as the window shows it) or, with all, every item. Refused (false,
+  // nothing changed) while a pause-all or start-all runs and for 2 s after it. An item
+  // still loading its folder contents (state 7) is left as it is. A start-all also retries
+  // every failed item.
+  bool PauseTaskItem(const TaskItemRecord& item, bool all);
+  bool ResumeTaskItem(const TaskItemRecord& item, bool all);
+  // Takes the item out of the dispatch queue, the running items (cancelled), the folder
+  // listings or the task item table, removes its root from its state store and deletes its
+  // rows; the success of the element rows' delete.
+  bool DelTaskItem(const TaskItemRecord& item);
+  // Queues a failed item (state 5) again with the failed elements that a retry can take;
+  // a folder download whose listing never came is listed again instead. False when the id
+  // is not a failed item or nothing is retryable.
+  bool RetryTaskItem(int taskItemId);
+  // Retries every failed item below MaxRetryNum automatic retries (counting one more);
+  // true when one was picked. Transfer event thread.
+  bool AutoRetryFailedItems();
+  // Empties the finished list and deletes the rows of the finished items; true when both
+  // deletes succeeded.
+  bool ClearFinishedItems();
+  // 1 during the 2 s after a start-all, else 0; read by the transfer window.
+  int ResumeAllFlag() const { return resumeAllFlag_.load(); }
+  // The listing cancel flag, which a delete of the item being listed sets to 1.
+  int ListingCancelFlag() { return std::atomic_ref<int>(listingCancel_).load(); }
+
+  // The entries the file views deleted: their elements leave the queues, the running items
+  // and the failed elements, with their rows and their state entries; an item's root
+  // deletes the whole item. Transfer event thread.
+  void SyncDelTaskElement(const std::vector<ShareDelRequest>& requests);
+  // Removes one element (key: ElementPath + ElementName) from wherever its item is. True.
+  bool TryToDelTaskElement(int taskItemId, int taskIndex, const std::wstring& key);
+
+ private:
+  bool PauseAll();
+  bool ResumeAll();
+  // Under the running item table's lock; the entry is erased.
+  void PauseRunningItem(std::map<int, std::shared_ptr<CTransportItem>>::iterator at, bool batch);
+  // Under the running item table's lock: keeps an item taken out of the table alive until
+  // its tasks came back (see ReleaseRunningItem).
+  void KeepUntilStopped(std::shared_ptr<CTransportItem> item);
+  // Cancels the running item, or takes it out of the directory-download table, or stops
+  // its listing running now (clean cleared: its state entries stay).
+  void CancelUnqueuedItem(int taskItemId, bool& inListingTable, bool& clean);
+  TaskElementRecord RootElementOf(const TaskItemRecord& item, bool fromListingTable);
+  std::wstring KnownParentId(const TaskItemRecord& item, const std::wstring& elementId);
+  // The real id of a virtual one, logged with text; false when id is not virtual or unknown.
+  bool SwapVirtualId(std::wstring& id, const wchar_t* function, const wchar_t* text);
+  void DeleteViewEntry(const std::wstring& id);
+  // Removes the entry of the row's element from its state store, under the real id of a
+  // parent that had a virtual one (logged with replacedParentText).
+  void DeleteViewElement(const tagTaskElementInfo& row, const wchar_t* replacedParentText);
+  void DeleteViewFolder(const tagTaskElementInfo& row);
+  void DeleteElementRow(const tagTaskElementInfo& row);
+
+  std::recursive_mutex commandLock_;
+  plat::Event pauseAllEvent_{plat::Event::Mode::Manual};
+  plat::Event resumeAllEvent_{plat::Event::Mode::Manual};
+  std::atomic<int> resumeAllFlag_{0};
+  // Paused or deleted items whose tasks still run, under the running item table's lock.
+  std::vector<std::shared_ptr<CTransportItem>> stopping_;
 };

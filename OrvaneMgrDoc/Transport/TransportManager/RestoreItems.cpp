@@ -5,17 +5,10 @@
 #include "Transport/Records/TaskRows.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportManager/CTransportManager.h"
+#include "Transport/TransportManager/ElementRules.h"
 #include "Untils/Untils.h"
 
 namespace {
-
-constexpr const wchar_t* kFinalFailures[] = {L"文件超过4G限制", L"目录层级超过20层限制"};
-
-bool IsFinalFailure(const std::wstring& text) {
-  for (const wchar_t* final : kFinalFailures)
-    if (text == final) return true;
-  return false;
-}
 
 // An element as a restart takes it from its row: run figures start afresh, while
 // MODIFYTIME stays for the upload tasks to compare the file against.
@@ -39,16 +32,6 @@ TaskItemRecord RestoredItem(const tagTaskItemInfo& row, int state) {
   item.EndTime = 0;
   item.SpeedText.clear();
   return item;
-}
-
-// Calls add for each folder above element found in folders, nearest first.
-template <class Add>
-void ForAncestors(std::map<std::wstring, TaskElementRecord>& folders, const TaskElementRecord& element, Add add) {
-  std::wstring key = element.ElementPath;
-  for (auto found = folders.find(key); found != folders.end(); found = folders.find(key)) {
-    add(found->second);
-    key = found->second.ElementPath;
-  }
 }
 
 }  // namespace

@@ -40,6 +40,15 @@ struct TransportManagerSeams {
   // The number of items waiting in the dispatch queue.
   std::function<int()> queuedItemCount;
 
+  // Pause, resume and deletes in the dispatch queue (CTaskDispatch's operations of the same
+  // names): all takes every item; false when the id was not there.
+  std::function<bool(int taskItemId, bool all)> pauseTaskItem;
+  std::function<bool(int taskItemId, bool all)> resumeTaskItem;
+  std::function<bool(int taskItemId)> findAndDelTaskItem;
+  std::function<bool(int taskItemId)> findAndDelPauseTaskItem;
+  std::function<bool(int taskItemId, int taskIndex)> findAndDelTaskElementOfTaskItem;
+  std::function<bool(int taskItemId, int taskIndex)> findAndDelTaskElementOfPauseTaskItem;
+
   // The task object for an element; null when none can be made.
   std::function<std::unique_ptr<CTransportTask>(const TaskElementRecord&)> makeTask;
   // The worker pool: submit a file task (the pool takes it on true and leaves it on false),

@@ -1,3 +1,4 @@
+#include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportManager/CTransportManager.h"
 #include "Transport/TransportManager/TransferDoneNotice.h"
 #include "Untils/Untils.h"
@@ -90,11 +91,20 @@ bool CTransportManager::OnTaskItemChanged(const TaskItemRecord& item) {
 }
 
 bool CTransportManager::ReleaseRunningItem(int taskItemId) {
-  std::shared_ptr<CTransportItem> released;
+  std::vector<std::shared_ptr<CTransportItem>> released;  // freed once the lock is let go
   std::lock_guard<std::mutex> hold(runningLock_);
+  for (auto at = stopping_.begin(); at != stopping_.end();) {
+    if ((*at)->Record().TaskItemId == taskItemId && (*at)->Finished()) {
+      released.push_back(std::move(*at));
+      at = stopping_.erase(at);
+    } else {
+      ++at;
+    }
+  }
+  const bool stopped = !released.empty();
   auto found = running_.find(taskItemId);
-  if (found == running_.end()) return false;
-  released = std::move(found->second);
+  if (found == running_.end() || (stopped && !found->second->Finished())) return stopped;
+  released.push_back(std::move(found->second));
   running_.erase(found);
   return true;
 }

@@ -171,7 +171,10 @@ bool CTaskElementT::UpdateParentAndSharePath(const tagTaskElementInfo& info) {
   return st.Run();
 }
 
-bool CTaskElementT::DeleteFinished() { return ExecStatement(u"DELETE FROM T_TASK_ELEMENT WHERE TASK_STATE = 4"); }
+bool CTaskElementT::DeleteFinished() {
+  return ExecStatement(
+      u"DELETE FROM T_TASK_ELEMENT WHERE TASK_ITEM_ID IN (SELECT TASK_ITEM_ID FROM T_TASK_ITEM WHERE TASK_STATE = 4)");
+}
 
 bool CTaskElementT::DeleteByTaskItem(const int& itemId) {
   CStatement st(*this, u"DELETE FROM T_TASK_ELEMENT WHERE TASK_ITEM_ID = ?");

@@ -33,6 +33,8 @@ class ITaskElementT {
   virtual bool GetByItemPathName(tagTaskElementInfo& info) = 0;
   // PARENT_ID and SHAREPATH of the item's rows whose ELEMENT_PATH equals info's exactly.
   virtual bool UpdateParentAndSharePath(const tagTaskElementInfo& info) = 0;
+  // Every row of the items whose T_TASK_ITEM row is done (state 4), whatever their own
+  // state; rows of unfinished items stay.
   virtual bool DeleteFinished() = 0;
   virtual bool DeleteByTaskItem(const int& itemId) = 0;
   virtual bool DeleteByTaskIndex(const int& itemId, const int& taskIndex) = 0;

@@ -245,20 +245,28 @@ TEST_F(TaskElementTableTest, NonInstantFileCount) {
   EXPECT_EQ(count, 9);
 }
 
-// Max item id, and the deletes by item, index and state.
+// Max item id, and the deletes by item, index and state. The finished delete goes by the
+// item's state: a done element of an unfinished item stays, every element of a done item goes.
 TEST_F(TaskElementTableTest, DeletesAndMaxItem) {
+  for (auto [item, state] : {std::pair{4, TASK_STATE_RUNNING}, std::pair{7, TASK_STATE_DONE}}) {
+    tagTaskItemInfo row;
+    row.TASK_ITEM_ID = item;
+    row.TASK_STATE = state;
+    ASSERT_TRUE(static_cast<CTaskItemT&>(store).Insert(row));
+  }
   Add(Element(4, L"/d/", L"a"));
   tagTaskElementInfo second = Element(4, L"/d/", L"b", TASK_STATE_DONE);
   second.TASKINDEX = 2;
   Add(second);
+  Add(Element(7, L"/d/", L"d", TASK_STATE_FAILED));
   Add(Element(9, L"/d/", L"c"));
   tagTaskElementInfo max;
   ASSERT_TRUE(table().GetMaxItemId(max));
   EXPECT_EQ(max.TASK_ITEM_ID, 9);
   ASSERT_TRUE(table().DeleteFinished());
-  EXPECT_EQ(AllNames(), (std::vector<std::wstring>{L"a", L"c"}));
+  EXPECT_EQ(AllNames(), (std::vector<std::wstring>{L"a", L"b", L"c"}));
   ASSERT_TRUE(table().DeleteByTaskItem(9));
-  EXPECT_EQ(AllNames(), std::vector<std::wstring>{L"a"});
+  EXPECT_EQ(AllNames(), (std::vector<std::wstring>{L"a", L"b"}));
   std::vector<tagTaskElementInfo> list;
   tagTaskElementInfo byState;
   byState.TASK_STATE = TASK_STATE_WAITING;

@@ -1,0 +1,92 @@
+// Retries of failed task items: from the window, from a start-all and automatic ones.
+#include "Transport/Records/TransportLog.h"
+#include "Transport/TransportManager/CTransportManager.h"
+#include "Transport/TransportManager/ElementRules.h"
+
+namespace {
+
+constexpr const wchar_t* kRetry = L"CTransportManager::RetryTaskItem";
+
+// A failed element as a new run takes it; what it already moved stays.
+TaskElementRecord RetriedElement(const TaskElementRecord& failed) {
+  TaskElementRecord element = failed;
+  element.State = TASK_STATE_WAITING;
+  element.BeginTime = 0;
+  element.EndTime = 0;
+  element.TryTimes = 0;
+  element.Speed.clear();
+  return element;
+}
+
+// Moves the retryable failed elements of item into queue, reopening the folders above each
+// file; true when a failed file stays failed for good.
+bool TakeRetryable(TaskItemRecord& item, std::map<int, TaskElementRecord>& queue) {
+  bool keepsFailedFiles = false;
+  for (auto at = item.FailedElements.begin(); at != item.FailedElements.end();) {
+    const TaskElementRecord& failed = at->second;
+    if (IsFinalFailure(failed.FailDescription)) {
+      if (failed.IsDirectory == 0) keepsFailedFiles = true;
+      ++at;
+      continue;
+    }
+    TaskElementRecord element = RetriedElement(failed);
+    if (element.IsDirectory == 0) {
+      ForAncestors(item.Folders, element, [](TaskElementRecord& folder) {
+        ++folder.PendingFiles;
+        folder.FailedFiles = 0;
+        folder.State = TASK_STATE_RUNNING;
+      });
+    }
+    queue[element.TaskIndex] = std::move(element);
+    at = item.FailedElements.erase(at);
+  }
+  return keepsFailedFiles;
+}
+
+}  // namespace
+
+bool CTransportManager::RetryTaskItem(int taskItemId) {
+  std::lock_guard<std::recursive_mutex> command(commandLock_);
+  QueuedTaskItem queued;
+  {
+    std::lock_guard<std::mutex> hold(itemLock_);
+    auto found = items_.find(taskItemId);
+    if (found == items_.end() || found->second.State != TASK_STATE_FAILED_RETRY) return false;
+    TaskItemRecord& item = found->second;
+    if (item.ListingPending != 0) {
+      TMGR_LOG(CLog::kInfo, kRetry, L"重试失败的未加载文件信息的目录下载任务项，%d", taskItemId);
+      item.State = TASK_STATE_ANALYSING;
+      {
+        std::lock_guard<std::mutex> dir(dirLock_);
+        dirDownloads_.emplace(item.RootElementId, taskItemId);
+      }
+      dirSignal_.Set();
+      return true;
+    }
+    TMGR_LOG(CLog::kInfo, kRetry, L"重试失败的任务项，%d", taskItemId);
+    const bool keepsFailedFiles = TakeRetryable(item, queued.Queue);
+    if (queued.Queue.empty()) return false;
+    item.State = TASK_STATE_WAITING;
+    item.HasFailedFile = keepsFailedFiles ? 1 : 0;
+    item.BeginTime = 0;
+    item.EndTime = 0;
+    queued.Item = item;
+  }
+  return seams_.addTaskItem && seams_.addTaskItem(queued);
+}
+
+bool CTransportManager::AutoRetryFailedItems() {
+  std::vector<int> picked;
+  {
+    std::lock_guard<std::mutex> hold(itemLock_);
+    const int limit = maxRetryNum_.load();
+    for (auto& [id, item] : items_) {
+      if (item.State != TASK_STATE_FAILED_RETRY || item.AutoRetryCount >= limit) continue;
+      ++item.AutoRetryCount;
+      picked.push_back(id);
+    }
+    if (picked.empty()) retryPending_.store(0);
+  }
+  for (int id : picked) RetryTaskItem(id);
+  return !picked.empty();
+}
