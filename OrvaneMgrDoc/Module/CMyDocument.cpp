@@ -109,9 +109,12 @@ void CMyDocument::StartUnits(IApplication* host) {
   session_.SetLogin(CLogin::GetInstance(host));
   CProxySet::GetInstance(&session_);
   CUserSettings::GetInstance(&session_, &settingsService_);
-  if (!transfer_) transfer_ = std::make_unique<CTransportManager>(MakeTransferSeams(host, [this] { return session_.Account(); }));
-  parts_.engine = transfer_.get();
-  commands_.Parts().engine = transfer_.get();
+  if (!transfer_) {
+    transfer_ = std::make_unique<CTransportEngine>(MakeTransferSeams(host, [this] { return session_.Account(); }),
+                                                   *FTLPool::GetInstance(), transferService_);
+  }
+  parts_.engine = &transfer_->Manager();
+  commands_.Parts().engine = &transfer_->Manager();
 }
 
 bool CMyDocument::ChooseFolder(plat::HWND parent, std::wstring& folder) {
@@ -150,9 +153,8 @@ void CMyDocument::Stop() {
   feedback_.Stop(plat::Thread::kDestroyWaitMs);
   parts_.engine = nullptr;
   commands_.Parts().engine = nullptr;
-  // The manager's dispatch thread hands tasks to the pool: it ends first.
+  // The manager's threads, its dispatch queue, then the worker pool.
   if (transfer_) transfer_->Stop(plat::Thread::kDestroyWaitMs);
-  FTLPool::GetInstance()->Stop(plat::Thread::kDestroyWaitMs);
   session_.SetLogin(nullptr);
   CLogin::DestroyInstance();
   if (parts_.cache != nullptr) parts_.cache->CloseCache();

@@ -16,7 +16,8 @@
 #include "Settings/SdkSettingsService.h"
 #include "Module/ModuleParts.h"
 #include "PlugInHost/IModule.h"
-#include "Transport/TransportManager/CTransportManager.h"
+#include "Transport/TransportManager/CTransportEngine.h"
+#include "Transport/TransportTask/CSdkTransferService.h"
 
 namespace plat::skin {
 class Skin;
@@ -69,7 +70,9 @@ class CMyDocument final : public IModule {
   CSdkFeedbackService feedbackService_;
   CFeedbackUploads feedback_{feedbackService_, session_};
   CDocCache cache_;
-  std::unique_ptr<CTransportManager> transfer_;  // from Init; its threads run from its own Init to Stop
+  CSdkTransferService transferService_;
+  // From Init, over the process's worker pool; its threads run from the manager's Init to Stop.
+  std::unique_ptr<CTransportEngine> transfer_;
   ModuleParts parts_;
   CModuleDispatch dispatch_{parts_};
 };

@@ -5,8 +5,6 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Database/CIniDB.h"
-#include "Transport/FTLPool/FTLPool.h"
-#include "Transport/TransportTask/CTransportTask.h"
 #include "PlugInHost/IApplication.h"
 #include "server/src/disk/CatalogMoveRecords.h"
 
@@ -27,19 +25,6 @@ bool DeleteOwnCloudEntry(const std::wstring& id, bool folder, bool shared) {
   return CCacheManager::GetInstance().deleteFile(request, nullptr) == 0;
 }
 
-bool SubmitToPool(std::unique_ptr<CTransportTask>& task) {
-  if (!FTLPool::GetInstance()->AddTask(task.get())) return false;
-  task.release();  // the pool's now
-  return true;
-}
-
-int PoolWaitingJobs() {
-  int running = 0;
-  int waiting = 0;
-  FTLPool::GetInstance()->GetTaskCount(running, waiting);
-  return waiting;
-}
-
 }  // namespace
 
 TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::wstring()> account) {
@@ -58,7 +43,5 @@ TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::w
     if (!shared) CCacheManager::GetInstance().RefreshFolder(folderId);
   };
   seams.deleteCloud = DeleteOwnCloudEntry;
-  seams.submitTask = SubmitToPool;
-  seams.poolWaitingJobs = PoolWaitingJobs;
   return seams;
 }

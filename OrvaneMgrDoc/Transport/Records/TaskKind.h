@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Transport/Records/TaskRecords.h"
+
 // What a transfer task does, derived from its element when the task is set up.
 enum TaskKind {
   TASK_KIND_FILE_UPLOAD = 1,
@@ -15,3 +17,13 @@ inline bool IsFileKind(int kind) {
 }
 
 inline bool IsFolderKind(int kind) { return kind == TASK_KIND_LOCAL_FOLDER || kind == TASK_KIND_CLOUD_FOLDER; }
+
+// The kind of the task that carries out element.
+inline int TaskKindOf(const TaskElementRecord& element) {
+  if (element.Upload == 1) {
+    if (element.IsDirectory == 1) return TASK_KIND_CLOUD_FOLDER;
+    return element.Conflict == CONFLICT_INC_UPLOAD ? TASK_KIND_INC_UPLOAD : TASK_KIND_FILE_UPLOAD;
+  }
+  if (element.Upload == 0 && element.IsDirectory == 1) return TASK_KIND_LOCAL_FOLDER;
+  return TASK_KIND_FILE_DOWNLOAD;
+}

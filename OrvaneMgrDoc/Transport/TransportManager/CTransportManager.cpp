@@ -16,7 +16,9 @@ constexpr const wchar_t* kAddTask = L"CTransportManager::AddTask";
 }  // namespace
 
 CTransportManager::CTransportManager(TransportManagerSeams seams, plat::Clock& clock)
-    : CMd5Calc(clock), seams_(std::move(seams)), clock_(clock) {}
+    : CMd5Calc(clock), seams_(std::move(seams)), clock_(clock) {
+  if (seams_.creator == nullptr) seams_.creator = this;
+}
 
 CTransportManager::~CTransportManager() { Stop(); }
 

@@ -14,6 +14,7 @@
 #include "Transport/Records/ITransportHost.h"
 #include "Transport/TransportManager/CTMgrEventProcesser.h"
 #include "Transport/TransportTask/CTaskInfoReleaser.h"
+#include "Transport/TransportManager/ITaskItemCreator.h"
 #include "Transport/TransportManager/TransportManagerSeams.h"
 #include "plat/Event.h"
 #include "plat/Thread.h"
@@ -43,7 +44,7 @@ struct NewElementBatch {
 // while another of the manager's locks is taken nor while a seam, a store or the dispatch
 // queue is called, except where the commands' block below says so. The threads run from
 // Init until Stop (or destruction).
-class CTransportManager final : public ITransportHost, public ITransferEngine, public CMd5Calc {
+class CTransportManager final : public ITransportHost, public ITransferEngine, public ITaskItemCreator, public CMd5Calc {
  public:
   static constexpr std::size_t kFinishedListSize = 100;
   static constexpr int kPoolBacklog = 10;  // waiting pool jobs that hold the dispatch back
@@ -127,12 +128,15 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
 
   // Upload items from a request's entries; task-event thread only. A file over 4 GiB or
   // into a folder deeper than level 20, or a folder into one at level 20 or deeper, makes a
-  // failed item kept in the table only. The file's item: true when it was queued.
-  bool CreateUploadFileTaskItem(const TaskEvent& event, const std::wstring& localPath);
-  void CreateUploadDirTaskItem(const TaskEvent& event, const std::wstring& localPath);
+  // failed item kept in the table only. True when the item was queued.
+  bool CreateUploadFileTaskItem(const TaskEvent& event, const std::wstring& localPath) override;
+  bool CreateUploadDirTaskItem(const TaskEvent& event, const std::wstring& localPath) override;
   // Walks folder depth first into queued: its files in the order listed, then each
   // subfolder (by path) with everything below it.
   void AddUploadDirElements(const std::wstring& folder, TaskElementRecord& parent, QueuedTaskItem& queued);
+
+  // Not built yet: logs the refusal and answers false. Its builder replaces this line.
+  bool CreateIncUploadFileTaskItem(const TaskEvent& event) override;
 
   // Rebuilds the tables from the user's store at start-up: the finished list, unfinished
   // items as paused ones handed to the dispatch queue, failed items with the elements a
@@ -334,15 +338,15 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // except CreateDownloadDirLoadDataTaskItem on the directory-download thread. A server
   // name that cannot be one local path component is refused.
  public:
-  bool CreateDownloadFileTaskItem(const TaskEvent& event, const TaskEventEntry& entry);
-  bool InsertDirDownloadTaskEventMap(const TaskEvent& event, const TaskEventEntry& entry);
+  bool CreateDownloadFileTaskItem(const TaskEvent& event, const TaskEventEntry& entry) override;
+  bool InsertDirDownloadTaskEventMap(const TaskEvent& event, const TaskEventEntry& entry) override;
   // Files, then folders of a web request's tree; false for an empty destination.
-  bool CreateWebTaskItems(const TaskEvent& event);
+  bool CreateWebTaskItems(const TaskEvent& event) override;
   bool CreateDownloadFileTaskFromWeb(const CacheFile& file, const std::wstring& folder, bool fromShare);
   bool InsertDirDownloadTaskEventMapFromWeb(const std::wstring& folder, const FolderTreeNode& node, bool fromShare);
   // Lists the folder and rebuilds the placeholder item under the same id; true when rebuilt
   // (or dropped because the item went away after the listing).
-  bool CreateDownloadDirLoadDataTaskItem(int taskItemId, const std::wstring& folderId);
+  bool CreateDownloadDirLoadDataTaskItem(int taskItemId, const std::wstring& folderId) override;
   // Adds node's files, then each subfolder with everything below it, under parent; below
   // the root (TaskIndex 1) the numbering starts at 2. Directory-download thread.
   void AddDownloadDirElements(const FolderTreeNode& node, TaskElementRecord& parent, QueuedTaskItem& queued);

@@ -27,6 +27,7 @@ struct TransportManagerSeams {
   // MaxRetryNum; empty: config.ini [TMGR] of the program folder, default 0.
   std::function<int()> maxRetryNum;
 
+  // What turns requests into items; null: the manager's own operations.
   ITaskItemCreator* creator = nullptr;
 
   // The dispatch queue: the next runnable item, false when none came; wakeQueue ends a

@@ -152,7 +152,7 @@ bool CTransportManager::AcceptsFile(const TaskItemRecord& item, const TaskElemen
   return true;
 }
 
-void CTransportManager::CreateUploadDirTaskItem(const TaskEvent& event, const std::wstring& localPath) {
+bool CTransportManager::CreateUploadDirTaskItem(const TaskEvent& event, const std::wstring& localPath) {
   scratch_.walkDepth = scratch_.destinationLevel;
   QueuedTaskItem queued;
   queued.Item = NewUploadItem(event, localPath, 1);
@@ -165,14 +165,14 @@ void CTransportManager::CreateUploadDirTaskItem(const TaskEvent& event, const st
     TMGR_LOG(CLog::kInfo, L"CTransportManager::CreateUploadDirTaskItem", L"文件大于最大目录层数! %ls",
              localPath.c_str());
     AddFailedItem(queued.Item, root, kTooDeep, false);
-    return;
+    return false;
   }
   scratch_.buildingFolderItem.store(queued.Item.TaskItemId);
   if (!KeepsStoreOut(root.Conflict) && PublishNewElement(root)) root.InCache = 1;
   AddUploadDirElements(localPath, root, queued);
   queued.Item.TotalSize = root.TotalSize;
   queued.Queue[root.TaskIndex] = root;
-  QueueNewItem(queued);
+  return QueueNewItem(queued);
 }
 
 void CTransportManager::AddUploadDirElements(const std::wstring& folder, TaskElementRecord& parent,

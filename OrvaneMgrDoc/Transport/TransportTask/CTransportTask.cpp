@@ -11,15 +11,6 @@ namespace {
 
 constexpr std::int64_t kSampleSeconds = 2;
 
-int KindOf(const TaskElementRecord& element) {
-  if (element.Upload == 1) {
-    if (element.IsDirectory == 1) return TASK_KIND_CLOUD_FOLDER;
-    return element.Conflict == CONFLICT_INC_UPLOAD ? TASK_KIND_INC_UPLOAD : TASK_KIND_FILE_UPLOAD;
-  }
-  if (element.Upload == 0 && element.IsDirectory == 1) return TASK_KIND_LOCAL_FOLDER;
-  return TASK_KIND_FILE_DOWNLOAD;
-}
-
 const wchar_t* FailTextOf(int kind) {
   switch (kind) {
     case TASK_KIND_FILE_UPLOAD: return L"上传文件失败";
@@ -49,7 +40,7 @@ bool CTransportTask::Pause() {
 }
 
 void CTransportTask::Init(const TaskElementRecord& element, CTransportItem* item) {
-  Kind = KindOf(element);
+  Kind = TaskKindOf(element);
   {
     std::lock_guard<std::mutex> hold(ElementLock);
     Element = element;

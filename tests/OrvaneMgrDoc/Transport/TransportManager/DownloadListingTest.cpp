@@ -15,6 +15,18 @@
 
 namespace {
 
+// Takes no request on: the directory-download thread leaves the table's entries alone.
+class IdleCreator final : public ITaskItemCreator {
+ public:
+  bool CreateUploadFileTaskItem(const TaskEvent&, const std::wstring&) override { return false; }
+  bool CreateUploadDirTaskItem(const TaskEvent&, const std::wstring&) override { return false; }
+  bool CreateIncUploadFileTaskItem(const TaskEvent&) override { return false; }
+  bool CreateDownloadFileTaskItem(const TaskEvent&, const TaskEventEntry&) override { return false; }
+  bool InsertDirDownloadTaskEventMap(const TaskEvent&, const TaskEventEntry&) override { return false; }
+  bool CreateWebTaskItems(const TaskEvent&) override { return false; }
+  bool CreateDownloadDirLoadDataTaskItem(int, const std::wstring&) override { return false; }
+};
+
 // A manager over a temporary user.db whose folder listings go to the emulator as the
 // test's account; nothing takes the directory-download table's entries on, so each test
 // rebuilds its placeholders itself.
@@ -29,6 +41,7 @@ class DownloadListingTest : public SdkTest {
     seams.shareStore = [this] { return &shareStore_; };
     seams.currentAccount = [] { return Account(); };
     seams.maxRetryNum = [] { return 0; };
+    seams.creator = &idle_;
     seams.popQueuedItem = [this](QueuedTaskItem&) {
       clock_.Wait(queueWake_, plat::INFINITE);
       return false;
@@ -41,6 +54,7 @@ class DownloadListingTest : public SdkTest {
     manager_ = std::make_unique<CTransportManager>(seams, clock_);
     ASSERT_TRUE(manager_->Init());
   }
+  IdleCreator idle_;
   void TearDown() override {
     if (manager_) manager_->Stop();
   }
