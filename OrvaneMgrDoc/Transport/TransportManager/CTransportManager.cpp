@@ -85,7 +85,8 @@ bool CTransportManager::InitWorkThread() {
          StartThread(eventThread_, &CTransportManager::TaskEventHandleProc, L"[TMgrLog] 任务事件处理线程创建失败！") &&
          StartThread(dirThread_, &CTransportManager::DirDownloadTaskEventHandleProc,
                      L"[TMgrLog] 目录下载任务事件处理线程创建失败！") &&
-         StartEventProcesser();
+         StartEventProcesser() &&
+         StartReturnFileWatcher();
 }
 
 bool CTransportManager::Stop(plat::DWORD ms) {
@@ -96,6 +97,7 @@ bool CTransportManager::Stop(plat::DWORD ms) {
   if (seams_.wakeQueue) seams_.wakeQueue();
   bool ended = eventProcesser_.Stop(ms);
   ended = taskInfoReleaser_.Stop(ms) && ended;
+  ended = returnFiles_.Stop(ms) && ended;
   for (plat::Thread* thread : {&dispatchThread_, &eventThread_, &dirThread_}) {
     thread->RequestStop();
     ended = thread->Join(ms) && ended;

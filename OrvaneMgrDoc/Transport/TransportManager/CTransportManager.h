@@ -12,6 +12,7 @@
 #include "CmdManager/ITransferEngine.h"
 #include "Tool/Md5Calc.h"
 #include "Transport/Records/ITransportHost.h"
+#include "Transport/TransportManager/CReturnFileWatcher.h"
 #include "Transport/TransportManager/CTMgrEventProcesser.h"
 #include "Transport/TransportTask/CTaskInfoReleaser.h"
 #include "Transport/TransportManager/ITaskItemCreator.h"
@@ -208,6 +209,9 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                       std::wstring& version) override;
   // Returned files and the deferred release of transfer records.
+  // Opens a downloaded document; once saved it is uploaded back into its folder as an
+  // incremental upload. False when refused (see CReturnFileWatcher) or before Init.
+  bool AddReturnFileInfo(const ReturnFileInfo& info);
   bool DeleteTaskInfo(tagTaskInfo*& request) override { return taskInfoReleaser_.DeleteTaskInfo(request); }
 
   // The upload task's MD5 worker and the window's disk-space summary.
@@ -328,6 +332,10 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
 
   // Returned files and the deferred release of transfer records.
   CTaskInfoReleaser taskInfoReleaser_{clock_};
+  CReturnFileWatcher::Seams ReturnFileSeams();
+  bool StartReturnFileWatcher();
+  void ReturnFile(const ReturnFileInfo& info, const std::wstring& path);
+  CReturnFileWatcher returnFiles_{ReturnFileSeams(), clock_};
 
   plat::Thread dispatchThread_{"TMgrDispatch"};
   plat::Thread eventThread_{"TMgrTaskEvent"};

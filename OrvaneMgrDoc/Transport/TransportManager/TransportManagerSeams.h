@@ -71,6 +71,10 @@ struct TransportManagerSeams {
   std::function<int(const std::wstring& extension)> fileTypeCode;
   std::function<int(tagNewEventReq& event)> newEvent;
 
+  // Returned files: opens a document with its program (0 or the system's error code);
+  // empty: xdg-open.
+  std::function<int(const std::wstring& path)> openDocument;
+
   // The incremental upload: the service's present etag and version of a cloud file in a
   // folder of this module's cache; false when the listing holds no such file.
   std::function<bool(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,

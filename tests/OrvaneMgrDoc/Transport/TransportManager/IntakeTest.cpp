@@ -7,13 +7,13 @@ namespace {
 using Calls = std::vector<std::wstring>;
 
 // The digest worker's wait and one for each thread of the manager: dispatch, task event,
-// directory download and event thread.
-constexpr std::size_t kIdleWaits = 5;
+// directory download, event thread and returned-file watcher.
+constexpr std::size_t kIdleWaits = 6;
 
 class IntakeTest : public ManagerTest {
  protected:
   // The manager initialised, with its dispatch and intake threads waiting in their pops
-  // (the digest worker and the event thread wait as well).
+  // (the digest worker, the event thread and the returned-file watcher wait as well).
   void StartIdle() {
     Manager();
     ASSERT_TRUE(clock_.AwaitWaits(1));

@@ -1,0 +1,33 @@
+#include "ManagerFixture.h"
+
+#include "plat/Text.h"
+
+namespace {
+
+// A saved document comes back to the task-event thread as an incremental upload into its
+// cloud folder; the document was opened through the seam, never run.
+TEST_F(ManagerTest, SavedDocumentBecomesAnIncrementalUpload) {
+  std::vector<std::wstring> opened;
+  seams_.openDocument = [&opened](const std::wstring& path) {
+    opened.push_back(path);
+    return 0;
+  };
+  const std::string file = home_.File("doc.txt");
+  support::WriteFile(file, "first");
+  ASSERT_TRUE(InitManager());
+  ASSERT_TRUE(clock_.AwaitWaits(6));
+  ReturnFileInfo info;
+  info.fileId = L"F1";
+  info.folderId = L"C9";
+  info.fileName = L"doc.txt";
+  info.localFolder = plat::FromUtf8(file.substr(0, file.rfind('/')));
+  ASSERT_TRUE(Manager().AddReturnFileInfo(info));
+  EXPECT_EQ(std::vector<std::wstring>{plat::FromUtf8(file)}, opened);
+  ASSERT_TRUE(clock_.AwaitWaits(7));
+  support::WriteFile(file, "edited text");
+  ASSERT_TRUE(clock_.AwaitWaits(8));
+  clock_.Advance(CReturnFileWatcher::kQuietMs);
+  EXPECT_EQ(std::vector<std::wstring>{L"IncUpload C9 level 0"}, creator_.AwaitCalls(1));
+}
+
+}  // namespace
