@@ -19,46 +19,9 @@ void CTransportIncUploadTask::QueryProcess() {
     Finished = true;
     return;
   }
-  const std::wstring path = LocalPath();
-  const int state = ElementState();
-  if (state == TASK_STATE_PAUSED || Paused) {
-    if (Request->GetState() & STATUS_SUCC) {  // ended well before the pause came
-      Succeeded = true;
-      Paused = false;
-      Finished = true;
-      TMGR_LOG(CLog::kInfo, kQuery, L"上传任务暂停时发现任务已经成功完成，%s", path);
-    } else {
-      Request->Stop();
-      Finished = true;
-      Paused = true;
-      TMGR_LOG(CLog::kInfo, kQuery, L"上传任务暂停，%s", path);
-    }
-    return;
-  }
-  if (state == TASK_STATE_DELETED || Item->State() == TASK_STATE_DELETED || Cancelled) {
-    Request->Stop();
-    DeleteUploadTask();
-    Finished = true;
-    Cancelled = true;
-    TMGR_LOG(CLog::kInfo, kQuery, L"上传任务取消，%s", path);
-    return;
-  }
+  if (EndUploadOnPauseOrCancel(ElementState(), Item->State() == TASK_STATE_DELETED, kQuery, LocalPath())) return;
   const plat::DWORD flags = Request->GetState();
-  tagTaskProgress* progress = Request->LockProgress();
-  const auto position = static_cast<std::int64_t>(progress->nDoneSize);
-  Request->UnlockProgress();
-  const std::int64_t delta = position > lastPosition_ ? position - lastPosition_ : 0;
-  lastPosition_ = position;
-  BytesSinceSample += delta;
-  ProgressDelta = delta;
-  UpdateSpeed();
-  {
-    std::lock_guard<std::mutex> hold(ElementLock);
-    Element.CompletedSize += delta;
-    Element.Speed = SpeedText;
-  }
-  SaveProgress(0);
-  ProgressDelta = 0;  // folded once; the commit must not count it again
+  FoldTransferProgress(lastPosition_);
   if (flags & STATUS_SUCC) {
     Succeeded = true;
     Finished = true;

@@ -1,5 +1,7 @@
 #include "Transport/TransportTask/CTransportTask.h"
 
+#include <algorithm>
+
 #include "Transport/Records/SpeedText.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/Records/TransportLog.h"
@@ -109,4 +111,47 @@ void CTransportTask::ReleaseRequest() {
   if (!host_.DeleteTaskInfo(Request) && Request != nullptr)
     TMGR_LOG(CLog::kWarn, L"CTransportTask::ReleaseRequest", L"传输请求未结束，暂不释放。%s", GetFullPath());
   Request = nullptr;
+}
+
+bool CTransportTask::EndUploadOnPauseOrCancel(int state, bool itemDeleted, const wchar_t* function,
+                                              const std::wstring& path) {
+  if (state == TASK_STATE_PAUSED || Paused) {
+    if (Request->GetState() & STATUS_SUCC) {  // ended well before the pause came
+      Paused = false;
+      Succeeded = true;
+      Finished = true;
+      TMGR_LOG(CLog::kInfo, function, L"上传任务暂停时发现任务已经成功完成，%s", path);
+    } else {
+      Request->Stop();
+      Finished = true;
+      Paused = true;
+      TMGR_LOG(CLog::kInfo, function, L"上传任务暂停，%s", path);
+    }
+    return true;
+  }
+  if (state != TASK_STATE_DELETED && !itemDeleted && !Cancelled) return false;
+  Request->Stop();
+  DeleteUploadTask();
+  Finished = true;
+  Cancelled = true;
+  TMGR_LOG(CLog::kInfo, function, L"上传任务取消，%s", path);
+  return true;
+}
+
+void CTransportTask::FoldTransferProgress(std::int64_t& position) {
+  tagTaskProgress* progress = Request->LockProgress();
+  const auto now = static_cast<std::int64_t>(progress->nDoneSize);
+  Request->UnlockProgress();
+  const std::int64_t delta = now > position ? now - position : 0;
+  position = std::max(position, now);
+  BytesSinceSample += delta;
+  ProgressDelta = delta;
+  UpdateSpeed();
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.CompletedSize += delta;
+    Element.Speed = SpeedText;
+  }
+  SaveProgress(0);
+  ProgressDelta = 0;  // folded once; the commit must not count it again
 }

@@ -91,6 +91,13 @@ class CTransportTask {
   // Stops Request and hands it to the host, which frees it once the service has finished
   // with it (later, when that takes more than 5 s). Request is null afterwards.
   void ReleaseRequest();
+  // The upload kinds' poll finding a pause or a delete (state: the element's, itemDeleted:
+  // the item's): a transfer that ended before the pause counts as done, a delete also drops
+  // the service's task. True when the run ended here.
+  bool EndUploadOnPauseOrCancel(int state, bool itemDeleted, const wchar_t* function, const std::wstring& path);
+  // Reads Request's position and folds the bytes past position into the speed, the element
+  // and, through SaveProgress, the item; position never moves back.
+  void FoldTransferProgress(std::int64_t& position);
 
   ITransportHost& host_;
   ITransferService& service_;

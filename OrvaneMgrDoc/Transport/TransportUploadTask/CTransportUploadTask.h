@@ -82,7 +82,6 @@ class CTransportUploadTask : public CTransportTask {
   // the transfer started.
   int StartTransfer(const std::wstring& rangeType, const std::wstring& rangeStart, std::int64_t start,
                      const std::wstring& url);
-  void ReadProgress();
   void EndTransfer(plat::DWORD flags);
 
   bool WriteElementRow();

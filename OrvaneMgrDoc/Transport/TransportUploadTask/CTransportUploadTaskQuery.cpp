@@ -86,52 +86,11 @@ void CTransportUploadTask::QueryProcess() {
     Finished = true;
     return;
   }
-  const std::wstring full = GetFullPath();
   const int state = CopyElement().State;  // other threads may set it
-  if (state == TASK_STATE_PAUSED || Paused) {
-    if (Request->GetState() & STATUS_SUCC) {
-      // The transfer ended before the pause reached it: the element is done.
-      Paused = false;
-      Succeeded = true;
-      Finished = true;
-      TMGR_LOG(CLog::kInfo, kQuery, L"上传任务暂停时发现任务已经成功完成，%s", full);
-    } else {
-      Request->Stop();
-      Finished = true;
-      Paused = true;
-      TMGR_LOG(CLog::kInfo, kQuery, L"上传任务暂停，%s", full);
-    }
-    return;
-  }
-  if (state == TASK_STATE_DELETED || Item->State() == TASK_STATE_DELETED || Cancelled) {
-    Request->Stop();
-    DeleteUploadTask();
-    Finished = true;
-    Cancelled = true;
-    TMGR_LOG(CLog::kInfo, kQuery, L"上传任务取消，%s", full);
-    return;
-  }
+  if (EndUploadOnPauseOrCancel(state, Item->State() == TASK_STATE_DELETED, kQuery, GetFullPath())) return;
   const plat::DWORD flags = Request->GetState();
-  ReadProgress();
+  FoldTransferProgress(lastPosition_);
   EndTransfer(flags);
-}
-
-void CTransportUploadTask::ReadProgress() {
-  tagTaskProgress* progress = Request->LockProgress();
-  const auto position = static_cast<std::int64_t>(progress->nDoneSize);
-  Request->UnlockProgress();
-  const std::int64_t delta = position > lastPosition_ ? position - lastPosition_ : 0;
-  lastPosition_ = std::max(lastPosition_, position);
-  BytesSinceSample += delta;
-  ProgressDelta = delta;
-  UpdateSpeed();
-  {
-    std::lock_guard<std::mutex> hold(ElementLock);
-    Element.CompletedSize += delta;
-    Element.Speed = SpeedText;
-  }
-  SaveProgress(0);
-  ProgressDelta = 0;
 }
 
 // A failed transfer may still have reached the service whole: its task says so.
