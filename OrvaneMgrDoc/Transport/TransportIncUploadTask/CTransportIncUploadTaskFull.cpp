@@ -152,15 +152,7 @@ void CTransportIncUploadTask::RefuseUploadRequest(int result, const std::wstring
 
 void CTransportIncUploadTask::TakeNewContent(const tagNewContentInfo& content, const tagPcUploadFileRequestRet& reply) {
   if (content.isNeedUpload == 0) {  // the server holds this content already
-    ProgressDelta = Element.TotalSize;
-    {
-      std::lock_guard<std::mutex> hold(ElementLock);
-      Element.TopSpeed = 1;
-    }
-    SaveProgress(0);
-    ProgressDelta = 0;
-    Succeeded = true;
-    Finished = true;
+    EndAsInstantUpload();
     return;
   }
   {

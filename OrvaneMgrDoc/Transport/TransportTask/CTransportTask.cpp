@@ -155,3 +155,15 @@ void CTransportTask::FoldTransferProgress(std::int64_t& position) {
   SaveProgress(0);
   ProgressDelta = 0;  // folded once; the commit must not count it again
 }
+
+void CTransportTask::EndAsInstantUpload() {
+  ProgressDelta = Element.TotalSize;
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.TopSpeed = 1;
+  }
+  SaveProgress(0);
+  ProgressDelta = 0;
+  Succeeded = true;
+  Finished = true;
+}

@@ -98,6 +98,9 @@ class CTransportTask {
   // Reads Request's position and folds the bytes past position into the speed, the element
   // and, through SaveProgress, the item; position never moves back.
   void FoldTransferProgress(std::int64_t& position);
+  // The service holds the content already: the element is done, its whole size counted as
+  // sent at once.
+  void EndAsInstantUpload();
 
   ITransportHost& host_;
   ITransferService& service_;

@@ -216,15 +216,7 @@ bool CTransportUploadTask::TakeNewContent(const tagPcUploadFileRequestRet& ret, 
     host_.RefreshParentFolder(CopyElement());
   }
   if (!send) {
-    ProgressDelta = Element.TotalSize;
-    {
-      std::lock_guard<std::mutex> hold(ElementLock);
-      Element.TopSpeed = 1;
-    }
-    SaveProgress(0);
-    ProgressDelta = 0;
-    Succeeded = true;
-    Finished = true;
+    EndAsInstantUpload();
     return true;
   }
   {
