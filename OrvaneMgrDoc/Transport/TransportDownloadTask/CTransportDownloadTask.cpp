@@ -9,6 +9,7 @@
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportDownloadTask/DownloadFiles.h"
 #include "Transport/TransportDownloadTask/DownloadNames.h"
+#include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportTask/FileTaskInfo.h"
 #include "Transport/TransportTask/ITransferService.h"
 #include "Untils/Untils.h"
@@ -97,6 +98,7 @@ bool CTransportDownloadTask::DownloadFile() {
       Finished = true;
       return Succeeded;
     }
+    if (Element.TaskIndex == 1 && Item != nullptr) Item->SetCompletedSize(size);
   } else {
     std::lock_guard<std::mutex> hold(ElementLock);
     Element.CompletedSize = 0;

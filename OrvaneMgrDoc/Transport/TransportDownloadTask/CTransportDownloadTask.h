@@ -55,7 +55,7 @@ class CTransportDownloadTask : public CTransportTask {
   bool VerifiedTemp(const std::wstring& tempPath);
   void Succeed(std::int64_t delta, bool instant);
   bool WriteElementRow();
-  void PublishState();
+  void PublishState(const TaskElementRecord& element);
   void SetDisplayName(const std::wstring& path, const std::wstring& finalPath, bool always);
 
   std::int64_t lastPosition_ = 0;

@@ -5,6 +5,7 @@
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportDownloadTask/CTransportDownloadTask.h"
 #include "Transport/TransportDownloadTask/DownloadFiles.h"
+#include "Transport/TransportItem/CTransportItem.h"
 #include "server/src/task/TaskInfo.h"
 
 void CTransportDownloadTask::QueryProcess() {
@@ -16,7 +17,7 @@ void CTransportDownloadTask::QueryProcess() {
     TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::QueryProcess", L"下载任务暂停，%s", GetFullPath());
     return;
   }
-  if (Element.State == TASK_STATE_DELETED || Cancelled) {
+  if (Element.State == TASK_STATE_DELETED || (Item != nullptr && Item->State() == TASK_STATE_DELETED) || Cancelled) {
     Request->Stop();
     Finished = true;
     Cancelled = true;
@@ -93,24 +94,25 @@ bool CTransportDownloadTask::VerifiedTemp(const std::wstring& tempPath) {
 
 void CTransportDownloadTask::SaveProgress(int /*unused*/) {
   WriteElementRow();
-  PublishState();
+  if (Item != nullptr) Item->UpdateProgress(*this);
+  PublishState(CopyElement());
 }
 
+// Whoever saw the item finish lets it go, a paused one too: the pause already took its
+// elements back.
 void CTransportDownloadTask::CommitTaskElement() {
   TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::CommitTaskElement", L"提交下载任务，Status：%d, %s", Element.State,
            GetFullPath());
-  {
-    std::lock_guard<std::mutex> hold(ElementLock);
-    if (Element.State == TASK_STATE_DONE) Element.FailDescription.clear();
-    Element.EndTime = host_.Clock().UnixTime();
-  }
-  WriteElementRow();
-  PublishState();
+  if (Item == nullptr) return;
+  const auto writeRow = [this] { WriteElementRow(); };
+  const auto publish = [this](const TaskElementRecord& element) { PublishState(element); };
+  if (!CommitToItem(*Item, true, writeRow, publish)) return;
+  TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::CommitTaskElement", L"下载任务项完成后被释放，TaskItemId：%d",
+           Element.TaskItemId);
 }
 
 // A done folder with files still pending below it is not shown as done yet.
-void CTransportDownloadTask::PublishState() {
-  const TaskElementRecord element = CopyElement();
+void CTransportDownloadTask::PublishState(const TaskElementRecord& element) {
   if (Kind == TASK_KIND_LOCAL_FOLDER && element.State == TASK_STATE_DONE && element.PendingFiles > 0) return;
   host_.PublishElementState(element);
 }

@@ -178,6 +178,12 @@ void CTransportItem::AdjustCompleted(std::int64_t delta) {
   record.CompletedSize = delta < 0 && record.CompletedSize + delta < 0 ? 0 : record.CompletedSize + delta;
 }
 
+void CTransportItem::SetCompletedSize(std::int64_t size) {
+  std::lock_guard<std::mutex> item(itemLock_);
+  TaskItemRecord& record = queued_.Item;
+  record.CompletedSize = std::clamp<std::int64_t>(size, 0, std::max<std::int64_t>(record.TotalSize, 0));
+}
+
 void CTransportItem::ResizeElement(TaskElementRecord& element, std::int64_t formerTotalSize) {
   std::lock_guard<std::mutex> item(itemLock_);
   TaskItemRecord& record = queued_.Item;

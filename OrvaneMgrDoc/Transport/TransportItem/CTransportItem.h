@@ -63,6 +63,8 @@ class CTransportItem {
   bool SaveItemRow();
   // Bytes the service already held of an interrupted upload; never below 0.
   void AdjustCompleted(std::int64_t delta);
+  // The bytes a resumed download already holds; kept within 0..TotalSize.
+  void SetCompletedSize(std::int64_t size);
   // The local file of element changed size since it was queued: its completed bytes leave
   // the item (and become 0) and its new size replaces formerTotalSize.
   void ResizeElement(TaskElementRecord& element, std::int64_t formerTotalSize);

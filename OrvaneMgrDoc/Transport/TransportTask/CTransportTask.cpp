@@ -167,3 +167,16 @@ void CTransportTask::EndAsInstantUpload() {
   Succeeded = true;
   Finished = true;
 }
+
+void CTransportTask::StampEnd() {
+  std::lock_guard<std::mutex> hold(ElementLock);
+  if (Element.State == TASK_STATE_DONE) Element.FailDescription.clear();
+  Element.EndTime = host_.Clock().UnixTime();
+}
+
+// Without releasePaused a paused element's item stays with the pause, which hands it back to the
+// dispatch queue.
+void CTransportTask::ReleaseFinishedItem(bool releasePaused) {
+  if (releasePaused || CopyElement().State != TASK_STATE_PAUSED) host_.ReleaseRunningItem(Element.TaskItemId);
+  Item = nullptr;
+}

@@ -102,6 +102,29 @@ class CTransportTask {
   // sent at once.
   void EndAsInstantUpload();
 
+  // The commit of the last run into item (the running item, Item). Holding the item's
+  // commit section: the element's EndTime (a done element's failure text cleared),
+  // writeRow(), the item's commit, publish(element copy). Then, when that finished the
+  // item, lets it go (a paused element's too, with releasePaused) and clears Item; true
+  // then. ItemT is the item's class, which this unit does not know.
+  template <class ItemT, class WriteRow, class Publish>
+  bool CommitToItem(ItemT& item, bool releasePaused, WriteRow writeRow, Publish publish) {
+    {
+      std::lock_guard<std::recursive_mutex> commit(item.CommitSection());
+      StampEnd();
+      writeRow();
+      item.CommitTaskItem(this);
+      publish(CopyElement());
+      if (!item.Finished()) return false;
+    }
+    ReleaseFinishedItem(releasePaused);
+    return true;
+  }
+
   ITransportHost& host_;
   ITransferService& service_;
+
+ private:
+  void StampEnd();
+  void ReleaseFinishedItem(bool releasePaused);
 };

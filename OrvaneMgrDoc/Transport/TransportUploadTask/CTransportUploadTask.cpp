@@ -142,32 +142,19 @@ void CTransportUploadTask::CommitTaskElement() {
   TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"提交上传任务，Status：%d, %s", Element.State,
            GetFullPath());
   if (Item == nullptr) return;
-  bool finished = false;
-  {
-    std::lock_guard<std::recursive_mutex> commit(Item->CommitSection());
-    {
-      std::lock_guard<std::mutex> hold(ElementLock);
-      if (Element.State == TASK_STATE_DONE) Element.FailDescription.clear();
-      Element.EndTime = host_.Clock().UnixTime();
-    }
+  const auto writeRow = [this] {
     if (Element.State == TASK_STATE_DONE && Element.InCache == 1) host_.ReportSpaceChange(Element.TotalSize, false);
     WriteElementRow();
-    Item->CommitTaskItem(this);
-    const TaskElementRecord element = CopyElement();
-    if (!IsOpenFolder(element)) {
-      host_.PublishElementState(element);
-      if (IsNamesTakenConflict(element.Conflict) && element.State == TASK_STATE_DELETED &&
-          Kind == TASK_KIND_FILE_UPLOAD) {
-        host_.DeleteTaskElementCache(element);
-      }
-    }
-    finished = Item->Finished();
-  }
-  if (!finished) return;
-  const int id = Element.TaskItemId;
-  if (Element.State != TASK_STATE_PAUSED) host_.ReleaseRunningItem(id);
-  Item = nullptr;
-  TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"上传任务项完成后被释放，TaskItemId：%d", id);
+  };
+  const auto publish = [this](const TaskElementRecord& element) {
+    if (IsOpenFolder(element)) return;
+    host_.PublishElementState(element);
+    const bool deleted = element.State == TASK_STATE_DELETED && Kind == TASK_KIND_FILE_UPLOAD;
+    if (deleted && IsNamesTakenConflict(element.Conflict)) host_.DeleteTaskElementCache(element);
+  };
+  if (!CommitToItem(*Item, false, writeRow, publish)) return;
+  TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"上传任务项完成后被释放，TaskItemId：%d",
+           Element.TaskItemId);
 }
 
 bool CTransportUploadTask::WriteElementRow() { return host_.TaskElementTable().Update(ElementToRow(CopyElement())); }

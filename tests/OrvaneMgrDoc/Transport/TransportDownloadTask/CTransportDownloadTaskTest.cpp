@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -8,8 +9,10 @@
 #include "FakeTransportHost.h"
 #include "Database/ITaskElementT.h"
 #include "Tool/FileMd5.h"
+#include "Transport/FTLPool/CTaskJob.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/TransportDownloadTask/CTransportDownloadTask.h"
+#include "Transport/TransportItem/CTransportItem.h"
 #include "plat/Text.h"
 #include "server/src/task/TaskInfo.h"
 #include "support/TempHome.h"
@@ -52,8 +55,29 @@ class DownloadTaskTest : public ::testing::Test {
     return task;
   }
 
+  // The task of e in a running item of its own, registered as the dispatch thread does.
+  std::unique_ptr<CTransportDownloadTask> TaskInItem(const TaskElementRecord& e) {
+    QueuedTaskItem queued;
+    queued.Item.TaskItemId = e.TaskItemId;
+    queued.Item.TotalSize = e.TotalSize;
+    queued.Queue[e.TaskIndex] = e;
+    item_ = std::make_unique<CTransportItem>(host_);
+    item_->InitFromQueuedItem(queued);
+    TaskElementRecord popped;
+    EXPECT_TRUE(item_->PopElement(popped));
+    auto task = std::make_unique<CTransportDownloadTask>(host_, service_);
+    task->Init(popped, item_.get());
+    item_->AddRunningTask(popped.TaskIndex, task.get());
+    return task;
+  }
+
+  bool Released() {
+    const std::vector<std::wstring> calls = host_.Calls();
+    return std::find(calls.begin(), calls.end(), L"Release 7") != calls.end();
+  }
+
   // The service writes the rest of content from the Range start into the task's file and
-  // ends it with flags.
+  // ends it with flags, unless they are 0.
   void ServeContent(const std::string& content, plat::DWORD flags = STATUS_DOWNLOAD | STATUS_SUCC) {
     service_.downloadAnswer = [content, flags](const DOWNLOADPARA&, tagTaskInfo& task) {
       tagTaskProgress* progress = task.LockProgress();
@@ -63,7 +87,7 @@ class DownloadTaskTest : public ::testing::Test {
       progress = task.LockProgress();
       progress->nDoneSize = content.size();
       task.UnlockProgress();
-      task.Finish(flags);
+      if (flags != 0) task.Finish(flags);
     };
   }
 
@@ -72,6 +96,7 @@ class DownloadTaskTest : public ::testing::Test {
   support::TempDir dir_;
   FakeTransportHost host_;
   FakeTransferService service_;
+  std::unique_ptr<CTransportItem> item_;
 };
 
 TEST_F(DownloadTaskTest, EmptyFileIsCreatedWithoutTheServiceBesideATakenName) {
@@ -276,6 +301,80 @@ TEST_F(DownloadTaskTest, SameContentDoneInTheItemIsCopied) {
   EXPECT_EQ(task->Element.DisplayName, L"second.txt");
   EXPECT_EQ(support::ReadFile(Local("second.txt")), kCloud);
   EXPECT_TRUE(service_.downloads.empty());
+}
+
+// The item's root resumes from its temporary file: the item starts from those bytes, the
+// transfer adds the rest, and the commit ends the item done with all of them.
+TEST_F(DownloadTaskTest, ItemEndsDoneWithItsSizes) {
+  support::WriteFile(Local(".1A2B3C.~$vrx_tmp"), kCloud.substr(0, 10));
+  ServeContent(kCloud, 0);  // the bytes arrive; the end comes later
+  TaskElementRecord e = FileElement(L"report.txt", kCloud);
+  e.TaskIndex = 1;
+  const auto total = static_cast<std::int64_t>(kCloud.size());
+  auto task = TaskInItem(e);
+  task->InitRunState();
+  ASSERT_TRUE(task->Run());
+  EXPECT_EQ(item_->Record().CompletedSize, 10);
+  task->QueryProcess();
+  EXPECT_FALSE(task->Finished);
+  EXPECT_EQ(item_->Record().CompletedSize, total);
+  task->Request->Finish(STATUS_DOWNLOAD | STATUS_SUCC);
+  task->QueryProcess();
+  ASSERT_TRUE(task->Succeeded);
+  EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_DONE);
+  task->CommitTaskElement();
+  EXPECT_EQ(task->Item, nullptr);
+  EXPECT_TRUE(Released());
+  const TaskItemRecord record = item_->Record();
+  EXPECT_TRUE(item_->Finished());
+  EXPECT_EQ(record.State, TASK_STATE_DONE);
+  EXPECT_EQ(record.CompletedSize, total);
+  EXPECT_EQ(record.TotalSize, total);
+  EXPECT_EQ(task->Element.EndTime, host_.clock.UnixTime());
+  EXPECT_EQ(support::ReadFile(Local("report.txt")), kCloud);
+  const std::vector<TaskElementRecord> published = host_.PublishedElements();
+  ASSERT_FALSE(published.empty());
+  EXPECT_EQ(published.back().State, TASK_STATE_DONE);
+}
+
+// Pausing the item stops its transfer and takes the element back; the commit lets the
+// stopped item go, paused as it is, and the temporary file stays for the resume.
+TEST_F(DownloadTaskTest, PausedItemIsReleased) {
+  auto task = TaskInItem(FileElement(L"report.txt", kCloud));
+  ASSERT_TRUE(task->Run());  // the service holds it; nothing answers
+  item_->SetTaskItemState(TASK_STATE_PAUSED);
+  task->QueryProcess();
+  EXPECT_TRUE(task->Finished);
+  EXPECT_TRUE(task->Paused);
+  task->Request->Finish(STATUS_STOP);
+  EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_PAUSED);
+  task->CommitTaskElement();
+  EXPECT_TRUE(item_->Finished());
+  EXPECT_TRUE(Released());
+  EXPECT_EQ(task->Item, nullptr);
+  EXPECT_EQ(item_->Queued().Queue.count(2), 1u);
+  task.reset();
+  EXPECT_TRUE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
+}
+
+// A deleted item cancels a transfer the delete did not reach (its task was not registered
+// yet); the item ends and the temporary file goes with the task.
+TEST_F(DownloadTaskTest, DeletedItemCancelsItsTransfer) {
+  auto task = TaskInItem(FileElement(L"report.txt", kCloud));
+  ASSERT_TRUE(task->Run());
+  item_->RemoveRunningTask(2);
+  item_->SetTaskItemState(TASK_STATE_DELETED);
+  EXPECT_FALSE(task->Cancelled);
+  task->QueryProcess();
+  EXPECT_TRUE(task->Finished);
+  EXPECT_TRUE(task->Cancelled);
+  task->Request->Finish(STATUS_STOP);
+  EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_DELETED);
+  task->CommitTaskElement();
+  EXPECT_TRUE(item_->Finished());
+  EXPECT_TRUE(Released());
+  task.reset();
+  EXPECT_FALSE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
 }
 
 }  // namespace

@@ -255,6 +255,16 @@ TEST(TransportItem, AdjustCompletedNeverGoesBelowZero) {
   EXPECT_EQ(h.item.Record().CompletedSize, 0);
 }
 
+// A resumed download's bytes replace CompletedSize, kept within 0..TotalSize.
+TEST(TransportItem, SetCompletedSizeStaysWithinTheTotal) {
+  ItemHarness h(OneFile());
+  h.item.AdjustCompleted(30);
+  for (const auto& [size, expected] : {std::pair<std::int64_t, std::int64_t>{60, 60}, {10, 10}, {-5, 0}, {150, 100}}) {
+    h.item.SetCompletedSize(size);
+    EXPECT_EQ(h.item.Record().CompletedSize, expected) << size;
+  }
+}
+
 // A file that changed size: its done bytes leave the item and its new size replaces the
 // old one; the row and the manager follow.
 TEST(TransportItem, ResizeElementReplacesTheSize) {
