@@ -48,7 +48,7 @@ const COrvaneMgrUIDlg::MessageEntry COrvaneMgrUIDlg::kMessages[] = {
     {static_cast<int>(plat::WM_HOTKEY), &COrvaneMgrUIDlg::OnHotKey},
 };
 
-COrvaneMgrUIDlg::COrvaneMgrUIDlg(IMainWindowHost& host, IMainService& service, IWindowTimers& timers)
+COrvaneMgrUIDlg::COrvaneMgrUIDlg(IMainWindowHost& host, IMainService& service, plat::IWindowTimers& timers)
     : host_(host), service_(service), timers_(timers) {}
 
 COrvaneMgrUIDlg::~COrvaneMgrUIDlg() { DestroyWindow(); }

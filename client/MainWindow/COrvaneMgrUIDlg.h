@@ -9,7 +9,7 @@
 #include "MainWindow/MainService.h"
 #include "MainWindow/MainWindowHost.h"
 #include "MainWindow/UserSettings.h"
-#include "MainWindow/WindowTimers.h"
+#include "plat/msg/WindowTimers.h"
 #include "plat/ui/Dialog.h"
 
 // The client's main window after log-in: the skin form "MainFrameDUI" with the module views
@@ -22,7 +22,7 @@ class COrvaneMgrUIDlg : public plat::ui::Dialog {
  public:
   enum Page { kPageDoc = 0, kPageShare = 1, kPageRss = 2, kPageFunction = 3 };
 
-  COrvaneMgrUIDlg(IMainWindowHost& host, IMainService& service, IWindowTimers& timers);
+  COrvaneMgrUIDlg(IMainWindowHost& host, IMainService& service, plat::IWindowTimers& timers);
   ~COrvaneMgrUIDlg() override;
 
   // Creates the window hidden with the desktop as parent and runs its set-up; false when the
@@ -150,7 +150,7 @@ class COrvaneMgrUIDlg : public plat::ui::Dialog {
 
   IMainWindowHost& host_;
   IMainService& service_;
-  IWindowTimers& timers_;
+  plat::IWindowTimers& timers_;
   CMainFrameForm face_;
   CFunctionTip tip_{face_};
 

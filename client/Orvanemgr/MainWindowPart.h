@@ -9,7 +9,7 @@
 #include "FloatPart.h"
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "MainWindow/MainWindowHost.h"
-#include "MainWindow/PlatTimers.h"
+#include "plat/msg/WindowTimers.h"
 #include "MainWindow/SdkMainService.h"
 
 class COrvaneMgrApp;
@@ -77,7 +77,7 @@ class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
  private:
   COrvaneMgrApp& app_;
   CSdkMainService service_;
-  CPlatTimers timers_;
+  plat::WindowTimers timers_;
   CFloatPart float_;
   COrvaneMgrUIDlg dlg_;
 };

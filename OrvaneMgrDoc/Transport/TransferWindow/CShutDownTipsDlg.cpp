@@ -21,7 +21,7 @@ constexpr plat::UINT kKeepPlace = plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE | 
 
 }  // namespace
 
-CShutDownTipsDlg::CShutDownTipsDlg(ITransferTipHost& host, IPowerOff& power, IDialogTimers& timers,
+CShutDownTipsDlg::CShutDownTipsDlg(ITransferTipHost& host, IPowerOff& power, plat::IWindowTimers& timers,
                                    plat::HWND parent)
     : host_(host), power_(power), timers_(timers), parent_(parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transport/TransferWindow/IDialogTimers.h"
+#include "plat/msg/WindowTimers.h"
 #include "Transport/TransferWindow/IPowerOff.h"
 #include "Transport/TransferWindow/ITransferTipHost.h"
 #include "plat/skin/SkinKit.h"
@@ -18,7 +18,7 @@ class CShutDownTipsDlg : public plat::ui::Dialog {
   static constexpr plat::UINT kCountMs = 1000;
   static constexpr int kDefaultSeconds = 30;
 
-  CShutDownTipsDlg(ITransferTipHost& host, IPowerOff& power, IDialogTimers& timers, plat::HWND parent);
+  CShutDownTipsDlg(ITransferTipHost& host, IPowerOff& power, plat::IWindowTimers& timers, plat::HWND parent);
   ~CShutDownTipsDlg() override;
   CShutDownTipsDlg(const CShutDownTipsDlg&) = delete;
   CShutDownTipsDlg& operator=(const CShutDownTipsDlg&) = delete;
@@ -50,7 +50,7 @@ class CShutDownTipsDlg : public plat::ui::Dialog {
 
   ITransferTipHost& host_;
   IPowerOff& power_;
-  IDialogTimers& timers_;
+  plat::IWindowTimers& timers_;
   const plat::HWND parent_;
   plat::skin::Skin* skin_ = nullptr;
   int seconds_ = kDefaultSeconds;

@@ -3,7 +3,7 @@
 #include "Transport/TransferWindow/CShutDownTipsDlg.h"
 #include "Transport/TransferWindow/CTrayTipDlg.h"
 
-CTransferTipWindows::CTransferTipWindows(ITransferTipHost& host, IDialogTimers& timers, IPowerOff& power)
+CTransferTipWindows::CTransferTipWindows(ITransferTipHost& host, plat::IWindowTimers& timers, IPowerOff& power)
     : host_(host), timers_(timers), power_(power) {}
 
 CTransferTipWindows::~CTransferTipWindows() = default;

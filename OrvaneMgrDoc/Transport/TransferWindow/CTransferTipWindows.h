@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Transport/TransferWindow/IDialogTimers.h"
+#include "plat/msg/WindowTimers.h"
 #include "Transport/TransferWindow/IPowerOff.h"
 #include "Transport/TransferWindow/ITransferTipHost.h"
 #include "Transport/TransferWindow/ITransferTipWindows.h"
@@ -13,7 +13,7 @@ class CTrayTipDlg;
 // and lives as long as this object. GUI thread; host, timers and power outlive it.
 class CTransferTipWindows final : public ITransferTipWindows {
  public:
-  CTransferTipWindows(ITransferTipHost& host, IDialogTimers& timers, IPowerOff& power);
+  CTransferTipWindows(ITransferTipHost& host, plat::IWindowTimers& timers, IPowerOff& power);
   ~CTransferTipWindows() override;
   CTransferTipWindows(const CTransferTipWindows&) = delete;
   CTransferTipWindows& operator=(const CTransferTipWindows&) = delete;
@@ -23,7 +23,7 @@ class CTransferTipWindows final : public ITransferTipWindows {
 
  private:
   ITransferTipHost& host_;
-  IDialogTimers& timers_;
+  plat::IWindowTimers& timers_;
   IPowerOff& power_;
   std::unique_ptr<CTrayTipDlg> tip_;
 };

@@ -21,7 +21,7 @@ constexpr int kBottomOffset = 74;
 
 }  // namespace
 
-CTrayTipDlg::CTrayTipDlg(ITransferTipHost& host, IDialogTimers& timers) : host_(host), timers_(timers) {}
+CTrayTipDlg::CTrayTipDlg(ITransferTipHost& host, plat::IWindowTimers& timers) : host_(host), timers_(timers) {}
 
 CTrayTipDlg::~CTrayTipDlg() { DestroyWindow(); }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Transport/TransferWindow/IDialogTimers.h"
+#include "plat/msg/WindowTimers.h"
 #include "Transport/TransferWindow/ITransferTipHost.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Dialog.h"
@@ -22,7 +22,7 @@ class CTrayTipDlg : public plat::ui::Dialog {
   static constexpr plat::UINT_PTR kHideTimer = 100;
   static constexpr plat::UINT kShowMs = 5000;
 
-  CTrayTipDlg(ITransferTipHost& host, IDialogTimers& timers);
+  CTrayTipDlg(ITransferTipHost& host, plat::IWindowTimers& timers);
   ~CTrayTipDlg() override;
   CTrayTipDlg(const CTrayTipDlg&) = delete;
   CTrayTipDlg& operator=(const CTrayTipDlg&) = delete;
@@ -49,7 +49,7 @@ class CTrayTipDlg : public plat::ui::Dialog {
   void ForgetControls();
 
   ITransferTipHost& host_;
-  IDialogTimers& timers_;
+  plat::IWindowTimers& timers_;
   plat::skin::CtrlBase* closeBtn_ = nullptr;
   plat::skin::CtrlBase* descStatic_ = nullptr;
   plat::skin::CtrlBase* logoObj_ = nullptr;

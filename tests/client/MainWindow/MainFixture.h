@@ -14,6 +14,7 @@
 #include "plat/ui/Window.h"
 #include "server/src/ilog/OprLogRecords.h"
 #include "server/src/market/MarketRecords.h"
+#include "support/FakeWindowTimers.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
@@ -179,27 +180,7 @@ class FakeService final : public IMainService {
   std::vector<std::wstring> UsageKeys() const;
 };
 
-// Window timers on a manual clock: Advance fires each timer that falls due, in time order,
-// as WM_TIMER sent to its window.
-class FakeTimers final : public IWindowTimers {
- public:
-  explicit FakeTimers(support::ManualClock& clock) : clock_(clock) {}
-  void Set(plat::HWND window, plat::UINT_PTR id, plat::UINT periodMs) override;
-  void Kill(plat::HWND window, plat::UINT_PTR id) override;
-  void Advance(std::uint64_t ms);
-  void Clear() { timers_.clear(); }
-  bool Running(plat::UINT_PTR id) const { return timers_.count(id) != 0; }
-  plat::UINT Period(plat::UINT_PTR id) const;
-
- private:
-  struct Timer {
-    plat::HWND window;
-    plat::UINT period;
-    std::uint64_t due;
-  };
-  support::ManualClock& clock_;
-  std::map<plat::UINT_PTR, Timer> timers_;  // one window: ids are unique
-};
+using FakeTimers = support::FakeWindowTimers;
 
 using clienttest::OpenProgramSkin;
 

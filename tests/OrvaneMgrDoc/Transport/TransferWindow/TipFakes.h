@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Transport/TransferWindow/IDialogTimers.h"
 #include "Transport/TransferWindow/IPowerOff.h"
 #include "Transport/TransferWindow/ITransferTipHost.h"
+#include "support/FakeWindowTimers.h"
 #include "support/ManualClock.h"
 
 namespace tipfakes {
@@ -45,25 +45,6 @@ class FakePowerOff final : public IPowerOff {
   FakeTipHost& host_;
 };
 
-// Window timers on a manual clock: Advance fires each timer that falls due, in time order,
-// as WM_TIMER sent to its window.
-class FakeTimers final : public IDialogTimers {
- public:
-  explicit FakeTimers(support::ManualClock& clock) : clock_(clock) {}
-  void Set(plat::HWND window, plat::UINT_PTR id, plat::UINT periodMs) override;
-  void Kill(plat::HWND window, plat::UINT_PTR id) override;
-  void Advance(std::uint64_t ms);
-  bool Running(plat::UINT_PTR id) const { return timers_.count(id) != 0; }
-  plat::UINT Period(plat::UINT_PTR id) const;
-
- private:
-  struct Timer {
-    plat::HWND window;
-    plat::UINT period;
-    std::uint64_t due;
-  };
-  support::ManualClock& clock_;
-  std::map<plat::UINT_PTR, Timer> timers_;  // one window per test: ids are unique
-};
+using FakeTimers = support::FakeWindowTimers;
 
 }  // namespace tipfakes
