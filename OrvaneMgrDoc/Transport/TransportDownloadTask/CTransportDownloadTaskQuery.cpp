@@ -31,22 +31,8 @@ void CTransportDownloadTask::QueryProcess() {
 
 // A resumed transfer counts only the bytes it adds to the temporary file.
 void CTransportDownloadTask::ReadProgress() {
-  tagTaskProgress* progress = Request->LockProgress();
-  const auto position = static_cast<std::int64_t>(progress->nDoneSize);
-  Request->UnlockProgress();
   if (lastPosition_ == 0) lastPosition_ = Element.CompletedSize;
-  const std::int64_t delta = position > lastPosition_ ? position - lastPosition_ : 0;
-  lastPosition_ = std::max(lastPosition_, position);
-  BytesSinceSample += delta;
-  ProgressDelta = delta;
-  UpdateSpeed();
-  {
-    std::lock_guard<std::mutex> hold(ElementLock);
-    Element.CompletedSize += delta;
-    Element.Speed = SpeedText;
-  }
-  CTransportDownloadTask::SaveProgress(0);
-  ProgressDelta = 0;
+  FoldTransferProgress(lastPosition_);
 }
 
 void CTransportDownloadTask::EndTransfer(unsigned flags) {
