@@ -48,15 +48,7 @@ std::wstring CTransportDownloadTask::TempPath() const {
 }
 
 bool CTransportDownloadTask::Run() {
-  if (Paused || Cancelled) {
-    Finished = true;
-    return true;
-  }
-  Finished = false;
-  Succeeded = false;
-  Paused = false;
-  Cancelled = false;
-  StopRequested = false;
+  if (!BeginRun()) return true;
   WriteElementRow();
   if (Kind == TASK_KIND_LOCAL_FOLDER) {
     CreateDirTask();

@@ -72,13 +72,7 @@ bool CTransportIncUploadTask::ReadCloudVersion(const std::wstring& path) {
 }
 
 bool CTransportIncUploadTask::Run() {
-  if (Paused || Cancelled) {
-    Finished = true;
-    return true;
-  }
-  Finished = false;
-  Succeeded = false;
-  StopRequested = false;
+  if (!BeginRun()) return true;
   transferStarted_ = false;  // a retry starts without the last run's transfer
   const std::wstring path = LocalPath();
   if (!Element.TaskId.empty()) {

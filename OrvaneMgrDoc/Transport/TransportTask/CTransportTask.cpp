@@ -180,3 +180,14 @@ void CTransportTask::ReleaseFinishedItem(bool releasePaused) {
   if (releasePaused || CopyElement().State != TASK_STATE_PAUSED) host_.ReleaseRunningItem(Element.TaskItemId);
   Item = nullptr;
 }
+
+bool CTransportTask::BeginRun() {
+  if (Paused || Cancelled) {
+    Finished = true;
+    return false;
+  }
+  Finished = false;
+  Succeeded = false;
+  StopRequested = false;
+  return true;
+}

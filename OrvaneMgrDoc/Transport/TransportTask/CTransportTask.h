@@ -88,6 +88,9 @@ class CTransportTask {
   mutable std::mutex ElementLock;
 
  protected:
+  // The start of Run: a task already paused or cancelled is finished at once (false);
+  // otherwise the last run's outcome is cleared (true). A pause that arrives meanwhile stays.
+  bool BeginRun();
   // Stops Request and hands it to the host, which frees it once the service has finished
   // with it (later, when that takes more than 5 s). Request is null afterwards.
   void ReleaseRequest();

@@ -79,15 +79,7 @@ bool CTransportUploadTask::IsGzip(const std::wstring& path) {
 }
 
 bool CTransportUploadTask::Run() {
-  if (Paused || Cancelled) {
-    Finished = true;
-    return true;
-  }
-  Finished = false;
-  Succeeded = false;
-  Paused = false;
-  Cancelled = false;
-  StopRequested = false;
+  if (!BeginRun()) return true;
   if (IsVirtualId(Element.ParentId)) {
     TMGR_LOG(CLog::kError, L"CTransportUploadTask::Run", L"云端父目录不存在，ParentId：%s，ElementPath：%s",
              Element.ParentId, Element.ElementPath);
