@@ -12,6 +12,7 @@
 #include "Database/CUserDB.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportManager/CTransportManager.h"
+#include "Transport/TransportManager/ElementRules.h"
 #include "Untils/Untils.h"
 #include "plat/Text.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::int64_t kMaxFileSize = 4294967295LL;
 constexpr int kMaxLevel = 20;
-constexpr const wchar_t* kTooLarge = L"文件超过4G限制";
-constexpr const wchar_t* kTooDeep = L"目录层级超过20层限制";
 
 bool KeepsStoreOut(int conflict) { return conflict == CONFLICT_NAMES_TAKEN || conflict == CONFLICT_CUT_NAMES_TAKEN; }
 
@@ -141,12 +140,12 @@ bool CTransportManager::AcceptsFile(const TaskItemRecord& item, const TaskElemen
                                     const wchar_t* function) {
   if (item.TotalSize > kMaxFileSize) {
     TMGR_LOG(CLog::kInfo, function, L"文件超过4G限制! %ls", path.c_str());
-    AddFailedItem(item, root, kTooLarge, true);
+    AddFailedItem(item, root, kFileTooLargeText, true);
     return false;
   }
   if (scratch_.destinationLevel > kMaxLevel) {
     TMGR_LOG(CLog::kInfo, function, L"文件大于最大目录层数! %ls", path.c_str());
-    AddFailedItem(item, root, kTooDeep, true);
+    AddFailedItem(item, root, kFolderTooDeepText, true);
     return false;
   }
   return true;
@@ -164,7 +163,7 @@ bool CTransportManager::CreateUploadDirTaskItem(const TaskEvent& event, const st
   if (scratch_.walkDepth >= kMaxLevel) {
     TMGR_LOG(CLog::kInfo, L"CTransportManager::CreateUploadDirTaskItem", L"文件大于最大目录层数! %ls",
              localPath.c_str());
-    AddFailedItem(queued.Item, root, kTooDeep, false);
+    AddFailedItem(queued.Item, root, kFolderTooDeepText, false);
     return false;
   }
   scratch_.buildingFolderItem.store(queued.Item.TaskItemId);
@@ -195,8 +194,8 @@ void CTransportManager::AddUploadDirElements(const std::wstring& folder, TaskEle
       }
       child.TaskIndex = ++scratch_.elementCounter;
       child.TotalSize = static_cast<std::int64_t>(Untils::GetFileSize(path + entry.name));
-      const wchar_t* refusal = scratch_.walkDepth > kMaxLevel   ? kTooDeep
-                               : child.TotalSize > kMaxFileSize ? kTooLarge
+      const wchar_t* refusal = scratch_.walkDepth > kMaxLevel   ? kFolderTooDeepText
+                               : child.TotalSize > kMaxFileSize ? kFileTooLargeText
                                                                 : nullptr;
       if (refusal != nullptr) {
         child.FailDescription = refusal;
@@ -222,7 +221,7 @@ void CTransportManager::AddUploadDirElements(const std::wstring& folder, TaskEle
 void CTransportManager::AddUploadSubfolder(TaskElementRecord& sub, TaskElementRecord& parent, QueuedTaskItem& queued) {
   sub.TaskIndex = ++scratch_.elementCounter;
   if (scratch_.walkDepth >= kMaxLevel) {
-    sub.FailDescription = kTooDeep;
+    sub.FailDescription = kFolderTooDeepText;
     queued.Item.FailedElements[sub.Key()] = sub;
     return;
   }
