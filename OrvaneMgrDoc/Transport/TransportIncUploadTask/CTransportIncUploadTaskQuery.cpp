@@ -83,35 +83,24 @@ void CTransportIncUploadTask::SaveProgress(int /*unused*/) {
   if (itemState != TASK_STATE_DELETED) host_.PublishElementState(CopyElement());
 }
 
-// The item is committed inside its commit section; the task that saw the item finish takes
-// it out of the running item table once it has left the section.
+// The task that saw the item finish lets it go, a paused one too: the pause already took
+// its elements back.
 void CTransportIncUploadTask::CommitTaskElement() {
   constexpr const wchar_t* kCommit = L"CTransportIncUploadTask::CommitTaskElement";
   TMGR_LOG(CLog::kInfo, kCommit, L"提交增量上传任务，Status：%d, %s", ElementState(), LocalPath());
   if (!Item) return;
-  CTransportItem* item = Item;
-  bool finished = false;
-  {
-    std::lock_guard<std::recursive_mutex> section(item->CommitSection());
-    const bool done = ElementState() == TASK_STATE_DONE;
-    const auto size = done ? static_cast<std::int64_t>(Untils::GetFileSize(LocalPath())) : 0;
-    {
-      std::lock_guard<std::mutex> hold(ElementLock);
-      if (done) {
+  const auto writeRow = [this] {
+    if (ElementState() == TASK_STATE_DONE) {
+      const auto size = static_cast<std::int64_t>(Untils::GetFileSize(LocalPath()));
+      {
+        std::lock_guard<std::mutex> hold(ElementLock);
         Element.TotalSize = size;
-        Element.FailDescription.clear();
       }
-      Element.EndTime = host_.Clock().UnixTime();
+      host_.RefreshParentFolder(CopyElement());
     }
-    if (done) host_.RefreshParentFolder(CopyElement());
     WriteElementRow();
-    item->CommitTaskItem(this);
-    host_.PublishElementState(CopyElement());
-    finished = item->Finished();
-  }
-  if (!finished) return;
-  const int taskItemId = Element.TaskItemId;
-  Item = nullptr;
-  host_.ReleaseRunningItem(taskItemId);
-  TMGR_LOG(CLog::kInfo, kCommit, L"上传任务项完成后被释放，TaskItemId：%d", taskItemId);
+  };
+  const auto publish = [this](const TaskElementRecord& element) { host_.PublishElementState(element); };
+  if (!CommitToItem(*Item, true, writeRow, publish)) return;
+  TMGR_LOG(CLog::kInfo, kCommit, L"上传任务项完成后被释放，TaskItemId：%d", Element.TaskItemId);
 }
