@@ -39,7 +39,6 @@ class CTransportDownloadTask : public CTransportTask {
   std::wstring FinalPath() const;
   // ElementPath + "." + SafeLocalName(ElementId) + ".~$vrx_tmp"; empty when the id is refused.
   std::wstring TempPath() const;
-  std::int64_t LastPosition() const { return lastPosition_; }
 
  private:
   bool CreateEmptyDownload(const std::wstring& finalPath);
@@ -58,6 +57,5 @@ class CTransportDownloadTask : public CTransportTask {
   void PublishState(const TaskElementRecord& element);
   void SetDisplayName(const std::wstring& path, const std::wstring& finalPath, bool always);
 
-  std::int64_t lastPosition_ = 0;
   std::wstring existingMd5_;  // of the file found under the final name
 };

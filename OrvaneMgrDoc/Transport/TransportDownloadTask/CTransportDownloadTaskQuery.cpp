@@ -32,7 +32,7 @@ void CTransportDownloadTask::QueryProcess() {
 // A resumed transfer counts only the bytes it adds to the temporary file.
 void CTransportDownloadTask::ReadProgress() {
   if (lastPosition_ == 0) lastPosition_ = Element.CompletedSize;
-  FoldTransferProgress(lastPosition_);
+  FoldTransferProgress();
 }
 
 void CTransportDownloadTask::EndTransfer(unsigned flags) {
@@ -47,12 +47,7 @@ void CTransportDownloadTask::EndTransfer(unsigned flags) {
     Paused = false;
     Finished = true;
   } else if (flags & STATUS_DISK_FULL) {
-    {
-      std::lock_guard<std::mutex> hold(ElementLock);
-      Element.FailDescription = L"本地磁盘空间不足";
-    }
-    Succeeded = false;
-    Finished = true;
+    Fail(L"本地磁盘空间不足");
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，磁盘空间满！%s", GetFullPath());
   } else if (flags & (STATUS_FAILED | STATUS_FILE_CHANGED | STATUS_ERROR)) {
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，sdk报错！uState:%d, %s",

@@ -39,13 +39,7 @@ bool CTransportIncUploadTask::PrepareRun() {
   }
   if (check == OpenCheck::kInUse && StopRequested) return true;
   if (check != OpenCheck::kOpened) {
-    if (check == OpenCheck::kInUse) {
-      TMGR_LOG(CLog::kError, kPrepare, L"文件或文件夹被其他程序占用：%s", path);
-      Fail(L"文件可能被占用");
-    } else {
-      TMGR_LOG(CLog::kError, kPrepare, L"本地文件不存在：%s", path);
-      Fail(L"文件被删除或移走");
-    }
+    RefuseLocalFile(check == OpenCheck::kInUse, kPrepare, path);
     return false;
   }
   if (!Element.TaskId.empty() || !Element.SharePath.empty()) return true;
@@ -192,15 +186,6 @@ void CTransportIncUploadTask::FullUploadInstead(const tagSyncUlDlRsp& record) {
   Succeeded = false;
   Finished = true;
   TMGR_LOG(CLog::kError, L"CTransportIncUploadTask::SyncUploadFileRet", L"增量上传改覆盖上传失败！");
-}
-
-void CTransportIncUploadTask::Fail(const wchar_t* failText) {
-  {
-    std::lock_guard<std::mutex> hold(ElementLock);
-    Element.FailDescription = failText;
-  }
-  Succeeded = false;
-  Finished = true;
 }
 
 void CTransportIncUploadTask::WriteElementRow() { host_.TaskElementTable().Update(ElementToRow(CopyElement())); }

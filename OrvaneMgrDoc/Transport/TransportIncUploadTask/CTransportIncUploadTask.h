@@ -57,7 +57,6 @@ class CTransportIncUploadTask : public CTransportTask {
   // ElementPath + DisplayName, or + ElementName when DisplayName is empty.
   std::wstring LocalPath() const;
   bool TransferStarted() const { return transferStarted_; }
-  std::int64_t LastPosition() const { return lastPosition_; }
 
  protected:
   // The local file's stamp around the delta; tests stand in for a file that changes.
@@ -75,7 +74,6 @@ class CTransportIncUploadTask : public CTransportTask {
   // delta; -1 after a logged failure.
   int WriteDeltaBody(const tagSyncUlDlRsp& record, const std::wstring& path, FileStamp& stamp);
   void FullUploadInstead(const tagSyncUlDlRsp& record);
-  void RefuseUploadRequest(int result, const std::wstring& path);
   void TakeNewContent(const tagNewContentInfo& content, const tagPcUploadFileRequestRet& reply);
   // TotalSize becomes newSize; the item's totals follow.
   void SetTotalSize(std::int64_t newSize);
@@ -84,13 +82,10 @@ class CTransportIncUploadTask : public CTransportTask {
   // Builds the header and a new transfer record from start and hands it to the service;
   // the service's result.
   int StartTransfer(const tagMakeUploadFileHttpHeaderParam& param, std::int64_t start);
-  void EndByQuery(unsigned flags);
-  void Fail(const wchar_t* failText);
   void WriteElementRow();
   int ElementState() const;
 
   std::wstring bodyPath_;
   std::vector<DeltaRecord> records_;
   bool transferStarted_ = false;
-  std::int64_t lastPosition_ = 0;
 };

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr plat::DWORD kNormalAttributes = 0x80;
-constexpr std::size_t kMaxNameLength = 80;
 
 std::wstring Decimal(std::int64_t value) { return Untils::Int64ToString(value, false); }
 
@@ -104,7 +103,7 @@ bool CTransportIncUploadTask::ReplaceUploadFile() {
   tagPcUploadFileRequestRet reply;
   const int result = service_.SyncUploadFileRequest(param, reply);
   if (result != 0) {
-    RefuseUploadRequest(result, path);
+    RefuseUploadRequest(result, kReplace, path);
     return false;
   }
   if (Paused || Cancelled) {
@@ -119,35 +118,6 @@ bool CTransportIncUploadTask::ReplaceUploadFile() {
   }
   for (const tagNewContentInfo& newContent : reply.vecNewContentIDList) TakeNewContent(newContent, reply);
   return true;
-}
-
-// Codes another run cannot mend end the element for good.
-void CTransportIncUploadTask::RefuseUploadRequest(int result, const std::wstring& path) {
-  constexpr const wchar_t* kReplace = L"CTransportIncUploadTask::ReplaceUploadFile";
-  TMGR_LOG(CLog::kError, kReplace, L"调用SyncUploadFileRequest失败！ErrorCode：%d， %s", result, path);
-  const wchar_t* failText = nullptr;
-  const std::size_t nameLength = Element.ElementName.size();
-  if (result == 9424) {
-    TMGR_LOG(CLog::kError, kReplace, L"网盘空间满！ErrorCode：%d，%s", result, path);
-    failText = L"云盘空间不足";
-  } else if (result == 200000650) {
-    TMGR_LOG(CLog::kError, kReplace, L"超过最大目录层数限制！ErrorCode：%d，%s", result, path);
-    failText = L"目录层级超过20层限制";
-  } else if (result == 200000400 && nameLength > kMaxNameLength) {
-    TMGR_LOG(CLog::kError, kReplace, L"文件名长度超过限制[%d]！ErrorCode：%d，%s", static_cast<int>(nameLength), result,
-             path);
-    failText = L"文件名长度超过限制";
-  } else if (result == 9470) {
-    TMGR_LOG(CLog::kError, kReplace, L"文件名含有敏感字符！ErrorCode：%d，%s", result, path);
-    failText = L"文件名含有敏感词";
-  }
-  if (failText) {
-    std::lock_guard<std::mutex> hold(ElementLock);
-    Element.FailDescription = failText;
-    Element.TryTimes = MaxTrytimes;
-  }
-  Succeeded = false;
-  Finished = true;
 }
 
 void CTransportIncUploadTask::TakeNewContent(const tagNewContentInfo& content, const tagPcUploadFileRequestRet& reply) {
@@ -170,62 +140,17 @@ void CTransportIncUploadTask::TakeNewContent(const tagNewContentInfo& content, c
 bool CTransportIncUploadTask::ResumeUploadFile(const std::wstring& rangeType) {
   constexpr const wchar_t* kResume = L"CTransportIncUploadTask::ResumeUploadFile";
   const std::wstring path = LocalPath();
-  std::vector<tagUploadTaskInfo> tasks;
-  const int result = QueryTaskInfo(tasks);
-  if (result != 0) {
+  std::int64_t held = 0;
+  // A count past the file is not resumed from.
+  const HeldUpload step = ReadHeldUpload(kResume, path, true, CLog::kInfo, held);
+  if (step != HeldUpload::kResume) return step == HeldUpload::kEnded;
+  TakeHeldBytes(Item, held);
+  // The count as read, never the server's text, goes into the header.
+  const int started = StartTransfer(HeaderParam(rangeType, Decimal(held), held), held);
+  if (started != 0) {
+    Finished = true;
     Succeeded = false;
-    Finished = true;
-    TMGR_LOG(CLog::kError, kResume, L"断点续传文件查询任务接口异常! ErrorCode：%d，%s", result, path);
-    return true;
+    TMGR_LOG(CLog::kError, kResume, L"断点续传文件调用uploadFile失败! ErrorCode：%d，%s", started, path);
   }
-  if (tasks.empty() || tasks[0].fileUploadInfos.empty()) {
-    Succeeded = false;
-    Finished = true;
-    TMGR_LOG(CLog::kInfo, kResume, L"断点续传时QueryTaskInfo返回文件信息内容为空，上传失败！%s", path);
-    return true;
-  }
-  const std::int64_t pgs = Untils::StringToInt64(tasks[0].fileUploadInfos[0].pgs);
-  const std::int64_t total = Element.TotalSize;
-  const bool heldBytesFit = pgs >= 0 && pgs <= total;  // a count past the file is not resumed from
-  lastPosition_ = pgs;
-  if (!tasks[0].uploadURL.empty() && heldBytesFit) {
-    if (pgs == total) {
-      TMGR_LOG(CLog::kInfo, kResume,
-               L"断点续传时QueryTaskInfo返回发现UploadUrl不为空，并且文件大小一致，断点续传文件继续传输0kb，%s", path);
-    }
-    if (Item) {
-      const std::int64_t counted = Element.TaskIndex == 1 ? Item->Record().CompletedSize : Element.CompletedSize;
-      Item->AdjustCompleted(pgs - counted);
-    }
-    {
-      std::lock_guard<std::mutex> hold(ElementLock);
-      Element.CompletedSize = pgs;
-    }
-    // The count as read, never the server's text, goes into the header.
-    const int started = StartTransfer(HeaderParam(rangeType, Decimal(pgs), pgs), pgs);
-    if (started != 0) {
-      Finished = true;
-      Succeeded = false;
-      TMGR_LOG(CLog::kError, kResume, L"断点续传文件调用uploadFile失败! ErrorCode：%d，%s", started, path);
-    }
-    return true;
-  }
-  if (tasks[0].uploadURL.empty() && pgs == total) {
-    Finished = true;
-    Succeeded = true;
-    TMGR_LOG(CLog::kInfo, kResume,
-             L"断点续传时QueryTaskInfo返回发现UploadUrl为空，并且云端与本地文件大小一致，认为文件已经上传完成，%s",
-             path);
-    return true;
-  }
-  {
-    std::lock_guard<std::mutex> hold(ElementLock);
-    Element.TaskId.clear();
-    Element.TaskUrl.clear();
-    Element.CompletedSize = 0;
-  }
-  lastPosition_ = 0;
-  TMGR_LOG(CLog::kInfo, kResume,
-           L"断点续传时QueryTaskInfo返回发现UploadUrl为空，并且云端与本地文件大小不一致，重新开始上传文件，%s", path);
-  return false;
+  return true;
 }

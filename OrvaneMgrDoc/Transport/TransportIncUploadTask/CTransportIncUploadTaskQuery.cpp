@@ -19,56 +19,14 @@ void CTransportIncUploadTask::QueryProcess() {
     Finished = true;
     return;
   }
-  if (EndUploadOnPauseOrCancel(ElementState(), Item->State() == TASK_STATE_DELETED, kQuery, LocalPath())) return;
-  const plat::DWORD flags = Request->GetState();
-  FoldTransferProgress(lastPosition_);
+  unsigned flags = 0;
+  if (!PollUploadTransfer(Item->State() == TASK_STATE_DELETED, kQuery, LocalPath(), flags)) return;
   if (flags & STATUS_SUCC) {
     Succeeded = true;
     Finished = true;
   }
-  if (flags & (STATUS_FAILED | STATUS_FILE_CHANGED | STATUS_ERROR)) EndByQuery(flags);
-}
-
-// A transfer the service library gave up on may still have reached the server whole.
-void CTransportIncUploadTask::EndByQuery(unsigned flags) {
-  const std::wstring path = LocalPath();
-  const auto uState = static_cast<int>(flags);
-  Finished = true;
-  if (Element.TotalSize == 0) return;
-  std::vector<tagUploadTaskInfo> tasks;
-  const int result = QueryTaskInfo(tasks);
-  Succeeded = false;
-  if (result != 0) {
-    TMGR_LOG(CLog::kError, kQuery, L"SDK报错,QueryTaskInfo错误，上传文件失败！uState:%d, iRet:%d, %s", uState, result,
-             path);
-    return;
-  }
-  if (tasks.empty() || tasks[0].fileUploadInfos.empty()) {
-    TMGR_LOG(CLog::kError, kQuery, L"SDK报错,QueryTaskInfo返回任务信息内容为空，上传任务失败！uState:%d, %s", uState,
-             path);
-    return;
-  }
-  const bool whole = Untils::StringToInt64(tasks[0].fileUploadInfos[0].pgs) == Element.TotalSize;
-  if (!tasks[0].uploadURL.empty()) {
-    if (whole) {
-      TMGR_LOG(CLog::kError, kQuery,
-               L"SDK报错,QueryTaskInfo返回UploadUrl不为空，并且云端已上传大小等于文件大小,上传文件失败！uState:%d, %s",
-               uState, path);
-    } else {
-      TMGR_LOG(
-          CLog::kError, kQuery,
-          L"SDK报错,QueryTaskInfo返回UploadUrl不为空，并且云端已上传大小不等于文件大小,上传文件失败！uState:%d, %s",
-          uState, path);
-    }
-  } else if (!whole) {
-    TMGR_LOG(CLog::kError, kQuery,
-             L"SDK报错,QueryTaskInfo返回UploadUrl为空，并且云端已上传大小不等于文件大小，上传任务失败！uState:%d, %s",
-             uState, path);
-  } else {
-    Succeeded = true;
-    TMGR_LOG(CLog::kError, kQuery,
-             L"SDK报错,QueryTaskInfo返回UploadUrl为空，并且云端已上传大小等于文件大小，上传任务成功，uState:%d, %s",
-             uState, path);
+  if (flags & (STATUS_FAILED | STATUS_FILE_CHANGED | STATUS_ERROR)) {
+    EndFailedUpload(flags, kQuery, LocalPath(), CLog::kError);
   }
 }
 

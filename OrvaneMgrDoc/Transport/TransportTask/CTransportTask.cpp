@@ -113,37 +113,12 @@ void CTransportTask::ReleaseRequest() {
   Request = nullptr;
 }
 
-bool CTransportTask::EndUploadOnPauseOrCancel(int state, bool itemDeleted, const wchar_t* function,
-                                              const std::wstring& path) {
-  if (state == TASK_STATE_PAUSED || Paused) {
-    if (Request->GetState() & STATUS_SUCC) {  // ended well before the pause came
-      Paused = false;
-      Succeeded = true;
-      Finished = true;
-      TMGR_LOG(CLog::kInfo, function, L"上传任务暂停时发现任务已经成功完成，%s", path);
-    } else {
-      Request->Stop();
-      Finished = true;
-      Paused = true;
-      TMGR_LOG(CLog::kInfo, function, L"上传任务暂停，%s", path);
-    }
-    return true;
-  }
-  if (state != TASK_STATE_DELETED && !itemDeleted && !Cancelled) return false;
-  Request->Stop();
-  DeleteUploadTask();
-  Finished = true;
-  Cancelled = true;
-  TMGR_LOG(CLog::kInfo, function, L"上传任务取消，%s", path);
-  return true;
-}
-
-void CTransportTask::FoldTransferProgress(std::int64_t& position) {
+void CTransportTask::FoldTransferProgress() {
   tagTaskProgress* progress = Request->LockProgress();
   const auto now = static_cast<std::int64_t>(progress->nDoneSize);
   Request->UnlockProgress();
-  const std::int64_t delta = now > position ? now - position : 0;
-  position = std::max(position, now);
+  const std::int64_t delta = now > lastPosition_ ? now - lastPosition_ : 0;
+  lastPosition_ = std::max(lastPosition_, now);
   BytesSinceSample += delta;
   ProgressDelta = delta;
   UpdateSpeed();

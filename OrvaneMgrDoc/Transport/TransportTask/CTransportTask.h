@@ -62,6 +62,9 @@ class CTransportTask {
   // The service's record of the element's upload task, on the calling thread; the
   // service's result code.
   int QueryTaskInfo(std::vector<tagUploadTaskInfo>& result);
+  // The file kinds' last transfer position: what the service had of the file at the last
+  // poll or start.
+  std::int64_t LastPosition() const { return lastPosition_; }
 
   // A copy of Element taken under ElementLock; any thread.
   TaskElementRecord CopyElement() const;
@@ -94,16 +97,53 @@ class CTransportTask {
   // Stops Request and hands it to the host, which frees it once the service has finished
   // with it (later, when that takes more than 5 s). Request is null afterwards.
   void ReleaseRequest();
-  // The upload kinds' poll finding a pause or a delete (state: the element's, itemDeleted:
-  // the item's): a transfer that ended before the pause counts as done, a delete also drops
-  // the service's task. True when the run ended here.
-  bool EndUploadOnPauseOrCancel(int state, bool itemDeleted, const wchar_t* function, const std::wstring& path);
-  // Reads Request's position and folds the bytes past position into the speed, the element
-  // and, through SaveProgress, the item; position never moves back.
-  void FoldTransferProgress(std::int64_t& position);
+  // Reads Request's position and folds the bytes past the last transfer position into the
+  // speed, the element and, through SaveProgress, the item; the position never moves back.
+  void FoldTransferProgress();
   // The service holds the content already: the element is done, its whole size counted as
   // sent at once.
   void EndAsInstantUpload();
+  // Sets FailDescription (unless text is null), Finished, and clears Succeeded.
+  void Fail(const wchar_t* text);
+  // Sets FailDescription and TryTimes to MaxTrytimes, so that the job gives up at once.
+  void FailForGood(const wchar_t* text);
+
+  // The upload kinds' shared steps (CTransportTaskUpload.cpp); function and path name the
+  // caller in the log.
+  //
+  // A local file another program holds (inUse) or one that is gone: logged, the run fails.
+  void RefuseLocalFile(bool inUse, const wchar_t* function, const std::wstring& path);
+  // The service refused the announcement with result: the refusals another run cannot mend
+  // fail for good with their text, every refusal ends the run.
+  void RefuseUploadRequest(int result, const wchar_t* function, const std::wstring& path);
+  enum class HeldUpload { kEnded, kStartAgain, kResume };
+  // The resume's look at the service's task of the element. kResume: held is what the
+  // service holds and the rest goes to the task's address. kEnded: the run ended here
+  // (a failed query or no record fails; the whole file held without an address is done).
+  // kStartAgain: the task is forgotten (no address, or with boundHeld a count outside the
+  // file) and the caller starts afresh. emptyLevel: the log level of a missing record.
+  HeldUpload ReadHeldUpload(const wchar_t* function, const std::wstring& path, bool boundHeld, int emptyLevel,
+                            std::int64_t& held);
+  // The element and item (ItemT: CTransportItem) take held as what is sent so far.
+  template <class ItemT>
+  void TakeHeldBytes(ItemT* item, std::int64_t held) {
+    if (item != nullptr) {
+      const std::int64_t counted = Element.TaskIndex == 1 ? item->Record().CompletedSize : Element.CompletedSize;
+      item->AdjustCompleted(held - counted);
+    }
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.CompletedSize = held;
+  }
+  // A poll of the running upload, Request and the item (itemDeleted: its state) being
+  // there: ends the run on a pause or a delete (false); otherwise folds the transfer's
+  // progress and gives the record's flags read before it (true).
+  bool PollUploadTransfer(bool itemDeleted, const wchar_t* function, const std::wstring& path, unsigned& flags);
+  // A transfer that ended with a failure bit in flags may still have reached the service
+  // whole: the service's task says so. Finished is set; wholeLevel is the log level of that
+  // success.
+  void EndFailedUpload(unsigned flags, const wchar_t* function, const std::wstring& path, int wholeLevel);
+
+  std::int64_t lastPosition_ = 0;
 
   // The commit of the last run into item (the running item, Item). Holding the item's
   // commit section: the element's EndTime (a done element's failure text cleared),
@@ -128,6 +168,10 @@ class CTransportTask {
   ITransferService& service_;
 
  private:
+  // The upload poll finding a pause or a delete (state: the element's, itemDeleted: the
+  // item's): a transfer that ended before the pause counts as done, a delete also drops
+  // the service's task. True when the run ended here.
+  bool EndUploadOnPauseOrCancel(int state, bool itemDeleted, const wchar_t* function, const std::wstring& path);
   void StampEnd();
   void ReleaseFinishedItem(bool releasePaused);
 };

@@ -11,10 +11,12 @@
 
 namespace {
 
-const wchar_t kBusyText[] = L"文件可能被占用";
+constexpr const wchar_t* kPrepare = L"CTransportUploadTask::PrepareRun";
 constexpr std::size_t kGzipListMax = 258;
 
 bool IsVirtualId(const std::wstring& id) { return id.empty() || id.find(L"VID_") != std::wstring::npos; }
+
+bool IsHeld(int check) { return check == LOCAL_FILE_DENIED || check == LOCAL_FILE_IN_USE; }
 
 }  // namespace
 
@@ -28,19 +30,12 @@ bool CTransportUploadTask::PrepareRun() {
   const std::wstring path = GetFullPath();
   const int missing = CheckLocalPath(path);
   if (missing != LOCAL_FILE_OK) {
-    if (missing == LOCAL_FILE_DENIED || missing == LOCAL_FILE_IN_USE) {
-      TMGR_LOG(CLog::kError, L"CTransportUploadTask::PrepareRun", L"文件或文件夹被其他程序占用：%s", path);
-      Fail(kBusyText);
-    } else {
-      TMGR_LOG(CLog::kError, L"CTransportUploadTask::PrepareRun", L"本地文件不存在：%s", path);
-      Fail(L"文件被删除或移走");
-    }
+    RefuseLocalFile(IsHeld(missing), kPrepare, path);
     return false;
   }
   const int opened = ProbeLocalFile(path);
-  if (opened == LOCAL_FILE_DENIED || opened == LOCAL_FILE_IN_USE) {
-    TMGR_LOG(CLog::kError, L"CTransportUploadTask::PrepareRun", L"文件或文件夹被其他程序占用：%s", path);
-    Fail(kBusyText);
+  if (IsHeld(opened)) {
+    RefuseLocalFile(true, kPrepare, path);
     return false;
   }
   if (opened != LOCAL_FILE_OK) {
@@ -91,25 +86,6 @@ bool CTransportUploadTask::Run() {
   if (Kind == TASK_KIND_CLOUD_FOLDER) return CreateServerDirTask();
   Finished = true;
   return false;
-}
-
-void CTransportUploadTask::SetFailText(const wchar_t* text) {
-  if (text == nullptr) return;
-  std::lock_guard<std::mutex> hold(ElementLock);
-  Element.FailDescription = text;
-}
-
-void CTransportUploadTask::Fail(const wchar_t* text) {
-  SetFailText(text);
-  Succeeded = false;
-  Finished = true;
-}
-
-// A failure another run cannot mend: the job gives up at once.
-void CTransportUploadTask::FailForGood(const wchar_t* text) {
-  std::lock_guard<std::mutex> hold(ElementLock);
-  Element.FailDescription = text;
-  Element.TryTimes = MaxTrytimes;
 }
 
 bool CTransportUploadTask::IsOpenFolder(const TaskElementRecord& element) const {

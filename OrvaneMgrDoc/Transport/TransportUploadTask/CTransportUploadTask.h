@@ -49,16 +49,10 @@ class CTransportUploadTask : public CTransportTask {
   static bool IsGzip(const std::wstring& path);
 
   bool Gzip() const { return gzip_; }
-  std::int64_t LastPosition() const { return lastPosition_; }
 
  private:
   // Re-reads ParentId and SharePath from the element's row while ParentId is virtual.
   void RefreshParentFromRow();
-  // Sets FailDescription (unless text is null), Finished, and clears Succeeded.
-  void Fail(const wchar_t* text);
-  // Sets FailDescription and TryTimes to MaxTrytimes, so that the job gives up at once.
-  void FailForGood(const wchar_t* text);
-  void SetFailText(const wchar_t* text);
 
   void OnFolderCreated(const tagCreateCatalogRet& ret, bool merged);
   void ReparentChildren(const std::wstring& folderPath);
@@ -76,7 +70,6 @@ class CTransportUploadTask : public CTransportTask {
   int Md5OnWorker(const std::wstring& path, std::int64_t size);
   bool Md5Inline(const std::wstring& path);
   bool Announce(std::int64_t size, tagPcUploadFileRequestRet& ret);
-  void AnnounceFailed(int result);
   bool TakeNewContent(const tagPcUploadFileRequestRet& ret, const tagNewContentInfo& content);
   // A fresh transfer record from start on, with its header, handed to the service; 0 when
   // the transfer started.
@@ -88,5 +81,4 @@ class CTransportUploadTask : public CTransportTask {
   bool IsOpenFolder(const TaskElementRecord& element) const;
 
   bool gzip_ = false;
-  std::int64_t lastPosition_ = 0;
 };

@@ -9,11 +9,8 @@
 #include "Transport/TransportTask/FileTaskInfo.h"
 #include "Transport/TransportTask/ITransferService.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
-#include "Transport/TransportUploadTask/UploadResultCodes.h"
 #include "Untils/Untils.h"
 #include "server/src/task/TaskInfo.h"
-
-using namespace upload_codes;
 
 namespace {
 
@@ -159,7 +156,7 @@ bool CTransportUploadTask::Announce(std::int64_t size, tagPcUploadFileRequestRet
   TMGR_LOG(CLog::kInfo, kUpload, L"上传文件第一阶段开始，%s", GetFullPath());
   const int result = service_.SyncUploadFileRequest(param, ret);
   if (result != 0) {
-    AnnounceFailed(result);
+    RefuseUploadRequest(result, kUpload, GetFullPath());
     return false;
   }
   if (Paused || Cancelled) {
@@ -172,26 +169,6 @@ bool CTransportUploadTask::Announce(std::int64_t size, tagPcUploadFileRequestRet
     return false;
   }
   return true;
-}
-
-void CTransportUploadTask::AnnounceFailed(int result) {
-  const std::wstring full = GetFullPath();
-  TMGR_LOG(CLog::kError, kUpload, L"调用SyncUploadFileRequest失败！ErrorCode：%d， %s", result, full);
-  if (result == kCloudFull) {
-    TMGR_LOG(CLog::kError, kUpload, L"网盘空间满！ErrorCode：%d，%s", result, full);
-    FailForGood(L"云盘空间不足");
-  } else if (result == kTooDeep) {
-    TMGR_LOG(CLog::kError, kUpload, L"超过最大目录层数限制！ErrorCode：%d，%s", result, full);
-    FailForGood(L"目录层级超过20层限制");
-  } else if (result == kBadRequest && Element.ElementName.size() > kNameLimit) {
-    TMGR_LOG(CLog::kError, kUpload, L"文件名长度超过限制[%d]！ErrorCode：%d，%s",
-             static_cast<int>(Element.ElementName.size()), result, full);
-    FailForGood(L"文件名长度超过限制");
-  } else if (result == kSensitiveName) {
-    TMGR_LOG(CLog::kError, kUpload, L"文件名含有敏感字符！ErrorCode：%d，%s", result, full);
-    FailForGood(L"文件名含有敏感词");
-  }
-  Fail(nullptr);
 }
 
 bool CTransportUploadTask::TakeNewContent(const tagPcUploadFileRequestRet& ret, const tagNewContentInfo& content) {

@@ -2,8 +2,8 @@
 #include "Database/ITaskElementT.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportTask/ITransferService.h"
+#include "Transport/TransportTask/UploadResultCodes.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
-#include "Transport/TransportUploadTask/UploadResultCodes.h"
 
 using namespace upload_codes;
 

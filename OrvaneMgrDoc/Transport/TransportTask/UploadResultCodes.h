@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// The service's answers that the upload task tells apart.
+// The service's answers that the upload kinds tell apart.
 namespace upload_codes {
 
 constexpr int kCloudFull = 9424;
