@@ -13,14 +13,8 @@ namespace {
 
 // Takes the directory-download thread's first entry and holds the thread there until
 // released, so that later entries stay filed in the table.
-class HoldingCreator final : public ITaskItemCreator {
+class HoldingCreator final : public IdleCreator {
  public:
-  bool CreateUploadFileTaskItem(const TaskEvent&, const std::wstring&) override { return false; }
-  bool CreateUploadDirTaskItem(const TaskEvent&, const std::wstring&) override { return false; }
-  bool CreateIncUploadFileTaskItem(const TaskEvent&) override { return false; }
-  bool CreateDownloadFileTaskItem(const TaskEvent&, const TaskEventEntry&) override { return false; }
-  bool InsertDirDownloadTaskEventMap(const TaskEvent&, const TaskEventEntry&) override { return false; }
-  bool CreateWebTaskItems(const TaskEvent&) override { return false; }
   bool CreateDownloadDirLoadDataTaskItem(int, const std::wstring& folderId) override {
     std::unique_lock<std::mutex> hold(lock_);
     taken_.push_back(folderId);
@@ -49,12 +43,7 @@ class HoldingCreator final : public ITaskItemCreator {
 
 class DownloadItemsTest : public ManagerTest {
  protected:
-  void SetUp() override {
-    seams_.addTaskItem = [this](const QueuedTaskItem& queued) {
-      queued_.push_back(queued);
-      return true;
-    };
-  }
+  void SetUp() override { KeepQueued(seams_); }
   // The holding creator lets the thread go before the thread is stopped.
   void TearDown() override {
     holding_.Release();
@@ -79,18 +68,12 @@ class DownloadItemsTest : public ManagerTest {
   bool DownloadFile(const std::wstring& desPath, const TaskEventEntry& entry) {
     return Manager().CreateDownloadFileTaskItem(*Download(desPath), entry);
   }
-  std::vector<tagTaskElementInfo> ElementRows(int itemId) {
-    std::vector<tagTaskElementInfo> rows;
-    EXPECT_TRUE(user_.GetNotDeletedByTaskItem(rows, itemId));
-    return rows;
-  }
   bool ItemRow(int itemId, tagTaskItemInfo& row) {
     row.TASK_ITEM_ID = itemId;
     return user_.GetById(row);
   }
 
   HoldingCreator holding_;
-  std::vector<QueuedTaskItem> queued_;
 };
 
 // A file becomes a ready item: queued, in the table, with its rows and a waiting entry in

@@ -4,53 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "Cache/Transfer/CUpDownloadSetter.h"
 #include "CmdManager/TaskEvent.h"
-#include "Database/CUserDB.h"
+#include "ManagerStores.h"
 #include "Transport/TransportManager/CTransportManager.h"
-#include "sdk/SdkFixture.h"
-#include "support/ManualClock.h"
 #include "plat/Text.h"
+#include "sdk/SdkFixture.h"
 #include "support/TempHome.h"
 
 namespace {
 
-// Takes no request on: the directory-download thread leaves the table's entries alone.
-class IdleCreator final : public ITaskItemCreator {
- public:
-  bool CreateUploadFileTaskItem(const TaskEvent&, const std::wstring&) override { return false; }
-  bool CreateUploadDirTaskItem(const TaskEvent&, const std::wstring&) override { return false; }
-  bool CreateIncUploadFileTaskItem(const TaskEvent&) override { return false; }
-  bool CreateDownloadFileTaskItem(const TaskEvent&, const TaskEventEntry&) override { return false; }
-  bool InsertDirDownloadTaskEventMap(const TaskEvent&, const TaskEventEntry&) override { return false; }
-  bool CreateWebTaskItems(const TaskEvent&) override { return false; }
-  bool CreateDownloadDirLoadDataTaskItem(int, const std::wstring&) override { return false; }
-};
-
 // A manager over a temporary user.db whose folder listings go to the emulator as the
-// test's account; nothing takes the directory-download table's entries on, so each test
-// rebuilds its placeholders itself.
-class DownloadListingTest : public SdkTest {
+// test's account; nothing takes the directory-download table's entries on (the idle
+// creator), so each test rebuilds its placeholders itself.
+class DownloadListingTest : public SdkTest, protected ManagerStores {
  protected:
   void SetUp() override {
     SdkTest::SetUp();
-    ASSERT_TRUE(user_.OpenDB(dir_.File("user.db")));
-    TransportManagerSeams seams;
-    seams.userStore = [this] { return &user_; };
-    seams.ownStore = &ownStore_;
-    seams.shareStore = [this] { return &shareStore_; };
-    seams.currentAccount = [] { return Account(); };
-    seams.maxRetryNum = [] { return 0; };
-    seams.creator = &idle_;
-    seams.popQueuedItem = [this](QueuedTaskItem&) {
-      clock_.Wait(queueWake_, plat::INFINITE);
-      return false;
-    };
-    seams.wakeQueue = [this] { queueWake_.Set(); };
-    seams.addTaskItem = [this](const QueuedTaskItem& queued) {
-      queued_.push_back(queued);
-      return true;
-    };
+    TransportManagerSeams seams = StoreSeams(&idle_, Account(), 0);
+    KeepQueued(seams);
     manager_ = std::make_unique<CTransportManager>(seams, clock_);
     ASSERT_TRUE(manager_->Init());
   }
@@ -72,11 +43,6 @@ class DownloadListingTest : public SdkTest {
     return manager_->LastTaskItemId();
   }
   std::wstring Local() const { return plat::FromUtf8(dir_.Path()); }
-  std::vector<tagTaskElementInfo> ElementRows(int itemId) {
-    std::vector<tagTaskElementInfo> rows;
-    EXPECT_TRUE(user_.GetNotDeletedByTaskItem(rows, itemId));
-    return rows;
-  }
   int ItemRowState(int itemId) {
     tagTaskItemInfo row;
     row.TASK_ITEM_ID = itemId;
@@ -92,13 +58,7 @@ class DownloadListingTest : public SdkTest {
       ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Code(kCatalogPath, 9304).Root("getDisk")));
   }
 
-  support::ManualClock clock_;
   support::TempDir dir_;
-  CUserDB user_;
-  CUpDownloadSetter ownStore_{clock_};
-  CUpDownloadSetter shareStore_{clock_};
-  plat::Event queueWake_{plat::Event::Mode::Manual};
-  std::vector<QueuedTaskItem> queued_;
   std::unique_ptr<CTransportManager> manager_;
 };
 

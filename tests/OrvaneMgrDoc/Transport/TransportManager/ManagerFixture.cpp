@@ -1,7 +1,6 @@
 #include "ManagerFixture.h"
 
 #include <chrono>
-#include <stdexcept>
 
 namespace {
 
@@ -59,20 +58,7 @@ std::vector<std::wstring> FakeCreator::Calls() {
   return calls_;
 }
 
-ManagerTest::ManagerTest() {
-  if (!user_.OpenDB(home_.File("user.db"))) throw std::runtime_error("user.db not opened");
-  seams_.userStore = [this] { return &user_; };
-  seams_.ownStore = &ownStore_;
-  seams_.shareStore = [this] { return &shareStore_; };
-  seams_.currentAccount = [] { return std::wstring(L"13800000000"); };
-  seams_.maxRetryNum = [] { return 1; };
-  seams_.creator = &creator_;
-  seams_.popQueuedItem = [this](QueuedTaskItem&) {
-    clock_.Wait(queueWake_, plat::INFINITE);
-    return false;
-  };
-  seams_.wakeQueue = [this] { queueWake_.Set(); };
-}
+ManagerTest::ManagerTest() = default;
 
 ManagerTest::~ManagerTest() {
   if (owned_) owned_->Stop();

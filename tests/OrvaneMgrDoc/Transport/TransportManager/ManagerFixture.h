@@ -11,10 +11,9 @@
 
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "CmdManager/TaskEvent.h"
-#include "Database/CUserDB.h"
+#include "ManagerStores.h"
 #include "Transport/TransportManager/CTransportManager.h"
 #include "Transport/TransportManager/ITaskItemCreator.h"
-#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 // Records every creation call as one line, with the destination level the task-event
@@ -60,9 +59,9 @@ class FakeCacheOwner final : public ITransferCacheOwner {
   }
 };
 
-// A manager over a temporary user.db, two real state stores and a manual clock; the
-// dispatch queue gives nothing and waits until woken.
-class ManagerTest : public ::testing::Test {
+// A manager over the stores, in a temporary home, made on first use with the seams as
+// they are then.
+class ManagerTest : public ::testing::Test, protected ManagerStores {
  protected:
   ManagerTest();
   ~ManagerTest() override;
@@ -77,14 +76,9 @@ class ManagerTest : public ::testing::Test {
   static int EntryState(CUpDownloadSetter& store, int upload, const std::wstring& folderId, const std::wstring& id);
   static int EntryProgress(CUpDownloadSetter& store, int upload, const std::wstring& folderId, const std::wstring& id);
 
-  support::ManualClock clock_;
   support::TempHome home_;
-  CUserDB user_;
-  CUpDownloadSetter ownStore_{clock_};
-  CUpDownloadSetter shareStore_{clock_};
   CTransportManager* manager_ = nullptr;
   FakeCreator creator_{manager_};
-  plat::Event queueWake_{plat::Event::Mode::Manual};
-  TransportManagerSeams seams_;
+  TransportManagerSeams seams_ = StoreSeams(&creator_, L"13800000000", 1);
   std::unique_ptr<CTransportManager> owned_;
 };

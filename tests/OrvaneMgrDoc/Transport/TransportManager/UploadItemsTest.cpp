@@ -13,10 +13,7 @@ namespace {
 class UploadItemsTest : public ManagerTest {
  protected:
   void SetUp() override {
-    seams_.addTaskItem = [this](const QueuedTaskItem& queued) {
-      queued_.push_back(queued);
-      return true;
-    };
+    KeepQueued(seams_);
     ASSERT_TRUE(InitManager());
   }
 
@@ -45,7 +42,6 @@ class UploadItemsTest : public ManagerTest {
   }
 
   support::TempDir disk_;
-  std::vector<QueuedTaskItem> queued_;
 };
 
 // A folder is numbered root first, then its files, then each subfolder by path with what

@@ -146,13 +146,7 @@ TEST_F(WebHandOverTest, NothingToDownload) {
 
 class WebHandOverItemsTest : public ManagerTest {
  protected:
-  void SetUp() override {
-    seams_.addTaskItem = [this](const QueuedTaskItem& queued) {
-      queued_.push_back(queued);
-      return true;
-    };
-  }
-  std::vector<QueuedTaskItem> queued_;
+  void SetUp() override { KeepQueued(seams_); }
 };
 
 // A hand-over becomes task items: two files ready, the folder a placeholder, and a
