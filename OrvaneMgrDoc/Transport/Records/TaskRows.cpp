@@ -1,93 +1,74 @@
 #include "Transport/Records/TaskRows.h"
 
+namespace {
+
+// Each column of an item row with its record field, once for both directions: copy(column,
+// field). Row and Item may be const.
+template <class Row, class Item, class Copy>
+void ItemColumns(Row& row, Item& item, Copy copy) {
+  copy(row.TASK_ITEM_ID, item.TaskItemId);
+  copy(row.TASK_NAME, item.TaskName);
+  copy(row.DES_PATH, item.DesPath);
+  copy(row.TOTAL_SIZE, item.TotalSize);
+  copy(row.COMPLETED_SIZE, item.CompletedSize);
+  copy(row.SPEED, item.SpeedText);
+  copy(row.TASK_STATE, item.State);
+  copy(row.TASK_PRIORITY, item.Priority);
+  copy(row.UPLOAD, item.Upload);
+  copy(row.IS_DIRECTORY, item.IsDirectory);
+  copy(row.BEGIN_TIME, item.BeginTime);
+  copy(row.END_TIME, item.EndTime);
+  copy(row.CONFICT, item.Conflict);
+  copy(row.SHAREPATH, item.SharePath);
+}
+
+template <class Row, class Element, class Copy>
+void ElementColumns(Row& row, Element& element, Copy copy) {
+  copy(row.TASK_ITEM_ID, element.TaskItemId);
+  copy(row.ELEMENT_ID, element.ElementId);
+  copy(row.PARENT_ID, element.ParentId);
+  copy(row.ELEMENT_NAME, element.ElementName);
+  copy(row.ELEMENT_PATH, element.ElementPath);
+  copy(row.TOTAL_SIZE, element.TotalSize);
+  copy(row.COMPLETED_SIZE, element.CompletedSize);
+  copy(row.SPEED, element.Speed);
+  copy(row.TASK_STATE, element.State);
+  copy(row.TASK_PRIORITY, element.Priority);
+  copy(row.UPLOAD, element.Upload);
+  copy(row.FAIL_DESCRIPTION, element.FailDescription);
+  copy(row.IS_DIRECTORY, element.IsDirectory);
+  copy(row.BEGIN_TIME, element.BeginTime);
+  copy(row.END_TIME, element.EndTime);
+  copy(row.TASK_ID, element.TaskId);
+  copy(row.TRYTIMES, element.TryTimes);
+  copy(row.MODIFYTIME, element.ModifyTime);
+  copy(row.MD5, element.Md5);
+  copy(row.TASKURL, element.TaskUrl);
+  copy(row.SHAREPATH, element.SharePath);
+  copy(row.TASKINDEX, element.TaskIndex);
+  copy(row.CONFICT, element.Conflict);
+  copy(row.TOPSPEED, element.TopSpeed);
+}
+
+const auto kToRow = [](auto& column, const auto& field) { column = field; };
+const auto kFromRow = [](const auto& column, auto& field) { field = column; };
+
+}  // namespace
+
 tagTaskItemInfo ItemToRow(const TaskItemRecord& item) {
   tagTaskItemInfo row;
-  row.TASK_ITEM_ID = item.TaskItemId;
-  row.TASK_NAME = item.TaskName;
-  row.DES_PATH = item.DesPath;
-  row.TOTAL_SIZE = item.TotalSize;
-  row.COMPLETED_SIZE = item.CompletedSize;
-  row.SPEED = item.SpeedText;
-  row.TASK_STATE = item.State;
-  row.TASK_PRIORITY = item.Priority;
-  row.UPLOAD = item.Upload;
-  row.IS_DIRECTORY = item.IsDirectory;
-  row.BEGIN_TIME = item.BeginTime;
-  row.END_TIME = item.EndTime;
-  row.CONFICT = item.Conflict;
-  row.SHAREPATH = item.SharePath;
+  ItemColumns(row, item, kToRow);
   return row;
 }
 
-void RowToItem(const tagTaskItemInfo& row, TaskItemRecord& item) {
-  item.TaskItemId = row.TASK_ITEM_ID;
-  item.TaskName = row.TASK_NAME;
-  item.DesPath = row.DES_PATH;
-  item.TotalSize = row.TOTAL_SIZE;
-  item.CompletedSize = row.COMPLETED_SIZE;
-  item.SpeedText = row.SPEED;
-  item.State = row.TASK_STATE;
-  item.Priority = row.TASK_PRIORITY;
-  item.Upload = row.UPLOAD;
-  item.IsDirectory = row.IS_DIRECTORY;
-  item.BeginTime = row.BEGIN_TIME;
-  item.EndTime = row.END_TIME;
-  item.Conflict = row.CONFICT;
-  item.SharePath = row.SHAREPATH;
-}
+void RowToItem(const tagTaskItemInfo& row, TaskItemRecord& item) { ItemColumns(row, item, kFromRow); }
 
 tagTaskElementInfo ElementToRow(const TaskElementRecord& element) {
   tagTaskElementInfo row;
-  row.TASK_ITEM_ID = element.TaskItemId;
-  row.ELEMENT_ID = element.ElementId;
-  row.PARENT_ID = element.ParentId;
-  row.ELEMENT_NAME = element.ElementName;
-  row.ELEMENT_PATH = element.ElementPath;
-  row.TOTAL_SIZE = element.TotalSize;
-  row.COMPLETED_SIZE = element.CompletedSize;
-  row.SPEED = element.Speed;
-  row.TASK_STATE = element.State;
-  row.TASK_PRIORITY = element.Priority;
-  row.UPLOAD = element.Upload;
-  row.FAIL_DESCRIPTION = element.FailDescription;
-  row.IS_DIRECTORY = element.IsDirectory;
-  row.BEGIN_TIME = element.BeginTime;
-  row.END_TIME = element.EndTime;
-  row.TASK_ID = element.TaskId;
-  row.TRYTIMES = element.TryTimes;
-  row.MODIFYTIME = element.ModifyTime;
-  row.MD5 = element.Md5;
-  row.TASKURL = element.TaskUrl;
-  row.SHAREPATH = element.SharePath;
-  row.TASKINDEX = element.TaskIndex;
-  row.CONFICT = element.Conflict;
-  row.TOPSPEED = element.TopSpeed;
+  ElementColumns(row, element, kToRow);
   return row;
 }
 
 void RowToElement(const tagTaskElementInfo& row, TaskElementRecord& element) {
-  element.TaskItemId = row.TASK_ITEM_ID;
-  element.ElementId = row.ELEMENT_ID;
-  element.ParentId = row.PARENT_ID;
-  element.ElementName = row.ELEMENT_NAME;
-  element.ElementPath = row.ELEMENT_PATH;
-  element.TotalSize = row.TOTAL_SIZE;
-  element.CompletedSize = row.COMPLETED_SIZE;
-  element.Speed = row.SPEED;
-  element.State = row.TASK_STATE;
-  element.Priority = row.TASK_PRIORITY;
-  element.Upload = row.UPLOAD;
-  element.FailDescription = row.FAIL_DESCRIPTION;
-  element.IsDirectory = row.IS_DIRECTORY;
-  element.BeginTime = row.BEGIN_TIME;
-  element.EndTime = row.END_TIME;
-  element.TaskId = row.TASK_ID;
-  element.TryTimes = row.TRYTIMES;
-  element.ModifyTime = row.MODIFYTIME;
-  element.Md5 = row.MD5;
-  element.TaskUrl = row.TASKURL;
-  element.SharePath = row.SHAREPATH;
-  element.TaskIndex = row.TASKINDEX;
-  element.Conflict = row.CONFICT;
-  element.TopSpeed = row.TOPSPEED;
+  ElementColumns(row, element, kFromRow);
 }
