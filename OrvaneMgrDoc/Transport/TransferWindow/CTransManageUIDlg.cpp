@@ -1,5 +1,8 @@
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 
+#include <QIcon>
+#include <QWidget>
+
 #include "Transport/TransferWindow/ITransferTipWindows.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"
 #include "Transport/TransferWindow/ITransferWindowHost.h"
@@ -31,6 +34,13 @@ Image LoadImage(const std::wstring& folder, const wchar_t* name) {
   Image image;
   LoadImageToMemory(folder + name, &image);
   return image;
+}
+
+// The program's icon from its skin, which the program's other windows carry too.
+void SetProgramIcon(QWidget* widget) {
+  if (widget == nullptr) return;
+  const std::string icon = plat::JoinPath(plat::ProgramDir(), "UISkin/images/AboutLogo.png");
+  widget->setWindowIcon(QIcon(QString::fromStdString(icon)));
 }
 
 }  // namespace
@@ -101,6 +111,7 @@ plat::BOOL CTransManageUIDlg::OnInitDialog() {
   MoveWindow(GetSafeHwnd(), 0, 0, kWidth, kHeight, plat::FALSE);
   CenterWindow(GetSafeHwnd(), nullptr);
   SetWindowText(GetSafeHwnd(), title_);
+  SetProgramIcon(Widget());
   CreateLists();
   LoadListImages();
   StartRefresh();

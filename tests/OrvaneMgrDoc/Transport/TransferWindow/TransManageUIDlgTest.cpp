@@ -133,14 +133,16 @@ class TransferWindowTest : public ::testing::Test {
 
 }  // namespace
 
-// Set-up: the manager is set up once and given the tray tip's handle; the window starts on
-// the running tab with the pause-all button disabled and the clear button hidden.
+// Set-up: the manager is set up once and given the tray tip's handle; the window carries
+// the program's icon and starts on the running tab with the pause-all button disabled and
+// the clear button hidden.
 TEST_F(TransferWindowTest, StartsOnTheRunningTab) {
   support::TempDir dir;
   Open();
   EXPECT_EQ(engine_.Inits(), 1);
   EXPECT_EQ(engine_.TrayTip(), nullptr);
   EXPECT_EQ(plat::ui::GetWindowText(Hwnd()), L"传输管理");
+  EXPECT_FALSE(window_->Widget()->windowIcon().pixmap(QSize(16, 16)).isNull());
   EXPECT_TRUE(window_->RunningTabSelected());
   EXPECT_EQ(window_->Button(Button::kPauseOrStartAll).IsEnabled(), plat::FALSE);
   EXPECT_EQ(window_->Button(Button::kClearRecords).IsVisible(), plat::FALSE);
