@@ -1,6 +1,5 @@
 // The full uploads of the incremental upload task: into an announced server task, from
 // upload step 1, and the resume of an interrupted one.
-#include "Tool/FileMd5.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportIncUploadTask/CTransportIncUploadTask.h"
 #include "Transport/TransportItem/CTransportItem.h"
@@ -75,12 +74,7 @@ bool CTransportIncUploadTask::ReplaceUploadFile() {
   transferStarted_ = true;
   const std::wstring path = LocalPath();
   std::wstring md5;
-  const int digest = GetFileMd5Hex(path, md5, &StopRequested);
-  if (digest != 0) {
-    if (digest != -2) TMGR_LOG(CLog::kError, kReplace, L"上传时计算MD5失败！%s", path);
-    Finished = true;
-    return false;
-  }
+  if (!DigestLocalFile(path, kReplace, md5)) return false;
   SetTotalSize(static_cast<std::int64_t>(Untils::GetFileSize(path)));
   {
     std::lock_guard<std::mutex> hold(ElementLock);

@@ -113,6 +113,9 @@ class CTransportTask {
   //
   // A local file another program holds (inUse) or one that is gone: logged, the run fails.
   void RefuseLocalFile(bool inUse, const wchar_t* function, const std::wstring& path);
+  // The file's MD5 on this thread, which a stop request ends; a failure (logged unless
+  // stopped) sets Finished.
+  bool DigestLocalFile(const std::wstring& path, const wchar_t* function, std::wstring& md5);
   // The service refused the announcement with result: the refusals another run cannot mend
   // fail for good with their text, every refusal ends the run.
   void RefuseUploadRequest(int result, const wchar_t* function, const std::wstring& path);

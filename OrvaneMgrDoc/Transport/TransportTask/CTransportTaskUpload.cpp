@@ -1,5 +1,7 @@
 // The steps the file upload and the incremental upload share: the refusals of the local
-// file and of the announcement, the resume's look at the service's task, and the polls.
+// file and of the announcement, the digest, the resume's look at the service's task, and
+// the polls.
+#include "Tool/FileMd5.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportTask/CTransportTask.h"
 #include "Transport/TransportTask/UploadResultCodes.h"
@@ -32,6 +34,14 @@ void CTransportTask::RefuseLocalFile(bool inUse, const wchar_t* function, const 
     TMGR_LOG(CLog::kError, function, L"本地文件不存在：%s", path);
     Fail(L"文件被删除或移走");
   }
+}
+
+bool CTransportTask::DigestLocalFile(const std::wstring& path, const wchar_t* function, std::wstring& md5) {
+  const int result = GetFileMd5Hex(path, md5, &StopRequested);
+  if (result == 0) return true;
+  if (result != -2) TMGR_LOG(CLog::kError, function, L"上传时计算MD5失败！%s", path);
+  Finished = true;
+  return false;
 }
 
 void CTransportTask::RefuseUploadRequest(int result, const wchar_t* function, const std::wstring& path) {

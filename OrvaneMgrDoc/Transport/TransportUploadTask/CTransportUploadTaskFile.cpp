@@ -2,7 +2,6 @@
 // and the start of the transfer.
 #include <memory>
 
-#include "Tool/FileMd5.h"
 #include "Tool/Md5Calc.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
@@ -128,12 +127,7 @@ bool CTransportUploadTask::Md5Inline(const std::wstring& path) {
     Element.UploadWorkFlag = 1;
   }
   std::wstring md5;
-  const int result = GetFileMd5Hex(path, md5, &StopRequested);
-  if (result != 0) {
-    if (result != -2) TMGR_LOG(CLog::kError, kUpload, L"上传时计算MD5失败！%s", path);
-    Finished = true;
-    return false;
-  }
+  if (!DigestLocalFile(path, kUpload, md5)) return false;
   std::lock_guard<std::mutex> hold(ElementLock);
   Element.Md5 = md5;
   return true;
