@@ -7,6 +7,7 @@
 
 #include "FakeTransferService.h"
 #include "FakeTransportHost.h"
+#include "RunningItem.h"
 #include "Database/ITaskElementT.h"
 #include "Tool/FileMd5.h"
 #include "Transport/FTLPool/CTaskJob.h"
@@ -61,13 +62,8 @@ class DownloadTaskTest : public ::testing::Test {
     queued.Item.TaskItemId = e.TaskItemId;
     queued.Item.TotalSize = e.TotalSize;
     queued.Queue[e.TaskIndex] = e;
-    item_ = std::make_unique<CTransportItem>(host_);
-    item_->InitFromQueuedItem(queued);
-    TaskElementRecord popped;
-    EXPECT_TRUE(item_->PopElement(popped));
     auto task = std::make_unique<CTransportDownloadTask>(host_, service_);
-    task->Init(popped, item_.get());
-    item_->AddRunningTask(popped.TaskIndex, task.get());
+    RunInOwnItem(item_, host_, queued, *task);
     return task;
   }
 

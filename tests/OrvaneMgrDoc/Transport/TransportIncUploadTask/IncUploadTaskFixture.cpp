@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "RunningItem.h"
 #include "TaskTrees.h"
 #include "deltasum/DeltaSum.h"
 #include "plat/Text.h"
@@ -89,14 +90,11 @@ TaskElementRecord IncUploadTaskTest::Element(const std::string& content) {
 ProbedIncUploadTask& IncUploadTaskTest::Start(const TaskElementRecord& element, bool withItem) {
   EndOpenTransfer();
   task_ = std::make_unique<ProbedIncUploadTask>(host_, service_);
-  TaskElementRecord popped = element;
   if (withItem) {
-    item_ = std::make_unique<CTransportItem>(host_);
-    item_->InitFromQueuedItem(QueuedItem(element.TaskItemId, {element}));
-    EXPECT_TRUE(item_->PopElement(popped));
+    RunInOwnItem(item_, host_, QueuedItem(element.TaskItemId, {element}), *task_);
+  } else {
+    task_->Init(element, item_.get());
   }
-  task_->Init(popped, item_.get());
-  if (withItem) item_->AddRunningTask(popped.TaskIndex, task_.get());
   task_->InitRunState();
   return *task_;
 }

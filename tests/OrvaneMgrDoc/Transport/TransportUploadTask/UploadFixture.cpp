@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Database/ITaskElementT.h"
+#include "RunningItem.h"
 #include "Tool/FileMd5.h"
 #include "Transport/Records/TaskRows.h"
 #include "plat/Folders.h"
@@ -86,14 +87,9 @@ UploadTaskPtr UploadFixture::TaskInItem(const TaskElementRecord& e, int maxTryti
   queued.Item.Conflict = e.Conflict;
   queued.Item.IsDirectory = e.IsDirectory;
   queued.Queue[e.TaskIndex] = e;
-  item_ = std::make_unique<CTransportItem>(host_);
-  item_->InitFromQueuedItem(queued);
-  TaskElementRecord popped;
-  EXPECT_TRUE(item_->PopElement(popped));
   UploadTaskPtr task(new CTransportUploadTask(host_, service_));
-  task->Init(popped, item_.get());
+  RunInOwnItem(item_, host_, queued, *task);
   task->MaxTrytimes = maxTrytimes;
-  item_->AddRunningTask(popped.TaskIndex, task.get());
   return task;
 }
 
