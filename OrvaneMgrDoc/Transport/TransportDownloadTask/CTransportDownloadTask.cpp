@@ -5,7 +5,6 @@
 #include "Database/ITaskElementT.h"
 #include "Tool/FileMd5.h"
 #include "Transport/Records/TaskKind.h"
-#include "Transport/Records/TaskRows.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportDownloadTask/DownloadFiles.h"
 #include "Transport/TransportDownloadTask/DownloadNames.h"
@@ -284,5 +283,3 @@ void CTransportDownloadTask::SetDisplayName(const std::wstring& path, const std:
   std::lock_guard<std::mutex> hold(ElementLock);
   Element.DisplayName = NameOfPath(path);
 }
-
-bool CTransportDownloadTask::WriteElementRow() { return host_.TaskElementTable().Update(ElementToRow(CopyElement())); }

@@ -53,7 +53,6 @@ class CTransportDownloadTask : public CTransportTask {
   void EndTransfer(unsigned flags);
   bool VerifiedTemp(const std::wstring& tempPath);
   void Succeed(std::int64_t delta, bool instant);
-  bool WriteElementRow();
   void PublishState(const TaskElementRecord& element);
   void SetDisplayName(const std::wstring& path, const std::wstring& finalPath, bool always);
 

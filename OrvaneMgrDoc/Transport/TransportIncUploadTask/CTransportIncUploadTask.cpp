@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Database/ITaskElementT.h"
-#include "Transport/Records/TaskRows.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportTask/ITransferService.h"
@@ -187,8 +185,6 @@ void CTransportIncUploadTask::FullUploadInstead(const tagSyncUlDlRsp& record) {
   Finished = true;
   TMGR_LOG(CLog::kError, L"CTransportIncUploadTask::SyncUploadFileRet", L"增量上传改覆盖上传失败！");
 }
-
-void CTransportIncUploadTask::WriteElementRow() { host_.TaskElementTable().Update(ElementToRow(CopyElement())); }
 
 int CTransportIncUploadTask::ElementState() const {
   std::lock_guard<std::mutex> hold(ElementLock);

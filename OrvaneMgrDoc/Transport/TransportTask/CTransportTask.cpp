@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Database/ITaskElementT.h"
 #include "Transport/Records/SpeedText.h"
 #include "Transport/Records/TaskKind.h"
+#include "Transport/Records/TaskRows.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportTask/ITransferService.h"
 #include "Transport/TransportTask/TmgrConfig.h"
@@ -94,6 +96,8 @@ int CTransportTask::QueryTaskInfo(std::vector<tagUploadTaskInfo>& result) {
   para.taskList.push_back({Element.TaskId, Element.ElementId, Element.SharePath});
   return service_.GetUploadTaskInfoN(para, result, nullptr);
 }
+
+bool CTransportTask::WriteElementRow() { return host_.TaskElementTable().Update(ElementToRow(CopyElement())); }
 
 TaskElementRecord CTransportTask::CopyElement() const {
   std::lock_guard<std::mutex> hold(ElementLock);

@@ -103,6 +103,8 @@ class CTransportTask {
   // The service holds the content already: the element is done, its whole size counted as
   // sent at once.
   void EndAsInstantUpload();
+  // Writes a copy of Element into its row of user.db; false when that failed.
+  bool WriteElementRow();
   // Sets FailDescription (unless text is null), Finished, and clears Succeeded.
   void Fail(const wchar_t* text);
   // Sets FailDescription and TryTimes to MaxTrytimes, so that the job gives up at once.

@@ -2,7 +2,6 @@
 
 #include "Database/ITaskElementT.h"
 #include "Transport/Records/TaskKind.h"
-#include "Transport/Records/TaskRows.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportUploadTask/LocalFileProbe.h"
@@ -124,5 +123,3 @@ void CTransportUploadTask::CommitTaskElement() {
   TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"上传任务项完成后被释放，TaskItemId：%d",
            Element.TaskItemId);
 }
-
-bool CTransportUploadTask::WriteElementRow() { return host_.TaskElementTable().Update(ElementToRow(CopyElement())); }

@@ -77,7 +77,6 @@ class CTransportUploadTask : public CTransportTask {
                      const std::wstring& url);
   void EndTransfer(plat::DWORD flags);
 
-  bool WriteElementRow();
   bool IsOpenFolder(const TaskElementRecord& element) const;
 
   bool gzip_ = false;
