@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 
 #include "Account/CAccountRequests.h"
 #include "Account/CDataPointSender.h"
@@ -23,8 +24,10 @@
 #include "PlugInHost/LoginRecords.h"
 #include "PlugInHost/ProxyRecord.h"
 #include "PlugInHost/SettingsRecords.h"
+#include "PlugInHost/SpaceRecord.h"
 #include "Proxy/CProxySet.h"
 #include "Settings/CUserSettings.h"
+#include "SpaceStatus/CSpaceStatus.h"
 #include "server/src/disk/CatalogInfo.h"
 
 using plat::LPARAM;
@@ -217,6 +220,11 @@ void RankSecond(ModuleParts&, int, WPARAM, LPARAM l) {
   if (CUserSettings* settings = CUserSettings::GetInstance()) settings->RequestUserRankInfo2(As<tagRankReply>(l));
 }
 
+// w: a change the status takes over, or none; l: the host's record, or none.
+void SpaceFigures(ModuleParts&, int, WPARAM w, LPARAM l) {
+  CSpaceStatus::GetInstance().Update(std::unique_ptr<SpaceChange>(As<SpaceChange>(w)), As<const tagSpaceRecord>(l));
+}
+
 void Feedback(ModuleParts& parts, int, WPARAM w, LPARAM) {
   if (w != 0 && parts.feedback != nullptr) parts.feedback->StartTask(*As<const FeedbackRequest>(w));
 }
@@ -238,7 +246,7 @@ constexpr NotifyEntry kNotifications[] = {
     {1109, ToWindow},        // automatic shut-down flag of the transfer window
     {1119, MouseWheel},
     {1121, LoginWork},
-    {1122, ToWindow},        // space status
+    {1122, SpaceFigures},
     {1124, NoteClient},
     {1138, RankFirst},
     {1142, ToWindow},        // open a location

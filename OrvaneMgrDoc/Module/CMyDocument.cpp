@@ -24,6 +24,7 @@
 #include "plat/msg/Messaging.h"
 #include "Proxy/CProxySet.h"
 #include "Settings/CUserSettings.h"
+#include "SpaceStatus/CSpaceStatus.h"
 #include "Transport/FTLPool/FTLPool.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/UiMessages.h"
@@ -109,6 +110,7 @@ void CMyDocument::StartUnits(IApplication* host) {
   session_.SetLogin(CLogin::GetInstance(host));
   CProxySet::GetInstance(&session_);
   CUserSettings::GetInstance(&session_, &settingsService_);
+  CSpaceStatus::SetAccountSource([this] { return session_.Account(); });
   if (!transfer_) {
     transfer_ = std::make_unique<CTransportEngine>(MakeTransferSeams(host, [this] { return session_.Account(); }),
                                                    *FTLPool::GetInstance(), transferService_);
@@ -155,6 +157,8 @@ void CMyDocument::Stop() {
   commands_.Parts().engine = nullptr;
   // The manager's threads, its dispatch queue, then the worker pool.
   if (transfer_) transfer_->Stop(plat::Thread::kDestroyWaitMs);
+  CSpaceStatus::SetAccountSource(nullptr);
+  CSpaceStatus::GetInstance().StopRetries(plat::Thread::kDestroyWaitMs);
   session_.SetLogin(nullptr);
   CLogin::DestroyInstance();
   if (parts_.cache != nullptr) parts_.cache->CloseCache();

@@ -6,6 +6,7 @@
 #include "PlugInHost/AccountRecords.h"
 #include "PlugInHost/LoginRecords.h"
 #include "PlugInHost/SettingsRecords.h"
+#include "PlugInHost/SpaceRecord.h"
 #include "plat/msg/Messages.h"
 
 // Records the main window hands to the file-manager module with its requests. A reply record
@@ -34,14 +35,8 @@ struct AccountRecord : LoginReply {
   const std::wstring& Second() const { return strAccount; }
 };
 
-// 1122: the space figures.
-struct SpaceRecord : ReplyRecord {
-  std::wstring text;
-  std::wstring totalText;
-  std::wstring usedText;
-  std::wstring freeText;
-  std::int32_t percentUsed = 0;
-};
+// 1122: the space figures; the file-manager module's own record.
+using SpaceRecord = tagSpaceRecord;
 
 // 1138: the user level; code 0 when it was read.
 struct LevelRecord : ReplyRecord {
