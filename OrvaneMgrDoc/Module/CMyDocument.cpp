@@ -25,6 +25,7 @@
 #include "Proxy/CProxySet.h"
 #include "Settings/CUserSettings.h"
 #include "SpaceStatus/CSpaceStatus.h"
+#include "ThumbCleaner/CThumbCleaner.h"
 #include "Transport/FTLPool/FTLPool.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/UiMessages.h"
@@ -107,7 +108,14 @@ bool CMyDocument::Init(IApplication* host) {
 
 void CMyDocument::StartUnits(IApplication* host) {
   session_.SetHost(host);
-  session_.SetLogin(CLogin::GetInstance(host));
+  CLogin* login = CLogin::GetInstance(host);
+  session_.SetLogin(login);
+  if (login != nullptr) {
+    login->SetThumbIndexJob([login] {
+      if (!login->IsSignedIn()) return;
+      if (CThumbCleaner* cleaner = CThumbCleaner::GetInstance(login->GetCurAccount())) cleaner->Load();
+    });
+  }
   CProxySet::GetInstance(&session_);
   CUserSettings::GetInstance(&session_, &settingsService_);
   CSpaceStatus::SetAccountSource([this] { return session_.Account(); });
