@@ -8,10 +8,6 @@
 //   bench_qs_upload [--files=N] [--small-kib=K] [--big-mib=M] [benchmark options]
 //   (defaults 2000 files of 4 KiB, one file of 1024 MiB)
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,22 +17,21 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "BenchOptions.h"
+#include "ProcessCost.h"
+#include "ServiceBench.h"
 #include "http/httpx/HttpX.h"
 #include "plat/Text.h"
 #include "server/src/aas/Aas.h"
 #include "server/src/config/IConfig.h"
-#include "server/src/transfer/IUploadAndDownload.h"
 #include "server/src/task/TaskInfo.h"
+#include "server/src/transfer/IUploadAndDownload.h"
 #include "support/Emulator.h"
 #include "support/TempHome.h"
-
-extern char** environ;
 
 namespace {
 
@@ -78,81 +73,32 @@ struct Setup {
   std::vector<Upload> small[2];  // [0] ours, [1] curl: different bodies, never held already
   Upload big[2];
   std::vector<std::pair<std::string, std::string>> serviceHeaders;  // the class's, for curl
-  std::string announceTemplate;                                   // the class's body, for curl
+  std::string announceTemplate;                                     // the class's body, for curl
 };
 
 std::map<std::string, Cost> g_best;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double CpuOf(const rusage& usage) {
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double OwnCpu() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return CpuOf(usage);
-}
-
-double ChildrenCpu() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return CpuOf(usage);
-}
-
-// User and system time of the emulator process from /proc.
-double EmulatorCpu(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string skip;
-  for (int i = 0; i < 11; ++i) fields >> skip;
-  double user = 0, system = 0;
-  fields >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // --- The service and the files ---
-
-std::string AdminPost(const Setup& s, const std::string& path) {
-  int status = -1;
-  tagSyncClientHTTPServerParam param(plat::FromUtf8(s.emulator->HttpBase() + path), L"", L"", L"POST");
-  std::string body = CHttpX::SyncClientHTTPServerA(param, &status);
-  return status == 0 ? body : std::string();
-}
 
 // The account with its token, and the classes initialised with it; after every state reset.
 void SignIn(const Setup& s) {
-  AdminPost(s, std::string("/__admin/hooks/disk-account?account=") + kAccount + "&token=" + kToken);
+  bench::AdminHook(*s.emulator, std::string("disk-account?account=") + kAccount + "&token=" + kToken);
   CAas::SetTokenInfo(plat::FromUtf8(kAccount), plat::FromUtf8(kToken), L"bench-device");
-}
-
-bool WriteFile(const std::string& path, std::uint64_t size, unsigned seed) {
-  std::ofstream out(path, std::ios::binary);
-  std::vector<char> block(std::min<std::uint64_t>(size, 1 << 20));
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131 + seed * 7919) % 253);
-  for (std::uint64_t written = 0; written < size; written += block.size()) {
-    const std::uint64_t n = std::min<std::uint64_t>(block.size(), size - written);
-    block[0] = static_cast<char>(written / block.size() + seed);
-    out.write(block.data(), static_cast<std::streamsize>(n));
-  }
-  return static_cast<bool>(out);
 }
 
 bool MakeFiles(Setup& s) {
   for (int side = 0; side < 2; ++side) {
     const std::string prefix = side == 0 ? "ours" : "curl";
     for (int i = 0; i < s.options.files; ++i) {
-      Upload up{s.files.File(prefix + "-" + std::to_string(i) + ".bin"), plat::FromUtf8(prefix + "-" + std::to_string(i) + ".bin"),
-                s.options.smallBytes};
-      if (!WriteFile(up.path, up.size, static_cast<unsigned>(side * 100000 + i))) return false;
+      Upload up{s.files.File(prefix + "-" + std::to_string(i) + ".bin"),
+                plat::FromUtf8(prefix + "-" + std::to_string(i) + ".bin"), s.options.smallBytes};
+      if (!bench::WriteBenchFile(up.path, up.size, static_cast<unsigned>(side * 100000 + i))) return false;
       s.small[side].push_back(up);
     }
     s.big[side] = {s.files.File(prefix + "-big.bin"), plat::FromUtf8(prefix + "-big.bin"), s.options.bigBytes};
-    if (!WriteFile(s.big[side].path, s.big[side].size, static_cast<unsigned>(side + 7))) return false;
+    if (!bench::WriteBenchFile(s.big[side].path, s.big[side].size, static_cast<unsigned>(side + 7))) return false;
   }
   return true;
 }
@@ -221,36 +167,11 @@ bool OursUpload(const std::vector<Upload>& uploads) {
 
 // --- curl: the same requests from config files, one curl process per phase ---
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-  return out + "\"";
-}
-
-bool RunCurl(const std::string& config) {
-  std::vector<std::string> args = {"curl", "-sS", "-K", config};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int status = 0;
-  return posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid &&
-         WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string ReplaceElement(std::string xml, const std::string& name, const std::string& text) {
-  const std::regex element("<" + name + ">[^<]*</" + name + ">");
-  return std::regex_replace(xml, element, "<" + name + ">" + text + "</" + name + ">");
-}
-
 std::string AnnounceBody(const Setup& s, const Upload& up) {
-  std::string body = ReplaceElement(s.announceTemplate, "contentName", plat::ToUtf8(up.name));
-  body = ReplaceElement(body, "contentSize", std::to_string(up.size));
-  return ReplaceElement(body, "totalSize", std::to_string(up.size));
+  std::string body = bench::ReplaceElement(s.announceTemplate, "contentName", plat::ToUtf8(up.name));
+  body = bench::ReplaceElement(body, "contentSize", std::to_string(up.size));
+  return bench::ReplaceElement(body, "totalSize", std::to_string(up.size));
 }
-
-// The options of each transfer, which "next" resets.
-std::string TransferOptions(const Setup& s) { return "fail\ncacert = " + Quoted(s.emulator->CaCert()) + "\n"; }
 
 // Phase 1: every announcement; the replies land in files beside the bodies.
 std::string AnnounceConfig(const Setup& s, const std::vector<Upload>& uploads) {
@@ -259,9 +180,12 @@ std::string AnnounceConfig(const Setup& s, const std::vector<Upload>& uploads) {
     const std::string body = uploads[i].path + ".announce.xml";
     std::ofstream(body, std::ios::binary) << AnnounceBody(s, uploads[i]);
     if (i > 0) config << "next\n";
-    config << TransferOptions(s) << "compressed\nurl = " << Quoted(s.emulator->HttpsBase() + kAnnouncePath) << "\n";
-    for (const auto& [name, value] : s.serviceHeaders) config << "header = " << Quoted(name + ": " + value) << "\n";
-    config << "data-binary = " << Quoted("@" + body) << "\noutput = " << Quoted(uploads[i].path + ".reply.xml") << "\n";
+    config << bench::CurlTransferOptions(*s.emulator)
+           << "compressed\nurl = " << bench::CurlQuoted(s.emulator->HttpsBase() + kAnnouncePath) << "\n";
+    for (const auto& [name, value] : s.serviceHeaders)
+      config << "header = " << bench::CurlQuoted(name + ": " + value) << "\n";
+    config << "data-binary = " << bench::CurlQuoted("@" + body)
+           << "\noutput = " << bench::CurlQuoted(uploads[i].path + ".reply.xml") << "\n";
   }
   return config.str();
 }
@@ -271,42 +195,33 @@ std::string SendConfig(const Setup& s, const std::vector<Upload>& uploads, const
   std::ostringstream config;
   for (std::size_t i = 0; i < uploads.size(); ++i) {
     if (i > 0) config << "next\n";
-    config << TransferOptions(s) << "url = " << Quoted(plat::ToUtf8(announced[i].url)) << "\nrequest = \"POST\"\n";
+    config << bench::CurlTransferOptions(*s.emulator) << "url = " << bench::CurlQuoted(plat::ToUtf8(announced[i].url))
+           << "\nrequest = \"POST\"\n";
     std::istringstream lines(plat::ToUtf8(DataHeader(uploads[i], announced[i].taskId)));
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) config << "header = " << Quoted(line) << "\n";
+      if (!line.empty()) config << "header = " << bench::CurlQuoted(line) << "\n";
     }
-    config << "header = \"Expect:\"\nupload-file = " << Quoted(uploads[i].path) << "\noutput = \"/dev/null\"\n";
+    config << "header = \"Expect:\"\nupload-file = " << bench::CurlQuoted(uploads[i].path)
+           << "\noutput = \"/dev/null\"\n";
   }
   return config.str();
-}
-
-std::string Text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string ElementText(const std::string& xml, const std::string& name) {
-  std::smatch match;
-  const std::regex element("<" + name + ">([^<]*)</" + name + ">");
-  return std::regex_search(xml, match, element) ? match[1].str() : std::string();
 }
 
 bool CurlUpload(const Setup& s, const std::vector<Upload>& uploads) {
   const std::string announce = s.files.File("announce.curl");
   std::ofstream(announce) << AnnounceConfig(s, uploads);
-  if (!RunCurl(announce)) return false;
+  if (!bench::RunCurlConfig(announce).ok) return false;
   std::vector<Announced> announced;
   for (const Upload& up : uploads) {
-    const std::string reply = Text(up.path + ".reply.xml");
-    announced.push_back({plat::FromUtf8(ElementText(reply, "redirectionUrl")),
-                         plat::FromUtf8(ElementText(reply, "uploadTaskID"))});
+    const std::string reply = bench::ReadText(up.path + ".reply.xml");
+    announced.push_back({plat::FromUtf8(bench::ElementText(reply, "redirectionUrl")),
+                         plat::FromUtf8(bench::ElementText(reply, "uploadTaskID"))});
     if (announced.back().url.empty()) return false;
   }
   const std::string send = s.files.File("send.curl");
   std::ofstream(send) << SendConfig(s, uploads, announced);
-  return RunCurl(send);
+  return bench::RunCurlConfig(send).ok;
 }
 
 // The class's announcement as it went out, with its header lines: the template of curl's.
@@ -315,11 +230,7 @@ bool CaptureTemplate(Setup& s) {
   for (const support::JournalEntry& entry : s.emulator->Journal()) {
     if (entry.path != kAnnouncePath) continue;
     s.announceTemplate = entry.body;
-    for (const auto& [name, value] : entry.headers) {
-      static const std::regex kLeftOut("host|content-length|accept|accept-encoding|connection|expect",
-                                       std::regex::icase);
-      if (!std::regex_match(name, kLeftOut)) s.serviceHeaders.emplace_back(name, value);
-    }
+    s.serviceHeaders = bench::ServiceHeaders(entry);
   }
   return !s.announceTemplate.empty();
 }
@@ -334,12 +245,12 @@ bool CurlRun(const Setup& s, bool big) { return CurlUpload(s, big ? std::vector<
 
 Cost Measure(const Setup& s, Run run, bool big) {
   Cost cost;
-  const double own = OwnCpu(), children = ChildrenCpu(), emulator = EmulatorCpu(s.emulatorPid);
+  const double own = bench::OwnCpu(), children = bench::ChildrenCpu(), emulator = bench::ProcessCpu(s.emulatorPid);
   const Clock::time_point start = Clock::now();
   cost.ok = run(s, big);
   cost.seconds = Since(start);
-  cost.clientCpu = run == &CurlRun ? ChildrenCpu() - children : OwnCpu() - own;
-  cost.emulatorCpu = EmulatorCpu(s.emulatorPid) - emulator;
+  cost.clientCpu = run == &CurlRun ? bench::ChildrenCpu() - children : bench::OwnCpu() - own;
+  cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
   s.emulator->Reset(true);  // the journal keeps every body, and the disk every file
   SignIn(s);
   return cost;
@@ -353,14 +264,20 @@ void Keep(const std::string& name, const Cost& cost) {
 // Each run of the many small files takes long and varies little: one repetition of those,
 // three of the big file.
 void Register(const std::string& name, Run run, bool big, const Setup& setup) {
-  benchmark::RegisterBenchmark(name.c_str(), [name, run, big, &setup](benchmark::State& state) {
-    for (auto _ : state) {
-      const Cost cost = Measure(setup, run, big);
-      if (!cost.ok) state.SkipWithError("upload failed");
-      state.SetIterationTime(cost.seconds);
-      Keep(name, cost);
-    }
-  })->UseManualTime()->Iterations(1)->Repetitions(big ? 3 : 1)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [name, run, big, &setup](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   const Cost cost = Measure(setup, run, big);
+                                   if (!cost.ok) state.SkipWithError("upload failed");
+                                   state.SetIterationTime(cost.seconds);
+                                   Keep(name, cost);
+                                 }
+                               })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(big ? 3 : 1)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
 }
 
 void PrintSmall(const Setup& s) {
@@ -372,8 +289,9 @@ void PrintSmall(const Setup& s) {
             << " MB/s), curl " << std::setprecision(0) << files / curl.seconds << " files/s (" << std::setprecision(2)
             << mb / curl.seconds << " MB/s), ours/curl " << curl.seconds / ours.seconds << "\n";
   for (const auto& [who, cost] : {std::pair{"ours", ours}, std::pair{"curl", curl}}) {
-    std::cout << std::setprecision(0) << "  " << who << ": per file " << cost.seconds / files * 1e6 << " us of wall time, client CPU "
-              << cost.clientCpu / files * 1e6 << " us, emulator CPU " << cost.emulatorCpu / files * 1e6 << " us\n";
+    std::cout << std::setprecision(0) << "  " << who << ": per file " << cost.seconds / files * 1e6
+              << " us of wall time, client CPU " << cost.clientCpu / files * 1e6 << " us, emulator CPU "
+              << cost.emulatorCpu / files * 1e6 << " us\n";
   }
 }
 
@@ -399,18 +317,12 @@ Options ParseOptions(int& argc, char** argv) {
   return options;
 }
 
-pid_t EmulatorPid(const support::Emulator& emulator) {
-  std::smatch match;
-  const std::string state = Text(emulator.StatePath());
-  return std::regex_search(state, match, std::regex("\"pid\"\\s*:\\s*(\\d+)")) ? std::stoi(match[1].str()) : -1;
-}
-
 bool SetUp(Setup& s) {
   support::Emulator::Options options;
   options.clientHome = s.home.Path();
   s.emulator = std::make_unique<support::Emulator>(options);
   if (!s.emulator->Running() || !MakeFiles(s)) return false;
-  s.emulatorPid = EmulatorPid(*s.emulator);
+  s.emulatorPid = bench::EmulatorPid(*s.emulator);
   CIConfig::SetConfigDir(L"");
   CIConfig::SetConfigValue(L"0", L"LogLevel", L"SDK");
   CIConfig::SetConfigValue(L"0", L"IsLogEncode", L"SDK");

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "ProcessCost.h"
+
 extern char** environ;
 
 ChildRun RunChild(const std::vector<std::string>& argv) {
@@ -17,10 +19,11 @@ ChildRun RunChild(const std::vector<std::string>& argv) {
   pid_t pid = -1;
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return run;
   int status = 0;
-  struct rusage usage{};
+  struct rusage usage {};
   if (::wait4(pid, &status, 0, &usage) != pid) return run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.cpuSeconds = bench::CpuOf(usage);
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+namespace bench {
+
+// User plus system seconds of a usage record.
+double CpuOf(const rusage& usage);
+// Of this process, and of its children waited for so far.
+double OwnCpu();
+double ChildrenCpu();
+// User plus system seconds of another process, from /proc; 0 when it cannot be read.
+double ProcessCpu(pid_t pid);
+
+// This process's resident memory now and its peak since the last ResetPeakMemory (or the
+// start), in MiB, from /proc/self/status (VmRSS, VmHWM).
+double ResidentMiB();
+double PeakMiB();
+// Starts a new peak from the present resident size; false when the kernel refused.
+bool ResetPeakMemory();
+
+}  // namespace bench

@@ -1,0 +1,96 @@
+#include "ServiceBench.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+
+#include "support/Emulator.h"
+
+namespace bench {
+
+pid_t EmulatorPid(const support::Emulator& emulator) {
+  std::smatch match;
+  const std::string state = ReadText(emulator.StatePath());
+  return std::regex_search(state, match, std::regex("\"pid\"\\s*:\\s*(\\d+)")) ? std::stoi(match[1].str()) : -1;
+}
+
+std::string AdminHook(const support::Emulator& emulator, const std::string& query) {
+  httplib::Client client("127.0.0.1", emulator.HttpPort());
+  client.set_read_timeout(600, 0);
+  httplib::Result result = client.Post("/__admin/hooks/" + query, "", "application/octet-stream");
+  return result && result->status / 100 == 2 ? result->body : std::string();
+}
+
+bool WriteBenchFile(const std::string& path, std::uint64_t size, unsigned seed) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(std::min<std::uint64_t>(size, 1 << 20));
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131 + seed * 7919) % 253);
+  for (std::uint64_t written = 0; written < size; written += block.size()) {
+    const std::uint64_t n = std::min<std::uint64_t>(block.size(), size - written);
+    block[0] = static_cast<char>(written / block.size() + seed);
+    out.write(block.data(), static_cast<std::streamsize>(n));
+  }
+  return static_cast<bool>(out);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string FileMd5Hex(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!in || !context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) return {};
+  std::vector<char> block(1 << 20);
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    EVP_DigestUpdate(context.get(), block.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!in.eof() || EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return {};
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) hex += {kHex[digest[i] >> 4], kHex[digest[i] & 15]};
+  return hex;
+}
+
+std::string ElementText(const std::string& xml, const std::string& name) {
+  std::smatch match;
+  const std::regex element("<" + name + ">([^<]*)</" + name + ">");
+  return std::regex_search(xml, match, element) ? match[1].str() : std::string();
+}
+
+std::string ReplaceElement(std::string xml, const std::string& name, const std::string& text) {
+  const std::regex element("<" + name + ">[^<]*</" + name + ">");
+  return std::regex_replace(xml, element, "<" + name + ">" + text + "</" + name + ">");
+}
+
+std::vector<std::pair<std::string, std::string>> ServiceHeaders(const support::JournalEntry& entry) {
+  static const std::regex kLeftOut("host|content-length|accept|accept-encoding|connection|expect", std::regex::icase);
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const auto& [name, value] : entry.headers) {
+    if (!std::regex_match(name, kLeftOut)) kept.emplace_back(name, value);
+  }
+  return kept;
+}
+
+std::string CurlQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+  return out + "\"";
+}
+
+std::string CurlTransferOptions(const support::Emulator& emulator) {
+  return "fail\ncacert = " + CurlQuoted(emulator.CaCert()) + "\n";
+}
+
+ChildRun RunCurlConfig(const std::string& config) { return RunChild({"curl", "-sS", "-K", config}); }
+
+}  // namespace bench

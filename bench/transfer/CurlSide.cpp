@@ -1,0 +1,151 @@
+#include "CurlSide.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "ServiceBench.h"
+
+namespace {
+
+bool HasRoot(const support::JournalEntry& entry, const std::string& root) {
+  return entry.body.find("<" + root + ">") != std::string::npos;
+}
+
+bool Empty(const support::JournalEntry& entry) { return entry.path.empty(); }
+
+// The headers with name's value replaced (compared without case), or added.
+std::vector<std::pair<std::string, std::string>> WithHeader(std::vector<std::pair<std::string, std::string>> headers,
+                                                            const std::string& name, const std::string& value) {
+  for (auto& [key, text] : headers) {
+    if (strcasecmp(key.c_str(), name.c_str()) == 0) {
+      text = value;
+      return headers;
+    }
+  }
+  headers.emplace_back(name, value);
+  return headers;
+}
+
+std::string WholeRange(std::uint64_t size) { return "bytes=0-" + std::to_string(size - 1); }
+
+}  // namespace
+
+void RequestModels::Take(const std::vector<support::JournalEntry>& journal) {
+  for (const support::JournalEntry& entry : journal) {
+    support::JournalEntry* slot = nullptr;
+    if (HasRoot(entry, "createCatalogExt")) slot = &folder;
+    if (HasRoot(entry, "pcUploadFileRequest")) slot = &announce;
+    if (HasRoot(entry, "downloadRequest")) slot = &downloadAnnounce;
+    if (entry.path.find("/transfer/upload/") != std::string::npos) slot = &uploadData;
+    if (entry.path.find("/transfer/download/") != std::string::npos) slot = &downloadData;
+    if (slot != nullptr && Empty(*slot)) {
+      *slot = entry;
+      slot->body.clear();  // data bodies are big; the service bodies are kept below
+      if (entry.body.size() < 65536) slot->body = entry.body;
+    }
+  }
+}
+
+bool RequestModels::Complete() const {
+  return !Empty(folder) && !Empty(announce) && !Empty(uploadData) && !Empty(downloadAnnounce) && !Empty(downloadData);
+}
+
+CurlSide::CurlSide(const support::Emulator& emulator, std::string folder)
+    : emulator_(emulator), folder_(std::move(folder)) {}
+
+std::string CurlSide::UrlOf(const support::JournalEntry& model) const {
+  return (model.scheme == "https" ? emulator_.HttpsBase() : emulator_.HttpBase()) + model.path;
+}
+
+CurlSide::Request CurlSide::ServiceRequest(const support::JournalEntry& model, const std::string& name,
+                                           const std::string& body, const std::string& output) const {
+  Request request;
+  request.url = UrlOf(model);
+  request.method = model.method;
+  request.headers = bench::ServiceHeaders(model);
+  request.bodyFile = File(name + ".xml");
+  std::ofstream(request.bodyFile, std::ios::binary) << body;
+  request.output = output;
+  request.compressed = true;
+  return request;
+}
+
+bool CurlSide::UploadFolder(const std::string& name, const std::string& parentId, const std::vector<LocalFile>& files) {
+  std::string body = bench::ReplaceElement(models_.folder.body, "newCatalogName", name);
+  body = bench::ReplaceElement(body, "parentCatalogID", parentId);
+  const std::string reply = File("folder.reply.xml");
+  if (!Run("folder", {ServiceRequest(models_.folder, "folder", body, reply)})) return false;
+  const std::string folderId = bench::ElementText(bench::ReadText(reply), "catalogID");
+  return !folderId.empty() && UploadFiles(files, folderId);
+}
+
+bool CurlSide::UploadFiles(const std::vector<LocalFile>& files, const std::string& parentId) {
+  std::vector<Request> announcements;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const LocalFile& file = files[i];
+    std::string body = bench::ReplaceElement(models_.announce.body, "contentName", file.name);
+    for (const char* size : {"contentSize", "totalSize"})
+      body = bench::ReplaceElement(body, size, std::to_string(file.size));
+    body = bench::ReplaceElement(body, "digest", file.digest);
+    body = bench::ReplaceElement(body, "parentCatalogID", parentId);
+    const std::string name = "announce-" + std::to_string(i);
+    announcements.push_back(ServiceRequest(models_.announce, name, body, File(name + ".reply.xml")));
+  }
+  if (!Run("announce", announcements)) return false;
+  std::vector<Request> data;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string reply = bench::ReadText(announcements[i].output);
+    const std::string url = bench::ElementText(reply, "redirectionUrl");
+    const std::string task = bench::ElementText(reply, "uploadTaskID");
+    if (url.empty() || task.empty()) return false;
+    Request request;
+    request.url = url;
+    request.method = "POST";
+    Headers headers = WithHeader(bench::ServiceHeaders(models_.uploadData), "Content-Type", "name=" + files[i].name);
+    headers = WithHeader(headers, "contentSize", std::to_string(files[i].size));
+    headers = WithHeader(headers, "Range", WholeRange(files[i].size));
+    request.headers = WithHeader(headers, "UploadtaskID", task);
+    request.uploadFile = files[i].path;
+    request.output = "/dev/null";
+    data.push_back(request);
+  }
+  return Run("data", data);
+}
+
+bool CurlSide::Download(const std::string& contentId, std::uint64_t size, const std::string& target) {
+  const std::string body = bench::ReplaceElement(models_.downloadAnnounce.body, "contentID", contentId);
+  const std::string reply = File("download.reply.xml");
+  if (!Run("address", {ServiceRequest(models_.downloadAnnounce, "address", body, reply)})) return false;
+  Request request;
+  request.url = bench::ElementText(bench::ReadText(reply), "String");
+  request.method = "GET";
+  request.headers = WithHeader(bench::ServiceHeaders(models_.downloadData), "Range", WholeRange(size));
+  request.output = target;
+  return !request.url.empty() && Run("download", {request});
+}
+
+double CurlSide::TakePeakMiB() { return std::exchange(peakMiB_, 0); }
+
+bool CurlSide::Run(const std::string& name, const std::vector<Request>& requests) {
+  std::ostringstream config;
+  for (const Request& r : requests) {
+    if (&r != &requests.front()) config << "next\n";
+    config << bench::CurlTransferOptions(emulator_) << "url = " << bench::CurlQuoted(r.url)
+           << "\nrequest = " << bench::CurlQuoted(r.method) << "\n";
+    if (r.compressed) config << "compressed\n";
+    for (const auto& [header, value] : r.headers)
+      config << "header = " << bench::CurlQuoted(header + ": " + value) << "\n";
+    if (!r.bodyFile.empty()) config << "data-binary = " << bench::CurlQuoted("@" + r.bodyFile) << "\n";
+    if (!r.uploadFile.empty())
+      config << "header = \"Expect:\"\nupload-file = " << bench::CurlQuoted(r.uploadFile) << "\n";
+    config << "output = " << bench::CurlQuoted(r.output) << "\n";
+  }
+  const std::string path = File(name + ".curl");
+  std::ofstream(path) << config.str();
+  const ChildRun run = bench::RunCurlConfig(path);
+  peakMiB_ = std::max(peakMiB_, run.peakMiB);
+  return run.ok;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/Emulator.h"
+
+// The engine's requests as the emulator recorded them, one of each kind: the models of the
+// requests curl sends.
+struct RequestModels {
+  support::JournalEntry folder;            // creation of a cloud folder
+  support::JournalEntry announce;          // announcement of an upload
+  support::JournalEntry uploadData;        // an upload's data
+  support::JournalEntry downloadAnnounce;  // request of a download address
+  support::JournalEntry downloadData;      // a download's data
+
+  // Keeps the first entry of each kind the journal holds that is still missing.
+  void Take(const std::vector<support::JournalEntry>& journal);
+  bool Complete() const;
+};
+
+// One local file to upload, with the digest its announcement carries.
+struct LocalFile {
+  std::string path;
+  std::string name;
+  std::uint64_t size = 0;
+  std::string digest;
+};
+
+// The curl tool sending the engine's requests, each phase (folder, announcements, data) in
+// one curl process that reuses its connections; files and replies in a folder of its own.
+class CurlSide {
+ public:
+  CurlSide(const support::Emulator& emulator, std::string folder);
+
+  RequestModels& Models() { return models_; }
+  // Creates the cloud folder under parentId, then uploads the files into it.
+  bool UploadFolder(const std::string& name, const std::string& parentId, const std::vector<LocalFile>& files);
+  bool UploadFiles(const std::vector<LocalFile>& files, const std::string& parentId);
+  bool Download(const std::string& contentId, std::uint64_t size, const std::string& target);
+  // The highest peak memory of a curl process since the last call, in MiB.
+  double TakePeakMiB();
+
+ private:
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  struct Request {
+    std::string url;
+    std::string method;
+    Headers headers;
+    std::string bodyFile;    // sent as it is (data-binary)
+    std::string uploadFile;  // streamed (upload-file)
+    std::string output;
+    bool compressed = false;
+  };
+
+  // A service request shaped like model with body, its reply going to output.
+  Request ServiceRequest(const support::JournalEntry& model, const std::string& name, const std::string& body,
+                         const std::string& output) const;
+  std::string UrlOf(const support::JournalEntry& model) const;
+  // Runs the requests in one curl process; true when every one succeeded.
+  bool Run(const std::string& name, const std::vector<Request>& requests);
+  std::string File(const std::string& name) const { return folder_ + "/" + name; }
+
+  const support::Emulator& emulator_;
+  std::string folder_;
+  RequestModels models_;
+  double peakMiB_ = 0;
+};
