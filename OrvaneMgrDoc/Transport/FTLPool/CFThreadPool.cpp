@@ -106,6 +106,7 @@ std::unique_ptr<CTaskJob> CFThreadPool::TakeJobLocked() {
   waiting_.erase(waiting_.begin());
   running_.insert(job.get());
   UpdateSignalsLocked();
+  jobTaken_.Set();
   return job;
 }
 

@@ -40,6 +40,9 @@ class CFThreadPool {
   // slot. kSubmitted: the pool owns the job. Otherwise the job stays with the caller.
   int AddJob(std::unique_ptr<CTaskJob>& job);
   void GetTaskCount(int& running, int& waiting);
+  // Set (auto reset) each time a waiting job is taken by a thread: one waiter watching the
+  // backlog looks again at once instead of at its next step.
+  plat::Event& JobTaken() { return jobTaken_; }
   int ThreadCount();
   int MaxThreads();
   // True when every thread ended within ms (real time: a shutdown guard). Threads still
@@ -68,5 +71,6 @@ class CFThreadPool {
   std::unordered_set<CTaskJob*> running_;
   plat::Event workReady_{plat::Event::Mode::Manual};  // set while a job waits, a thread should leave, or stopping
   plat::Event slotFree_{plat::Event::Mode::Manual};   // set while a job may be queued, or stopping
+  plat::Event jobTaken_{plat::Event::Mode::Auto};
   plat::WorkerSet workers_{"FTLPool"};                // last: its threads end before the rest goes
 };

@@ -38,7 +38,8 @@ void CTaskJob::Execute() {
 }
 
 // Once stopping, polls still pause between rounds so that a task slow to notice the stop
-// does not spin.
+// does not spin. The end of the transfer cuts a wait short: a small file is not held for
+// a whole poll after its last byte.
 int CTaskJob::RunOnce() {
   CTransportTask& task = *task_;
   task.InitRunState();
@@ -51,8 +52,11 @@ int CTaskJob::RunOnce() {
   while (!task.Finished) {
     const bool stopping = stop_.IsSet();
     task.QueryProcess();
+    if (task.Finished) break;
     if (stopping) {
       clock_.Sleep(kPollMs);
+    } else if (plat::Event* end = task.PendingTransferEnd()) {
+      clock_.WaitAny({&stop_, end}, kPollMs);
     } else {
       clock_.Wait(stop_, kPollMs);
     }

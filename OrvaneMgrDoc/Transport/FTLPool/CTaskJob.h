@@ -30,8 +30,9 @@ class CTaskJob {
   void SetNumber(int number);
 
   // The job body on a worker thread: runs the task (InitRunState, PrepareRun, Run, then
-  // QueryProcess every 200 ms until Finished), retries a failed run after 1 s while its
-  // element allows, and ends with CommitTaskElement.
+  // QueryProcess every 200 ms until Finished, and at once when the transfer's end comes
+  // sooner), retries a failed run after 1 s while its element allows, and ends with
+  // CommitTaskElement.
   void Execute();
   // Asks the running task to pause and cuts the job's present wait short; the job then
   // ends with its commit. Any thread; calls nothing but the task's Pause.

@@ -240,6 +240,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   void DirDownloadTaskEventHandleProc();
   void TaskDispatchHandleProc();
   void RunElement(CTransportItem& item, const TaskElementRecord& element);
+  // While the pool holds kPoolBacklog or more waiting jobs, or until the exit.
+  void HoldForPoolBacklog();
   bool Exiting() const { return exit_.IsSet(); }
   // Waits for signal or the exit; false once the exit is signalled.
   bool WaitSignal(plat::Event& signal);

@@ -71,7 +71,16 @@ void CTransportManager::RunElement(CTransportItem& item, const TaskElementRecord
     raw->CommitTaskElement();
     return;
   }
-  while (seams_.poolWaitingJobs && seams_.poolWaitingJobs() >= kPoolBacklog && !clock_.Wait(exit_, kBacklogStepMs)) {
+  HoldForPoolBacklog();
+}
+
+// Looks again each time the pool takes a job, and at least every step.
+void CTransportManager::HoldForPoolBacklog() {
+  plat::Event* taken = seams_.poolJobTaken ? seams_.poolJobTaken() : nullptr;
+  while (seams_.poolWaitingJobs && seams_.poolWaitingJobs() >= kPoolBacklog) {
+    const plat::DWORD woke =
+        taken != nullptr ? clock_.WaitAny({&exit_, taken}, kBacklogStepMs) : clock_.WaitAny({&exit_}, kBacklogStepMs);
+    if (woke == plat::WAIT_OBJECT_0) return;
   }
 }
 

@@ -109,6 +109,11 @@ void CTransportTask::SetElementState(int state) {
   Element.State = state;
 }
 
+plat::Event* CTransportTask::PendingTransferEnd() {
+  if (Request == nullptr || !Request->m_hFinished || Request->m_hFinished->IsSet()) return nullptr;
+  return Request->m_hFinished.get();
+}
+
 void CTransportTask::ReleaseRequest() {
   if (!Request) return;
   if (Request->HasFinishedEvent() && !Request->WaitFinished(0)) Request->Stop();

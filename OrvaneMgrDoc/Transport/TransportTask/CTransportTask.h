@@ -10,6 +10,10 @@
 #include "Transport/Records/TaskRecords.h"
 #include "server/src/transfer/UploadAndDownloadRecords.h"
 
+namespace plat {
+class Event;
+}
+
 class CTransportItem;
 class ITransferService;
 struct tagTaskInfo;
@@ -42,6 +46,9 @@ class CTransportTask {
   // Polled while a run is active: reads the transfer, updates Element, the speed and the
   // flags, and saves progress.
   virtual void QueryProcess() {}
+  // What the runner's wait between two polls also ends on: the end of the transfer under
+  // way (Request's finished event) while it has not come; null otherwise. Runner's thread.
+  virtual plat::Event* PendingTransferEnd();
   virtual void InitRunState();
   // Writes the element row, folds ProgressDelta into the item and publishes the state.
   virtual void SaveProgress(int /*unused*/) {}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "FakeTransferService.h"
 #include "FakeTransportHost.h"
 #include "ScriptedTask.h"
 #include "Transport/FTLPool/CTaskJob.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -152,6 +154,27 @@ TEST_F(TaskJobTest, PollsEvery200msUntilFinished) {
   journal = std::make_shared<TaskJournal>();
   EXPECT_EQ(RunJob(NewTask({})), TASK_STATE_DONE);
   EXPECT_TRUE(journal->Ticks(L"QueryProcess").empty());
+}
+
+// The end of the transfer cuts the wait between two polls short, and a run found finished
+// is not waited on again: with the clock standing still the job polls once after the
+// transfer began and once at its end, and commits.
+TEST_F(TaskJobTest, TransferEndWakesTheJobBeforeTheNextPoll) {
+  support::ManualClock still;
+  Script script;
+  script.endsOnSignal = true;
+  ScriptedTask* task = NewTask(script);
+  CTaskJob job(task, still);
+  std::thread runner([&job] { job.Execute(); });
+  ASSERT_TRUE(still.AwaitWaits(1));
+  task->transferEnd.Set();
+  const bool committed = journal->AwaitCommits(1);
+  if (!committed) job.RequestStop();
+  runner.join();
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(journal->Commits().back().state, TASK_STATE_DONE);
+  EXPECT_EQ(journal->Ticks(L"QueryProcess").size(), 2u);
+  EXPECT_EQ(still.WaitsBegun(), 1u);
 }
 
 // A job that never ran is committed as paused without a run, and frees its task.

@@ -147,6 +147,20 @@ TEST_F(PoolTest, JobsWaitForABusyPool) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(commits[i].jobIndex, i + 1);
 }
 
+// A thread taking a waiting job sets the job-taken signal; a job only queued does not.
+TEST_F(PoolTest, TakingAWaitingJobSignals) {
+  CFThreadPool pool(host.clock);
+  ASSERT_TRUE(pool.Start(1));
+  ASSERT_EQ(Submit(pool, GatedTask()), CFThreadPool::kSubmitted);
+  ASSERT_TRUE(Eventually([&] { return Counts(pool, 1, 0); }));
+  EXPECT_EQ(pool.JobTaken().Wait(0), plat::WAIT_OBJECT_0);
+  ASSERT_EQ(Submit(pool, NewTask()), CFThreadPool::kSubmitted);
+  EXPECT_EQ(pool.JobTaken().Wait(0), plat::WAIT_TIMEOUT);
+  gate.Set();
+  EXPECT_EQ(pool.JobTaken().Wait(10000), plat::WAIT_OBJECT_0);
+  ASSERT_TRUE(journal->AwaitCommits(2));
+}
+
 // A job queued after the last one ended, while the only thread is on its way out, is still
 // run: the thread takes the waiting job before it leaves.
 TEST_F(PoolTest, LeavingThreadTakesAJobQueuedOnItsWayOut) {

@@ -84,13 +84,18 @@ bool ScriptedTask::Run() {
   ++runs_;
   polls_ = 0;
   Note(L"Transfer");
-  if (script_.pollsToFinish == 0) EndTransfer();
+  if (script_.pollsToFinish == 0 && !script_.endsOnSignal) EndTransfer();
   return true;
 }
 
 void ScriptedTask::QueryProcess() {
   Note(L"QueryProcess");
-  if (StopRequested || ++polls_ >= script_.pollsToFinish) EndTransfer();
+  const bool ended = script_.endsOnSignal ? transferEnd.IsSet() : ++polls_ >= script_.pollsToFinish;
+  if (StopRequested || ended) EndTransfer();
+}
+
+plat::Event* ScriptedTask::PendingTransferEnd() {
+  return script_.endsOnSignal && !transferEnd.IsSet() ? &transferEnd : nullptr;
 }
 
 void ScriptedTask::EndTransfer() {

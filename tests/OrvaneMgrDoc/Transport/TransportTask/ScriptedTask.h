@@ -10,6 +10,7 @@
 
 #include "Transport/TransportTask/CTransportTask.h"
 #include "plat/Clock.h"
+#include "plat/Event.h"
 
 // What scripted tasks did, kept apart from the tasks since their runner frees them. Lines
 // are "<step> <tick>" with the clock's tick; any thread.
@@ -45,7 +46,8 @@ class TaskJournal {
 // A transfer task that plays a script instead of moving data. Run keeps the contract of the
 // kinds: it ends at once when Paused or Cancelled is set and otherwise clears Finished and
 // Succeeded before its "Transfer" starts. The transfer ends in Run when pollsToFinish is 0,
-// else at that poll, and at any poll after a stop request.
+// else at that poll (or at the first poll after transferEnd was set), and at any poll after a
+// stop request.
 class ScriptedTask : public CTransportTask {
  public:
   struct Script {
@@ -53,6 +55,7 @@ class ScriptedTask : public CTransportTask {
     bool succeedWhenUnprepared = false;  // Succeeded as PrepareRun answers false
     std::vector<bool> runSucceeds;       // per run, the last one repeating; empty: succeed
     int pollsToFinish = 0;
+    bool endsOnSignal = false;  // instead: ends at the first poll after transferEnd was set
   };
 
   ScriptedTask(ITransportHost& host, ITransferService& service, std::shared_ptr<TaskJournal> journal,
@@ -62,6 +65,7 @@ class ScriptedTask : public CTransportTask {
   bool PrepareRun() override;
   bool Run() override;
   void QueryProcess() override;
+  plat::Event* PendingTransferEnd() override;
   void InitRunState() override;
   void SaveProgress(int unused) override;
   void CommitTaskElement() override;
@@ -71,6 +75,8 @@ class ScriptedTask : public CTransportTask {
   std::function<void(ScriptedTask&)> onTransferEnd;
   // Called as the task is freed, on its runner's thread.
   std::function<void()> onDestroy;
+  // The end of the transfer, with endsOnSignal; any thread.
+  plat::Event transferEnd{plat::Event::Mode::Manual};
 
  private:
   void Note(const std::wstring& step);
