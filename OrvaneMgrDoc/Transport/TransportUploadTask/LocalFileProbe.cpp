@@ -7,7 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <string>
 
 #include "plat/Text.h"
@@ -32,32 +32,41 @@ bool IsNumber(const char* name) {
   return true;
 }
 
-// The access mode of an open descriptor from its fdinfo "flags:" line (octal).
-bool OpenForWriting(const std::string& fdinfo) {
-  std::ifstream in(fdinfo);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, 6, "flags:") != 0) continue;
-    const long flags = std::strtol(line.c_str() + 6, nullptr, 8);
-    return (flags & O_ACCMODE) != O_RDONLY;
-  }
-  return false;
+// The scan looks names up one component at a time under folders it holds open: it runs
+// for every file uploaded, over every descriptor of the user's processes.
+
+// The access mode of an open descriptor from its fdinfo "flags:" line (octal); name is
+// "PID/fdinfo/N" under /proc.
+bool OpenForWriting(int procDir, const std::string& name) {
+  const int fd = openat(procDir, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[256];
+  const ssize_t length = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (length <= 0) return false;
+  text[length] = '\0';
+  const char* flags = std::strstr(text, "flags:");
+  return flags != nullptr && (std::strtol(flags + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY;
 }
 
-bool ProcessWrites(const std::string& pid, unsigned long long dev, unsigned long long ino, int skipFd) {
-  const std::string fdDir = "/proc/" + pid + "/fd";
-  DIR* fds = opendir(fdDir.c_str());
-  if (fds == nullptr) return false;
-  const bool self = pid == std::to_string(getpid());
+bool ProcessWrites(int procDir, const std::string& pid, bool self, unsigned long long dev, unsigned long long ino,
+                   int skipFd) {
+  const int fdDir = openat(procDir, (pid + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fdDir < 0) return false;
+  DIR* fds = fdopendir(fdDir);
+  if (fds == nullptr) {
+    close(fdDir);
+    return false;
+  }
   bool writes = false;
   while (!writes) {
     const dirent* entry = readdir(fds);
     if (entry == nullptr) break;
     if (!IsNumber(entry->d_name) || (self && std::atoi(entry->d_name) == skipFd)) continue;
     struct stat target {};
-    if (stat((fdDir + "/" + entry->d_name).c_str(), &target) != 0) continue;
+    if (fstatat(fdDir, entry->d_name, &target, 0) != 0) continue;
     if (target.st_dev != dev || target.st_ino != ino) continue;
-    writes = OpenForWriting("/proc/" + pid + "/fdinfo/" + entry->d_name);
+    writes = OpenForWriting(procDir, pid + "/fdinfo/" + entry->d_name);
   }
   closedir(fds);
   return writes;
@@ -84,7 +93,9 @@ int CheckLocalPath(const std::wstring& path) {
 bool HasLocalWriter(unsigned long long dev, unsigned long long ino, int skipFd) {
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return false;
+  const int procDir = dirfd(proc);
   const uid_t user = geteuid();
+  const std::string self = std::to_string(getpid());
   bool writes = false;
   while (!writes) {
     const dirent* entry = readdir(proc);
@@ -92,8 +103,8 @@ bool HasLocalWriter(unsigned long long dev, unsigned long long ino, int skipFd) 
     if (!IsNumber(entry->d_name)) continue;
     const std::string pid = entry->d_name;
     struct stat owner {};
-    if (stat(("/proc/" + pid).c_str(), &owner) != 0 || owner.st_uid != user) continue;
-    writes = ProcessWrites(pid, dev, ino, skipFd);
+    if (fstatat(procDir, entry->d_name, &owner, 0) != 0 || owner.st_uid != user) continue;
+    writes = ProcessWrites(procDir, pid, pid == self, dev, ino, skipFd);
   }
   closedir(proc);
   return writes;
