@@ -85,6 +85,7 @@ bool CTransportManager::InitWorkThread() {
          StartThread(eventThread_, &CTransportManager::TaskEventHandleProc, L"[TMgrLog] 任务事件处理线程创建失败！") &&
          StartThread(dirThread_, &CTransportManager::DirDownloadTaskEventHandleProc,
                      L"[TMgrLog] 目录下载任务事件处理线程创建失败！") &&
+         StartThread(restoreThread_, &CTransportManager::LoadLastTaskProc, L"[TMgrLog] 加载上次任务线程创建失败！") &&
          StartEventProcesser() &&
          StartReturnFileWatcher();
 }
@@ -98,7 +99,7 @@ bool CTransportManager::Stop(plat::DWORD ms) {
   bool ended = eventProcesser_.Stop(ms);
   ended = taskInfoReleaser_.Stop(ms) && ended;
   ended = returnFiles_.Stop(ms) && ended;
-  for (plat::Thread* thread : {&dispatchThread_, &eventThread_, &dirThread_}) {
+  for (plat::Thread* thread : {&dispatchThread_, &eventThread_, &dirThread_, &restoreThread_}) {
     thread->RequestStop();
     ended = thread->Join(ms) && ended;
   }

@@ -139,9 +139,10 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // Not built yet: logs the refusal and answers false. Its builder replaces this line.
   bool CreateIncUploadFileTaskItem(const TaskEvent& event) override;
 
-  // Rebuilds the tables from the user's store at start-up: the finished list, unfinished
-  // items as paused ones handed to the dispatch queue, failed items with the elements a
-  // retry can take, and folder downloads whose listing is to be loaded again.
+  // Rebuilds the tables from the user's store at start-up: unfinished items as paused ones
+  // handed to the dispatch queue, failed items with the elements a retry can take, and
+  // folder downloads whose listing is to be loaded again. The restore thread loads the
+  // finished list first.
   void LoadLastTask();
 
   // Rows of the user's store; the statement's success.
@@ -448,4 +449,21 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   std::atomic<int> resumeAllFlag_{0};
   // Paused or deleted items whose tasks still run, under the running item table's lock.
   std::vector<std::shared_ptr<CTransportItem>> stopping_;
+
+  // The restore thread: loads the finished list and LoadLastTask, then each time the
+  // engine runs out of work (the all-done event) sends the timeline report, has the disk
+  // space refreshed and, unless a pause-all runs, posts the pending automatic retry 1 s
+  // later. The task-event thread takes no request before the restore has loaded, so that
+  // a new item is never restored as well.
+ public:
+  static constexpr plat::DWORD kRetryDelayMs = 1000;
+  // Set (manual reset) once the restore has loaded the tables.
+  plat::Event& LastTaskLoadedEvent() { return lastTaskLoaded_; }
+
+ private:
+  void LoadLastTaskProc();
+  void OnAllDone();
+
+  plat::Event lastTaskLoaded_{plat::Event::Mode::Manual};
+  plat::Thread restoreThread_{"TMgrLoadLast"};
 };

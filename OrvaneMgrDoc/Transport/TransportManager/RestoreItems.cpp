@@ -37,7 +37,6 @@ TaskItemRecord RestoredItem(const tagTaskItemInfo& row, int state) {
 }  // namespace
 
 void CTransportManager::LoadLastTask() {
-  LoadFinishedItems();
   LoadPausedItems();
   LoadFailedItems();
   LoadListingItems();

@@ -90,4 +90,6 @@ struct TransportManagerSeams {
 
   // The file-manager window's disk-space summary: bytes taken (increase false) or given back.
   std::function<void(std::int64_t bytes, bool increase)> spaceChange;
+  // Asks the file-manager window for the account's used and total space afresh; returns at once.
+  std::function<void()> refreshDiskSpace;
 };

@@ -6,6 +6,7 @@
 #include "Transport/TransportManager/ITaskItemCreator.h"
 
 void CTransportManager::TaskEventHandleProc() {
+  clock_.WaitAny({&lastTaskLoaded_, &exit_}, plat::INFINITE);
   for (std::unique_ptr<TaskEvent> event = PopTaskEvent(); !Exiting(); event = PopTaskEvent())
     if (event && seams_.creator != nullptr) HandleTaskEvent(*event);
   TMGR_LOG(CLog::kInfo, L"CTransportManager::TaskEventHandleProc", L"程序关闭，退出任务事件处理线程!");

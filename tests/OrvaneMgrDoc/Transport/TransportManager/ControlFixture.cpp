@@ -2,6 +2,22 @@
 
 #include "Transport/Records/TaskRows.h"
 
+QueuedTaskItem Download(int id, int count) {
+  std::vector<TaskElementRecord> elements;
+  for (int index = 1; index <= count; ++index) {
+    TaskElementRecord e = FileElement(id, index, L"/dl/", L"f" + std::to_wstring(id) + L"-" + std::to_wstring(index), 10);
+    e.Upload = 0;
+    e.ParentId = L"P";
+    if (index == 1) e.ElementId = L"r" + std::to_wstring(id);
+    elements.push_back(e);
+  }
+  QueuedTaskItem queued = QueuedItem(id, elements);
+  queued.Item.Upload = 0;
+  queued.Item.RootElementId = L"r" + std::to_wstring(id);
+  queued.Item.RootParentId = L"P";
+  return queued;
+}
+
 ControlTest::ControlTest() {
   seams_.pauseTaskItem = [this](int id, bool all) { return queue_->PauseTaskItem(id, all); };
   seams_.resumeTaskItem = [this](int id, bool all) { return queue_->ResumeTaskItem(id, all); };

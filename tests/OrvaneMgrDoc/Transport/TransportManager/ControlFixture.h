@@ -9,6 +9,9 @@
 #include "TaskTrees.h"
 #include "Transport/TaskDispatch/CTaskDispatch.h"
 
+// A download item of files 1..count under /dl/, each 10 bytes, its root id "r<id>".
+QueuedTaskItem Download(int id, int count = 2);
+
 // A started manager over a real dispatch queue, whose dispatch thread stays idle: the test
 // runs items itself (RunItem), their file tasks kept by a pool stand-in that never runs
 // them. Timed waits move the clock on at once unless advanceOnWaits_ is cleared.

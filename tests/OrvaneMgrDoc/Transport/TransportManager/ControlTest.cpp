@@ -8,23 +8,6 @@
 
 namespace {
 
-// A download item of files 1..count under /dl/, each 10 bytes, its root id "r<id>".
-QueuedTaskItem Download(int id, int count = 2) {
-  std::vector<TaskElementRecord> elements;
-  for (int index = 1; index <= count; ++index) {
-    TaskElementRecord e = FileElement(id, index, L"/dl/", L"f" + std::to_wstring(id) + L"-" + std::to_wstring(index), 10);
-    e.Upload = 0;
-    e.ParentId = L"P";
-    if (index == 1) e.ElementId = L"r" + std::to_wstring(id);
-    elements.push_back(e);
-  }
-  QueuedTaskItem queued = QueuedItem(id, elements);
-  queued.Item.Upload = 0;
-  queued.Item.RootElementId = L"r" + std::to_wstring(id);
-  queued.Item.RootParentId = L"P";
-  return queued;
-}
-
 TaskItemRecord Failed(int id, std::vector<TaskElementRecord> failed) {
   TaskItemRecord item;
   item.TaskItemId = id;

@@ -25,6 +25,7 @@ class CountsTest : public ManagerTest {
     };
     seams_.queuedItemCount = [this] { return queuedItems.load(); };
     seams_.queuedWaitingBytes = [this] { return waitingBytes.load(); };
+    seams_.refreshDiskSpace = [this] { ++idlePasses; };
   }
 
   void SetUp() override { ASSERT_TRUE(InitManager()); }
@@ -62,6 +63,14 @@ class CountsTest : public ManagerTest {
     return SpeedText() == text;
   }
 
+  // Until the idle watch woke count times; 10 s of real time at most.
+  bool AwaitIdlePasses(int count) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (idlePasses.load() < count && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return idlePasses.load() >= count;
+  }
+
   std::wstring SpeedText() {
     std::wstring text;
     EXPECT_TRUE(Manager().GetTotalSpeedText(text));
@@ -73,6 +82,7 @@ class CountsTest : public ManagerTest {
   std::vector<std::unique_ptr<CTransportTask>> pool;
   std::atomic<int> queuedItems{0};
   std::atomic<std::int64_t> waitingBytes{0};
+  std::atomic<int> idlePasses{0};  // wake-ups of the restore thread's idle watch
 };
 
 // Totals sum the running items' speed and bytes left; the time left adds the waiting bytes
@@ -103,8 +113,9 @@ TEST_F(CountsTest, NoTimeLeftWithoutSpeedOrBytes) {
   EXPECT_EQ(L"0B/S", SpeedText());
 }
 
-// The count is running plus waiting items. Its fall to 0 sets the all-done event once and
-// zeroes the totals; a count that stays 0 (paused items only) does not set it again.
+// The count is running plus waiting items. Its fall to 0 sets the all-done event once,
+// which wakes the idle watch, and zeroes the totals; a count that stays 0 (paused items
+// only) does not set it again.
 TEST_F(CountsTest, FallToZeroSignalsAllDoneOnce) {
   RunItem();
   Progress(5, 2048);
@@ -117,14 +128,21 @@ TEST_F(CountsTest, FallToZeroSignalsAllDoneOnce) {
   queuedItems = 0;
   ASSERT_TRUE(Manager().ReleaseRunningItem(8));
   EXPECT_EQ(0, Manager().RefreshTaskCount());
-  EXPECT_TRUE(Manager().AllDoneEvent().Wait(0) == plat::WAIT_OBJECT_0);
+  EXPECT_TRUE(AwaitIdlePasses(1));
   EXPECT_EQ(L"0B/S", SpeedText());
   waitingBytes = 100;
   plat::DWORD seconds = 7;
   EXPECT_FALSE(Manager().GetLeftTime(seconds));
 
   EXPECT_EQ(0, Manager().RefreshTaskCount());
-  EXPECT_FALSE(Manager().AllDoneEvent().IsSet());
+  // A later fall wakes the watch once more, and only once.
+  queuedItems = 1;
+  EXPECT_EQ(1, Manager().RefreshTaskCount());
+  queuedItems = 0;
+  EXPECT_EQ(0, Manager().RefreshTaskCount());
+  EXPECT_TRUE(AwaitIdlePasses(2));
+  EXPECT_TRUE(Manager().Stop());
+  EXPECT_EQ(2, idlePasses.load());
 }
 
 // The copies give the item table by id and the finished list oldest first.

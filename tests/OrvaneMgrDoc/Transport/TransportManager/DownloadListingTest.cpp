@@ -24,6 +24,7 @@ class DownloadListingTest : public SdkTest, protected ManagerStores {
     KeepQueued(seams);
     manager_ = std::make_unique<CTransportManager>(seams, clock_);
     ASSERT_TRUE(manager_->Init());
+    ASSERT_EQ(plat::WAIT_OBJECT_0, manager_->LastTaskLoadedEvent().Wait(10000));
   }
   IdleCreator idle_;
   void TearDown() override {

@@ -6,9 +6,12 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
-// The digest worker's wait and one for each thread of the manager: dispatch, task event,
-// directory download, event thread and returned-file watcher.
-constexpr std::size_t kIdleWaits = 6;
+// Waits going while the manager idles: the digest worker's and one for each thread of the
+// manager: dispatch, task event, directory download, restore, event thread and returned-file
+// watcher.
+constexpr std::size_t kIdleWaiting = 7;
+// Begun by then: those and the task-event thread's wait for the restore.
+constexpr std::size_t kIdleWaits = kIdleWaiting + 1;
 
 class IntakeTest : public ManagerTest {
  protected:
@@ -119,7 +122,7 @@ TEST_F(IntakeTest, RequestKindsReachTheirCreation) {
 TEST_F(IntakeTest, UnsignalledRequestWaitsForTheNextSignal) {
   StartIdle();
   ASSERT_TRUE(Manager().AddTask(Event(0, 0, L"/home/u", {L"F1"}, {})));
-  EXPECT_EQ(kIdleWaits, clock_.Waiting());
+  EXPECT_EQ(kIdleWaiting, clock_.Waiting());
   EXPECT_TRUE(creator_.Calls().empty());
   Hand(Event(0, 0, L"/home/u", {L"F2"}, {}));
   EXPECT_EQ((Calls{L"DownloadFile F1", L"DownloadFile F2"}), creator_.AwaitCalls(2));

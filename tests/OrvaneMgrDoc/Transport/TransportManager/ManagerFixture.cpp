@@ -72,6 +72,10 @@ CTransportManager& ManagerTest::Manager() {
   return *owned_;
 }
 
+bool ManagerTest::InitManager() {
+  return Manager().Init() && Manager().LastTaskLoadedEvent().Wait(10000) == plat::WAIT_OBJECT_0;
+}
+
 std::unique_ptr<TaskEvent> ManagerTest::Event(int upload, int conflict, std::wstring desPath,
                                               std::vector<std::wstring> files, std::vector<std::wstring> dirs) {
   auto event = std::make_unique<TaskEvent>();

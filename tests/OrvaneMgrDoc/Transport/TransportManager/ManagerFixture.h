@@ -68,7 +68,9 @@ class ManagerTest : public ::testing::Test, protected ManagerStores {
 
   // The manager with the seams as they are now.
   CTransportManager& Manager();
-  bool InitManager() { return Manager().Init(); }
+  // Init, then until the restore thread has loaded the tables (10 s at most), so that the
+  // test's own rows come after the restore.
+  bool InitManager();
   static std::unique_ptr<TaskEvent> Event(int upload, int conflict, std::wstring desPath,
                                           std::vector<std::wstring> files, std::vector<std::wstring> dirs);
   static TaskItemRecord ItemRecord(int id, int state = 0, int upload = 1, std::wstring name = L"");

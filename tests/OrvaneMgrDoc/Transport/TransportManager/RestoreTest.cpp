@@ -13,8 +13,9 @@ class RestoreTest : public ManagerTest {
       paused_.push_back(queued);
       return true;
     };
-    ASSERT_TRUE(InitManager());
   }
+  // The start-up: Init, whose restore thread loads the rows stored so far.
+  void Restore() { ASSERT_TRUE(InitManager()); }
 
   void StoreItem(int id, int state, int isDirectory = 1, std::int64_t endTime = 0) {
     TaskItemRecord item = ItemRecord(id, state, 1, L"/home/u/top");
@@ -57,7 +58,7 @@ TEST_F(RestoreTest, RunningItemComesBackPaused) {
   StoreElement(1, 1, TASK_STATE_RUNNING, L"/home/u/", L"top", 1, 30);
   StoreElement(1, 2, TASK_STATE_DONE, L"/home/u/top/", L"a", 0, 10, 10);
   StoreElement(1, 3, TASK_STATE_RUNNING, L"/home/u/top/", L"b", 0, 20, 5);
-  Manager().LoadLastTask();
+  Restore();
 
   EXPECT_EQ(TASK_STATE_PAUSED, StoredItemState(1));
   ASSERT_EQ(1u, paused_.size());
@@ -80,7 +81,7 @@ TEST_F(RestoreTest, RunningItemComesBackPaused) {
 TEST_F(RestoreTest, PausedItemWithAllDoneStaysOut) {
   StoreItem(2, TASK_STATE_PAUSED, 0);
   StoreElement(2, 1, TASK_STATE_DONE, L"/home/u/", L"f", 0, 4, 4);
-  Manager().LoadLastTask();
+  Restore();
   EXPECT_TRUE(paused_.empty());
   EXPECT_FALSE(Manager().IsTaskItemExist(2));
   std::vector<tagTaskElementInfo> rows;
@@ -95,7 +96,7 @@ TEST_F(RestoreTest, FailedItemsKeepRetryableElements) {
   StoreElement(3, 2, TASK_STATE_FAILED_RETRY, L"/home/u/top/", L"x", 0, 1, 0, L"网络错误");
   StoreItem(4, TASK_STATE_FAILED_RETRY, 0);
   StoreElement(4, 1, TASK_STATE_FAILED_RETRY, L"/home/u/", L"deep", 0, 1, 0, L"目录层级超过20层限制");
-  Manager().LoadLastTask();
+  Restore();
 
   TaskItemRecord item;
   ASSERT_TRUE(Manager().GetTaskItemInfo(3, item));
@@ -115,7 +116,7 @@ TEST_F(RestoreTest, FinishedListKeepsTheNewest) {
   StoreElement(150, 1, TASK_STATE_DONE, L"/home/u/", L"top", 1);
   StoreElement(149, 1, TASK_STATE_DONE, L"/home/u/", L"top", 1);
   StoreElement(149, 2, TASK_STATE_DONE, L"/home/u/top/", L"slow", 0, 3, 3);
-  Manager().LoadLastTask();
+  Restore();
   const std::vector<TaskItemRecord> finished = Manager().FinishedItems();
   ASSERT_EQ(100u, finished.size());
   EXPECT_EQ(51, finished.front().TaskItemId);
@@ -129,7 +130,7 @@ TEST_F(RestoreTest, FinishedListKeepsTheNewest) {
 TEST_F(RestoreTest, ListingIsLoadedAgain) {
   StoreItem(5, TASK_STATE_ANALYSING);
   StoreElement(5, 1, TASK_STATE_ANALYSING, L"/home/u/", L"top", 1);
-  Manager().LoadLastTask();
+  Restore();
   TaskItemRecord item;
   ASSERT_TRUE(Manager().GetTaskItemInfo(5, item));
   EXPECT_EQ(TASK_STATE_ANALYSING, item.State);

@@ -15,7 +15,9 @@ TEST_F(ManagerTest, SavedDocumentBecomesAnIncrementalUpload) {
   const std::string file = home_.File("doc.txt");
   support::WriteFile(file, "first");
   ASSERT_TRUE(InitManager());
-  ASSERT_TRUE(clock_.AwaitWaits(6));
+  // The digest worker and every thread of the manager idle (see IntakeTest).
+  constexpr std::uint64_t kIdleWaits = 8;
+  ASSERT_TRUE(clock_.AwaitWaits(kIdleWaits));
   ReturnFileInfo info;
   info.fileId = L"F1";
   info.folderId = L"C9";
@@ -23,9 +25,9 @@ TEST_F(ManagerTest, SavedDocumentBecomesAnIncrementalUpload) {
   info.localFolder = plat::FromUtf8(file.substr(0, file.rfind('/')));
   ASSERT_TRUE(Manager().AddReturnFileInfo(info));
   EXPECT_EQ(std::vector<std::wstring>{plat::FromUtf8(file)}, opened);
-  ASSERT_TRUE(clock_.AwaitWaits(7));
+  ASSERT_TRUE(clock_.AwaitWaits(kIdleWaits + 1));
   support::WriteFile(file, "edited text");
-  ASSERT_TRUE(clock_.AwaitWaits(8));
+  ASSERT_TRUE(clock_.AwaitWaits(kIdleWaits + 2));
   clock_.Advance(CReturnFileWatcher::kQuietMs);
   EXPECT_EQ(std::vector<std::wstring>{L"IncUpload C9 level 0"}, creator_.AwaitCalls(1));
 }
