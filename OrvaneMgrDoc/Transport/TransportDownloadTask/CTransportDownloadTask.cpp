@@ -18,7 +18,6 @@
 namespace {
 
 const wchar_t kEmptyMd5[] = L"D41D8CD98F00B204E9800998ECF8427E";
-const wchar_t kTempSuffix[] = L".~$vrx_tmp";
 constexpr plat::DWORD kHiddenAttribute = 2;
 
 bool Exists(const std::wstring& path) { return PathExists(path); }
@@ -41,10 +40,7 @@ std::wstring CTransportDownloadTask::FinalPath() const {
   return name.empty() ? name : Element.ElementPath + name;
 }
 
-std::wstring CTransportDownloadTask::TempPath() const {
-  const std::wstring id = SafeLocalName(Element.ElementId);
-  return id.empty() ? id : Element.ElementPath + L"." + id + kTempSuffix;
-}
+std::wstring CTransportDownloadTask::TempPath() const { return TempDownloadPath(Element.ElementPath, Element.ElementId); }
 
 bool CTransportDownloadTask::Run() {
   if (!BeginRun()) return true;

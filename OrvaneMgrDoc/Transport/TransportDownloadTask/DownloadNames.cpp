@@ -38,6 +38,11 @@ std::wstring FirstFreeName(const std::wstring& path, const std::function<bool(co
   return {};
 }
 
+std::wstring TempDownloadPath(const std::wstring& folder, const std::wstring& elementId) {
+  const std::wstring id = SafeLocalName(elementId);
+  return id.empty() ? id : folder + L"." + id + L".~$vrx_tmp";
+}
+
 std::wstring SafeLocalName(const std::wstring& name) {
   if (name.empty() || name == L"." || name == L"..") return {};
   std::wstring safe = name;

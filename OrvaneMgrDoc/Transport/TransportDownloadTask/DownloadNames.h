@@ -16,5 +16,9 @@ std::wstring FirstFreeName(const std::wstring& path, const std::function<bool(co
 // control characters become '_'. Empty (refused) for an empty name, "." and "..".
 std::wstring SafeLocalName(const std::wstring& name);
 
+// The hidden temporary file of a download into folder (ending in '/'):
+// folder + "." + SafeLocalName(elementId) + ".~$vrx_tmp"; empty when the id is refused.
+std::wstring TempDownloadPath(const std::wstring& folder, const std::wstring& elementId);
+
 // The file name with its extension of a path.
 std::wstring NameOfPath(const std::wstring& path);

@@ -429,9 +429,9 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // Under the running item table's lock: keeps an item taken out of the table alive until
   // its tasks came back (see ReleaseRunningItem).
   void KeepUntilStopped(std::shared_ptr<CTransportItem> item);
-  // Cancels the running item, or takes it out of the directory-download table, or stops
-  // its listing running now (clean cleared: its state entries stay).
-  void CancelUnqueuedItem(int taskItemId, bool& inListingTable, bool& clean);
+  // Cancels the running item (true), or takes it out of the directory-download table, or
+  // stops its listing running now (clean cleared: its state entries stay).
+  bool CancelUnqueuedItem(int taskItemId, bool& inListingTable, bool& clean);
   TaskElementRecord RootElementOf(const TaskItemRecord& item, bool fromListingTable);
   std::wstring KnownParentId(const TaskItemRecord& item, const std::wstring& elementId);
   // The real id of a virtual one, logged with text; false when id is not virtual or unknown.
@@ -466,4 +466,26 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
 
   plat::Event lastTaskLoaded_{plat::Event::Mode::Manual};
   plat::Thread restoreThread_{"TMgrLoadLast"};
+
+  // Pauses and deletes of an item the dispatch thread has popped from the queue and not yet
+  // entered into the running item table: found nowhere while its record still waits, they
+  // are held and applied by ExecuteTaskItem before the item's first element. A resume drops
+  // a held pause. Under the running item table's lock.
+ private:
+  // Holds state (2 or 3) for the item when its record waits; false otherwise.
+  bool HoldForHandOver(int taskItemId, int state);
+  // A pause for every waiting record that is not running (a pause-all).
+  void HoldWaitingForHandOver();
+  // Takes the running item table's lock.
+  void DropHeldPauses(int taskItemId, bool all);
+  // Takes the command lock, then the running item table's.
+  void ApplyHandOverCommand(int taskItemId);
+  // Under the running item table's lock; the entry is erased and its tasks cancelled.
+  void CancelRunningItem(std::map<int, std::shared_ptr<CTransportItem>>::iterator at);
+
+  std::map<int, int> handOverCommands_;  // TaskItemId to the state it is to take
+
+  // Removes the hidden temporary files of a download item's unfinished files, as its rows
+  // name them; only such files inside the item's destination folder. Before its rows go.
+  void RemoveDownloadTemps(int taskItemId);
 };

@@ -35,24 +35,27 @@ bool CTransportManager::DelTaskItem(const TaskItemRecord& item) {
   bool inListingTable = false;
   const bool queued = (seams_.findAndDelTaskItem && seams_.findAndDelTaskItem(id)) ||
                       (seams_.findAndDelPauseTaskItem && seams_.findAndDelPauseTaskItem(id));
-  if (!queued) CancelUnqueuedItem(id, inListingTable, clean);
+  const bool running = !queued && CancelUnqueuedItem(id, inListingTable, clean);
   DelTaskItemInfo(id);
   if (clean) DeleteTaskElementCache(RootElementOf(item, inListingTable));
+  // A running item's tasks remove their own temporary files once cancelled.
+  if (!running) RemoveDownloadTemps(id);
   TaskItemTable().Delete(id);
   return TaskElementTable().DeleteByTaskItem(id);
 }
 
-void CTransportManager::CancelUnqueuedItem(int taskItemId, bool& inListingTable, bool& clean) {
+bool CTransportManager::CancelUnqueuedItem(int taskItemId, bool& inListingTable, bool& clean) {
   {
     std::lock_guard<std::mutex> hold(runningLock_);
     auto found = running_.find(taskItemId);
     if (found != running_.end()) {
-      std::shared_ptr<CTransportItem> running = std::move(found->second);
-      running_.erase(found);
-      running->SetTaskItemState(TASK_STATE_DELETED);
+      CancelRunningItem(found);
       TMGR_LOG(CLog::kInfo, kDelete, L"取消正在执行的任务项：%d", taskItemId);
-      KeepUntilStopped(std::move(running));
-      return;
+      return true;
+    }
+    if (HoldForHandOver(taskItemId, TASK_STATE_DELETED)) {
+      TMGR_LOG(CLog::kInfo, kDelete, L"取消正在开始执行的任务项：%d", taskItemId);
+      return false;
     }
   }
   {
@@ -61,7 +64,7 @@ void CTransportManager::CancelUnqueuedItem(int taskItemId, bool& inListingTable,
       if (at->second != taskItemId) continue;
       dirDownloads_.erase(at);
       inListingTable = true;
-      return;
+      return false;
     }
   }
   TaskItemRecord current;
@@ -69,9 +72,17 @@ void CTransportManager::CancelUnqueuedItem(int taskItemId, bool& inListingTable,
     TMGR_LOG(CLog::kInfo, kDelete, L"取消正在获取下载目录信息的任务项：%d", taskItemId);
     clean = false;
     CancelListing();
-    return;
+    return false;
   }
   TMGR_LOG(CLog::kInfo, kDelete, L"取消正在执行任务项时未找该任务项：%d", taskItemId);
+  return false;
+}
+
+void CTransportManager::CancelRunningItem(std::map<int, std::shared_ptr<CTransportItem>>::iterator at) {
+  std::shared_ptr<CTransportItem> running = std::move(at->second);
+  running_.erase(at);
+  running->SetTaskItemState(TASK_STATE_DELETED);
+  KeepUntilStopped(std::move(running));
 }
 
 // From the first element's row when there is one; else from the record, with an upload's

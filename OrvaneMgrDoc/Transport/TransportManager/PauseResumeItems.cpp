@@ -33,6 +33,8 @@ bool CTransportManager::PauseTaskItem(const TaskItemRecord& item, bool all) {
     auto found = running_.find(id);
     if (found != running_.end()) {
       PauseRunningItem(found, false);
+    } else if (HoldForHandOver(id, TASK_STATE_PAUSED)) {
+      TMGR_LOG(CLog::kInfo, kPause, L"暂停正在开始执行的任务项：%d", id);
     } else {
       TMGR_LOG(CLog::kInfo, kPause, L"暂停任务项时未找到：%d", id);
     }
@@ -67,6 +69,7 @@ bool CTransportManager::PauseAll() {
     if (seams_.pauseTaskItem) seams_.pauseTaskItem(0, true);
     std::lock_guard<std::mutex> hold(runningLock_);
     while (!running_.empty()) PauseRunningItem(running_.begin(), true);
+    HoldWaitingForHandOver();
   }
   FlushPausedStates();
   TMGR_LOG(CLog::kInfo, kPause, L"暂停全部任务项完成");
@@ -90,8 +93,9 @@ bool CTransportManager::ResumeTaskItem(const TaskItemRecord& item, bool all) {
   TMGR_LOG(CLog::kInfo, kResume, L"恢复任务项：%d", id);
   if (item.State == TASK_STATE_ANALYSING) {
     TMGR_LOG(CLog::kInfo, kResume, L"恢复的任务项正在加载文件数据：%d", id);
-  } else if (seams_.resumeTaskItem) {
-    seams_.resumeTaskItem(id, false);
+  } else {
+    DropHeldPauses(id, false);
+    if (seams_.resumeTaskItem) seams_.resumeTaskItem(id, false);
   }
   TMGR_LOG(CLog::kInfo, kResume, L"恢复任务项完成：%d", id);
   return true;
@@ -102,6 +106,7 @@ bool CTransportManager::ResumeAll() {
   resumeAllEvent_.Set();
   {
     std::lock_guard<std::recursive_mutex> command(commandLock_);
+    DropHeldPauses(0, true);
     if (seams_.resumeTaskItem) seams_.resumeTaskItem(0, true);
     std::vector<int> failed;
     {

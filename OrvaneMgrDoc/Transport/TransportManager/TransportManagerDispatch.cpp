@@ -33,12 +33,14 @@ void CTransportManager::TaskDispatchHandleProc() {
 bool CTransportManager::ExecuteTaskItem(const QueuedTaskItem& queued) {
   const int id = queued.Item.TaskItemId;
   auto item = std::make_shared<CTransportItem>(*this);
+  // Filled before it can be found: a pause takes its elements back from the table's entry.
+  item->InitFromQueuedItem(queued);
   {
     std::lock_guard<std::mutex> hold(runningLock_);
     running_[id] = item;
   }
   TMGR_LOG(CLog::kInfo, kExecute, L"任务项%d开始执行!", id);
-  item->InitFromQueuedItem(queued);
+  ApplyHandOverCommand(id);
   for (;;) {
     const int state = item->State();
     if (!IsRunningItem(id) || state == TASK_STATE_PAUSED || state == TASK_STATE_DELETED || Exiting()) {
