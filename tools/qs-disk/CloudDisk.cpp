@@ -10,9 +10,11 @@ namespace {
 constexpr wchar_t kRootId[] = L"00019700101000000001";
 constexpr int kPageSize = 200;
 
-CloudEntry FolderEntry(const tagCatalogInfo& info) { return {true, info.catalogID, info.catalogName, L""}; }
+CloudEntry FolderEntry(const tagCatalogInfo& info) { return {true, info.catalogID, info.catalogName, L"", L""}; }
 
-CloudEntry FileEntry(const tagContentInfo& info) { return {false, info.contentID, info.contentName, info.contentSize}; }
+CloudEntry FileEntry(const tagContentInfo& info) {
+  return {false, info.contentID, info.contentName, info.contentSize, info.digest};
+}
 
 // A count as the service writes it; 0 when it does not read.
 long long Count(const std::wstring& text) { return std::wcstoll(text.c_str(), nullptr, 10); }
@@ -47,7 +49,7 @@ std::vector<std::wstring> PathNames(const std::string& path) {
   return names;
 }
 
-CloudEntry CloudDisk::Root() { return {true, kRootId, L"", L""}; }
+CloudEntry CloudDisk::Root() { return {true, kRootId, L"", L"", L""}; }
 
 int CloudDisk::List(const std::wstring& folderId, std::vector<CloudEntry>* entries) const {
   entries->clear();

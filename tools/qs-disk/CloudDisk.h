@@ -8,7 +8,8 @@ struct CloudEntry {
   bool folder = true;
   std::wstring id;
   std::wstring name;
-  std::wstring size;  // a file's size in bytes, decimal; empty for a folder
+  std::wstring size;    // a file's size in bytes, decimal; empty for a folder
+  std::wstring digest;  // a file's content digest as the service lists it; empty for a folder
 };
 
 // The signed-in account's cloud disk by path, over the flat API's catalogue exports: a path is names

@@ -8,6 +8,23 @@
 #include "CloudDisk.h"
 #include "LoginTool.h"
 
+// ACCOUNT PASSWORD COMMAND ARGS... (program name left out): the row of table (name, minArgs,
+// maxArgs) named by COMMAND when the number of ARGS fits it; null otherwise.
+template <class Row, std::size_t N>
+const Row* MatchCommand(const std::vector<std::string>& args, const Row (&table)[N]) {
+  if (args.size() < 3) return nullptr;
+  const std::size_t count = args.size() - 3;
+  for (const Row& row : table) {
+    if (args[2] == row.name) return count >= row.minArgs && count <= row.maxArgs ? &row : nullptr;
+  }
+  return nullptr;
+}
+
+// The ARGS of such a command line.
+inline std::vector<std::string> CommandArgs(const std::vector<std::string>& args) {
+  return args.size() < 3 ? std::vector<std::string>() : std::vector<std::string>(args.begin() + 3, args.end());
+}
+
 // The frame of a command-line tool that signs in as qs-login does and runs one command of
 // its table against the cloud. Output is collected as text: what the command prints on Out,
 // failures on Err. Tool lists its commands as rows of Command; a new command is one row and
@@ -38,19 +55,14 @@ class CloudTool {
   // row of table and returns the exit status.
   template <std::size_t N>
   int RunCommand(const Args& args, const Command (&table)[N]) {
-    if (args.size() < 3) return Usage();
-    const Args rest(args.begin() + 3, args.end());
-    for (const Command& command : table) {
-      if (args[2] != command.name) continue;
-      if (rest.size() < command.minArgs || rest.size() > command.maxArgs) break;
-      if (int rc = login_.Run({args[0], args[1]}); rc != 0) {
-        err_ += login_.Err();
-        return rc;
-      }
-      disk_ = std::make_unique<CloudDisk>(login_.Account());
-      return (static_cast<Tool*>(this)->*command.run)(rest);
+    const Command* command = MatchCommand(args, table);
+    if (command == nullptr) return Usage();
+    if (int rc = login_.Run({args[0], args[1]}); rc != 0) {
+      err_ += login_.Err();
+      return rc;
     }
-    return Usage();
+    disk_ = std::make_unique<CloudDisk>(login_.Account());
+    return (static_cast<Tool*>(this)->*command->run)(CommandArgs(args));
   }
 
   int Usage() {

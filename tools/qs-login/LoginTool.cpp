@@ -14,7 +14,6 @@
 namespace {
 
 constexpr plat::DWORD kLogoutWaitMs = 60000;
-constexpr plat::DWORD kWorkerWaitMs = 10000;
 constexpr int kAccountLogin = 0;
 constexpr int kManagerUserType = 1;
 
@@ -41,10 +40,10 @@ int ExitStatus(int code) {
   return low == 0 ? 1 : low;
 }
 
-LoginTool::LoginTool() : ready_(SetUpLibrary()) {}
+LoginTool::LoginTool(plat::DWORD workerWaitMs) : workerWaitMs_(workerWaitMs), ready_(SetUpLibrary()) {}
 
 LoginTool::~LoginTool() {
-  plat::WaitForDetachedWorkers(kWorkerWaitMs);
+  plat::WaitForDetachedWorkers(workerWaitMs_);
   StopAllInstance();
 }
 

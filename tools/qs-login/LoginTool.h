@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "plat/WinTypes.h"
+
 inline constexpr char kLoginUsage[] =
     "usage: qs-login ACCOUNT PASSWORD            sign in with the encrypted log-in\n"
     "       qs-login sms ACCOUNT CODE            sign in with an SMS code\n"
@@ -19,7 +21,12 @@ inline constexpr char kLoginUsage[] =
 // result codes.
 class LoginTool {
  public:
-  LoginTool();
+  static constexpr plat::DWORD kWorkerWaitMs = 10000;
+
+  // workerWaitMs bounds the destructor's wait for the library's detached workers before
+  // its shutdown. The HTTP engine's transfer loop and callback workers end only with the
+  // process, so after asynchronous transfers the wait always runs to its bound.
+  explicit LoginTool(plat::DWORD workerWaitMs = kWorkerWaitMs);
   ~LoginTool();
   LoginTool(const LoginTool&) = delete;
   LoginTool& operator=(const LoginTool&) = delete;
@@ -41,6 +48,7 @@ class LoginTool {
   int ChangePassword(const std::vector<std::string>& args);
   int Fail(const char* what, int code);
 
+  const plat::DWORD workerWaitMs_;
   bool ready_ = false;  // InitEx succeeded
   std::wstring account_;
   std::wstring userId_;
