@@ -27,15 +27,21 @@ class OwnCatalog final : public ICacheCatalog {
 
 }  // namespace
 
+std::unique_ptr<CacheFile> QueryCloudFileRecord(ICacheCatalog& cache, const std::wstring& folderId,
+                                                const std::wstring& id) {
+  CacheItemList folders;
+  CacheItemList files;
+  QueryCloudItemsById(folderId, cache, {id}, folders, files);
+  if (files.empty() || !files.front() || files.front()->IsFile != kCacheItemFile) return nullptr;
+  return std::unique_ptr<CacheFile>(static_cast<CacheFile*>(files.front().release()));
+}
+
 bool QueryOwnCloudFile(const std::wstring& account, const std::wstring& folderId, const std::wstring& id,
                        std::wstring& etag, std::wstring& version) {
   OwnCatalog catalog(account);
-  CacheItemList folders;
-  CacheItemList files;
-  QueryCloudItemsById(folderId, catalog, {id}, folders, files);
-  if (files.empty() || !files.front() || files.front()->IsFile != kCacheItemFile) return false;
-  const auto& file = static_cast<const CacheFile&>(*files.front());
-  etag = file.Etage;
-  version = file.FileVersion;
+  const std::unique_ptr<CacheFile> file = QueryCloudFileRecord(catalog, folderId, id);
+  if (!file) return false;
+  etag = file->Etage;
+  version = file->FileVersion;
   return true;
 }

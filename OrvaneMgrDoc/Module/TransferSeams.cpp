@@ -2,20 +2,65 @@
 
 #include "Module/CloudFileQuery.h"
 
+#include "Cache/Getters/CSyncFileGetter.h"
+#include "Cache/Getters/ICacheCatalog.h"
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Database/CIniDB.h"
 #include "PlugInHost/IApplication.h"
+#include "QuorelSdk/SdkEvent.h"
+#include "Untils/Untils.h"
 #include "server/src/disk/CatalogMoveRecords.h"
 
 namespace {
 
 constexpr int kCodeShareStore = 4984;
+constexpr int kCodeSubscriptionStore = 4985;
 
-CUpDownloadSetter* AskShareStore(IApplication* host) {
+CUpDownloadSetter* AskStore(IApplication* host, int code) {
   void* store = nullptr;
-  if (host != nullptr) host->CustomMessage(kCodeShareStore, 0, reinterpret_cast<plat::LPARAM>(&store));
+  if (host != nullptr) host->CustomMessage(code, 0, reinterpret_cast<plat::LPARAM>(&store));
   return static_cast<CUpDownloadSetter*>(store);
+}
+
+// The state store of a timeline area: 0 this module's, 1 the share module's, 2 the
+// subscription module's (asked from the host each time); null for another area.
+CUpDownloadSetter* AreaStore(IApplication* host, int area) {
+  switch (area) {
+    case 0:
+      return CUpDownloadSetter::GetInstance();
+    case 1:
+      return AskStore(host, kCodeShareStore);
+    case 2:
+      return AskStore(host, kCodeSubscriptionStore);
+    default:
+      return nullptr;
+  }
+}
+
+// The catalogue of the cache that owns store; null without a store or its cache.
+ICacheCatalog* StoreCatalog(CUpDownloadSetter* store) {
+  ITransferCacheOwner* owner = store != nullptr ? store->CacheManager() : nullptr;
+  return owner != nullptr ? owner->Catalog() : nullptr;
+}
+
+std::wstring AreaNamePath(IApplication* host, int area, const std::wstring& folderId) {
+  ICacheCatalog* catalog = StoreCatalog(AreaStore(host, area));
+  return catalog != nullptr ? GetNamePathSync(*catalog, folderId, L"\\") : std::wstring();
+}
+
+std::unique_ptr<CacheFile> CloudFileRecord(IApplication* host, const std::wstring& folderId, const std::wstring& id,
+                                           bool shared) {
+  ICacheCatalog* catalog = StoreCatalog(AreaStore(host, shared ? 1 : 0));
+  return catalog != nullptr ? QueryCloudFileRecord(*catalog, folderId, id) : nullptr;
+}
+
+// The timeline report does not look at the service's answer.
+void IgnoreEventReply(int, const tagNewEventRes&) {}
+
+int SendTimelineEvent(tagNewEventReq& event) {
+  tagNewEventRes reply;
+  return NewEvent(event, reply, &IgnoreEventReply, nullptr);
 }
 
 bool DeleteOwnCloudEntry(const std::wstring& id, bool folder, bool shared) {
@@ -33,15 +78,21 @@ TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::w
     CIniDB* stores = CIniDB::GetInstance();
     return stores != nullptr ? stores->UserDB() : nullptr;
   };
-  seams.shareStore = [host] { return AskShareStore(host); };
+  seams.shareStore = [host] { return AskStore(host, kCodeShareStore); };
   seams.queryCloudFile = [account](const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                                    std::wstring& version) {
     return QueryOwnCloudFile(account ? account() : std::wstring(), folderId, id, etag, version);
+  };
+  seams.cloudFileRecord = [host](const std::wstring& folderId, const std::wstring& id, bool shared) {
+    return CloudFileRecord(host, folderId, id, shared);
   };
   seams.currentAccount = std::move(account);
   seams.refreshFolder = [](const std::wstring& folderId, bool shared) {
     if (!shared) CCacheManager::GetInstance().RefreshFolder(folderId);
   };
   seams.deleteCloud = DeleteOwnCloudEntry;
+  seams.namePath = [host](int area, const std::wstring& folderId) { return AreaNamePath(host, area, folderId); };
+  seams.fileTypeCode = Untils::GetFileKindByExt;
+  seams.newEvent = SendTimelineEvent;
   return seams;
 }

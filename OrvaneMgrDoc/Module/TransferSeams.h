@@ -8,8 +8,10 @@
 class IApplication;
 
 // What the module gives its transfer engine: the signed-in user's store, the share
-// module's state store asked from host (code 4984), the current account, and this module's
+// module's state store asked from host (code 4984), the current account, this module's
 // catalogue cache for refreshes, cloud deletes and the incremental upload's look-up of a
-// cloud file's etag and version. The share module's cache is not reachable from here: its
+// cloud file's etag and version, the caches behind the state stores of the three areas
+// (4984 and 4985 asked each time) for name paths and the records of edited files, the
+// plug-in's extension table and the service's timeline events. The share module's
 // refreshes and deletes are not made.
 TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::wstring()> account);

@@ -12,6 +12,7 @@ namespace plat {
 class Event;
 }
 
+struct CacheFile;
 class CTransportTask;
 class CUpDownloadSetter;
 class CUserDB;
@@ -87,6 +88,11 @@ struct TransportManagerSeams {
   std::function<bool(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                      std::wstring& version)>
       queryCloudFile;
+  // The incremental upload's new item: the present record of cloud file id in folder
+  // folderId as the catalogue cache lists it from the service (shared: the share module's
+  // cache); null when the cache does not know the folder or the listing holds no such file.
+  std::function<std::unique_ptr<CacheFile>(const std::wstring& folderId, const std::wstring& id, bool shared)>
+      cloudFileRecord;
 
   // The file-manager window's disk-space summary: bytes taken (increase false) or given back.
   std::function<void(std::int64_t bytes, bool increase)> spaceChange;

@@ -13,6 +13,7 @@
 #include "Cache/CacheFolder.h"
 #include "Cache/CacheItem.h"
 #include "Cache/Getters/FolderRequest.h"
+#include "Cache/Getters/ICacheCatalog.h"
 #include "Cache/Manager/CCacheUtils.h"
 #include "Cache/Manager/CSdkCatalogEditService.h"
 #include "Cache/Manager/CacheRequestSlot.h"
@@ -82,7 +83,7 @@ struct MgtVirDirInfoReq;
 // settling, and from transfer threads for the refresh flag, file styles and parent ids.
 // The cache thread takes the store's lock before `viewLock` for a merge, never under it;
 // none of the owner's operations takes `viewLock`.
-class CCacheManager : public ITransferCacheOwner {
+class CCacheManager : public ITransferCacheOwner, public ICacheCatalog {
  public:
   static constexpr const wchar_t* kRootId = MY_FILE_ID;
   static constexpr plat::DWORD kParentIdWaitMs = 12000;
@@ -134,9 +135,11 @@ class CCacheManager : public ITransferCacheOwner {
   virtual int GetChildName(const std::wstring& folderId, std::vector<CacheChildEntry>& children);
   bool GetParentId(std::wstring& parentId, const std::wstring& itemId, plat::DWORD timeoutMs = kParentIdWaitMs);
   void GetPathItems(const std::wstring& folderId, std::vector<CachePathPair>& pairs);  // 12 s
-  bool GetNamePathSync(const std::wstring& itemId, std::wstring& path);  // 15 s; the row's Path
+  bool GetNamePathSync(const std::wstring& itemId, std::wstring& path) override;  // 15 s; the row's Path
   // A new copy of the folder's row, owned by the caller. 20 s.
-  bool QueryItemSync(const std::wstring& folderId, std::unique_ptr<CacheFolder>& row);
+  bool QueryItemSync(const std::wstring& folderId, std::unique_ptr<CacheFolder>& row) override;
+  // The account InitCache was given.
+  std::wstring GetAccount() override;
   // Sets (shared non-zero) or clears bit 1 of the items' ShareType. 12 s.
   bool SetItemsRequest(const std::vector<const CacheItem*>& items, int shared);
   // Hands a batch over without waiting for it to be served (waits 20 s for the previous).
@@ -204,6 +207,7 @@ class CCacheManager : public ITransferCacheOwner {
   void SetRefreshFlag() override;  // the next SaveDownloadState step runs at once
   short FileStyle(const std::wstring& name) override;
   std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD timeoutMs) override;
+  ICacheCatalog* Catalog() override { return this; }
 
   // --- The threads and their cycles (cache thread) ---
 

@@ -110,6 +110,8 @@ void CCacheManager::GetPathItems(const std::wstring& folderId, std::vector<Cache
   fullPathSlot.pairs.clear();
 }
 
+std::wstring CCacheManager::GetAccount() { return account; }
+
 bool CCacheManager::GetNamePathSync(const std::wstring& itemId, std::wstring& pathOut) {
   if (itemId.empty() || !ClaimSlot(namePathSlot, kNamePathMs)) return false;
   SlotClaim claim(namePathSlot);

@@ -7,6 +7,7 @@
 #include "plat/WinTypes.h"
 
 class CCacheDatabase;
+class ICacheCatalog;
 
 // What the transfer state store and the merge of its entries need of the cache manager
 // that owns the store. Called on the thread of the store operation, mostly while it holds
@@ -30,4 +31,7 @@ class ITransferCacheOwner {
   // The ParentId of the item's row, asked from the cache thread with a wait of at most
   // timeoutMs; empty when nothing answered in time or there is no row.
   virtual std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD timeoutMs) = 0;
+  // The cache's synchronous questions of the folder-tree listing (never asked on the cache
+  // thread); null when the owner answers none.
+  virtual ICacheCatalog* Catalog() = 0;
 };

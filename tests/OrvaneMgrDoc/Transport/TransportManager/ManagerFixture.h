@@ -57,6 +57,7 @@ class FakeCacheOwner final : public ITransferCacheOwner {
     auto found = parents.find(itemId);
     return found == parents.end() ? std::wstring() : found->second;
   }
+  ICacheCatalog* Catalog() override { return nullptr; }
 };
 
 // A manager over the stores, in a temporary home, made on first use with the seams as

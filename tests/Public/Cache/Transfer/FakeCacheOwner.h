@@ -47,6 +47,7 @@ class FakeCacheOwner : public ITransferCacheOwner {
   void SetRefreshFlag() override { ++refreshes; }
   short FileStyle(const std::wstring& name) override;
   std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD timeoutMs) override;
+  ICacheCatalog* Catalog() override { return nullptr; }
 
   // The rows of Cache.db under the parent: folders, then files.
   std::vector<Stored> StoredUnder(const std::wstring& parentId);
