@@ -2,14 +2,13 @@
 
 #include <memory>
 
+#include "Module/CWebTaskRelay.h"
 #include "Module/IDocWindow.h"
-
-namespace plat::ui {
-class Window;
-}
+#include "plat/msg/WindowTimers.h"
 
 // The module's view until the file-manager window is built: a plain child window that
-// gives the host a handle to place. It handles none of the window's codes.
+// gives the host a handle to place and takes the downloads web pages hand over (see
+// CWebTaskRelay). It handles none of the window's codes.
 class CDocViewWindow final : public IDocWindow {
  public:
   CDocViewWindow();
@@ -17,7 +16,7 @@ class CDocViewWindow final : public IDocWindow {
   CDocViewWindow(const CDocViewWindow&) = delete;
   CDocViewWindow& operator=(const CDocViewWindow&) = delete;
 
-  void Attach(plat::skin::Skin*, IApplication*) override {}
+  void Attach(plat::skin::Skin*, IApplication* host) override { webTasks_.SetHost(host); }
   plat::HWND Create(plat::HWND parent) override;
   plat::HWND Handle() const override;
   void CleanPasteFiles() override {}
@@ -25,5 +24,9 @@ class CDocViewWindow final : public IDocWindow {
   void OnSync(int, plat::WPARAM, plat::LPARAM) override {}
 
  private:
-  std::unique_ptr<plat::ui::Window> window_;
+  class View;
+
+  plat::WindowTimers timers_;
+  CWebTaskRelay webTasks_;
+  std::unique_ptr<View> window_;
 };

@@ -22,11 +22,13 @@
 #include "plat/Text.h"
 #include "plat/Thread.h"
 #include "plat/msg/Messaging.h"
+#include "PlugInHost/IApplication.h"
 #include "Proxy/CProxySet.h"
 #include "Settings/CUserSettings.h"
 #include "SpaceStatus/CSpaceStatus.h"
 #include "ThumbCleaner/CThumbCleaner.h"
 #include "Transport/FTLPool/FTLPool.h"
+#include "Transport/TransportManager/CGetNetDiskInfo.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/UiMessages.h"
 
@@ -125,6 +127,9 @@ void CMyDocument::StartUnits(IApplication* host) {
   }
   parts_.engine = &transfer_->Manager();
   commands_.Parts().engine = &transfer_->Manager();
+  CGetNetDiskInfo::GetInstance()->Bind(&transfer_->Manager(), [host](int code) {
+    if (host != nullptr) host->CustomMessage(code, 0, 0);
+  });
 }
 
 bool CMyDocument::ChooseFolder(plat::HWND parent, std::wstring& folder) {
@@ -163,6 +168,7 @@ void CMyDocument::Stop() {
   feedback_.Stop(plat::Thread::kDestroyWaitMs);
   parts_.engine = nullptr;
   commands_.Parts().engine = nullptr;
+  CGetNetDiskInfo::GetInstance()->Bind(nullptr, {});
   // The manager's threads, its dispatch queue, then the worker pool.
   if (transfer_) transfer_->Stop(plat::Thread::kDestroyWaitMs);
   CSpaceStatus::SetAccountSource(nullptr);
