@@ -16,7 +16,7 @@ enum class FaultAction {
 // A scripted fault for requests to one path, optionally only those whose XML root
 // element is root.
 struct Fault {
-  std::string path;
+  std::string path;  // ending in '*': every path that starts with the part before it
   std::string root;
   FaultAction action = FaultAction::Code;
   int value = 0;

@@ -1,6 +1,19 @@
 #include "core/FaultList.h"
 
+#include <string_view>
+
 namespace emu {
+
+namespace {
+
+// A path ending in '*' stands for every path that starts with what comes before it.
+bool PathMatches(const std::string& pattern, const std::string& path) {
+  if (!pattern.empty() && pattern.back() == '*')
+    return path.starts_with(std::string_view(pattern).substr(0, pattern.size() - 1));
+  return pattern == path;
+}
+
+}  // namespace
 
 void FaultList::Add(Fault fault) {
   std::lock_guard guard(lock_);
@@ -10,7 +23,7 @@ void FaultList::Add(Fault fault) {
 std::optional<Fault> FaultList::Take(const std::string& path, const std::string& root) {
   std::lock_guard guard(lock_);
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-    if (it->path != path || (!it->root.empty() && it->root != root)) continue;
+    if (!PathMatches(it->path, path) || (!it->root.empty() && it->root != root)) continue;
     if (it->skip > 0) {
       --it->skip;
       continue;

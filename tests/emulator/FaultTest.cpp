@@ -94,6 +94,16 @@ TEST_F(EmulatorFaults, RootElementNarrowsTheMatch) {
   EXPECT_NE(Ping("otherOperation").body.find("resultCode=\"9000\""), std::string::npos);
 }
 
+// A path ending in '*' reaches every path under that prefix (addresses with ids made by
+// the service) and no other.
+TEST_F(EmulatorFaults, StarPathMatchesThePrefix) {
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status("/lumoraApp/devapp/IP*", 503).Always()));
+  EXPECT_EQ(Ping().status, 503);
+  ASSERT_TRUE(emulator_->Reset());
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status("/lumoraApp/devapp/IX*", 503).Always()));
+  EXPECT_EQ(Ping().status, 200);
+}
+
 TEST_F(EmulatorFaults, FaultsAreTakenInOrderAdded) {
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 500)));
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 502)));

@@ -31,7 +31,7 @@ std::string FormValue(const std::string& text);
 
 // A scripted fault, as POST /__admin/faults takes it.
 struct EmulatorFault {
-  std::string path;
+  std::string path;               // ending in '*': every path that starts with the rest
   std::string root;               // empty: whatever the body
   std::string action;             // "code", "status", "delay" or "drop"
   std::int64_t value = 0;         // result code, HTTP status or milliseconds
