@@ -488,4 +488,14 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // Removes the hidden temporary files of a download item's unfinished files, as its rows
   // name them; only such files inside the item's destination folder. Before its rows go.
   void RemoveDownloadTemps(int taskItemId);
+
+  // An item run again while tasks of its last run still stop (StoppingItems.cpp): it
+  // waits for them, since two tasks of one element would share its temporary file and its
+  // service task. False when the exit came first.
+ public:
+  static constexpr plat::DWORD kStoppingStepMs = 50;
+  bool AwaitStoppedRun(int taskItemId);
+
+ private:
+  bool HasStoppingItem(int taskItemId);
 };

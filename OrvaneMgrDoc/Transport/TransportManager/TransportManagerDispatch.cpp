@@ -32,6 +32,7 @@ void CTransportManager::TaskDispatchHandleProc() {
 
 bool CTransportManager::ExecuteTaskItem(const QueuedTaskItem& queued) {
   const int id = queued.Item.TaskItemId;
+  if (!AwaitStoppedRun(id)) return true;
   auto item = std::make_shared<CTransportItem>(*this);
   // Filled before it can be found: a pause takes its elements back from the table's entry.
   item->InitFromQueuedItem(queued);
