@@ -1,6 +1,7 @@
 #include "plat/ui/Image.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -57,6 +58,23 @@ bool Image::LoadFromMemory(const void* data, std::size_t size) {
   if (!decoded.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size))) return false;
   pixels_ = std::make_shared<const QImage>(decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   return true;
+}
+
+Image Image::FromBgra(int width, int height, const void* bits, int pitch, bool premultipliedAlpha) {
+  Image image;
+  if (width < 1 || height < 1 || !bits || pitch < width * 4) return image;
+  QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
+  const auto* source = static_cast<const uchar*>(bits);
+  for (int y = 0; y < height; ++y) {
+    const uchar* in = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+    auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+    for (int x = 0; x < width; ++x, in += 4) {
+      const int a = premultipliedAlpha ? in[3] : 255;
+      out[x] = qRgba(std::min<int>(in[2], a), std::min<int>(in[1], a), std::min<int>(in[0], a), a);
+    }
+  }
+  image.pixels_ = std::make_shared<const QImage>(std::move(pixels));
+  return image;
 }
 
 bool Image::IsNull() const { return !pixels_ || pixels_->isNull(); }

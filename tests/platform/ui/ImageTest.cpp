@@ -69,6 +69,32 @@ TEST_F(ImageTest, FailuresKeepTheImage) {
   EXPECT_EQ(empty.GetWidth(), 0u);
 }
 
+// Pixels given as blue, green, red, alpha rows: premultiplied colours come back straight,
+// colours above their alpha are cut to it, an opaque picture ignores the fourth byte, and
+// rows are read pitch bytes apart; a bad size, pitch or null bits give a null picture.
+TEST_F(ImageTest, FromBgraRows) {
+  const unsigned char rows[] = {
+      40, 20, 10, 255, 100, 100, 100, 128, 9, 9, 9, 9,  // row 0 (the last 4 bytes are padding)
+      200, 0, 0, 100, 0, 0, 0, 0, 9, 9, 9, 9,           // row 1: blue above its alpha, then clear
+  };
+  const Image blended = Image::FromBgra(2, 2, rows, 12, true);
+  ASSERT_EQ(blended.GetWidth(), 2u);
+  EXPECT_EQ(blended.GetPixel(0, 0), (Color{255, 10, 20, 40}));
+  const Color half = blended.GetPixel(1, 0);
+  EXPECT_EQ(half.a, 128);
+  EXPECT_NEAR(half.r, 199, 1);
+  EXPECT_EQ(blended.GetPixel(0, 1), (Color{100, 0, 0, 255}));
+  EXPECT_EQ(blended.GetPixel(1, 1).a, 0);
+
+  const Image opaque = Image::FromBgra(2, 2, rows, 12, false);
+  EXPECT_EQ(opaque.GetPixel(1, 0), (Color{255, 100, 100, 100}));
+  EXPECT_EQ(opaque.GetPixel(1, 1), (Color{255, 0, 0, 0}));
+
+  EXPECT_TRUE(Image::FromBgra(0, 2, rows, 12, true).IsNull());
+  EXPECT_TRUE(Image::FromBgra(2, 2, nullptr, 12, true).IsNull());
+  EXPECT_TRUE(Image::FromBgra(4, 2, rows, 12, true).IsNull());
+}
+
 // Pictures are drawn at natural size, scaled, or a part with an extra alpha; a null
 // picture draws nothing.
 TEST_F(ImageTest, DrawShapes) {

@@ -27,6 +27,12 @@ class ORVANE_EXPORT Image {
   // completely or is no picture.
   bool Load(const std::string& path);
   bool LoadFromMemory(const void* data, std::size_t size);
+  // A picture of width x height pixels from rows of blue, green, red and alpha bytes, pitch
+  // bytes apart. With premultipliedAlpha the colours are taken as premultiplied by alpha
+  // (a colour above its alpha counts as the alpha); without, the fourth byte is ignored and
+  // the picture is opaque. A null image for a size below 1, null bits or a pitch shorter
+  // than a row.
+  static Image FromBgra(int width, int height, const void* bits, int pitch, bool premultipliedAlpha);
 
   bool IsNull() const;
   UINT GetWidth() const;   // 0 when null
