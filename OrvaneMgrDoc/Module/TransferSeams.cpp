@@ -9,6 +9,8 @@
 #include "Database/CIniDB.h"
 #include "PlugInHost/IApplication.h"
 #include "QuorelSdk/SdkEvent.h"
+#include "SpaceStatus/CSpaceStatus.h"
+#include "SpaceStatus/SpaceChange.h"
 #include "Untils/Untils.h"
 #include "server/src/disk/CatalogMoveRecords.h"
 
@@ -70,6 +72,17 @@ bool DeleteOwnCloudEntry(const std::wstring& id, bool folder, bool shared) {
   return CCacheManager::GetInstance().deleteFile(request, nullptr) == 0;
 }
 
+// Bytes a transfer took from (increase false) or gave back to the cloud space.
+void ChangeSpace(std::int64_t bytes, bool increase) {
+  if (bytes <= 0) return;
+  auto change = std::make_unique<SpaceChange>();
+  change->size = static_cast<std::uint64_t>(bytes);
+  change->increase = increase;
+  CSpaceStatus::GetInstance().Update(std::move(change), nullptr);
+}
+
+void RefreshSpace() { CSpaceStatus::GetInstance().Update(nullptr, nullptr); }
+
 }  // namespace
 
 TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::wstring()> account) {
@@ -94,5 +107,7 @@ TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::w
   seams.namePath = [host](int area, const std::wstring& folderId) { return AreaNamePath(host, area, folderId); };
   seams.fileTypeCode = Untils::GetFileKindByExt;
   seams.newEvent = SendTimelineEvent;
+  seams.spaceChange = ChangeSpace;
+  seams.refreshDiskSpace = RefreshSpace;
   return seams;
 }

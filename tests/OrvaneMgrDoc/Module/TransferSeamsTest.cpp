@@ -19,6 +19,7 @@
 #include "Module/TransferSeams.h"
 #include "PlugInHost/IApplication.h"
 #include "QuorelSdk/SdkEvent.h"
+#include "SpaceStatus/CSpaceStatus.h"
 #include "StaticTable/StaticTable.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/Text.h"
@@ -105,6 +106,23 @@ TEST(TransferSeamsAreas, FileTypeCodesOfTheExtensionTable) {
                                              {L".docx", 5}, {L".", 6},  {L".xls", 7}, {L".pptx", 8},
                                              {L".zip", 0}};
   for (const auto& [extension, code] : cases) EXPECT_EQ(code, seams.fileTypeCode(extension)) << plat::ToUtf8(extension);
+}
+
+// An upload takes whole megabytes from the free space, a delete gives them back; nothing
+// else moves the figures.
+TEST(TransferSeamsAreas, SpaceChangesMoveTheFreeSpace) {
+  const TransportManagerSeams seams = MakeTransferSeams(nullptr, {});
+  CSpaceStatus& status = CSpaceStatus::GetInstance();
+  status.SetSpace(10240, 4096);
+  constexpr std::int64_t kFiveMiB = 5 << 20;
+  seams.spaceChange(kFiveMiB, false);
+  EXPECT_EQ(4091u, status.Figures().free);
+  seams.spaceChange(kFiveMiB, true);
+  EXPECT_EQ(4096u, status.Figures().free);
+  seams.spaceChange(-kFiveMiB, false);
+  seams.spaceChange(0, true);
+  EXPECT_EQ(4096u, status.Figures().free);
+  EXPECT_EQ(10240u, status.Figures().total);
 }
 
 class TransferSeamsRunning : public SdkTest {
