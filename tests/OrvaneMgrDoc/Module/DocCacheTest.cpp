@@ -14,6 +14,7 @@
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "Module/CDocCache.h"
+#include "RunningDocCache.h"
 #include "Module/NewFolderRow.h"
 #include "StaticTable/StaticTable.h"
 #include "plat/Text.h"
@@ -61,42 +62,7 @@ TEST(DocCacheIdle, AnswersAtOnceAndWritesNothing) {
   cache.ClearItemList(0);
 }
 
-class DocCacheRunning : public SdkTest {
- protected:
-  void SetUp() override {
-    SdkTest::SetUp();
-    view_ = plat::CreateWindow(L"DocCacheView", L"", nullptr,
-                               [this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-                                 return OnMessage(h, m, w, l);
-                               });
-    ASSERT_NE(view_, nullptr);
-    manager_ = std::make_unique<CCacheManager>();
-    ASSERT_TRUE(manager_->InitCache(view_, L"user-1", Account()));
-    cache_ = std::make_unique<CDocCache>(*manager_);
-    // The cache serves requests once the view has asked for its first folder, as the window does.
-    manager_->FolderGetter().RequestFolder(MY_FILE_ID);
-    ASSERT_EQ(plat::RunLoopUntil([this] { return rootShown_; }, 20000), plat::LoopEnd::Done);
-  }
-
-  plat::LRESULT OnMessage(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-    if (m != WM_CACHE_DATA_CHANGE_EVENT) return plat::DefWindowProc(h, m, w, l);
-    const std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
-    if (info->kind == CacheChangeInfo::kChanged && info->Id == MY_FILE_ID) rootShown_ = true;
-    return 0;
-  }
-
-  void TearDown() override {
-    cache_.reset();
-    manager_.reset();  // joins the cache's threads
-    plat::DestroyWindow(view_);
-    SdkTest::TearDown();
-  }
-
-  plat::HWND view_ = nullptr;
-  bool rootShown_ = false;
-  std::unique_ptr<CCacheManager> manager_;
-  std::unique_ptr<CDocCache> cache_;
-};
+using DocCacheRunning = RunningDocCache;
 
 // A folder made under the root, then one under it: each row carries its parent's id path
 // and name path, and a folder whose parent the cache does not know is left out.

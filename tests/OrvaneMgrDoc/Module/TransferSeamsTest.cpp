@@ -17,6 +17,7 @@
 #include "Module/CDocCache.h"
 #include "Module/NewFolderRow.h"
 #include "Module/TransferSeams.h"
+#include "RunningDocCache.h"
 #include "PlugInHost/IApplication.h"
 #include "QuorelSdk/SdkEvent.h"
 #include "SpaceStatus/CSpaceStatus.h"
@@ -125,35 +126,11 @@ TEST(TransferSeamsAreas, SpaceChangesMoveTheFreeSpace) {
   EXPECT_EQ(10240u, status.Figures().total);
 }
 
-class TransferSeamsRunning : public SdkTest {
+class TransferSeamsRunning : public RunningDocCache {
  protected:
   void SetUp() override {
-    SdkTest::SetUp();
-    view_ = plat::CreateWindow(L"TransferSeamsView", L"", nullptr,
-                               [this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-                                 return OnMessage(h, m, w, l);
-                               });
-    ASSERT_NE(view_, nullptr);
-    manager_ = std::make_unique<CCacheManager>();
-    ASSERT_TRUE(manager_->InitCache(view_, L"user-1", Account()));
-    cache_ = std::make_unique<CDocCache>(*manager_);
-    manager_->FolderGetter().RequestFolder(MY_FILE_ID);
-    ASSERT_EQ(plat::RunLoopUntil([this] { return rootShown_; }, 20000), plat::LoopEnd::Done);
+    RunningDocCache::SetUp();
     seams_ = MakeTransferSeams(&host_, [] { return Account(); });
-  }
-
-  plat::LRESULT OnMessage(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-    if (m != WM_CACHE_DATA_CHANGE_EVENT) return plat::DefWindowProc(h, m, w, l);
-    const std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
-    if (info->kind == CacheChangeInfo::kChanged && info->Id == MY_FILE_ID) rootShown_ = true;
-    return 0;
-  }
-
-  void TearDown() override {
-    cache_.reset();
-    manager_.reset();
-    plat::DestroyWindow(view_);
-    SdkTest::TearDown();
   }
 
   void AddFolder(const wchar_t* id, const wchar_t* name, const std::wstring& parent) {
@@ -166,10 +143,6 @@ class TransferSeamsRunning : public SdkTest {
     AddNewFolder(*cache_, folder);
   }
 
-  plat::HWND view_ = nullptr;
-  bool rootShown_ = false;
-  std::unique_ptr<CCacheManager> manager_;
-  std::unique_ptr<CDocCache> cache_;
   StoreHost host_;
   TransportManagerSeams seams_;
 };
