@@ -42,6 +42,10 @@ ControlTest::ControlTest() {
   seams_.poolWaitingJobs = [] { return 0; };
 }
 
+ControlTest::~ControlTest() {
+  if (owned_) owned_->Stop();
+}
+
 void ControlTest::SetUp() {
   queue_ = std::make_unique<CTaskDispatch>(Manager());
   ASSERT_TRUE(InitManager());

@@ -18,6 +18,8 @@ QueuedTaskItem Download(int id, int count = 2);
 class ControlTest : public ManagerTest {
  protected:
   ControlTest();
+  // Stops the manager while the queue its threads post into still exists.
+  ~ControlTest() override;
   void SetUp() override;
 
   // Enters the item into the table and its rows into user.db.
