@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "mfcctrl/Draw/SkinText.h"
+#include "plat/msg/Messages.h"
+#include "plat/skin/IUIFormObj.h"
+#include "plat/skin/Skin.h"
+#include "plat/skin/SkinTypes.h"
+
+// How the file-manager plug-in's windows reach the skin kit. Every routine on a control
+// handle selects the handle's element on its interface, then makes one kit call there.
+// Nothing is checked: a null skin, form or handle gives null, an empty rectangle or false,
+// and does nothing; callers skip what they did not find. Handles and objects belong to the
+// kit. GUI thread only. SetDuiCtrlString (text drawn at once) comes from Draw/SkinText.h.
+
+// The named form attached to window; nullptr when skin is null or holds no such form.
+plat::skin::IUIFormObj* AttachDuiForm(const std::wstring& formName, plat::HWND window, plat::skin::Skin* skin);
+
+// A resource of the skin by kind and name: DUI_RES_CONTROL for menus and controls,
+// DUI_RES_IMAGE for pictures ("ViewChangeBtn.Normal"); nullptr when there is none.
+plat::skin::ISkinObjResBase* CallDuiCtrlByName(int kind, const std::wstring& name, plat::skin::Skin* skin);
+
+// The control of that name in the form, at any depth when recursive, else among the
+// form's direct children; nullptr when missing.
+plat::skin::CtrlBase* GetDuiChildCtrl(const std::wstring& name, bool recursive, plat::skin::ISkinObjResBase* form);
+
+// The handle of the element's container (the form's root for its top elements); nullptr
+// for the root.
+plat::skin::CtrlBase* GetDuiCtrlHandle(plat::skin::CtrlBase* control);
+
+// The element's rectangle, and applying a changed one to it.
+plat::skin::DuiRect GetDuiCtrlObject(plat::skin::CtrlBase* control);
+void SetDuiCtrlRect(plat::skin::CtrlBase* control, const plat::skin::DuiRect& rect);
+int GetDuiRectLeft(const plat::skin::DuiRect& rect);
+int GetDuiRectWidth(const plat::skin::DuiRect& rect);
+
+// True when the kit reports the element's own visible flag set.
+bool IsDuiCtrlVisible(plat::skin::CtrlBase* control);
+
+// The kit's placement refresh with the argument 0.
+void HideDuiCtrl(plat::skin::CtrlBase* control);
+
+// Sets the element's text; without redraw the kit draws it at its next refresh.
+void SetDuiCtrlText(const std::wstring& text, bool redraw, plat::skin::CtrlBase* control);
+
+// The kit's edit set-up call with the argument 0.
+void DisableDuiCtrl(plat::skin::CtrlBase* control);
