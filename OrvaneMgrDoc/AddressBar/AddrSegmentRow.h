@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plat/skin/ISkinObjResBase.h"
+#include "plat/skin/Skin.h"
+#include "plat/skin/SkinTypes.h"
+
+// The address bar's row of segment buttons on the window's skin form: the radio button
+// "RdioFile" and its clones, laid out from left to right, the leftmost ones hidden when
+// the row is wider than the bar. A button is as wide as its text plus its margins, the
+// arrow zone at its right end included. GUI thread only.
+class CAddrSegmentRow {
+ public:
+  static constexpr int kStartOffset = 166;  // left edge of the first placed button
+  static constexpr int kArrowZone = 13;     // the rightmost pixels of a button: its arrow
+  static constexpr int kTextMargins = 30;   // a button's width beyond its text
+  using TextWidthFn = std::function<int(const std::wstring&)>;
+
+  CAddrSegmentRow();
+
+  // Finds the controls and arrow pictures; what is missing stays empty.
+  void Bind(plat::skin::Skin* skin, plat::skin::ISkinObjResBase* form);
+  // The width the buttons may take, from "AddrEditCtrl"; false when it is not bound.
+  bool UpdateAvailableWidth();
+  // Measures button texts (the default uses the skin's font).
+  void SetTextWidth(TextWidthFn textWidth) { textWidth_ = std::move(textWidth); }
+
+  // Every button unchecked with the right-arrow looks (down arrow when checked), the
+  // category arrow unchecked.
+  void ResetArrows();
+  // The button's checked looks become the down arrow, and it is checked.
+  void MarkOpen(plat::skin::CtrlBase* button);
+  void Uncheck(plat::skin::CtrlBase* control);
+
+  // Lays the buttons out from the first x, hides them all and starts the used width anew.
+  void Clear();
+  // Shows button index with text, sized to it (wider by extra pixels), and fits it.
+  void ShowButton(std::size_t index, const std::wstring& text, int extra);
+  // A new button cloned from the template, after the last placed one, shown with text and
+  // fitted; false without a template.
+  bool AddButton(const std::wstring& text);
+  // Places the visible buttons side by side from the start offset.
+  void PlaceVisibleButtons();
+
+  std::size_t Count() const { return buttons_.size(); }
+  plat::skin::CtrlBase* Button(std::size_t index) const { return buttons_[index]; }
+  // The button's index, or -1.
+  int IndexOf(const plat::skin::CtrlBase* control) const;
+  plat::skin::CtrlBase* CategoryArrow() const { return category_; }
+  plat::skin::CtrlBase* FolderIcon() const { return folderIcon_; }
+  int AvailableWidth() const { return available_; }
+  int UsedWidth() const { return used_; }
+
+ private:
+  void LayoutButtons();
+  void FitButton(plat::skin::CtrlBase* button);
+  // Hides the leftmost visible button other than keep and moves the visible ones left by
+  // its width; false when there is none.
+  bool CollapseFirstVisible(const plat::skin::CtrlBase* keep);
+  void SizeToText(plat::skin::CtrlBase* button, const std::wstring& text, int extra);
+
+  TextWidthFn textWidth_;
+  plat::skin::ISkinObjResBase* form_ = nullptr;
+  plat::skin::CtrlBase* edit_ = nullptr;
+  plat::skin::CtrlBase* template_ = nullptr;
+  plat::skin::CtrlBase* category_ = nullptr;
+  plat::skin::CtrlBase* folderIcon_ = nullptr;
+  plat::skin::ISkinObjResBase* rightNormal_ = nullptr;
+  plat::skin::ISkinObjResBase* rightHot_ = nullptr;
+  plat::skin::ISkinObjResBase* down_ = nullptr;
+  std::vector<plat::skin::CtrlBase*> buttons_;
+  int available_ = 0;
+  int used_ = 0;
+  int firstX_ = 0;
+  std::optional<plat::skin::DuiRect> lastPlaced_;
+};

@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QCursor>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddressBar/AddrListDlg.h"
+#include "AddressBar/CDocAddrMgr.h"
+#include "DrawnTestSupport.h"
+#include "mfcctrl/Skin/SkinRoutines.h"
+#include "plat/Text.h"
+#include "plat/msg/Messaging.h"
+#include "plat/skin/IDUIControlBase.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/Screenshot.h"
+#include "plat/ui/WindowApi.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace plat::skin;
+using Pair = CDocAddrMgr::Pair;
+
+const std::wstring kRoot = L"00019700101000000001";
+const std::wstring kAlpha = L"00019700101000000011";
+const std::wstring kBeta = L"00019700101000000012";
+
+// The bar's part of the window's form: the address area, the folder icon, the category
+// arrow and the first segment button, in the window's client pixels.
+const char* kForm = R"(<form width="800" height="50" background="#F4F4F4">
+  <container name="AddrEditCtrl" rect="130,10,730,40" anchor="left right" background="#FFFFFF" border="#C8C8C8"/>
+  <button name="BtnFolderIcon" rect="134,13,150,37" image="folder.png" fit="center"/>
+  <radio name="ArrowRightRadio" rect="150,11,166,39" group="cat" image="right.png" checkedImage="down.png" fit="center"/>
+  <radio name="RdioFile" rect="166,11,240,39" group="seg" fit="stretch" margins="0,0,13,0" valign="center"/>
+</form>)";
+
+void WriteArrow(const std::string& path, bool down, const QColor& back) {
+  QImage image(13, 28, QImage::Format_ARGB32);
+  image.fill(back);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x66, 0x66, 0x66));
+  const QPolygon shape = down ? QPolygon({QPoint(3, 12), QPoint(10, 12), QPoint(6, 17)})
+                              : QPolygon({QPoint(4, 10), QPoint(4, 18), QPoint(9, 14)});
+  painter.drawPolygon(shape);
+  painter.end();
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+}
+
+// The catalogue cache as the bar asks it: paths and child folders by id.
+class FakeCatalog final : public IAddrCatalog {
+ public:
+  std::map<std::wstring, std::vector<Pair>> paths;
+  std::map<std::wstring, std::vector<Pair>> children;
+  std::vector<Pair> PathItems(const std::wstring& id) override { return paths[id]; }
+  std::vector<Pair> ChildFolders(const std::wstring& id) override { return children[id]; }
+};
+
+// What the bar asked of the drop list.
+struct Request {
+  int kind = -1, x = 0, y = 0, bold = -2, show = -1, category = -1;
+  plat::HWND owner = nullptr;
+  std::wstring id;
+  std::vector<AddrListEntry> entries;
+};
+
+class AddrBarTest : public drawntest::DrawnTest {
+ protected:
+  void SetUp() override {
+    support::WriteFile(dir.File("Default.skn"), R"(<theme><font name="default" face="微软雅黑" size="12"/></theme>)");
+    support::WriteFile(dir.File("AddrBar.xml"), kForm);
+    support::WriteFile(dir.File("Test.dui"), R"(<skin><form name="AddrBar" file="AddrBar.xml"/>
+      <image name="ArrowRightBtn.Normal" file="right.png"/><image name="ArrowRightBtn.Hot" file="right_hot.png"/>
+      <image name="ArrowDownBtn.Normal" file="down.png"/></skin>)");
+    WriteArrow(dir.File("right.png"), false, Qt::transparent);
+    WriteArrow(dir.File("right_hot.png"), false, QColor(0xE6, 0xD9, 0xF3));
+    WriteArrow(dir.File("down.png"), true, QColor(0xE6, 0xD9, 0xF3));
+    drawntest::WriteSolidImage(dir.File("folder.png"), 16, 16, plat::ui::RGB(250, 200, 0));
+    skin = Skin::Open(dir.File("Test.dui"), dir.File("Default.skn"));
+    ASSERT_TRUE(skin);
+    ASSERT_TRUE(owner.Make({100, 100, 900, 150}));
+    form = AttachDuiForm(L"AddrBar", owner.GetSafeHwnd(), skin.get());
+    ASSERT_NE(form, nullptr);
+
+    bar.SetTextWidth([](const std::wstring& text) { return static_cast<int>(text.size()) * 10; });
+    bar.SetDropList([this](tagAddrListParam& r) {
+      Request seen{r.kind, r.x, r.y, r.boldIndex, r.show, r.category, r.owner, r.id, {}};
+      for (const auto& entry : r.entries) seen.entries.push_back(*entry);
+      requests.push_back(seen);
+      if (forwardToList) CAddrListDlg::GetInstance()->ShowList(r);
+    });
+    bar.BindControls(skin.get(), form);
+    catalog.children[kRoot] = {{kAlpha, L"Alpha"}, {L"00019700101000000013", L"Gamma"}};
+    catalog.children[kAlpha] = {{L"00019700101000000014", L"Delta"}, {kBeta, L"Beta"}};
+    bar.RememberFolder(kAlpha, kRoot, L"Alpha");
+    bar.RememberFolder(kBeta, kAlpha, L"Beta");
+    bar.Init(owner.GetSafeHwnd(), kRoot);
+  }
+
+  void TearDown() override {
+    if (CAddrListDlg* live = CAddrListDlg::GetInstance(std::wstring())) live->DestroyWindow();
+    owner.DestroyWindow();
+    drawntest::DrawnTest::TearDown();
+  }
+
+  void Go(const std::wstring& location) {
+    bar.SetCurrentPath(location);
+    bar.CommitHistory();
+  }
+  // A path of folders below the root, each remembered; returns the last id.
+  std::wstring Path(const std::vector<std::wstring>& names) {
+    std::wstring parent = kRoot;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::wstring id = L"000197001010000001" + std::to_wstring(10 + i);
+      bar.RememberFolder(id, parent, names[i]);
+      parent = id;
+    }
+    return parent;
+  }
+  CtrlBase* Button(std::size_t i) const { return bar.Row().Button(i); }
+  DuiRect RectOf(CtrlBase* control) const { return GetDuiCtrlObject(control); }
+  std::wstring TextOf(CtrlBase* control) const {
+    control->ctrl->SelectElement(control->id);
+    return control->ctrl->GetText();
+  }
+  bool Checked(CtrlBase* control) const {
+    control->ctrl->SelectElement(control->id);
+    return control->ctrl->GetCheck() != DUI_FALSE;
+  }
+  std::vector<std::size_t> Visible() const {
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < bar.Row().Count(); ++i) {
+      if (IsDuiCtrlVisible(Button(i))) shown.push_back(i);
+    }
+    return shown;
+  }
+  plat::POINT Screen(int x, int y) const {
+    plat::POINT point{x, y};
+    plat::ui::ClientToScreen(owner.GetSafeHwnd(), &point);
+    return point;
+  }
+  // Places the cursor on a client point of the window and lets the bar take the click.
+  bool ClickAt(CtrlBase* control, int x, int y) {
+    const plat::POINT point = Screen(x, y);
+    QCursor::setPos(point.x, point.y);
+    return bar.OnCtrlClick(control);
+  }
+  bool ClickArrow(CtrlBase* control) {
+    const DuiRect rect = RectOf(control);
+    return ClickAt(control, rect.right - 5, (rect.top + rect.bottom) / 2);
+  }
+  std::vector<Pair> Navigations() {
+    drawntest::PumpPosted();
+    std::vector<Pair> targets;
+    for (const drawntest::Seen& seen : owner.Of(WM_ADDR_NAVIGATE)) {
+      targets.push_back(*plat::AdoptRecord<AddrChoicePair>(seen.wParam));
+    }
+    owner.seen.clear();
+    return targets;
+  }
+
+  support::TempDir dir;
+  std::unique_ptr<Skin> skin;
+  drawntest::RecordingWindow owner;
+  IUIFormObj* form = nullptr;
+  FakeCatalog catalog;
+  CDocAddrMgr bar{&catalog};
+  std::vector<Request> requests;
+  bool forwardToList = false;
+};
+
+// Buttons sit side by side from the start offset; a path wider than the bar hides its
+// leftmost segments one by one so that the last ones stay; shorter paths reuse the buttons.
+// Widths: 10 pixels a character + 30, reused buttons 2 more; the bar ends at 698.
+TEST_F(AddrBarTest, SegmentsCollapseFromTheLeft) {
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> folders;
+    std::vector<std::size_t> visible;
+  };
+  const std::wstring ten = L"0123456789";
+  const Case cases[] = {
+      {"short path", {L"ab", L"cd"}, {0, 1, 2}},
+      {"five long folders", {ten, ten, ten, ten, ten}, {2, 3, 4, 5}},
+      {"back to a short path", {L"ab"}, {0, 1}},
+      {"the long path again on wider buttons", {ten, ten, ten, ten, ten}, {2, 3, 4, 5}},
+      {"one name wider than the bar stays shown", {std::wstring(60, L'x')}, {1}},
+  };
+  for (const Case& c : cases) {
+    Go(Path(c.folders));
+    EXPECT_EQ(Visible(), c.visible) << c.what;
+    int x = CAddrSegmentRow::kStartOffset;
+    for (std::size_t i : Visible()) {
+      const DuiRect rect = RectOf(Button(i));
+      EXPECT_EQ(rect.left, x) << c.what << " button " << i;
+      x = rect.right;
+      EXPECT_EQ(TextOf(Button(i)), bar.Segments()[i].second) << c.what;
+    }
+    if (c.visible.size() > 1) {
+      EXPECT_LE(x, bar.Row().AvailableWidth() - 8) << c.what;
+    }
+    EXPECT_EQ(bar.GetLastSegment(), bar.Segments().back()) << c.what;
+  }
+  EXPECT_EQ(bar.Row().Count(), 6u) << "clones stay, hidden";
+  EXPECT_EQ(TextOf(Button(0)), L"我的文件");
+}
+
+// A narrower window leaves less room: OnSize hides more of the path.
+TEST_F(AddrBarTest, ResizeRefitsThePath) {
+  const std::wstring ten = L"0123456789";
+  Go(Path({ten, ten, ten}));
+  EXPECT_EQ(Visible(), (std::vector<std::size_t>{0, 1, 2, 3}));
+  plat::ui::MoveWindow(owner.GetSafeHwnd(), 100, 100, 600, 50, plat::TRUE);
+  bar.OnSize();
+  EXPECT_EQ(bar.Row().AvailableWidth(), 400 + 106) << "the address area follows the window";
+  EXPECT_EQ(Visible(), (std::vector<std::size_t>{2, 3}));
+}
+
+// The right 13 pixels of a segment open its folder's list (the next segment bold), a
+// second click there closes it, a click elsewhere navigates; a folder without sub-folders
+// opens nothing.
+TEST_F(AddrBarTest, SegmentArrowsOpenCloseAndNavigate) {
+  Go(kBeta);
+  ASSERT_EQ(Visible(), (std::vector<std::size_t>{0, 1, 2}));
+  CtrlBase* alpha = Button(1);
+  const DuiRect rect = RectOf(alpha);
+
+  EXPECT_TRUE(ClickAt(alpha, rect.right - 13, rect.top + 2));
+  ASSERT_EQ(requests.size(), 1u);
+  const Request& open = requests[0];
+  EXPECT_EQ(open.show, 1);
+  EXPECT_EQ(open.kind, 0);
+  EXPECT_EQ(open.category, 0);
+  EXPECT_EQ(open.owner, owner.GetSafeHwnd());
+  EXPECT_EQ(open.id, kAlpha);
+  const plat::POINT corner = Screen(rect.right - 23, rect.bottom - 3);
+  EXPECT_EQ(open.x, corner.x);
+  EXPECT_EQ(open.y, corner.y);
+  ASSERT_EQ(open.entries.size(), 2u);
+  EXPECT_EQ(open.entries[1].id, kBeta);
+  EXPECT_EQ(open.entries[1].third, kAlpha) << "the parent folder";
+  EXPECT_EQ(open.bold, 1) << "the next segment";
+  EXPECT_EQ(bar.OpenArrow(), alpha);
+  EXPECT_TRUE(Checked(alpha));
+
+  EXPECT_FALSE(ClickArrow(alpha));
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].show, 0);
+  EXPECT_EQ(bar.OpenArrow(), nullptr);
+  EXPECT_FALSE(Checked(alpha));
+
+  EXPECT_FALSE(ClickAt(alpha, rect.right - 14, rect.top + 2));
+  EXPECT_EQ(Navigations(), (std::vector<Pair>{{kAlpha, L"Alpha"}}));
+  EXPECT_EQ(requests.size(), 2u);
+
+  EXPECT_FALSE(ClickArrow(Button(2))) << "Beta has no sub-folders";
+  EXPECT_EQ(requests.size(), 2u);
+  EXPECT_EQ(bar.OpenArrow(), nullptr);
+  EXPECT_FALSE(Checked(Button(2)));
+
+  EXPECT_TRUE(ClickArrow(Button(0))) << "the root lists its folders";
+  EXPECT_EQ(requests.back().bold, 0) << "Alpha is next";
+}
+
+// The list closing keeps the open arrow only when the closing click lies on its right 30
+// pixels, so that click closes the list instead of opening it again.
+TEST_F(AddrBarTest, ListClosedByAClickOnItsArrow) {
+  Go(kBeta);
+  CtrlBase* alpha = Button(1);
+  const DuiRect rect = RectOf(alpha);
+  struct Case {
+    int x;
+    bool kept;
+  };
+  for (const Case& c : {Case{rect.right - 2, true}, Case{rect.right - 30, true}, Case{rect.right - 31, false}}) {
+    ASSERT_TRUE(ClickArrow(alpha));
+    const plat::POINT point = Screen(c.x, rect.top + 3);
+    QCursor::setPos(point.x, point.y);
+    bar.OnDropListClosed();
+    EXPECT_EQ(bar.OpenArrow() == alpha, c.kept) << c.x;
+    if (c.kept) {
+      EXPECT_FALSE(ClickArrow(alpha)) << "closes";
+    }
+  }
+}
+
+// Special pages show one button; its click anywhere lists the page's entries. The
+// category list marks the page's category, none on a search page or under a label.
+TEST_F(AddrBarTest, SpecialPagesAndTheCategoryList) {
+  CtrlBase* category = bar.Row().CategoryArrow();
+  ASSERT_NE(category, nullptr);
+  struct Case {
+    std::wstring location;
+    std::wstring shown;
+    int bold;
+  };
+  const Case cases[] = {
+      {L"*图片*", L"图片", 1},
+      {L"*其他*", L"其他", 5},
+      {L"*未知*", L"未知", 0},
+      {L"\"报告\"的搜索结果", L"\"报告\"的搜索结果", -1},
+      {kAlpha, L"Alpha", 0},
+  };
+  for (const Case& c : cases) {
+    Go(c.location);
+    EXPECT_EQ(TextOf(Button(Visible().back())), c.shown);
+    requests.clear();
+    EXPECT_TRUE(ClickAt(category, RectOf(category).left + 2, RectOf(category).top + 2));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].bold, c.bold) << requests[0].bold;
+    EXPECT_EQ(requests[0].category, 1);
+    EXPECT_EQ(requests[0].id, L"");
+    ASSERT_EQ(requests[0].entries.size(), 6u);
+    EXPECT_EQ(requests[0].entries[0].id, kRoot);
+    EXPECT_EQ(requests[0].entries[0].name, L"全部文件");
+    EXPECT_EQ(requests[0].entries[3].id, L"文档");
+    const plat::POINT corner = Screen(RectOf(category).left - 10, RectOf(category).bottom - 3);
+    EXPECT_EQ(requests[0].x, corner.x);
+    EXPECT_EQ(requests[0].y, corner.y);
+    EXPECT_FALSE(bar.OnCtrlClick(category)) << "second click closes";
+    EXPECT_EQ(requests.back().show, 0);
+  }
+  EXPECT_EQ(Visible(), (std::vector<std::size_t>{0, 1}));
+
+  Go(L"\"报告\"的搜索结果");
+  EXPECT_EQ(Visible(), std::vector<std::size_t>{0});
+  requests.clear();
+  EXPECT_FALSE(ClickAt(Button(0), RectOf(Button(0)).left + 2, 20)) << "no entries yet";
+  EXPECT_TRUE(requests.empty());
+  bar.AddSpecialItem(L"00019700101000000031", L"报告.doc");
+  bar.AddSpecialItem(L"00019700101000000032", L"报告2.doc");
+  EXPECT_TRUE(ClickAt(Button(0), RectOf(Button(0)).left + 2, 20)) << "anywhere on the button";
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].entries.size(), 2u);
+  EXPECT_EQ(requests[0].id, L"");
+  EXPECT_EQ(requests[0].bold, -1);
+  EXPECT_TRUE(Navigations().empty());
+
+  bar.ShowLabel(L"共享");
+  EXPECT_TRUE(bar.IsLabelShown());
+  EXPECT_EQ(TextOf(Button(0)), L"共享");
+  ClickAt(category, RectOf(category).left + 2, 20);
+  EXPECT_EQ(requests.back().bold, -1);
+  bar.Refresh();
+  EXPECT_FALSE(bar.IsLabelShown());
+}
+
+// The folder icon goes to the root segment; other controls are not the bar's.
+TEST_F(AddrBarTest, FolderIconAndForeignControls) {
+  Go(kBeta);
+  EXPECT_TRUE(bar.OnCtrlClick(bar.Row().FolderIcon()));
+  EXPECT_EQ(Navigations(), (std::vector<Pair>{{kRoot, L"我的文件"}}));
+  EXPECT_FALSE(bar.OnCtrlClick(GetDuiChildCtrl(L"AddrEditCtrl", true, form)));
+  EXPECT_FALSE(bar.OnCtrlClick(nullptr));
+  EXPECT_TRUE(Navigations().empty());
+}
+
+// A folder the window never named is placed by the cache; one nobody can place leaves the
+// buttons as they were.
+TEST_F(AddrBarTest, CacheFallbackForUnknownFolders) {
+  const std::wstring far = L"00019700101000000077";
+  catalog.paths[far] = {{kRoot, L"我的文件"}, {L"00019700101000000076", L"远方"}, {far, L"更远"}};
+  Go(far);
+  EXPECT_EQ(Visible(), (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(TextOf(Button(2)), L"更远");
+  Go(L"00019700101000000078");
+  EXPECT_TRUE(bar.Segments().empty());
+  EXPECT_EQ(Visible(), (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(TextOf(Button(2)), L"更远");
+}
+
+// A bar without its controls in the form carries on without them.
+TEST_F(AddrBarTest, MissingControlsAreSkipped) {
+  catalog.paths[kBeta] = {{kRoot, L"我的文件"}, {kAlpha, L"Alpha"}, {kBeta, L"Beta"}};
+  CDocAddrMgr bare{&catalog};
+  bare.BindControls(skin.get(), nullptr);
+  bare.Init(owner.GetSafeHwnd(), kBeta);
+  EXPECT_EQ(bare.Segments().size(), 3u) << "the cache still places it";
+  EXPECT_EQ(bare.Row().Count(), 0u);
+  EXPECT_EQ(bare.Row().AvailableWidth(), 0);
+  EXPECT_FALSE(bare.OnCtrlClick(Button(0)));
+  bare.OnSize();
+  bare.ShowLabel(L"x");
+}
+
+TEST_F(AddrBarTest, ScreenshotWithTheDropListOpen) {
+  bar.SetTextWidth([](const std::wstring& text) { return static_cast<int>(text.size()) * 12; });
+  drawntest::WriteSolidImage(dir.File("adress_drop_bg.png"), 60, 40, plat::ui::RGB(252, 252, 252));
+  drawntest::WriteSolidImage(dir.File("Adress_Folder_Icon_n.png"), 16, 16, plat::ui::RGB(250, 200, 0));
+  CAddrListDlg* dlg = CAddrListDlg::GetInstance(plat::FromUtf8(dir.Path()));
+  ASSERT_NE(dlg, nullptr);
+  forwardToList = true;
+  catalog.children[kAlpha].push_back({L"00019700101000000015", L"项目资料"});
+  Go(kBeta);
+  ASSERT_TRUE(ClickArrow(Button(1)));
+  ASSERT_TRUE(plat::ui::IsWindowVisible(dlg->GetSafeHwnd()));
+
+  plat::ui::BufferDC barShot(1, 1);
+  plat::ui::BufferDC listShot(1, 1);
+  ASSERT_TRUE(plat::ui::RenderWindow(owner.GetSafeHwnd(), barShot));
+  ASSERT_TRUE(plat::ui::RenderWindow(dlg->GetSafeHwnd(), listShot));
+  plat::ui::RECT barRect{}, listRect{};
+  plat::ui::GetWindowRect(owner.GetSafeHwnd(), &barRect);
+  plat::ui::GetWindowRect(dlg->GetSafeHwnd(), &listRect);
+  const int dx = listRect.left - barRect.left;
+  const int dy = listRect.top - barRect.top;
+  plat::ui::BufferDC shot(barShot.Width(), dy + listShot.Height() + 10, plat::ui::Color{255, 255, 255, 255});
+  shot.BitBlt(0, 0, barShot.Width(), barShot.Height(), barShot, 0, 0);
+  shot.AlphaBlend(dx, dy, listShot.Width(), listShot.Height(), listShot, 0, 0, listShot.Width(), listShot.Height(),
+                  255);
+  EXPECT_TRUE(shot.SavePng(plat::ui::ScreenshotDir() + "/addrbar-droplist.png"));
+  EXPECT_EQ(dlg->List().GetCount(), 3);
+}
+
+}  // namespace
