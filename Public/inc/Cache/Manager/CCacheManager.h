@@ -97,6 +97,7 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog {
   ~CCacheManager() override;  // CloseCache, then frees what it owns (tasks: see FreeTasks) and leaves its store
   CCacheManager(const CCacheManager&) = delete;
   CCacheManager& operator=(const CCacheManager&) = delete;
+  int GetCacheType() const { return cacheType; }
 
   // --- Lifecycle (user-interface thread) ---
 
