@@ -208,6 +208,21 @@ TEST_F(DUIButtonTest, TextColourAndFont) {
   }
 }
 
+// A text y puts the text's top there and centres it on the rectangle's width alone: the
+// rectangle's left is not added.
+TEST_F(DUIButtonTest, TextAtAGivenY) {
+  button.SetRect(200, 10, 300, 36);
+  button.SetText(L"暂停", 14);
+  RecordingDC dc;
+  button.Draw(dc);
+  const auto texts = dc.CallsOf(DrawCall::Kind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  const RECT cell = texts[0].text.bounds;
+  EXPECT_EQ(cell.top, 14);
+  EXPECT_EQ(cell.left, (100 - Width(cell)) / 2);
+  EXPECT_GT(Width(cell), 0);
+}
+
 // An invisible button draws nothing; released pictures are not drawn any more.
 TEST_F(DUIButtonTest, InvisibleAndReleased) {
   GiveStateImages();

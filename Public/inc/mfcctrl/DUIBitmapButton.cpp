@@ -75,8 +75,12 @@ void CDUIBitmapButton::DrawPicture(DC& dc) const {
 void CDUIBitmapButton::DrawLabel(DC& dc) const {
   const Font previousFont = dc.SelectFont(Font::FromLogFont(m_font));
   const COLORREF previousColor = dc.SetTextColor(enabled_ ? m_clrNormal : m_clrDisabled);
-  RECT area = rect_;
-  dc.DrawText(text_, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (textY_ != 0) {
+    dc.TextOut((Width(rect_) - dc.GetTextExtent(text_).cx) / 2, textY_, text_);
+  } else {
+    RECT area = rect_;
+    dc.DrawText(text_, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
   dc.SetTextColor(previousColor);
   dc.SelectFont(previousFont);
 }

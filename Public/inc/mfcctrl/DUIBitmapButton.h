@@ -32,7 +32,13 @@ class CDUIBitmapButton : public CDUIBase {
   // empty. true when all three were read.
   bool LoadStateImages(const std::wstring& folder, const std::wstring& baseName);
 
-  void SetText(const std::wstring& text) { text_ = text; }
+  // Text y 0 centres the text in the rectangle; another value puts its top at that y, its
+  // left at (rectangle width - text width) / 2, both in owner coordinates.
+  void SetText(const std::wstring& text, int textY = 0) {
+    text_ = text;
+    textY_ = textY;
+  }
+  void SetToolTip(const std::wstring& text) { m_strToolTip = text; }
 
   plat::ui::Image m_imgNormal;
   plat::ui::Image m_imgHover;
@@ -54,4 +60,5 @@ class CDUIBitmapButton : public CDUIBase {
   void DrawLabel(plat::ui::DC& dc) const;
 
   std::wstring text_;
+  int textY_ = 0;
 };

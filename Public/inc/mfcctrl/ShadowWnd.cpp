@@ -20,7 +20,9 @@ plat::BOOL CShadowWnd::Create(plat::HWND owner, const std::wstring& imagePath, c
   margins_.drawCentre = false;
   LoadImageToMemory(imagePath, &image_);
   const plat::DWORD exStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
-  return CreateEx(exStyle, L"#32770", L"", WS_POPUP, RECT{0, 0, 1, 1}, owner);
+  if (!CreateEx(exStyle, L"#32770", L"", WS_POPUP, RECT{0, 0, 1, 1}, owner)) return plat::FALSE;
+  ShowWindow(GetSafeHwnd(), SW_HIDE);
+  return plat::TRUE;
 }
 
 void CShadowWnd::OnOwnerMessage(UINT message, WPARAM wParam) {
@@ -42,10 +44,8 @@ void CShadowWnd::OnOwnerMessage(UINT message, WPARAM wParam) {
 }
 
 void CShadowWnd::FollowOwner() {
-  RECT owner;
-  if (!GetSafeHwnd() || !GetWindowRect(owner_, &owner)) return;
-  const RECT target{owner.left - margins_.left, owner.top - margins_.top, owner.right + margins_.right,
-                    owner.bottom + margins_.bottom};
+  RECT target;
+  if (!Target(&target)) return;
   if (target == placed_) {
     SetWindowPos(GetSafeHwnd(), owner_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return;
@@ -53,6 +53,22 @@ void CShadowWnd::FollowOwner() {
   placed_ = target;
   const UINT show = IsWindowVisible(owner_) ? SWP_SHOWWINDOW : 0;
   SetWindowPos(GetSafeHwnd(), owner_, target.left, target.top, Width(target), Height(target), SWP_NOACTIVATE | show);
+}
+
+void CShadowWnd::ShowAtOwner() {
+  RECT target;
+  if (!Target(&target)) return;
+  placed_ = target;
+  SetWindowPos(GetSafeHwnd(), owner_, target.left, target.top, Width(target), Height(target),
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+plat::BOOL CShadowWnd::Target(RECT* target) const {
+  RECT owner;
+  if (!GetSafeHwnd() || !GetWindowRect(owner_, &owner)) return plat::FALSE;
+  *target = RECT{owner.left - margins_.left, owner.top - margins_.top, owner.right + margins_.right,
+                 owner.bottom + margins_.bottom};
+  return plat::TRUE;
 }
 
 void CShadowWnd::OnPaint(DC& dc) {
@@ -76,6 +92,5 @@ void CShadowWnd::ShowWithOwner(WPARAM show) {
     ShowWindow(GetSafeHwnd(), SW_HIDE);
     return;
   }
-  FollowOwner();
-  ShowWindow(GetSafeHwnd(), SW_SHOWNOACTIVATE);
+  ShowAtOwner();
 }

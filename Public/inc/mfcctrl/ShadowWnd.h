@@ -25,6 +25,9 @@ class CShadowWnd : public plat::ui::Window {
   // Places the shadow around the owner, right behind it, shown when the owner is visible;
   // when it is in place already only the order is renewed.
   void FollowOwner();
+  // Places the shadow around the owner, right behind it, and shows it without activating;
+  // owners call it when they are shown.
+  void ShowAtOwner();
 
  protected:
   void OnPaint(plat::ui::DC& dc) override;
@@ -34,6 +37,8 @@ class CShadowWnd : public plat::ui::Window {
   void FollowAndRepaint(plat::WPARAM);
   void CloseLater(plat::WPARAM);
   void ShowWithOwner(plat::WPARAM show);
+  // The owner's window rectangle grown by the margins; FALSE without both windows.
+  plat::BOOL Target(plat::ui::RECT* target) const;
 
   plat::HWND owner_ = nullptr;
   plat::ui::Image image_;
