@@ -12,12 +12,43 @@ namespace plat {
 
 namespace {
 
+// A worker's body has ended when done is set; its thread (when it has one here) still runs
+// the thread-local destructors of the libraries it used, so it is joined before the worker
+// leaves the registry. Exit handlers must not run beside those destructors.
+struct Worker {
+  std::shared_ptr<Event> done;
+  std::thread thread;
+};
+
 struct Registry {
   std::mutex lock;
-  std::vector<std::shared_ptr<Event>> running;
+  std::vector<Worker> running;
+
+  // Takes the ended workers out; the caller joins them without the lock.
+  std::vector<Worker> TakeEnded() {
+    std::vector<Worker> ended;
+    std::lock_guard guard(lock);
+    for (auto it = running.begin(); it != running.end();) {
+      if (it->done->IsSet()) {
+        ended.push_back(std::move(*it));
+        it = running.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return ended;
+  }
 
   void Prune() {
-    std::erase_if(running, [](const std::shared_ptr<Event>& e) { return e->IsSet(); });
+    for (Worker& w : TakeEnded()) {
+      if (w.thread.joinable()) w.thread.join();
+    }
+  }
+
+  void Add(Worker worker) {
+    Prune();
+    std::lock_guard guard(lock);
+    running.push_back(std::move(worker));
   }
 };
 
@@ -29,12 +60,7 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-void AdoptDetached(std::shared_ptr<Event> done) {
-  Registry& r = TheRegistry();
-  std::lock_guard lock(r.lock);
-  r.Prune();
-  r.running.push_back(std::move(done));
-}
+void AdoptDetached(std::shared_ptr<Event> done) { TheRegistry().Add(Worker{std::move(done), std::thread()}); }
 
 bool RunDetached(const std::string& name, std::function<void()> fn, DWORD* threadId) {
   auto done = std::make_shared<Event>(Event::Mode::Manual);
@@ -49,8 +75,7 @@ bool RunDetached(const std::string& name, std::function<void()> fn, DWORD* threa
       fn = nullptr;  // what the body held is released before the worker counts as ended
       done->Set();
     });
-    AdoptDetached(done);
-    t.detach();
+    TheRegistry().Add(Worker{done, std::move(t)});
   } catch (const std::system_error&) {
     return false;
   }
@@ -64,25 +89,25 @@ bool RunDetached(const std::string& name, std::function<void()> fn, DWORD* threa
 bool WaitForDetachedWorkers(DWORD ms) {
   const std::uint64_t start = GetTickCount64();
   for (;;) {
-    std::vector<std::shared_ptr<Event>> snapshot;
+    Registry& r = TheRegistry();
+    r.Prune();
+    std::shared_ptr<Event> first;
     {
-      Registry& r = TheRegistry();
       std::lock_guard lock(r.lock);
-      r.Prune();
-      snapshot = r.running;
+      if (r.running.empty()) return true;
+      first = r.running.front().done;
     }
-    if (snapshot.empty()) return true;
     std::uint64_t spent = GetTickCount64() - start;
     if (ms != INFINITE && spent >= ms) return false;
     DWORD left = ms == INFINITE ? INFINITE : static_cast<DWORD>(ms - spent);
-    if (snapshot.front()->Wait(left) != WAIT_OBJECT_0) return false;
+    if (first->Wait(left) != WAIT_OBJECT_0) return false;
   }
 }
 
 std::size_t DetachedWorkerCount() {
   Registry& r = TheRegistry();
-  std::lock_guard lock(r.lock);
   r.Prune();
+  std::lock_guard lock(r.lock);
   return r.running.size();
 }
 

@@ -70,6 +70,25 @@ TEST(WorkerRegistry, ShutdownWaitsForDetachedWorkersWithABound) {
   EXPECT_EQ(DetachedWorkerCount(), 0u);
 }
 
+// A worker counts as ended only once its thread has run the thread-local destructors of what
+// it used (a TLS library's per-thread state), so exit handlers never run beside them.
+TEST(WorkerRegistry, WaitCoversTheWorkersThreadLocalDestructors) {
+  static std::atomic<bool> destroyed{false};
+  struct SlowThreadState {
+    ~SlowThreadState() {
+      Event never(Event::Mode::Manual);
+      never.Wait(200);
+      destroyed = true;
+    }
+  };
+  ASSERT_TRUE(RunDetached("tls", [] {
+    thread_local SlowThreadState state;
+    (void)&state;
+  }));
+  ASSERT_TRUE(WaitForDetachedWorkers(10000));
+  EXPECT_TRUE(destroyed);
+}
+
 // The id handed back at start is the id the body sees as its own.
 TEST(WorkerRegistry, StartReportsTheWorkersThreadId) {
   Event seen(Event::Mode::Manual);

@@ -10,10 +10,12 @@
 
 namespace plat {
 
-// Threads that nobody joins. Each is counted until its body returns, so that shutdown can
-// wait for all of them with a bound (WaitForDetachedWorkers).
+// Threads that no owner joins. Each is counted until its body returns and its thread has
+// been joined (after the thread-local destructors of the libraries it used), so that
+// shutdown can wait for all of them with a bound (WaitForDetachedWorkers) and exit handlers
+// never run beside a worker's thread exit.
 //
-// Starts fn on a new detached thread; false if the system refused a thread (fn not run).
+// Starts fn on a new worker thread; false if the system refused a thread (fn not run).
 // With threadId, waits until the thread has started and stores its id there.
 ORVANE_EXPORT bool RunDetached(const std::string& name, std::function<void()> fn, DWORD* threadId = nullptr);
 
