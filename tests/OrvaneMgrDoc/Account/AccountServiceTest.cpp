@@ -70,9 +70,7 @@ class AccountServiceTest : public support::EmulatorSuite {
   }
   // Gives the account the service token, so that requests with it are signed in.
   static void SignIn(const std::string& account, const std::string& token) {
-    httplib::Client client("127.0.0.1", emulator_->HttpPort());
-    auto result = client.Post("/__admin/hooks/set-token?account=" + account + "&token=" + token, "", "text/plain");
-    ASSERT_TRUE(result && result->status == 204);
+    ASSERT_TRUE(emulator_->SetToken(account, token));
   }
   // What the emulator's operation-log service received, as its hook lists it (unescaped).
   static std::string OprLogReceived() {

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <string>
 
-#include "QuorelSdk/SdkLogin.h"
-#include "QuorelSdk/SdkSetup.h"
 #include "ReplyWindow.h"
 #include "Settings/CUserSettings.h"
 #include "Settings/SdkSettingsService.h"
 #include "SettingsFakes.h"
-#include "plat/Folders.h"
+#include "SdkSignIn.h"
 #include "plat/Text.h"
 #include "support/EmulatorSuite.h"
 
@@ -25,14 +22,7 @@ class SettingsServiceTest : public support::EmulatorSuite {
   static void SetUpTestSuite() {
     StartWithClientHome();
     ASSERT_TRUE(emulator_->Running()) << emulator_->Error();
-    const std::wstring logs = plat::FromUtf8(plat::LogDir());
-    tagSdkInitParam param{logs.c_str(), 0, nullptr, 0, 1, nullptr};
-    ASSERT_TRUE(InitEx(&param));
-    httplib::Client client("127.0.0.1", emulator_->HttpPort());
-    auto result = client.Post("/__admin/hooks/set-token?account=" + emulator_->DemoAccount() + "&token=" + kToken,
-                              "", "text/plain");
-    ASSERT_TRUE(result && result->status == 204);
-    ASSERT_EQ(SetTokenInfo(plat::FromUtf8(emulator_->DemoAccount()), plat::FromUtf8(kToken), L"dev-1"), 0);
+    docsupport::SignInThroughSdk(*emulator_, kToken);
   }
   void SetUp() override { session_.account = plat::FromUtf8(emulator_->DemoAccount()); }
   template <class Reply>

@@ -3,7 +3,6 @@
 // main window, a second start that hands over and ends, the quit from the tray menu, and a
 // web log-in handed to the running client over its local channel.
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -212,9 +211,7 @@ class DisplayRunTest : public ::testing::Test {
 
   // Makes token the account's service token, as a sign-in elsewhere would.
   bool SetServiceToken(const std::string& account, const std::string& token) {
-    httplib::Client client("127.0.0.1", emulator_->HttpPort());
-    auto result = client.Post("/__admin/hooks/set-token?account=" + account + "&token=" + token, "", "text/plain");
-    return result && result->status == 204;
+    return emulator_->SetToken(account, token);
   }
 
   // True once a request to the emulator carried that Authorization value (at most 30 s).

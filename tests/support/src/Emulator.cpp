@@ -206,6 +206,16 @@ bool Emulator::AddFault(const EmulatorFault& fault) const { return Post("/__admi
 
 bool Emulator::Reset(bool state) const { return Post("/__admin/reset", state ? "{\"state\": true}" : ""); }
 
+std::string Emulator::Hook(const std::string& name, const std::string& query, const std::string& body) const {
+  httplib::Result result =
+      AdminClient(httpPort_)->Post("/__admin/hooks/" + name + "?" + query, body, "application/octet-stream");
+  return result && result->status / 100 == 2 ? result->body : "-";
+}
+
+bool Emulator::SetToken(const std::string& account, const std::string& token) const {
+  return Hook("set-token", "account=" + FormValue(account) + "&token=" + FormValue(token)) == "";
+}
+
 int Emulator::Stop() {
   if (pid_ <= 0) return -1;
   ::kill(pid_, SIGTERM);

@@ -1,6 +1,5 @@
 #include "EditEmulatorSuite.h"
 
-#include <httplib.h>
 
 #include "Cache/Manager/CCacheUtils.h"
 #include "Cache/Manager/CTaskItem.h"
@@ -26,16 +25,14 @@ void EditEmulatorSuite::SetUpTestSuite() {
   const std::wstring logs = plat::FromUtf8(plat::LogDir());
   tagSdkInitParam param{logs.c_str(), 0, nullptr, 0, 1, nullptr};
   ASSERT_TRUE(InitEx(&param));
-  ASSERT_EQ(PostHook("set-token", "account=" + emulator_->DemoAccount() + "&token=" + kToken), "");
+  ASSERT_TRUE(emulator_->SetToken(emulator_->DemoAccount(), kToken));
   ASSERT_EQ(SetTokenInfo(Account(), plat::FromUtf8(kToken), L"dev-cache"), 0);
 }
 
 std::wstring EditEmulatorSuite::Account() { return plat::FromUtf8(emulator_->DemoAccount()); }
 
 std::string EditEmulatorSuite::PostHook(const std::string& name, const std::string& query, const std::string& body) {
-  httplib::Client client("127.0.0.1", emulator_->HttpPort());
-  auto result = client.Post("/__admin/hooks/" + name + "?" + query, body, "application/octet-stream");
-  return result && result->status / 100 == 2 ? result->body : "-";
+  return emulator_->Hook(name, query, body);
 }
 
 std::wstring EditEmulatorSuite::MakeFolder(const std::wstring& parent, const std::wstring& name) {

@@ -89,6 +89,10 @@ class Emulator {
   bool AddFault(const EmulatorFault& fault) const;
   // Clears journal and faults; with state also the emulator's stored state.
   bool Reset(bool state = false) const;
+  // Posts body to the admin hook name with query; the reply's body, or "-" on failure.
+  std::string Hook(const std::string& name, const std::string& query, const std::string& body = {}) const;
+  // Makes token the account's service token, as a sign-in elsewhere would.
+  bool SetToken(const std::string& account, const std::string& token) const;
 
   // The exit status as waitpid reports it; -1 when the process had to be killed or was
   // not running. Called by the destructor; later calls return -1.
