@@ -134,9 +134,11 @@ class CDrawBase {
                             RECT* rect);
   // Spare input slot without caller: true.
   virtual bool OnSpareInput(int a, int b, int c, int d, int e, int f);
-  // With shift: the range from the anchor; false without an anchor (a plain click follows).
+  // With shift held at the left press being handled: the range from the anchor; false
+  // without an anchor (a plain click follows).
   virtual bool ShiftSelect(int index);
-  // With ctrl and a valid index: toggles the item; true whenever it acted.
+  // With ctrl held at the left press being handled and a valid index: toggles the item,
+  // the anchor staying; true whenever it acted.
   virtual bool CtrlSelect(int index);
   virtual int FirstSelectedOffset(int from, int to);  // 1
   // Ends a capture or band unless a drag is armed, and the hover.
@@ -163,7 +165,9 @@ class CDrawBase {
   // then ends there. The base has no parts: false.
   virtual bool OnItemPartClick(int x, int y, int index);
   virtual bool MoveFocus(plat::UINT key, int delta, bool ctrl, bool shift, RECT* rect) = 0;
-  virtual bool OnHoverPart(int index, int x, int y);                // false
+  // Called at every hover move with the item under the point (-1 off the items); true
+  // when a part's hover changed. The base has no parts: false.
+  virtual bool OnHoverPart(int index, int x, int y);
   virtual bool IsOnItemName(int index, int x, int y, int sx, int sy);  // false
 
   // ---- non-virtual operations ----

@@ -76,6 +76,15 @@ TEST_F(TrackTest, FocusLossAndNonClientPressEndTheBand) {
   EXPECT_FALSE(painter.HasCapture());
   EXPECT_EQ(sink.Take(), (std::vector<Command>{{VCC_LOST_FOCUS, 0}}));
 
+  // A press on an item waiting for the drag distance forgets it with the focus.
+  Down(RowsPainter::Centre(1));
+  Move(RowsPainter::Centre(1));
+  painter.OnKillFocus(nullptr);
+  EXPECT_FALSE(painter.IsDragArmed());
+  Move({RowsPainter::Centre(1).x + 50, RowsPainter::Centre(1).y});
+  EXPECT_TRUE(TakePosted().empty());
+  Up(RowsPainter::Centre(1));
+
   Down(kGap);
   sink.Take();
   EXPECT_TRUE(painter.OnNcLButtonDown(2, 0, 0));
