@@ -149,7 +149,9 @@ class CDrawBase {
   // Copies the selected indexes below the data's count into out (cleared first), drops
   // the others from the selection; the number copied.
   virtual int GetSelection(std::set<int>& out);
-  // After the view scrolled during a band: the band again; false without one.
+  // After the view scrolled during a band: the band again; false without one. While a
+  // press waits for the drag distance, (x, y) counts as a mouse move (the view forwards
+  // points outside its client area only here).
   virtual bool UpdateBandAfterScroll(int x, int y, int sx, int sy);
   // During a drag over the view: a folder under (x, y) that is not selected becomes the
   // highlighted target (selected, *index); false when the target did not change.

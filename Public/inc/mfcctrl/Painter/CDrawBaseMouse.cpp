@@ -228,6 +228,8 @@ void CDrawBase::ApplyBand(int sx, int sy, int x, int y) {
 }
 
 bool CDrawBase::UpdateBandAfterScroll(int x, int y, int sx, int sy) {
+  // The view reports the pointer outside its client area only here.
+  if (dragArmed_ != 0) return TrackDragStart(x, y);
   if (captureFlag_ == 0 || bandActive_ == 0) return false;
   ApplyBand(sx, sy, x, y);
   return true;

@@ -122,6 +122,17 @@ TEST_F(TrackTest, DragStartsBeyondTenPixelsFromTheFirstMove) {
   }
 }
 
+TEST_F(TrackTest, DragStartsFromAPointOutsideTheClientArea) {
+  Show("ffffffff");
+  const POINT press = RowsPainter::Centre(1);
+  Down(press);
+  EXPECT_FALSE(Move(press));
+  // The view's auto-scroll step reports the pointer beyond the bottom edge.
+  EXPECT_FALSE(painter.UpdateBandAfterScroll(press.x, RowsPainter::kClientH + 5, 0, 0));
+  EXPECT_EQ(TakePosted(), (std::vector<plat::UINT>{WM_PAINTER_START_DRAG, WM_PAINTER_STOP_FILE_DROP}));
+  EXPECT_FALSE(painter.IsBandActive());
+}
+
 TEST_F(TrackTest, NoDragFromSentSharesOrLinkLists) {
   TestCache sentShares(clock, CDrawBase::kCacheSentShares);
   CDataManager sharesData(&sentShares);
