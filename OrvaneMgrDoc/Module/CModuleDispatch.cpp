@@ -9,6 +9,7 @@
 #include "Account/CDataPointSender.h"
 #include "Account/CLockSettings.h"
 #include "Account/CWebPages.h"
+#include "AddressBar/AddrListDlg.h"
 #include "CmdManager/CCmdManager.h"
 #include "CmdManager/ITransferEngine.h"
 #include "DataPoint/CDataPoint.h"
@@ -66,6 +67,13 @@ void Nothing(ModuleParts&, int, WPARAM, LPARAM) {}
 
 void ToWindow(ModuleParts& parts, int code, WPARAM w, LPARAM l) {
   if (LiveView(parts) != nullptr) parts.window->OnNotify(code, w, l);
+}
+
+// The address bars of the share and subscription plug-ins show their lists in this
+// module's drop list; the request stays the sender's, its entries go to the list.
+void AddressList(ModuleParts&, int, WPARAM w, LPARAM) {
+  if (w == 0) return;
+  if (CAddrListDlg* dlg = CAddrListDlg::GetInstance()) dlg->ShowList(*As<tagAddrListParam>(w));
 }
 
 void MouseWheel(ModuleParts& parts, int, WPARAM w, LPARAM l) {
@@ -257,7 +265,7 @@ constexpr NotifyEntry kNotifications[] = {
     {1200, Feedback},
     {1232, UsagePoint},
     {1234, ToWindow},        // open an item's local copy
-    {1264, ToWindow},        // contact suggestions
+    {1264, AddressList},
     {1296, DropUpload},
     {2816, PortalPage},
     {2821, ToWindow},        // open a catalogue path

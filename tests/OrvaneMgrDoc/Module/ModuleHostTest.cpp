@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cwchar>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "PlugInHost/CreateObject.h"
@@ -13,11 +14,13 @@
 #include "PlugInHost/IModule.h"
 #include "PlugInHost/ProxyRecord.h"
 #include "PlugInHost/SettingsRecords.h"
+#include "mfcctrl/Controls/AddrListParam.h"
 #include "plat/Folders.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/TempHome.h"
+#include "support/UiPump.h"
 
 namespace {
 
@@ -171,6 +174,28 @@ TEST_F(ModuleHostTest, NotifyAnswersByTable) {
       {2818, 0}, {1053, 0}, {1054, 0}, {1249, 0}, {0, 0},    {-1, 0},   {99999, 0},
   };
   for (const CodeCase& c : cases) EXPECT_EQ(c.notify, module->Notify(c.code, 0, 0)) << c.code;
+}
+
+// Code 1264 shows another plug-in's address list in this module's drop list, and hides
+// it again; the request's owner hears of the hiding.
+TEST_F(ModuleHostTest, AddressListRequestsShowTheDropList) {
+  IModule* module = Started();
+  int closed = 0;
+  const plat::HWND owner =
+      plat::CreateWindow(L"ShareAddrBar", L"", nullptr, [&](plat::HWND, plat::UINT message, plat::WPARAM, plat::LPARAM) {
+        if (message == 1266) ++closed;
+        return plat::LRESULT{0};
+      });
+  ASSERT_NE(owner, nullptr);
+  tagAddrListParam request;
+  request.owner = owner;
+  request.entries.push_back(std::make_unique<AddrListEntry>(AddrListEntry{L"00019700101000000011", L"共享", L"", L""}));
+  EXPECT_EQ(1, module->Notify(1264, reinterpret_cast<plat::WPARAM>(&request), 0));
+  tagAddrListParam hide;
+  hide.show = 0;
+  EXPECT_EQ(1, module->Notify(1264, reinterpret_cast<plat::WPARAM>(&hide), 0));
+  EXPECT_TRUE(support::PumpUntil([&] { return closed == 1; }, 10000)) << "shown, then hidden";
+  plat::DestroyWindow(owner);
 }
 
 struct QueryCase {
