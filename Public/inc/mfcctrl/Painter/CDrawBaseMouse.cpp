@@ -175,6 +175,12 @@ bool CDrawBase::HandleMouseMove(int sx, int sy, int x, int y, RECT*) {
     redraw = true;
   }
   if (OnHoverPart(onItem ? hit : -1, x, y)) redraw = true;
+  if (!onItem && hoveredPart_ != -1) {
+    // Off every item no part stays hovered, whatever the derived painter did with -1.
+    hoveredPart_ = -1;
+    handCursorFlag_ = 0;
+    redraw = true;
+  }
   redraw_ = redraw ? 1 : 0;
   return redraw;
 }

@@ -183,6 +183,30 @@ TEST_F(TrackTest, Hover) {
   EXPECT_TRUE(painter.OnMouseLeave());
 }
 
+TEST_F(TrackTest, PartHoverEndsOffTheItems) {
+  Show("ffffffff");
+  const POINT part{RowsPainter::kItemW - 2, 2};  // item 0's part
+  struct Step {
+    const char* name;
+    POINT at;
+    bool repaint;
+    int part;
+  } steps[] = {
+      {"onto the part", part, true, 0},
+      {"to the item's picture", RowsPainter::Centre(0), true, -1},
+      {"onto the part again", part, true, 0},
+      {"straight into the gap", {RowsPainter::kItemW + 2, 2}, true, -1},
+      {"on in the gap", kGap, false, -1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(Move(step.at), step.repaint);
+    EXPECT_EQ(painter.GetHoveredPart(), step.part);
+    EXPECT_EQ(painter.HandCursor(), step.part != -1);
+    EXPECT_EQ(painter.UpdateCursor(), step.part != -1);
+  }
+}
+
 TEST_F(TrackTest, DropTargetsAreFoldersOutsideTheDraggedSelection) {
   Show("dfdd");
   painter.SelectIndex(2);  // the dragged folder

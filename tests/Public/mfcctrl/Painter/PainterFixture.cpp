@@ -91,6 +91,21 @@ bool RowsPainter::IsOnItemName(int index, int x, int y, int, int) {
   return r != nullptr && plat::ui::PtInRect({r->left, r->bottom - kNameH, r->right, r->bottom}, {x, y});
 }
 
+bool RowsPainter::OnHoverPart(int index, int x, int y) {
+  const RECT* r = GetItemRect(index);
+  if (r == nullptr) return false;
+  if (plat::ui::PtInRect({r->right - kPart, r->top, r->right, r->top + kPart}, {x, y})) {
+    const bool changed = hoveredPart_ != index;
+    hoveredPart_ = index;
+    handCursorFlag_ = 1;
+    return changed;
+  }
+  const bool was = hoveredPart_ != -1;
+  hoveredPart_ = -1;
+  handCursorFlag_ = 0;
+  return was;
+}
+
 void PrintTo(const Command& command, std::ostream* out) { *out << "{" << command.code << ", " << command.second << "}"; }
 
 void PainterFixture::SetUp() {

@@ -57,6 +57,10 @@ class RowsPainter : public CDrawBase {
   bool HitTest(int x, int y, int* index) override;
   bool MoveFocus(plat::UINT key, int delta, bool ctrl, bool shift, RECT* rect) override;
   bool IsOnItemName(int index, int x, int y, int sx, int sy) override;
+  // The part: the item's top-right kPart x kPart corner; ignores points off the items.
+  static constexpr int kPart = 10;
+  bool OnHoverPart(int index, int x, int y) override;
+  bool HandCursor() const { return handCursorFlag_ != 0; }
 
   using CDrawBase::GetSkinPicture;
 };
