@@ -28,6 +28,10 @@ int SkinFontWidth(const std::wstring& text) {
 
 CAddrSegmentRow::CAddrSegmentRow() : textWidth_(SkinFontWidth) {}
 
+void CAddrSegmentRow::SetTextWidth(TextWidthFn textWidth) {
+  textWidth_ = textWidth ? std::move(textWidth) : TextWidthFn(SkinFontWidth);
+}
+
 void CAddrSegmentRow::Bind(Skin* skin, ISkinObjResBase* form) {
   form_ = form;
   edit_ = GetDuiChildCtrl(L"AddrEditCtrl", true, form);

@@ -26,8 +26,8 @@ class CAddrSegmentRow {
   void Bind(plat::skin::Skin* skin, plat::skin::ISkinObjResBase* form);
   // The width the buttons may take, from "AddrEditCtrl"; false when it is not bound.
   bool UpdateAvailableWidth();
-  // Measures button texts (the default uses the skin's font).
-  void SetTextWidth(TextWidthFn textWidth) { textWidth_ = std::move(textWidth); }
+  // Measures button texts; empty: the skin's default font, as at first.
+  void SetTextWidth(TextWidthFn textWidth);
 
   // Every button unchecked with the right-arrow looks (down arrow when checked), the
   // category arrow unchecked.

@@ -15,6 +15,7 @@
 #include "AddressBar/CDocAddrMgr.h"
 #include "DrawnTestSupport.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
+#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
@@ -391,8 +392,18 @@ TEST_F(AddrBarTest, MissingControlsAreSkipped) {
   bare.ShowLabel(L"x");
 }
 
+// The module's own skin carries the arrows' pictures.
+TEST(AddrBarSkinTest, ArrowPicturesInTheModuleSkin) {
+  const std::string folder = plat::ProgramDir() + "/DocSkin/";
+  const std::unique_ptr<Skin> docSkin = Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn");
+  ASSERT_TRUE(docSkin);
+  for (const wchar_t* name : {L"ArrowRightBtn.Normal", L"ArrowRightBtn.Hot", L"ArrowDownBtn.Normal"}) {
+    EXPECT_NE(CallDuiCtrlByName(DUI_RES_IMAGE, name, docSkin.get()), nullptr) << plat::ToUtf8(name);
+  }
+}
+
 TEST_F(AddrBarTest, ScreenshotWithTheDropListOpen) {
-  bar.SetTextWidth([](const std::wstring& text) { return static_cast<int>(text.size()) * 12; });
+  bar.SetTextWidth({});  // the skin's font
   drawntest::WriteSolidImage(dir.File("adress_drop_bg.png"), 60, 40, plat::ui::RGB(252, 252, 252));
   drawntest::WriteSolidImage(dir.File("Adress_Folder_Icon_n.png"), 16, 16, plat::ui::RGB(250, 200, 0));
   CAddrListDlg* dlg = CAddrListDlg::GetInstance(plat::FromUtf8(dir.Path()));
@@ -418,6 +429,7 @@ TEST_F(AddrBarTest, ScreenshotWithTheDropListOpen) {
                   255);
   EXPECT_TRUE(shot.SavePng(plat::ui::ScreenshotDir() + "/addrbar-droplist.png"));
   EXPECT_EQ(dlg->List().GetCount(), 3);
+  EXPECT_GT(RectOf(Button(1)).Width(), CAddrSegmentRow::kTextMargins + 20) << "\"Alpha\" measured in the font";
 }
 
 }  // namespace
