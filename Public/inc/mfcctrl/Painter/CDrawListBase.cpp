@@ -75,9 +75,8 @@ bool CDrawListBase::Attach(plat::HWND view, SIZE* size) {
 
 bool CDrawListBase::CreateHeaderBitmaps(plat::HWND view) {
   if (headerBitmapsMade_ || metrics_.headerHeight < 1) return headerBitmapsMade_;
-  headerBitmapsMade_ =
-      CreateBlueGreyGradientBitmap(view, separatorBitmap_, gradientWidth_, metrics_.headerHeight) &&
-      CreatePaleBlueGradientBitmap(view, hoverBitmap_, gradientWidth_, metrics_.headerHeight);
+  headerBitmapsMade_ = CreateBlueGreyGradientBitmap(view, separatorBitmap_, gradientWidth_, metrics_.headerHeight) &&
+                       CreatePaleBlueGradientBitmap(view, hoverBitmap_, gradientWidth_, metrics_.headerHeight);
   return headerBitmapsMade_;
 }
 
@@ -161,6 +160,4 @@ int CDrawListBase::FirstSelectedOffset(int from, int to) {
 
 bool CDrawListBase::OnSpareInput(int, int, int, int, int, int) { return false; }
 
-int SetSortColumn(CDrawListBase* painter, int key, int flag) {
-  return painter->listColumns_.SetSortColumn(key, flag);
-}
+int SetSortColumn(CDrawListBase* painter, int key, int flag) { return painter->listColumns_.SetSortColumn(key, flag); }

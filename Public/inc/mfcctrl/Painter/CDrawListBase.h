@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/Painter/ListColumns.h"

@@ -141,7 +141,8 @@ bool CDrawListBase::HeaderButtonUp(int x, int y) {
 }
 
 void CDrawListBase::AskToSort(const ListSortRequest& request) {
-  if (auto* target = dynamic_cast<IListSortTarget*>(ownerWindow_)) target->SetSort(request.key, request.descending ? 1 : 0, 0, 0);
+  if (auto* target = dynamic_cast<IListSortTarget*>(ownerWindow_))
+    target->SetSort(request.key, request.descending ? 1 : 0, 0, 0);
 }
 
 bool CDrawListBase::InHeaderRelease(int x, int y, int sy) const {

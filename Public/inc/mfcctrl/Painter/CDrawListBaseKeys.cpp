@@ -1,8 +1,7 @@
 #include "mfcctrl/Painter/CDrawListBase.h"
 #include "plat/ui/Keys.h"
 
-bool CDrawListBase::OnKeyDown(plat::UINT key, plat::UINT repeat, plat::UINT flags, bool ctrl, bool shift,
-                              RECT* rect) {
+bool CDrawListBase::OnKeyDown(plat::UINT key, plat::UINT repeat, plat::UINT flags, bool ctrl, bool shift, RECT* rect) {
   if (key == plat::ui::VK_LEFT || key == plat::ui::VK_RIGHT) return false;
   return CDrawBase::OnKeyDown(key, repeat, flags, ctrl, shift, rect);
 }

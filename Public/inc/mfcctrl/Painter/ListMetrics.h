@@ -4,7 +4,7 @@
 
 // The detail list's sizes, all derived from the height of one text line.
 struct ListMetrics {
-  static constexpr int kLeftMargin = 10;  // x of every row
+  static constexpr int kLeftMargin = 10;   // x of every row
   static constexpr int kStateWidth = 175;  // the transfer state column
 
   int lineHeight = 0;

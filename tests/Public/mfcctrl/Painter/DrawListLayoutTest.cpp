@@ -57,10 +57,14 @@ TEST_F(DrawListLayoutTest, HitTestRows) {
   const struct {
     int x, y, index;
   } cases[] = {
-      {10, kHeader, 0},        {540, kHeader, 0},  // the row reaches the total width
-      {541, kHeader, -1},      {9, kHeader, -1},   // beyond the columns, in the margin
-      {100, kHeader + kRow, 0},                   // a shared edge belongs to the upper row
-      {100, kHeader + kRow + 1, 1}, {100, kHeader + 3 * kRow + 1, -1}, {100, 10, -1},
+      {10, kHeader, 0},
+      {540, kHeader, 0},  // the row reaches the total width
+      {541, kHeader, -1},
+      {9, kHeader, -1},          // beyond the columns, in the margin
+      {100, kHeader + kRow, 0},  // a shared edge belongs to the upper row
+      {100, kHeader + kRow + 1, 1},
+      {100, kHeader + 3 * kRow + 1, -1},
+      {100, 10, -1},
   };
   for (const auto& c : cases) {
     int index = -2;
@@ -80,8 +84,14 @@ TEST_F(DrawListLayoutTest, OnItemNameAndEditRect) {
     int x, y;
     bool on;
   } cases[] = {
-      {49, 40, false}, {50, 40, true}, {299, 40, true}, {300, 40, false},
-      {100, kHeader, false}, {100, kHeader + 1, true}, {100, kHeader + kRow - 1, true}, {100, kHeader + kRow, false},
+      {49, 40, false},
+      {50, 40, true},
+      {299, 40, true},
+      {300, 40, false},
+      {100, kHeader, false},
+      {100, kHeader + 1, true},
+      {100, kHeader + kRow - 1, true},
+      {100, kHeader + kRow, false},
   };
   for (const auto& c : cases) EXPECT_EQ(painter.IsOnItemName(0, c.x, c.y, 0, 0), c.on) << c.x << "," << c.y;
 
@@ -108,8 +118,13 @@ TEST_F(DrawListLayoutTest, FirstSelectedOffset) {
     std::set<int> selected;
     int from, to, offset;
   } cases[] = {
-      {{3, 4}, 0, 5, 2 * kRow}, {{1}, 0, 5, kRow}, {{0}, 0, 5, 0}, {{4}, 0, 3, -1},
-      {{2}, -1, 5, -1},         {{2}, 3, 3, -1},   {{0, 1, 2, 3, 4, 5}, 0, 5, -1},
+      {{3, 4}, 0, 5, 2 * kRow},
+      {{1}, 0, 5, kRow},
+      {{0}, 0, 5, 0},
+      {{4}, 0, 3, -1},
+      {{2}, -1, 5, -1},
+      {{2}, 3, 3, -1},
+      {{0, 1, 2, 3, 4, 5}, 0, 5, -1},
   };
   for (const auto& c : cases) {
     painter.ClearSelection();

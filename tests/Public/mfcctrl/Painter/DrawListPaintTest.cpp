@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ListPainterFixture.h"
-#include "mfcctrl/Painter/PainterMessages.h"
 #include "Untils/Untils.h"
+#include "mfcctrl/Painter/PainterMessages.h"
 #include "plat/Text.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Font.h"
@@ -69,8 +69,8 @@ TEST_F(DrawListPaintTest, HeaderCellStates) {
   PaintRecorded(dc);
   bool pressedFill = false;
   for (const DrawCall& fill : dc.CallsOf(DrawCall::Kind::Fill)) {
-    pressedFill = pressedFill || (fill.rect == RECT{310, 0, 410, kHeader} &&
-                                  fill.color.ToRgb() == CDrawListBase::kPressedColour);
+    pressedFill =
+        pressedFill || (fill.rect == RECT{310, 0, 410, kHeader} && fill.color.ToRgb() == CDrawListBase::kPressedColour);
   }
   EXPECT_TRUE(pressedFill);
 }

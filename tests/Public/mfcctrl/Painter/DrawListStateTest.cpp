@@ -22,11 +22,16 @@ TEST(TransferStateTextTest, TextsAndCancelCommands) {
     const wchar_t* text;
     int cancel;
   } cases[] = {
-      {101, 3, L"任务分析中(3%)", VCC_CANCEL_UPLOAD}, {201, 0, L"任务分析中(0%)", VCC_CANCEL_DOWNLOAD},
-      {150, 45, L"正在上传(45%)", VCC_CANCEL_UPLOAD},  {150, -7, L"正在上传(0%)", VCC_CANCEL_UPLOAD},
-      {199, 60, L"暂停(60%)", VCC_CANCEL_UPLOAD},      {299, 61, L"暂停(61%)", VCC_CANCEL_DOWNLOAD},
-      {102, 99, L"上传失败(99%)", VCC_CANCEL_UPLOAD},  {250, 100, L"正在下载(100%)", VCC_CANCEL_DOWNLOAD},
-      {202, 50, L"", -1},                              {0, 0, L"", -1},
+      {101, 3, L"任务分析中(3%)", VCC_CANCEL_UPLOAD},
+      {201, 0, L"任务分析中(0%)", VCC_CANCEL_DOWNLOAD},
+      {150, 45, L"正在上传(45%)", VCC_CANCEL_UPLOAD},
+      {150, -7, L"正在上传(0%)", VCC_CANCEL_UPLOAD},
+      {199, 60, L"暂停(60%)", VCC_CANCEL_UPLOAD},
+      {299, 61, L"暂停(61%)", VCC_CANCEL_DOWNLOAD},
+      {102, 99, L"上传失败(99%)", VCC_CANCEL_UPLOAD},
+      {250, 100, L"正在下载(100%)", VCC_CANCEL_DOWNLOAD},
+      {202, 50, L"", -1},
+      {0, 0, L"", -1},
       {0x10000 | 150, 5, L"", -1},
   };
   for (const auto& c : cases) {

@@ -42,11 +42,7 @@ TEST(ListMetricsTest, SizesFromTheLineHeight) {
     int line, row, header, half, tolerance, tail;
   } cases[] = {
       {0, 1, 0, 0, 0, 0},  // no font height still leaves rows to divide by
-      {1, 1, 1, 0, 0, 0},
-      {13, 18, 20, 6, 5, 3},
-      {16, 23, 25, 8, 6, 4},
-      {20, 29, 32, 10, 8, 5},
-      {21, 30, 33, 10, 8, 6},
+      {1, 1, 1, 0, 0, 0}, {13, 18, 20, 6, 5, 3}, {16, 23, 25, 8, 6, 4}, {20, 29, 32, 10, 8, 5}, {21, 30, 33, 10, 8, 6},
   };
   for (const auto& c : cases) {
     const ListMetrics m = ListMetrics::ForLineHeight(c.line);
@@ -68,12 +64,11 @@ TEST(ListMetricsTest, RowsContentAndVisibleRange) {
   const struct {
     int count, height, sy, first, last;
   } cases[] = {
-      {100, 300, 0, 0, 10},     // (300 - 32) / 29 + 1
-      {100, 300, 28, 0, 10},    // less than a row scrolled
-      {100, 300, 29, 1, 11},
-      {100, 300, 2900, 100, 99},  // scrolled past the end: nothing
-      {5, 300, 0, 0, 4},        // capped at the last item
-      {100, 20, 0, 0, 1},       // a client lower than the header still draws two rows
+      {100, 300, 0, 0, 10},                              // (300 - 32) / 29 + 1
+      {100, 300, 28, 0, 10},                             // less than a row scrolled
+      {100, 300, 29, 1, 11}, {100, 300, 2900, 100, 99},  // scrolled past the end: nothing
+      {5, 300, 0, 0, 4},                                 // capped at the last item
+      {100, 20, 0, 0, 1},                                // a client lower than the header still draws two rows
   };
   for (const auto& c : cases) {
     int first = -2, last = -2;
@@ -117,8 +112,7 @@ TEST(ListColumnsTest, ResizingByTheRightEdge) {
     bool applied;
     int width;
   } drags[] = {
-      {450, true, 140}, {407, true, 97}, {406, false, 97}, {350, false, 97},
-      {200, false, 97}, {500, true, 190},
+      {450, true, 140}, {407, true, 97}, {406, false, 97}, {350, false, 97}, {200, false, 97}, {500, true, 190},
   };
   for (const auto& d : drags) {
     EXPECT_EQ(c.ResizeTo(2, d.x), d.applied) << d.x;
@@ -173,12 +167,9 @@ TEST(ListColumnsTest, ClicksToggleTheSort) {
     bool descending;
     std::vector<int> sorts;
   } clicks[] = {
-      {100, 0, false, {1, 0, 0, 0}},
-      {100, 0, true, {2, 0, 0, 0}},
-      {100, 0, false, {1, 0, 0, 0}},
-      {450, 2, false, {0, 0, 0, 1}},  // another header clears the first one's triangle
-      {450, 2, true, {0, 0, 0, 2}},
-      {320, 1, false, {0, 0, 1, 0}},
+      {100, 0, false, {1, 0, 0, 0}}, {100, 0, true, {2, 0, 0, 0}},
+      {100, 0, false, {1, 0, 0, 0}}, {450, 2, false, {0, 0, 0, 1}},  // another header clears the first one's triangle
+      {450, 2, true, {0, 0, 0, 2}},  {320, 1, false, {0, 0, 1, 0}},
   };
   for (const auto& k : clicks) {
     c.Press(k.x);

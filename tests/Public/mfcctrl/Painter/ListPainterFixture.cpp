@@ -98,9 +98,7 @@ void ListFixture::ShowFiles(int n) {
   Show(items);
 }
 
-void ListFixture::PaintRecorded(plat::ui::RecordingDC& dc, int scrollY) {
-  painter.Paint(400, 300, 0, scrollY, dc);
-}
+void ListFixture::PaintRecorded(plat::ui::RecordingDC& dc, int scrollY) { painter.Paint(400, 300, 0, scrollY, dc); }
 
 std::vector<plat::UINT> ListFixture::Seen(plat::UINT message) const {
   std::vector<plat::UINT> out;
