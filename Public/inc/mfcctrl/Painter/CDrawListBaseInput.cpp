@@ -15,7 +15,7 @@ bool CDrawListBase::OnMouseMove(int sx, int sy, int x, int y, RECT* rect) {
   if (resizing_ >= 0) return ResizeMove(x);
   if (itemCount_ == 0 || bandActive_ != 0 || dragArmed_ != 0) return HandleMouseMove(sx, sy, x, y, rect);
   if (listColumns_.InBand(x, y, sy)) return HeaderMouseMove(x);
-  bool redraw = listColumns_.ResetStates();
+  bool redraw = listColumns_.ClearStates();
   resizeCursorFlag_ = 0;
   bool handled = false;
   redraw = CancelLinkMove(x, y, &handled) || redraw;
@@ -129,6 +129,7 @@ bool CDrawListBase::OnLButtonUp(plat::UINT flags, int sx, int sy, int x, int y, 
     ReleaseBandCapture();
     EndBand();
     if (listColumns_.Pressed() < 0) plat::PostMessage(viewWindow_, WM_PAINTER_BAND_OVER_HEADER, 0, 0);
+    listColumns_.Release(x, false);  // a band that began on a header sorts nothing
     return true;
   }
   return CDrawBase::OnLButtonUp(flags, sx, sy, x, y, rect);

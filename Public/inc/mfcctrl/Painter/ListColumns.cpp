@@ -100,13 +100,18 @@ std::optional<ListSortRequest> CListColumns::Release(int x, bool atPressPoint) {
   return ListSortRequest{column.key, column.sort == 2};
 }
 
-bool CListColumns::ResetStates() {
-  bool changed = std::exchange(pressed_, -1) != -1;
+bool CListColumns::ClearStates() {
+  bool changed = false;
   for (ListColumn& c : columns_) {
     changed = changed || c.state != 0;
     c.state = 0;
   }
   return changed;
+}
+
+bool CListColumns::ResetStates() {
+  const bool wasPressed = std::exchange(pressed_, -1) != -1;
+  return ClearStates() || wasPressed;
 }
 
 int CListColumns::SetSortColumn(int key, int flag) {

@@ -66,6 +66,9 @@ class CListColumns {
   // on the pressed column, and nothing to sort. The pressed column is cleared either way;
   // without a pressed column nothing changes.
   std::optional<ListSortRequest> Release(int x, bool atPressPoint);
+  // Every state back to normal; the pressed column stays pressed until its release. True
+  // when a state changed.
+  bool ClearStates();
   // Every state back to normal and no pressed column; true when something changed.
   bool ResetStates();
   // Clears every sort flag, then sets flag on the first column with the key. Returns flag,

@@ -78,6 +78,18 @@ TEST_F(DrawListHeaderTest, PressReleasedElsewhereDoesNotSort) {
   EXPECT_TRUE(owner.sorts.empty());
   EXPECT_EQ(States(painter), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(painter.Columns().Pressed(), -1);
+
+  // Dragged below the header the press becomes a band; back at the press point it still
+  // sorts nothing, and the view hears of no band over the header.
+  Down({100, 10});
+  Move({100, 100});
+  EXPECT_EQ(painter.IsBandActive(), 1);
+  EXPECT_TRUE(Up({100, 10}));
+  EXPECT_TRUE(owner.sorts.empty());
+  EXPECT_EQ(painter.Columns().Pressed(), -1);
+  EXPECT_EQ(plat::ui::GetCapture(), nullptr);
+  support::PumpPosted();
+  EXPECT_TRUE(Seen(WM_PAINTER_BAND_OVER_HEADER).empty());
 }
 
 // Dragging the name column's right edge: widths above three header heights (96) apply and

@@ -154,6 +154,9 @@ TEST(ListColumnsTest, HoverFollowsTheMouse) {
   c.Press(420);
   EXPECT_FALSE(c.Hover(430));  // a pressed cell stays pressed under the mouse
   EXPECT_EQ(States(c), (std::vector<int>{0, 0, 0, 2}));
+  EXPECT_TRUE(c.ClearStates());
+  EXPECT_EQ(c.Pressed(), 3);  // pressed until released
+  c.Press(420);
   EXPECT_TRUE(c.ResetStates());
   EXPECT_EQ(c.Pressed(), -1);
   EXPECT_FALSE(c.ResetStates());
