@@ -21,6 +21,7 @@ bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 bool Dismisses(plat::UINT message) {
   switch (message) {
     case plat::WM_SETFOCUS:
+    case plat::WM_KILLFOCUS:
     case plat::WM_LBUTTONDOWN:
     case plat::WM_LBUTTONUP:
     case plat::WM_LBUTTONDBLCLK:

@@ -31,15 +31,14 @@ class CInfoTip : public DUI2014::UICtrlBase {
   CInfoTip(IInfoTipView& view, plat::IWindowTimers& timers, ITipTextMetrics* metrics = nullptr);
   ~CInfoTip() override;
 
-  int GetType() const override { return 3; }
   // Makes the hidden topmost popup (10 x 10), owned by the view window. FALSE when the view
   // is not a window or the tip has a window already.
   plat::BOOL CreateInfoTip(plat::HWND view);
   // The font the lines are drawn (and by default measured) in.
   void SetFont(const plat::ui::Font& font);
 
-  // A message of the view: mouse moves track items; focus, clicks, keys and the wheel hide
-  // the tip and keep it hidden until the mouse moves on.
+  // A message of the view: mouse moves track items; focus changes, clicks, keys and the
+  // wheel hide the tip and keep it hidden until the mouse moves on.
   void RelayViewMessage(plat::UINT message, plat::LPARAM lParam);
   // Fills the lines for the item and shows the tip with its top-left at the screen point
   // (kept on the screen). Nothing when the view has no such item.

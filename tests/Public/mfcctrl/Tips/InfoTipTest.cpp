@@ -137,7 +137,8 @@ TEST_F(InfoTipTest, MovesRestartTheDelay) {
 // (a timer that fires then only hides) until the mouse moves onto an item again.
 TEST_F(InfoTipTest, DismissersSuppress) {
   const plat::UINT dismissers[] = {plat::WM_LBUTTONDOWN, plat::WM_RBUTTONDOWN, plat::WM_KEYDOWN,
-                                   plat::WM_MOUSEWHEEL, plat::WM_SETFOCUS, WM_NCLBUTTONDOWN};
+                                   plat::WM_MOUSEWHEEL, plat::WM_SETFOCUS, plat::WM_KILLFOCUS,
+                                   WM_NCLBUTTONDOWN};
   int x = 10;
   for (plat::UINT message : dismissers) {
     Move(++x, 5);
