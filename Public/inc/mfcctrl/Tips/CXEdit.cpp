@@ -95,6 +95,13 @@ void CXEdit::OnSize(plat::UINT type, int cx, int cy) {
   Window::OnSize(type, cx, cy);
 }
 
+// The widget goes later than the window and may still lose the focus: it reports no more.
+void CXEdit::OnDestroy() {
+  if (edit_) edit_->Detach();
+  edit_ = nullptr;
+  Window::OnDestroy();
+}
+
 void CXEdit::Notify(plat::UINT code) {
   plat::SendMessage(parent_, plat::WM_COMMAND, MAKEWPARAM(static_cast<int>(id_), static_cast<int>(code)),
                     reinterpret_cast<plat::LPARAM>(GetSafeHwnd()));

@@ -55,12 +55,13 @@ class CXEdit : public plat::ui::Window {
  protected:
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
   void OnSize(plat::UINT type, int cx, int cy) override;
+  void OnDestroy() override;
 
  private:
   void Notify(plat::UINT code);
   void RefuseChars(int count);
 
-  XEditWidget* edit_ = nullptr;  // a Qt child of the window's widget
+  XEditWidget* edit_ = nullptr;  // a Qt child of the window's widget, until WM_DESTROY
   plat::HWND view_ = nullptr;
   plat::HWND parent_ = nullptr;
   plat::UINT id_ = 0;

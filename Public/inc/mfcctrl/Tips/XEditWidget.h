@@ -17,6 +17,8 @@ class XEditWidget final : public QPlainTextEdit {
   XEditWidget(QWidget* parent, Callbacks callbacks);
 
   void SetLimit(int limit) { limit_ = limit; }
+  // Reports nothing more: the owner is going.
+  void Detach() { callbacks_ = {}; }
   // Replaces the text without reporting a change.
   void SetTextQuietly(const QString& text);
   int LineCount() const;

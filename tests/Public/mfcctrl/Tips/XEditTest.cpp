@@ -130,4 +130,21 @@ TEST_F(XEditTest, EnterMovesTheFocusToTheView) {
   EXPECT_EQ(box.GetText(), L"");
 }
 
+// The box goes with its view, focused as it is: it reports nothing afterwards and the
+// object answers empty until it is deleted.
+TEST_F(XEditTest, GoesWithItsView) {
+  SetForegroundWindow(view.GetSafeHwnd());
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return GetFocus() == view.GetSafeHwnd(); }));
+  SetFocus(box.GetSafeHwnd());
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return GetFocus() == box.GetSafeHwnd(); }));
+  box.SetText(L"name");
+  view.DestroyWindow();
+  ASSERT_TRUE(drawntest::PumpPosted());
+  EXPECT_EQ(box.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(box.GetText(), L"");
+  box.SetText(L"other");
+  box.SetSel(0, -1);
+  EXPECT_EQ(box.GetLineCount(), 0);
+}
+
 }  // namespace
