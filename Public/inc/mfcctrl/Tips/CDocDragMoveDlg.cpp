@@ -1,5 +1,7 @@
 #include "mfcctrl/Tips/CDocDragMoveDlg.h"
 
+#include <memory>
+
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/skin/SkinKit.h"
