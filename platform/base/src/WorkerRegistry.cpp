@@ -1,6 +1,7 @@
 #include "plat/WorkerRegistry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,9 +53,14 @@ struct Registry {
   }
 };
 
-// Leaked on purpose: detached threads may still touch it during static destruction.
+// Leaked on purpose: detached threads may still touch it during static destruction. At
+// exit the workers that have ended are joined, before the exit handlers registered earlier
+// (the libraries' own clean-ups) run.
 Registry& TheRegistry() {
-  static Registry* registry = new Registry;
+  static Registry* registry = [] {
+    std::atexit([] { TheRegistry().Prune(); });
+    return new Registry;
+  }();
   return *registry;
 }
 
