@@ -15,7 +15,10 @@ void CTypeToFind::Type(wchar_t ch) {
 int CTypeToFind::Find(int count, int selected, const std::function<std::wstring(int)>& nameAt) const {
   if (count <= 0 || prefix_.empty()) return -1;
   const std::wstring wanted = plat::ToLower(prefix_);
-  const int first = selected >= 0 && selected < count ? selected + 1 : 0;
+  // A longer prefix refines the search that its first letters made: the selected item may
+  // still match. A new prefix goes on after it.
+  const bool refines = prefix_.size() > 1;
+  const int first = selected >= 0 && selected < count ? selected + (refines ? 0 : 1) : 0;
   for (int step = 0; step < count; ++step) {
     const int index = (first + step) % count;
     if (plat::ToLower(nameAt(index)).starts_with(wanted)) return index;

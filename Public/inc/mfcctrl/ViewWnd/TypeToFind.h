@@ -20,7 +20,8 @@ class CTypeToFind {
 
   // The index of the first name that begins with the prefix, case ignored; -1 for none or
   // an empty prefix. With an item selected (selected in [0, count)) the search runs from
-  // the item after it to the end, then from the first item up to the selected one itself.
+  // the item after it to the end, then from the first item up to the selected one itself;
+  // a prefix of several letters starts at the selected item, which its first letters found.
   int Find(int count, int selected, const std::function<std::wstring(int)>& nameAt) const;
 
  private:

@@ -41,22 +41,30 @@ TEST_F(TypeToFindTest, PrefixJoinsWithin200ms) {
   EXPECT_EQ(finder.Prefix(), L"e");
 }
 
-// Case is ignored; without a selection the first match of the list wins; with one the search
-// starts after it and wraps round to it.
-TEST_F(TypeToFindTest, FindsFromAfterTheSelectionAndWraps) {
-  TypeText(L"ab", 10);
+// Case is ignored; without a selection the first match of the list wins. A new prefix
+// goes on after the selected item and wraps round to it; a longer one may keep it.
+TEST_F(TypeToFindTest, FindsFromTheSelectionAndWraps) {
   struct Case {
     const char* name;
+    const wchar_t* typed;
     int selected;
     int found;
   };
   const Case cases[] = {
-      {"no selection", -1, 1},   {"selection before the first match", 0, 1},
-      {"selected match: the next", 1, 3}, {"next after 3 wraps past the end", 3, 5},
-      {"last selected wraps to the start", 5, 1}, {"selection out of range counts as none", 9, 1},
+      {"no selection", L"a", -1, 1},
+      {"selection before the first match", L"a", 0, 1},
+      {"selected match: the next", L"a", 1, 2},
+      {"last match wraps to the start", L"a", 5, 1},
+      {"selection out of range counts as none", L"a", 9, 1},
+      {"longer prefix keeps a selected match", L"ab", 1, 1},
+      {"longer prefix past a selected non-match", L"ab", 2, 3},
+      {"longer prefix wraps too", L"abx", 3, 5},
+      {"longer prefix without selection", L"ab", -1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    clock.Advance(1000);
+    TypeText(c.typed, 10);
     EXPECT_EQ(Find(c.selected), c.found);
   }
 }
