@@ -1,0 +1,255 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mfcctrl/Controls/DUIScrollCtrl.h"
+#include "mfcctrl/Painter/IPainterOwner.h"
+#include "mfcctrl/View/ItemOperationRecord.h"
+#include "mfcctrl/ViewWnd/LoadingPicture.h"
+#include "mfcctrl/ViewWnd/TypeToFind.h"
+#include "plat/Clock.h"
+#include "plat/msg/WindowTimers.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/Font.h"
+#include "plat/ui/Window.h"
+
+class CDataManager;
+class CDrawBase;
+class CImageCache;
+class IApplication;
+struct CacheItem;
+
+// Posted to the host window by the delayed rename (timer 600): wParam kViewRenameShared when
+// the cache is not the plug-in's own (root kind other than 0), else kViewRenameOwn.
+inline constexpr plat::UINT WM_VIEW_DELAYED_RENAME = 0x1420;
+inline constexpr plat::WPARAM kViewRenameShared = 5039;
+inline constexpr plat::WPARAM kViewRenameOwn = 5110;
+
+// Host codes (IApplication::CustomMessage) the view uses.
+inline constexpr int kHostCloseTrayMenu = 1108;       // on every left press in the view
+inline constexpr int kHostThumbnailsArrived = 4931;  // before the view takes new thumbnails
+
+// What a view is made with; every null member takes the process's own.
+struct ViewBaseSetup {
+  plat::IWindowTimers* timers = nullptr;  // the message core's window timers
+  plat::Clock* clock = nullptr;           // plat::ProcessClock()
+  CImageCache* images = nullptr;          // CImageCache::GetInstance()
+  std::wstring programDir;                // empty: the running program's folder
+};
+
+// Sort state as GetSort answers it.
+struct ViewSortState {
+  int key = 0;
+  int descending = 0;
+  int direction = 0;
+  int extra = 0;
+};
+
+// The child window that shows the items of one folder (or a search, or a category). A
+// painter lays the items out, hit-tests and draws them; the view gives it a back buffer,
+// two drawn scroll bars, the mouse and keys in document coordinates (client point plus the
+// scroll offsets) and the timers. The view draws and routes nothing to the painter while
+// the view data is not ready.
+//
+// Make the window with CreateEx (a WS_CHILD of the host), then Init, then SetPainter. The
+// host window receives the view's notifications and, re-posted unchanged, the catalogue
+// cache's edit results addressed to the view (their records are the host's to free).
+// GUI thread only.
+class CViewBase : public plat::ui::Window, public IPainterOwner {
+ public:
+  static constexpr int kLoadingFrames = 12;
+  static constexpr int kLoadingSize = 32;
+  static constexpr int kWheelStep = 150;
+  static constexpr int kLineStep = 150;
+  static constexpr int kPageStep = 330;
+  static constexpr int kViewModeFreeMouse = 4;  // mouse moves reach the painter outside too
+
+  // Timers on the view window.
+  static constexpr plat::UINT_PTR kTimerAutoScroll = 500;
+  static constexpr plat::UINT_PTR kTimerDelayedRename = 600;
+  static constexpr plat::UINT_PTR kTimerLoading = 700;
+  static constexpr plat::UINT_PTR kTimerTypeToFind = 900;
+
+  CViewBase();
+  explicit CViewBase(const ViewBaseSetup& setup);
+  ~CViewBase() override;
+
+  // ---- virtual operations, in this order ----
+  // Keeps both, loads the bars' picture, measures the client area and builds the back
+  // buffer. The window must exist. Derived views choose their painter afterwards.
+  virtual void Init(plat::HWND host, CDataManager* data);
+  // Base: remembers the selected item (RememberSelection with an empty key).
+  virtual void SetSort(int key, int descending, int direction, int extra);
+  virtual ViewSortState GetSort() const;
+  // Transfers of the derived views; nothing in the base.
+  virtual void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items);
+  virtual void UploadPaths(int copy, const std::wstring& folder, const std::vector<std::wstring>& paths);
+  // The painter's cursor; false without a painter or when it sets none.
+  virtual bool UpdateCursor();
+
+  // The painter in use (owned by the derived view; may be null). Call Reattach after.
+  void SetPainter(CDrawBase* painter) { painter_ = painter; }
+  CDrawBase* GetPainter() const { return painter_; }
+  CDataManager* GetData() const { return data_; }
+  plat::HWND GetHost() const { return host_; }
+  // The host application for its codes (kHost*); null sends nothing.
+  void SetApplication(IApplication* app) { app_ = app; }
+  void SetViewMode(int mode) { viewMode_ = mode; }
+  void SetTypeToFind(int enabled) { typeToFindEnabled_ = enabled; }
+  void SetSearchMode(int on) { searchMode_ = on; }
+  void SetCategoryMode(int on) { categoryMode_ = on; }
+  int GetSearchMode() const { return searchMode_; }
+  int GetCategoryMode() const { return categoryMode_; }
+  void SetColors(plat::ui::COLORREF background, plat::ui::COLORREF text);
+
+  // ---- loading ----
+  // Clears the painter's selection, marks the data not ready, empties the image cache and
+  // starts the loading picture (shown from the third tick of 100 ms).
+  void StartLoading();
+  // The data arrived: the loading picture stops.
+  void EndLoading();
+  int IsLoading() const { return loading_; }
+  int GetLoadingStage() const { return loadingStage_; }
+  int GetFrameIndex() const { return frameIndex_; }
+
+  // ---- selection ----
+  // The selected items in index order; nothing while the data is not ready.
+  void GetSelectedItems(std::vector<CacheItem*>& items);
+  void CollectSelectedRecords(std::vector<ItemOperationRecord>& records);
+  // A key becomes the remembered one; an empty key remembers the only selected item, or
+  // else clears the selection and forgets.
+  void RememberSelection(const std::wstring& key);
+  // Selects the item and scrolls it into view; false when the painter does not find it.
+  bool SelectAndReveal(const std::wstring& key);
+  void ForgetSelection() { rememberedKey_.clear(); }
+  // Selects the remembered item once the data is ready, then forgets it.
+  bool RestoreSelection();
+  const std::wstring& GetRememberedKey() const { return rememberedKey_; }
+
+  // ---- layout ----
+  // The painter's Layout gives the content size; the bars follow. Nothing without a
+  // painter or when it fails.
+  void Relayout(bool reset);
+  // The same with the painter's Attach, so it takes the list's new item count first.
+  bool Reattach(bool reset);
+  // Stores the content size, rebuilds the back buffer and lays the bars out; reset puts
+  // both offsets at 0, otherwise they are kept within the new ranges.
+  void SetContentSize(bool reset, int width, int height);
+
+  // ---- edits ----
+  // Asks the view data to create the folder newName under parentId at path. -1 when an id
+  // or name is missing or there is no data.
+  int NewFolder(const std::wstring& parentId, const std::wstring& newName, const std::wstring& path);
+
+  // ---- state for the derived views and tests ----
+  int GetScrollX() const override { return horizontalOffset_; }
+  int GetScrollY() const override { return verticalOffset_; }
+  void Repaint() override;
+  int GetContentWidth() const { return contentWidth_; }
+  int GetContentHeight() const { return contentHeight_; }
+  int GetClientWidth() const { return clientWidth_; }
+  int GetClientHeight() const { return clientHeight_; }
+  const CDUIScrollCtrl& VerticalBar() const { return verticalBar_; }
+  const CDUIScrollCtrl& HorizontalBar() const { return horizontalBar_; }
+  const std::wstring& GetTypedPrefix() const { return typeToFind_.Prefix(); }
+
+ protected:
+  plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  void OnPaint(plat::ui::DC& dc) override;
+  void OnSize(plat::UINT type, int cx, int cy) override;
+  void OnMouseMove(plat::UINT flags, plat::POINT point) override;
+  void OnLButtonDown(plat::UINT flags, plat::POINT point) override;
+  void OnLButtonUp(plat::UINT flags, plat::POINT point) override;
+  void OnLButtonDblClk(plat::UINT flags, plat::POINT point) override;
+  void OnRButtonDown(plat::UINT flags, plat::POINT point) override;
+  void OnRButtonUp(plat::UINT flags, plat::POINT point) override;
+  void OnMouseLeave() override;
+  plat::BOOL OnMouseWheel(plat::UINT flags, short delta, plat::POINT screenPoint) override;
+  plat::BOOL OnSetCursor(plat::HWND hwnd, plat::UINT hitTest, plat::UINT message) override;
+  void OnKeyDown(plat::UINT vk, plat::UINT repeat, plat::UINT flags) override;
+  void OnSysKeyDown(plat::UINT vk, plat::UINT repeat, plat::UINT flags) override;
+  void OnChar(plat::UINT ch, plat::UINT repeat, plat::UINT flags) override;
+  void OnTimer(plat::UINT_PTR id) override;
+  void OnKillFocus(plat::HWND newFocus) override;
+
+  // Whether the painter may be told anything: a painter, data, and the data ready.
+  bool Routable() const;
+  int RootKind() const;  // the cache's kind; 0 without one
+
+ private:
+  using Handler = plat::LRESULT (CViewBase::*)(plat::WPARAM, plat::LPARAM);
+  struct Route {
+    plat::UINT message;
+    Handler handler;
+  };
+  static const Route kRoutes[];
+
+  // Paint and buffer.
+  void RebuildBackBuffer();
+  void PaintContent();
+  void MeasureClient();
+  // Scrolling.
+  void ApplyBarLayout(bool reset);
+  plat::LRESULT OnVerticalBar(plat::WPARAM code, plat::LPARAM position);
+  plat::LRESULT OnHorizontalBar(plat::WPARAM code, plat::LPARAM position);
+  int ScrollBar(CDUIScrollCtrl& bar, int code, int position, int offset);
+  void ScrollVerticalTo(int offset);
+  bool StepAutoScroll();
+  void StopAutoScroll();
+  // Mouse.
+  void ArmMouseLeave();
+  bool PressOnBar(plat::POINT point);
+  void TakeFocus();
+  // Timers and notifications.
+  void AnimateLoading();
+  void FindTyped();
+  void PostDelayedRename();
+  plat::LRESULT OnRelayout(plat::WPARAM, plat::LPARAM);
+  plat::LRESULT OnDelayedRenameRequest(plat::WPARAM, plat::LPARAM);
+  plat::LRESULT OnStopFileDrop(plat::WPARAM, plat::LPARAM);
+  plat::LRESULT OnThumbnailsArrived(plat::WPARAM, plat::LPARAM list);
+  plat::LRESULT OnThumbnailsOutdated(plat::WPARAM, plat::LPARAM ids);
+  plat::LRESULT OnNcLButtonDown(plat::WPARAM hitTest, plat::LPARAM screenPoint);
+  plat::LRESULT OnEraseBackground(plat::WPARAM, plat::LPARAM) { return 1; }
+  void RepostEditResult(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) const;
+  int TellApplication(int code) const;
+  std::set<int> PainterSelection();
+
+  plat::IWindowTimers& timers_;
+  plat::Clock& clock_;
+  CImageCache& images_;
+  IApplication* app_ = nullptr;
+
+  int viewMode_ = 3;
+  CDrawBase* painter_ = nullptr;
+  CDataManager* data_ = nullptr;
+  plat::HWND host_ = nullptr;
+  int barPressed_ = 0;
+  CDUIScrollCtrl verticalBar_;
+  CDUIScrollCtrl horizontalBar_;
+  int verticalOffset_ = 0;
+  int horizontalOffset_ = 0;
+  ViewSortState sort_;
+  int mouseLeaveArmed_ = 1;
+  plat::POINT pendingPoint_{0, 0};
+  int contentWidth_ = 0;
+  int contentHeight_ = 0;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  plat::ui::COLORREF background_;
+  plat::ui::COLORREF textColor_ = 0;
+  plat::ui::BufferDC memory_{1, 1};
+  plat::ui::Font font_;
+  std::wstring programDir_;
+  CLoadingPicture loadingPicture_;
+  int frameIndex_ = 0;
+  int loadingStage_ = 0;
+  int loading_ = 0;
+  int searchMode_ = 0;
+  int categoryMode_ = 0;
+  std::wstring rememberedKey_;
+  int typeToFindEnabled_ = 1;
+  CTypeToFind typeToFind_;
+};
