@@ -76,7 +76,7 @@ void CViewBase::SetColors(plat::ui::COLORREF background, plat::ui::COLORREF text
 
 bool CViewBase::Routable() const { return painter_ != nullptr && data_ != nullptr && data_->IsReady(); }
 
-int CViewBase::RootKind() const {
+int CViewBase::RootKind() {
   const CCacheManager* cache = data_ ? data_->Cache() : nullptr;
   return cache ? cache->GetCacheType() : 0;
 }

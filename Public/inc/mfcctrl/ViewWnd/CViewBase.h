@@ -103,6 +103,9 @@ class CViewBase : public plat::ui::Window, public IPainterOwner {
   int GetSearchMode() const { return searchMode_; }
   int GetCategoryMode() const { return categoryMode_; }
   void SetColors(plat::ui::COLORREF background, plat::ui::COLORREF text);
+  // The catalogue cache's kind (0 own files, 1 received shares, 2 sent shares, 3
+  // subscriptions); 0 without a cache.
+  int RootKind();
 
   // ---- loading ----
   // Clears the painter's selection, marks the data not ready, empties the image cache and
@@ -176,7 +179,6 @@ class CViewBase : public plat::ui::Window, public IPainterOwner {
 
   // Whether the painter may be told anything: a painter, data, and the data ready.
   bool Routable() const;
-  int RootKind() const;  // the cache's kind; 0 without one
 
  private:
   using Handler = plat::LRESULT (CViewBase::*)(plat::WPARAM, plat::LPARAM);
