@@ -42,11 +42,7 @@ constexpr char kToken[] = "bench-token";
 constexpr wchar_t kRoot[] = L"00019700101000000001";
 constexpr char kAnnouncePath[] = "/lumoraApp/devapp/IUploadAndDownload";
 
-struct Options {
-  int files = 2000;
-  std::size_t smallBytes = 4096;
-  std::uint64_t bigBytes = std::uint64_t{1024} << 20;
-};
+using Options = bench::TransferSizes;
 
 // One file to upload: its local path and its name in the cloud.
 struct Upload {
@@ -77,8 +73,6 @@ struct Setup {
 };
 
 std::map<std::string, Cost> g_best;
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // --- The service and the files ---
 
@@ -248,7 +242,7 @@ Cost Measure(const Setup& s, Run run, bool big) {
   const double own = bench::OwnCpu(), children = bench::ChildrenCpu(), emulator = bench::ProcessCpu(s.emulatorPid);
   const Clock::time_point start = Clock::now();
   cost.ok = run(s, big);
-  cost.seconds = Since(start);
+  cost.seconds = bench::SecondsSince(start);
   cost.clientCpu = run == &CurlRun ? bench::ChildrenCpu() - children : bench::OwnCpu() - own;
   cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
   s.emulator->Reset(true);  // the journal keeps every body, and the disk every file
@@ -310,9 +304,7 @@ void PrintBig(const Setup& s) {
 
 // Takes --files=, --small-kib= and --big-mib= out of the arguments.
 Options ParseOptions(int& argc, char** argv) {
-  Options options;
-  options.files = static_cast<int>(bench::TakeOption(argc, argv, "--files=", options.files));
-  options.smallBytes = static_cast<std::size_t>(bench::TakeOption(argc, argv, "--small-kib=", 4)) << 10;
+  Options options = bench::TakeTransferSizes(argc, argv);
   options.bigBytes = static_cast<std::uint64_t>(bench::TakeOption(argc, argv, "--big-mib=", 1024)) << 20;
   return options;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,6 +24,26 @@ inline std::int64_t TakeOption(int& argc, char** argv, const char* name, std::in
     return value;
   }
   return fallback;
+}
+
+// The sizes of the transfer benchmarks: many small files and one big file.
+struct TransferSizes {
+  int files = 2000;
+  std::size_t smallBytes = 4096;
+  std::uint64_t bigBytes = std::uint64_t{1024} << 20;
+};
+
+// Takes --files= and --small-kib= out of the arguments; the big file keeps its default.
+inline TransferSizes TakeTransferSizes(int& argc, char** argv) {
+  TransferSizes sizes;
+  sizes.files = static_cast<int>(TakeOption(argc, argv, "--files=", sizes.files));
+  sizes.smallBytes = static_cast<std::size_t>(TakeOption(argc, argv, "--small-kib=", 4)) << 10;
+  return sizes;
+}
+
+// Seconds of wall time since start.
+inline double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace bench

@@ -43,11 +43,7 @@ constexpr char kToken[] = "bench-token";
 constexpr char kRoot[] = "00019700101000000001";
 constexpr char kBigName[] = "big.bin";
 
-struct Options {
-  int files = 2000;
-  std::size_t smallBytes = 4096;
-  std::uint64_t bigBytes = std::uint64_t{1024} << 20;
-};
+using Options = bench::TransferSizes;
 
 // What one run cost: wall time, processor seconds of the client (this process, or the curl
 // processes) and of the emulator, and the client's memory.
@@ -79,8 +75,6 @@ struct Setup {
 using Run = bool (*)(Setup& s);
 
 std::map<std::string, Cost> g_best;
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The account with its token in the emulator, after every reset of its state.
 void AddAccount(const Setup& s) {
@@ -151,7 +145,7 @@ Cost Measure(Setup& s, const Case& c) {
   s.curl->TakePeakMiB();
   const Clock::time_point start = Clock::now();
   cost.ok = c.run(s);
-  cost.seconds = Since(start);
+  cost.seconds = bench::SecondsSince(start);
   cost.clientCpu = c.curl ? bench::ChildrenCpu() - children : bench::OwnCpu() - own;
   cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
   cost.peakMiB = c.curl ? s.curl->TakePeakMiB() : bench::PeakMiB();
@@ -232,9 +226,7 @@ void PrintBig(const Setup& s, const std::string& direction) {
 // --- Set-up ---
 
 Options ParseOptions(int& argc, char** argv) {
-  Options options;
-  options.files = static_cast<int>(bench::TakeOption(argc, argv, "--files=", options.files));
-  options.smallBytes = static_cast<std::size_t>(bench::TakeOption(argc, argv, "--small-kib=", 4)) << 10;
+  Options options = bench::TakeTransferSizes(argc, argv);
   if (const char* mib = std::getenv("ORVANE_BENCH_BIG_MIB")) {
     options.bigBytes = std::strtoull(mib, nullptr, 10) << 20;
   }
