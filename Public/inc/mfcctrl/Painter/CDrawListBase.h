@@ -105,9 +105,15 @@ class CDrawListBase : public CDrawBase {
   // "--" for folders, else the size text, right-aligned.
   void DrawSizeColumn(DC& dc, int index, const RECT& cell);
   void DrawTimeColumn(DC& dc, int index, const RECT& cell);
+  // A stamp's time text in (left, top, right - half line, bottom) with the time format.
+  void DrawTimeText(DC& dc, std::wstring stamp, const RECT& cell);
   // The transfer text and cancel link of an item in transfer when transfers are shown.
   void DrawStateColumn(DC& dc, int index, const RECT& cell);
   void DrawCountColumn(DC& dc, int number, const RECT& cell);
+  // The cell of a column that follows previous in a row.
+  RECT CellAfter(const RECT& previous, int column) const {
+    return RECT{previous.right, previous.top, previous.right + listColumns_.At(column).width, previous.bottom};
+  }
 
   // The header resize in progress (column index), or -1.
   int GetResizingColumn() const { return resizing_; }

@@ -170,10 +170,13 @@ void CDrawListBase::DrawSizeColumn(DC& dc, int index, const RECT& cell) {
 void CDrawListBase::DrawTimeColumn(DC& dc, int index, const RECT& cell) {
   const CacheItem* item = ItemAt(index);
   if (item == nullptr) return;
-  std::wstring time = item->UpdateTime;
-  FormatTimeText(&time);
+  DrawTimeText(dc, item->UpdateTime, cell);
+}
+
+void CDrawListBase::DrawTimeText(DC& dc, std::wstring stamp, const RECT& cell) {
+  FormatTimeText(&stamp);
   RECT text{cell.left, cell.top, cell.right - metrics_.halfLine, cell.bottom};
-  dc.DrawText(time, &text, timeFormat_);
+  dc.DrawText(stamp, &text, timeFormat_);
 }
 
 void CDrawListBase::DrawCountColumn(DC& dc, int number, const RECT& cell) {
