@@ -1,0 +1,15 @@
+#pragma once
+
+#include "plat/WinTypes.h"
+
+// What the file-manager window asks of the module around it. GUI thread only.
+class IDocWindowHost {
+ public:
+  // Reports of network-state changes go to window as message from now on.
+  virtual void WatchNetwork(plat::HWND window, plat::UINT message) = 0;
+  // Starts the catalogue cache of the signed-in account; its results go to view.
+  virtual void StartCache(plat::HWND view) = 0;
+
+ protected:
+  ~IDocWindowHost() = default;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "plat/WinTypes.h"
+#include "plat/ui/Geometry.h"
+
+class IViewCommand;
+class CFileNameTipDlg;
+
+// The file view as the file-manager window drives it. GUI thread only.
+class IFileView {
+ public:
+  virtual ~IFileView() = default;
+
+  // The sink of the view's and its painters' commands; outlives the view.
+  virtual void SetCommand(IViewCommand* command) = 0;
+  // Creates the view window as a child of parent; its handle, or null.
+  virtual plat::HWND Create(plat::HWND parent, plat::DWORD style, const plat::ui::RECT& rect, int id) = 0;
+  virtual plat::HWND Handle() const = 0;
+  virtual void SetOwner(plat::HWND owner) = 0;
+  virtual void AcceptFileDrops(bool accept) = 0;
+  // The rename box's tip; outlives the view.
+  virtual void SetNameTip(CFileNameTipDlg* tip) = 0;
+  // The loading picture until the first listing arrives.
+  virtual void StartLoading() = 0;
+  // The sort kept in the user's settings.
+  virtual void LoadSortInfo() = 0;
+  virtual void EnterFolder(const std::wstring& id) = 0;
+};
+
+// Makes the window's file view; the window owns what it returns (null: no view).
+class IFileViewFactory {
+ public:
+  virtual std::unique_ptr<IFileView> MakeView() = 0;
+
+ protected:
+  ~IFileViewFactory() = default;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "AddressBar/CDocAddrMgr.h"
+#include "FileManager/DocControls.h"
+#include "FileManager/IDocWindowHost.h"
+#include "FileManager/IFileView.h"
+#include "mfcctrl/Tips/CFileNameTipDlg.h"
+#include "mfcctrl/View/CViewCommand.h"
+#include "plat/msg/WindowTimers.h"
+#include "plat/ui/Dialog.h"
+
+namespace plat::skin {
+class Skin;
+class IUIFormObj;
+}  // namespace plat::skin
+
+// The cloud file-manager page of the main window, on the skin form "MyDocumentDUI": the
+// address and tool bars, the category side bar, the file view in "ListViewHwndObj" and the
+// status row. It draws nothing itself. GUI thread only; everything the parts point to
+// outlives the window.
+class CMyDocumentDlg : public plat::ui::Dialog {
+ public:
+  struct Parts {
+    plat::skin::Skin* skin = nullptr;
+    IFileViewFactory* views = nullptr;  // null: the page has no file view
+    IDocWindowHost* host = nullptr;     // null: no network reports, no cache
+    IAddrCatalog* catalog = nullptr;    // the address bar's folder paths
+    plat::IWindowTimers* timers = nullptr;  // null: the message core's timers
+  };
+
+  static constexpr int kViewId = 568;
+  // WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN (the last has no effect here; it is kept).
+  static constexpr plat::DWORD kViewStyle = 0x40000000u | 0x10000000u | 0x02000000u;
+  static constexpr plat::UINT kNetworkMessage = 1114;
+  static constexpr plat::UINT_PTR kTransferStatusTimer = 100;
+  static constexpr plat::UINT_PTR kContactsTimer = 1000;
+  static constexpr plat::UINT_PTR kTransferWindowTimer = 8800;
+
+  explicit CMyDocumentDlg(const Parts& parts);
+  ~CMyDocumentDlg() override;
+  CMyDocumentDlg(const CMyDocumentDlg&) = delete;
+  CMyDocumentDlg& operator=(const CMyDocumentDlg&) = delete;
+
+  // The hidden child page of parent; its handle, or null when the form could not be loaded.
+  plat::HWND Create(plat::HWND parent);
+
+  const DocControls& Controls() const { return controls_; }
+  CDocAddrMgr& AddressBar() { return addressBar_; }
+  IFileView* View() const { return view_.get(); }
+  const std::wstring& CurrentLocation() const { return location_; }
+  const std::wstring& LastFolder() const { return lastFolder_; }
+  int CategoryIndex() const { return categoryIndex_; }
+  int ViewStyle() const { return viewStyle_; }
+  bool IsSearching() const { return searching_; }
+  bool IsCategoryShown() const { return categoryShown_; }
+
+ protected:
+  plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  int OnCreate(plat::ui::CREATESTRUCT* cs) override;
+  plat::BOOL OnInitDialog() override;
+  void OnSize(plat::UINT type, int cx, int cy) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  void CreateListView();
+  void HideDetails();
+  void InitAddressBar();
+  void CreateNameTip();
+  void OnSkinButtonClick(plat::skin::CtrlBase* control);
+  bool PassKeyToView(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
+
+  Parts parts_;
+  plat::WindowTimers ownTimers_;
+  plat::IWindowTimers& timers_;
+  plat::skin::IUIFormObj* form_ = nullptr;
+  DocControls controls_;
+  CDocAddrMgr addressBar_;
+  CFileNameTipDlg nameTip_;
+  std::unique_ptr<IFileView> view_;
+  std::unique_ptr<CViewCommand> command_;
+
+  std::wstring location_;
+  std::wstring lastFolder_;
+  bool searching_ = false;
+  bool categoryShown_ = false;
+  int categoryIndex_ = -1;
+  int viewStyle_ = 3;
+  bool newFolderAllowed_ = true;
+};

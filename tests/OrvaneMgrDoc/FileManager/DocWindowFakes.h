@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DrawnTestSupport.h"
+#include "FileManager/IDocWindowHost.h"
+#include "FileManager/IFileView.h"
+
+namespace docwindow {
+
+// The fake view's window: keeps the key messages it gets and paints itself one flat colour,
+// so that screenshots show where the view lies.
+class ViewWindow final : public plat::ui::Window {
+ public:
+  std::vector<drawntest::Seen> keys;
+
+ protected:
+  plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  void OnPaint(plat::ui::DC& dc) override;
+};
+
+// A file view over a ViewWindow; it writes down every call.
+class FakeView final : public IFileView {
+ public:
+  explicit FakeView(std::vector<std::wstring>& calls) : calls_(calls) {}
+  ~FakeView() override { window.DestroyWindow(); }
+
+  void SetCommand(IViewCommand* sink) override { command = sink, calls_.push_back(L"SetCommand"); }
+  plat::HWND Create(plat::HWND parent, plat::DWORD style, const plat::ui::RECT& rect, int id) override;
+  plat::HWND Handle() const override { return window.GetSafeHwnd(); }
+  void SetOwner(plat::HWND ownerWindow) override { owner = ownerWindow, calls_.push_back(L"SetOwner"); }
+  void AcceptFileDrops(bool accept) override { calls_.push_back(accept ? L"AcceptFileDrops" : L"RefuseFileDrops"); }
+  void SetNameTip(CFileNameTipDlg* tip) override { nameTip = tip, calls_.push_back(L"SetNameTip"); }
+  void StartLoading() override { calls_.push_back(L"StartLoading"); }
+  void LoadSortInfo() override { calls_.push_back(L"LoadSortInfo"); }
+  void EnterFolder(const std::wstring& folder) override { calls_.push_back(L"EnterFolder " + folder); }
+
+  ViewWindow window;
+  IViewCommand* command = nullptr;
+  CFileNameTipDlg* nameTip = nullptr;
+  plat::HWND owner = nullptr;
+  plat::DWORD style = 0;
+  plat::ui::RECT rect{};
+  int id = 0;
+
+ private:
+  std::vector<std::wstring>& calls_;
+};
+
+class FakeViewFactory final : public IFileViewFactory {
+ public:
+  std::unique_ptr<IFileView> MakeView() override;
+  FakeView* view = nullptr;  // the last one made
+  std::vector<std::wstring> calls;
+};
+
+class FakeHost final : public IDocWindowHost {
+ public:
+  void WatchNetwork(plat::HWND window, plat::UINT message) override { watcher = window, watchMessage = message; }
+  void StartCache(plat::HWND view) override { cacheView = view, ++cacheStarts; }
+
+  plat::HWND watcher = nullptr;
+  plat::UINT watchMessage = 0;
+  plat::HWND cacheView = nullptr;
+  int cacheStarts = 0;
+};
+
+}  // namespace docwindow

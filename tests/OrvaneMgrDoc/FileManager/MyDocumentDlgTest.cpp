@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocWindowFakes.h"
+#include "FileManager/MyDocumentDlg.h"
+#include "FileManager/SideBarLayout.h"
+#include "mfcctrl/Skin/SkinRoutines.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
+#include "plat/msg/Messaging.h"
+#include "plat/msg/Window.h"
+#include "plat/skin/IDUIControlBase.h"
+#include "plat/skin/Skin.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/Screenshot.h"
+#include "plat/ui/UiMessages.h"
+#include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
+#include "support/FakeWindowTimers.h"
+
+namespace {
+
+using namespace plat::skin;
+using docwindow::FakeHost;
+using docwindow::FakeViewFactory;
+
+const std::wstring kRoot = L"00019700101000000001";
+
+std::unique_ptr<Skin> OpenDocSkin() {
+  const std::string folder = plat::ProgramDir() + "/DocSkin/";
+  std::string error;
+  auto skin = Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
+  EXPECT_TRUE(skin) << error;
+  return skin;
+}
+
+// The host's main window with the page in it, as the main window places a module's view.
+class ParentWindow final : public plat::ui::Window {
+ public:
+  plat::BOOL Make() {
+    return CreateEx(0, L"Host", L"host", plat::ui::WS_POPUP | plat::ui::WS_VISIBLE, {50, 50, 948, 569}, nullptr);
+  }
+};
+
+class MyDocumentDlgTest : public drawntest::DrawnTest {
+ protected:
+  void SetUp() override {
+    skin = OpenDocSkin();
+    ASSERT_TRUE(skin);
+    ASSERT_TRUE(parent.Make());
+  }
+
+  void TearDown() override {
+    dlg.reset();
+    parent.DestroyWindow();
+    drawntest::DrawnTest::TearDown();
+  }
+
+  // The page, created in the parent's client area and shown, as the host does.
+  CMyDocumentDlg& Open(bool withView = true) {
+    CMyDocumentDlg::Parts parts;
+    parts.skin = skin.get();
+    parts.views = withView ? &views : nullptr;
+    parts.host = &host;
+    parts.timers = &timers;
+    dlg = std::make_unique<CMyDocumentDlg>(parts);
+    const plat::HWND page = dlg->Create(parent.GetSafeHwnd());
+    EXPECT_NE(page, nullptr);
+    plat::ui::MoveWindow(page, 0, 0, 898, 519, plat::TRUE);
+    plat::ui::ShowWindow(page, plat::ui::SW_SHOW);
+    drawntest::PumpPosted();
+    return *dlg;
+  }
+
+  plat::ui::RECT ViewRectInPage() const {
+    plat::ui::RECT view{}, page{};
+    plat::ui::GetWindowRect(views.view->Handle(), &view);
+    plat::ui::GetWindowRect(dlg->GetSafeHwnd(), &page);
+    return {view.left - page.left, view.top - page.top, view.right - page.left, view.bottom - page.top};
+  }
+
+  DuiRect RectOf(DocCtrl which) const { return GetDuiCtrlObject(dlg->Controls()[which]); }
+
+  // A real press and release on the page's form at a client point.
+  void ClickAt(int x, int y) const {
+    QWidget* page = dlg->Widget();
+    QWidget* target = page->childAt(x, y);
+    if (target == nullptr) target = page;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(page, QPoint(x, y)));
+    drawntest::PumpPosted();
+  }
+
+  std::unique_ptr<Skin> skin;
+  ParentWindow parent;
+  FakeViewFactory views;
+  FakeHost host;
+  support::ManualClock clock;
+  support::FakeWindowTimers timers{clock};
+  std::unique_ptr<CMyDocumentDlg> dlg;
+};
+
+TEST_F(MyDocumentDlgTest, ShippedFormHoldsEveryControl) {
+  std::string error;
+  const plat::HWND window = parent.GetSafeHwnd();
+  IUIFormObj* form = skin->AttachForm(L"MyDocumentDUI", window, parent.Widget(), &error);
+  ASSERT_NE(form, nullptr) << error;
+  DocControls controls;
+  EXPECT_EQ(controls.Bind(form), 0);
+  for (int i = 0; i < static_cast<int>(DocCtrl::Count); ++i) {
+    EXPECT_NE(controls[static_cast<DocCtrl>(i)], nullptr) << plat::ToUtf8(DocControls::Name(static_cast<DocCtrl>(i)));
+  }
+}
+
+// The control states right after creation.
+TEST_F(MyDocumentDlgTest, CreationStates) {
+  const CMyDocumentDlg& page = Open();
+  const DocControls& c = page.Controls();
+  struct Expect {
+    DocCtrl which;
+    bool visible, enabled;
+  };
+  const Expect table[] = {
+      {DocCtrl::More, false, false},        {DocCtrl::ShareLink, true, false},
+      {DocCtrl::ShareFile, true, false},    {DocCtrl::DownLoad, true, false},
+      {DocCtrl::NewFolder, true, true},     {DocCtrl::UpLoad, true, true},
+      {DocCtrl::BackAddr, true, false},     {DocCtrl::ForwardAddr, true, false},
+      {DocCtrl::Search, true, false},       {DocCtrl::HomePage, true, true},
+      {DocCtrl::FileName, false, true},     {DocCtrl::FileFormat, false, true},
+      {DocCtrl::FileSize, false, true},     {DocCtrl::FileChangeTime, false, true},
+      {DocCtrl::PreviewLogo, false, true},  {DocCtrl::TransInfo, false, true},
+      {DocCtrl::UpLoadAnimate, false, true}, {DocCtrl::DownloadAnimate, false, true},
+      {DocCtrl::TranStateLogo, false, true}, {DocCtrl::OutLinkToolForm, false, true},
+      {DocCtrl::OutLinkAddressForm, false, true},
+  };
+  for (const Expect& e : table) {
+    SCOPED_TRACE(plat::ToUtf8(DocControls::Name(e.which)));
+    EXPECT_EQ(c.IsVisible(e.which), e.visible);
+    EXPECT_EQ(c.IsEnabled(e.which), e.enabled);
+  }
+  EXPECT_TRUE(c.IsChecked(DocCtrl::SideBarCheck));
+  EXPECT_TRUE(c.IsChecked(DocCtrl::AllFileRadio));
+  EXPECT_FALSE(c.IsChecked(DocCtrl::PicRadio));
+
+  EXPECT_EQ(page.CurrentLocation(), kRoot);
+  EXPECT_EQ(page.LastFolder(), kRoot);
+  EXPECT_EQ(page.CategoryIndex(), -1);
+  EXPECT_EQ(page.ViewStyle(), 3);
+  EXPECT_FALSE(page.IsCategoryShown());
+  EXPECT_FALSE(page.IsSearching());
+}
+
+// The view is made, placed and started in order; the host learns the page and the view.
+TEST_F(MyDocumentDlgTest, CreationDrivesViewHostAndTimers) {
+  CMyDocumentDlg& page = Open();
+  ASSERT_NE(views.view, nullptr);
+  EXPECT_EQ(views.calls, (std::vector<std::wstring>{L"SetCommand", L"Create", L"SetOwner", L"AcceptFileDrops",
+                                                    L"SetNameTip", L"StartLoading", L"LoadSortInfo",
+                                                    L"EnterFolder " + kRoot}));
+  EXPECT_NE(views.view->command, nullptr);
+  EXPECT_NE(views.view->nameTip, nullptr);
+  EXPECT_EQ(views.view->owner, page.GetSafeHwnd());
+  EXPECT_EQ(views.view->id, CMyDocumentDlg::kViewId);
+  EXPECT_EQ(views.view->style & (plat::ui::WS_CHILD | plat::ui::WS_VISIBLE), plat::ui::WS_CHILD | plat::ui::WS_VISIBLE);
+  EXPECT_TRUE(plat::IsWindow(views.view->Handle()));
+
+  EXPECT_EQ(host.watcher, page.GetSafeHwnd());
+  EXPECT_EQ(host.watchMessage, 1114u);
+  EXPECT_EQ(host.cacheStarts, 1);
+  EXPECT_EQ(host.cacheView, views.view->Handle());
+
+  EXPECT_EQ(timers.Period(CMyDocumentDlg::kTransferStatusTimer), 1000u);
+  EXPECT_EQ(timers.Period(CMyDocumentDlg::kContactsTimer), 3000u);
+  EXPECT_EQ(timers.Period(CMyDocumentDlg::kTransferWindowTimer), 2000u);
+  EXPECT_EQ(page.AddressBar().GetCurrentPath(), kRoot);
+}
+
+// The view fills the placeholder beside the side bar, covers the side bar while the check box
+// is cleared, and moves back when it is checked again; the page's resizes keep that.
+TEST_F(MyDocumentDlgTest, SideBarCheckBoxMovesTheView) {
+  Open();
+  const DuiRect side = RectOf(DocCtrl::SideBarForm);
+  const DuiRect box = RectOf(DocCtrl::SideBarCheck);
+  ASSERT_GT(side.Width(), 0);
+  EXPECT_EQ(ViewRectInPage().left, side.right);
+  EXPECT_EQ(ViewRectInPage().top, side.top);
+
+  ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  EXPECT_FALSE(dlg->Controls().IsChecked(DocCtrl::SideBarCheck));
+  EXPECT_EQ(ViewRectInPage().left, side.left);
+
+  plat::ui::MoveWindow(dlg->GetSafeHwnd(), 0, 0, 1000, 600, plat::TRUE);
+  drawntest::PumpPosted();
+  EXPECT_EQ(ViewRectInPage().left, side.left);
+  EXPECT_EQ(ViewRectInPage().right, 1000) << "the view follows the page's width";
+
+  ClickAt((box.left + box.right) / 2, 600 - 519 + (box.top + box.bottom) / 2);
+  EXPECT_TRUE(dlg->Controls().IsChecked(DocCtrl::SideBarCheck));
+  EXPECT_EQ(ViewRectInPage().left, side.right);
+}
+
+TEST(SideBarLayoutTest, ViewLeftEdge) {
+  const DuiRect side{0, 80, 150, 493};
+  EXPECT_EQ(FileViewLeft(side, true), 150);
+  EXPECT_EQ(FileViewLeft(side, false), 0);
+  EXPECT_EQ(FileViewLeft({20, 0, 20, 10}, true), 20) << "an empty side bar leaves the view where it starts";
+}
+
+// Enter, Escape and the window's close command never end the page.
+TEST_F(MyDocumentDlgTest, EnterAndEscapeKeepThePage) {
+  const plat::HWND page = Open().GetSafeHwnd();
+  for (int command : {plat::ui::IDOK, plat::ui::IDCANCEL}) {
+    plat::SendMessage(page, plat::WM_COMMAND, command, 0);
+  }
+  for (plat::WPARAM key : {plat::WPARAM{0x0D}, plat::WPARAM{0x1B}}) {
+    plat::SendMessage(page, plat::WM_KEYDOWN, key, 0);
+  }
+  drawntest::PumpPosted();
+  EXPECT_TRUE(plat::IsWindow(page));
+  EXPECT_TRUE(plat::ui::IsWindowVisible(page));
+}
+
+// Keys reach the view unchanged, except while the search box has the focus.
+TEST_F(MyDocumentDlgTest, KeysGoToTheViewUnlessSearching) {
+  const plat::HWND page = Open().GetSafeHwnd();
+  plat::SendMessage(page, plat::WM_KEYDOWN, 0x71, 0x3C0001);
+  plat::SendMessage(page, plat::WM_SYSKEYDOWN, 0x25, 0x20000001);
+  drawntest::PumpPosted();
+  ASSERT_EQ(views.view->window.keys.size(), 2u);
+  EXPECT_EQ(views.view->window.keys[0].message, plat::WM_KEYDOWN);
+  EXPECT_EQ(views.view->window.keys[0].wParam, 0x71u);
+  EXPECT_EQ(views.view->window.keys[0].lParam, 0x3C0001);
+  EXPECT_EQ(views.view->window.keys[1].message, plat::WM_SYSKEYDOWN);
+
+  CtrlBase* search = dlg->Controls()[DocCtrl::SearchEdit];
+  plat::ui::ShowWindow(parent.GetSafeHwnd(), plat::ui::SW_SHOW);
+  parent.Widget()->activateWindow();
+  search->ctrl->SelectElement(search->id);
+  search->ctrl->SetFocus();
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return dlg->Controls().HasFocus(DocCtrl::SearchEdit); }));
+  views.view->window.keys.clear();
+  plat::SendMessage(page, plat::WM_KEYDOWN, 0x41, 0);
+  drawntest::PumpPosted();
+  EXPECT_TRUE(views.view->window.keys.empty());
+}
+
+// Without a view the page still comes up with its controls; without its form it is refused.
+TEST_F(MyDocumentDlgTest, WithoutViewOrForm) {
+  const CMyDocumentDlg& page = Open(false);
+  EXPECT_EQ(page.View(), nullptr);
+  EXPECT_EQ(host.cacheStarts, 1);
+  EXPECT_EQ(host.cacheView, nullptr);
+  plat::SendMessage(page.GetSafeHwnd(), plat::WM_KEYDOWN, 0x41, 0);
+
+  CMyDocumentDlg::Parts bare;
+  bare.timers = &timers;
+  CMyDocumentDlg formless(bare);
+  EXPECT_EQ(formless.Create(parent.GetSafeHwnd()), nullptr);
+}
+
+TEST_F(MyDocumentDlgTest, Screenshot) {
+  const plat::HWND page = Open().GetSafeHwnd();
+  plat::ui::BufferDC shot(1, 1);
+  ASSERT_TRUE(plat::ui::RenderWindow(page, shot));
+  EXPECT_EQ(shot.Width(), 898);
+  EXPECT_TRUE(shot.SavePng(plat::ui::ScreenshotDir() + "/docdlg-page.png"));
+}
+
+}  // namespace
