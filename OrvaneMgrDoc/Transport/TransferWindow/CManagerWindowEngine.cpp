@@ -1,5 +1,8 @@
 #include "Transport/TransferWindow/CManagerWindowEngine.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "Transport/TransportManager/CTransportManager.h"
 
 bool CManagerWindowEngine::Init() { return manager_.IsInitialized() || manager_.Init(); }
@@ -17,7 +20,8 @@ std::wstring CManagerWindowEngine::GetTotalSpeedText() {
 int CManagerWindowEngine::GetLeftTime() {
   plat::DWORD seconds = 0;
   manager_.GetLeftTime(seconds);
-  return static_cast<int>(seconds);
+  // The manager saturates an endless wait at the largest DWORD: keep it positive.
+  return static_cast<int>(std::min<plat::DWORD>(seconds, std::numeric_limits<int>::max()));
 }
 
 std::vector<TaskItemRecord> CManagerWindowEngine::CopyUnfinishedItems() {
