@@ -9,6 +9,12 @@ class IDocWindowHost {
   virtual void WatchNetwork(plat::HWND window, plat::UINT message) = 0;
   // Starts the catalogue cache of the signed-in account; its results go to view.
   virtual void StartCache(plat::HWND view) = 0;
+  // A code of the host (its CustomMessage); the host's answer.
+  virtual int HostCode(int code, plat::WPARAM w, plat::LPARAM l) = 0;
+  // Asks the service for the contact list again.
+  virtual void RefreshContacts() = 0;
+  // Hands the downloads a web page handed over to the transfer engine.
+  virtual void QueueWebTasks() = 0;
 
  protected:
   ~IDocWindowHost() = default;

@@ -28,6 +28,10 @@ class IFileView {
   // The sort kept in the user's settings.
   virtual void LoadSortInfo() = 0;
   virtual void EnterFolder(const std::wstring& id) = 0;
+  // The flag that a pop-up menu of the page is closed.
+  virtual void SetMenuClosed(bool closed) = 0;
+  // The share-link list's link-copied notice.
+  virtual void ShowLinkCopied(bool shown) = 0;
 };
 
 // Makes the window's file view; the window owns what it returns (null: no view).

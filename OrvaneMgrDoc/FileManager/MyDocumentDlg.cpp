@@ -1,10 +1,14 @@
 #include "FileManager/MyDocumentDlg.h"
 
+#include "AddressBar/AddrListDlg.h"
+#include "FileManager/DocWindowMessages.h"
 #include "FileManager/SideBarLayout.h"
+#include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Log/Log.h"
 #include "StaticTable/StaticTable.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "plat/msg/Messaging.h"
+#include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
 using namespace plat::skin;
@@ -27,9 +31,15 @@ CMyDocumentDlg::CMyDocumentDlg(const Parts& parts)
       timers_(parts.timers != nullptr ? *parts.timers : ownTimers_),
       addressBar_(parts.catalog),
       nameTip_(parts.skin, timers_),
-      view_(parts.views != nullptr ? parts.views->MakeView() : nullptr) {}
+      view_(parts.views != nullptr ? parts.views->MakeView() : nullptr) {
+  if (parts.transferHost != nullptr) {
+    transfer_ = std::make_unique<CTransManageUIDlg>(parts.transferEngine, *parts.transferHost, parts.transferTips);
+  }
+}
 
 CMyDocumentDlg::~CMyDocumentDlg() {
+  if (transfer_ != nullptr) transfer_->Stop();
+  transfer_.reset();
   view_.reset();
   nameTip_.DestroyWindow();
   DestroyWindow();
@@ -40,21 +50,50 @@ plat::HWND CMyDocumentDlg::Create(plat::HWND parent) {
   return GetSafeHwnd();
 }
 
+CTransManageUIDlg* CMyDocumentDlg::TransferWindow() const {
+  return transfer_ != nullptr && transfer_->GetSafeHwnd() != nullptr ? transfer_.get() : nullptr;
+}
+
 plat::LRESULT CMyDocumentDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+  plat::LRESULT result = 0;
   switch (message) {
     case kWmHelp:
       return plat::TRUE;
+    case WM_DUI_NOTIFY:
+      HostCode(kHostCloseTrayMenu, 0, 0);
+      result = 1;
+      break;
     case WM_DUI_CLICK:
       OnSkinButtonClick(reinterpret_cast<CtrlBase*>(wParam));
+      break;
+    case WM_DUI_MENUCOMMAND:
+      result = OnMenuCommand(static_cast<plat::UINT>(wParam));
       break;
     case plat::WM_KEYDOWN:
     case plat::WM_SYSKEYDOWN:
       PassKeyToView(message, wParam, lParam);
       break;
-    default:
+    case WM_DOC_POST_INFO_REFRESH:
+      plat::PostMessage(GetSafeHwnd(), WM_DOC_INFO_REFRESH, 0, 0);
       break;
+    case WM_ADDR_LIST_CLOSED:
+      addressBar_.ResetArrows();
+      addressBar_.OnDropListClosed();
+      break;
+    case WM_DOC_SHELL_NOTIFY:
+      result = 1;
+      break;
+    case WM_DOC_HIDE_ANIMATE:
+      HideAnimations();
+      break;
+    case WM_DOC_SHOW_REQUEST:
+      timers_.Set(GetSafeHwnd(), kShowTransferTimer, 100);
+      break;
+    default:
+      return Dialog::WindowProc(message, wParam, lParam);
   }
-  return Dialog::WindowProc(message, wParam, lParam);
+  Dialog::WindowProc(message, wParam, lParam);
+  return result;
 }
 
 int CMyDocumentDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
@@ -66,6 +105,9 @@ int CMyDocumentDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
   }
   if (const int missing = controls_.Bind(form_); missing > 0) {
     MGR_LOG(CLog::kError, L"CMyDocumentDlg::OnCreate", L"[DocDlg] %d controls missing", missing);
+  }
+  if (const int missing = menus_.Load(parts_.skin); missing > 0) {
+    MGR_LOG(CLog::kError, L"CMyDocumentDlg::OnCreate", L"[DocDlg] %d menus missing", missing);
   }
   controls_.Show(DocCtrl::More, false);
   for (DocCtrl off : {DocCtrl::ShareLink, DocCtrl::ShareFile, DocCtrl::DownLoad, DocCtrl::More}) {
@@ -161,9 +203,90 @@ void CMyDocumentDlg::OnSize(plat::UINT type, int cx, int cy) {
   if (!searching_ && !categoryShown_ && form_ != nullptr) addressBar_.OnSize();
 }
 
+void CMyDocumentDlg::OnDestroy() {
+  Dialog::OnDestroy();
+  if (transfer_ != nullptr) transfer_->Stop();
+}
+
 void CMyDocumentDlg::OnSkinButtonClick(CtrlBase* control) {
   if (control == nullptr || addressBar_.OnCtrlClick(control)) return;
-  if (control == controls_[DocCtrl::SideBarCheck]) FollowSideBar(controls_);
+  if (control == controls_[DocCtrl::SideBarCheck]) {
+    FollowSideBar(controls_);
+  } else if (control == controls_[DocCtrl::Trans]) {
+    ShowTransferWindow();
+  }
+}
+
+plat::LRESULT CMyDocumentDlg::OnMenuCommand(plat::UINT) {
+  timers_.Set(GetSafeHwnd(), kMenuClosedTimer, 50);
+  return 0;
+}
+
+void CMyDocumentDlg::OnTimer(plat::UINT_PTR id) {
+  switch (id) {
+    case kMenuClosedTimer:
+      KillOnce(id);
+      if (view_ != nullptr) view_->SetMenuClosed(true);
+      break;
+    case kContactsTimer:
+      KillOnce(id);
+      if (parts_.host != nullptr) parts_.host->RefreshContacts();
+      break;
+    case kShowTransferTimer:
+      if (TransferWindow() == nullptr) break;
+      timers_.Kill(GetSafeHwnd(), id);
+      ShowTransferWindow();
+      if (parts_.host != nullptr) parts_.host->QueueWebTasks();
+      break;
+    case kLinkCopiedTimer:
+      KillOnce(id);
+      if (view_ != nullptr) view_->ShowLinkCopied(false);
+      break;
+    case kWebPostTimer:
+      KillOnce(id);
+      HostCode(kHostWebPostMessage, 0, 0);
+      break;
+    case kTransferWindowTimer:
+      KillOnce(id);
+      CreateTransferWindow();
+      break;
+    default:
+      Dialog::OnTimer(id);
+      break;
+  }
+}
+
+void CMyDocumentDlg::KillOnce(plat::UINT_PTR id) { timers_.Kill(GetSafeHwnd(), id); }
+
+int CMyDocumentDlg::HostCode(int code, plat::WPARAM w, plat::LPARAM l) {
+  return parts_.host != nullptr ? parts_.host->HostCode(code, w, l) : 0;
+}
+
+void CMyDocumentDlg::HideAnimations() {
+  for (DocCtrl animation : {DocCtrl::UpLoadAnimate, DocCtrl::DownloadAnimate}) {
+    if (controls_.IsVisible(animation)) controls_.Show(animation, false);
+  }
+}
+
+void CMyDocumentDlg::CreateTransferWindow() {
+  if (transfer_ == nullptr || transfer_->GetSafeHwnd() != nullptr) return;
+  const plat::HWND view = view_ != nullptr ? view_->Handle() : nullptr;
+  if (view != nullptr) plat::ui::EnableWindow(view, plat::FALSE);
+  if (!transfer_->Create()) {
+    MGR_LOG(CLog::kError, L"CMyDocumentDlg::CreateTransferWindow", L"[DocDlg] transfer window not created");
+  }
+  if (view != nullptr) plat::ui::EnableWindow(view, plat::TRUE);
+}
+
+void CMyDocumentDlg::ShowTransferWindow() {
+  CTransManageUIDlg* window = TransferWindow();
+  if (window == nullptr) return;
+  const plat::HWND hwnd = window->GetSafeHwnd();
+  plat::ui::ShowWindow(hwnd, plat::ui::SW_SHOWNORMAL);
+  plat::ui::InvalidateRect(hwnd, nullptr, plat::TRUE);
+  constexpr plat::UINT kKeepPlace = plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE;
+  plat::ui::SetWindowPos(hwnd, plat::ui::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+  plat::ui::SetWindowPos(hwnd, plat::ui::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
 }
 
 bool CMyDocumentDlg::PassKeyToView(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {

@@ -5,12 +5,18 @@
 
 #include "AddressBar/CDocAddrMgr.h"
 #include "FileManager/DocControls.h"
+#include "FileManager/DocMenus.h"
 #include "FileManager/IDocWindowHost.h"
 #include "FileManager/IFileView.h"
 #include "mfcctrl/Tips/CFileNameTipDlg.h"
 #include "mfcctrl/View/CViewCommand.h"
 #include "plat/msg/WindowTimers.h"
 #include "plat/ui/Dialog.h"
+
+class CTransManageUIDlg;
+class ITransferTipWindows;
+class ITransferWindowEngine;
+class ITransferWindowHost;
 
 namespace plat::skin {
 class Skin;
@@ -29,6 +35,11 @@ class CMyDocumentDlg : public plat::ui::Dialog {
     IDocWindowHost* host = nullptr;     // null: no network reports, no cache
     IAddrCatalog* catalog = nullptr;    // the address bar's folder paths
     plat::IWindowTimers* timers = nullptr;  // null: the message core's timers
+    // The transfer manager window's engine (may be null), host (null: no such window) and
+    // tip windows (may be null).
+    ITransferWindowEngine* transferEngine = nullptr;
+    ITransferWindowHost* transferHost = nullptr;
+    ITransferTipWindows* transferTips = nullptr;
   };
 
   static constexpr int kViewId = 568;
@@ -36,7 +47,11 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   static constexpr plat::DWORD kViewStyle = 0x40000000u | 0x10000000u | 0x02000000u;
   static constexpr plat::UINT kNetworkMessage = 1114;
   static constexpr plat::UINT_PTR kTransferStatusTimer = 100;
+  static constexpr plat::UINT_PTR kMenuClosedTimer = 500;
   static constexpr plat::UINT_PTR kContactsTimer = 1000;
+  static constexpr plat::UINT_PTR kShowTransferTimer = 1300;
+  static constexpr plat::UINT_PTR kLinkCopiedTimer = 1400;
+  static constexpr plat::UINT_PTR kWebPostTimer = 1500;
   static constexpr plat::UINT_PTR kTransferWindowTimer = 8800;
 
   explicit CMyDocumentDlg(const Parts& parts);
@@ -48,6 +63,9 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   plat::HWND Create(plat::HWND parent);
 
   const DocControls& Controls() const { return controls_; }
+  const DocMenus& Menus() const { return menus_; }
+  // Null until timer 8800 made the window (or without a transfer host).
+  CTransManageUIDlg* TransferWindow() const;
   CDocAddrMgr& AddressBar() { return addressBar_; }
   IFileView* View() const { return view_.get(); }
   const std::wstring& CurrentLocation() const { return location_; }
@@ -62,6 +80,8 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   int OnCreate(plat::ui::CREATESTRUCT* cs) override;
   plat::BOOL OnInitDialog() override;
   void OnSize(plat::UINT type, int cx, int cy) override;
+  void OnTimer(plat::UINT_PTR id) override;
+  void OnDestroy() override;
   void OnOK() override {}
   void OnCancel() override {}
 
@@ -72,16 +92,24 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   void CreateNameTip();
   void OnSkinButtonClick(plat::skin::CtrlBase* control);
   bool PassKeyToView(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
+  plat::LRESULT OnMenuCommand(plat::UINT id);
+  void HideAnimations();
+  void CreateTransferWindow();
+  void ShowTransferWindow();
+  int HostCode(int code, plat::WPARAM w, plat::LPARAM l);
+  void KillOnce(plat::UINT_PTR id);
 
   Parts parts_;
   plat::WindowTimers ownTimers_;
   plat::IWindowTimers& timers_;
   plat::skin::IUIFormObj* form_ = nullptr;
   DocControls controls_;
+  DocMenus menus_;
   CDocAddrMgr addressBar_;
   CFileNameTipDlg nameTip_;
   std::unique_ptr<IFileView> view_;
   std::unique_ptr<CViewCommand> command_;
+  std::unique_ptr<CTransManageUIDlg> transfer_;
 
   std::wstring location_;
   std::wstring lastFolder_;

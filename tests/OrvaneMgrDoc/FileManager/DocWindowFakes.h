@@ -7,6 +7,7 @@
 #include "DrawnTestSupport.h"
 #include "FileManager/IDocWindowHost.h"
 #include "FileManager/IFileView.h"
+#include "Transport/TransferWindow/ITransferWindowHost.h"
 
 namespace docwindow {
 
@@ -36,6 +37,8 @@ class FakeView final : public IFileView {
   void StartLoading() override { calls_.push_back(L"StartLoading"); }
   void LoadSortInfo() override { calls_.push_back(L"LoadSortInfo"); }
   void EnterFolder(const std::wstring& folder) override { calls_.push_back(L"EnterFolder " + folder); }
+  void SetMenuClosed(bool closed) override { calls_.push_back(closed ? L"MenuClosed" : L"MenuOpen"); }
+  void ShowLinkCopied(bool shown) override { calls_.push_back(shown ? L"LinkCopied" : L"LinkCopiedOff"); }
 
   ViewWindow window;
   IViewCommand* command = nullptr;
@@ -60,11 +63,32 @@ class FakeHost final : public IDocWindowHost {
  public:
   void WatchNetwork(plat::HWND window, plat::UINT message) override { watcher = window, watchMessage = message; }
   void StartCache(plat::HWND view) override { cacheView = view, ++cacheStarts; }
+  int HostCode(int code, plat::WPARAM, plat::LPARAM) override { return codes.push_back(code), 0; }
+  void RefreshContacts() override { ++contactRefreshes; }
+  void QueueWebTasks() override { ++webTaskQueues; }
 
   plat::HWND watcher = nullptr;
   plat::UINT watchMessage = 0;
   plat::HWND cacheView = nullptr;
   int cacheStarts = 0;
+  std::vector<int> codes;
+  int contactRefreshes = 0;
+  int webTaskQueues = 0;
+};
+
+// The transfer window's host: the skin, and nothing else.
+class FakeTransferHost final : public ITransferWindowHost {
+ public:
+  explicit FakeTransferHost(plat::skin::Skin* skin) : skin_(skin) {}
+  int CustomMessage(int, plat::WPARAM, plat::LPARAM) override { return 0; }
+  const plat::ui::Image* FileTypeIcon(const std::wstring&, const std::wstring&, int) override { return nullptr; }
+  void LocateCloudItem(const std::wstring&, const std::wstring&) override {}
+  void ShowLocalFolder(const std::wstring&, const std::wstring&) override {}
+  void SetDataPoint(const std::wstring&) override {}
+  plat::skin::Skin* SkinObject() override { return skin_; }
+
+ private:
+  plat::skin::Skin* skin_;
 };
 
 }  // namespace docwindow

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "DocWindowFakes.h"
+#include "FileManager/DocWindowMessages.h"
 #include "FileManager/MyDocumentDlg.h"
+#include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "FileManager/SideBarLayout.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "plat/Folders.h"
@@ -27,6 +29,7 @@ namespace {
 
 using namespace plat::skin;
 using docwindow::FakeHost;
+using docwindow::FakeTransferHost;
 using docwindow::FakeViewFactory;
 
 const std::wstring kRoot = L"00019700101000000001";
@@ -68,6 +71,7 @@ class MyDocumentDlgTest : public drawntest::DrawnTest {
     parts.views = withView ? &views : nullptr;
     parts.host = &host;
     parts.timers = &timers;
+    parts.transferHost = &transferHost;
     dlg = std::make_unique<CMyDocumentDlg>(parts);
     const plat::HWND page = dlg->Create(parent.GetSafeHwnd());
     EXPECT_NE(page, nullptr);
@@ -101,6 +105,7 @@ class MyDocumentDlgTest : public drawntest::DrawnTest {
   FakeHost host;
   support::ManualClock clock;
   support::FakeWindowTimers timers{clock};
+  FakeTransferHost transferHost{nullptr};
   std::unique_ptr<CMyDocumentDlg> dlg;
 };
 
@@ -260,6 +265,82 @@ TEST_F(MyDocumentDlgTest, WithoutViewOrForm) {
   bare.timers = &timers;
   CMyDocumentDlg formless(bare);
   EXPECT_EQ(formless.Create(parent.GetSafeHwnd()), nullptr);
+}
+
+TEST_F(MyDocumentDlgTest, EveryMenuLoads) {
+  const CMyDocumentDlg& page = Open();
+  for (int i = 0; i < static_cast<int>(DocMenu::Count); ++i) {
+    EXPECT_NE(page.Menus()[static_cast<DocMenu>(i)], nullptr) << plat::ToUtf8(DocMenus::Name(static_cast<DocMenu>(i)));
+  }
+}
+
+// The transfer manager window exists from 2 s on; the contact list is asked for once at 3 s;
+// the transfer status keeps its 1 s period.
+TEST_F(MyDocumentDlgTest, StartTimers) {
+  CMyDocumentDlg& page = Open();
+  timers.Advance(1999);
+  EXPECT_EQ(page.TransferWindow(), nullptr);
+  timers.Advance(1);
+  ASSERT_NE(page.TransferWindow(), nullptr);
+  EXPECT_FALSE(timers.Running(CMyDocumentDlg::kTransferWindowTimer));
+  EXPECT_FALSE(plat::ui::IsWindowVisible(page.TransferWindow()->GetSafeHwnd())) << "made hidden";
+  EXPECT_EQ(host.contactRefreshes, 0);
+  timers.Advance(1000);
+  EXPECT_EQ(host.contactRefreshes, 1);
+  timers.Advance(6000);
+  EXPECT_EQ(host.contactRefreshes, 1);
+  EXPECT_EQ(timers.Period(CMyDocumentDlg::kTransferStatusTimer), 1000u);
+}
+
+// The transfer button shows the transfer window only once it exists; a show request of the
+// web hand-over waits for it in 100 ms steps, then shows it and queues the page's tasks once.
+TEST_F(MyDocumentDlgTest, TransferWindowShownOnlyOnceItExists) {
+  CMyDocumentDlg& page = Open();
+  const DuiRect trans = RectOf(DocCtrl::Trans);
+  ClickAt((trans.left + trans.right) / 2, (trans.top + trans.bottom) / 2);
+  plat::SendMessage(page.GetSafeHwnd(), WM_DOC_SHOW_REQUEST, 0, 0);
+  timers.Advance(1900);
+  EXPECT_EQ(timers.Period(CMyDocumentDlg::kShowTransferTimer), 100u) << "still waiting";
+  EXPECT_EQ(host.webTaskQueues, 0);
+
+  timers.Advance(200);
+  ASSERT_NE(page.TransferWindow(), nullptr);
+  const plat::HWND transfer = page.TransferWindow()->GetSafeHwnd();
+  EXPECT_TRUE(plat::ui::IsWindowVisible(transfer));
+  EXPECT_EQ(host.webTaskQueues, 1);
+  EXPECT_FALSE(timers.Running(CMyDocumentDlg::kShowTransferTimer));
+
+  plat::ui::ShowWindow(transfer, plat::ui::SW_HIDE);
+  ClickAt((trans.left + trans.right) / 2, (trans.top + trans.bottom) / 2);
+  EXPECT_TRUE(plat::ui::IsWindowVisible(transfer));
+}
+
+// Each menu command sets the view's menu-closed flag again 50 ms later, once.
+TEST_F(MyDocumentDlgTest, MenuCommandClosesTheMenuFlagLater) {
+  CMyDocumentDlg& page = Open();
+  views.calls.clear();
+  plat::SendMessage(page.GetSafeHwnd(), WM_DUI_MENUCOMMAND, 5132, 0);
+  EXPECT_EQ(timers.Period(CMyDocumentDlg::kMenuClosedTimer), 50u);
+  EXPECT_TRUE(views.calls.empty());
+  timers.Advance(50);
+  EXPECT_EQ(views.calls, std::vector<std::wstring>{L"MenuClosed"});
+  EXPECT_FALSE(timers.Running(CMyDocumentDlg::kMenuClosedTimer));
+}
+
+// The small entries of the message map.
+TEST_F(MyDocumentDlgTest, MessageMapAnswers) {
+  CMyDocumentDlg& page = Open();
+  const plat::HWND hwnd = page.GetSafeHwnd();
+  EXPECT_EQ(plat::SendMessage(hwnd, WM_DUI_NOTIFY, 0, 0), 1);
+  EXPECT_EQ(host.codes, std::vector<int>{1108}) << "a skin menu closes the tray menu";
+  EXPECT_EQ(plat::SendMessage(hwnd, WM_DOC_SHELL_NOTIFY, 0, 0), 1);
+  EXPECT_EQ(plat::SendMessage(hwnd, 0x0053, 0, 0), 1) << "help is swallowed";
+
+  const DocControls& c = page.Controls();
+  c.Show(DocCtrl::UpLoadAnimate, true);
+  plat::SendMessage(hwnd, WM_DOC_HIDE_ANIMATE, 0, 0);
+  EXPECT_FALSE(c.IsVisible(DocCtrl::UpLoadAnimate));
+  EXPECT_FALSE(c.IsVisible(DocCtrl::DownloadAnimate));
 }
 
 TEST_F(MyDocumentDlgTest, Screenshot) {

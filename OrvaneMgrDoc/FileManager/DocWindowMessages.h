@@ -1,0 +1,14 @@
+#pragma once
+
+#include "plat/msg/Messages.h"
+
+// Messages of the file-manager window besides the skin kit's and the view's.
+inline constexpr plat::UINT WM_DOC_INFO_REFRESH = 0x453;   // details and tool bar again
+inline constexpr plat::UINT WM_DOC_POST_INFO_REFRESH = 0x1304;  // posts WM_DOC_INFO_REFRESH
+inline constexpr plat::UINT WM_DOC_SHELL_NOTIFY = 0x45E;   // the view registers its notices
+inline constexpr plat::UINT WM_DOC_HIDE_ANIMATE = 0x46C;   // the transfer animations off
+inline constexpr plat::UINT WM_DOC_SHOW_REQUEST = 0x4D1;   // the web hand-over shows the page
+
+// Host codes the window sends.
+inline constexpr int kHostCloseTrayMenu = 1108;
+inline constexpr int kHostWebPostMessage = 1141;
