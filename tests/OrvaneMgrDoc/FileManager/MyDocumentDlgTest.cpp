@@ -327,6 +327,19 @@ TEST_F(MyDocumentDlgTest, MenuCommandClosesTheMenuFlagLater) {
   EXPECT_FALSE(timers.Running(CMyDocumentDlg::kMenuClosedTimer));
 }
 
+// Timers other parts of the window start: each runs its work once and is gone.
+TEST_F(MyDocumentDlgTest, OneShotTimersRunOnce) {
+  CMyDocumentDlg& page = Open();
+  views.calls.clear();
+  timers.Set(page.GetSafeHwnd(), CMyDocumentDlg::kLinkCopiedTimer, 3000);
+  timers.Set(page.GetSafeHwnd(), CMyDocumentDlg::kWebPostTimer, 10);
+  timers.Advance(9000);
+  EXPECT_EQ(views.calls, std::vector<std::wstring>{L"LinkCopiedOff"});
+  EXPECT_EQ(host.codes, std::vector<int>{1141});
+  EXPECT_FALSE(timers.Running(CMyDocumentDlg::kLinkCopiedTimer));
+  EXPECT_FALSE(timers.Running(CMyDocumentDlg::kWebPostTimer));
+}
+
 // The small entries of the message map.
 TEST_F(MyDocumentDlgTest, MessageMapAnswers) {
   CMyDocumentDlg& page = Open();
