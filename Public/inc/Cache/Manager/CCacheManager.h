@@ -122,6 +122,8 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog {
 
   virtual std::wstring GetDbPath();    // <Documents>/OrvaneMgr/<account>/Cache/Cache.db
   virtual std::wstring GetThumbDir();  // <Documents>/OrvaneMgr/<account>/Cache/ThumbFile/
+  // The thumbnail downloader the icon views hand their requests to; null before it is made.
+  CThumbnailManager* GetThumbnailManager() const { return thumbnails.get(); }
   virtual void SetRefresh();           // any thread: re-list the current folder
 
   // --- Synchronous requests (any thread; the view's thread keeps serving its window) ---

@@ -87,9 +87,7 @@ TEST(IconGridLayoutTest, TilePartsAtLine16) {
 // Progress 0 leaves the bar empty, 100 fills it; values outside are clamped.
 TEST(IconGridLayoutTest, ProgressFill) {
   const RECT bar{16, 96, 128, 102};
-  const struct {
-    int progress, fill;
-  } cases[] = {{0, 0}, {1, 1}, {50, 56}, {100, 112}, {150, 112}, {-5, 0}};
+  const struct { int progress, fill; } cases[] = {{0, 0}, {1, 1}, {50, 56}, {100, 112}, {150, 112}, {-5, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.progress);
     EXPECT_EQ(CIconGridLayout::ProgressFill(bar, c.progress), c.fill);
@@ -106,16 +104,11 @@ TEST(IconGridLayoutTest, NameAndUploadAreaEdges) {
     int x, y;
     bool onName, onUpload;
   } cases[] = {
-      {"middle of the name", 70, 118, true, false},
-      {"name top edge", 70, 102, false, false},
-      {"name bottom edge", 70, 134, false, false},
-      {"just inside the name", 14, 133, true, false},
-      {"tile's left edge", 13, 118, false, false},
-      {"upload picture middle", 70, 50, false, true},
-      {"upload area top-left corner", 34, 20, false, true},
-      {"upload area bottom-right corner", 110, 96, false, true},
-      {"left of the upload area", 33, 50, false, false},
-      {"below the upload area", 70, 97, false, false},
+      {"middle of the name", 70, 118, true, false},         {"name top edge", 70, 102, false, false},
+      {"name bottom edge", 70, 134, false, false},          {"just inside the name", 14, 133, true, false},
+      {"tile's left edge", 13, 118, false, false},          {"upload picture middle", 70, 50, false, true},
+      {"upload area top-left corner", 34, 20, false, true}, {"upload area bottom-right corner", 110, 96, false, true},
+      {"left of the upload area", 33, 50, false, false},    {"below the upload area", 70, 97, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,8 +156,8 @@ TEST(IconGridLayoutTest, VisibleRange) {
   const struct {
     int height, sy, items, first, last;
   } cases[] = {
-      {400, 0, 100, 0, 18}, {400, 10, 100, 0, 18}, {400, 144, 100, 6, 24},
-      {400, 300, 20, 12, 19}, {400, 0, 5, 0, 4},  {400, 0, 0, 0, -1},
+      {400, 0, 100, 0, 18},   {400, 10, 100, 0, 18}, {400, 144, 100, 6, 24},
+      {400, 300, 20, 12, 19}, {400, 0, 5, 0, 4},     {400, 0, 0, 0, -1},
   };
   const CIconGridLayout grid = Grid(16, 800, 100);
   for (const auto& c : cases) {
