@@ -8,6 +8,7 @@
 #include "Cache/Transfer/CThumbnailManager.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "mfcctrl/View/CDataManager.h"
+#include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
 
 CDrawIconBase::CDrawIconBase() : CDrawIconBase(CImageCache::GetInstance(), plat::SystemClock()) {}

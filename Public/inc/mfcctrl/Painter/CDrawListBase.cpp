@@ -8,6 +8,7 @@
 #include "mfcctrl/Draw/ImageDraw.h"
 #include "mfcctrl/View/CDataManager.h"
 #include "plat/Text.h"
+#include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
 
 namespace {

@@ -115,9 +115,9 @@ void CDrawListBase::DrawHeaderCell(DC& dc, const ListColumn& column, int sx) {
 void CDrawListBase::DrawSortTriangle(DC& dc, const ListColumn& column, int sx) {
   const int c = column.left + column.width / 2 - sx;
   const plat::ui::Pen oldPen = dc.SelectPen(sortPen_);
-  const POINT up[] = {{c, kTriangleTop}, {c + kTriangleHalf, kTriangleBottom}, {c - kTriangleHalf, kTriangleBottom}};
-  const POINT down[] = {{c - kTriangleHalf, kTriangleTop}, {c + kTriangleHalf, kTriangleTop}, {c, kTriangleBottom}};
-  const POINT* p = column.sort == 1 ? up : down;
+  const plat::POINT up[] = {{c, kTriangleTop}, {c + kTriangleHalf, kTriangleBottom}, {c - kTriangleHalf, kTriangleBottom}};
+  const plat::POINT down[] = {{c - kTriangleHalf, kTriangleTop}, {c + kTriangleHalf, kTriangleTop}, {c, kTriangleBottom}};
+  const plat::POINT* p = column.sort == 1 ? up : down;
   dc.MoveTo(p[0].x, p[0].y);
   dc.LineTo(p[1].x, p[1].y);
   dc.LineTo(p[2].x, p[2].y);
