@@ -58,10 +58,10 @@ CacheItem* CDrawIconBase::TransferItemAt(int index) const {
   return item != nullptr && IsInTransfer(item->State) ? item : nullptr;
 }
 
+// Leaving the items (index -1) clears the hovered button too, so the hand does not stay.
 bool CDrawIconBase::OnHoverPart(int index, int x, int y) {
-  if (index < 0 || index >= itemCount_) return false;
-  const RECT& tile = itemRects_[static_cast<std::size_t>(index)];
-  if (TransferItemAt(index) != nullptr && plat::ui::PtInRect(CIconGridLayout::DeleteButtonRect(tile), {x, y})) {
+  if (TransferItemAt(index) != nullptr &&
+      plat::ui::PtInRect(CIconGridLayout::DeleteButtonRect(itemRects_[static_cast<std::size_t>(index)]), {x, y})) {
     handCursorFlag_ = 1;
     hoveredPart_ = index;
     return true;

@@ -64,6 +64,9 @@ TEST_F(IconPainterTest, DeleteButton) {
   EXPECT_FALSE(painter.UpdateCursor());
   EXPECT_FALSE(painter.OnHoverPart(0, 70, 50));
   EXPECT_FALSE(painter.OnHoverPart(2, 372, 25));
+  ASSERT_TRUE(painter.OnHoverPart(1, 240, 25));
+  EXPECT_TRUE(painter.OnHoverPart(-1, 600, 300));
+  EXPECT_EQ(painter.GetHoveredPart(), -1);
 
   const struct {
     const char* name;
