@@ -5,8 +5,7 @@
 
 CDrawListView::CDrawListView() : CDrawListView(file_view::RunningProgramDir()) {}
 
-CDrawListView::CDrawListView(const std::wstring& programDir)
-    : CDrawListBase(programDir), programDir_(programDir) {
+CDrawListView::CDrawListView(const std::wstring& programDir) : CDrawListBase(programDir), programDir_(programDir) {
   SetShowTransfer(1);
   SetShareBadges(1);
   AddColumn(L"文件名", ListMetrics::kLeftMargin + 300, 0, true);

@@ -12,7 +12,7 @@ class COutLinkDrawListView : public CDrawListBase {
  public:
   enum Column { kNameColumn, kBrowseColumn, kDownloadColumn, kSaveColumn, kShareTimeColumn };
   static constexpr plat::ui::COLORREF kDetailColour = plat::ui::RGB(120, 120, 120);
-  static constexpr int kCopiedNoticeWidth = 210;   // centres the notice
+  static constexpr int kCopiedNoticeWidth = 210;  // centres the notice
   static constexpr int kCopiedNoticeBottom = 60;  // its top above the client's bottom
 
   // Pictures from the running program's folder.

@@ -33,12 +33,17 @@ TEST_F(DrawListViewTest, LocationColumnOnlyInSearchAndCategories) {
     int locationFlag;
     std::vector<std::wstring> titles;
     bool location;
-    RECT time;    // the time text: its cell with the right edge a half line inside
+    RECT time;      // the time text: its cell with the right edge a half line inside
     int stateLeft;  // the state text: 10 into the cell after the time
   } cases[] = {
       {"folder", 0, 0, {L"文件名", L"大小", L"修改时间"}, false, {420, kHeader, 540, kHeader + kRow}, 560},
       {"search", 1, 0, {L"文件名", L"文件位置", L"大小", L"修改时间"}, true, {600, kHeader, 720, kHeader + kRow}, 740},
-      {"category", 0, 1, {L"文件名", L"文件位置", L"大小", L"修改时间"}, true, {600, kHeader, 720, kHeader + kRow},
+      {"category",
+       0,
+       1,
+       {L"文件名", L"文件位置", L"大小", L"修改时间"},
+       true,
+       {600, kHeader, 720, kHeader + kRow},
        740},
   };
   Fill({{'f', L"report.doc", L"工作\\报告", 150, 45, L"20140521093045"}});

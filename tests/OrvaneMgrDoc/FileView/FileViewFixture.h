@@ -45,7 +45,12 @@ inline constexpr PictureSpec kLinkCopied{L"/images/MyDocImg/OutLinkCopySucessImg
 struct Row {
   Row(char k, std::wstring n, std::wstring path = {}, int st = 0, int pr = 0, std::wstring t = {},
       std::array<int, 3> c = {})
-      : kind(k), name(std::move(n)), namePath(std::move(path)), state(st), progress(pr), time(std::move(t)),
+      : kind(k),
+        name(std::move(n)),
+        namePath(std::move(path)),
+        state(st),
+        progress(pr),
+        time(std::move(t)),
         counts(c) {}
   char kind;  // 'd' folder, 'f' file, 'l' share link
   std::wstring name;

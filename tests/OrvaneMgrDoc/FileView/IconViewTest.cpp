@@ -33,8 +33,7 @@ class IconViewTest : public FileViewFixture {
     ASSERT_TRUE(icons.Attach(view.GetSafeHwnd(), &size));
   }
   static RECT Centred(const PictureSpec& p) {
-    return {(kClientW - p.width) / 2, (kClientH - p.height) / 2, (kClientW + p.width) / 2,
-            (kClientH + p.height) / 2};
+    return {(kClientW - p.width) / 2, (kClientH - p.height) / 2, (kClientW + p.width) / 2, (kClientH + p.height) / 2};
   }
 
   CImageCache images{clock};
@@ -111,11 +110,11 @@ TEST_F(IconViewTest, Screenshots) {
   skin[L"IConProgressBgImg"] = drawntest::SolidImage(81, 6, plat::ui::RGB(220, 220, 220));
   skin[L"IConProgressForeImg"] = drawntest::SolidImage(63, 6, plat::ui::RGB(46, 158, 79));
   skin[L"UpStateLogoObj"] = drawntest::SolidImage(16, 16, plat::ui::RGB(108, 0, 182));
-  CDrawBase::SetPictureHost(
-      [&icon, &skin](int code, const CacheItem*, const std::wstring& name, plat::ui::Image** slot) {
-        const auto found = skin.find(name);
-        *slot = code == kPictureIconTile ? &icon : code == kPictureNamed && found != skin.end() ? &found->second : nullptr;
-      });
+  CDrawBase::SetPictureHost([&icon, &skin](int code, const CacheItem*, const std::wstring& name,
+                                           plat::ui::Image** slot) {
+    const auto found = skin.find(name);
+    *slot = code == kPictureIconTile ? &icon : code == kPictureNamed && found != skin.end() ? &found->second : nullptr;
+  });
   const struct {
     std::vector<Row> rows;
     const char* file;

@@ -125,7 +125,8 @@ TEST_F(OutLinkListViewTest, Screenshot) {
   CDrawBase::SetPictureHost({});
   ASSERT_TRUE(shot.SavePng(plat::ui::ScreenshotDir() + "/doc-share-links.png"));
   // The notice's green shows in the middle of the bottom.
-  EXPECT_TRUE(drawntest::Near(shot.GetPixel(kClientW / 2 - 80, kClientH - 60 + 18), plat::ui::RGB(0x2E, 0x9E, 0x4F), 8));
+  EXPECT_TRUE(
+      drawntest::Near(shot.GetPixel(kClientW / 2 - 80, kClientH - 60 + 18), plat::ui::RGB(0x2E, 0x9E, 0x4F), 8));
 }
 
 }  // namespace
