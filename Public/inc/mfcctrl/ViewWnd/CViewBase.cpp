@@ -6,7 +6,9 @@
 #include "Untils/Untils.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "mfcctrl/Painter/CDrawBase.h"
+#include "mfcctrl/Tips/TipTextMetrics.h"
 #include "mfcctrl/View/CDataManager.h"
+#include "mfcctrl/ViewWnd/RenameEdit.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 #include "server/src/disk/CatalogEditRecords.h"
@@ -36,7 +38,9 @@ CViewBase::CViewBase(const ViewBaseSetup& setup)
       background_(plat::ui::RGB(255, 255, 255)),
       font_(L"微软雅黑", 18),
       programDir_(setup.programDir.empty() ? ProgramDir() : setup.programDir),
-      typeToFind_(clock_) {
+      typeToFind_(clock_),
+      ownMetrics_(setup.renameMetrics ? nullptr : std::make_unique<DCTipTextMetrics>(font_)),
+      renameMetrics_(setup.renameMetrics ? setup.renameMetrics : ownMetrics_.get()) {
   SetClassStyle(plat::ui::CS_DBLCLKS);
   horizontalBar_.SetHorizontal(true);
   verticalBar_.SetVisible(plat::FALSE);
@@ -56,6 +60,7 @@ void CViewBase::Init(plat::HWND host, CDataManager* data) {
   }
   MeasureClient();
   RebuildBackBuffer();
+  CreateRenameBox();
 }
 
 void CViewBase::SetSort(int, int, int, int) { RememberSelection(std::wstring()); }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "mfcctrl/Controls/DUIScrollCtrl.h"
+#include "mfcctrl/Painter/CDrawListBase.h"
 #include "mfcctrl/Painter/IPainterOwner.h"
 #include "mfcctrl/View/ItemOperationRecord.h"
 #include "mfcctrl/ViewWnd/LoadingPicture.h"
@@ -17,8 +19,13 @@
 
 class CDataManager;
 class CDrawBase;
+class CFileNameTipDlg;
 class CImageCache;
+class CRenameEdit;
+class CXEdit;
+class DCTipTextMetrics;
 class IApplication;
+class ITipTextMetrics;
 struct CacheItem;
 
 // Posted to the host window by the delayed rename (timer 600): wParam kViewRenameShared when
@@ -37,6 +44,7 @@ struct ViewBaseSetup {
   plat::Clock* clock = nullptr;           // plat::ProcessClock()
   CImageCache* images = nullptr;          // CImageCache::GetInstance()
   std::wstring programDir;                // empty: the running program's folder
+  ITipTextMetrics* renameMetrics = nullptr;  // measures the rename box's text; the view's font
 };
 
 // Sort state as GetSort answers it.
@@ -57,7 +65,7 @@ struct ViewSortState {
 // host window receives the view's notifications and, re-posted unchanged, the catalogue
 // cache's edit results addressed to the view (their records are the host's to free).
 // GUI thread only.
-class CViewBase : public plat::ui::Window, public IPainterOwner {
+class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSortTarget {
  public:
   static constexpr int kLoadingFrames = 12;
   static constexpr int kLoadingSize = 32;
@@ -80,8 +88,9 @@ class CViewBase : public plat::ui::Window, public IPainterOwner {
   // Keeps both, loads the bars' picture, measures the client area and builds the back
   // buffer. The window must exist. Derived views choose their painter afterwards.
   virtual void Init(plat::HWND host, CDataManager* data);
-  // Base: remembers the selected item (RememberSelection with an empty key).
-  virtual void SetSort(int key, int descending, int direction, int extra);
+  // Base: remembers the selected item (RememberSelection with an empty key). A click on a
+  // header of the detail list comes here.
+  void SetSort(int key, int descending, int direction, int extra) override;
   virtual ViewSortState GetSort() const;
   // Transfers of the derived views; nothing in the base.
   virtual void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items);
@@ -141,6 +150,24 @@ class CViewBase : public plat::ui::Window, public IPainterOwner {
   // both offsets at 0, otherwise they are kept within the new ranges.
   void SetContentSize(bool reset, int width, int height);
 
+  // ---- rename ----
+  // Init makes the rename box when rename is enabled by then.
+  void SetRenameEnabled(int on) { renameEnabled_ = on; }
+  // The host's name tip (it outlives the view); null shows none.
+  void SetNameTip(CFileNameTipDlg* tip) { nameTip_ = tip; }
+  void SetHideTipOnEnd(int on) { hideTipOnEnd_ = on; }
+  // Opens the box over the item's name with the name preselected (a file's without its
+  // extension); the painter leaves that name out meanwhile. False without a box or when
+  // the painter does not know the item.
+  bool BeginRename(const CacheItem& item);
+  // Ends a rename without a commit.
+  void CancelRename();
+  bool IsRenaming() const;
+  // The name of the last commit; the host reads it on WM_RENAME_COMMITTED. A name that may
+  // not be sent is never committed: it stays the item's old name.
+  const std::wstring& GetCommittedName() const { return committedName_; }
+  CXEdit* GetRenameBox() const;
+
   // ---- edits ----
   // Asks the view data to create the folder newName under parentId at path. -1 when an id
   // or name is missing or there is no data.
@@ -176,6 +203,7 @@ class CViewBase : public plat::ui::Window, public IPainterOwner {
   void OnChar(plat::UINT ch, plat::UINT repeat, plat::UINT flags) override;
   void OnTimer(plat::UINT_PTR id) override;
   void OnKillFocus(plat::HWND newFocus) override;
+  plat::BOOL OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
 
   // Whether the painter may be told anything: a painter, data, and the data ready.
   bool Routable() const;
@@ -204,6 +232,17 @@ class CViewBase : public plat::ui::Window, public IPainterOwner {
   void ArmMouseLeave();
   bool PressOnBar(plat::POINT point);
   void TakeFocus();
+  // Rename.
+  void CreateRenameBox();
+  void PlaceRenameBox(plat::ui::RECT rect, const std::wstring& text);
+  int RenameTextWidth(const std::wstring& text);
+  void FitRenameBox();
+  void CommitRename();
+  void HideNameTip();
+  bool FocusTakenByNameTip() const;
+  void EscapeRename();
+  bool RenameBoxVisible() const;
+  plat::LRESULT OnForbiddenChar(plat::WPARAM, plat::LPARAM);
   // Timers and notifications.
   void AnimateLoading();
   void FindTyped();
@@ -254,4 +293,14 @@ class CViewBase : public plat::ui::Window, public IPainterOwner {
   std::wstring rememberedKey_;
   int typeToFindEnabled_ = 1;
   CTypeToFind typeToFind_;
+  int renameEnabled_ = 0;
+  std::unique_ptr<CRenameEdit> renameBox_;
+  CFileNameTipDlg* nameTip_ = nullptr;
+  int nameChanged_ = 0;
+  int commitOnFocusLoss_ = 1;
+  int hideTipOnEnd_ = 0;
+  std::wstring committedName_;
+  std::wstring renamedName_;  // the item's name when the rename began
+  std::unique_ptr<DCTipTextMetrics> ownMetrics_;
+  ITipTextMetrics* renameMetrics_;
 };

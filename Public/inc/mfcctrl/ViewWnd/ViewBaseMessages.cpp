@@ -8,6 +8,7 @@
 #include "mfcctrl/Draw/CImageCache.h"
 #include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/Painter/PainterMessages.h"
+#include "mfcctrl/Tips/CXEdit.h"
 #include "mfcctrl/View/CDataManager.h"
 #include "mfcctrl/ViewWnd/CViewBase.h"
 #include "plat/msg/Messaging.h"
@@ -37,6 +38,7 @@ const CViewBase::Route CViewBase::kRoutes[] = {
     {WM_PAINTER_RELAYOUT, &CViewBase::OnRelayout},
     {WM_PAINTER_STOP_FILE_DROP, &CViewBase::OnStopFileDrop},
     {WM_PAINTER_DELAYED_RENAME, &CViewBase::OnDelayedRenameRequest},
+    {WM_XEDIT_FORBIDDEN_CHAR, &CViewBase::OnForbiddenChar},
 };
 
 plat::LRESULT CViewBase::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {

@@ -38,7 +38,8 @@ void ViewTest::SetUp() {
   setup.clock = &clock;
   setup.images = &images;
   setup.programDir = plat::FromUtf8(dir.Path());
-  view = std::make_unique<CViewBase>(setup);
+  setup.renameMetrics = &metrics;
+  view = MakeView(setup);
   ASSERT_TRUE(view->CreateEx(0, L"ViewBase", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
                              {0, 0, kWidth, kHeight}, host.GetSafeHwnd()));
   view->Init(host.GetSafeHwnd(), &data);

@@ -12,6 +12,7 @@
 #include "TestListPainter.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "mfcctrl/View/CDataManager.h"
+#include "mfcctrl/Tips/TipTextMetrics.h"
 #include "mfcctrl/View/ViewCommand.h"
 #include "mfcctrl/ViewWnd/CViewBase.h"
 #include "support/FakeWindowTimers.h"
@@ -78,6 +79,14 @@ class RecordingApplication final : public IApplication {
   plat::skin::Skin* GetSkin() override { return nullptr; }
 };
 
+// 8 pixels per character, 20-pixel lines.
+class FixedMetrics final : public ITipTextMetrics {
+ public:
+  plat::ui::SIZE Measure(const std::wstring& text, int, plat::UINT) override {
+    return {static_cast<plat::LONG>(text.size()) * 8, 20};
+  }
+};
+
 // A 400 x 300 view inside a recording host window over a list of items named by the test,
 // with the test painter, the manual clock's timers and its own image cache.
 class ViewTest : public drawntest::DrawnTest {
@@ -88,6 +97,10 @@ class ViewTest : public drawntest::DrawnTest {
   explicit ViewTest(int cacheKind = 0) : cache(cacheKind, clock) {}
   void SetUp() override;
   void TearDown() override;
+  // The view SetUp makes (and Inits).
+  virtual std::unique_ptr<CViewBase> MakeView(const ViewBaseSetup& setup) {
+    return std::make_unique<CViewBase>(setup);
+  }
 
   // Shows the items (files unless the name ends in "/") and lets the painter take them.
   void ShowItems(const std::vector<std::wstring>& names);
@@ -102,6 +115,7 @@ class ViewTest : public drawntest::DrawnTest {
   std::vector<drawntest::Seen> HostGot(plat::UINT message);
   plat::ui::Color PixelAt(int x, int y);
 
+  FixedMetrics metrics;
   support::TempDir dir;
   support::ManualClock clock;
   support::FakeWindowTimers timers{clock};

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestDetailPainter.h"
+#include "ViewFixture.h"
+#include "mfcctrl/Painter/PainterMessages.h"
+#include "mfcctrl/Tips/CFileNameTipDlg.h"
+#include "mfcctrl/Tips/CXEdit.h"
+#include "mfcctrl/Tips/RenameBoxRules.h"
+#include "plat/Folders.h"
+#include "plat/skin/Skin.h"
+#include "plat/ui/Keys.h"
+#include "plat/ui/Screenshot.h"
+#include "plat/ui/WindowApi.h"
+
+namespace viewtest {
+namespace {
+
+using plat::ui::RECT;
+
+constexpr plat::UINT kKeyF2 = plat::ui::VK_F1 + 1;
+
+// A view that notes the sorts it is asked for.
+class SortingView final : public CViewBase {
+ public:
+  using CViewBase::CViewBase;
+  std::vector<std::pair<int, int>> sorts;  // key, descending
+  void SetSort(int key, int descending, int direction, int extra) override {
+    sorts.emplace_back(key, descending);
+    CViewBase::SetSort(key, descending, direction, extra);
+  }
+};
+
+// The view over the detail list with renaming on, the plug-in's name tip and the window
+// active, so that the box can take the focus. Rows start at y 32 and are 29 high; names
+// start at x 48.
+class ViewRenameTest : public ViewTest {
+ protected:
+  static constexpr int kNameX = 60;
+  static int RowY(int row) { return TestDetailPainter::kHeader + row * TestDetailPainter::kRow + 12; }
+
+  std::unique_ptr<CViewBase> MakeView(const ViewBaseSetup& setup) override {
+    auto made = std::make_unique<SortingView>(setup);
+    made->SetRenameEnabled(1);
+    made->SetHideTipOnEnd(1);
+    return made;
+  }
+
+  void SetUp() override {
+    ViewTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string folder = plat::ProgramDir() + "/DocSkin/";
+    std::string error;
+    skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
+    ASSERT_TRUE(skin) << error;
+    tip = std::make_unique<CFileNameTipDlg>(skin.get(), timers);
+    ASSERT_TRUE(tip->Create(host.GetSafeHwnd()));
+    view->SetNameTip(tip.get());
+    detail.SetViewData(&data);
+    detail.SetCommandSink(&sink);
+    detail.SetOwnerWindow(view.get());
+    view->SetPainter(&detail);
+    plat::ui::SetForegroundWindow(host.GetSafeHwnd());
+    plat::ui::SetFocus(Hwnd());
+    ASSERT_TRUE(drawntest::PumpUntil([&] { return plat::ui::GetFocus() == Hwnd(); }));
+    ShowItems({L"a.b.txt", L"docs/", L"README"});
+    PixelAt(0, 0);  // a paint tells the painter its visible rows
+  }
+  void TearDown() override {
+    if (view) view->DestroyWindow();
+    tip.reset();
+    ViewTest::TearDown();
+  }
+
+  SortingView& Sorting() { return static_cast<SortingView&>(*view); }
+  CXEdit& Box() { return *view->GetRenameBox(); }
+  QPlainTextEdit* Edit() { return Box().Widget()->findChild<QPlainTextEdit*>(); }
+  const CacheItem& Item(int row) { return *data.GetItem(static_cast<std::size_t>(row)); }
+  // The host's answer to F2 or the delayed rename: rename the selected item.
+  void HostStartsRename() {
+    std::vector<CacheItem*> selected;
+    view->GetSelectedItems(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    ASSERT_TRUE(view->BeginRename(*selected.front()));
+    ASSERT_TRUE(drawntest::PumpUntil([&] { return plat::ui::GetFocus() == Box().GetSafeHwnd(); }));
+  }
+  void Begin(int row) {
+    Click(kNameX, RowY(row));
+    HostStartsRename();
+  }
+  // Replaces the whole text by typing.
+  void Retype(const QString& text) {
+    Box().SetSel(0, -1);
+    if (text.isEmpty()) {
+      QTest::keyClick(Edit(), Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(Edit(), text);
+    }
+  }
+  // Clicks elsewhere: the view takes the focus back.
+  void FocusElsewhere() {
+    plat::ui::SetFocus(Hwnd());
+    ASSERT_TRUE(drawntest::PumpUntil([&] { return !view->IsRenaming(); }));
+  }
+  size_t Commits() { return HostGot(WM_RENAME_COMMITTED).size(); }
+  RECT BoxRect() {
+    RECT rect;
+    plat::ui::GetWindowRect(Box().GetSafeHwnd(), &rect);
+    return rect;
+  }
+
+  TestDetailPainter detail;
+  std::unique_ptr<plat::skin::Skin> skin;
+  std::unique_ptr<CFileNameTipDlg> tip;
+};
+
+// A click on a header of the detail list asks the view to sort by its column; the base
+// remembers the selected item.
+TEST_F(ViewRenameTest, HeaderClickReachesSetSort) {
+  Click(kNameX, RowY(1));
+  Click(kNameX, 15);
+  Click(TestDetailPainter::kNameWidth + 40, 15);
+  Click(TestDetailPainter::kNameWidth + 40, 15);
+  const std::vector<std::pair<int, int>> expected{{0, 0}, {1, 0}, {1, 1}};
+  EXPECT_EQ(Sorting().sorts, expected);
+  EXPECT_EQ(view->GetRememberedKey(), Item(1).Id);
+}
+
+// F2 and the delayed rename both reach the host, which opens the box over the name: a
+// file's name is preselected without its extension, a folder's or a name without a dot
+// whole. The painter leaves that name out; the box sits over the name, as wide as the text
+// plus 20.
+TEST_F(ViewRenameTest, StartsWithTheNamePreselected) {
+  struct Case {
+    int row;
+    bool byKey;
+    std::wstring selected;
+  };
+  for (const Case& c : std::vector<Case>{{0, true, L"a.b"}, {1, false, L"docs"}, {2, true, L"README"}}) {
+    SCOPED_TRACE(c.row);
+    Click(kNameX, RowY(c.row));
+    if (c.byKey) {
+      Key(kKeyF2);
+      ASSERT_FALSE(sink.Actions().empty());
+      EXPECT_EQ(sink.Actions().back(), (Command{VCC_KEY, kKeyF2}));
+    } else {
+      Click(kNameX, RowY(c.row));  // a second press on the selected name
+      drawntest::PumpPosted();
+      timers.Advance(600);
+      const auto posted = HostGot(WM_VIEW_DELAYED_RENAME);
+      ASSERT_EQ(posted.size(), 1u);
+      EXPECT_EQ(posted.front().wParam, kViewRenameOwn);
+    }
+    HostStartsRename();
+    EXPECT_TRUE(view->IsRenaming());
+    EXPECT_EQ(Box().GetText(), Item(c.row).Name);
+    EXPECT_EQ(Box().GetSelText(), c.selected);
+    EXPECT_EQ(detail.GetEditingKey(), Item(c.row).Id);
+    RECT name;
+    ASSERT_TRUE(detail.GetEditRect(Item(c.row).Id, &name));
+    const RECT box = BoxRect();
+    plat::POINT origin{0, 0};
+    plat::ui::ClientToScreen(Hwnd(), &origin);
+    EXPECT_EQ(box.left - origin.x, name.left);
+    EXPECT_EQ(box.top - origin.y, name.top + 1);
+    EXPECT_EQ(box.bottom - origin.y, name.bottom - 1);
+    EXPECT_EQ(plat::ui::Width(box), static_cast<int>(Item(c.row).Name.size()) * 8 + kRenameTextPad);
+    view->CancelRename();
+  }
+}
+
+// Typing then Enter commits once: the host is told, reads the trimmed name, and the
+// painter draws the name again. Typing widens the box with the text.
+TEST_F(ViewRenameTest, EnterCommitsOnce) {
+  Begin(0);
+  Retype(QStringLiteral("  a longer new name.txt "));
+  EXPECT_EQ(plat::ui::Width(BoxRect()), 24 * 8 + kRenameTextPad);
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return !view->IsRenaming(); }));
+  EXPECT_EQ(plat::ui::GetFocus(), Hwnd());
+  EXPECT_EQ(Commits(), 1u);
+  EXPECT_EQ(view->GetCommittedName(), L"a longer new name.txt");
+  EXPECT_EQ(detail.GetEditingKey(), L"");
+  Click(kNameX, RowY(2));
+  EXPECT_EQ(Commits(), 1u);
+}
+
+// Losing the focus commits, once however the focus moves on afterwards.
+TEST_F(ViewRenameTest, FocusLossCommitsOnce) {
+  Begin(1);
+  Retype(QStringLiteral("papers"));
+  FocusElsewhere();
+  plat::ui::SetFocus(host.GetSafeHwnd());
+  plat::ui::SetFocus(Hwnd());
+  drawntest::PumpPosted();
+  EXPECT_EQ(Commits(), 1u);
+  EXPECT_EQ(view->GetCommittedName(), L"papers");
+}
+
+// Escape gives the rename up: nothing is sent, the view has the focus and the painter
+// draws the name again. A cancel by the host does the same.
+TEST_F(ViewRenameTest, EscapeAndCancelSendNothing) {
+  Begin(0);
+  Retype(QStringLiteral("other.txt"));
+  QTest::keyClick(Edit(), Qt::Key_Escape);
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return !view->IsRenaming(); }));
+  EXPECT_EQ(plat::ui::GetFocus(), Hwnd());
+  EXPECT_EQ(detail.GetEditingKey(), L"");
+
+  Begin(0);
+  Retype(QStringLiteral("other.txt"));
+  view->CancelRename();
+  EXPECT_FALSE(view->IsRenaming());
+  plat::ui::SetFocus(host.GetSafeHwnd());
+  drawntest::PumpPosted();
+  EXPECT_EQ(Commits(), 0u);
+}
+
+// Names that may not be sent end the rename without telling the host; the old name stays.
+TEST_F(ViewRenameTest, RefusedNamesAreNotSent) {
+  for (const QString& text : {QString(), QStringLiteral("   "), QStringLiteral("."), QStringLiteral(".."),
+                              QStringLiteral(" .. "), QStringLiteral("a.b.txt"), QStringLiteral(" a.b.txt ")}) {
+    SCOPED_TRACE(text.toStdString());
+    Begin(0);
+    Retype(text);
+    FocusElsewhere();
+    EXPECT_EQ(Commits(), 0u);
+    EXPECT_EQ(view->GetCommittedName(), L"a.b.txt");
+  }
+  Begin(0);
+  FocusElsewhere();  // nothing typed
+  EXPECT_EQ(Commits(), 0u);
+}
+
+// A forbidden character leaves the text as it was, shows the name tip under the middle of
+// the box for seven seconds and starts the box over from the name; the end of the rename
+// hides the tip.
+TEST_F(ViewRenameTest, ForbiddenCharacterShowsTheNameTip) {
+  Begin(0);
+  QTest::keyClicks(Edit(), QStringLiteral("x"));
+  const RECT box = BoxRect();  // where the refusal finds the box
+  QTest::keyClicks(Edit(), QStringLiteral(":"));
+  drawntest::PumpPosted();
+  const plat::HWND tipWindow = tip->GetSafeHwnd();
+  ASSERT_TRUE(plat::ui::IsWindowVisible(tipWindow));
+  RECT shown;
+  plat::ui::GetWindowRect(tipWindow, &shown);
+  EXPECT_EQ(shown.left, (box.left + box.right) / 2);
+  EXPECT_EQ(shown.top, box.bottom);
+  EXPECT_TRUE(view->IsRenaming());
+  EXPECT_EQ(Box().GetText(), L"a.b.txt");
+  EXPECT_EQ(Box().GetSelText(), L"a.b");
+  EXPECT_EQ(Commits(), 0u);
+  EXPECT_TRUE(plat::ui::SaveWindowPng(host.GetSafeHwnd(), plat::ui::ScreenshotDir() + "/viewbase_rename.png"));
+
+  timers.Advance(CFileNameTipDlg::kShowMs);
+  EXPECT_FALSE(plat::ui::IsWindowVisible(tipWindow));
+
+  QTest::keyClicks(Edit(), QStringLiteral("?"));
+  drawntest::PumpPosted();
+  ASSERT_TRUE(plat::ui::IsWindowVisible(tipWindow));
+  FocusElsewhere();
+  EXPECT_FALSE(plat::ui::IsWindowVisible(tipWindow));
+  EXPECT_EQ(Commits(), 0u);
+}
+
+}  // namespace
+}  // namespace viewtest
