@@ -25,6 +25,18 @@ using plat::ui::RECT;
 
 constexpr plat::UINT kKeyF2 = plat::ui::VK_F1 + 1;
 
+// The plain rows as the icon grid answers: kind 3, names 100 pixels wide.
+class GridLikePainter final : public TestListPainter {
+ public:
+  int GetViewKind() override { return 3; }
+  bool GetEditRect(const std::wstring& id, RECT* rect) override {
+    const RECT* row = GetItemRect(FindIndexByKey(id));
+    if (row == nullptr) return false;
+    *rect = {row->left + 8, row->top + 4, row->left + 108, row->bottom};
+    return true;
+  }
+};
+
 // A view that notes the sorts it is asked for.
 class SortingView final : public CViewBase {
  public:
@@ -68,9 +80,10 @@ class ViewRenameTest : public ViewTest {
     plat::ui::SetForegroundWindow(host.GetSafeHwnd());
     plat::ui::SetFocus(Hwnd());
     ASSERT_TRUE(drawntest::PumpUntil([&] { return plat::ui::GetFocus() == Hwnd(); }));
-    ShowItems({L"a.b.txt", L"docs/", L"README"});
+    ShowItems(Names());
     PixelAt(0, 0);  // a paint tells the painter its visible rows
   }
+  virtual std::vector<std::wstring> Names() const { return {L"a.b.txt", L"docs/", L"README"}; }
   void TearDown() override {
     if (view) view->DestroyWindow();
     tip.reset();
@@ -267,6 +280,53 @@ TEST_F(ViewRenameTest, ForbiddenCharacterShowsTheNameTip) {
   FocusElsewhere();
   EXPECT_FALSE(plat::ui::IsWindowVisible(tipWindow));
   EXPECT_EQ(Commits(), 0u);
+}
+
+// In the icon grid the box is as wide as the name's place and as high as its lines need
+// (21, plus 17 a line); it grows downwards as the text does.
+TEST_F(ViewRenameTest, GridBoxFollowsItsLines) {
+  GridLikePainter grid;
+  grid.SetViewData(&data);
+  grid.SetOwnerWindow(view.get());
+  view->SetPainter(&grid);
+  ASSERT_TRUE(view->Reattach(true));
+  PixelAt(0, 0);
+  Click(50, 15);
+  HostStartsRename();
+  const RECT box = BoxRect();
+  EXPECT_EQ(plat::ui::Width(box), 100);
+  EXPECT_EQ(plat::ui::Height(box), RenameGridHeight(1));
+  QTest::keyClick(Edit(), Qt::Key_End);
+  QTest::keyClicks(Edit(), QStringLiteral("a much longer name that needs more lines"));
+  const int lines = Box().GetLineCount();
+  ASSERT_GT(lines, 1);
+  EXPECT_EQ(plat::ui::Height(BoxRect()), RenameGridHeight(lines));  // a line at a time
+  EXPECT_EQ(BoxRect().top, box.top);
+  view->CancelRename();
+  view->SetPainter(&detail);
+}
+
+// Rows further down: the box is placed in client coordinates, whatever the scroll.
+class ScrolledRenameTest : public ViewRenameTest {
+ protected:
+  std::vector<std::wstring> Names() const override {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 30; ++i) names.push_back(L"file " + std::to_wstring(i) + L".txt");
+    return names;
+  }
+};
+
+TEST_F(ScrolledRenameTest, BoxFollowsTheScroll) {
+  ASSERT_TRUE(view->SelectAndReveal(Item(25).Id));
+  ASSERT_GT(view->GetScrollY(), 0);
+  PixelAt(0, 0);
+  HostStartsRename();
+  RECT name;
+  ASSERT_TRUE(detail.GetEditRect(Item(25).Id, &name));
+  plat::POINT origin{0, 0};
+  plat::ui::ClientToScreen(Hwnd(), &origin);
+  EXPECT_EQ(BoxRect().top - origin.y, name.top - view->GetScrollY() + 1);
+  EXPECT_EQ(Box().GetSelText(), L"file 25");
 }
 
 }  // namespace
