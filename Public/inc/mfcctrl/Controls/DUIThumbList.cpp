@@ -14,6 +14,8 @@ using namespace plat::ui;
 namespace {
 
 constexpr Color kDim{120, 0, 0, 0};
+// A strip asks for a missing thumbnail again after 30 s at first.
+constexpr std::uint64_t kThumbFirstWaitMs = 30 * 1000;
 
 Image LoadStandIn() {
   std::wstring dir;
@@ -45,7 +47,7 @@ void ResetState(PhotoItem* item) {
 
 }  // namespace
 
-CDUIThumbList::CDUIThumbList(plat::Clock& clock) : default_(LoadStandIn()), thumbs_(clock), asked_(clock) {}
+CDUIThumbList::CDUIThumbList(plat::Clock& clock) : default_(LoadStandIn()), thumbs_(clock), asked_(clock, kThumbFirstWaitMs) {}
 
 CDUIThumbList::~CDUIThumbList() = default;
 
@@ -172,7 +174,7 @@ void CDUIThumbList::RequestThumbs() {
     const PhotoItem& item = *items_[static_cast<std::size_t>(i)];
     const CImageCache::Thumbnail thumb = thumbs_.FindThumbnail(item.key, folder_);
     if (thumb.bitmap) asked_.Done(item.key);
-    if (!thumb.request || !asked_.Allow(item.key)) continue;
+    if (!thumb.request || !asked_.TryRequest(item.key)) continue;
     requests.push_back(std::make_unique<StringTriple>(StringTriple{item.key, item.texts[4], item.texts[3]}));
   }
   if (!requests.empty()) plat::SendMessage(owner_, WM_THUMB_REQUEST, reinterpret_cast<plat::WPARAM>(&requests), 0);

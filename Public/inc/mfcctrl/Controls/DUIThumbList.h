@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mfcctrl/Controls/PhotoItem.h"
-#include "mfcctrl/Controls/ThumbRequestGate.h"
+#include "mfcctrl/Draw/CPendingThumbs.h"
 #include "mfcctrl/DUIBase.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "mfcctrl/Draw/StringTriple.h"
@@ -93,5 +93,5 @@ class CDUIThumbList : public CDUIBase {
   std::vector<std::unique_ptr<PhotoItem>> items_;
   plat::ui::Image default_;
   CImageCache thumbs_;
-  ThumbRequestGate asked_;
+  CPendingThumbs asked_;
 };

@@ -6,7 +6,7 @@
 #include "Cache/Transfer/ThumbnailRecords.h"
 #include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/Painter/CIconGridLayout.h"
-#include "mfcctrl/Painter/CPendingThumbs.h"
+#include "mfcctrl/Draw/CPendingThumbs.h"
 
 class CImage;
 class CImageCache;

@@ -274,27 +274,3 @@ TEST_F(ThumbListTest, RemoveCurSel) {
 }
 
 }  // namespace
-
-namespace {
-
-// The wait before an id is let through again: 30 s, then twice as long each time up to 10
-// minutes; ids are independent, and Done lets an id through at once.
-TEST(ThumbRequestGateTest, WaitsGrowUpToTenMinutes) {
-  support::ManualClock clock;
-  ThumbRequestGate gate(clock);
-  EXPECT_TRUE(gate.Allow(L"a"));
-  EXPECT_FALSE(gate.Allow(L"a"));
-  EXPECT_TRUE(gate.Allow(L"b"));
-  const std::uint64_t waits[] = {30000, 60000, 120000, 240000, 480000, 600000, 600000};
-  for (std::uint64_t wait : waits) {
-    SCOPED_TRACE(wait);
-    clock.Advance(wait - 1);
-    EXPECT_FALSE(gate.Allow(L"a"));
-    clock.Advance(1);
-    EXPECT_TRUE(gate.Allow(L"a"));
-  }
-  gate.Done(L"a");
-  EXPECT_TRUE(gate.Allow(L"a"));
-}
-
-}  // namespace

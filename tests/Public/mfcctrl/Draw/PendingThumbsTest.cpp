@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mfcctrl/Painter/CPendingThumbs.h"
+#include "mfcctrl/Draw/CPendingThumbs.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -32,6 +32,22 @@ TEST(PendingThumbsTest, BacksOffPerId) {
   pending.Done(L"a");
   EXPECT_TRUE(pending.TryRequest(L"a"));
   EXPECT_FALSE(pending.TryRequest(L"a"));
+}
+
+// With a first wait of 30 s (the photo strip's), the waits run 30 s, 1, 2, 4, 8 min, then
+// stay at 10 min.
+TEST(PendingThumbsTest, WaitsGrowFromTheGivenFirstWait) {
+  support::ManualClock clock;
+  CPendingThumbs pending(clock, 30000);
+  EXPECT_TRUE(pending.TryRequest(L"a"));
+  const std::uint64_t waits[] = {30000, 60000, 120000, 240000, 480000, 600000, 600000};
+  for (std::uint64_t wait : waits) {
+    SCOPED_TRACE(wait);
+    clock.Advance(wait - 1);
+    EXPECT_FALSE(pending.TryRequest(L"a"));
+    clock.Advance(1);
+    EXPECT_TRUE(pending.TryRequest(L"a"));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "mfcctrl/Painter/CPendingThumbs.h"
+#include "mfcctrl/Draw/CPendingThumbs.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@ bool CPendingThumbs::TryRequest(const std::wstring& id) {
   const std::uint64_t now = clock_.TickCount64();
   Request& request = pending_[id];
   if (request.count > 0 && now < request.retryTick) return false;
-  const int doublings = std::min(request.count, 8);
-  request.retryTick = now + std::min(kFirstWaitMs << doublings, kLongestWaitMs);
+  const int doublings = std::min(request.count, 16);
+  request.retryTick = now + std::min(firstWaitMs_ << doublings, kLongestWaitMs);
   ++request.count;
   return true;
 }

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "plat/Clock.h"
 
-// Thumbnails an icon view asked for and has not got yet. A paint asks for an id again only
-// once its earlier request had its time: 5 s after the first, twice as long after each
+// Thumbnails a view asked for and has not got yet. An id is asked for again only once its
+// earlier request had its time: firstWaitMs after the first, twice as long after each
 // further one, up to 10 minutes; so a thumbnail that never arrives is not asked for at
 // every paint. GUI thread only; the clock must outlive the set.
 class CPendingThumbs {
  public:
-  explicit CPendingThumbs(plat::Clock& clock) : clock_(clock) {}
+  static constexpr std::uint64_t kFirstWaitMs = 5000;
+  static constexpr std::uint64_t kLongestWaitMs = 10 * 60 * 1000;
+
+  explicit CPendingThumbs(plat::Clock& clock, std::uint64_t firstWaitMs = kFirstWaitMs)
+      : clock_(clock), firstWaitMs_(firstWaitMs) {}
 
   // True, and the id noted as asked for now, unless an earlier request is still waiting.
   bool TryRequest(const std::wstring& id);
@@ -21,9 +26,6 @@ class CPendingThumbs {
   void Clear() { pending_.clear(); }
   std::size_t Size() const { return pending_.size(); }
 
-  static constexpr std::uint64_t kFirstWaitMs = 5000;
-  static constexpr std::uint64_t kLongestWaitMs = 10 * 60 * 1000;
-
  private:
   struct Request {
     int count = 0;
@@ -31,5 +33,6 @@ class CPendingThumbs {
   };
 
   plat::Clock& clock_;
+  std::uint64_t firstWaitMs_;
   std::map<std::wstring, Request> pending_;
 };
