@@ -4,11 +4,16 @@
 #include "Log/Log.h"
 #include "PlugInHost/IApplication.h"
 #include "Untils/Untils.h"
+#include "mfcctrl/DragDrop/CViewDragDrop.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "mfcctrl/Painter/CDrawBase.h"
+#include "mfcctrl/Tips/CInfoTip.h"
+#include "mfcctrl/Tips/CPainterTipView.h"
 #include "mfcctrl/Tips/TipTextMetrics.h"
 #include "mfcctrl/View/CDataManager.h"
+#include "mfcctrl/View/ViewCommand.h"
 #include "mfcctrl/ViewWnd/RenameEdit.h"
+#include "mfcctrl/ViewWnd/ViewDropFilter.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 #include "server/src/disk/CatalogEditRecords.h"
@@ -40,7 +45,11 @@ CViewBase::CViewBase(const ViewBaseSetup& setup)
       programDir_(setup.programDir.empty() ? ProgramDir() : setup.programDir),
       typeToFind_(clock_),
       ownMetrics_(setup.renameMetrics ? nullptr : std::make_unique<DCTipTextMetrics>(font_)),
-      renameMetrics_(setup.renameMetrics ? setup.renameMetrics : ownMetrics_.get()) {
+      renameMetrics_(setup.renameMetrics ? setup.renameMetrics : ownMetrics_.get()),
+      stagingFolder_(setup.stagingFolder),
+      commands_(setup.commands),
+      moveLabel_(setup.moveLabel),
+      tipMetrics_(setup.tipMetrics) {
   SetClassStyle(plat::ui::CS_DBLCLKS);
   horizontalBar_.SetHorizontal(true);
   verticalBar_.SetVisible(plat::FALSE);
@@ -61,6 +70,8 @@ void CViewBase::Init(plat::HWND host, CDataManager* data) {
   MeasureClient();
   RebuildBackBuffer();
   CreateRenameBox();
+  CreateDragDrop();
+  CreateInfoTip();
 }
 
 void CViewBase::SetSort(int, int, int, int) { RememberSelection(std::wstring()); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mfcctrl/Controls/DUIScrollCtrl.h"
+#include "mfcctrl/DragDrop/IViewDropHost.h"
 #include "mfcctrl/Painter/CDrawListBase.h"
 #include "mfcctrl/Painter/IPainterOwner.h"
 #include "mfcctrl/View/ItemOperationRecord.h"
@@ -18,7 +19,14 @@
 #include "plat/ui/Window.h"
 
 class CDataManager;
+class CDocDragMoveDlg;
 class CDrawBase;
+class CInfoTip;
+class CPainterTipView;
+class CViewDragDrop;
+class IMoveLabel;
+class IViewCommand;
+class ViewDropFilter;
 class CFileNameTipDlg;
 class CImageCache;
 class CRenameEdit;
@@ -38,6 +46,14 @@ inline constexpr plat::WPARAM kViewRenameOwn = 5110;
 inline constexpr int kHostCloseTrayMenu = 1108;       // on every left press in the view
 inline constexpr int kHostThumbnailsArrived = 4931;  // before the view takes new thumbnails
 
+// Sent to the host window when items cut in the view are pasted into one of its folders:
+// wParam the address of a MoveItemList, lParam that of the target ViewFolderRecord; both
+// live only during the send.
+inline constexpr plat::UINT WM_VIEW_MOVE_ITEMS = 0x479;
+// The painter's messages: the start of an own drag, and its follow-up notice.
+inline constexpr plat::UINT WM_VIEW_DRAG_START = 0x9D1;
+inline constexpr plat::UINT WM_VIEW_DRAG_NOTICE = 0x983;
+
 // What a view is made with; every null member takes the process's own.
 struct ViewBaseSetup {
   plat::IWindowTimers* timers = nullptr;  // the message core's window timers
@@ -45,6 +61,13 @@ struct ViewBaseSetup {
   CImageCache* images = nullptr;          // CImageCache::GetInstance()
   std::wstring programDir;                // empty: the running program's folder
   ITipTextMetrics* renameMetrics = nullptr;  // measures the rename box's text; the view's font
+  // Gets the moves of own items dropped on a folder; null: a CViewCommand to the host.
+  IViewCommand* commands = nullptr;
+  // The move-to label; null: the plug-in's (GetDragMoveLabel) with the skin of the
+  // application set before Init, none without one.
+  IMoveLabel* moveLabel = nullptr;
+  std::string stagingFolder;               // empty: CStagedFiles::DefaultFolder()
+  ITipTextMetrics* tipMetrics = nullptr;  // measures the information tip; its own font
 };
 
 // Sort state as GetSort answers it.
@@ -65,7 +88,7 @@ struct ViewSortState {
 // host window receives the view's notifications and, re-posted unchanged, the catalogue
 // cache's edit results addressed to the view (their records are the host's to free).
 // GUI thread only.
-class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSortTarget {
+class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSortTarget, public IViewDropHost {
  public:
   static constexpr int kLoadingFrames = 12;
   static constexpr int kLoadingSize = 32;
@@ -85,16 +108,17 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   ~CViewBase() override;
 
   // ---- virtual operations, in this order ----
-  // Keeps both, loads the bars' picture, measures the client area and builds the back
-  // buffer. The window must exist. Derived views choose their painter afterwards.
+  // Keeps both, loads the bars' picture, measures the client area, builds the back buffer,
+  // makes the clipboard and drag handling (the widget takes drops) and the information
+  // tip. The window must exist. Derived views choose their painter afterwards.
   virtual void Init(plat::HWND host, CDataManager* data);
   // Base: remembers the selected item (RememberSelection with an empty key). A click on a
   // header of the detail list comes here.
   void SetSort(int key, int descending, int direction, int extra) override;
   virtual ViewSortState GetSort() const;
   // Transfers of the derived views; nothing in the base.
-  virtual void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items);
-  virtual void UploadPaths(int copy, const std::wstring& folder, const std::vector<std::wstring>& paths);
+  void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) override;
+  void UploadPaths(int copy, const std::wstring& folder, const std::vector<std::wstring>& paths) override;
   // The painter's cursor; false without a painter or when it sets none.
   virtual bool UpdateCursor();
 
@@ -114,7 +138,7 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   void SetColors(plat::ui::COLORREF background, plat::ui::COLORREF text);
   // The catalogue cache's kind (0 own files, 1 received shares, 2 sent shares, 3
   // subscriptions); 0 without a cache.
-  int RootKind();
+  int RootKind() override;
 
   // ---- loading ----
   // Clears the painter's selection, marks the data not ready, empties the image cache and
@@ -167,6 +191,39 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   // not be sent is never committed: it stays the item's old name.
   const std::wstring& GetCommittedName() const { return committedName_; }
   CXEdit* GetRenameBox() const;
+
+  // ---- clipboard, drag and drop (made by Init) ----
+  // Copy (1) or cut (0) of the selection: 0 when it went on the clipboard, -1 otherwise.
+  int DoCopyOrCut(int copy);
+  void DoPaste();
+  void DoPasteOut(const std::wstring& target);
+  // Watches the user's folders for pasted staged files; false when the watch cannot start.
+  bool RegShell();
+  void CleanStagedFiles();
+  // The shown folder's display name, which the move-to label shows.
+  void SetCurrentFolderName(const std::wstring& name) { folderName_ = name; }
+  CViewDragDrop* GetDragDrop() const { return dragDrop_.get(); }
+  CInfoTip* GetInfoTip() const { return infoTip_.get(); }
+
+  // ---- IViewDropHost ----
+  bool IsShareLinkView() override;
+  bool IsDataReady() override;
+  // False in search and category mode, over share links, at the root of received shares
+  // and in the sent shares and subscriptions.
+  bool CanDropHere() override;
+  std::vector<ViewSelectedItem> Selection() override;
+  bool IsRootFolder() override;
+  ViewFolderRecord CurrentFolder() override;
+  void SetCutMarks(const std::vector<std::wstring>& ids) override;
+  void CopyInCloud(const std::wstring& targetId, const std::vector<std::wstring>& fileIds,
+                   const std::vector<std::wstring>& folderIds) override;
+  void MoveInCloud(const MoveItemList& items, const ViewFolderRecord& target) override;
+  bool ItemAt(int x, int y, ViewSelectedItem& item) override;
+  bool TrackDropTarget(int x, int y) override;
+  void ClearDropTarget() override;
+  void ExecDrag(QMimeData* data) override;
+  // A drag entered the view: the plug-in's label measures from this view from now on.
+  void OnDragEnter();
 
   // ---- edits ----
   // Asks the view data to create the folder newName under parentId at path. -1 when an id
@@ -254,6 +311,14 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   plat::LRESULT OnThumbnailsOutdated(plat::WPARAM, plat::LPARAM ids);
   plat::LRESULT OnNcLButtonDown(plat::WPARAM hitTest, plat::LPARAM screenPoint);
   plat::LRESULT OnEraseBackground(plat::WPARAM, plat::LPARAM) { return 1; }
+  // Clipboard, drag and drop, and the information tip.
+  void CreateDragDrop();
+  void CreateInfoTip();
+  void RelayToTip(plat::UINT message, plat::LPARAM lParam);
+  ViewSelectedItem SelectedItem(const CacheItem& item) const;
+  plat::LRESULT OnDragStart(plat::WPARAM, plat::LPARAM);
+  plat::LRESULT OnDragNotice(plat::WPARAM, plat::LPARAM) { return 1; }
+  plat::LRESULT OnStagedFileNotice(plat::WPARAM wParam, plat::LPARAM);
   void RepostEditResult(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) const;
   int TellApplication(int code) const;
   std::set<int> PainterSelection();
@@ -303,4 +368,15 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   std::wstring renamedName_;  // the item's name when the rename began
   std::unique_ptr<DCTipTextMetrics> ownMetrics_;
   ITipTextMetrics* renameMetrics_;
+  std::string stagingFolder_;
+  std::wstring folderName_;
+  IViewCommand* commands_;
+  std::unique_ptr<IViewCommand> ownCommands_;
+  IMoveLabel* moveLabel_;
+  CDocDragMoveDlg* pluginLabel_ = nullptr;
+  std::unique_ptr<CViewDragDrop> dragDrop_;
+  std::unique_ptr<ViewDropFilter> dropFilter_;
+  ITipTextMetrics* tipMetrics_;
+  std::unique_ptr<CPainterTipView> tipView_;
+  std::unique_ptr<CInfoTip> infoTip_;
 };

@@ -8,6 +8,8 @@
 #include "mfcctrl/Draw/CImageCache.h"
 #include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/Painter/PainterMessages.h"
+#include "mfcctrl/DragDrop/CPendingDeletions.h"
+#include "mfcctrl/DragDrop/CViewDragDrop.h"
 #include "mfcctrl/Tips/CXEdit.h"
 #include "mfcctrl/View/CDataManager.h"
 #include "mfcctrl/ViewWnd/CViewBase.h"
@@ -39,10 +41,14 @@ const CViewBase::Route CViewBase::kRoutes[] = {
     {WM_PAINTER_STOP_FILE_DROP, &CViewBase::OnStopFileDrop},
     {WM_PAINTER_DELAYED_RENAME, &CViewBase::OnDelayedRenameRequest},
     {WM_XEDIT_FORBIDDEN_CHAR, &CViewBase::OnForbiddenChar},
+    {WM_VIEW_DRAG_START, &CViewBase::OnDragStart},
+    {WM_VIEW_DRAG_NOTICE, &CViewBase::OnDragNotice},
+    {CViewDragDrop::kNoticeMessage, &CViewBase::OnStagedFileNotice},
 };
 
 plat::LRESULT CViewBase::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
   if (IsEditResult(message)) RepostEditResult(message, wParam, lParam);
+  RelayToTip(message, lParam);
   for (const Route& route : kRoutes) {
     if (route.message == message) return (this->*route.handler)(wParam, lParam);
   }
@@ -74,6 +80,9 @@ void CViewBase::OnTimer(plat::UINT_PTR id) {
     case kTimerTypeToFind:
       timers_.Kill(GetSafeHwnd(), kTimerTypeToFind);
       FindTyped();
+      return;
+    case CPendingDeletions::kTimerId:
+      if (dragDrop_) dragDrop_->Deletions().OnTimer();
       return;
     default:
       verticalBar_.OnTimer(id);

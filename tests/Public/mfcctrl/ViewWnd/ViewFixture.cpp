@@ -39,6 +39,9 @@ void ViewTest::SetUp() {
   setup.images = &images;
   setup.programDir = plat::FromUtf8(dir.Path());
   setup.renameMetrics = &metrics;
+  setup.tipMetrics = &metrics;
+  setup.commands = &sink;
+  setup.stagingFolder = dir.File("staging");
   view = MakeView(setup);
   ASSERT_TRUE(view->CreateEx(0, L"ViewBase", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
                              {0, 0, kWidth, kHeight}, host.GetSafeHwnd()));
