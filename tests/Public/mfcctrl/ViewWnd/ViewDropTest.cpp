@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,11 +20,20 @@
 #include "mfcctrl/DragDrop/CViewDragDrop.h"
 #include "mfcctrl/DragDrop/FileListData.h"
 #include "mfcctrl/Tips/CInfoTip.h"
+#include "plat/msg/Messaging.h"
+#include "plat/Text.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 
 namespace viewtest {
 namespace {
+
+struct Download {
+  int copy;
+  std::wstring folder;
+  std::vector<std::wstring> keys;
+  bool operator==(const Download&) const = default;
+};
 
 struct Upload {
   int copy;
@@ -36,7 +47,13 @@ class DropView final : public CViewBase {
  public:
   using CViewBase::CViewBase;
   std::vector<Upload> uploads;
+  std::vector<Download> downloads;
   std::function<void(QMimeData*)> drag;
+  void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) override {
+    Download done{copy, folder, {}};
+    for (const ItemOperationRecord& item : items) done.keys.push_back(item.key);
+    downloads.push_back(done);
+  }
   void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) override {
     uploads.push_back({copy, target, paths});
   }
@@ -210,6 +227,26 @@ TEST_F(ViewDropTest, OwnDropOnFolderAsksForMove) {
     EXPECT_EQ(moves.targetId, c.target);
   }
   EXPECT_EQ(Send(WM_VIEW_DRAG_NOTICE), 1);
+}
+
+// A file manager's copy of the clipboard's staged file, noticed by the view's window, is
+// deleted and the items are downloaded where it was made; a second notice of the same
+// key within 100 ms does nothing.
+TEST_F(ViewDropTest, NoticeOfPastedStagedFileDownloads) {
+  Select({1});
+  ASSERT_EQ(view->DoCopyOrCut(1), 0);
+  const std::wstring staged = FileListData::ClipboardFiles().front();
+  const std::wstring target = plat::FromUtf8(dir.File("target"));
+  std::filesystem::create_directories(dir.File("target"));
+  const std::wstring copy = target + staged.substr(staged.rfind(L'/'));
+  std::ofstream(plat::ToUtf8(copy)).close();
+  for (int i = 0; i < 2; ++i) {
+    plat::PostOwnedMessage(Hwnd(), CViewDragDrop::kNoticeMessage, std::make_unique<std::wstring>(copy));
+  }
+  drawntest::PumpPosted();
+  EXPECT_EQ(drop->downloads, (std::vector<Download>{{1, target, {L"id1"}}}));
+  EXPECT_FALSE(std::filesystem::exists(plat::ToUtf8(copy)));
+  EXPECT_EQ(FileListData::ClipboardFiles(), std::vector<std::wstring>{staged});
 }
 
 // Files dropped from outside through the widget's drag events upload into the shown
