@@ -22,6 +22,7 @@
 #include "mfcctrl/Tips/CInfoTip.h"
 #include "plat/msg/Messaging.h"
 #include "plat/Text.h"
+#include "plat/ui/Screenshot.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 
@@ -282,6 +283,7 @@ TEST_F(ViewDropTest, InfoTipFollowsTheMouse) {
   EXPECT_TRUE(shown());
   EXPECT_EQ(tip->GetTrackedItem(), 1);
   EXPECT_FALSE(tip->GetLines().empty());
+  EXPECT_TRUE(plat::ui::SaveWindowPng(tip->GetHwnd(), plat::ui::ScreenshotDir() + "/viewbase_info_tip.png"));
   Send(plat::WM_MOUSELEAVE);
   EXPECT_FALSE(shown());
 

@@ -39,7 +39,6 @@ void ViewTest::SetUp() {
   setup.images = &images;
   setup.programDir = plat::FromUtf8(dir.Path());
   setup.renameMetrics = &metrics;
-  setup.tipMetrics = &metrics;
   setup.commands = &sink;
   setup.stagingFolder = dir.File("staging");
   view = MakeView(setup);
