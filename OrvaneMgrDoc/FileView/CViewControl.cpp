@@ -1,0 +1,108 @@
+#include "FileView/CViewControl.h"
+
+#include "Cache/Getters/CFolderGetter.h"
+#include "Cache/Manager/CCacheManager.h"
+#include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/CacheMessages.h"
+#include "mfcctrl/Draw/CImageCache.h"
+#include "plat/ui/WindowApi.h"
+
+CViewControl::CViewControl() : CViewControl(ViewControlSetup{}) {}
+
+CViewControl::CViewControl(const ViewControlSetup& setup)
+    : CViewBase(setup.base),
+      cache_(setup.cache ? *setup.cache : CCacheManager::GetInstance()),
+      settings_(setup.settings),
+      messageBox_(setup.messageBox),
+      clock_(setup.base.clock ? *setup.base.clock : plat::ProcessClock()),
+      listPainter_(setup.base.programDir),
+      iconPainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(), clock_,
+                   setup.base.programDir),
+      linkPainter_(setup.base.programDir),
+      data_(&cache_) {
+  SetHideTipOnEnd(1);
+  SetRenameEnabled(1);
+  SetTypeToFind(1);
+}
+
+CViewControl::~CViewControl() { DestroyWindow(); }
+
+void CViewControl::InitControl(plat::HWND host) {
+  Init(host, &data_);
+  SetPainter(&iconPainter_);
+  iconPainter_.SetOwner(this, &data_);
+  for (CDrawBase* painter : {static_cast<CDrawBase*>(&listPainter_), static_cast<CDrawBase*>(&linkPainter_)}) {
+    painter->SetViewData(&data_);
+    painter->SetOwnerWindow(this);
+  }
+  Reattach(true);
+}
+
+bool CViewControl::SwitchPainter(int kind) {
+  CDrawBase* current = GetPainter();
+  if (current != nullptr && current->GetViewKind() == kind) return true;
+  CDrawBase* next = nullptr;
+  if (kind == kPainterIcon) next = &iconPainter_;
+  if (kind == kPainterList) next = &listPainter_;
+  if (kind == kPainterLinks) next = &linkPainter_;
+  if (next != nullptr) {
+    if (current != nullptr) next->CopySelection(*current);
+    SetPainter(next);
+    Reattach(false);
+    if (next != &iconPainter_) {
+      shownSort_ = GetSort();
+      shownSort_.direction = shownSort_.descending ? 2 : 1;
+      SetSortColumn(static_cast<CDrawListBase*>(next), shownSort_.key, shownSort_.direction);
+    }
+  }
+  Relayout(true);
+  return true;
+}
+
+void CViewControl::ShowLinkCopied(int flag) {
+  linkPainter_.SetLinkCopied(flag);
+  Repaint();
+}
+
+void CViewControl::PrepareModes(int search, int category, const std::wstring& keyword) {
+  SetSearchMode(search);
+  SetCategoryMode(category);
+  iconPainter_.SetUploadTile(search == 0 && category == 0 ? 1 : 0);
+  iconPainter_.SetSearchMode(search, keyword);
+  listPainter_.SetSearchMode(search, keyword);
+  listPainter_.SetColumnVisible(CDrawListView::kLocationColumn, search != 0 || category != 0);
+  iconPainter_.SetLocationColumn(category);
+  listPainter_.SetLocationColumn(category);
+  for (CDrawBase* painter : {static_cast<CDrawBase*>(&iconPainter_), static_cast<CDrawBase*>(&listPainter_),
+                             static_cast<CDrawBase*>(&linkPainter_)}) {
+    painter->ClearSelection();
+  }
+}
+
+void CViewControl::EnterFolder(const std::wstring& id) {
+  currentKey_ = id;
+  PrepareModes(0, 0, std::wstring());
+  StartLoading();
+  data_.OpenFolder(id);
+}
+
+void CViewControl::EnterSearch(const std::wstring& keyword) {
+  currentKey_ = keyword;
+  PrepareModes(1, 0, keyword);
+  StartLoading();
+  cache_.FolderGetter().RequestSearch(keyword);
+}
+
+void CViewControl::EnterCategory(int index) {
+  categoryIndex_ = index;
+  currentKey_.clear();
+  PrepareModes(0, 1, std::wstring());
+  categoryEnteredMs_ = clock_.TickCount64();
+  StartLoading();
+  cache_.FolderGetter().RequestCategory(index);
+}
+
+plat::LRESULT CViewControl::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (message == WM_CACHE_DATA_CHANGE_EVENT) return DoCacheChange(wParam, lParam);
+  return CViewBase::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Cache/Getters/CFolderGetter.h"
+#include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/CacheMessages.h"
+#include "FileView/CViewControl.h"
+#include "FileViewFixture.h"
+#include "Settings/CSettingFile.h"
+#include "Settings/ISettingsSession.h"
+#include "mfcctrl/Draw/CImageCache.h"
+#include "plat/Ini.h"
+#include "plat/Text.h"
+#include "plat/msg/Messaging.h"
+#include "plat/ui/WindowStyles.h"
+#include "support/FakeWindowTimers.h"
+#include "support/TempHome.h"
+
+namespace file_view_test {
+namespace {
+
+class Session final : public ISettingsSession {
+ public:
+  std::wstring Account() override { return L"13800000001"; }
+  std::wstring PassId() override { return {}; }
+  std::wstring UnifiedId() override { return {}; }
+  IConfigT* UserConfig() override { return nullptr; }
+  bool GetSpaceStatus(SpaceStatus&) override { return false; }
+};
+
+class ViewControlTest : public FileViewFixture {
+ protected:
+  void SetUp() override {
+    FileViewFixture::SetUp();
+    Fill({{'d', L"docs"}, {'f', L"a.txt"}, {'f', L"b.txt"}});
+    control = MakeControl();
+  }
+  void TearDown() override {
+    control.reset();
+    FileViewFixture::TearDown();
+  }
+
+  std::unique_ptr<CViewControl> MakeControl() {
+    ViewControlSetup setup;
+    setup.base.timers = &timers;
+    setup.base.clock = &clock;
+    setup.base.images = &images;
+    setup.base.programDir = ProgramDir();
+    setup.cache = &cache;
+    setup.settings = &settings;
+    setup.messageBox = [this](plat::HWND, const std::wstring& text, plat::UINT) {
+      boxes.push_back(text);
+      return 1;
+    };
+    auto made = std::make_unique<CViewControl>(setup);
+    EXPECT_TRUE(made->CreateEx(0, L"ViewControl", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
+                               {0, 0, kClientW, kClientH}, view.GetSafeHwnd()));
+    for (CDrawListBase* list : {static_cast<CDrawListBase*>(&made->ListPainter()),
+                                static_cast<CDrawListBase*>(&made->LinkPainter())}) {
+      list->SetTextMeasure([](plat::HWND, const std::wstring& text) {
+        return plat::ui::SIZE{static_cast<plat::LONG>(text.size()) * kCharWidth, kLine};
+      });
+    }
+    made->InitControl(view.GetSafeHwnd());
+    return made;
+  }
+
+  // Sends the cache's change notice; the view frees the record.
+  void Notice(int phase, int style, const std::wstring& id, int first = 0, int final = 0, int invalidPath = 0) {
+    auto* info = new CacheChangeInfo;
+    info->kind = phase;
+    info->style = style;
+    info->Id = id;
+    info->NamePath = L"\\docs";
+    info->Path = L"/docs";
+    info->first = first;
+    info->final = final;
+    info->reserved = invalidPath;
+    plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_DATA_CHANGE_EVENT, 0, reinterpret_cast<plat::LPARAM>(info));
+  }
+  std::size_t HostGot(plat::UINT message) {
+    drawntest::PumpPosted();
+    const std::size_t count = view.Of(message).size();
+    view.seen.clear();
+    return count;
+  }
+  std::wstring Stored(const wchar_t* key) const {
+    return plat::IniGetString(plat::FromUtf8(home.File("data/13800000001/OrvaneSet.ini")), L"ORVANETRAY", key,
+                              L"<none>");
+  }
+  // The sort flag the detail list shows on the column of key; -1 without such a column.
+  int ShownSortFlag(int key) {
+    const CListColumns& columns = control->ListPainter().Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+      if (columns.At(i).key == key) return columns.At(i).sort;
+    }
+    return -1;
+  }
+
+  support::TempHome home;
+  Session session;
+  CSettingFile settings{session};
+  support::FakeWindowTimers timers{clock};
+  CImageCache images{clock};
+  std::vector<std::wstring> boxes;
+  std::unique_ptr<CViewControl> control;
+};
+
+TEST_F(ViewControlTest, StartsOnTheIconGridAtTheRootWithRenameAndTypeToFind) {
+  EXPECT_EQ(control->GetPainter(), &control->IconPainter());
+  EXPECT_EQ(control->GetCurrentKey(), CDataManager::kRootId);
+  EXPECT_EQ(control->GetData(), &control->ViewData());
+  EXPECT_EQ(control->IconPainter().GetUploadTile(), 1);
+  EXPECT_EQ(control->IconPainter().GetShowTransfer(), 1);
+  EXPECT_NE(control->GetRenameBox(), nullptr);
+}
+
+// Each kind picks its painter, which takes the selection and shows the sort; an unknown
+// kind keeps the painter.
+TEST_F(ViewControlTest, SwitchPainterKindsCarryTheSelection) {
+  control->ViewData().SetReady(1);
+  control->IconPainter().SelectIndex(1);
+  control->SetSort(2, 1, 2, 0);
+  struct Case {
+    int kind;
+    CDrawBase* painter;
+  };
+  const Case cases[] = {{0, &control->ListPainter()},
+                        {5, &control->LinkPainter()},
+                        {7, &control->LinkPainter()},
+                        {3, &control->IconPainter()},
+                        {3, &control->IconPainter()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_TRUE(control->SwitchPainter(c.kind));
+    EXPECT_EQ(control->GetPainter(), c.painter);
+    EXPECT_EQ(c.painter->Selection(), std::set<int>{1});
+  }
+  control->SwitchPainter(0);
+  EXPECT_EQ(control->GetShownSort().key, 2);
+  EXPECT_EQ(control->GetShownSort().direction, 2);
+  EXPECT_EQ(ShownSortFlag(2), 2);
+}
+
+// The link list keeps a sort of its own and never writes it to the settings.
+TEST_F(ViewControlTest, LinkSortIsSeparateAndNotKept) {
+  control->SetSort(1, 0, 1, 0);
+  control->SwitchPainter(5);
+  control->SetSort(4, 1, 2, 0);
+  EXPECT_EQ(control->GetSort().key, 4);
+  EXPECT_EQ(Stored(L"SortType"), L"1");
+  control->SwitchPainter(3);
+  EXPECT_EQ(control->GetSort().key, 1);
+}
+
+TEST_F(ViewControlTest, EnteringFolderSearchAndCategorySetsModesAndAsksTheCache) {
+  struct Case {
+    const char* what;
+    std::function<void()> enter;
+    int search, category, uploadTile, locationShown, locationFlag, requestMode;
+    std::wstring key;
+  };
+  const Case cases[] = {
+      {"search", [&] { control->EnterSearch(L"kw"); }, 1, 0, 0, 1, 0, kRequestSearch, L"kw"},
+      {"category", [&] { control->EnterCategory(2); }, 0, 1, 0, 1, 1, kRequestCategoryFirst + 2, L""},
+      {"folder", [&] { control->EnterFolder(L"F1"); }, 0, 0, 1, 0, 0, kRequestFolder, L"F1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    control->ListPainter().SelectIndex(0);
+    c.enter();
+    EXPECT_EQ(control->GetSearchMode(), c.search);
+    EXPECT_EQ(control->GetCategoryMode(), c.category);
+    EXPECT_EQ(control->GetCurrentKey(), c.key);
+    EXPECT_EQ(control->IconPainter().GetUploadTile(), c.uploadTile);
+    EXPECT_EQ(control->IconPainter().GetSearchMode(), c.search);
+    EXPECT_EQ(control->ListPainter().Columns().IsShown(CDrawListView::kLocationColumn), c.locationShown != 0);
+    EXPECT_EQ(control->IconPainter().GetLocationColumn(), c.locationFlag);
+    EXPECT_TRUE(control->ListPainter().Selection().empty());
+    EXPECT_EQ(control->IsLoading(), 1);
+    EXPECT_EQ(control->ViewData().IsReady(), 0);
+    EXPECT_EQ(cache.folderGetter->LatestRequest().mode, c.requestMode);
+  }
+  EXPECT_EQ(cache.folderGetter->LatestRequest().text, L"F1");
+}
+
+// What the user chose is stored per user; a sort by location is stored as the name,
+// ascending, because the column is gone in a folder.
+TEST_F(ViewControlTest, SortIsKeptInTheUsersSettings) {
+  struct Case {
+    int key, descending;
+    const wchar_t* type;
+    const wchar_t* state;
+  };
+  const Case cases[] = {{1, 0, L"1", L"0"}, {2, 1, L"2", L"1"}, {3, 1, L"0", L"0"}, {3, 0, L"0", L"0"}, {0, 1, L"0", L"1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key * 10 + c.descending);
+    control->SetSort(c.key, c.descending, c.descending ? 2 : 1, 0);
+    EXPECT_EQ(Stored(L"SortType"), c.type);
+    EXPECT_EQ(Stored(L"SortState"), c.state);
+  }
+}
+
+TEST_F(ViewControlTest, LoadSortReadsBackWhatWasSaved) {
+  control->SetSort(2, 1, 2, 0);
+  auto fresh = MakeControl();
+  fresh->LoadSort();
+  EXPECT_EQ(fresh->GetSort().key, 2);
+  EXPECT_EQ(fresh->GetSort().descending, 1);
+  EXPECT_EQ(fresh->GetSort().direction, 2);
+  EXPECT_TRUE(cache.folderGetter->SortWanted());
+
+  // Anything but "1" reads ascending; no value reads as the name.
+  plat::IniSetString(plat::FromUtf8(home.File("data/13800000001/OrvaneSet.ini")), L"ORVANETRAY", L"SortState", L"7");
+  fresh->LoadSort();
+  EXPECT_EQ(fresh->GetSort().direction, 1);
+  std::filesystem::remove(home.File("data/13800000001/OrvaneSet.ini"));
+  fresh->LoadSort();
+  EXPECT_EQ(fresh->GetSort().key, 0);
+  fresh->DestroyWindow();
+}
+
+TEST_F(ViewControlTest, ResetLocationSortOnlyLeavesTheLocationColumn) {
+  control->SetSort(2, 1, 2, 0);
+  control->ResetLocationSort();
+  EXPECT_EQ(control->GetSort().key, 2);
+  control->SetSort(3, 1, 2, 5);
+  control->ResetLocationSort();
+  EXPECT_EQ(control->GetSort().key, 0);
+  EXPECT_EQ(control->GetSort().descending, 1);
+  EXPECT_EQ(control->GetSort().extra, 5);
+}
+
+// The change notices: only the view's own request, after the change, makes the data ready.
+TEST_F(ViewControlTest, CacheChangeNoticeTable) {
+  struct Case {
+    const char* what;
+    std::function<void()> enter;
+    int phase, style;
+    std::wstring id;
+    int final;
+    int ready, loading;
+    std::size_t refresh, searchDone;
+  };
+  const auto folder = [&] { control->EnterFolder(L"F1"); };
+  const auto search = [&] { control->EnterSearch(L"kw"); };
+  const auto category = [&] { control->EnterCategory(2); };
+  const Case cases[] = {
+      {"own folder", folder, 2, 20, L"F1", 0, 1, 0, 1, 0},
+      {"other folder", folder, 2, 20, L"F2", 0, 0, 1, 0, 0},
+      {"before the change", folder, 0, 20, L"F1", 0, 0, 1, 0, 0},
+      {"repaint only", folder, 3, 20, L"F1", 0, 0, 1, 0, 0},
+      {"unknown phase", folder, 1, 20, L"F1", 0, 0, 1, 0, 0},
+      {"search, last results", search, 2, 21, L"kw", 1, 1, 0, 1, 1},
+      {"search, more to come", search, 2, 21, L"kw", 0, 1, 0, 1, 0},
+      {"search notice in a folder", [&] { control->EnterFolder(L"kw"); }, 2, 21, L"kw", 1, 0, 1, 0, 0},
+      {"own category", category, 2, 2, L"", 0, 1, 0, 1, 0},
+      {"other category", category, 2, 3, L"", 0, 0, 1, 0, 0},
+      {"category notice in a folder", folder, 2, 2, L"F1", 0, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.enter();
+    HostGot(WM_VIEW_INFO_REFRESH);
+    Notice(c.phase, c.style, c.id, 0, c.final);
+    EXPECT_EQ(control->ViewData().IsReady(), c.ready);
+    EXPECT_EQ(control->IsLoading(), c.loading);
+    drawntest::PumpPosted();
+    EXPECT_EQ(view.Of(WM_VIEW_INFO_REFRESH).size(), c.refresh);
+    EXPECT_EQ(view.Of(WM_VIEW_SEARCH_DONE).size(), c.searchDone);
+    view.seen.clear();
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ViewControlTest, OwnNoticeTakesThePathsAndSelectsTheRememberedItem) {
+  control->EnterFolder(L"F1");
+  control->RememberSelection(L"I2");
+  Notice(2, 20, L"F1", 1);
+  EXPECT_EQ(control->ViewData().GetCurrentNamePath(), L"\\docs");
+  EXPECT_EQ(control->ViewData().GetCurrentPath(), L"/docs");
+  EXPECT_EQ(control->IconPainter().Selection(), std::set<int>{2});
+  EXPECT_EQ(control->GetRememberedKey(), L"");
+}
+
+TEST_F(ViewControlTest, InvalidPathIsReportedOnlyForTheOwnRequest) {
+  control->EnterFolder(L"F1");
+  Notice(2, 20, L"F2", 0, 0, 1);
+  EXPECT_TRUE(boxes.empty());
+  Notice(2, 20, L"F1", 0, 0, 1);
+  EXPECT_EQ(boxes, std::vector<std::wstring>{L"无效的文件路径(文件夹被删除或移走)"});
+  // A null record is ignored.
+  EXPECT_EQ(plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_DATA_CHANGE_EVENT, 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace file_view_test
