@@ -4,8 +4,17 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "OrvaneMsgBox.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "plat/ui/WindowApi.h"
+
+namespace {
+
+constexpr wchar_t kBoxTitle[] = L"Tessaly管家";
+constexpr wchar_t kNoMoreText[] = L"下次不再提示";
+constexpr plat::UINT kBoxIconInfo = 0x20;
+
+}  // namespace
 
 CViewControl::CViewControl() : CViewControl(ViewControlSetup{}) {}
 
@@ -14,6 +23,7 @@ CViewControl::CViewControl(const ViewControlSetup& setup)
       cache_(setup.cache ? *setup.cache : CCacheManager::GetInstance()),
       settings_(setup.settings),
       messageBox_(setup.messageBox),
+      app_(setup.app),
       clock_(setup.base.clock ? *setup.base.clock : plat::ProcessClock()),
       listPainter_(setup.base.programDir),
       iconPainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(), clock_,
@@ -23,6 +33,7 @@ CViewControl::CViewControl(const ViewControlSetup& setup)
   SetHideTipOnEnd(1);
   SetRenameEnabled(1);
   SetTypeToFind(1);
+  SetApplication(app_);
 }
 
 CViewControl::~CViewControl() { DestroyWindow(); }
@@ -105,4 +116,10 @@ void CViewControl::EnterCategory(int index) {
 plat::LRESULT CViewControl::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
   if (message == WM_CACHE_DATA_CHANGE_EVENT) return DoCacheChange(wParam, lParam);
   return CViewBase::WindowProc(message, wParam, lParam);
+}
+
+int CViewControl::AskUser(const wchar_t* text, plat::UINT buttons) {
+  if (messageBox_) return messageBox_(GetSafeHwnd(), text, buttons);
+  int checked = 0;
+  return UMessageBox(GetSafeHwnd(), text, kBoxTitle, buttons, kBoxIconInfo, 0, 0, kNoMoreText, &checked);
 }

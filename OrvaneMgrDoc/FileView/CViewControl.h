@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "FileView/CDrawIconView.h"
 #include "FileView/CDrawListView.h"
@@ -12,12 +14,18 @@
 
 class CCacheManager;
 class CSettingFile;
+class IApplication;
 struct CacheChangeInfo;
 
 // Posted to the host window when the view's own data arrived (details and tool bar again),
 // and after it when a search has delivered its last results.
 inline constexpr plat::UINT WM_VIEW_INFO_REFRESH = 0x453;
 inline constexpr plat::UINT WM_VIEW_SEARCH_DONE = 0x1377;
+// The host application's code for a download or an upload request.
+inline constexpr int kHostTransferRequest = 4960;
+
+// What an upload asks the user about before it goes, in this order.
+enum class UploadQuestion { kDeleted, kTooBig, kHidden };
 
 // Shows the client's message box over the view: text and button flags; answers 1 for OK.
 using ViewMessageBox = std::function<int(plat::HWND owner, const std::wstring& text, plat::UINT buttons)>;
@@ -28,6 +36,7 @@ struct ViewControlSetup {
   CCacheManager* cache = nullptr;         // CCacheManager::GetInstance()
   const CSettingFile* settings = nullptr;  // the user's settings; null keeps no sort
   ViewMessageBox messageBox;              // empty: the client's message box
+  IApplication* app = nullptr;            // receives the transfer requests; null sends none
 };
 
 // The file view of the file-manager window: a view window over the catalogue cache's shown
@@ -50,12 +59,22 @@ class CViewControl : public CViewBase {
   // The link sort while the share links are shown, else the file sort (kept).
   void SetSort(int key, int descending, int direction, int extra) override;
   ViewSortState GetSort() const override;
+  // A download request for the items into the local folder: mode 0 copies, 2 moves.
+  void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) override;
+  void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) override;
   // The window must exist: binds the data and the painters, the icon grid first.
   virtual void InitControl(plat::HWND host);
 
   // kPainterIcon, kPainterList or kPainterLinks become the painter; any kind lays out again.
   bool SwitchPainter(int kind);
   void ShowLinkCopied(int flag);
+
+  // Uploads local files and folders into target (an id path; its last id is the folder):
+  // missing, hidden and too big (kMaxUploadBytes and more) ones are left out once the user
+  // agrees; names the target folder already holds go in a request of their own (mode 1 or
+  // 3, else 0 or 2). False when nothing was sent.
+  bool DoDropFileUp(int copy, const std::wstring& target, const std::vector<std::wstring>& paths);
+  static constexpr std::int64_t kMaxUploadBytes = 5LL << 32;
 
   void EnterFolder(const std::wstring& id);
   void EnterSearch(const std::wstring& keyword);
@@ -87,10 +106,18 @@ class CViewControl : public CViewBase {
   void ShowSortColumn(const ViewSortState& sort);
   void RequestListSort(const ViewSortState& sort);
   bool ShowsLinks();
+  // The names the folder holds: the shown list for the shown folder, else the cache's rows.
+  std::set<std::wstring> FolderNames(const std::wstring& folderId);
+  bool AskToSkip(UploadQuestion question);
+  // The client's message box with the "no more" check box; answers 1 for OK.
+  int AskUser(const wchar_t* text, plat::UINT buttons);
+  void SendTransfer(int upload, int mode, const std::wstring& target, const std::wstring& source,
+                    const std::vector<ItemOperationRecord>& items);
 
   CCacheManager& cache_;
   const CSettingFile* settings_;
   ViewMessageBox messageBox_;
+  IApplication* app_;
   plat::Clock& clock_;
   ViewSortState fileSort_{0, 0, 1, 0};
   ViewSortState linkSort_{0, 0, 1, 0};

@@ -3,17 +3,13 @@
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "FileView/CViewControl.h"
 #include "Log/Log.h"
-#include "OrvaneMsgBox.h"
 #include "plat/msg/Messaging.h"
 
 namespace {
 
 constexpr wchar_t kFunction[] = L"CViewControl::DoCacheChange";
 constexpr wchar_t kInvalidPathText[] = L"无效的文件路径(文件夹被删除或移走)";
-constexpr wchar_t kBoxTitle[] = L"Tessaly管家";
-constexpr wchar_t kNoMoreText[] = L"下次不再提示";
 constexpr plat::UINT kBoxOkOnly = 1;
-constexpr plat::UINT kBoxIconInfo = 0x20;
 
 }  // namespace
 
@@ -39,14 +35,7 @@ plat::LRESULT CViewControl::DoCacheChange(plat::WPARAM, plat::LPARAM lParam) {
     data_.SetReady(0);
     MGR_LOG(CLog::kInfo, kFunction, L"DoCacheChange-DISENABLE");
   }
-  if (own && info->reserved == 1) {
-    if (messageBox_) {
-      messageBox_(GetSafeHwnd(), kInvalidPathText, kBoxOkOnly);
-    } else {
-      int checked = 0;
-      UMessageBox(GetSafeHwnd(), kInvalidPathText, kBoxTitle, kBoxOkOnly, kBoxIconInfo, 0, 0, kNoMoreText, &checked);
-    }
-  }
+  if (own && info->reserved == 1) AskUser(kInvalidPathText, kBoxOkOnly);
   return 0;
 }
 

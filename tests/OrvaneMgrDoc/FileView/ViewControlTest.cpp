@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Cache/CacheFile.h"
+#include "Cache/CacheFolder.h"
+#include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
@@ -14,6 +17,8 @@
 #include "FileViewFixture.h"
 #include "Settings/CSettingFile.h"
 #include "Settings/ISettingsSession.h"
+#include "PlugInHost/DownloadRecords.h"
+#include "PlugInHost/IApplication.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
@@ -32,6 +37,30 @@ class Session final : public ISettingsSession {
   std::wstring UnifiedId() override { return {}; }
   IConfigT* UserConfig() override { return nullptr; }
   bool GetSpaceStatus(SpaceStatus&) override { return false; }
+};
+
+// The transfer requests the view sent.
+struct Sent {
+  tagDownLoadFireParam request;
+  DownLoadFireItems items;
+  std::vector<std::wstring> Names() const {
+    std::vector<std::wstring> names;
+    for (const tagDownLoadFireItem& item : items) names.push_back(item.strName);
+    return names;
+  }
+};
+
+class TransferHost final : public IApplication {
+ public:
+  std::vector<Sent> sent;
+  int Query() override { return 1; }
+  int CustomMessage(int code, plat::WPARAM w, plat::LPARAM l) override {
+    if (code == kHostTransferRequest) {
+      sent.push_back({*reinterpret_cast<tagDownLoadFireParam*>(w), *reinterpret_cast<DownLoadFireItems*>(l)});
+    }
+    return 1;
+  }
+  plat::skin::Skin* GetSkin() override { return nullptr; }
 };
 
 class ViewControlTest : public FileViewFixture {
@@ -54,9 +83,10 @@ class ViewControlTest : public FileViewFixture {
     setup.base.programDir = ProgramDir();
     setup.cache = &cache;
     setup.settings = &settings;
+    setup.app = &host;
     setup.messageBox = [this](plat::HWND, const std::wstring& text, plat::UINT) {
       boxes.push_back(text);
-      return 1;
+      return answer;
     };
     auto made = std::make_unique<CViewControl>(setup);
     EXPECT_TRUE(made->CreateEx(0, L"ViewControl", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
@@ -109,6 +139,8 @@ class ViewControlTest : public FileViewFixture {
   support::FakeWindowTimers timers{clock};
   CImageCache images{clock};
   std::vector<std::wstring> boxes;
+  int answer = 1;
+  TransferHost host;
   std::unique_ptr<CViewControl> control;
 };
 
@@ -297,6 +329,115 @@ TEST_F(ViewControlTest, InvalidPathIsReportedOnlyForTheOwnRequest) {
   EXPECT_EQ(boxes, std::vector<std::wstring>{L"无效的文件路径(文件夹被删除或移走)"});
   // A null record is ignored.
   EXPECT_EQ(plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_DATA_CHANGE_EVENT, 0, 0), 0);
+}
+
+class ViewControlUploadTest : public ViewControlTest {
+ protected:
+  // A local file of this size (sparse), or a folder when size is negative.
+  std::wstring Local(const std::string& name, std::int64_t size = 1) {
+    const std::string path = local.File(name);
+    if (size < 0) {
+      std::filesystem::create_directories(path);
+    } else {
+      support::WriteFile(path, "");
+      std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+    }
+    return plat::FromUtf8(path);
+  }
+  // Rows of another folder in the cache's own file, as the cache thread would have stored them.
+  void StoreRows(const std::wstring& parentId, const std::vector<std::wstring>& files) {
+    const std::filesystem::path file(plat::ToUtf8(cache.GetDbPath()));
+    std::filesystem::create_directories(file.parent_path());
+    CCacheDatabase rows;
+    ASSERT_TRUE(rows.Open(cache.GetDbPath()));
+    ASSERT_TRUE(rows.CreateTables());
+    int serial = 0;
+    for (const std::wstring& name : files) {
+      CacheFile row;
+      row.Id = L"R" + std::to_wstring(serial++);
+      row.Name = name;
+      row.ParentId = parentId;
+      ASSERT_TRUE(rows.InsertRow(&row));
+    }
+  }
+
+  support::TempDir local;
+};
+
+// Names the shown folder holds go in a request of their own; a move asks modes 2 and 3.
+TEST_F(ViewControlUploadTest, ExistingNamesOfTheShownFolderGoSeparately) {
+  const std::vector<std::wstring> paths = {Local("a.txt"), Local("new.txt"), Local("pics", -1)};
+  for (const int copy : {1, 0}) {
+    SCOPED_TRACE(copy);
+    host.sent.clear();
+    EXPECT_TRUE(control->DoDropFileUp(copy, CDataManager::kRootId, paths));
+    ASSERT_EQ(host.sent.size(), 2u);
+    EXPECT_EQ(host.sent[0].request.bUpload, 1);
+    EXPECT_EQ(host.sent[0].request.nEventKind, copy ? 0 : 2);
+    EXPECT_EQ(host.sent[0].Names(), (std::vector<std::wstring>{L"new.txt", L"pics"}));
+    EXPECT_EQ(host.sent[0].items[1].bFolder, 1);
+    EXPECT_EQ(host.sent[0].items[0].strId, paths[1]);
+    EXPECT_EQ(host.sent[1].request.nEventKind, copy ? 1 : 3);
+    EXPECT_EQ(host.sent[1].Names(), std::vector<std::wstring>{L"a.txt"});
+    EXPECT_EQ(host.sent[1].request.strDest, CDataManager::kRootId);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Dropped on another folder, names are judged by that folder's rows, not by the shown list.
+TEST_F(ViewControlUploadTest, AnotherTargetIsJudgedByItsOwnListing) {
+  const std::wstring targetId = L"0123456789abcdef0123456789abcdef";
+  const std::wstring target = std::wstring(CDataManager::kRootId) + L"/" + targetId;
+  StoreRows(targetId, {L"new.txt"});
+  ASSERT_TRUE(control->DoDropFileUp(1, target, {Local("a.txt"), Local("new.txt")}));
+  ASSERT_EQ(host.sent.size(), 2u);
+  EXPECT_EQ(host.sent[0].Names(), std::vector<std::wstring>{L"a.txt"});
+  EXPECT_EQ(host.sent[0].request.nEventKind, 0);
+  EXPECT_EQ(host.sent[1].Names(), std::vector<std::wstring>{L"new.txt"});
+  EXPECT_EQ(host.sent[1].request.nEventKind, 1);
+  EXPECT_EQ(host.sent[1].request.strDest, targetId);
+  EXPECT_EQ(host.sent[1].request.strPath, target);
+}
+
+// Missing, too big and hidden paths are asked about in that order; a refusal sends nothing.
+TEST_F(ViewControlUploadTest, SkippedPathsAskOncePerKind) {
+  const std::wstring good = Local("c.txt", CViewControl::kMaxUploadBytes - 1);
+  const std::wstring huge = Local("huge.bin", CViewControl::kMaxUploadBytes);
+  const std::wstring hiddenFile = Local(".secret");
+  const std::wstring hiddenFolder = Local(".config", -1);
+  const std::wstring gone = plat::FromUtf8(local.File("gone.txt"));
+  const std::vector<std::wstring> all = {gone, huge, hiddenFile, hiddenFolder, good, gone};
+  const std::vector<std::wstring> questions = {L"所选文件包含已删除文件，是否忽略该文件，并继续上传？",
+                                               L"所选文件包含大于20G的文件，是否忽略该文件，并继续上传？",
+                                               L"所选文件包含隐藏的文件，是否忽略该文件，并继续上传？"};
+  EXPECT_TRUE(control->DoDropFileUp(1, CDataManager::kRootId, all));
+  EXPECT_EQ(boxes, questions);
+  ASSERT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.sent[0].Names(), std::vector<std::wstring>{L"c.txt"});
+
+  answer = 2;
+  boxes.clear();
+  host.sent.clear();
+  EXPECT_FALSE(control->DoDropFileUp(1, CDataManager::kRootId, {huge, hiddenFile, good}));
+  EXPECT_EQ(boxes, std::vector<std::wstring>{questions[1]});
+  EXPECT_TRUE(host.sent.empty());
+}
+
+TEST_F(ViewControlUploadTest, DownloadCopiesOrMovesIntoTheFolder) {
+  ItemOperationRecord record;
+  record.key = L"I1";
+  record.name = L"a.txt";
+  record.size = 2048;
+  for (const int copy : {1, 0}) {
+    host.sent.clear();
+    control->DownloadTo(copy, L"/home/me/Downloads", {record});
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0].request.bUpload, 0);
+    EXPECT_EQ(host.sent[0].request.nEventKind, copy ? 0 : 2);
+    EXPECT_EQ(host.sent[0].request.strDest, L"/home/me/Downloads");
+    EXPECT_EQ(host.sent[0].items[0].strId, L"I1");
+    EXPECT_EQ(host.sent[0].items[0].nSize, 2048);
+  }
 }
 
 }  // namespace
