@@ -5,6 +5,7 @@
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "OrvaneMsgBox.h"
+#include "SpaceStatus/CSpaceStatus.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "plat/ui/WindowApi.h"
 
@@ -24,6 +25,7 @@ CViewControl::CViewControl(const ViewControlSetup& setup)
       settings_(setup.settings),
       messageBox_(setup.messageBox),
       app_(setup.app),
+      space_(setup.space),
       clock_(setup.base.clock ? *setup.base.clock : plat::ProcessClock()),
       listPainter_(setup.base.programDir),
       iconPainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(), clock_,
@@ -115,7 +117,13 @@ void CViewControl::EnterCategory(int index) {
 
 plat::LRESULT CViewControl::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
   if (message == WM_CACHE_DATA_CHANGE_EVENT) return DoCacheChange(wParam, lParam);
+  if (message == WM_CACHE_FOLDER_CHANGED) return OnCacheRefresh();
   return CViewBase::WindowProc(message, wParam, lParam);
+}
+
+plat::LRESULT CViewControl::OnCacheRefresh() {
+  (space_ != nullptr ? *space_ : CSpaceStatus::GetInstance()).Update(nullptr, nullptr);
+  return 0;
 }
 
 int CViewControl::AskUser(const wchar_t* text, plat::UINT buttons) {

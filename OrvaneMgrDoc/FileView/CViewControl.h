@@ -14,9 +14,12 @@
 
 class CCacheManager;
 class CSettingFile;
+class CSpaceStatus;
 class IApplication;
 struct CacheChangeInfo;
 
+// The view's messages besides the base's: the cache's change notice (WM_CACHE_DATA_CHANGE_EVENT)
+// and its refresh notice (WM_CACHE_FOLDER_CHANGED).
 // Posted to the host window when the view's own data arrived (details and tool bar again),
 // and after it when a search has delivered its last results.
 inline constexpr plat::UINT WM_VIEW_INFO_REFRESH = 0x453;
@@ -37,6 +40,7 @@ struct ViewControlSetup {
   const CSettingFile* settings = nullptr;  // the user's settings; null keeps no sort
   ViewMessageBox messageBox;              // empty: the client's message box
   IApplication* app = nullptr;            // receives the transfer requests; null sends none
+  CSpaceStatus* space = nullptr;          // CSpaceStatus::GetInstance()
 };
 
 // The file view of the file-manager window: a view window over the catalogue cache's shown
@@ -99,6 +103,8 @@ class CViewControl : public CViewBase {
 
  private:
   plat::LRESULT DoCacheChange(plat::WPARAM wParam, plat::LPARAM lParam);
+  // The cache's refresh notice: the space figures are asked again.
+  plat::LRESULT OnCacheRefresh();
   bool IsOwnChange(const CacheChangeInfo& info) const;
   void TakeChange(const CacheChangeInfo& info);
   // Search mode, upload tile, location column and flags; selections cleared.
@@ -118,6 +124,7 @@ class CViewControl : public CViewBase {
   const CSettingFile* settings_;
   ViewMessageBox messageBox_;
   IApplication* app_;
+  CSpaceStatus* space_;
   plat::Clock& clock_;
   ViewSortState fileSort_{0, 0, 1, 0};
   ViewSortState linkSort_{0, 0, 1, 0};

@@ -17,6 +17,7 @@
 #include "FileViewFixture.h"
 #include "Settings/CSettingFile.h"
 #include "Settings/ISettingsSession.h"
+#include "SpaceStatus/CSpaceStatus.h"
 #include "PlugInHost/DownloadRecords.h"
 #include "PlugInHost/IApplication.h"
 #include "mfcctrl/Draw/CImageCache.h"
@@ -63,6 +64,17 @@ class TransferHost final : public IApplication {
   plat::skin::Skin* GetSkin() override { return nullptr; }
 };
 
+// Counts the quota requests; none is ever answered.
+class QuotaService final : public ISpaceService {
+ public:
+  int asked = 0;
+  std::wstring Account() override { return L"13800000001"; }
+  int GetDiskInfo(const std::wstring&, DiskInfoAnswer, void*) override {
+    ++asked;
+    return 0;
+  }
+};
+
 class ViewControlTest : public FileViewFixture {
  protected:
   void SetUp() override {
@@ -84,6 +96,7 @@ class ViewControlTest : public FileViewFixture {
     setup.cache = &cache;
     setup.settings = &settings;
     setup.app = &host;
+    setup.space = &space;
     setup.messageBox = [this](plat::HWND, const std::wstring& text, plat::UINT) {
       boxes.push_back(text);
       return answer;
@@ -141,6 +154,8 @@ class ViewControlTest : public FileViewFixture {
   std::vector<std::wstring> boxes;
   int answer = 1;
   TransferHost host;
+  QuotaService quota;
+  CSpaceStatus space{quota, clock};
   std::unique_ptr<CViewControl> control;
 };
 
@@ -329,6 +344,11 @@ TEST_F(ViewControlTest, InvalidPathIsReportedOnlyForTheOwnRequest) {
   EXPECT_EQ(boxes, std::vector<std::wstring>{L"无效的文件路径(文件夹被删除或移走)"});
   // A null record is ignored.
   EXPECT_EQ(plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_DATA_CHANGE_EVENT, 0, 0), 0);
+}
+
+TEST_F(ViewControlTest, CacheRefreshNoticeAsksForTheSpaceFigures) {
+  EXPECT_EQ(plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_FOLDER_CHANGED, 0, 0), 0);
+  EXPECT_EQ(quota.asked, 1);
 }
 
 class ViewControlUploadTest : public ViewControlTest {
