@@ -13,6 +13,7 @@
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "FileView/CFileViewControl.h"
 #include "FileView/CViewControl.h"
 #include "FileViewFixture.h"
 #include "Settings/CSettingFile.h"
@@ -349,6 +350,35 @@ TEST_F(ViewControlTest, InvalidPathIsReportedOnlyForTheOwnRequest) {
 TEST_F(ViewControlTest, CacheRefreshNoticeAsksForTheSpaceFigures) {
   EXPECT_EQ(plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_FOLDER_CHANGED, 0, 0), 0);
   EXPECT_EQ(quota.asked, 1);
+}
+
+// The page's calls, in its order, give a bound view over the cache.
+TEST_F(ViewControlTest, FactoryMakesTheFilePageView) {
+  ViewControlSetup setup;
+  setup.base.timers = &timers;
+  setup.base.clock = &clock;
+  setup.base.images = &images;
+  setup.base.programDir = ProgramDir();
+  setup.cache = &cache;
+  setup.settings = &settings;
+  CViewControlFactory factory(setup);
+  std::unique_ptr<IFileView> made = factory.MakeView();
+  const plat::HWND handle = made->Create(view.GetSafeHwnd(), plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
+                                         {100, 100, 500, 500}, 568);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(made->Handle(), handle);
+  made->SetOwner(view.GetSafeHwnd());
+  control->SetSort(2, 1, 2, 0);
+  made->LoadSortInfo();
+  made->EnterFolder(L"F1");
+  made->ShowLinkCopied(true);
+  CViewControl& inner = static_cast<CFileViewControl&>(*made).View();
+  EXPECT_EQ(inner.GetHost(), view.GetSafeHwnd());
+  EXPECT_EQ(inner.GetPainter(), &inner.IconPainter());
+  EXPECT_EQ(inner.GetSort().key, 2);
+  EXPECT_EQ(inner.GetCurrentKey(), L"F1");
+  EXPECT_EQ(inner.IsLoading(), 1);
+  EXPECT_EQ(inner.LinkPainter().GetLinkCopied(), 1);
 }
 
 class ViewControlUploadTest : public ViewControlTest {
