@@ -28,8 +28,7 @@ CViewControl::CViewControl(const ViewControlSetup& setup)
       space_(setup.space),
       clock_(setup.base.clock ? *setup.base.clock : plat::ProcessClock()),
       listPainter_(setup.base.programDir),
-      iconPainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(), clock_,
-                   setup.base.programDir),
+      iconPainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(), clock_, setup.base.programDir),
       linkPainter_(setup.base.programDir),
       data_(&cache_) {
   SetHideTipOnEnd(1);

@@ -36,11 +36,11 @@ using ViewMessageBox = std::function<int(plat::HWND owner, const std::wstring& t
 // What a file view is made with; null members take the process's own.
 struct ViewControlSetup {
   ViewBaseSetup base;
-  CCacheManager* cache = nullptr;         // CCacheManager::GetInstance()
+  CCacheManager* cache = nullptr;          // CCacheManager::GetInstance()
   const CSettingFile* settings = nullptr;  // the user's settings; null keeps no sort
-  ViewMessageBox messageBox;              // empty: the client's message box
-  IApplication* app = nullptr;            // receives the transfer requests; null sends none
-  CSpaceStatus* space = nullptr;          // CSpaceStatus::GetInstance()
+  ViewMessageBox messageBox;               // empty: the client's message box
+  IApplication* app = nullptr;             // receives the transfer requests; null sends none
+  CSpaceStatus* space = nullptr;           // CSpaceStatus::GetInstance()
 };
 
 // The file view of the file-manager window: a view window over the catalogue cache's shown

@@ -95,9 +95,7 @@ std::set<std::wstring> CViewControl::FolderNames(const std::wstring& folderId) {
   return names;
 }
 
-bool CViewControl::AskToSkip(UploadQuestion question) {
-  return AskUser(QuestionText(question), kBoxOkAndClose) == 1;
-}
+bool CViewControl::AskToSkip(UploadQuestion question) { return AskUser(QuestionText(question), kBoxOkAndClose) == 1; }
 
 bool CViewControl::DoDropFileUp(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) {
   MGR_LOG(CLog::kInfo, kUploadFunction, L"DoPaste9");

@@ -16,11 +16,11 @@
 #include "FileView/CFileViewControl.h"
 #include "FileView/CViewControl.h"
 #include "FileViewFixture.h"
+#include "PlugInHost/DownloadRecords.h"
+#include "PlugInHost/IApplication.h"
 #include "Settings/CSettingFile.h"
 #include "Settings/ISettingsSession.h"
 #include "SpaceStatus/CSpaceStatus.h"
-#include "PlugInHost/DownloadRecords.h"
-#include "PlugInHost/IApplication.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
@@ -105,8 +105,8 @@ class ViewControlTest : public FileViewFixture {
     auto made = std::make_unique<CViewControl>(setup);
     EXPECT_TRUE(made->CreateEx(0, L"ViewControl", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
                                {0, 0, kClientW, kClientH}, view.GetSafeHwnd()));
-    for (CDrawListBase* list : {static_cast<CDrawListBase*>(&made->ListPainter()),
-                                static_cast<CDrawListBase*>(&made->LinkPainter())}) {
+    for (CDrawListBase* list :
+         {static_cast<CDrawListBase*>(&made->ListPainter()), static_cast<CDrawListBase*>(&made->LinkPainter())}) {
       list->SetTextMeasure([](plat::HWND, const std::wstring& text) {
         return plat::ui::SIZE{static_cast<plat::LONG>(text.size()) * kCharWidth, kLine};
       });
@@ -246,7 +246,8 @@ TEST_F(ViewControlTest, SortIsKeptInTheUsersSettings) {
     const wchar_t* type;
     const wchar_t* state;
   };
-  const Case cases[] = {{1, 0, L"1", L"0"}, {2, 1, L"2", L"1"}, {3, 1, L"0", L"0"}, {3, 0, L"0", L"0"}, {0, 1, L"0", L"1"}};
+  const Case cases[] = {
+      {1, 0, L"1", L"0"}, {2, 1, L"2", L"1"}, {3, 1, L"0", L"0"}, {3, 0, L"0", L"0"}, {0, 1, L"0", L"1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key * 10 + c.descending);
     control->SetSort(c.key, c.descending, c.descending ? 2 : 1, 0);
@@ -327,10 +328,14 @@ TEST_F(ViewControlTest, CacheChangeNoticeTable) {
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(ViewControlTest, OwnNoticeTakesThePathsAndSelectsTheRememberedItem) {
+TEST_F(ViewControlTest, OwnNoticeEndsTheRenameTakesThePathsAndSelectsTheRememberedItem) {
   control->EnterFolder(L"F1");
   control->RememberSelection(L"I2");
+  control->ViewData().SetReady(1);
+  ASSERT_TRUE(control->BeginRename(*control->ViewData().GetItem(1)));
+  control->ViewData().SetReady(0);
   Notice(2, 20, L"F1", 1);
+  EXPECT_FALSE(control->IsRenaming());
   EXPECT_EQ(control->ViewData().GetCurrentNamePath(), L"\\docs");
   EXPECT_EQ(control->ViewData().GetCurrentPath(), L"/docs");
   EXPECT_EQ(control->IconPainter().Selection(), std::set<int>{2});
@@ -363,8 +368,8 @@ TEST_F(ViewControlTest, FactoryMakesTheFilePageView) {
   setup.settings = &settings;
   CViewControlFactory factory(setup);
   std::unique_ptr<IFileView> made = factory.MakeView();
-  const plat::HWND handle = made->Create(view.GetSafeHwnd(), plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
-                                         {100, 100, 500, 500}, 568);
+  const plat::HWND handle =
+      made->Create(view.GetSafeHwnd(), plat::ui::WS_CHILD | plat::ui::WS_VISIBLE, {100, 100, 500, 500}, 568);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(made->Handle(), handle);
   made->SetOwner(view.GetSafeHwnd());
