@@ -16,6 +16,14 @@ class IDocWindowHost {
   // Hands the downloads a web page handed over to the transfer engine.
   virtual void QueueWebTasks() = 0;
 
+  // Tool bar, menus and view commands.
+
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
+
  protected:
   ~IDocWindowHost() = default;
 };

@@ -32,6 +32,14 @@ class IFileView {
   virtual void SetMenuClosed(bool closed) = 0;
   // The share-link list's link-copied notice.
   virtual void ShowLinkCopied(bool shown) = 0;
+
+  // Tool bar, menus and view commands.
+
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
 };
 
 // Makes the window's file view; the window owns what it returns (null: no view).

@@ -56,6 +56,11 @@ CTransManageUIDlg* CMyDocumentDlg::TransferWindow() const {
 
 plat::LRESULT CMyDocumentDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
   plat::LRESULT result = 0;
+  if (OnCommandMessage(message, wParam, lParam, result) || OnItemMessage(message, wParam, lParam, result) ||
+      OnNavigationMessage(message, wParam, lParam, result) || OnEventMessage(message, wParam, lParam, result)) {
+    Dialog::WindowProc(message, wParam, lParam);
+    return result;
+  }
   switch (message) {
     case kWmHelp:
       return plat::TRUE;
@@ -223,6 +228,7 @@ plat::LRESULT CMyDocumentDlg::OnMenuCommand(plat::UINT) {
 }
 
 void CMyDocumentDlg::OnTimer(plat::UINT_PTR id) {
+  if (OnNavigationTimer(id) || OnEventTimer(id)) return;
   switch (id) {
     case kMenuClosedTimer:
       KillOnce(id);

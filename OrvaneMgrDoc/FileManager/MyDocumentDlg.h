@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AddressBar/CDocAddrMgr.h"
 #include "FileManager/DocControls.h"
 #include "FileManager/DocMenus.h"
+#include "FileManager/IDocDialogs.h"
+#include "FileManager/IDocWindowCache.h"
 #include "FileManager/IDocWindowHost.h"
 #include "FileManager/IFileView.h"
 #include "mfcctrl/Tips/CFileNameTipDlg.h"
@@ -33,6 +36,8 @@ class CMyDocumentDlg : public plat::ui::Dialog {
     plat::skin::Skin* skin = nullptr;
     IFileViewFactory* views = nullptr;  // null: the page has no file view
     IDocWindowHost* host = nullptr;     // null: no network reports, no cache
+    IDocWindowCache* cache = nullptr;   // null: no cache requests
+    IDocDialogs* dialogs = nullptr;     // null: no sharing, preview or player
     IAddrCatalog* catalog = nullptr;    // the address bar's folder paths
     plat::IWindowTimers* timers = nullptr;  // null: the message core's timers
     // The transfer manager window's engine (may be null), host (null: no such window) and
@@ -99,6 +104,54 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   int HostCode(int code, plat::WPARAM w, plat::LPARAM l);
   void KillOnce(plat::UINT_PTR id);
 
+  // Each answers true (with result set) when the message is its own.
+  bool OnCommandMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result);
+  bool OnItemMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result);
+  bool OnNavigationMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result);
+  bool OnEventMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result);
+  // Each answers true when the timer is its own.
+  bool OnNavigationTimer(plat::UINT_PTR id);
+  bool OnEventTimer(plat::UINT_PTR id);
+
+  // Tool bar, menus and view commands.
+  void SetToolbarState(int state);
+
+  // Item operations.
+  // The module's box over the window: 1 confirmed, -1 when none could be shown.
+  int AskUser(const std::wstring& text, plat::UINT buttons, plat::UINT icon);
+  void ShowError(int code, const std::wstring& text);
+  void OpenSelected();
+  void DownloadSelected(bool openAfter);
+  void UploadFromPicker();
+  void NewFolder();
+  void StartRename();
+  plat::LRESULT OnRenameFile();
+  void DeleteSelected();
+  void OnMoveItems(plat::WPARAM items, plat::LPARAM target);
+  void OnCancelTask();
+  void ShareSelected();
+  void ShareSelectedByLink();
+
+  // Navigation.
+  void OpenFolder(const std::wstring& id, const std::wstring& name);
+  void OnClicdeBackAddrBtn();
+  void OnClickedForwardAddrBtn();
+  void GoHome();
+  plat::LRESULT OnEditChange(plat::WPARAM control, plat::LPARAM key);
+  bool EnterCategory(const std::wstring& name, int index);
+  void SwitchCategory(int index);
+  void SetViewMode(int mode);
+  void UpdateOutLinkButtons();
+  void CheckShareLink();
+  void CancelShareLinks();
+  void CopyShareLinks();
+  void OnOutLinkViewDBLButtonUp();
+  void OpenSelectedLocation();
+  void RemoveFromHistory(const std::vector<std::wstring>& ids);
+  void CollapseHistory();
+
+  // Events of the cache, the transfers and the host.
+
   Parts parts_;
   plat::WindowTimers ownTimers_;
   plat::IWindowTimers& timers_;
@@ -118,4 +171,12 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   int categoryIndex_ = -1;
   int viewStyle_ = 3;
   bool newFolderAllowed_ = true;
+
+  // Tool bar, menus and view commands.
+
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
 };

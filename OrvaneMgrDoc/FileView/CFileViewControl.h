@@ -27,6 +27,14 @@ class CFileViewControl final : public IFileView {
   void SetMenuClosed(bool) override {}
   void ShowLinkCopied(bool shown) override { view_.ShowLinkCopied(shown ? 1 : 0); }
 
+  // Tool bar, menus and view commands.
+
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
+
   CViewControl& View() { return view_; }
 
  private:

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "DrawnTestSupport.h"
+#include "FileManager/IDocDialogs.h"
+#include "FileManager/IDocWindowCache.h"
 #include "FileManager/IDocWindowHost.h"
 #include "FileManager/IFileView.h"
 #include "Transport/TransferWindow/ITransferWindowHost.h"
@@ -40,6 +42,14 @@ class FakeView final : public IFileView {
   void SetMenuClosed(bool closed) override { calls_.push_back(closed ? L"MenuClosed" : L"MenuOpen"); }
   void ShowLinkCopied(bool shown) override { calls_.push_back(shown ? L"LinkCopied" : L"LinkCopiedOff"); }
 
+  // Tool bar, menus and view commands.
+
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
+
   ViewWindow window;
   IViewCommand* command = nullptr;
   CFileNameTipDlg* nameTip = nullptr;
@@ -67,6 +77,14 @@ class FakeHost final : public IDocWindowHost {
   void RefreshContacts() override { ++contactRefreshes; }
   void QueueWebTasks() override { ++webTaskQueues; }
 
+  // Tool bar, menus and view commands.
+
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
+
   plat::HWND watcher = nullptr;
   plat::UINT watchMessage = 0;
   plat::HWND cacheView = nullptr;
@@ -74,6 +92,31 @@ class FakeHost final : public IDocWindowHost {
   std::vector<int> codes;
   int contactRefreshes = 0;
   int webTaskQueues = 0;
+};
+
+// Writes down every request.
+class FakeCache final : public IDocWindowCache {
+ public:
+  void RefreshCurrent() override { calls.push_back(L"RefreshCurrent"); }
+  void EnterFolder(const std::wstring& id) override { calls.push_back(L"EnterFolder " + id); }
+
+  // Item operations.
+
+  // Navigation.
+
+  std::vector<std::wstring> calls;
+};
+
+// Writes down every dialog it was asked to show.
+class FakeDialogs final : public IDocDialogs {
+ public:
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
+
+  std::vector<std::wstring> calls;
 };
 
 // The transfer window's host: the skin, and nothing else.

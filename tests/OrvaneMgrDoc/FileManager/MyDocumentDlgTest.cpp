@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DocWindowFakes.h"
+#include "DocWindowFixture.h"
 #include "FileManager/DocWindowMessages.h"
 #include "FileManager/MyDocumentDlg.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
@@ -28,86 +28,8 @@
 namespace {
 
 using namespace plat::skin;
-using docwindow::FakeHost;
-using docwindow::FakeTransferHost;
-using docwindow::FakeViewFactory;
-
-const std::wstring kRoot = L"00019700101000000001";
-
-std::unique_ptr<Skin> OpenDocSkin() {
-  const std::string folder = plat::ProgramDir() + "/DocSkin/";
-  std::string error;
-  auto skin = Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
-}
-
-// The host's main window with the page in it, as the main window places a module's view.
-class ParentWindow final : public plat::ui::Window {
- public:
-  plat::BOOL Make() {
-    return CreateEx(0, L"Host", L"host", plat::ui::WS_POPUP | plat::ui::WS_VISIBLE, {50, 50, 948, 569}, nullptr);
-  }
-};
-
-class MyDocumentDlgTest : public drawntest::DrawnTest {
- protected:
-  void SetUp() override {
-    skin = OpenDocSkin();
-    ASSERT_TRUE(skin);
-    ASSERT_TRUE(parent.Make());
-  }
-
-  void TearDown() override {
-    dlg.reset();
-    parent.DestroyWindow();
-    drawntest::DrawnTest::TearDown();
-  }
-
-  // The page, created in the parent's client area and shown, as the host does.
-  CMyDocumentDlg& Open(bool withView = true) {
-    CMyDocumentDlg::Parts parts;
-    parts.skin = skin.get();
-    parts.views = withView ? &views : nullptr;
-    parts.host = &host;
-    parts.timers = &timers;
-    parts.transferHost = &transferHost;
-    dlg = std::make_unique<CMyDocumentDlg>(parts);
-    const plat::HWND page = dlg->Create(parent.GetSafeHwnd());
-    EXPECT_NE(page, nullptr);
-    plat::ui::MoveWindow(page, 0, 0, 898, 519, plat::TRUE);
-    plat::ui::ShowWindow(page, plat::ui::SW_SHOW);
-    drawntest::PumpPosted();
-    return *dlg;
-  }
-
-  plat::ui::RECT ViewRectInPage() const {
-    plat::ui::RECT view{}, page{};
-    plat::ui::GetWindowRect(views.view->Handle(), &view);
-    plat::ui::GetWindowRect(dlg->GetSafeHwnd(), &page);
-    return {view.left - page.left, view.top - page.top, view.right - page.left, view.bottom - page.top};
-  }
-
-  DuiRect RectOf(DocCtrl which) const { return GetDuiCtrlObject(dlg->Controls()[which]); }
-
-  // A real press and release on the page's form at a client point.
-  void ClickAt(int x, int y) const {
-    QWidget* page = dlg->Widget();
-    QWidget* target = page->childAt(x, y);
-    if (target == nullptr) target = page;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(page, QPoint(x, y)));
-    drawntest::PumpPosted();
-  }
-
-  std::unique_ptr<Skin> skin;
-  ParentWindow parent;
-  FakeViewFactory views;
-  FakeHost host;
-  support::ManualClock clock;
-  support::FakeWindowTimers timers{clock};
-  FakeTransferHost transferHost{nullptr};
-  std::unique_ptr<CMyDocumentDlg> dlg;
-};
+using namespace docwindow;
+using MyDocumentDlgTest = DocWindowTest;
 
 TEST_F(MyDocumentDlgTest, ShippedFormHoldsEveryControl) {
   std::string error;
