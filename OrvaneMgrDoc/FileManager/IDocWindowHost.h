@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "plat/WinTypes.h"
 
 // What the file-manager window asks of the module around it. GUI thread only.
@@ -15,6 +17,8 @@ class IDocWindowHost {
   virtual void RefreshContacts() = 0;
   // Hands the downloads a web page handed over to the transfer engine.
   virtual void QueueWebTasks() = 0;
+  // A usage data point (id, value).
+  virtual void SetDataPoint(const std::wstring& id, const std::wstring& value) = 0;
 
   // Tool bar, menus and view commands.
 

@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Cache/CacheItem.h"
+#include "mfcctrl/ViewWnd/ViewSortState.h"
 #include "plat/WinTypes.h"
 #include "plat/ui/Geometry.h"
 
@@ -32,6 +35,27 @@ class IFileView {
   virtual void SetMenuClosed(bool closed) = 0;
   // The share-link list's link-copied notice.
   virtual void ShowLinkCopied(bool shown) = 0;
+
+  // The painter's kind: 3 icon grid, 0 detail list, 5 share links.
+  virtual int ViewKind() = 0;
+  virtual bool SwitchPainter(int kind) = 0;
+  // The list may be read now.
+  virtual bool IsDataReady() = 0;
+  virtual int ItemCount() = 0;
+  // The selected items of the shown list, valid until it changes.
+  virtual std::vector<CacheItem*> SelectedItems() = 0;
+  virtual void ClearSelection() = 0;
+  virtual void SelectItemsByKeys(const std::vector<std::wstring>& ids) = 0;
+  // The item the view selects once it shows it is forgotten.
+  virtual void ForgetSelection() = 0;
+  virtual ViewSortState GetSort() = 0;
+  // The view sorts again and keeps the sort.
+  virtual void SetSort(const ViewSortState& sort) = 0;
+  // A sort by location goes back to the name.
+  virtual void ResetLocationSort() = 0;
+  virtual void Repaint() = 0;
+  virtual void Enable(bool enabled) = 0;
+  virtual void Focus() = 0;
 
   // Tool bar, menus and view commands.
 

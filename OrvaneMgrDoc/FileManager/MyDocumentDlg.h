@@ -17,6 +17,7 @@
 #include "plat/ui/Dialog.h"
 
 class CTransManageUIDlg;
+class IErrorBoxHost;
 class ITransferTipWindows;
 class ITransferWindowEngine;
 class ITransferWindowHost;
@@ -38,6 +39,7 @@ class CMyDocumentDlg : public plat::ui::Dialog {
     IDocWindowHost* host = nullptr;     // null: no network reports, no cache
     IDocWindowCache* cache = nullptr;   // null: no cache requests
     IDocDialogs* dialogs = nullptr;     // null: no sharing, preview or player
+    IErrorBoxHost* boxes = nullptr;     // the module's message boxes; null shows none
     IAddrCatalog* catalog = nullptr;    // the address bar's folder paths
     plat::IWindowTimers* timers = nullptr;  // null: the message core's timers
     // The transfer manager window's engine (may be null), host (null: no such window) and

@@ -26,6 +26,20 @@ class CFileViewControl final : public IFileView {
   // The view keeps no menu state.
   void SetMenuClosed(bool) override {}
   void ShowLinkCopied(bool shown) override { view_.ShowLinkCopied(shown ? 1 : 0); }
+  int ViewKind() override;
+  bool SwitchPainter(int kind) override { return view_.SwitchPainter(kind); }
+  bool IsDataReady() override { return view_.IsDataReady(); }
+  int ItemCount() override { return static_cast<int>(view_.ViewData().GetCount()); }
+  std::vector<CacheItem*> SelectedItems() override;
+  void ClearSelection() override;
+  void SelectItemsByKeys(const std::vector<std::wstring>& ids) override;
+  void ForgetSelection() override { view_.ForgetSelection(); }
+  ViewSortState GetSort() override { return view_.GetSort(); }
+  void SetSort(const ViewSortState& sort) override { view_.SetSort(sort.key, sort.descending, sort.direction, sort.extra); }
+  void ResetLocationSort() override { view_.ResetLocationSort(); }
+  void Repaint() override { view_.Repaint(); }
+  void Enable(bool enabled) override;
+  void Focus() override;
 
   // Tool bar, menus and view commands.
 

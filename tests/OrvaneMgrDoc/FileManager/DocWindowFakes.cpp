@@ -24,6 +24,28 @@ plat::HWND FakeView::Create(plat::HWND parent, plat::DWORD viewStyle, const plat
   return window.GetSafeHwnd();
 }
 
+std::vector<CacheItem*> FakeView::SelectedItems() {
+  std::vector<CacheItem*> chosen;
+  for (const CacheItemPtr& item : items) {
+    if (selected.count(item->Id) != 0) chosen.push_back(item.get());
+  }
+  return chosen;
+}
+
+void FakeView::SelectItemsByKeys(const std::vector<std::wstring>& ids) {
+  selected.insert(ids.begin(), ids.end());
+  calls_.push_back(L"SelectItemsByKeys");
+}
+
+CacheItem& FakeView::Add(short itemKind, const std::wstring& itemId, const std::wstring& name, bool select) {
+  CacheItemPtr item = NewCacheItem(itemKind);
+  item->Id = itemId;
+  item->Name = name;
+  if (select) selected.insert(itemId);
+  items.push_back(std::move(item));
+  return *items.back();
+}
+
 std::unique_ptr<IFileView> FakeViewFactory::MakeView() {
   auto made = std::make_unique<FakeView>(calls);
   view = made.get();

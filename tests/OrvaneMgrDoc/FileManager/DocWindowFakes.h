@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DrawnTestSupport.h"
+#include "ErrorTexts/ErrorBox.h"
 #include "FileManager/IDocDialogs.h"
 #include "FileManager/IDocWindowCache.h"
 #include "FileManager/IDocWindowHost.h"
@@ -41,6 +43,23 @@ class FakeView final : public IFileView {
   void EnterFolder(const std::wstring& folder) override { calls_.push_back(L"EnterFolder " + folder); }
   void SetMenuClosed(bool closed) override { calls_.push_back(closed ? L"MenuClosed" : L"MenuOpen"); }
   void ShowLinkCopied(bool shown) override { calls_.push_back(shown ? L"LinkCopied" : L"LinkCopiedOff"); }
+  int ViewKind() override { return kind; }
+  bool SwitchPainter(int painter) override { return kind = painter, calls_.push_back(L"SwitchPainter " + std::to_wstring(painter)), true; }
+  bool IsDataReady() override { return ready; }
+  int ItemCount() override { return static_cast<int>(items.size()); }
+  std::vector<CacheItem*> SelectedItems() override;
+  void ClearSelection() override { selected.clear(), calls_.push_back(L"ClearSelection"); }
+  void SelectItemsByKeys(const std::vector<std::wstring>& ids) override;
+  void ForgetSelection() override { calls_.push_back(L"ForgetSelection"); }
+  ViewSortState GetSort() override { return sort; }
+  void SetSort(const ViewSortState& state) override { sort = state, calls_.push_back(L"SetSort"); }
+  void ResetLocationSort() override { calls_.push_back(L"ResetLocationSort"); }
+  void Repaint() override { calls_.push_back(L"Repaint"); }
+  void Enable(bool enabled) override { calls_.push_back(enabled ? L"Enable" : L"Disable"); }
+  void Focus() override { calls_.push_back(L"Focus"); }
+
+  // Adds an item to the shown list; selected ones are selected.
+  CacheItem& Add(short kind, const std::wstring& id, const std::wstring& name, bool select = false);
 
   // Tool bar, menus and view commands.
 
@@ -57,6 +76,11 @@ class FakeView final : public IFileView {
   plat::DWORD style = 0;
   plat::ui::RECT rect{};
   int id = 0;
+  int kind = 3;
+  bool ready = true;
+  ViewSortState sort{0, 0, 1, 0};
+  CacheItemList items;
+  std::set<std::wstring> selected;  // ids
 
  private:
   std::vector<std::wstring>& calls_;
@@ -76,6 +100,9 @@ class FakeHost final : public IDocWindowHost {
   int HostCode(int code, plat::WPARAM, plat::LPARAM) override { return codes.push_back(code), 0; }
   void RefreshContacts() override { ++contactRefreshes; }
   void QueueWebTasks() override { ++webTaskQueues; }
+  void SetDataPoint(const std::wstring& id, const std::wstring& value) override {
+    dataPoints.push_back(id + L"=" + value);
+  }
 
   // Tool bar, menus and view commands.
 
@@ -92,6 +119,7 @@ class FakeHost final : public IDocWindowHost {
   std::vector<int> codes;
   int contactRefreshes = 0;
   int webTaskQueues = 0;
+  std::vector<std::wstring> dataPoints;  // "id=value"
 };
 
 // Writes down every request.
@@ -117,6 +145,17 @@ class FakeDialogs final : public IDocDialogs {
   // Events of the cache, the transfers and the host.
 
   std::vector<std::wstring> calls;
+};
+
+// The module's message boxes: writes down each request and answers with answer.
+class FakeBoxes final : public IErrorBoxHost {
+ public:
+  bool& ErrorBoxShown() override { return shown; }
+  int ShowMessageBox(const ErrorBoxRequest& request) override { return requests.push_back(request), answer; }
+
+  bool shown = false;
+  int answer = 1;
+  std::vector<ErrorBoxRequest> requests;
 };
 
 // The transfer window's host: the skin, and nothing else.

@@ -39,6 +39,7 @@ CMyDocumentDlg& DocWindowTest::Open(bool withView) {
   parts.host = &host;
   parts.cache = &cache;
   parts.dialogs = &dialogs;
+  parts.boxes = &boxes;
   parts.timers = &timers;
   parts.transferHost = &transferHost;
   dlg = std::make_unique<CMyDocumentDlg>(parts);

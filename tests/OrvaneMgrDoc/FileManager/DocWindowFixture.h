@@ -43,6 +43,7 @@ class DocWindowTest : public drawntest::DrawnTest {
   FakeHost host;
   FakeCache cache;
   FakeDialogs dialogs;
+  FakeBoxes boxes;
   support::ManualClock clock;
   support::FakeWindowTimers timers{clock};
   FakeTransferHost transferHost{nullptr};

@@ -10,6 +10,7 @@
 #include "mfcctrl/Painter/CDrawListBase.h"
 #include "mfcctrl/Painter/IPainterOwner.h"
 #include "mfcctrl/View/ItemOperationRecord.h"
+#include "mfcctrl/ViewWnd/ViewSortState.h"
 #include "mfcctrl/ViewWnd/LoadingPicture.h"
 #include "mfcctrl/ViewWnd/TypeToFind.h"
 #include "plat/Clock.h"
@@ -68,14 +69,6 @@ struct ViewBaseSetup {
   IMoveLabel* moveLabel = nullptr;
   std::string stagingFolder;               // empty: CStagedFiles::DefaultFolder()
   ITipTextMetrics* tipMetrics = nullptr;  // measures the information tip; its own font
-};
-
-// Sort state as GetSort answers it.
-struct ViewSortState {
-  int key = 0;
-  int descending = 0;
-  int direction = 0;
-  int extra = 0;
 };
 
 // The child window that shows the items of one folder (or a search, or a category). A
