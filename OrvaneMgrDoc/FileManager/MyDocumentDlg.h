@@ -82,6 +82,12 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   bool IsSearching() const { return searching_; }
   bool IsCategoryShown() const { return categoryShown_; }
 
+  // A host code the module hands to the page (notification or query, with the host's
+  // parameters); the page's answer.
+  int OnHostCode(int code, plat::WPARAM w, plat::LPARAM l);
+  // When the module stops: staged files leave the clipboard, open dialogs end.
+  void ReleaseClipboard();
+
  protected:
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
   int OnCreate(plat::ui::CREATESTRUCT* cs) override;
