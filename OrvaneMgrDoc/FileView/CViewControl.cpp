@@ -41,6 +41,7 @@ CViewControl::~CViewControl() { DestroyWindow(); }
 
 void CViewControl::InitControl(plat::HWND host) {
   Init(host, &data_);
+  RegShell();
   SetPainter(&iconPainter_);
   iconPainter_.SetOwner(this, &data_);
   for (CDrawBase* painter : {static_cast<CDrawBase*>(&listPainter_), static_cast<CDrawBase*>(&linkPainter_)}) {

@@ -66,7 +66,8 @@ class CViewControl : public CViewBase {
   // A download request for the items into the local folder: mode 0 copies, 2 moves.
   void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) override;
   void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) override;
-  // The window must exist: binds the data and the painters, the icon grid first.
+  // The window must exist: binds the data and the painters, the icon grid first, and
+  // watches the user's folders for pasted staged files (RegShell).
   virtual void InitControl(plat::HWND host);
 
   // kPainterIcon, kPainterList or kPainterLinks become the painter; any kind lays out again.

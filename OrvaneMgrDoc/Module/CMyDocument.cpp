@@ -11,8 +11,9 @@
 #include "DownloadPath/CDownloadPathDlg.h"
 #include "DownloadPath/CQtFolderBrowser.h"
 #include "Log/Log.h"
+#include "mfcctrl/DragDrop/CStagedFiles.h"
+#include "mfcctrl/Tips/CDocDragMoveDlg.h"
 #include "Login/CLogin.h"
-#include "Module/CDocViewWindow.h"
 #include "Module/COrvaneMgrDocApp.h"
 #include "Module/IDocCache.h"
 #include "Module/IDocWindow.h"
@@ -67,13 +68,12 @@ void CopyText(wchar_t* buffer, const wchar_t* text) {
 
 }  // namespace
 
-CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window)
-    : m_Dlg(std::move(window)), commands_({}), cache_(CCacheManager::GetInstance()) {
+CMyDocument::CMyDocument() : commands_({}), cache_(CCacheManager::GetInstance()) {
   CCmdManager::Seams& seams = commands_.Parts();
   seams.config = [this] { return session_.UserConfig(); };
   seams.defaultFolder = [this] { return session_.DefaultDownloadFolder(); };
   seams.ownStore = &cache_;
-  parts_.window = m_Dlg.get();
+  parts_.window = &m_Dlg;
   parts_.commands = &commands_;
   parts_.session = &session_;
   parts_.account = &account_;
@@ -86,7 +86,7 @@ CMyDocument::CMyDocument(std::unique_ptr<IDocWindow> window)
 }
 
 CMyDocument& CMyDocument::Instance() {
-  static CMyDocument document(std::make_unique<CDocViewWindow>());
+  static CMyDocument document;
   return document;
 }
 
@@ -102,7 +102,7 @@ bool CMyDocument::Init(IApplication* host) {
   DocApp().m_pHost = host;
   parts_.host = host;
   commands_.Parts().host = host;
-  m_Dlg->Attach(m_hSkin, host);
+  m_Dlg.Attach(m_hSkin, host);
   StartLog();
   StartUnits(host);
   return true;
@@ -127,6 +127,7 @@ void CMyDocument::StartUnits(IApplication* host) {
   }
   parts_.engine = &transfer_->Manager();
   commands_.Parts().engine = &transfer_->Manager();
+  m_Dlg.SetTransfers(&transfer_->Manager());
   CGetNetDiskInfo::GetInstance()->Bind(&transfer_->Manager(), [host](int code) {
     if (host != nullptr) host->CustomMessage(code, 0, 0);
   });
@@ -150,7 +151,7 @@ void CMyDocument::StartLog() {
 
 int CMyDocument::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, plat::HWND* view) {
   MGR_LOG(CLog::kInfo, L"CMyDocument::GetModule", L"开始创建我的文件窗口");
-  const plat::HWND hwnd = m_Dlg->Create(parent);
+  const plat::HWND hwnd = m_Dlg.Create(parent);
   MGR_LOG(CLog::kInfo, L"CMyDocument::GetModule", L"创建我的文件窗口结束");
   if (view != nullptr) *view = hwnd;
   if (name != nullptr) CopyText(name, L"MyDocumentDlg");
@@ -160,14 +161,19 @@ int CMyDocument::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, pla
 }
 
 void CMyDocument::Stop() {
-  if (const plat::HWND view = m_Dlg->Handle()) {
-    m_Dlg->CleanPasteFiles();
+  if (const plat::HWND view = m_Dlg.Handle()) {
+    m_Dlg.CleanPasteFiles();
     plat::SendMessage(view, plat::WM_QUIT, 0, 0);
   }
+  m_Dlg.Close();
+  m_hView = nullptr;
+  CStagedFiles().CleanAll();
+  FreeDragMoveLabel();
   // Feedback tasks read the current account from the log-in manager: they end first.
   feedback_.Stop(plat::Thread::kDestroyWaitMs);
   parts_.engine = nullptr;
   commands_.Parts().engine = nullptr;
+  m_Dlg.SetTransfers(nullptr);
   CGetNetDiskInfo::GetInstance()->Bind(nullptr, {});
   // The manager's threads, its dispatch queue, then the worker pool.
   if (transfer_) transfer_->Stop(plat::Thread::kDestroyWaitMs);

@@ -11,6 +11,7 @@
 #include "Feedback/CFeedbackUploads.h"
 #include "Feedback/CSdkFeedbackService.h"
 #include "Module/CDocCache.h"
+#include "Module/CDocPageWindow.h"
 #include "Module/CDocSession.h"
 #include "Module/CModuleDispatch.h"
 #include "Settings/SdkSettingsService.h"
@@ -27,8 +28,7 @@ class Skin;
 // freed. Every slot runs on the host's user-interface thread.
 class CMyDocument final : public IModule {
  public:
-  // window: the file-manager window (owned).
-  explicit CMyDocument(std::unique_ptr<IDocWindow> window);
+  CMyDocument();
   CMyDocument(const CMyDocument&) = delete;
   CMyDocument& operator=(const CMyDocument&) = delete;
 
@@ -43,8 +43,10 @@ class CMyDocument final : public IModule {
   int Notify(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Notify(code, w, l); }
   int Sync(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Sync(code, w, l); }
   bool CanQuit() override { return true; }
-  // Lets the view go, ends the feedback tasks and the transfer manager's threads (bounded
-  // waits), releases the log-in manager and closes the catalogue cache.
+  // Lets the view go (its transfer window's threads end with bounded waits), removes the
+  // staged paste files and the move-to label, ends the feedback tasks and the transfer
+  // manager's threads (bounded waits), releases the log-in manager and closes the catalogue
+  // cache.
   void Stop() override;
 
   // The library's object, made on the first call.
@@ -57,7 +59,6 @@ class CMyDocument final : public IModule {
   bool ChooseFolder(plat::HWND parent, std::wstring& folder);
 
   IApplication* m_pApp = nullptr;
-  std::unique_ptr<IDocWindow> m_Dlg;
   plat::HWND m_hView = nullptr;
   plat::skin::Skin* m_hSkin = nullptr;
   CCmdManager commands_;
@@ -66,6 +67,8 @@ class CMyDocument final : public IModule {
   CAccountRequests account_{session_};
   CWebPages pages_{session_, pageOpener_};
   CLockSettings lock_{session_};
+  // The file-manager page; gone before the transfer manager stops.
+  CDocPageWindow m_Dlg{session_, lock_};
   SdkSettingsService settingsService_;
   CSdkFeedbackService feedbackService_;
   CFeedbackUploads feedback_{feedbackService_, session_};

@@ -17,7 +17,10 @@
 #include "mfcctrl/Controls/AddrListParam.h"
 #include "plat/Folders.h"
 #include "plat/msg/Window.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/Screenshot.h"
 #include "plat/ui/Window.h"
+#include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
@@ -93,8 +96,8 @@ class ModuleHostTest : public ::testing::Test {
       parent.CreateEx(0, L"Host", L"Host", 0, plat::ui::RECT{0, 0, 400, 300}, nullptr);
       wchar_t name[kModuleTextUnits];
       wchar_t title[kModuleTextUnits];
-      plat::HWND view = nullptr;
-      EXPECT_EQ(1, m->GetModule(parent.GetSafeHwnd(), name, title, &view));
+      parent_ = parent.GetSafeHwnd();
+      EXPECT_EQ(1, m->GetModule(parent_, name, title, &view_));
       return m;
     }();
     return module;
@@ -102,10 +105,14 @@ class ModuleHostTest : public ::testing::Test {
 
   static support::TempHome* home_;
   static CreateObjectFn create_;
+  static plat::HWND parent_;  // Started()'s host window and view
+  static plat::HWND view_;
 };
 
 support::TempHome* ModuleHostTest::home_ = nullptr;
 CreateObjectFn ModuleHostTest::create_ = nullptr;
+plat::HWND ModuleHostTest::parent_ = nullptr;
+plat::HWND ModuleHostTest::view_ = nullptr;
 
 // Type 0 answers one object for every call; the share and backup types answer 0 and null.
 TEST_F(ModuleHostTest, CreateObjectServesTheFileManagerOnly) {
@@ -154,6 +161,25 @@ TEST_F(ModuleHostTest, GetModuleFillsViewNameAndTitle) {
   EXPECT_EQ(std::wstring(L"我的文件"), title);
   for (int i = 13; i < kModuleTextUnits; ++i) ASSERT_EQ(L'\0', name[i]) << i;
   for (int i = 4; i < kModuleTextUnits; ++i) ASSERT_EQ(L'\0', title[i]) << i;
+}
+
+// The view is the file-manager page: one for the module, a child of the first host window
+// (its form and file view: test_doc_module_page; the picture: docmodule-getmodule.png).
+TEST_F(ModuleHostTest, GetModuleGivesTheFileManagerPage) {
+  IModule* module = Started();
+  ASSERT_TRUE(plat::IsWindow(view_));
+  EXPECT_EQ(plat::GetParent(view_), parent_);
+  plat::HWND again = nullptr;
+  EXPECT_EQ(1, module->GetModule(parent_, nullptr, nullptr, &again));
+  EXPECT_EQ(again, view_);
+  plat::ui::Window* page = plat::ui::Window::FromHandle(view_);
+  ASSERT_NE(page, nullptr);
+  plat::ui::MoveWindow(view_, 0, 0, 898, 519, plat::TRUE);
+  plat::ui::ShowWindow(view_, plat::ui::SW_SHOW);
+  support::PumpPosted();
+  plat::ui::BufferDC shot(1, 1);
+  ASSERT_TRUE(plat::ui::RenderWindow(view_, shot));
+  EXPECT_TRUE(shot.SavePng(plat::ui::ScreenshotDir() + "/docmodule-getmodule.png"));
 }
 
 struct CodeCase {

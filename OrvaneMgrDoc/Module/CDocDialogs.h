@@ -1,0 +1,19 @@
+#pragma once
+
+#include "FileManager/IDocDialogs.h"
+
+// The module's sharing dialogs, photo preview and media player for the file-manager page.
+// Their windows are not part of the client yet: each request is logged and dropped (a
+// dialog counts as cancelled). GUI thread.
+class CDocDialogs final : public IDocDialogs {
+ public:
+  CDocDialogs() = default;
+  CDocDialogs(const CDocDialogs&) = delete;
+  CDocDialogs& operator=(const CDocDialogs&) = delete;
+
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
+};

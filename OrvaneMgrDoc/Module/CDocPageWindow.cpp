@@ -1,0 +1,112 @@
+#include "Module/CDocPageWindow.h"
+
+#include "Cache/Manager/CCacheManager.h"
+#include "FileManager/MyDocumentDlg.h"
+#include "FileView/CFileViewControl.h"
+#include "Log/Log.h"
+#include "Module/CDocSession.h"
+#include "Module/COrvaneMgrDocApp.h"
+#include "SpaceStatus/CSpaceStatus.h"
+#include "Transport/TransferWindow/CLogindPowerOff.h"
+#include "Transport/TransferWindow/CManagerWindowEngine.h"
+#include "Transport/TransferWindow/CTransferTipHost.h"
+#include "Transport/TransferWindow/CTransferTipWindows.h"
+#include "Transport/TransportManager/CGetNetDiskInfo.h"
+#include "plat/msg/Window.h"
+
+// The page with the web hand-over's text taken first.
+class CDocPageWindow::Window final : public CMyDocumentDlg {
+ public:
+  Window(const Parts& parts, CWebTaskRelay& webTasks) : CMyDocumentDlg(parts), webTasks_(webTasks) {}
+
+ protected:
+  plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override {
+    plat::LRESULT result = 0;
+    if (message == CWebTaskRelay::kMsgWebTask && webTasks_.OnMessage(GetSafeHwnd(), message, w, l, result)) {
+      return result;
+    }
+    return CMyDocumentDlg::WindowProc(message, w, l);
+  }
+
+ private:
+  CWebTaskRelay& webTasks_;
+};
+
+CDocPageWindow::CDocPageWindow(CDocSession& session, CLockSettings& lock, plat::IWindowTimers* pageTimers)
+    : session_(session),
+      lock_(lock),
+      pageTimers_(pageTimers),
+      settings_(session),
+      webTasks_(*CGetNetDiskInfo::GetInstance(), timers_),
+      pageHost_(session, CCacheManager::GetInstance()) {}
+
+CDocPageWindow::~CDocPageWindow() { Close(); }
+
+void CDocPageWindow::Attach(plat::skin::Skin* skin, IApplication* host) {
+  skin_ = skin;
+  host_ = host;
+  webTasks_.SetHost(host);
+  pageHost_.SetHost(host);
+  transferHost_.Attach(skin, host);
+}
+
+plat::HWND CDocPageWindow::Create(plat::HWND parent) {
+  if (page_ != nullptr) return Handle();
+  MakeParts();
+  CMyDocumentDlg::Parts parts;
+  parts.skin = skin_;
+  parts.views = views_.get();
+  parts.host = &pageHost_;
+  parts.dialogs = &dialogs_;
+  parts.boxes = &DocApp();
+  parts.timers = pageTimers_;
+  parts.transferEngine = engine_.get();
+  parts.transferHost = &transferHost_;
+  parts.transferTips = tips_.get();
+  page_ = std::make_unique<Window>(parts, webTasks_);
+  if (page_->Create(parent) == nullptr) {
+    MGR_LOG(CLog::kError, L"CDocPageWindow::Create", L"file-manager page not created");
+  }
+  return Handle();
+}
+
+void CDocPageWindow::MakeParts() {
+  ViewControlSetup setup;
+  setup.cache = &CCacheManager::GetInstance();
+  setup.settings = &settings_;
+  setup.app = host_;
+  setup.space = &CSpaceStatus::GetInstance();
+  views_ = std::make_unique<CViewControlFactory>(std::move(setup));
+  if (transfers_ != nullptr) engine_ = std::make_unique<CManagerWindowEngine>(*transfers_);
+  tipHost_ = std::make_unique<CTransferTipHost>(host_, skin_, session_, &lock_);
+  power_ = std::make_unique<CLogindPowerOff>();
+  tips_ = std::make_unique<CTransferTipWindows>(*tipHost_, timers_, *power_);
+}
+
+plat::HWND CDocPageWindow::Handle() const {
+  const plat::HWND hwnd = page_ != nullptr ? page_->GetSafeHwnd() : nullptr;
+  return plat::IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+CMyDocumentDlg* CDocPageWindow::Page() const { return page_.get(); }
+
+void CDocPageWindow::CleanPasteFiles() {
+  if (page_ != nullptr) page_->ReleaseClipboard();
+}
+
+void CDocPageWindow::OnNotify(int code, plat::WPARAM w, plat::LPARAM l) {
+  if (page_ != nullptr) page_->OnHostCode(code, w, l);
+}
+
+void CDocPageWindow::OnSync(int code, plat::WPARAM w, plat::LPARAM l) {
+  if (page_ != nullptr) page_->OnHostCode(code, w, l);
+}
+
+void CDocPageWindow::Close() {
+  page_.reset();
+  tips_.reset();
+  power_.reset();
+  tipHost_.reset();
+  engine_.reset();
+  views_.reset();
+}

@@ -1,0 +1,45 @@
+#include "Module/CDocWindowHost.h"
+
+#include "Cache/Manager/CCacheManager.h"
+#include "DataPoint/CDataPoint.h"
+#include "Log/Log.h"
+#include "Login/CLogin.h"
+#include "Module/CDocSession.h"
+#include "PlugInHost/IApplication.h"
+#include "Transport/TransportManager/CGetNetDiskInfo.h"
+
+void CDocWindowHost::WatchNetwork(plat::HWND window, plat::UINT message) {
+  CLogin* login = session_.Login();
+  if (login == nullptr) {
+    MGR_LOG(CLog::kError, L"CDocWindowHost::WatchNetwork", L"no log-in manager: no network reports");
+    return;
+  }
+  LoginReply& watch = watches_.emplace_back();
+  watch.hWnd = window;
+  watch.uMsg = message;
+  login->AddObserver(&watch);
+}
+
+void CDocWindowHost::StartCache(plat::HWND view) {
+  CLogin* login = session_.Login();
+  const std::wstring userId = login != nullptr ? login->GetLastLoginRsp().strUserid : std::wstring();
+  const std::wstring account = login != nullptr ? login->GetCurAccount() : std::wstring();
+  if (!cache_.InitCache(view, userId, account)) {
+    MGR_LOG(CLog::kError, L"CDocWindowHost::StartCache", L"cache not started");
+  }
+}
+
+int CDocWindowHost::HostCode(int code, plat::WPARAM w, plat::LPARAM l) {
+  return host_ != nullptr ? host_->CustomMessage(code, w, l) : 0;
+}
+
+// The client has no contact list yet: there is nothing to refresh.
+void CDocWindowHost::RefreshContacts() {
+  MGR_LOG(CLog::kInfo, L"CDocWindowHost::RefreshContacts", L"no contact list");
+}
+
+void CDocWindowHost::QueueWebTasks() { CGetNetDiskInfo::GetInstance()->AddTask(); }
+
+void CDocWindowHost::SetDataPoint(const std::wstring& id, const std::wstring& value) {
+  CDataPoint::SetDataPoint(id, value);
+}

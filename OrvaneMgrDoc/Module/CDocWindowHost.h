@@ -1,0 +1,51 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "FileManager/IDocWindowHost.h"
+#include "PlugInHost/LoginRecords.h"
+
+class CCacheManager;
+class CDocSession;
+class IApplication;
+
+// The file-manager page's host over the module's units: the log-in manager's network
+// reports, the catalogue cache, the host application, the web hand-over's receiver and the
+// usage data points. GUI thread; the session and the cache outlive it.
+class CDocWindowHost final : public IDocWindowHost {
+ public:
+  CDocWindowHost(CDocSession& session, CCacheManager& cache) : session_(session), cache_(cache) {}
+  CDocWindowHost(const CDocWindowHost&) = delete;
+  CDocWindowHost& operator=(const CDocWindowHost&) = delete;
+
+  // Null: host codes answer 0.
+  void SetHost(IApplication* host) { host_ = host; }
+
+  // The log-in manager posts message with w the address of a record whose first field, an
+  // int, is non-zero while the network is broken (its codes -10003, ...) and 0 when the
+  // sign-in is back. The records stay as long as this object, since the manager never
+  // forgets an observer.
+  void WatchNetwork(plat::HWND window, plat::UINT message) override;
+  // Binds the cache to view with the last sign-in's user id and the current account;
+  // nothing before a sign-in (logged).
+  void StartCache(plat::HWND view) override;
+  int HostCode(int code, plat::WPARAM w, plat::LPARAM l) override;
+  void RefreshContacts() override;
+  void QueueWebTasks() override;
+  void SetDataPoint(const std::wstring& id, const std::wstring& value) override;
+
+  // Tool bar, menus and view commands.
+
+  // Item operations.
+
+  // Navigation.
+
+  // Events of the cache, the transfers and the host.
+
+ private:
+  CDocSession& session_;
+  CCacheManager& cache_;
+  IApplication* host_ = nullptr;
+  std::deque<LoginReply> watches_;  // stable addresses for the log-in manager
+};
