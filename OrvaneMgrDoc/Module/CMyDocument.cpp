@@ -86,8 +86,9 @@ CMyDocument::CMyDocument() : commands_({}), cache_(CCacheManager::GetInstance())
 }
 
 CMyDocument& CMyDocument::Instance() {
-  static CMyDocument document;
-  return document;
+  // Never destroyed: the page's windows must not go after the application object at exit.
+  static CMyDocument* const document = new CMyDocument;
+  return *document;
 }
 
 bool CMyDocument::Init(IApplication* host) {
