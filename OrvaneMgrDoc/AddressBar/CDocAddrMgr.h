@@ -60,6 +60,8 @@ class CDocAddrMgr {
   void Refresh();
   void ShowLabel(const std::wstring& text);
   void AddSpecialItem(const std::wstring& id, const std::wstring& name);
+  void ClearSpecialItems() { special_.clear(); }
+  const std::vector<Pair>& SpecialItems() const { return special_; }
   Pair GetLastSegment() const;
   const std::vector<Pair>& Segments() const { return segments_; }
 

@@ -25,6 +25,8 @@ class IDocWindowHost {
   // Item operations.
 
   // Navigation.
+  // Opens a web address in the user's browser (the window passes only http and https).
+  virtual void OpenWebAddress(const std::wstring& url) = 0;
 
   // Events of the cache, the transfers and the host.
 

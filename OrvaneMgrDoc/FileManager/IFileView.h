@@ -62,6 +62,21 @@ class IFileView {
   // Item operations.
 
   // Navigation.
+  virtual void EnterSearch(const std::wstring& keyword) = 0;
+  // A category by its filter code: 0 others, 1 pictures, 2 music, 3 videos, 4 documents,
+  // 5 share links.
+  virtual void EnterCategory(int filter) = 0;
+  // The flag that a category (or the share links) is shown.
+  virtual void SetCategoryMode(bool on) = 0;
+  // The shown folder's name, for the move-to label.
+  virtual void SetFolderName(const std::wstring& name) = 0;
+  // Selects the shown item and scrolls it into view; false when it is not shown.
+  virtual bool SelectAndReveal(const std::wstring& id) = 0;
+  // The item to select once it is shown; empty: the only selected one, or none.
+  virtual void RememberSelection(const std::wstring& id) = 0;
+  virtual bool IsRenaming() = 0;
+  // The index-th item of the shown list; null outside it.
+  virtual CacheItem* ItemAt(int index) = 0;
 
   // Events of the cache, the transfers and the host.
 };

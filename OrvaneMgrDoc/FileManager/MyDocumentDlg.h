@@ -11,6 +11,8 @@
 #include "FileManager/IDocWindowCache.h"
 #include "FileManager/IDocWindowHost.h"
 #include "FileManager/IFileView.h"
+#include "FileManager/NavHistory.h"
+#include "StaticTable/StaticTable.h"
 #include "mfcctrl/Tips/CFileNameTipDlg.h"
 #include "mfcctrl/View/CViewCommand.h"
 #include "plat/msg/WindowTimers.h"
@@ -141,6 +143,37 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   void ShareSelectedByLink();
 
   // Navigation.
+  // The page in front, then the item selected in its folder (entered when needed).
+  void LocateItem(const std::wstring& itemId, const std::wstring& folderId);
+  // Disables "SearchBtn" and empties the search box: the search flag ends, no return.
+  void ClearSearchBox();
+  // "SearchBtn": the box emptied as the user would, the page returns from the search.
+  void OnSearchBtn();
+  void PushHistory();
+  void UpdateHistoryButtons();
+  // A search under way whose title is not the current entry becomes an entry: pushed, or
+  // put right after the current entry.
+  void RecordSearch(bool insertAfter);
+  void StepHistory(bool forward);
+  void ShowSearchEntry(const std::wstring& entry);
+  void ShowCategoryEntry(const std::wstring& entry);
+  void ShowFolderEntry(const std::wstring& entry);
+  void LeaveCategory();
+  void EnterNewFolder(const std::wstring& id, const std::wstring& name);
+  void ReturnFromSearch();
+  void RunSearch();
+  plat::LRESULT OnSearchDone();
+  plat::LRESULT OnViewKey(plat::WPARAM key);
+  void OnAddrNavigate(plat::WPARAM record);
+  void OnFolderRemoved(plat::LPARAM record);
+  void OnFolderIdChanged(plat::WPARAM oldId, plat::LPARAM newId);
+  void OnOutLinkDeleted(plat::WPARAM code, plat::LPARAM record);
+  void ResetItemButtons();
+  void CheckCategoryRadio(DocCtrl radio);
+  bool IsOutLinkView() const;
+  bool IsAnyMenuShowing(const std::vector<DocMenu>& menus) const;
+  std::wstring SearchBoxText() const;
+  void SetSearchBoxText(const std::wstring& text) const;
   void OpenFolder(const std::wstring& id, const std::wstring& name);
   void OnClicdeBackAddrBtn();
   void OnClickedForwardAddrBtn();
@@ -185,6 +218,10 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   // Item operations.
 
   // Navigation.
+  friend class NavigationProbe;  // the navigation tests reach the entries other units call
+  NavHistory history_{MY_FILE_ID};
+  std::wstring searchTitle_;  // the title of the last search run
+  int viewMode_ = 0;          // 0 normal, 1 share links
 
   // Events of the cache, the transfers and the host.
 };

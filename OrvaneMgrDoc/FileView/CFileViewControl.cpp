@@ -33,6 +33,10 @@ void CFileViewControl::SelectItemsByKeys(const std::vector<std::wstring>& ids) {
   view_.Repaint();
 }
 
+CacheItem* CFileViewControl::ItemAt(int index) {
+  return index >= 0 ? view_.ViewData().GetItem(static_cast<std::size_t>(index)) : nullptr;
+}
+
 void CFileViewControl::Enable(bool enabled) {
   if (view_.GetSafeHwnd() != nullptr) plat::ui::EnableWindow(view_.GetSafeHwnd(), enabled ? plat::TRUE : plat::FALSE);
 }

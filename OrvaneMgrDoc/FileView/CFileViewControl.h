@@ -46,6 +46,14 @@ class CFileViewControl final : public IFileView {
   // Item operations.
 
   // Navigation.
+  void EnterSearch(const std::wstring& keyword) override { view_.EnterSearch(keyword); }
+  void EnterCategory(int filter) override { view_.EnterCategory(filter); }
+  void SetCategoryMode(bool on) override { view_.SetCategoryMode(on ? 1 : 0); }
+  void SetFolderName(const std::wstring& name) override { view_.SetCurrentFolderName(name); }
+  bool SelectAndReveal(const std::wstring& id) override { return view_.SelectAndReveal(id); }
+  void RememberSelection(const std::wstring& id) override { view_.RememberSelection(id); }
+  bool IsRenaming() override { return view_.IsRenaming(); }
+  CacheItem* ItemAt(int index) override;
 
   // Events of the cache, the transfers and the host.
 

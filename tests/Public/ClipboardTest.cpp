@@ -61,4 +61,14 @@ TEST(Clipboard, FileListAndDropEffect) {
   }
 }
 
+// Text replaces whatever the clipboard held, file lists included.
+TEST(Clipboard, TextReplacesTheContent) {
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile("/tmp/a")});
+  QGuiApplication::clipboard()->setMimeData(data);
+  EXPECT_EQ(Untils::SetClipboardText(L"https://x.example/s/1  提取密码：ab12\r\n"), 0);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdWString(), L"https://x.example/s/1  提取密码：ab12\r\n");
+  EXPECT_EQ(Untils::CheckClipboard(nullptr), 0);
+}
+
 }  // namespace

@@ -73,4 +73,13 @@ int GetPreferredDropEffect(plat::HWND) {
   return (effect & kEffectCopy) != 0 || (effect & kEffectMove) == 0 ? 1 : 0;
 }
 
+int SetClipboardText(const std::wstring& text) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    MGR_LOG(CLog::kError, L"Untils::SetClipboardText", L"打开剪切板失败，错误码[%d]", 0);
+    return -1;
+  }
+  QGuiApplication::clipboard()->setText(QString::fromStdWString(text));
+  return 0;
+}
+
 }  // namespace Untils

@@ -24,4 +24,8 @@ std::wstring GetClipboardInfo(plat::HWND window);
 // application/x-kde-cutselection "1").
 int GetPreferredDropEffect(plat::HWND window);
 
+// Replaces the clipboard's content with text (Unicode text only): 0, or -1 when the
+// clipboard cannot be opened.
+int SetClipboardText(const std::wstring& text);
+
 }  // namespace Untils

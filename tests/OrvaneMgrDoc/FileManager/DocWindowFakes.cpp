@@ -1,5 +1,6 @@
 #include "DocWindowFakes.h"
 
+#include "Cache/CacheLinkItem.h"
 #include "plat/ui/DC.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
@@ -37,6 +38,14 @@ void FakeView::SelectItemsByKeys(const std::vector<std::wstring>& ids) {
   calls_.push_back(L"SelectItemsByKeys");
 }
 
+bool FakeView::SelectAndReveal(const std::wstring& key) {
+  calls_.push_back(L"SelectAndReveal " + key);
+  for (const CacheItemPtr& item : items) {
+    if (item->Id == key) return selected.insert(key), true;
+  }
+  return false;
+}
+
 CacheItem& FakeView::Add(short itemKind, const std::wstring& itemId, const std::wstring& name, bool select) {
   CacheItemPtr item = NewCacheItem(itemKind);
   item->Id = itemId;
@@ -44,6 +53,12 @@ CacheItem& FakeView::Add(short itemKind, const std::wstring& itemId, const std::
   if (select) selected.insert(itemId);
   items.push_back(std::move(item));
   return *items.back();
+}
+
+void FakeDialogs::ShowShareLink(plat::HWND owner, const CacheLinkItem& link) {
+  linkOwner = owner;
+  calls.push_back(L"ShareLink " + link.Name + L"|" + link.Id + L"|" + std::to_wstring(link.IsFile == kCacheItemLink) +
+                  L"|" + link.Password + L"|" + link.Address);
 }
 
 std::unique_ptr<IFileView> FakeViewFactory::MakeView() {

@@ -66,6 +66,17 @@ class FakeView final : public IFileView {
   // Item operations.
 
   // Navigation.
+  void EnterSearch(const std::wstring& keyword) override { calls_.push_back(L"EnterSearch " + keyword); }
+  void EnterCategory(int filter) override { calls_.push_back(L"EnterCategory " + std::to_wstring(filter)); }
+  void SetCategoryMode(bool on) override { calls_.push_back(on ? L"CategoryMode" : L"NoCategoryMode"); }
+  void SetFolderName(const std::wstring& name) override { calls_.push_back(L"FolderName " + name); }
+  bool SelectAndReveal(const std::wstring& key) override;
+  void RememberSelection(const std::wstring& key) override { calls_.push_back(L"Remember " + key); }
+  bool IsRenaming() override { return renaming; }
+  CacheItem* ItemAt(int index) override {
+    return index >= 0 && index < ItemCount() ? items[static_cast<std::size_t>(index)].get() : nullptr;
+  }
+  bool renaming = false;
 
   // Events of the cache, the transfers and the host.
 
@@ -109,6 +120,8 @@ class FakeHost final : public IDocWindowHost {
   // Item operations.
 
   // Navigation.
+  void OpenWebAddress(const std::wstring& url) override { openedAddresses.push_back(url); }
+  std::vector<std::wstring> openedAddresses;
 
   // Events of the cache, the transfers and the host.
 
@@ -131,6 +144,13 @@ class FakeCache final : public IDocWindowCache {
   // Item operations.
 
   // Navigation.
+  void DeleteOutLinks(const std::vector<std::wstring>& linkIds, plat::HWND reply, plat::UINT message) override {
+    std::wstring call = L"DeleteOutLinks";
+    for (const std::wstring& id : linkIds) call += L" " + id;
+    calls.push_back(call), linkReply = reply, linkMessage = message;
+  }
+  plat::HWND linkReply = nullptr;
+  plat::UINT linkMessage = 0;
 
   std::vector<std::wstring> calls;
 };
@@ -141,6 +161,8 @@ class FakeDialogs final : public IDocDialogs {
   // Item operations.
 
   // Navigation.
+  void ShowShareLink(plat::HWND owner, const CacheLinkItem& link) override;
+  plat::HWND linkOwner = nullptr;
 
   // Events of the cache, the transfers and the host.
 
