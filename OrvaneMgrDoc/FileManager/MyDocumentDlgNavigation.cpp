@@ -1,4 +1,5 @@
 #include <cwctype>
+#include <iterator>
 #include <memory>
 
 #include "Account/IPageOpener.h"
@@ -65,6 +66,7 @@ bool CMyDocumentDlg::OnNavigationMessage(plat::UINT message, plat::WPARAM wParam
                                          plat::LRESULT& result) {
   switch (message) {
     case plat::skin::WM_DUI_EDITCHANGE:
+      if (wParam != reinterpret_cast<plat::WPARAM>(controls_[DocCtrl::SearchEdit])) return false;
       result = OnEditChange(wParam, lParam);
       return true;
     case WM_DOC_SEARCH_DONE:
