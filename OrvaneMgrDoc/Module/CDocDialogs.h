@@ -14,6 +14,7 @@ class CDocDialogs final : public IDocDialogs {
   // Item operations.
 
   // Navigation.
+  void ShowShareLink(plat::HWND owner, const CacheLinkItem& link) override;
 
   // Events of the cache, the transfers and the host.
 };

@@ -43,3 +43,11 @@ void CDocWindowHost::QueueWebTasks() { CGetNetDiskInfo::GetInstance()->AddTask()
 void CDocWindowHost::SetDataPoint(const std::wstring& id, const std::wstring& value) {
   CDataPoint::SetDataPoint(id, value);
 }
+
+void CDocWindowHost::OpenWebAddress(const std::wstring& url) {
+  if (!IsWebAddress(url)) {
+    MGR_LOG(CLog::kError, L"CDocWindowHost::OpenWebAddress", L"not a web address: not opened");
+    return;
+  }
+  browser_.Open(url);
+}

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "Account/XdgPageOpener.h"
 #include "FileManager/IDocWindowHost.h"
 #include "PlugInHost/LoginRecords.h"
 
@@ -40,6 +41,8 @@ class CDocWindowHost final : public IDocWindowHost {
   // Item operations.
 
   // Navigation.
+  // Only http and https addresses, through xdg-open without a shell.
+  void OpenWebAddress(const std::wstring& url) override;
 
   // Events of the cache, the transfers and the host.
 
@@ -48,4 +51,5 @@ class CDocWindowHost final : public IDocWindowHost {
   CCacheManager& cache_;
   IApplication* host_ = nullptr;
   std::deque<LoginReply> watches_;  // stable addresses for the log-in manager
+  XdgPageOpener browser_;
 };
