@@ -112,6 +112,9 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   bool Exiting() const { return exiting_; }
   bool QuitComplete() const { return quitComplete_; }
   CPlugInHost& Host() { return host_; }
+  // The main window has its handle: the modules' views are made under it while it
+  // initialises, before its creation returns.
+  void SetMainWindow(plat::HWND main) { mainHwnd_ = main; }
   const std::string& ProgramDir() const { return env_.programDir; }
   // The file name of the own program.
   std::string ProgramName() const { return env_.programPath.substr(env_.programPath.rfind('/') + 1); }

@@ -39,11 +39,20 @@ IModule* CMainWindowPart::Module(ModuleSlot slot) { return app_.Host().Module(sl
 
 plat::HWND CMainWindowPart::View(ModuleSlot slot) { return app_.Host().View(slot); }
 
-bool CMainWindowPart::CreateShareDlg() { return app_.Host().CreateShareDlg(); }
+bool CMainWindowPart::CreateShareDlg() {
+  app_.SetMainWindow(dlg_.GetSafeHwnd());
+  return app_.Host().CreateShareDlg();
+}
 
-bool CMainWindowPart::CreateBackupDlg() { return app_.Host().CreateBackupDlg(); }
+bool CMainWindowPart::CreateBackupDlg() {
+  app_.SetMainWindow(dlg_.GetSafeHwnd());
+  return app_.Host().CreateBackupDlg();
+}
 
-bool CMainWindowPart::CreateDocumentDlg() { return app_.Host().CreateDocumentDlg(); }
+bool CMainWindowPart::CreateDocumentDlg() {
+  app_.SetMainWindow(dlg_.GetSafeHwnd());
+  return app_.Host().CreateDocumentDlg();
+}
 
 int CMainWindowPart::CustomMessage(int code, plat::WPARAM w, plat::LPARAM l) {
   return app_.Host().CustomMessage(code, w, l);

@@ -224,6 +224,20 @@ class DisplayRunTest : public ::testing::Test {
     return false;
   }
 
+  // True once a request to the emulator carried every one of the texts in its body (at
+  // most 30 s).
+  bool WaitForRequestWith(const std::vector<std::string>& texts) {
+    for (int i = 0; i < 300; ++i) {
+      for (const support::JournalEntry& entry : emulator_->Journal()) {
+        if (std::all_of(texts.begin(), texts.end(),
+                        [&](const std::string& t) { return entry.body.find(t) != std::string::npos; }))
+          return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
   void ClickAt(int x, int y) { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
 
   void Screenshot(const std::string& name) {
@@ -290,6 +304,17 @@ TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
   int clientExit = -1;
   EXPECT_EQ(plat::WaitProcess(client, kProcessWaitMs, &clientExit), plat::WAIT_OBJECT_0);
   EXPECT_EQ(clientExit, 0);
+}
+
+// After the sign-in the main window shows the module's file-manager page, whose file view
+// asks the service for the root folder's listing.
+TEST_F(DisplayRunTest, FileManagerPageListsTheRoot) {
+  auto main = StartAndLogIn("app-filemanager-login.png");
+  ASSERT_FALSE(main.empty()) << "no main window";
+  EXPECT_TRUE(WaitForRequestWith({"getDisk", "00019700101000000001"})) << "the root folder was not asked for";
+  // The listing's answer is drawn on the next paint; the picture is for a look only.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Screenshot("app-filemanager.png");
 }
 
 // The main window's lock button hides the client and, with no lock password yet (the module
