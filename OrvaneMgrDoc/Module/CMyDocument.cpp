@@ -1,5 +1,7 @@
 #include "Module/CMyDocument.h"
 
+#include "Module/PainterPictures.h"
+
 #include <dlfcn.h>
 
 #include <cwchar>
@@ -104,6 +106,7 @@ bool CMyDocument::Init(IApplication* host) {
   parts_.host = host;
   commands_.Parts().host = host;
   m_Dlg.Attach(m_hSkin, host);
+  ServePainterPictures(host);
   StartLog();
   StartUnits(host);
   return true;
@@ -167,6 +170,7 @@ void CMyDocument::Stop() {
     plat::SendMessage(view, plat::WM_QUIT, 0, 0);
   }
   m_Dlg.Close();
+  ServePainterPictures(nullptr);
   m_hView = nullptr;
   CStagedFiles().CleanAll();
   FreeDragMoveLabel();
