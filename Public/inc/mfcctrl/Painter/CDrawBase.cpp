@@ -1,6 +1,7 @@
 #include "mfcctrl/Painter/CDrawBase.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -12,6 +13,8 @@
 #include "mfcctrl/View/ViewCommand.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/Window.h"
 
 namespace {
 
@@ -106,7 +109,9 @@ bool CDrawBase::SelectAll(bool ctrl) {
 }
 
 void CDrawBase::SelectRange(int from, int to) {
-  for (int i = from; i <= to; ++i) selection_.insert(i);
+  // Ascending, so each index goes at the end of what is already selected below it.
+  auto at = selection_.lower_bound(from);
+  for (int i = from; i <= to; ++i) at = std::next(selection_.insert(at, i));
 }
 
 bool CDrawBase::SelectItemByKey(const std::wstring& key, RECT* rect) {
@@ -211,6 +216,14 @@ bool CDrawBase::DrawEmptySearchImage(DC& dc, int width, int height) {
   std::wstring dir;
   if (Untils::GetModuleDir(dir)) DrawPictureFileCentred(dc, dir + kEmptySearchImage, width, height);
   return true;
+}
+
+CDrawBase::SIZE CDrawBase::MeasureInView(plat::HWND view, const std::wstring& text) {
+  const plat::ui::Window* window = plat::ui::Window::FromHandle(view);
+  if (window == nullptr || window->Widget() == nullptr) return {};
+  // A DC of the window starts with the stock font; a small one of its own measures the
+  // same without copying the window's pixels in and out.
+  return plat::ui::BufferDC(1, 1).GetTextExtent(text);
 }
 
 void CDrawBase::PostToView(plat::UINT message) const { plat::PostMessage(viewWindow_, message, 0, 0); }

@@ -206,6 +206,9 @@ class CDrawBase {
   Image* GetItemIcon(int code, const CacheItem& item) const;
   // A picture file at natural size centred in width x height; false when it does not load.
   static bool DrawPictureFileCentred(DC& dc, const std::wstring& path, int width, int height);
+  // The text's extent as a DC of the view window measures it (the stock font); empty when
+  // the view is no window of the UI layer or off the GUI thread.
+  static SIZE MeasureInView(plat::HWND view, const std::wstring& text);
   void PostToView(plat::UINT message) const;
   void EndBand();
   void ReleaseBandCapture();

@@ -1,7 +1,6 @@
 #include "mfcctrl/Painter/CDrawIconBase.h"
 
 #include <algorithm>
-#include <memory>
 #include <tuple>
 
 #include "Cache/Manager/CCacheManager.h"
@@ -45,13 +44,7 @@ bool CDrawIconBase::Attach(plat::HWND view, SIZE* size) {
   return true;
 }
 
-int CDrawIconBase::MeasureLineHeight(plat::HWND view) {
-  std::unique_ptr<plat::ui::BufferDC> dc = plat::ui::GetDC(view);
-  if (dc == nullptr) return 0;
-  const int height = dc->GetTextExtent(L"A").cy;
-  plat::ui::ReleaseDC(view, std::move(dc));
-  return height;
-}
+int CDrawIconBase::MeasureLineHeight(plat::HWND view) { return MeasureInView(view, L"A").cy; }
 
 bool CDrawIconBase::Layout(plat::HWND view, SIZE* contentSize) {
   RECT client;

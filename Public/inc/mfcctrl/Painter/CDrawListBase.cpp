@@ -1,7 +1,6 @@
 #include "mfcctrl/Painter/CDrawListBase.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "Untils/Untils.h"
 #include "mfcctrl/Draw/GradientDraw.h"
@@ -22,14 +21,6 @@ void LoadPicture(const std::wstring& programDir, const wchar_t* relative, plat::
   if (!programDir.empty()) picture->Load(plat::ToUtf8(programDir + relative));
 }
 
-plat::ui::SIZE MeasureInViewDC(plat::HWND view, const std::wstring& text) {
-  std::unique_ptr<plat::ui::BufferDC> dc = plat::ui::GetDC(view);
-  if (!dc) return {};
-  const plat::ui::SIZE size = dc->GetTextExtent(text);
-  plat::ui::ReleaseDC(view, std::move(dc));
-  return size;
-}
-
 }  // namespace
 
 CDrawListBase::CDrawListBase() : CDrawListBase(RunningProgramDir()) {}
@@ -40,7 +31,7 @@ CDrawListBase::CDrawListBase(const std::wstring& programDir)
       pressedBrush_(plat::ui::CreateSolidBrush(kPressedColour)),
       headerBrush_(plat::ui::CreateSolidBrush(plat::ui::RGB(255, 255, 255))),
       linkFont_(L"微软雅黑", 18, plat::ui::FW_NORMAL, false, true),
-      measure_(MeasureInViewDC) {
+      measure_(MeasureInView) {
   showTransfer_ = 0;
   locationColumn_ = 0;
   LoadPicture(programDir, kRowHoverImage, &rowHoverPicture_);

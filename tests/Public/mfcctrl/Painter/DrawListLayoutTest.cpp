@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "ListPainterFixture.h"
+#include "plat/ui/BufferDC.h"
 #include "plat/ui/Keys.h"
+#include "plat/ui/WindowApi.h"
 
 namespace list_test {
 namespace {
 
 using DrawListLayoutTest = ListFixture;
+
+// A list painter with the measure it is made with.
+class MeasuringList : public CDrawListBase {
+ public:
+  MeasuringList() : CDrawListBase(L"") {}
+  void DrawItem(DC&, int, int, int, int, int) override {}
+};
 
 // Rows, header and content size from a 20-pixel line; the hidden location column takes no
 // width and the state column adds 175 when transfers are shown.
@@ -24,6 +36,22 @@ TEST_F(DrawListLayoutTest, ContentAndRowsFromTheLineHeight) {
   painter.SetShowTransfer(0);
   ASSERT_TRUE(painter.Attach(view.GetSafeHwnd(), &size));
   EXPECT_EQ(size.cx, 720);
+}
+
+// Without a measure of its own the list takes its line height from the view window's DC.
+TEST_F(DrawListLayoutTest, DefaultMeasureIsTheViewDCs) {
+  ShowFiles(3);
+  std::unique_ptr<plat::ui::BufferDC> viewDC = plat::ui::GetDC(view.GetSafeHwnd());
+  ASSERT_NE(viewDC, nullptr);
+  const int line = viewDC->GetTextExtent(L"A").cy;
+  plat::ui::ReleaseDC(view.GetSafeHwnd(), std::move(viewDC));
+  ASSERT_GT(line, 0);
+  MeasuringList measuring;
+  measuring.SetViewData(&data);
+  plat::ui::SIZE size;
+  ASSERT_TRUE(measuring.Attach(view.GetSafeHwnd(), &size));
+  EXPECT_EQ(measuring.Metrics().lineHeight, line);
+  EXPECT_EQ(plat::ui::Height(*measuring.GetItemRect(0)), static_cast<int>(line * 1.45));
 }
 
 TEST_F(DrawListLayoutTest, AttachWithoutItemsDataOrWindow) {
