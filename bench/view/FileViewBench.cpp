@@ -8,7 +8,7 @@
 // frame after it. Prints the medians and the ratios.
 //
 //   bench_file_view [--items=N] [--frames=N] [--width=N] [--height=N]
-//   (defaults 100,000 items, 50 frames per place, 1280 x 800). Runs on the offscreen
+//   (defaults 100,000 items, 50 frames per measurement, 1280 x 800). Runs on the offscreen
 //   platform with a font DPI of 96, as the UI tests do.
 #include <QFont>
 #include <algorithm>

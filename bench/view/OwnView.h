@@ -42,7 +42,7 @@ class OwnView {
   // the shown list, then the view takes the list again.
   void SortByName(bool descending);
 
-  // The shown painter's pitches between items (same row, next row) and its content height.
+  // The shown painter's pitches between items (same row, next row) and an item's height.
   int ColumnPitch() const;
   int RowPitch() const;
   int ItemHeight() const;
