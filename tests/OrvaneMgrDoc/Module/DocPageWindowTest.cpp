@@ -13,6 +13,8 @@
 #include "CmdManager/ITransferEngine.h"
 #include "CmdManager/TaskEvent.h"
 #include "FileManager/MyDocumentDlg.h"
+#include "FileView/CFileViewControl.h"
+#include "mfcctrl/Tips/CInfoTip.h"
 #include "Module/CDocPageWindow.h"
 #include "Module/CDocSession.h"
 #include "PlugInHost/IApplication.h"
@@ -137,6 +139,10 @@ TEST_F(DocPageWindowTest, PageOnItsFormWithTheViewPlaced) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(plat::GetParent(view), page);
   EXPECT_TRUE(plat::ui::IsWindowVisible(view));
+  auto* fileView = dynamic_cast<CFileViewControl*>(dlg.View());
+  ASSERT_NE(fileView, nullptr);
+  ASSERT_NE(fileView->View().GetInfoTip(), nullptr);
+  EXPECT_FALSE(plat::ui::IsWindowVisible(fileView->View().GetInfoTip()->GetHwnd())) << "the information tip waits for the mouse";
 
   plat::ui::RECT viewRect{}, pageRect{};
   plat::ui::GetWindowRect(view, &viewRect);

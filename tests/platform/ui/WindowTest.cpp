@@ -178,20 +178,6 @@ TEST_F(WindowTest, ShowHideAndVisibility) {
   EXPECT_EQ(parent.Of(WM_SHOWWINDOW).back().wParam, static_cast<WPARAM>(FALSE));
 }
 
-// A pop-up owned by a shown window stays hidden until it is shown itself, whatever its
-// extended styles.
-TEST_F(WindowTest, OwnedPopupOfAShownWindowStartsHidden) {
-  ProbeWindow owner;
-  ProbeWindow tip;
-  ASSERT_TRUE(MakePopup(owner));
-  ShowWindow(owner.GetSafeHwnd(), SW_SHOW);
-  ASSERT_TRUE(tip.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"t", L"", WS_POPUP, {0, 0, 10, 10},
-                           owner.GetSafeHwnd()));
-  EXPECT_FALSE(IsWindowVisible(tip.GetSafeHwnd()));
-  ShowWindow(tip.GetSafeHwnd(), SW_SHOWNOACTIVATE);
-  EXPECT_TRUE(IsWindowVisible(tip.GetSafeHwnd()));
-}
-
 struct StyleCase {
   const char* name;
   DWORD style;
