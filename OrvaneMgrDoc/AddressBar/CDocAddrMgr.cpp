@@ -237,10 +237,14 @@ void CDocAddrMgr::ShowRequest(tagAddrListParam& request, plat::POINT corner) {
 
 void CDocAddrMgr::CloseOpenList() {
   row_.Uncheck(openArrow_);
+  HideDropList();
+  openArrow_ = nullptr;
+}
+
+void CDocAddrMgr::HideDropList() {
   tagAddrListParam hide;
   hide.show = 0;
   dropList_(hide);
-  openArrow_ = nullptr;
 }
 
 void CDocAddrMgr::OnSize() {

@@ -69,6 +69,8 @@ class CDocAddrMgr {
   // opened a drop list or took the folder icon's click.
   bool OnCtrlClick(plat::skin::CtrlBase* control);
   void ResetArrows() { row_.ResetArrows(); }
+  // Hides the drop list, whichever arrow opened it.
+  void HideDropList();
   void OnSize();
   void OnDropListClosed();
 

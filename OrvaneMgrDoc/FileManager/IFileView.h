@@ -58,6 +58,10 @@ class IFileView {
   virtual void Focus() = 0;
 
   // Tool bar, menus and view commands.
+  // The selection to the clipboard, copied (true) or cut; 0 when it went there, -1 otherwise.
+  virtual int CopyOrCut(bool copy) = 0;
+  // The clipboard's files into the selected folder or the shown one.
+  virtual void Paste() = 0;
 
   // Item operations.
 

@@ -68,12 +68,6 @@ plat::LRESULT CMyDocumentDlg::WindowProc(plat::UINT message, plat::WPARAM wParam
       HostCode(kHostCloseTrayMenu, 0, 0);
       result = 1;
       break;
-    case WM_DUI_CLICK:
-      OnSkinButtonClick(reinterpret_cast<CtrlBase*>(wParam));
-      break;
-    case WM_DUI_MENUCOMMAND:
-      result = OnMenuCommand(static_cast<plat::UINT>(wParam));
-      break;
     case plat::WM_KEYDOWN:
     case plat::WM_SYSKEYDOWN:
       PassKeyToView(message, wParam, lParam);
@@ -211,20 +205,6 @@ void CMyDocumentDlg::OnSize(plat::UINT type, int cx, int cy) {
 void CMyDocumentDlg::OnDestroy() {
   Dialog::OnDestroy();
   if (transfer_ != nullptr) transfer_->Stop();
-}
-
-void CMyDocumentDlg::OnSkinButtonClick(CtrlBase* control) {
-  if (control == nullptr || addressBar_.OnCtrlClick(control)) return;
-  if (control == controls_[DocCtrl::SideBarCheck]) {
-    FollowSideBar(controls_);
-  } else if (control == controls_[DocCtrl::Trans]) {
-    ShowTransferWindow();
-  }
-}
-
-plat::LRESULT CMyDocumentDlg::OnMenuCommand(plat::UINT) {
-  timers_.Set(GetSafeHwnd(), kMenuClosedTimer, 50);
-  return 0;
 }
 
 void CMyDocumentDlg::OnTimer(plat::UINT_PTR id) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AddressBar/CDocAddrMgr.h"
@@ -105,9 +107,7 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   void HideDetails();
   void InitAddressBar();
   void CreateNameTip();
-  void OnSkinButtonClick(plat::skin::CtrlBase* control);
   bool PassKeyToView(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
-  plat::LRESULT OnMenuCommand(plat::UINT id);
   void HideAnimations();
   void CreateTransferWindow();
   void ShowTransferWindow();
@@ -125,6 +125,46 @@ class CMyDocumentDlg : public plat::ui::Dialog {
 
   // Tool bar, menus and view commands.
   void SetToolbarState(int state);
+  void OnSkinButtonClick(plat::skin::CtrlBase* control);
+  void RunClickAction(plat::skin::CtrlBase* control);
+  bool RunCategoryClick(plat::skin::CtrlBase* control);
+  plat::LRESULT OnMenuCommand(plat::UINT id);
+  void RunMenuCommand(plat::UINT id);
+  void OnViewCommand(plat::WPARAM record, plat::LPARAM second);
+  // Each answers whether the details refresh follows.
+  bool RunViewCommand(const ViewCommandMsg& command, plat::LPARAM second);
+  bool RunOutLinkViewCommand(const ViewCommandMsg& command, plat::LPARAM second);
+  bool RunViewKey(plat::LPARAM key);
+  bool PasteFromView();
+  void UpdateSelectionInfo();
+  void ShowItemDetails(const CacheItem& item, bool outLink);
+  void ShowNothingSelected(bool outLink);
+  void ShowDetails(bool shown);
+  void ShowContextMenu();
+  void ShowOutLinkMenu();
+  void ShowSortMenu();
+  // Applies the item states and pops the menu up at a screen point; false when it stayed shut.
+  bool PopupMenu(DocMenu which, const std::vector<std::pair<int, bool>>& items, plat::POINT at);
+  void ApplySortCommand(int id);
+  void ToggleViewStyle();
+  void SetViewStyleButton(int style);
+  void SetDataPoint(const wchar_t* id, const wchar_t* value);
+  void EnableButtons(std::initializer_list<DocCtrl> buttons, bool enabled);
+  void OnSelectAll();
+  void AllowNewFolderButton();
+  void DownloadWithoutOpen();
+  void DownloadFromMenu();
+  void CopySelection();
+  void CutSelection();
+  void PasteSelection();
+  void RefreshCurrentFolder();
+  void GoHomeToNormalMode();
+  void OnSideBarCheck();
+  void ShowAllFiles();
+  void ShowOutLinks();
+  void OnSearchClick();
+  bool IsAllFilesShown() const { return categoryIndex_ == 0 || categoryIndex_ == -1; }
+  bool IsSearchOrCategory() const { return searching_ || categoryShown_; }
 
   // Item operations.
   // The module's box over the window: 1 confirmed, -1 when none could be shown.

@@ -42,6 +42,8 @@ class CFileViewControl final : public IFileView {
   void Focus() override;
 
   // Tool bar, menus and view commands.
+  int CopyOrCut(bool copy) override { return view_.DoCopyOrCut(copy ? 1 : 0); }
+  void Paste() override { view_.DoPaste(); }
 
   // Item operations.
 

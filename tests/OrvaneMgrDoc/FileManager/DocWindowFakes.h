@@ -62,6 +62,8 @@ class FakeView final : public IFileView {
   CacheItem& Add(short kind, const std::wstring& id, const std::wstring& name, bool select = false);
 
   // Tool bar, menus and view commands.
+  int CopyOrCut(bool copy) override { return calls_.push_back(copy ? L"Copy" : L"Cut"), 0; }
+  void Paste() override { calls_.push_back(L"Paste"); }
 
   // Item operations.
 
