@@ -15,6 +15,7 @@
 #include "Untils/Clipboard.h"
 #include "mfcctrl/Controls/AddrListParam.h"
 #include "plat/msg/Messaging.h"
+#include "plat/skin/IDUIControlBase.h"
 #include "plat/skin/IDUIMenu.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/WindowApi.h"

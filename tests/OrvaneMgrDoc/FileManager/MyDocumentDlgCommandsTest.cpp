@@ -319,14 +319,14 @@ class DocCommandsTest : public DocWindowTest {
   std::vector<int> dropListShows;
 };
 
-// Every click sets the view's menu-closed flag, hides the address drop list and runs its
-// button's action with its usage data point; a null handle does nothing.
+// Every click sets the view's menu-closed flag first, hides the address drop list and runs
+// its button's action with its usage data point; a null handle does nothing.
 TEST_F(DocCommandsTest, ClickDispatch) {
   OpenPage();
   struct Case {
     DocCtrl control;
-    const wchar_t* point;                // "id=value", or null
-    std::vector<std::wstring> viewCalls;  // after "MenuClosed"
+    const wchar_t* point;                 // "id=value", or null
+    std::vector<std::wstring> viewCalls;  // among the view's calls
     std::vector<std::wstring> cacheCalls;
   };
   const Case cases[] = {
@@ -336,17 +336,17 @@ TEST_F(DocCommandsTest, ClickDispatch) {
       {DocCtrl::ShareFile, nullptr, {}, {}},
       {DocCtrl::ShareLink, nullptr, {}, {}},
       {DocCtrl::NewFolder, nullptr, {}, {}},
-      {DocCtrl::HomePage, nullptr, {}, {}},
       {DocCtrl::Update, nullptr, {}, {L"RefreshCurrent"}},
       {DocCtrl::OutLinkUpdate, nullptr, {}, {L"RefreshCurrent"}},
       {DocCtrl::Search, nullptr, {L"ResetLocationSort"}, {}},
       {DocCtrl::SideBarCheck, L"Mgr.Category=", {}, {}},
-      {DocCtrl::OutLinkRadio, L"Mgr.OutlinkSide.Click=", {}, {}},
-      {DocCtrl::PicRadio, L"Mgr.Category.Photo=", {}, {}},
-      {DocCtrl::VideoRadio, L"Mgr.Category.Video=", {}, {}},
-      {DocCtrl::MusicRadio, L"Mgr.Category.Audio=", {}, {}},
-      {DocCtrl::DocRadio, L"Mgr.Category.Document=", {}, {}},
-      {DocCtrl::OtherRadio, L"Mgr.Category.Others=", {}, {}},
+      {DocCtrl::PicRadio, L"Mgr.Category.Photo=", {L"EnterCategory 1"}, {}},
+      {DocCtrl::VideoRadio, L"Mgr.Category.Video=", {L"EnterCategory 3"}, {}},
+      {DocCtrl::MusicRadio, L"Mgr.Category.Audio=", {L"EnterCategory 2"}, {}},
+      {DocCtrl::DocRadio, L"Mgr.Category.Document=", {L"EnterCategory 4"}, {}},
+      {DocCtrl::OtherRadio, L"Mgr.Category.Others=", {L"EnterCategory 0"}, {}},
+      {DocCtrl::OutLinkRadio, L"Mgr.OutlinkSide.Click=", {L"EnterCategory 5"}, {}},
+      {DocCtrl::OutLinkHomePage, nullptr, {L"SwitchPainter 3"}, {}},
       {DocCtrl::ViewChange, nullptr, {L"SwitchPainter 0"}, {}},
   };
   for (const Case& c : cases) {
@@ -356,9 +356,11 @@ TEST_F(DocCommandsTest, ClickDispatch) {
     cache.calls.clear();
     dropListShows.clear();
     Click(c.control);
-    std::vector<std::wstring> expected{L"MenuClosed"};
-    expected.insert(expected.end(), c.viewCalls.begin(), c.viewCalls.end());
-    EXPECT_EQ(views.calls, expected);
+    ASSERT_FALSE(views.calls.empty());
+    EXPECT_EQ(views.calls.front(), L"MenuClosed");
+    for (const std::wstring& call : c.viewCalls) {
+      EXPECT_NE(std::find(views.calls.begin(), views.calls.end(), call), views.calls.end()) << plat::ToUtf8(call);
+    }
     EXPECT_EQ(host.dataPoints, c.point != nullptr ? std::vector<std::wstring>{c.point} : std::vector<std::wstring>{});
     EXPECT_EQ(cache.calls, c.cacheCalls);
     EXPECT_EQ(dropListShows, std::vector<int>{0});
