@@ -316,6 +316,15 @@ class DocCommandsTest : public DocWindowTest {
     }
   }
 
+  // Search results for text, as the user types it and presses Enter.
+  void Search(const std::wstring& text) {
+    CtrlBase* box = dlg->Controls()[DocCtrl::SearchEdit];
+    box->ctrl->SelectElement(box->id);
+    box->ctrl->SetEditText(text);
+    plat::SendMessage(Page(), WM_DUI_EDITCHANGE, reinterpret_cast<plat::WPARAM>(box), 13);
+    timers.Advance(1);
+  }
+
   std::vector<int> dropListShows;
 };
 
@@ -602,6 +611,49 @@ TEST_F(DocCommandsTest, ViewCommandDispatch) {
     EXPECT_EQ(views.calls, c.viewCalls);
     EXPECT_EQ(host.dataPoints, c.points);
   }
+}
+
+// Pasting by key is refused in search results and in a category: nothing reaches the view
+// and the details stay; in a folder the view pastes.
+TEST_F(DocCommandsTest, PasteRefusedInSearchAndCategory) {
+  OpenPage();
+  FakeView& view = View();
+  EXPECT_TRUE(RefreshedAfter([&] { view.command->OnPaste(0, 0); }));
+  EXPECT_EQ(std::count(views.calls.begin(), views.calls.end(), L"Paste"), 1);
+
+  Search(L"report");
+  ASSERT_TRUE(dlg->IsSearching());
+  views.calls.clear();
+  EXPECT_FALSE(RefreshedAfter([&] { view.command->OnPaste(0, 0); }));
+  EXPECT_EQ(std::count(views.calls.begin(), views.calls.end(), L"Paste"), 0);
+
+  Click(DocCtrl::PicRadio);
+  ASSERT_TRUE(dlg->IsCategoryShown());
+  ASSERT_FALSE(dlg->IsSearching());
+  views.calls.clear();
+  EXPECT_FALSE(RefreshedAfter([&] { view.command->OnPaste(0, 0); }));
+  EXPECT_EQ(std::count(views.calls.begin(), views.calls.end(), L"Paste"), 0);
+}
+
+// In search results the blank menu is "DocBlankMenu2" without upload, new folder or paste,
+// and an item's menu offers its location but no paste, whatever the clipboard holds.
+TEST_F(DocCommandsTest, ContextMenusInSearchResults) {
+  OpenPage();
+  View().sort = {0, 0, 1, 0};
+  SetClipboardFiles(true);
+  Search(L"photos");
+  ASSERT_TRUE(dlg->IsSearching());
+  View().command->OnContextMenu(0, 0);
+  ASSERT_EQ(ShowingMenu(), DocMenu::BlankSearch);
+  EXPECT_EQ(VisibleIds(ShownMenu()), (std::set<int>{5132, 113, 118, 116, 122}));
+  CloseMenus();
+
+  View().Add(0, L"f1", L"Photos", true);
+  View().command->OnContextMenu(0, 0);
+  ASSERT_EQ(ShowingMenu(), DocMenu::OneOpen);
+  const std::set<int> visible = VisibleIds(ShownMenu());
+  EXPECT_EQ(visible.count(5113), 1u);
+  EXPECT_EQ(visible.count(5109), 0u);
 }
 
 // Enter and F2 from the view's key command never refresh the details; other keys do.
