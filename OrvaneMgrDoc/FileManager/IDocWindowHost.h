@@ -4,6 +4,8 @@
 
 #include "plat/WinTypes.h"
 
+struct ReturnFileInfo;
+
 // What the file-manager window asks of the module around it. GUI thread only.
 class IDocWindowHost {
  public:
@@ -29,6 +31,20 @@ class IDocWindowHost {
   virtual void OpenWebAddress(const std::wstring& url) = 0;
 
   // Events of the cache, the transfers and the host.
+  // Asks the service for the cloud space figures again.
+  virtual void RefreshSpaceStatus() = 0;
+  // A web page's task text with the download folder to the web-task receiver, which then
+  // asks the host to show the file manager (code 1233).
+  virtual void HandleWebTask(const std::wstring& folder, const std::wstring& text) = 0;
+  // The stored download folder when the account always uses it (a stored folder on a drive
+  // that cannot be written becomes the default one first); false otherwise.
+  virtual bool StoredDownloadFolder(std::wstring& folder) = 0;
+  // The download folder dialog over parent; false when the user cancelled.
+  virtual bool PickDownloadFolder(plat::HWND parent, std::wstring& folder) = 0;
+  // Starts the local file with its default application.
+  virtual void RunFile(const std::wstring& path) = 0;
+  // A downloaded file whose later edits go back into its cloud folder.
+  virtual void AddReturnFile(const ReturnFileInfo& info) = 0;
 
  protected:
   ~IDocWindowHost() = default;

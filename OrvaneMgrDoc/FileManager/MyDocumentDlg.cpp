@@ -82,12 +82,6 @@ plat::LRESULT CMyDocumentDlg::WindowProc(plat::UINT message, plat::WPARAM wParam
     case WM_DOC_SHELL_NOTIFY:
       result = 1;
       break;
-    case WM_DOC_HIDE_ANIMATE:
-      HideAnimations();
-      break;
-    case WM_DOC_SHOW_REQUEST:
-      timers_.Set(GetSafeHwnd(), kShowTransferTimer, 100);
-      break;
     default:
       return Dialog::WindowProc(message, wParam, lParam);
   }
@@ -218,12 +212,6 @@ void CMyDocumentDlg::OnTimer(plat::UINT_PTR id) {
       KillOnce(id);
       if (parts_.host != nullptr) parts_.host->RefreshContacts();
       break;
-    case kShowTransferTimer:
-      if (TransferWindow() == nullptr) break;
-      timers_.Kill(GetSafeHwnd(), id);
-      ShowTransferWindow();
-      if (parts_.host != nullptr) parts_.host->QueueWebTasks();
-      break;
     case kLinkCopiedTimer:
       KillOnce(id);
       if (view_ != nullptr) view_->ShowLinkCopied(false);
@@ -231,10 +219,6 @@ void CMyDocumentDlg::OnTimer(plat::UINT_PTR id) {
     case kWebPostTimer:
       KillOnce(id);
       HostCode(kHostWebPostMessage, 0, 0);
-      break;
-    case kTransferWindowTimer:
-      KillOnce(id);
-      CreateTransferWindow();
       break;
     default:
       Dialog::OnTimer(id);
@@ -246,33 +230,6 @@ void CMyDocumentDlg::KillOnce(plat::UINT_PTR id) { timers_.Kill(GetSafeHwnd(), i
 
 int CMyDocumentDlg::HostCode(int code, plat::WPARAM w, plat::LPARAM l) {
   return parts_.host != nullptr ? parts_.host->HostCode(code, w, l) : 0;
-}
-
-void CMyDocumentDlg::HideAnimations() {
-  for (DocCtrl animation : {DocCtrl::UpLoadAnimate, DocCtrl::DownloadAnimate}) {
-    if (controls_.IsVisible(animation)) controls_.Show(animation, false);
-  }
-}
-
-void CMyDocumentDlg::CreateTransferWindow() {
-  if (transfer_ == nullptr || transfer_->GetSafeHwnd() != nullptr) return;
-  const plat::HWND view = view_ != nullptr ? view_->Handle() : nullptr;
-  if (view != nullptr) plat::ui::EnableWindow(view, plat::FALSE);
-  if (!transfer_->Create()) {
-    MGR_LOG(CLog::kError, L"CMyDocumentDlg::CreateTransferWindow", L"[DocDlg] transfer window not created");
-  }
-  if (view != nullptr) plat::ui::EnableWindow(view, plat::TRUE);
-}
-
-void CMyDocumentDlg::ShowTransferWindow() {
-  CTransManageUIDlg* window = TransferWindow();
-  if (window == nullptr) return;
-  const plat::HWND hwnd = window->GetSafeHwnd();
-  plat::ui::ShowWindow(hwnd, plat::ui::SW_SHOWNORMAL);
-  plat::ui::InvalidateRect(hwnd, nullptr, plat::TRUE);
-  constexpr plat::UINT kKeepPlace = plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE;
-  plat::ui::SetWindowPos(hwnd, plat::ui::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
-  plat::ui::SetWindowPos(hwnd, plat::ui::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
 }
 
 bool CMyDocumentDlg::PassKeyToView(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {

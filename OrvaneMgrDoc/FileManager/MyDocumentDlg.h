@@ -14,6 +14,7 @@
 #include "FileManager/IDocWindowHost.h"
 #include "FileManager/IFileView.h"
 #include "FileManager/NavHistory.h"
+#include "FileManager/PendingOpen.h"
 #include "StaticTable/StaticTable.h"
 #include "mfcctrl/Tips/CFileNameTipDlg.h"
 #include "mfcctrl/View/CViewCommand.h"
@@ -25,6 +26,7 @@ class IErrorBoxHost;
 class ITransferTipWindows;
 class ITransferWindowEngine;
 class ITransferWindowHost;
+struct TransferSummary;
 
 namespace plat::skin {
 class Skin;
@@ -110,7 +112,8 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   bool PassKeyToView(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
   void HideAnimations();
   void CreateTransferWindow();
-  void ShowTransferWindow();
+  // Zero hides the transfer manager window, any other value shows it in front.
+  void ShowTransferWindow(int show = 1);
   int HostCode(int code, plat::WPARAM w, plat::LPARAM l);
   void KillOnce(plat::UINT_PTR id);
 
@@ -232,6 +235,22 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   void CollapseHistory();
 
   // Events of the cache, the transfers and the host.
+  void OnNetStateChange(plat::WPARAM reply);
+  void OnEnterFolder(plat::WPARAM text);
+  void RefreshLater();
+  void OnReturnFiles(plat::LPARAM list);
+  void OnPendingOpen(plat::WPARAM record);
+  void OnTransferBadge(plat::LPARAM value);
+  plat::LRESULT OnWebTask(plat::WPARAM text);
+  void ChooseDownloadFolder(std::wstring& folder, plat::HWND parent, int& ok);
+  void ForwardMouseWheel(plat::WPARAM w, plat::LPARAM l);
+  std::wstring GetCurrentFolderName() const;
+  int TransferCount() const;
+  void UpdateTransferInfo();
+  void ShowTransferStatus(int count);
+  void HideTransferStatus();
+  void GetTransferSummary(TransferSummary& summary);
+  void SendTransferSummary();
 
   Parts parts_;
   plat::WindowTimers ownTimers_;
@@ -264,4 +283,5 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   int viewMode_ = 0;          // 0 normal, 1 share links
 
   // Events of the cache, the transfers and the host.
+  std::vector<PendingOpen> pendingOpens_;
 };

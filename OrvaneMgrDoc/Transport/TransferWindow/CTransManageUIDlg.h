@@ -54,6 +54,10 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   void OnPauseOrStartAll();
   // While suspended the refresh shows only the plain captions.
   void SetSuspended(bool suspended) { suspended_ = suspended; }
+  bool Suspended() const { return suspended_; }
+  // Whether the last refresh saw a running upload, a running download.
+  bool IsUploading() const { return uploading_; }
+  bool IsDownloading() const { return downloading_; }
 
   const std::wstring& Title() const { return title_; }
   const std::wstring& RunningCaption() const { return runningCaption_; }
@@ -142,6 +146,8 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   std::atomic<int> activeCount_{0};
   std::atomic<int> pausedCount_{0};
   std::atomic<int> finishedCount_{0};
+  std::atomic<bool> uploading_{false};
+  std::atomic<bool> downloading_{false};
 
   std::mutex lock_;  // the two vectors while a refresh thread refills them
   std::vector<TaskItemRecord> running_;

@@ -34,16 +34,21 @@ void CTransManageUIDlg::RunningPass() {
   plat::SendMessage(list, WM_TASKLIST_RESET, 0, 0);
   int active = 0;
   int paused = 0;
+  bool uploading = false;
+  bool downloading = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
     running_ = engine_ != nullptr ? engine_->CopyUnfinishedItems() : std::vector<TaskItemRecord>();
     for (const TaskItemRecord& item : running_) {
       if (item.State == TASK_STATE_WAITING || item.State == TASK_STATE_RUNNING) ++active;
       if (item.State == TASK_STATE_PAUSED) ++paused;
+      if (item.State == TASK_STATE_RUNNING) (item.Upload != 0 ? uploading : downloading) = true;
     }
   }
   activeCount_ = active;
   pausedCount_ = paused;
+  uploading_ = uploading;
+  downloading_ = downloading;
   plat::SendMessage(list, WM_TASKLIST_SET_RUNNING, reinterpret_cast<plat::WPARAM>(&running_),
                     reinterpret_cast<plat::LPARAM>(&expanded_));
   plat::PostMessage(GetSafeHwnd(), WM_TRANS_RUNNING_CHANGED, 0, 0);

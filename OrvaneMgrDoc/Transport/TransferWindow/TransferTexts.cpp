@@ -29,10 +29,14 @@ std::wstring LeftTimeText(int seconds) {
   return plat::Format(L"%d秒", seconds % 60);
 }
 
+std::wstring RunningText(int count, const std::wstring& speed, int leftSeconds) {
+  if (speed.empty() || speed == L"0B/S") return plat::Format(L"正在传输%d个文件", count);
+  return plat::Format(L"正在传输%d个文件,还有%s,%s", count, LeftTimeText(leftSeconds), speed);
+}
+
 std::wstring Title(int count, const std::wstring& speed, int leftSeconds) {
   if (count <= 0) return L"传输管理";
-  if (speed.empty() || speed == L"0B/S") return plat::Format(L"传输管理:正在传输%d个文件", count);
-  return plat::Format(L"传输管理:正在传输%d个文件,还有%s,%s", count, LeftTimeText(leftSeconds), speed);
+  return L"传输管理:" + RunningText(count, speed, leftSeconds);
 }
 
 unsigned Percent(const TaskItemRecord& item) {

@@ -13,8 +13,10 @@ std::wstring RunningCaption(int count);
 std::wstring FinishedCaption(int count);
 // "超过1天" from 25 hours, else "%d小时%d分钟", "%d小时", "%d分钟" or "%d秒".
 std::wstring LeftTimeText(int seconds);
-// "传输管理" for no file, else the running summary; the time left and the speed are shown
-// only with a speed that is neither empty nor "0B/S".
+// "正在传输%d个文件", with ",还有<time left>,<speed>" only for a speed that is neither empty
+// nor "0B/S".
+std::wstring RunningText(int count, const std::wstring& speed, int leftSeconds);
+// "传输管理" for no file, else "传输管理:" and the running text.
 std::wstring Title(int count, const std::wstring& speed, int leftSeconds);
 // CompletedSize of TotalSize in whole percent, 0 for an empty item.
 unsigned Percent(const TaskItemRecord& item);

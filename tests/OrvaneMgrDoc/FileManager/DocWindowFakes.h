@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "FileManager/IDocWindowHost.h"
 #include "FileManager/IFileView.h"
 #include "Transport/TransferWindow/ITransferWindowHost.h"
+#include "Transport/TransportManager/ReturnFileInfo.h"
 
 namespace docwindow {
 
@@ -110,7 +112,10 @@ class FakeHost final : public IDocWindowHost {
  public:
   void WatchNetwork(plat::HWND window, plat::UINT message) override { watcher = window, watchMessage = message; }
   void StartCache(plat::HWND view) override { cacheView = view, ++cacheStarts; }
-  int HostCode(int code, plat::WPARAM, plat::LPARAM) override { return codes.push_back(code), 0; }
+  int HostCode(int code, plat::WPARAM w, plat::LPARAM l) override {
+    codes.push_back(code);
+    return answer ? answer(code, w, l) : 0;
+  }
   void RefreshContacts() override { ++contactRefreshes; }
   void QueueWebTasks() override { ++webTaskQueues; }
   void SetDataPoint(const std::wstring& id, const std::wstring& value) override {
@@ -126,6 +131,27 @@ class FakeHost final : public IDocWindowHost {
   std::vector<std::wstring> openedAddresses;
 
   // Events of the cache, the transfers and the host.
+  void RefreshSpaceStatus() override { ++spaceRefreshes; }
+  void HandleWebTask(const std::wstring& folder, const std::wstring& text) override {
+    webTasks.push_back(folder + L"|" + text);
+  }
+  bool StoredDownloadFolder(std::wstring& folder) override { return folder = storedFolder, !storedFolder.empty(); }
+  bool PickDownloadFolder(plat::HWND, std::wstring& folder) override {
+    ++folderDialogs;
+    return folder = pickedFolder, !pickedFolder.empty();
+  }
+  void RunFile(const std::wstring& path) override { runFiles.push_back(path); }
+  void AddReturnFile(const ReturnFileInfo& info) override { returnFiles.push_back(info); }
+
+  // Answers HostCode when set.
+  std::function<int(int code, plat::WPARAM, plat::LPARAM)> answer;
+  int spaceRefreshes = 0;
+  std::vector<std::wstring> webTasks;  // "folder|text"
+  std::wstring storedFolder;           // empty: none stored
+  std::wstring pickedFolder;           // empty: the dialog is cancelled
+  int folderDialogs = 0;
+  std::vector<std::wstring> runFiles;
+  std::vector<ReturnFileInfo> returnFiles;
 
   plat::HWND watcher = nullptr;
   plat::UINT watchMessage = 0;
@@ -167,6 +193,10 @@ class FakeDialogs final : public IDocDialogs {
   plat::HWND linkOwner = nullptr;
 
   // Events of the cache, the transfers and the host.
+  void PlayVideo(plat::WPARAM record) override { calls.push_back(L"PlayVideo " + std::to_wstring(record)); }
+  void PlayAudio(plat::WPARAM record) override { calls.push_back(L"PlayAudio " + std::to_wstring(record)); }
+  void ShowVideoState(plat::WPARAM record) override { calls.push_back(L"VideoState " + std::to_wstring(record)); }
+  void ShowAudioState(plat::WPARAM record) override { calls.push_back(L"AudioState " + std::to_wstring(record)); }
 
   std::vector<std::wstring> calls;
 };

@@ -42,6 +42,7 @@ CMyDocumentDlg& DocWindowTest::Open(bool withView) {
   parts.boxes = &boxes;
   parts.timers = &timers;
   parts.transferHost = &transferHost;
+  parts.transferEngine = transferEngine;
   dlg = std::make_unique<CMyDocumentDlg>(parts);
   const plat::HWND page = dlg->Create(parent.GetSafeHwnd());
   EXPECT_NE(page, nullptr);

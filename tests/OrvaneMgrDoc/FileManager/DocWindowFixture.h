@@ -47,6 +47,7 @@ class DocWindowTest : public drawntest::DrawnTest {
   support::ManualClock clock;
   support::FakeWindowTimers timers{clock};
   FakeTransferHost transferHost{nullptr};
+  ITransferWindowEngine* transferEngine = nullptr;  // set before Open
   std::unique_ptr<CMyDocumentDlg> dlg;
 };
 

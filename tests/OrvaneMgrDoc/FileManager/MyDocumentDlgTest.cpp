@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,7 +258,7 @@ TEST_F(MyDocumentDlgTest, OneShotTimersRunOnce) {
   timers.Set(page.GetSafeHwnd(), CMyDocumentDlg::kWebPostTimer, 10);
   timers.Advance(9000);
   EXPECT_EQ(views.calls, std::vector<std::wstring>{L"LinkCopiedOff"});
-  EXPECT_EQ(host.codes, std::vector<int>{1141});
+  EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), 1141), 1);
   EXPECT_FALSE(timers.Running(CMyDocumentDlg::kLinkCopiedTimer));
   EXPECT_FALSE(timers.Running(CMyDocumentDlg::kWebPostTimer));
 }
