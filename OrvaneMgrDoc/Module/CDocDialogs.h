@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileManager/IDocDialogs.h"
+#include "Log/Log.h"
 
 // The module's sharing dialogs, photo preview and media player for the file-manager page.
 // Their windows are not part of the client yet: each request is logged and dropped (a
@@ -17,4 +18,13 @@ class CDocDialogs final : public IDocDialogs {
   void ShowShareLink(plat::HWND owner, const CacheLinkItem& link) override;
 
   // Events of the cache, the transfers and the host.
+  void PlayVideo(plat::WPARAM) override { Dropped(L"PlayVideo"); }
+  void PlayAudio(plat::WPARAM) override { Dropped(L"PlayAudio"); }
+  void ShowVideoState(plat::WPARAM) override { Dropped(L"ShowVideoState"); }
+  void ShowAudioState(plat::WPARAM) override { Dropped(L"ShowAudioState"); }
+
+ private:
+  static void Dropped(const wchar_t* request) {
+    MGR_LOG(CLog::kInfo, L"CDocDialogs", L"no media player: %s dropped", request);
+  }
 };

@@ -6,6 +6,10 @@
 #include "Login/CLogin.h"
 #include "Module/CDocSession.h"
 #include "PlugInHost/IApplication.h"
+#include "SpaceStatus/CSpaceStatus.h"
+#include "Transport/TransportManager/CTransportManager.h"
+#include "plat/Process.h"
+#include "plat/Text.h"
 #include "Transport/TransportManager/CGetNetDiskInfo.h"
 
 void CDocWindowHost::WatchNetwork(plat::HWND window, plat::UINT message) {
@@ -50,4 +54,33 @@ void CDocWindowHost::OpenWebAddress(const std::wstring& url) {
     return;
   }
   browser_.Open(url);
+}
+
+void CDocWindowHost::SetDownloadFolders(StoredFolderFn stored, PickFolderFn pick) {
+  storedFolder_ = std::move(stored);
+  pickFolder_ = std::move(pick);
+}
+
+void CDocWindowHost::RefreshSpaceStatus() { CSpaceStatus::GetInstance().Update(nullptr, nullptr); }
+
+void CDocWindowHost::HandleWebTask(const std::wstring& folder, const std::wstring& text) {
+  CGetNetDiskInfo::GetInstance()->HandleWebTask(folder, text);
+}
+
+bool CDocWindowHost::StoredDownloadFolder(std::wstring& folder) { return storedFolder_ && storedFolder_(folder); }
+
+bool CDocWindowHost::PickDownloadFolder(plat::HWND parent, std::wstring& folder) {
+  return pickFolder_ && pickFolder_(parent, folder);
+}
+
+void CDocWindowHost::RunFile(const std::wstring& path) {
+  if (const plat::DWORD error = plat::OpenWithDefaultApp(plat::ToUtf8(path)); error != 0) {
+    MGR_LOG(CLog::kError, L"CDocWindowHost::RunFile", L"open failed: %u", static_cast<unsigned>(error));
+  }
+}
+
+void CDocWindowHost::AddReturnFile(const ReturnFileInfo& info) {
+  if (returnFiles_ == nullptr || !returnFiles_->AddReturnFileInfo(info)) {
+    MGR_LOG(CLog::kError, L"CDocWindowHost::AddReturnFile", L"returned file not watched");
+  }
 }

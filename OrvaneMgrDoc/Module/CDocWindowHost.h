@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "Account/XdgPageOpener.h"
@@ -9,6 +10,7 @@
 
 class CCacheManager;
 class CDocSession;
+class CTransportManager;
 class IApplication;
 
 // The file-manager page's host over the module's units: the log-in manager's network
@@ -45,6 +47,18 @@ class CDocWindowHost final : public IDocWindowHost {
   void OpenWebAddress(const std::wstring& url) override;
 
   // Events of the cache, the transfers and the host.
+  // The account's stored download folder (when it is always used) and the download folder
+  // dialog; unset: none. The returned-file watch of the transfer manager; null: none.
+  using StoredFolderFn = std::function<bool(std::wstring& folder)>;
+  using PickFolderFn = std::function<bool(plat::HWND parent, std::wstring& folder)>;
+  void SetDownloadFolders(StoredFolderFn stored, PickFolderFn pick);
+  void SetReturnFiles(CTransportManager* manager) { returnFiles_ = manager; }
+  void RefreshSpaceStatus() override;
+  void HandleWebTask(const std::wstring& folder, const std::wstring& text) override;
+  bool StoredDownloadFolder(std::wstring& folder) override;
+  bool PickDownloadFolder(plat::HWND parent, std::wstring& folder) override;
+  void RunFile(const std::wstring& path) override;
+  void AddReturnFile(const ReturnFileInfo& info) override;
 
  private:
   CDocSession& session_;
@@ -52,4 +66,7 @@ class CDocWindowHost final : public IDocWindowHost {
   IApplication* host_ = nullptr;
   std::deque<LoginReply> watches_;  // stable addresses for the log-in manager
   XdgPageOpener browser_;
+  StoredFolderFn storedFolder_;
+  PickFolderFn pickFolder_;
+  CTransportManager* returnFiles_ = nullptr;
 };
