@@ -37,6 +37,7 @@ const wchar_t* const kDataPointTransferShown = L"30300160";
 enum HostCodeId : int {
   kCurrentFolderName = 1095,
   kMouseWheel = 1119,
+  kLocateItem = 1142,
   kTransferShown = 1152,
   kShowErrorCode = 1234,
   kSearchView = 2822,
@@ -256,6 +257,9 @@ int CMyDocumentDlg::OnHostCode(int code, WPARAM w, LPARAM l) {
       return 1;
     case kMouseWheel:
       ForwardMouseWheel(w, l);
+      return 1;
+    case kLocateItem:
+      if (w != 0 && l != 0) LocateItem(As<const wchar_t>(w), reinterpret_cast<const wchar_t*>(l));
       return 1;
     case kTransferShown:
       if (parts_.host != nullptr) parts_.host->SetDataPoint(kDataPointTransferShown, l == 1 ? L"3" : L"2");

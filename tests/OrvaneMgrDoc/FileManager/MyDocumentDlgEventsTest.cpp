@@ -393,6 +393,7 @@ TEST_F(MyDocumentDlgEventsTest, HostCodes) {
   EXPECT_EQ(summary.leftTime, L"1分钟");
   EXPECT_EQ(std::wstring(summary.text), L"正在传输4个文件,还有1分钟,2MB/S");
 
+  EXPECT_EQ(dlg->OnHostCode(1142, reinterpret_cast<WPARAM>(L"item"), 0), 1) << "no folder: nothing";
   EXPECT_EQ(dlg->OnHostCode(4910, 0, 0), 1);
   EXPECT_EQ(dlg->OnHostCode(9999, 0, 0), 0);
 }
