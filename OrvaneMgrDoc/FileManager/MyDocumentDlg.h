@@ -112,8 +112,7 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   bool PassKeyToView(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
   void HideAnimations();
   void CreateTransferWindow();
-  // Zero hides the transfer manager window, any other value shows it in front.
-  void ShowTransferWindow(int show = 1);
+  void ShowTransferWindow();
   int HostCode(int code, plat::WPARAM w, plat::LPARAM l);
   void KillOnce(plat::UINT_PTR id);
 
@@ -235,6 +234,8 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   void CollapseHistory();
 
   // Events of the cache, the transfers and the host.
+  // Zero hides the transfer manager window, any other value shows it in front.
+  void ShowTransferWindow(int show);
   void OnNetStateChange(plat::WPARAM reply);
   void OnEnterFolder(plat::WPARAM text);
   void RefreshLater();

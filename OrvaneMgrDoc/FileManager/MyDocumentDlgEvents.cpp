@@ -320,6 +320,8 @@ void CMyDocumentDlg::CreateTransferWindow() {
   if (view != nullptr) plat::ui::EnableWindow(view, plat::TRUE);
 }
 
+void CMyDocumentDlg::ShowTransferWindow() { ShowTransferWindow(1); }
+
 void CMyDocumentDlg::ShowTransferWindow(int show) {
   CTransManageUIDlg* window = TransferWindow();
   if (window == nullptr) return;
