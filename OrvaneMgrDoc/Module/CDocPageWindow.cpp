@@ -1,7 +1,9 @@
 #include "Module/CDocPageWindow.h"
 
 #include "Cache/Manager/CCacheManager.h"
+#include "CmdManager/DownLoadNotice.h"
 #include "FileManager/MyDocumentDlg.h"
+#include "FileManager/PendingOpen.h"
 #include "FileView/CFileViewControl.h"
 #include "Log/Log.h"
 #include "Module/CDocSession.h"
@@ -14,22 +16,20 @@
 #include "Transport/TransportManager/CGetNetDiskInfo.h"
 #include "plat/msg/Window.h"
 
-// The page with the web hand-over's text taken first.
+// The page, with the command manager's download notices (4992) read as pending opens.
 class CDocPageWindow::Window final : public CMyDocumentDlg {
  public:
-  Window(const Parts& parts, CWebTaskRelay& webTasks) : CMyDocumentDlg(parts), webTasks_(webTasks) {}
+  using CMyDocumentDlg::CMyDocumentDlg;
 
  protected:
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override {
-    plat::LRESULT result = 0;
-    if (message == CWebTaskRelay::kMsgWebTask && webTasks_.OnMessage(GetSafeHwnd(), message, w, l, result)) {
-      return result;
+    if (message == kMsgDownLoadNotice && w != 0) {
+      const auto& notice = *reinterpret_cast<const tagDownLoadNotice*>(w);
+      PendingOpen pending{notice.source, notice.destination, notice.id, notice.name, notice.parentId, notice.sharePath};
+      return CMyDocumentDlg::WindowProc(message, reinterpret_cast<plat::WPARAM>(&pending), l);
     }
     return CMyDocumentDlg::WindowProc(message, w, l);
   }
-
- private:
-  CWebTaskRelay& webTasks_;
 };
 
 CDocPageWindow::CDocPageWindow(CDocSession& session, CLockSettings& lock, plat::IWindowTimers* pageTimers)
@@ -37,7 +37,6 @@ CDocPageWindow::CDocPageWindow(CDocSession& session, CLockSettings& lock, plat::
       lock_(lock),
       pageTimers_(pageTimers),
       settings_(session),
-      webTasks_(*CGetNetDiskInfo::GetInstance(), timers_),
       pageHost_(session, CCacheManager::GetInstance()) {}
 
 CDocPageWindow::~CDocPageWindow() { Close(); }
@@ -45,7 +44,6 @@ CDocPageWindow::~CDocPageWindow() { Close(); }
 void CDocPageWindow::Attach(plat::skin::Skin* skin, IApplication* host) {
   skin_ = skin;
   host_ = host;
-  webTasks_.SetHost(host);
   pageHost_.SetHost(host);
   transferHost_.Attach(skin, host);
 }
@@ -63,7 +61,7 @@ plat::HWND CDocPageWindow::Create(plat::HWND parent) {
   parts.transferEngine = engine_.get();
   parts.transferHost = &transferHost_;
   parts.transferTips = tips_.get();
-  page_ = std::make_unique<Window>(parts, webTasks_);
+  page_ = std::make_unique<Window>(parts);
   if (page_->Create(parent) == nullptr) {
     MGR_LOG(CLog::kError, L"CDocPageWindow::Create", L"file-manager page not created");
   }

@@ -5,7 +5,6 @@
 #include "Module/CDocDialogs.h"
 #include "Module/CDocTransferHost.h"
 #include "Module/CDocWindowHost.h"
-#include "Module/CWebTaskRelay.h"
 #include "Module/IDocWindow.h"
 #include "Settings/CSettingFile.h"
 #include "plat/msg/WindowTimers.h"
@@ -22,8 +21,8 @@ class CViewControlFactory;
 
 // The file-manager page (CMyDocumentDlg) as the module drives it, made over the module's
 // units: the file view over the catalogue cache, the page's host, dialogs and message boxes,
-// and the transfer window over the transfer manager. The web hand-over's text (2818) is
-// taken by CWebTaskRelay before the page sees it. GUI thread; session and lock outlive it.
+// and the transfer window over the transfer manager. GUI thread; session and lock outlive
+// it.
 class CDocPageWindow final : public IDocWindow {
  public:
   // pageTimers: the page's timers (null: the message core's).
@@ -34,7 +33,10 @@ class CDocPageWindow final : public IDocWindow {
 
   void Attach(plat::skin::Skin* skin, IApplication* host) override;
   // The transfer manager the next page's transfer window shows; null: none.
-  void SetTransfers(CTransportManager* manager) { transfers_ = manager; }
+  void SetTransfers(CTransportManager* manager) {
+    transfers_ = manager;
+    pageHost_.SetReturnFiles(manager);
+  }
   // Makes the page once (a page that could not be made is not tried again until Close).
   plat::HWND Create(plat::HWND parent) override;
   plat::HWND Handle() const override;
@@ -61,7 +63,6 @@ class CDocPageWindow final : public IDocWindow {
   CTransportManager* transfers_ = nullptr;
   const CSettingFile settings_;
   plat::WindowTimers timers_;
-  CWebTaskRelay webTasks_;
   CDocWindowHost pageHost_;
   CDocDialogs dialogs_;
   CDocTransferHost transferHost_;

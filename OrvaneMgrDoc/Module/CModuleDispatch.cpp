@@ -12,7 +12,6 @@
 #include "AddressBar/AddrListDlg.h"
 #include "CmdManager/CCmdManager.h"
 #include "CmdManager/ITransferEngine.h"
-#include "DataPoint/CDataPoint.h"
 #include "Feedback/CFeedbackUploads.h"
 #include "Login/CLogin.h"
 #include "Module/CDocSession.h"
@@ -21,7 +20,6 @@
 #include "Module/NewFolderRow.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
-#include "plat/ui/WindowApi.h"
 #include "PlugInHost/LoginRecords.h"
 #include "PlugInHost/ProxyRecord.h"
 #include "PlugInHost/SettingsRecords.h"
@@ -76,24 +74,12 @@ void AddressList(ModuleParts&, int, WPARAM w, LPARAM) {
   if (CAddrListDlg* dlg = CAddrListDlg::GetInstance()) dlg->ShowList(*As<tagAddrListParam>(w));
 }
 
-void MouseWheel(ModuleParts& parts, int, WPARAM w, LPARAM l) {
-  const plat::HWND view = LiveView(parts);
-  if (view != nullptr && plat::ui::IsWindowVisible(view)) plat::SendMessage(view, plat::WM_MOUSEWHEEL, w, l);
-}
-
 // Window messages posted to the view.
-constexpr plat::UINT kMsgShareRefresh = 1328;
 constexpr plat::UINT kMsgShowView = 1233;
-constexpr plat::UINT kMsgTransferList = 4993;
 
 template <plat::UINT message>
 void PostToView(ModuleParts& parts, int, WPARAM w, LPARAM l) {
   if (const plat::HWND view = LiveView(parts)) plat::PostMessage(view, message, w, l);
-}
-
-void TransferShown(ModuleParts& parts, int code, WPARAM w, LPARAM l) {
-  CDataPoint::SetDataPoint(L"30300160", l == 1 ? L"3" : L"2");
-  ToWindow(parts, code, w, l);
 }
 
 void NewFolder(ModuleParts& parts, int, WPARAM w, LPARAM) {
@@ -252,14 +238,14 @@ constexpr NotifyEntry kNotifications[] = {
     {1092, ChangeSettings},
     {1094, RankSecond},
     {1109, ToWindow},        // automatic shut-down flag of the transfer window
-    {1119, MouseWheel},
+    {1119, ToWindow},        // the mouse wheel to the file view
     {1121, LoginWork},
     {1122, SpaceFigures},
     {1124, NoteClient},
     {1138, RankFirst},
     {1142, ToWindow},        // open a location
     {1148, NewFolder},
-    {1152, TransferShown},
+    {1152, ToWindow},        // show the transfer window
     {1154, ToWindow},        // pause or start all transfers
     {1186, ItemsShared},
     {1200, Feedback},
@@ -277,12 +263,12 @@ constexpr NotifyEntry kNotifications[] = {
     {4909, ToWindow},        // show or hide the transfer window
     {4910, ToWindow},        // transfer status
     {4911, CancelShared},
-    {4912, PostToView<kMsgShareRefresh>},
+    {4912, ToWindow},        // enter a folder
     {4928, ToWindow},        // photo preview
     {4931, ToWindow},        // repaint the photo preview
     {4960, Transfer},
     {4981, ChooseFolder},
-    {4993, PostToView<kMsgTransferList>},
+    {4993, ToWindow},        // transfers-finished badge
     {4994, TaskCount},
 };
 
