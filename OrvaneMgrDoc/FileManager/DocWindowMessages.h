@@ -45,3 +45,10 @@ inline constexpr plat::UINT WM_WEB_TASK = 0xB02;  // wParam: a new[] text the wi
 inline constexpr int kHostNetworkState = 1121;       // (1, 0) down, (0, 0) back
 inline constexpr int kHostTransferSummary = 2823;    // w: TransferSummary
 inline constexpr int kHostChooseFolder = 4981;       // w: int ok out, l: std::wstring folder out
+
+// Item operations: host codes.
+inline constexpr int kHostPhotoView = 4928;  // the module relays it to ShowPhotoView
+inline constexpr int kHostUiLocked = 1254;   // non-zero while the user interface is locked
+// Item operations: items cut in the view pasted on one of its folders (wParam the address
+// of a MoveItemList, lParam that of the target ViewFolderRecord; both live during the send).
+inline constexpr plat::UINT WM_DOC_MOVE_ITEMS = 0x479;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "FileManager/DocItemRequests.h"
 #include "plat/WinTypes.h"
+#include "plat/ui/Geometry.h"
 
 struct CacheItem;
 struct CacheLinkItem;
@@ -12,6 +15,17 @@ struct CacheLinkItem;
 class IDocDialogs {
  public:
   // Item operations.
+  // The photo preview over owner for the shown list; PhotoViewWindow is its window while
+  // it runs, else null.
+  virtual void ShowPhotoView(plat::HWND owner, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) = 0;
+  virtual plat::HWND PhotoViewWindow() = 0;
+  // The media player: whether it exists, a video, an audio file near the view's rectangle.
+  virtual bool HasMediaPlayer() = 0;
+  virtual void PlayVideoItem(const VideoPlayRequest& request) = 0;
+  virtual void PlayMediaItem(const std::wstring& id, const std::wstring& text, const plat::ui::RECT& viewRect) = 0;
+  // The sharing dialogs over owner; the form is the file-share dialog's skin form.
+  virtual void ShareFile(plat::HWND owner, const ShareRequest& item, const std::wstring& form) = 0;
+  virtual void ShareLink(plat::HWND owner, const ShareRequest& item) = 0;
 
   // Navigation.
   // The share-link dialog over an existing link (its name, id, folder flag, extraction

@@ -5,6 +5,8 @@
 
 #include "plat/WinTypes.h"
 
+#include "FileManager/DocItemRequests.h"
+
 // The catalogue cache as the file-manager window asks it for work; results come back to the
 // window (or the view) as messages. GUI thread only.
 class IDocWindowCache {
@@ -15,6 +17,12 @@ class IDocWindowCache {
   virtual void EnterFolder(const std::wstring& id) = 0;
 
   // Item operations.
+  // Deletes the files and folders (the one-by-one items are not its); 0 queued, -1 not.
+  virtual int DeleteItems(const DocDeleteRequest& request) = 0;
+  // Deletes the one-by-one items and the rest with them.
+  virtual int DeleteList(const DocDeleteRequest& request) = 0;
+  // Moves the files and folders (not the one-by-one items).
+  virtual int Move(const DocMoveRequest& request) = 0;
 
   // Navigation.
   // Cancels the share links; the result comes to reply as message with the result code

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "CmdManager/TaskEvent.h"
 #include "plat/WinTypes.h"
 
 struct ReturnFileInfo;
@@ -25,6 +27,12 @@ class IDocWindowHost {
   // Tool bar, menus and view commands.
 
   // Item operations.
+  // The transfer manager cancels the tasks, then its event thread is told; false when
+  // it does not run.
+  virtual bool CancelTransfers(const std::vector<ShareDelRequest>& tasks) = 0;
+  // The upload picker (OpenFilePicker) over owner; true with the chosen paths when the user
+  // confirmed or picked a folder.
+  virtual bool PickUploadPaths(plat::HWND owner, std::vector<std::wstring>& paths) = 0;
 
   // Navigation.
   // Opens a web address in the user's browser (the window passes only http and https).

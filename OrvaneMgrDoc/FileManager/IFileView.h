@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Cache/CacheItem.h"
+#include "FileManager/DocItemRequests.h"
 #include "mfcctrl/ViewWnd/ViewSortState.h"
 #include "plat/WinTypes.h"
 #include "plat/ui/Geometry.h"
@@ -64,6 +65,35 @@ class IFileView {
   virtual void Paste() = 0;
 
   // Item operations.
+  // An own drag of the view's items is under way; EndDrag ends it without a drop.
+  virtual bool IsDragging() = 0;
+  virtual void EndDrag() = 0;
+  // The shown folder's id and id path.
+  virtual std::wstring CurrentFolderId() = 0;
+  virtual std::wstring CurrentPath() = 0;
+  // The item of the shown list with that id (null for none) / with that name.
+  virtual CacheItem* FindItem(const std::wstring& id) = 0;
+  virtual bool ContainsName(const std::wstring& name) = 0;
+  // The shown list, the index of its first selected item (-1 for none), the cache's
+  // thumbnail folder.
+  virtual std::vector<CacheItem*> ShownItems() = 0;
+  virtual int SelectionIndex() = 0;
+  virtual std::wstring ThumbnailDir() = 0;
+  // Downloads the selection into the default folder; openAfter: they start once there.
+  virtual void DownloadSelected(bool openAfter) = 0;
+  // Uploads local paths into the folder target (copy 1 copies).
+  virtual void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) = 0;
+  // A folder name no folder of the list bears.
+  virtual std::wstring MakeNewFolderName() = 0;
+  // The cache's edits, through the view's data: 0 queued, -1 not.
+  virtual int NewFolder(const std::wstring& parentId, const std::wstring& name, const std::wstring& path) = 0;
+  virtual int Rename(const CacheItem& item, const std::wstring& name) = 0;
+  virtual int MoveList(const DocMoveRequest& request) = 0;
+  // Selects the item and scrolls to it; false when the list lacks it.
+  virtual bool SelectAndReveal(const std::wstring& id) = 0;
+  // The in-place rename of the item; the name it committed last.
+  virtual bool BeginRename(const CacheItem& item) = 0;
+  virtual std::wstring CommittedName() = 0;
 
   // Navigation.
   virtual void EnterSearch(const std::wstring& keyword) = 0;

@@ -169,7 +169,28 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   bool IsSearchOrCategory() const { return searching_ || categoryShown_; }
 
   // Item operations.
-  // The module's box over the window: 1 confirmed, -1 when none could be shown.
+  friend class DocItemsProbe;  // the tests' way to the operations
+  // Host codes the module relays: 4928 (record, list), 2821 (paths), 4913 (item).
+  void ShowPhotoView(plat::WPARAM record, plat::LPARAM list);
+  void UploadToRoot(const std::vector<std::wstring>& paths);
+  void ShowShareDialog(const CacheItem& item);
+  // The cache's results; each takes the heap record the message carries.
+  bool OnItemResult(plat::UINT message, plat::WPARAM code, plat::LPARAM record);
+  void OnCacheMkDir(int code, const std::wstring& id);
+  void OnRenameResult(int code, const CacheItem* record);
+  void OnCacheDelete(int code);
+  void OnMoveResult(int code, const std::vector<std::wstring>& ids);
+  void OnCopyDirResult(int code, const std::vector<std::wstring>& ids);
+  void SelectOnly(const std::vector<std::wstring>& ids);
+  void ForgetMovedFolders(const std::vector<std::wstring>& ids);
+  int Notice(const std::wstring& text);
+  void EndOwnDrag();
+  bool AnyBoxBlockingMenu() const;
+  bool IsViewReady() const;
+  CacheItem* OnlySelected() const;
+  void PlayMedia(const CacheItem& item);
+  void Share(bool byLink);
+  void SetCancelToolbarState();
   int AskUser(const std::wstring& text, plat::UINT buttons, plat::UINT icon);
   void ShowError(int code, const std::wstring& text);
   void OpenSelected();
@@ -276,6 +297,8 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   // Tool bar, menus and view commands.
 
   // Item operations.
+  bool photoViewOpen_ = false;
+  std::wstring renamingId_;
 
   // Navigation.
   friend class NavigationProbe;  // the navigation tests reach the entries other units call

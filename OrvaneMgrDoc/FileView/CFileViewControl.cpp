@@ -1,5 +1,10 @@
 #include "FileView/CFileViewControl.h"
 
+#include <set>
+
+#include "FileManager/DocCacheRecords.h"
+#include "mfcctrl/DragDrop/CViewDragDrop.h"
+#include "mfcctrl/DragDrop/ViewDropEvents.h"
 #include "plat/ui/WindowApi.h"
 
 void CFileViewControl::SetCommand(IViewCommand* command) {
@@ -43,4 +48,45 @@ void CFileViewControl::Enable(bool enabled) {
 
 void CFileViewControl::Focus() {
   if (view_.GetSafeHwnd() != nullptr) plat::ui::SetFocus(view_.GetSafeHwnd());
+}
+
+bool CFileViewControl::IsDragging() {
+  CViewDragDrop* dragDrop = view_.GetDragDrop();
+  return dragDrop != nullptr && dragDrop->Drag().Dragging();
+}
+
+void CFileViewControl::EndDrag() {
+  if (IsDragging()) ViewDropEvents::Cancel();
+}
+
+std::vector<CacheItem*> CFileViewControl::ShownItems() {
+  std::vector<CacheItem*> items;
+  const CDataManager& data = view_.ViewData();
+  for (std::size_t i = 0; i < data.GetCount(); ++i) {
+    if (CacheItem* item = data.GetItem(i)) items.push_back(item);
+  }
+  return items;
+}
+
+int CFileViewControl::SelectionIndex() {
+  CDrawBase* painter = view_.GetPainter();
+  std::set<int> selection;
+  if (painter == nullptr || painter->GetSelection(selection) == 0) return -1;
+  return *selection.begin();
+}
+
+void CFileViewControl::DownloadSelected(bool openAfter) {
+  openAfter_ = openAfter;
+  std::vector<ItemOperationRecord> records;
+  view_.CollectSelectedRecords(records);
+  if (!records.empty()) view_.DownloadTo(1, std::wstring(), records);
+}
+
+int CFileViewControl::Rename(const CacheItem& item, const std::wstring& name) {
+  CDataManager& data = view_.ViewData();
+  return data.Rename(item, name, data.GetCurrentPath() + L"/" + item.Id);
+}
+
+int CFileViewControl::MoveList(const DocMoveRequest& request) {
+  return view_.ViewData().MoveList(MoveRecord(request), MoveTarget(request), ListRecords(request.listItems));
 }

@@ -46,6 +46,31 @@ class CFileViewControl final : public IFileView {
   void Paste() override { view_.DoPaste(); }
 
   // Item operations.
+  bool IsDragging() override;
+  void EndDrag() override;
+  std::wstring CurrentFolderId() override { return view_.ViewData().GetCurrentId(); }
+  std::wstring CurrentPath() override { return view_.ViewData().GetCurrentPath(); }
+  CacheItem* FindItem(const std::wstring& id) override { return view_.ViewData().FindItem(id); }
+  bool ContainsName(const std::wstring& name) override { return view_.ViewData().Contains(name); }
+  std::vector<CacheItem*> ShownItems() override;
+  int SelectionIndex() override;
+  std::wstring ThumbnailDir() override { return view_.ViewData().GetThumbnailDir(); }
+  void DownloadSelected(bool openAfter) override;
+  void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) override {
+    view_.UploadPaths(copy, target, paths);
+  }
+  std::wstring MakeNewFolderName() override { return view_.ViewData().MakeNewFolderName(); }
+  int NewFolder(const std::wstring& parentId, const std::wstring& name, const std::wstring& path) override {
+    return view_.NewFolder(parentId, name, path);
+  }
+  // The item's cloud path goes with the new name.
+  int Rename(const CacheItem& item, const std::wstring& name) override;
+  int MoveList(const DocMoveRequest& request) override;
+  bool SelectAndReveal(const std::wstring& id) override { return view_.SelectAndReveal(id); }
+  bool BeginRename(const CacheItem& item) override { return view_.BeginRename(item); }
+  std::wstring CommittedName() override { return view_.GetCommittedName(); }
+  // Whether the last download asked to start its files once there.
+  bool OpenAfter() const { return openAfter_; }
 
   // Navigation.
   void EnterSearch(const std::wstring& keyword) override { view_.EnterSearch(keyword); }
@@ -63,6 +88,7 @@ class CFileViewControl final : public IFileView {
 
  private:
   CViewControl view_;
+  bool openAfter_ = false;
 };
 
 // Makes the page's file views, each with the same setup (whose members outlive them).

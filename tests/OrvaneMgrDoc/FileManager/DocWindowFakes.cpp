@@ -67,4 +67,93 @@ std::unique_ptr<IFileView> FakeViewFactory::MakeView() {
   return made;
 }
 
+// Item operations.
+
+FakeView::ItemRequest& FakeView::Request(const std::wstring& what, const std::wstring& itemId,
+                                         const std::wstring& name) {
+  requests.emplace_back();
+  ItemRequest& request = requests.back();
+  request.what = what, request.id = itemId, request.name = name;
+  return request;
+}
+
+CacheItem* FakeView::FindItem(const std::wstring& itemId) {
+  for (const CacheItemPtr& item : items) {
+    if (item->Id == itemId) return item.get();
+  }
+  return nullptr;
+}
+
+bool FakeView::ContainsName(const std::wstring& name) {
+  for (const CacheItemPtr& item : items) {
+    if (item->Name == name) return true;
+  }
+  return false;
+}
+
+std::vector<CacheItem*> FakeView::ShownItems() {
+  std::vector<CacheItem*> shown;
+  for (const CacheItemPtr& item : items) shown.push_back(item.get());
+  return shown;
+}
+
+int FakeView::SelectionIndex() {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (selected.count(items[i]->Id) != 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void FakeView::DownloadSelected(bool openAfter) {
+  ItemRequest& request = Request(openAfter ? L"DownloadOpen" : L"Download", L"", L"");
+  for (const CacheItem* item : SelectedItems()) request.paths.push_back(item->Id);
+}
+
+void FakeView::UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) {
+  Request(L"Upload", target, std::to_wstring(copy)).paths = paths;
+}
+
+int FakeView::NewFolder(const std::wstring& parentId, const std::wstring& name, const std::wstring& path) {
+  Request(L"NewFolder", parentId, name).path = path;
+  return answer;
+}
+
+int FakeView::Rename(const CacheItem& item, const std::wstring& name) {
+  Request(L"Rename", item.Id, name);
+  return answer;
+}
+
+int FakeView::MoveList(const DocMoveRequest& request) {
+  Request(L"MoveList", request.targetId, L"").move = request;
+  return answer;
+}
+
+bool FakeView::SelectAndReveal(const std::wstring& itemId) {
+  if (FindItem(itemId) == nullptr) return false;
+  selected = {itemId};
+  return true;
+}
+
+void FakeDialogs::ShowPhotoView(plat::HWND, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) {
+  photo = request, photoItems = items.size();
+  calls.push_back(L"PhotoView");
+  if (whileOpen) whileOpen();
+}
+
+void FakeDialogs::PlayMediaItem(const std::wstring& id, const std::wstring& text, const plat::ui::RECT&) {
+  calls.push_back(L"PlayMedia " + id + text);
+}
+
+void FakeDialogs::ShareFile(plat::HWND, const ShareRequest& item, const std::wstring& form) {
+  shared.push_back(item);
+  calls.push_back(L"ShareFile " + form);
+  if (whileOpen) whileOpen();
+}
+
+void FakeDialogs::ShareLink(plat::HWND, const ShareRequest& item) {
+  shared.push_back(item);
+  calls.push_back(L"ShareLink");
+  if (whileOpen) whileOpen();
+}
+
 }  // namespace docwindow

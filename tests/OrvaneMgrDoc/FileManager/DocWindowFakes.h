@@ -68,6 +68,41 @@ class FakeView final : public IFileView {
   void Paste() override { calls_.push_back(L"Paste"); }
 
   // Item operations.
+  struct ItemRequest {
+    std::wstring what;  // "NewFolder", "Rename", "MoveList", "Download", "DownloadOpen", "Upload"
+    std::wstring id, name, path;
+    DocMoveRequest move;
+    std::vector<std::wstring> paths;
+  };
+  bool IsDragging() override { return dragging; }
+  void EndDrag() override { dragging = false, calls_.push_back(L"EndDrag"); }
+  std::wstring CurrentFolderId() override { return folderId; }
+  std::wstring CurrentPath() override { return folderPath; }
+  CacheItem* FindItem(const std::wstring& itemId) override;
+  bool ContainsName(const std::wstring& name) override;
+  std::vector<CacheItem*> ShownItems() override;
+  int SelectionIndex() override;
+  std::wstring ThumbnailDir() override { return L"/thumbs/"; }
+  void DownloadSelected(bool openAfter) override;
+  void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) override;
+  std::wstring MakeNewFolderName() override { return L"新建文件夹"; }
+  int NewFolder(const std::wstring& parentId, const std::wstring& name, const std::wstring& path) override;
+  int Rename(const CacheItem& item, const std::wstring& name) override;
+  int MoveList(const DocMoveRequest& request) override;
+  bool SelectAndReveal(const std::wstring& itemId) override;
+  bool BeginRename(const CacheItem& item) override { return renameBegun.push_back(item.Id), true; }
+  std::wstring CommittedName() override { return committedName; }
+
+  // A new entry of requests.
+  ItemRequest& Request(const std::wstring& what, const std::wstring& itemId, const std::wstring& name);
+
+  bool dragging = false;
+  int answer = 0;  // of NewFolder, Rename and MoveList
+  std::wstring folderId = L"00019700101000000001";
+  std::wstring folderPath = L"00019700101000000001";
+  std::wstring committedName;
+  std::vector<std::wstring> renameBegun;  // ids
+  std::vector<ItemRequest> requests;
 
   // Navigation.
   void EnterSearch(const std::wstring& keyword) override { calls_.push_back(L"EnterSearch " + keyword); }
@@ -125,6 +160,20 @@ class FakeHost final : public IDocWindowHost {
   // Tool bar, menus and view commands.
 
   // Item operations.
+  bool CancelTransfers(const std::vector<ShareDelRequest>& tasks) override {
+    cancelled.insert(cancelled.end(), tasks.begin(), tasks.end());
+    return true;
+  }
+  bool PickUploadPaths(plat::HWND, std::vector<std::wstring>& paths) override {
+    ++pickerRuns;
+    paths = picked;
+    return pickerConfirms;
+  }
+
+  std::vector<ShareDelRequest> cancelled;
+  int pickerRuns = 0;
+  bool pickerConfirms = true;
+  std::vector<std::wstring> picked;
 
   // Navigation.
   void OpenWebAddress(const std::wstring& url) override { openedAddresses.push_back(url); }
@@ -170,6 +219,13 @@ class FakeCache final : public IDocWindowCache {
   void EnterFolder(const std::wstring& id) override { calls.push_back(L"EnterFolder " + id); }
 
   // Item operations.
+  int DeleteItems(const DocDeleteRequest& request) override { return deletes.push_back(request), 0; }
+  int DeleteList(const DocDeleteRequest& request) override { return listDeletes.push_back(request), 0; }
+  int Move(const DocMoveRequest& request) override { return moves.push_back(request), 0; }
+
+  std::vector<DocDeleteRequest> deletes;
+  std::vector<DocDeleteRequest> listDeletes;
+  std::vector<DocMoveRequest> moves;
 
   // Navigation.
   void DeleteOutLinks(const std::vector<std::wstring>& linkIds, plat::HWND reply, plat::UINT message) override {
@@ -187,6 +243,21 @@ class FakeCache final : public IDocWindowCache {
 class FakeDialogs final : public IDocDialogs {
  public:
   // Item operations.
+  void ShowPhotoView(plat::HWND owner, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) override;
+  plat::HWND PhotoViewWindow() override { return photoWindow; }
+  bool HasMediaPlayer() override { return mediaPlayer; }
+  void PlayVideoItem(const VideoPlayRequest& request) override { videos.push_back(request); }
+  void PlayMediaItem(const std::wstring& id, const std::wstring& text, const plat::ui::RECT& rect) override;
+  void ShareFile(plat::HWND owner, const ShareRequest& item, const std::wstring& form) override;
+  void ShareLink(plat::HWND owner, const ShareRequest& item) override;
+
+  bool mediaPlayer = true;
+  plat::HWND photoWindow = nullptr;
+  PhotoViewRequest photo;
+  std::size_t photoItems = 0;
+  std::vector<VideoPlayRequest> videos;
+  std::vector<ShareRequest> shared;
+  std::function<void()> whileOpen;  // runs inside each modal dialog
 
   // Navigation.
   void ShowShareLink(plat::HWND owner, const CacheLinkItem& link) override;

@@ -48,4 +48,6 @@ void Run(QObject* view, QMimeData* data) {
   qdrag->deleteLater();
 }
 
+void Cancel() { QDrag::cancel(); }
+
 }  // namespace ViewDropEvents

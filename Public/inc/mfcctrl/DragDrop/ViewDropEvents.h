@@ -20,5 +20,7 @@ void Drop(CViewDrag& drag, QDropEvent* event, const QObject* view);
 
 // Runs a copy drag of data (which it takes) from view; returns when it ended.
 void Run(QObject* view, QMimeData* data);
+// Ends the drag Run is running without a drop.
+void Cancel();
 
 }  // namespace ViewDropEvents
