@@ -21,6 +21,7 @@ class CDocWindowCache final : public IDocWindowCache {
   int Move(const DocMoveRequest& request) override;
 
   // Navigation.
+  void DeleteOutLinks(const std::vector<std::wstring>& linkIds, plat::HWND reply, plat::UINT message) override;
 
  private:
   CCacheManager& cache_;

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "plat/WinTypes.h"
-
 #include "FileManager/DocItemRequests.h"
+#include "plat/WinTypes.h"
 
 // The catalogue cache as the file-manager window asks it for work; results come back to the
 // window (or the view) as messages. GUI thread only.

@@ -89,8 +89,6 @@ class IFileView {
   virtual int NewFolder(const std::wstring& parentId, const std::wstring& name, const std::wstring& path) = 0;
   virtual int Rename(const CacheItem& item, const std::wstring& name) = 0;
   virtual int MoveList(const DocMoveRequest& request) = 0;
-  // Selects the item and scrolls to it; false when the list lacks it.
-  virtual bool SelectAndReveal(const std::wstring& id) = 0;
   // The in-place rename of the item; the name it committed last.
   virtual bool BeginRename(const CacheItem& item) = 0;
   virtual std::wstring CommittedName() = 0;

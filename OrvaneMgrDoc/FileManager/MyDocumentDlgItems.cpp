@@ -148,7 +148,7 @@ void CMyDocumentDlg::ShowError(int code, const std::wstring& text) {
   if (parts_.boxes == nullptr) return;
   EndOwnDrag();
   const plat::HWND photo = photoViewOpen_ && parts_.dialogs != nullptr ? parts_.dialogs->PhotoViewWindow() : nullptr;
-  ShowErrorBox(code, text, photo != nullptr ? photo : plat::GetParent(GetSafeHwnd()));
+  ShowErrorBox(*parts_.boxes, code, text, photo != nullptr ? photo : plat::GetParent(GetSafeHwnd()));
   if (view_ != nullptr) view_->Focus();
 }
 

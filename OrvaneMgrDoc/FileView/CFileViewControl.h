@@ -66,7 +66,6 @@ class CFileViewControl final : public IFileView {
   // The item's cloud path goes with the new name.
   int Rename(const CacheItem& item, const std::wstring& name) override;
   int MoveList(const DocMoveRequest& request) override;
-  bool SelectAndReveal(const std::wstring& id) override { return view_.SelectAndReveal(id); }
   bool BeginRename(const CacheItem& item) override { return view_.BeginRename(item); }
   std::wstring CommittedName() override { return view_.GetCommittedName(); }
   // Whether the last download asked to start its files once there.

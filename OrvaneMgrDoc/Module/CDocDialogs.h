@@ -13,6 +13,13 @@ class CDocDialogs final : public IDocDialogs {
   CDocDialogs& operator=(const CDocDialogs&) = delete;
 
   // Item operations.
+  void ShowPhotoView(plat::HWND owner, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) override;
+  plat::HWND PhotoViewWindow() override { return nullptr; }
+  bool HasMediaPlayer() override { return false; }
+  void PlayVideoItem(const VideoPlayRequest& request) override;
+  void PlayMediaItem(const std::wstring& id, const std::wstring& text, const plat::ui::RECT& viewRect) override;
+  void ShareFile(plat::HWND owner, const ShareRequest& item, const std::wstring& form) override;
+  void ShareLink(plat::HWND owner, const ShareRequest& item) override;
 
   // Navigation.
   void ShowShareLink(plat::HWND owner, const CacheLinkItem& link) override;

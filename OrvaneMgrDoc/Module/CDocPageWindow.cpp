@@ -2,6 +2,7 @@
 
 #include "Cache/Manager/CCacheManager.h"
 #include "CmdManager/DownLoadNotice.h"
+#include "FileManager/CDocWindowCache.h"
 #include "FileManager/MyDocumentDlg.h"
 #include "FileManager/PendingOpen.h"
 #include "FileView/CFileViewControl.h"
@@ -14,6 +15,7 @@
 #include "Transport/TransferWindow/CTransferTipHost.h"
 #include "Transport/TransferWindow/CTransferTipWindows.h"
 #include "Transport/TransportManager/CGetNetDiskInfo.h"
+#include "Transport/TransportManager/CTransportManager.h"
 #include "plat/msg/Window.h"
 
 // The page, with the command manager's download notices (4992) read as pending opens.
@@ -55,6 +57,7 @@ plat::HWND CDocPageWindow::Create(plat::HWND parent) {
   parts.skin = skin_;
   parts.views = views_.get();
   parts.host = &pageHost_;
+  parts.cache = pageCache_.get();
   parts.dialogs = &dialogs_;
   parts.boxes = &DocApp();
   parts.timers = pageTimers_;
@@ -75,7 +78,9 @@ void CDocPageWindow::MakeParts() {
   setup.app = host_;
   setup.space = &CSpaceStatus::GetInstance();
   views_ = std::make_unique<CViewControlFactory>(std::move(setup));
+  pageCache_ = std::make_unique<CDocWindowCache>(CCacheManager::GetInstance());
   if (transfers_ != nullptr) engine_ = std::make_unique<CManagerWindowEngine>(*transfers_);
+  pageHost_.SetTransfers(transfers_);
   tipHost_ = std::make_unique<CTransferTipHost>(host_, skin_, session_, &lock_);
   power_ = std::make_unique<CLogindPowerOff>();
   tips_ = std::make_unique<CTransferTipWindows>(*tipHost_, timers_, *power_);
@@ -106,5 +111,7 @@ void CDocPageWindow::Close() {
   power_.reset();
   tipHost_.reset();
   engine_.reset();
+  pageHost_.SetTransfers(nullptr);
+  pageCache_.reset();
   views_.reset();
 }

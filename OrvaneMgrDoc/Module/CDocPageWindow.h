@@ -10,6 +10,7 @@
 #include "plat/msg/WindowTimers.h"
 
 class CDocSession;
+class CDocWindowCache;
 class CLockSettings;
 class CLogindPowerOff;
 class CManagerWindowEngine;
@@ -68,6 +69,7 @@ class CDocPageWindow final : public IDocWindow {
   CDocTransferHost transferHost_;
   // Made with the page, gone with it (the page first).
   std::unique_ptr<CViewControlFactory> views_;
+  std::unique_ptr<CDocWindowCache> pageCache_;
   std::unique_ptr<CManagerWindowEngine> engine_;
   std::unique_ptr<CTransferTipHost> tipHost_;
   std::unique_ptr<CLogindPowerOff> power_;

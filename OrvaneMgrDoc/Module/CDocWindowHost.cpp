@@ -2,6 +2,7 @@
 
 #include "Cache/Manager/CCacheManager.h"
 #include "DataPoint/CDataPoint.h"
+#include "CmdManager/ITransferEngine.h"
 #include "Log/Log.h"
 #include "Login/CLogin.h"
 #include "Module/CDocSession.h"
@@ -11,6 +12,7 @@
 #include "plat/Process.h"
 #include "plat/Text.h"
 #include "Transport/TransportManager/CGetNetDiskInfo.h"
+#include "UploadPicker/OpenFilePicker.h"
 
 void CDocWindowHost::WatchNetwork(plat::HWND window, plat::UINT message) {
   CLogin* login = session_.Login();
@@ -83,4 +85,15 @@ void CDocWindowHost::AddReturnFile(const ReturnFileInfo& info) {
   if (returnFiles_ == nullptr || !returnFiles_->AddReturnFileInfo(info)) {
     MGR_LOG(CLog::kError, L"CDocWindowHost::AddReturnFile", L"returned file not watched");
   }
+}
+
+bool CDocWindowHost::CancelTransfers(const std::vector<ShareDelRequest>& tasks) {
+  return transfers_ != nullptr && transfers_->QueueDelTaskEvents(tasks);
+}
+
+bool CDocWindowHost::PickUploadPaths(plat::HWND owner, std::vector<std::wstring>& paths) {
+  OpenFilePicker picker(owner);
+  if (!picker.Run()) return false;
+  paths = picker.Result();
+  return true;
 }

@@ -9,6 +9,7 @@
 #include "PlugInHost/LoginRecords.h"
 
 class CCacheManager;
+class ITransferEngine;
 class CDocSession;
 class CTransportManager;
 class IApplication;
@@ -41,6 +42,10 @@ class CDocWindowHost final : public IDocWindowHost {
   // Tool bar, menus and view commands.
 
   // Item operations.
+  // The transfer manager whose tasks the page cancels; null: none.
+  void SetTransfers(ITransferEngine* transfers) { transfers_ = transfers; }
+  bool CancelTransfers(const std::vector<ShareDelRequest>& tasks) override;
+  bool PickUploadPaths(plat::HWND owner, std::vector<std::wstring>& paths) override;
 
   // Navigation.
   // Only http and https addresses, through xdg-open without a shell.
@@ -69,4 +74,5 @@ class CDocWindowHost final : public IDocWindowHost {
   StoredFolderFn storedFolder_;
   PickFolderFn pickFolder_;
   CTransportManager* returnFiles_ = nullptr;
+  ITransferEngine* transfers_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ErrorTexts/ErrorBox.h"
 
 #include <atomic>
+#include <utility>
 
 #include "ErrorTexts/ModuleErrorTexts.h"
 #include "OrvaneMsgBox.h"
@@ -38,7 +39,10 @@ IErrorBoxHost& ErrorBoxHost() {
 void SetErrorBoxHost(IErrorBoxHost* host) { g_errorBoxHost.store(host); }
 
 void ShowErrorBox(int code, std::wstring text, plat::HWND parent) {
-  IErrorBoxHost& host = ErrorBoxHost();
+  ShowErrorBox(ErrorBoxHost(), code, std::move(text), parent);
+}
+
+void ShowErrorBox(IErrorBoxHost& host, int code, std::wstring text, plat::HWND parent) {
   bool& shown = host.ErrorBoxShown();
   if (shown) return;
   shown = true;

@@ -37,3 +37,5 @@ void SetErrorBoxHost(IErrorBoxHost* host);
 // information icon and the check box "下次不再提示". A request made while a box is open is
 // dropped. User-interface thread only; returns when the box has closed.
 void ShowErrorBox(int code, std::wstring text, plat::HWND parent);
+// The same through host's flag and box.
+void ShowErrorBox(IErrorBoxHost& host, int code, std::wstring text, plat::HWND parent);

@@ -128,12 +128,6 @@ int FakeView::MoveList(const DocMoveRequest& request) {
   return answer;
 }
 
-bool FakeView::SelectAndReveal(const std::wstring& itemId) {
-  if (FindItem(itemId) == nullptr) return false;
-  selected = {itemId};
-  return true;
-}
-
 void FakeDialogs::ShowPhotoView(plat::HWND, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) {
   photo = request, photoItems = items.size();
   calls.push_back(L"PhotoView");

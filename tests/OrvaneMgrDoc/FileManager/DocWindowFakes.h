@@ -89,7 +89,6 @@ class FakeView final : public IFileView {
   int NewFolder(const std::wstring& parentId, const std::wstring& name, const std::wstring& path) override;
   int Rename(const CacheItem& item, const std::wstring& name) override;
   int MoveList(const DocMoveRequest& request) override;
-  bool SelectAndReveal(const std::wstring& itemId) override;
   bool BeginRename(const CacheItem& item) override { return renameBegun.push_back(item.Id), true; }
   std::wstring CommittedName() override { return committedName; }
 

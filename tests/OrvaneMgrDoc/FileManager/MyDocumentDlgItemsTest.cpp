@@ -55,14 +55,9 @@ class DocItemsTest : public DocWindowTest {
  protected:
   void SetUp() override {
     DocWindowTest::SetUp();
-    SetErrorBoxHost(&boxes);
     Open();
     view = views.view;
     ASSERT_NE(view, nullptr);
-  }
-  void TearDown() override {
-    DocWindowTest::TearDown();
-    SetErrorBoxHost(nullptr);
   }
 
   DocItemsProbe Probe() { return DocItemsProbe(*dlg); }
