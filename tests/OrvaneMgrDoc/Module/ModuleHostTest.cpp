@@ -191,6 +191,7 @@ struct CodeCase {
 // they need); 2818 and codes outside the table answer 0.
 TEST_F(ModuleHostTest, NotifyAnswersByTable) {
   IModule* module = Started();
+  BoxCloser closer(QStringLiteral("Tessaly管家"));  // 1234 shows the code's error box
   const CodeCase cases[] = {
       {1046, 1}, {1047, 1}, {1048, 1}, {1049, 1}, {1050, 1}, {1051, 1}, {1052, 1}, {1061, 1}, {1062, 1},
       {1091, 1}, {1092, 1}, {1094, 1}, {1109, 1}, {1119, 1}, {1121, 1}, {1122, 1}, {1124, 1}, {1138, 1},
