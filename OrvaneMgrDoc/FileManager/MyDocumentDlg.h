@@ -264,6 +264,8 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   void OnPendingOpen(plat::WPARAM record);
   void OnTransferBadge(plat::LPARAM value);
   plat::LRESULT OnWebTask(plat::WPARAM text);
+  void OnDropFiles(plat::LPARAM files);
+  bool AskSkipHidden();
   void ChooseDownloadFolder(std::wstring& folder, plat::HWND parent, int& ok);
   void ForwardMouseWheel(plat::WPARAM w, plat::LPARAM l);
   std::wstring GetCurrentFolderName() const;

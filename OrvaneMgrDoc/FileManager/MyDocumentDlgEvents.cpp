@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Cache/Transfer/TransferEntries.h"
+#include "FloatWindow/FloatCodes.h"
 #include "FileManager/DocWindowMessages.h"
+#include "FileManager/DropChecks.h"
 #include "FileManager/MyDocumentDlg.h"
 #include "FileManager/TransferStatus.h"
 #include "Log/Log.h"
@@ -31,6 +33,10 @@ constexpr plat::UINT_PTR kRefreshTimer = 1100;
 constexpr plat::UINT kRefreshDelayMs = 2000;
 constexpr plat::UINT kShowTransferStepMs = 100;
 constexpr int kShowOutLinks = 6;
+constexpr plat::UINT kDropNoticeButtons = 1;
+constexpr plat::UINT kDropQuestionButtons = 2;
+constexpr plat::UINT kIconRefused = 0x10;
+constexpr plat::UINT kIconHidden = 0x20;
 const wchar_t* const kDataPointTransferShown = L"30300160";
 
 // Host codes the module hands to the window.
@@ -40,15 +46,21 @@ enum HostCodeId : int {
   kLocateItem = 1142,
   kTransferShown = 1152,
   kShowErrorCode = 1234,
+  kDroppedOnFloat = 1296,
+  kUploadToRoot = 2821,
   kSearchView = 2822,
   kShowTransfer = 4909,
   kTransferStatus = 4910,
   kEnterFolder = 4912,
+  kShareDialog = 4913,
+  kPhotoView = 4928,
+  kRepaintPhotoView = 4931,
   kChooseFolder = 4981,
   kTransferBadge = 4993,
   kShowView = 1233,
 };
 
+constexpr int kDroppedKind = 1;
 constexpr int kSearchViewKind = 3;
 
 template <class T>
@@ -238,6 +250,36 @@ void CMyDocumentDlg::ChooseDownloadFolder(std::wstring& folder, plat::HWND paren
   ok = 1;
 }
 
+// Paths the floating window refused: the first refused or hidden path is told about, once
+// per drop (the module's one box at a time); the paths that pass go into the root folder,
+// after a hidden one only when the user skips it.
+void CMyDocumentDlg::OnDropFiles(LPARAM files) {
+  const auto* dropped = reinterpret_cast<const DroppedFiles*>(files);
+  if (dropped == nullptr) return;
+  std::vector<std::wstring> passed;
+  bool told = false;
+  bool upload = true;
+  for (const std::wstring& path : dropped->paths) {
+    const bool refused = !IsUploadablePath(path) || IsVirtualDownloadPath(path);
+    if (!refused && !IsHiddenPath(path)) {
+      passed.push_back(path);
+      continue;
+    }
+    if (told) continue;
+    told = true;
+    if (refused) {
+      AskUser(L"不支持该类型上传", kDropNoticeButtons, kIconRefused);
+    } else {
+      upload = AskSkipHidden();
+    }
+  }
+  if (upload) UploadToRoot(passed);
+}
+
+bool CMyDocumentDlg::AskSkipHidden() {
+  return AskUser(L"所选文件包含隐藏的文件，是否忽略该文件，并继续上传？", kDropQuestionButtons, kIconHidden) == 1;
+}
+
 void CMyDocumentDlg::ReleaseClipboard() {
   if (IsStagedFile(Untils::GetClipboardInfo(GetSafeHwnd()))) FileListData::EmptyClipboard();
   if (TransferWindow() != nullptr) transfer_->Stop();
@@ -270,6 +312,23 @@ int CMyDocumentDlg::OnHostCode(int code, WPARAM w, LPARAM l) {
       return 1;
     case kShowErrorCode:
       ShowError(static_cast<int>(w), std::wstring());
+      return 1;
+    case kDroppedOnFloat:
+      if (w == kDroppedKind) OnDropFiles(l);
+      return 1;
+    case kUploadToRoot:
+      if (const auto* dropped = reinterpret_cast<const DroppedFiles*>(l)) UploadToRoot(dropped->paths);
+      return 1;
+    case kShareDialog:
+      if (const auto* item = As<const CacheItem>(w)) ShowShareDialog(*item);
+      return 1;
+    case kPhotoView:
+      ShowPhotoView(w, l);
+      return 1;
+    case kRepaintPhotoView:
+      if (const plat::HWND photo = parts_.dialogs != nullptr ? parts_.dialogs->PhotoViewWindow() : nullptr) {
+        plat::ui::InvalidateRect(photo, nullptr, plat::TRUE);
+      }
       return 1;
     case kSearchView:
       if (w == kSearchViewKind && location_ != MY_FILE_ID) {

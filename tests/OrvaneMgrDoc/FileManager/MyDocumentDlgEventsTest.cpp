@@ -12,11 +12,14 @@
 #include "FileManager/DocWindowMessages.h"
 #include "FileManager/MyDocumentDlg.h"
 #include "FileManager/PendingOpen.h"
+#include "FloatWindow/FloatCodes.h"
 #include "PlugInHost/LoginRecords.h"
 #include "PlugInHost/ModuleRecords.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"
 #include "mfcctrl/DragDrop/FileListData.h"
+#include "support/TempHome.h"
+#include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/ui/BufferDC.h"
@@ -419,6 +422,61 @@ TEST_F(MyDocumentDlgEventsTest, ReleaseClipboardDropsOnlyStagedFiles) {
   timers.Advance(2000);
   dlg->ReleaseClipboard();
   EXPECT_TRUE(FileListData::ClipboardFiles().empty());
+}
+
+// A drop the floating window refused: a drive root gives the notice and is left out, the
+// files that pass go into the root folder; a hidden file asks, and only a confirmed skip
+// uploads the rest; while another box of the module is open none is shown.
+TEST_F(MyDocumentDlgEventsTest, DroppedOnTheFloatingWindow) {
+  Open();
+  support::TempDir dir;
+  support::WriteFile(dir.File("a.txt"), "a");
+  support::WriteFile(dir.File(".hidden"), "h");
+  const std::wstring file = plat::FromUtf8(dir.File("a.txt"));
+  const std::wstring hidden = plat::FromUtf8(dir.File(".hidden"));
+  const std::vector<std::wstring> justTheFile{file};
+  auto uploads = [&] {
+    std::vector<std::vector<std::wstring>> sent;
+    for (const auto& request : views.view->requests) {
+      if (request.what == L"Upload" && request.id == kRoot) sent.push_back(request.paths);
+    }
+    return sent;
+  };
+  auto drop = [&](WPARAM kind, std::vector<std::wstring> paths) {
+    DroppedFiles files{std::move(paths)};
+    EXPECT_EQ(dlg->OnHostCode(1296, kind, reinterpret_cast<LPARAM>(&files)), 1);
+  };
+
+  drop(1, {L"/", file, L"/home/u/$$VDShellExDownload"});
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].text, L"不支持该类型上传");
+  EXPECT_EQ(boxes.requests[0].iconFlags, 0x10u);
+  EXPECT_EQ(boxes.requests[0].buttonFlags, 1u);
+  EXPECT_EQ(uploads(), std::vector<std::vector<std::wstring>>{justTheFile});
+
+  boxes.answer = 0;
+  drop(1, {hidden, file});
+  ASSERT_EQ(boxes.requests.size(), 2u);
+  EXPECT_EQ(boxes.requests[1].text, L"所选文件包含隐藏的文件，是否忽略该文件，并继续上传？");
+  EXPECT_EQ(boxes.requests[1].iconFlags, 0x20u);
+  EXPECT_EQ(uploads().size(), 1u) << "not skipped: nothing goes";
+  boxes.answer = 1;
+  drop(1, {hidden, file});
+  EXPECT_EQ(uploads().size(), 2u);
+  EXPECT_EQ(uploads().back(), justTheFile);
+
+  boxes.shown = true;
+  drop(1, {L"/", file});
+  EXPECT_EQ(boxes.requests.size(), 3u) << "no second box while one is open";
+  EXPECT_EQ(uploads().size(), 3u);
+  boxes.shown = false;
+
+  drop(0, {file});
+  EXPECT_EQ(dlg->OnHostCode(1296, 1, 0), 1);
+  EXPECT_EQ(uploads().size(), 3u);
+  DroppedFiles accepted{{file}};
+  EXPECT_EQ(dlg->OnHostCode(2821, 0, reinterpret_cast<LPARAM>(&accepted)), 1);
+  EXPECT_EQ(uploads().size(), 4u) << "the floating window's own drop";
 }
 
 TEST_F(MyDocumentDlgEventsTest, ScreenshotOfTheStatusRow) {

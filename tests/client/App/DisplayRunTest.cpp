@@ -239,6 +239,19 @@ class DisplayRunTest : public ::testing::Test {
   }
 
   void ClickAt(int x, int y) { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
+  void DoubleClickAt(int x, int y) {
+    XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+  }
+
+  // The number of requests whose body carries every one of the texts.
+  std::size_t RequestsWith(const std::vector<std::string>& texts) {
+    std::size_t count = 0;
+    for (const support::JournalEntry& entry : emulator_->Journal()) {
+      count += std::all_of(texts.begin(), texts.end(),
+                           [&](const std::string& t) { return entry.body.find(t) != std::string::npos; });
+    }
+    return count;
+  }
 
   void Screenshot(const std::string& name) {
     support::RunTool({"env", "DISPLAY=" + xvfb_->Display(), plat::JoinPath(plat::ProgramDir(), "screengrab"),
@@ -307,19 +320,44 @@ TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
 }
 
 // After the sign-in the main window shows the module's file-manager page, whose file view
-// asks the service for the root folder's listing.
-TEST_F(DisplayRunTest, FileManagerPageListsTheRoot) {
+// asks the service for the root folder's listing. A double click enters a folder, Backspace
+// comes back, and the new-folder button makes a folder whose name the user types in place.
+TEST_F(DisplayRunTest, FileManagerPageBrowsesAndMakesAFolder) {
   auto main = StartAndLogIn("app-filemanager-login.png");
   ASSERT_FALSE(main.empty()) << "no main window";
   EXPECT_TRUE(WaitForRequestWith({"getDisk", "00019700101000000001"})) << "the root folder was not asked for";
-  // The listing's answer is drawn on the next paint; the picture is for a look only.
+  // The listing's answer is drawn on the next paint.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   Screenshot("app-filemanager.png");
+
+  // The third tile of the first row is the seeded folder "Music".
+  const std::size_t listings = RequestsWith({"getDisk"});
+  DoubleClickAt(main["X"] + 605, main["Y"] + 235);
+  bool entered = false;
+  for (int i = 0; i < 300 && !entered; ++i) {
+    entered = RequestsWith({"getDisk"}) > listings;
+    if (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(entered) << "the folder was not asked for";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Screenshot("app-filemanager-folder.png");
+
+  XdoTool({"key", "BackSpace"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Screenshot("app-filemanager-back.png");
+
+  // "新建文件夹" on the tool bar; the rename box takes the typed name.
+  ClickAt(main["X"] + 142, main["Y"] + 140);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  XdoTool({"key", "ctrl+a"});
+  XdoTool({"type", "--delay", "20", "Reports"});
+  Screenshot("app-filemanager-newfolder.png");
+  XdoTool({"key", "Return"});
+  EXPECT_TRUE(WaitForRequestWith({"Reports"})) << "the typed name never reached the service";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Screenshot("app-filemanager-renamed.png");
 }
 
-// The main window's lock button hides the client and, with no lock password yet (the module
-// keeps none), shows the set-password window; its cancel unlocks and the main window comes
-// back.
 TEST_F(DisplayRunTest, LockButtonHidesTheClientUntilCancelled) {
   auto main = StartAndLogIn("app-lock-login.png");
   ASSERT_FALSE(main.empty()) << "no main window";
