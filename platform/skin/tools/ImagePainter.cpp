@@ -1,5 +1,7 @@
 #include "ImagePainter.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -11,6 +13,13 @@
 
 namespace skintools {
 namespace {
+
+// The height glyphs and labels are centred at: the lower part of a page or a folder, else
+// the middle.
+double CentreY(const ImageRow& row) {
+  const bool body = row.shape == "page" || row.shape == "folder";
+  return row.height * (body ? 0.63 : 0.5);
+}
 
 // Options ---------------------------------------------------------------------------
 
@@ -72,6 +81,45 @@ bool ShapeRound(QImage& image, const ImageRow& row, std::string* error) {
 bool ShapeCircle(QImage& image, const ImageRow& row, std::string*) {
   QPainter p(&image);
   FillAndStroke(p, row, [&p](const QRectF& r) { p.drawEllipse(r); });
+  return true;
+}
+
+// A sheet of paper, upright in the picture, its top-right corner folded over.
+bool ShapePage(QImage& image, const ImageRow& row, std::string*) {
+  QPainter p(&image);
+  FillAndStroke(p, row, [&p](const QRectF& r) {
+    QRectF page = r;
+    page.setWidth(std::min(r.width(), r.height() * 0.8));
+    page.moveCenter(r.center());
+    const double fold = page.width() * 0.3;
+    const QPointF foldTop(page.right() - fold, page.top());
+    const QPointF foldSide(page.right(), page.top() + fold);
+    p.drawPolygon(QPolygonF({page.topLeft(), foldTop, foldSide, page.bottomRight(), page.bottomLeft()}));
+    p.setBrush(QColor(255, 255, 255, 110));
+    p.drawPolygon(QPolygonF({foldTop, QPointF(foldTop.x(), foldSide.y()), foldSide}));
+  });
+  return true;
+}
+
+// A folder lying in the picture: a darker back with its tab, the front panel over it.
+bool ShapeFolder(QImage& image, const ImageRow& row, std::string*) {
+  QPainter p(&image);
+  FillAndStroke(p, row, [&p, &row](const QRectF& r) {
+    QRectF body = r;
+    body.setHeight(std::min(r.height(), r.width() * 0.82));
+    body.moveCenter(r.center());
+    const double tab = body.height() * 0.14;
+    const double radius = std::max(1.0, body.height() * 0.06);
+    const QBrush front = p.brush();
+    if (row.fill.isValid()) p.setBrush(row.fill.darker(125));
+    QPainterPath back;
+    back.setFillRule(Qt::WindingFill);
+    back.addRoundedRect(QRectF(body.left(), body.top(), body.width() * 0.45, tab * 2), radius, radius);
+    back.addRoundedRect(body.adjusted(0, tab, 0, 0), radius, radius);
+    p.drawPath(back.simplified());
+    p.setBrush(front);
+    p.drawRoundedRect(body.adjusted(0, tab * 2.2, 0, 0), radius, radius);
+  });
   return true;
 }
 
@@ -194,11 +242,35 @@ void GlyphDot(QPainter& p, const QRectF& b) {
   p.drawEllipse(b.center(), b.width() / 4, b.height() / 4);
 }
 
+void GlyphPlay(QPainter& p, const QRectF& b) {
+  p.setBrush(p.pen().color());
+  p.drawPolygon(QPolygonF({QPointF(b.left() + b.width() * 0.15, b.top()), QPointF(b.right(), b.center().y()),
+                           QPointF(b.left() + b.width() * 0.15, b.bottom())}));
+}
+
+void GlyphPause(QPainter& p, const QRectF& b) {
+  p.drawLine(QPointF(b.left() + b.width() * 0.25, b.top()), QPointF(b.left() + b.width() * 0.25, b.bottom()));
+  p.drawLine(QPointF(b.right() - b.width() * 0.25, b.top()), QPointF(b.right() - b.width() * 0.25, b.bottom()));
+}
+
+// A framed landscape: a sun over a mountain.
+void GlyphPicture(QPainter& p, const QRectF& b) {
+  const QRectF frame = b.adjusted(0, b.height() * 0.12, 0, -b.height() * 0.12);
+  p.drawRect(frame);
+  p.setBrush(p.pen().color());
+  p.drawEllipse(QPointF(frame.left() + frame.width() * 0.7, frame.top() + frame.height() * 0.3), frame.width() * 0.09,
+                frame.width() * 0.09);
+  p.drawPolygon(QPolygonF({QPointF(frame.left(), frame.bottom()),
+                           QPointF(frame.left() + frame.width() * 0.38, frame.top() + frame.height() * 0.4),
+                           QPointF(frame.left() + frame.width() * 0.75, frame.bottom())}));
+}
+
 using ShapeFn = bool (*)(QImage&, const ImageRow&, std::string*);
 
 const std::map<std::string, ShapeFn>& Shapes() {
   static const std::map<std::string, ShapeFn> shapes = {
-      {"none", ShapeNone}, {"rect", ShapeRect}, {"round", ShapeRound}, {"circle", ShapeCircle}, {"shadow", ShapeShadow}};
+      {"none", ShapeNone}, {"rect", ShapeRect}, {"round", ShapeRound}, {"circle", ShapeCircle},
+      {"shadow", ShapeShadow}, {"page", ShapePage},   {"folder", ShapeFolder}};
   return shapes;
 }
 
@@ -208,7 +280,8 @@ const std::map<std::string, GlyphFn>& Glyphs() {
       {"maximize", GlyphMaximize}, {"restore", GlyphRestore},    {"check", GlyphCheck},
       {"exclaim", GlyphExclaim},  {"info", GlyphInfo},            {"question", GlyphQuestion},
       {"arrowleft", GlyphArrowLeft}, {"arrowright", GlyphArrowRight}, {"arrowup", GlyphArrowUp},
-      {"arrowdown", GlyphArrowDown}, {"plus", GlyphPlus},         {"dot", GlyphDot}};
+      {"arrowdown", GlyphArrowDown}, {"plus", GlyphPlus},         {"dot", GlyphDot},
+      {"play", GlyphPlay},        {"pause", GlyphPause},          {"picture", GlyphPicture}};
   return glyphs;
 }
 
@@ -221,12 +294,37 @@ bool PaintGlyph(QImage& image, const ImageRow& row, std::string* error) {
   const double side = std::min(row.width, row.height) * std::min(scale, 1.0);
   if (!NumberOption(row, "weight", std::max(1.5, side / 8), &weight, error)) return false;
   QRectF box(0, 0, side, side);
-  box.moveCenter(QPointF(row.width / 2.0, row.height / 2.0));
+  box.moveCenter(QPointF(row.width / 2.0, CentreY(row)));
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(row.ink, weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   Glyphs().at(row.glyph)(p, box);
+  return true;
+}
+
+// The label option's text in the ink, bold, centred across the picture at CentreY;
+// labelsize is its pixel height, by default a fifth of the picture's, made smaller until
+// the text fits in nine tenths of the width.
+bool PaintLabel(QImage& image, const ImageRow& row, std::string* error) {
+  const auto it = row.options.find("label");
+  if (it == row.options.end()) return true;
+  double size = 0;
+  if (!NumberOption(row, "labelsize", row.height / 5.0, &size, error)) return false;
+  const QString text = QString::fromStdString(it->second);
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setBold(true);
+  font.setPixelSize(std::max(1, static_cast<int>(size)));
+  while (font.pixelSize() > 4 && QFontMetricsF(font).horizontalAdvance(text) > row.width * 0.9) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  QRectF box(0, 0, row.width, font.pixelSize() * 1.5);
+  box.moveCenter(QPointF(row.width / 2.0, CentreY(row)));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(font);
+  p.setPen(row.ink);
+  p.drawText(box, Qt::AlignCenter, text);
   return true;
 }
 
@@ -239,7 +337,8 @@ bool IsGlyph(const std::string& name) { return Glyphs().count(name) != 0; }
 bool PaintImage(const ImageRow& row, QImage* image, std::string* error) {
   *image = QImage(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
   image->fill(Qt::transparent);
-  return Shapes().at(row.shape)(*image, row, error) && PaintGlyph(*image, row, error);
+  return Shapes().at(row.shape)(*image, row, error) && PaintGlyph(*image, row, error) &&
+         PaintLabel(*image, row, error);
 }
 
 }  // namespace skintools

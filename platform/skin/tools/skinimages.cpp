@@ -3,6 +3,7 @@
 // Exit codes: 0 done, 1 usage, 2 the table is unreadable or malformed, 3 a picture could
 // not be drawn or written.
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <iostream>
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: skinimages TABLE OUTDIR\n";
     return 1;
   }
+  QGuiApplication app(argc, argv);  // the labels' fonts
   std::string text;
   std::vector<skintools::ImageRow> rows;
   std::string error = std::string(argv[1]) + ": cannot be read";

@@ -109,7 +109,8 @@ class DisplayRunTest : public ::testing::Test {
   // The program, its file-manager module and the data it reads, in a folder of its own.
   void MakeProgramFolder() {
     const std::string bin = plat::ProgramDir();
-    for (const char* entry : {"Cert", "MsgBox", "UISkin", "DocSkin", "sdkconfig.ini", "ChineseWord.dat"})
+    for (const char* entry :
+         {"Cert", "MsgBox", "UISkin", "DocSkin", "images", "icons.ini", "sdkconfig.ini", "ChineseWord.dat"})
       fs::create_symlink(plat::JoinPath(bin, entry), program_.File(entry));
     fs::copy_file(plat::JoinPath(bin, "Orvanemgr"), program_.File("Orvanemgr"));
     fs::copy_file(plat::JoinPath(bin, "libOrvaneMgrDoc.so"), program_.File("libOrvaneMgrDoc.so"));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "FileIcon/CFileIconCache.h"
 #include "FileIcon/CFileIconManager.h"
@@ -165,6 +166,32 @@ TEST_F(FileIconCacheTest, NamedImages) {
   EXPECT_EQ(cache.GetNamedImage(L"NoSuchPicture"), nullptr);
   EXPECT_EQ(cache.GetNamedImage(L"TreeBg"), nullptr);
   EXPECT_NE(cache.GetNamedImage(L"ShareReprotIcon"), nullptr);
+}
+
+// The program folder the build laid out: icons.ini names the common types, and every
+// icon it names and every named picture of both columns is drawn, at the size its folder's
+// painter expects (icon folders) or at all (named pictures).
+TEST(ShippedIcons, EveryPictureNamedIsDrawn) {
+  const std::wstring program = W(plat::ProgramDir());
+  IconMaps maps;
+  LoadIconMaps(program, NamedPictures::kManager, maps);
+  LoadIconMaps(program, NamedPictures::kCache, maps);
+  for (const wchar_t* key : {L"folder", L"PhoneVideo", L"PhonePic", L".null", L"unknown", L".txt", L".jpg", L".mp3",
+                             L".mp4", L".docx", L".xlsx", L".pptx", L".pdf", L".zip"}) {
+    EXPECT_EQ(maps.large.count(key), 1u) << plat::ToUtf8(key);
+  }
+  EXPECT_NE(maps.large.at(L"folder").path, maps.large.at(L".txt").path);
+  EXPECT_NE(maps.large.at(L"folder").path, maps.large.at(L"PhonePic").path);
+  const std::pair<IconMaps::Map*, int> iconMaps[] = {{&maps.large, 64}, {&maps.small, 20}, {&maps.third, 48}};
+  for (auto [map, side] : iconMaps) {
+    for (auto& [key, entry] : *map) {
+      const plat::ui::Image* image = entry.Loaded();
+      EXPECT_EQ(image->GetWidth(), static_cast<unsigned>(side)) << plat::ToUtf8(entry.path);
+      EXPECT_EQ(image->GetHeight(), static_cast<unsigned>(side)) << plat::ToUtf8(entry.path);
+    }
+  }
+  EXPECT_GT(maps.named.size(), 30u);
+  for (auto& [name, entry] : maps.named) EXPECT_FALSE(entry.Loaded()->IsNull()) << plat::ToUtf8(entry.path);
 }
 
 }  // namespace

@@ -85,8 +85,55 @@ TEST(SkinImageTable, ShadowsFadeOutward) {
   EXPECT_FALSE(skintools::PaintImage(rows[0], &image, &error)) << "margins that leave no inside";
 }
 
-// The build drew the pictures the message box and the drawn controls name, with their
-// exact file names and sizes.
+// A page stands upright with its top-right corner folded in a lighter tone; a folder's
+// back and tab are darker than its front; both leave the rest transparent.
+TEST(SkinImageTable, PagesAndFoldersHaveTheirOutline) {
+  const QColor blue(0x2F, 0x6F, 0xD6);
+  const QImage page = Paint("p.png 64x64 page #2F6FD6 - - -");
+  EXPECT_EQ(page.pixelColor(32, 40), blue) << "the sheet";
+  EXPECT_EQ(page.pixelColor(3, 32).alpha(), 0) << "narrower than the picture";
+  EXPECT_EQ(page.pixelColor(56, 1).alpha(), 0) << "the corner is folded away";
+  const QColor fold = page.pixelColor(50, 10);
+  EXPECT_EQ(fold.alpha(), 255);
+  EXPECT_GT(fold.lightness(), blue.lightness()) << "the folded corner";
+
+  const QColor purple(0x9B, 0x4F, 0xDB);
+  const QImage folder = Paint("f.png 64x64 folder #9B4FDB - - -");
+  EXPECT_EQ(folder.pixelColor(32, 45), purple) << "the front";
+  EXPECT_LT(folder.pixelColor(8, 10).lightness(), purple.lightness()) << "the tab";
+  EXPECT_EQ(folder.pixelColor(56, 9).alpha(), 0) << "beside the tab";
+  EXPECT_EQ(folder.pixelColor(32, 1).alpha(), 0) << "wider than high";
+}
+
+// A label is written in the ink on the lower part, smaller when it would not fit; an
+// empty picture region keeps the fill.
+TEST(SkinImageTable, LabelsAreWrittenInTheInk) {
+  const auto inked = [](const QImage& image, QRect area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) count += image.pixelColor(x, y) == QColor(Qt::white);
+    }
+    return count;
+  };
+  const QImage labelled = Paint("l.png 64x64 page #D93025 - - #FFFFFF label=PDF");
+  const QImage plain = Paint("u.png 64x64 page #D93025 - - -");
+  EXPECT_GT(inked(labelled, QRect(8, 32, 48, 18)), 20) << "the text";
+  EXPECT_EQ(inked(plain, QRect(8, 32, 48, 18)), 0);
+  EXPECT_EQ(inked(labelled, QRect(8, 14, 30, 12)), 0) << "nothing above the lower part";
+  const QImage wide = Paint("w.png 20x20 rect #000000 - - #FFFFFF label=ARCHIVE labelsize=20");
+  EXPECT_EQ(inked(wide, QRect(0, 0, 1, 20)) + inked(wide, QRect(19, 0, 1, 20)), 0) << "shrunk to fit";
+  EXPECT_GT(inked(wide, QRect(2, 0, 16, 20)), 0);
+
+  std::vector<ImageRow> rows;
+  std::string error;
+  ASSERT_TRUE(skintools::ParseImageTable("b.png 20x20 page - - - #FFFFFF label=X labelsize=big", &rows, &error));
+  QImage image;
+  EXPECT_FALSE(skintools::PaintImage(rows[0], &image, &error));
+  EXPECT_NE(error.find("labelsize"), std::string::npos) << error;
+}
+
+// The build drew the pictures the message box, the drawn controls and the file views
+// name, with their exact file names and sizes.
 TEST(SkinImageTable, TheProgramFolderHasTheMessageBoxPictures) {
   struct Case {
     const char* path;
@@ -106,6 +153,11 @@ TEST(SkinImageTable, TheProgramFolderHasTheMessageBoxPictures) {
       {"images/BkImage/TopFrame.png", {20, 35}},
       {"images/BkImage/common_restore_o.png", {26, 20}},
       {"images/BkImage/common_min_p.png", {20, 20}},
+      {"images/LICON/folder.png", {64, 64}},
+      {"images/SICON/text.png", {20, 20}},
+      {"images/PICON/pdf.png", {48, 48}},
+      {"images/MyDocImg/IconUpLoad_n.png", {76, 76}},
+      {"images/MyDocImg/IConProgressBgImg.png", {81, 6}},
   };
   for (const Case& c : cases) {
     QImage image(QString::fromStdString(plat::JoinPath(plat::ProgramDir(), c.path)));
