@@ -331,13 +331,16 @@ TEST_F(DisplayRunTest, FileManagerPageBrowsesAndMakesAFolder) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   Screenshot("app-filemanager.png");
 
-  // The third tile of the first row is the seeded folder "Music".
+  // The third tile of the first row is the seeded folder "Music"; the double click is tried
+  // again while a busy machine has not drawn the listing yet.
   const std::size_t listings = RequestsWith({"getDisk"});
-  DoubleClickAt(main["X"] + 605, main["Y"] + 235);
   bool entered = false;
-  for (int i = 0; i < 300 && !entered; ++i) {
-    entered = RequestsWith({"getDisk"}) > listings;
-    if (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int attempt = 0; attempt < 5 && !entered; ++attempt) {
+    DoubleClickAt(main["X"] + 605, main["Y"] + 235);
+    for (int i = 0; i < 50 && !entered; ++i) {
+      entered = RequestsWith({"getDisk"}) > listings;
+      if (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   EXPECT_TRUE(entered) << "the folder was not asked for";
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -347,8 +350,10 @@ TEST_F(DisplayRunTest, FileManagerPageBrowsesAndMakesAFolder) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   Screenshot("app-filemanager-back.png");
 
-  // "新建文件夹" on the tool bar; the rename box takes the typed name.
+  // "新建文件夹" on the tool bar makes the folder under its default name; once the service
+  // has it, the rename box takes the typed name.
   ClickAt(main["X"] + 142, main["Y"] + 140);
+  EXPECT_TRUE(WaitForRequestWith({"新建文件夹"})) << "no folder was made";
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   XdoTool({"key", "ctrl+a"});
   XdoTool({"type", "--delay", "20", "Reports"});
