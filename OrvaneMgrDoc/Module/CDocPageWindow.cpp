@@ -39,7 +39,8 @@ CDocPageWindow::CDocPageWindow(CDocSession& session, CLockSettings& lock, plat::
       lock_(lock),
       pageTimers_(pageTimers),
       settings_(session),
-      pageHost_(session, CCacheManager::GetInstance()) {}
+      pageHost_(session, CCacheManager::GetInstance()),
+      catalog_(CCacheManager::GetInstance()) {}
 
 CDocPageWindow::~CDocPageWindow() { Close(); }
 
@@ -58,6 +59,7 @@ plat::HWND CDocPageWindow::Create(plat::HWND parent) {
   parts.views = views_.get();
   parts.host = &pageHost_;
   parts.cache = pageCache_.get();
+  parts.catalog = &catalog_;
   parts.dialogs = &dialogs_;
   parts.boxes = &DocApp();
   parts.timers = pageTimers_;

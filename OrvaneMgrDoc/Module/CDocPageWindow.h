@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Module/CDocAddrCatalog.h"
 #include "Module/CDocDialogs.h"
 #include "Module/CDocTransferHost.h"
 #include "Module/CDocWindowHost.h"
@@ -66,6 +67,7 @@ class CDocPageWindow final : public IDocWindow {
   plat::WindowTimers timers_;
   CDocWindowHost pageHost_;
   CDocDialogs dialogs_;
+  CDocAddrCatalog catalog_;
   CDocTransferHost transferHost_;
   // Made with the page, gone with it (the page first).
   std::unique_ptr<CViewControlFactory> views_;

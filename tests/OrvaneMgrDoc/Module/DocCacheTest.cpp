@@ -14,6 +14,7 @@
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
 #include "Module/CDocCache.h"
+#include "Module/CDocAddrCatalog.h"
 #include "RunningDocCache.h"
 #include "Module/NewFolderRow.h"
 #include "StaticTable/StaticTable.h"
@@ -83,6 +84,22 @@ TEST_F(DocCacheRunning, NewFoldersEnterUnderTheirParents) {
 
   AddNewFolder(*cache_, Folder(L"DOCNEW3", L"孤儿", L"NO-SUCH-PARENT"));
   EXPECT_FALSE(cache_->QueryFolder(L"DOCNEW3").has_value());
+}
+
+// The address bar's catalogue: a folder's path from the root, and the root's child folders.
+TEST_F(DocCacheRunning, AddressBarPathsAndChildren) {
+  AddNewFolder(*cache_, Folder(L"DOCADR1", L"账单", MY_FILE_ID));
+  AddNewFolder(*cache_, Folder(L"DOCADR2", L"三月", L"DOCADR1"));
+  CDocAddrCatalog catalog(*manager_);
+  const std::vector<IAddrCatalog::Pair> path = catalog.PathItems(L"DOCADR2");
+  ASSERT_EQ(path.size(), 3u);
+  EXPECT_EQ(path[0].first, MY_FILE_ID);
+  EXPECT_EQ(path[1], (IAddrCatalog::Pair{L"DOCADR1", L"账单"}));
+  EXPECT_EQ(path[2], (IAddrCatalog::Pair{L"DOCADR2", L"三月"}));
+  EXPECT_TRUE(catalog.PathItems(L"NO-SUCH-FOLDER").empty());
+
+  const std::vector<IAddrCatalog::Pair> children = catalog.ChildFolders(L"DOCADR1");
+  EXPECT_EQ(children, (std::vector<IAddrCatalog::Pair>{{L"DOCADR2", L"三月"}}));
 }
 
 // 1186 sets the contacts bit of the listed folder in Cache.db and clears it again.
