@@ -9,6 +9,7 @@
 
 #include "mfcctrl/DragDrop/IMoveLabel.h"
 #include "mfcctrl/DragDrop/IViewDropHost.h"
+#include "support/NullViewCommand.h"
 #include "mfcctrl/View/ViewCommand.h"
 
 namespace dragtest {
@@ -127,29 +128,13 @@ class FakeLabel : public IMoveLabel {
 };
 
 // The host window's move requests from a drop on a folder.
-class FakeCommands : public IViewCommand {
+class FakeCommands : public NullViewCommand {
  public:
   std::vector<std::pair<MoveItemList, ViewFolderRecord>> moves;
   int OnMoveItems(std::intptr_t argument, plat::LPARAM second) override {
     moves.push_back({*reinterpret_cast<const MoveItemList*>(argument), *reinterpret_cast<const ViewFolderRecord*>(second)});
     return 0;
   }
-  int OnDelete(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCopy(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnPaste(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCut(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnClick(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnOpen(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnContextMenu(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnKey(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnRename(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnUpload(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCancelUpload(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCancelDownload(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnSelectAll(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCommand20(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnLostFocus(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCommand23(std::intptr_t, plat::LPARAM) override { return 0; }
 };
 
 }  // namespace dragtest

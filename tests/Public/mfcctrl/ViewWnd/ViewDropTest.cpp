@@ -19,6 +19,7 @@
 #include "mfcctrl/DragDrop/CStagedFiles.h"
 #include "mfcctrl/DragDrop/CViewDragDrop.h"
 #include "mfcctrl/DragDrop/FileListData.h"
+#include "support/NullViewCommand.h"
 #include "mfcctrl/Tips/CInfoTip.h"
 #include "plat/msg/Messaging.h"
 #include "plat/Text.h"
@@ -65,7 +66,7 @@ class DropView final : public CViewBase {
 };
 
 // Keeps what a drop on a folder asks to move, while the records still live.
-class MoveSink final : public IViewCommand {
+class MoveSink final : public NullViewCommand {
  public:
   std::vector<std::wstring> movedIds;
   std::wstring targetId;
@@ -76,22 +77,6 @@ class MoveSink final : public IViewCommand {
     targetId = reinterpret_cast<const ViewFolderRecord*>(target)->id;
     return 1;
   }
-  int OnDelete(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCopy(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnPaste(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCut(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnClick(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnOpen(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnContextMenu(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnKey(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnRename(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnUpload(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCancelUpload(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCancelDownload(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnSelectAll(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCommand20(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnLostFocus(std::intptr_t, plat::LPARAM) override { return 0; }
-  int OnCommand23(std::intptr_t, plat::LPARAM) override { return 0; }
 };
 
 constexpr int kRowMid = TestListPainter::kRow / 2;
