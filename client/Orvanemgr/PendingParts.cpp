@@ -3,17 +3,6 @@
 #include "Log/Log.h"
 #include "OrvaneMsgBox.h"
 
-int CPendingDialogs::ShowSoftVersionDlg(const std::wstring& version) {
-  MGR_LOG(CLog::kWarn, L"CPendingDialogs::ShowSoftVersionDlg", L"version dialog not built yet (%s)", version.c_str());
-  return 0;
-}
-
-bool CPendingDialogs::StartUpgradeDlg(const tagCheckVersionRet& reply, int flags, bool userChose) {
-  MGR_LOG(CLog::kWarn, L"CPendingDialogs::StartUpgradeDlg", L"upgrade window not built yet (%s, flags %d, chose %d)",
-          reply.version.c_str(), flags, userChose ? 1 : 0);
-  return true;
-}
-
 int CPendingDialogs::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons,
                                 unsigned icon) {
   return UMessageBox(nullptr, text.c_str(), caption.c_str(), buttons, icon, 0, 0, nullptr, nullptr);

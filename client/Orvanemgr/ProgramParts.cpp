@@ -11,8 +11,8 @@ std::unique_ptr<IAppIpc> CProgramParts::MakeIpc(COrvaneMgrApp& app) { return std
 
 std::unique_ptr<IAppTray> CProgramParts::MakeTray(COrvaneMgrApp& app) { return std::make_unique<CTrayPart>(app); }
 
-std::unique_ptr<IAppDialogs> CProgramParts::MakeDialogs(COrvaneMgrApp&) {
-  return std::make_unique<CPendingDialogs>();
+std::unique_ptr<IAppDialogs> CProgramParts::MakeDialogs(COrvaneMgrApp& app) {
+  return std::make_unique<CPendingDialogs>(app);
 }
 
 std::unique_ptr<IAppLoginDialog> CProgramParts::MakeLoginDialog(COrvaneMgrApp& app) {

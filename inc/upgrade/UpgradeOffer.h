@@ -3,10 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "plat/Export.h"
+
 // The package that the last version check offered: taken only from a reply of the account
 // service's version check, which goes over verified HTTPS. A download of that URL must
 // match its size and MD5 before it is reported complete. Any thread.
-struct UpgradeOffer {
+struct ORVANE_EXPORT UpgradeOffer {
   std::wstring url;
   std::wstring md5;   // upper-case hexadecimal, compared without case
   std::wstring size;  // decimal text as the reply gave it; may be empty

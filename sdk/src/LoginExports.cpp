@@ -6,6 +6,7 @@
 #include "server/src/public/IOxel_user.h"
 #include "server/src/register/IRegister.h"
 #include "server/src/user/IUser.h"
+#include "upgrade/UpgradeOffer.h"
 
 // Names of this file only (the library compiles its files in batches).
 namespace login_exports {
@@ -19,6 +20,13 @@ constexpr unsigned kUnbiasedBound = 256 / kAlphabetSize * kAlphabetSize;
 constexpr EN_CALLBACK kPlainLoginCode = static_cast<EN_CALLBACK>(1);
 
 std::wstring OrEmpty(const wchar_t* text) { return text == nullptr ? std::wstring() : std::wstring(text); }
+
+// A version reply (over the account service's verified HTTPS) that offers a package names
+// the only package an upgrade download will accept.
+void RememberOffer(const tagCheckVersionRet& ret) {
+  if (ret.bClientVersion == 0 || (ret.strReturn != L"0" && ret.strReturn != L"9434")) return;
+  UpgradeOffer::Remember({ret.url, ret.md5, ret.size});
+}
 
 // kNonceLetters letters from the kernel's generator; empty when it gives no bytes.
 std::wstring FreshNonce() {
@@ -176,8 +184,14 @@ QUOREL_SDK_API int GetAasVerifyCode(const tagGetVerifyCodeReq& req, tagGetVerify
 QUOREL_SDK_API int CheckClientVersion(const tagCheckVersionReq& req, tagCheckVersionRet& ret,
                                       RequestCallback<tagCheckVersionRet> callback, void* userData) {
   const sdk::ExportFrame frame("CheckClientVersion");
-  return frame.RunIfGiven(sdk::AsVoid(callback), EN_CALLBACK_CHECKCLIENTVERSION,
-      [&] { return CAas::CheckClientVersion(req, ret, callback, userData); }, L"%s", req.strAccount);
+  return frame.RunIfGiven(
+      sdk::AsVoid(callback), EN_CALLBACK_CHECKCLIENTVERSION,
+      [&] {
+        const int result = CAas::CheckClientVersion(req, ret, callback, userData);
+        if (callback == nullptr) lx::RememberOffer(ret);
+        return result;
+      },
+      L"%s", req.strAccount);
 }
 
 QUOREL_SDK_API int GetSmsVerifyCode(const tagSmsVerifyCodeParam& param,
