@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Log/Log.h"
+#include "plat/Text.h"
 #include "upgrade/UpgradeDlgDUI.h"
 
 namespace {
@@ -13,6 +14,12 @@ struct UpgradeWindowSlot {
   std::unique_ptr<CUpgradeDlgDUI> window;
   const UpgradeDlgEnv* env = nullptr;
 };
+
+// An offer names a package to fetch over HTTP(S) and the digest it must have.
+bool IsPackageOffer(const tagCheckVersionRet& info) {
+  const std::wstring scheme = plat::ToLower(info.url.substr(0, info.url.find(L"://") + 3));
+  return (scheme == L"https://" || scheme == L"http://") && !info.md5.empty();
+}
 
 UpgradeWindowSlot& Slot() {
   static UpgradeWindowSlot slot;
@@ -28,6 +35,10 @@ void SetUpgradeDlgEnv(const UpgradeDlgEnv* env) {
 
 bool StartUpgradeDlg(const tagCheckVersionRet* info, int flags, bool confirmed) {
   if (info == nullptr) return false;
+  if (!IsPackageOffer(*info)) {
+    MGR_LOG(CLog::kWarn, L"StartUpgradeDlg", L"no package offered for version %s", info->version.c_str());
+    return true;
+  }
   UpgradeWindowSlot& slot = Slot();
   CUpgradeDlgDUI* window = nullptr;
   {

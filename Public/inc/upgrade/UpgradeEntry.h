@@ -15,7 +15,8 @@ void SetUpgradeDlgEnv(const UpgradeDlgEnv* env);
 
 // Starts or updates the upgrade (GUI thread): false at once for a null info or without the
 // parts, and when the window cannot be made (no skin or form) or the start could not be
-// posted; true once the start is posted. flags: UpgradeDlgFlags; confirmed: the user agreed
+// posted; true once the start is posted, and true without doing anything when info offers
+// no package (an address other than http(s), or no MD5). flags: UpgradeDlgFlags; confirmed: the user agreed
 // already (version dialog).
 bool StartUpgradeDlg(const tagCheckVersionRet* info, int flags, bool confirmed);
 

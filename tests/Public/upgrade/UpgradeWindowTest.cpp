@@ -12,6 +12,7 @@
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 #include "upgrade/UpgradeDlgDUI.h"
+#include "upgrade/UpgradeEntry.h"
 #include "upgrade/UpgradeProgress.h"
 #include "upgrade/UpgradeSkin.h"
 #include "upgrade/UpgradeTypes.h"
@@ -176,4 +177,23 @@ TEST_F(UpgradeWindowTest, RepeatedFailuresGiveUpForAMinute) {
   EXPECT_FALSE(window_->IsShown());
 }
 
+// Only a reply that names an http(s) address and an MD5 starts anything; others are
+// taken as no offer, which is no reason to end the client.
+TEST_F(UpgradeWindowTest, ReplyWithoutPackageStartsNothing) {
+  SetUpgradeDlgEnv(&env_);
+  for (const wchar_t* url : {L"", L"file:///tmp/x", L"ftp://h/p", L"/upgrade/package/x"}) {
+    tagCheckVersionRet reply = info_;
+    reply.url = url;
+    EXPECT_TRUE(StartUpgradeDlg(&reply, UPGRADE_MANUAL, true));
+  }
+  tagCheckVersionRet noDigest = info_;
+  noDigest.md5.clear();
+  EXPECT_TRUE(StartUpgradeDlg(&noDigest, UPGRADE_MANUAL, true));
+  EXPECT_FALSE(StartUpgradeDlg(nullptr, UPGRADE_MANUAL, true));
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_EQ(downloader_.starts, 0);
+  EXPECT_FALSE(IsUpgradeDlgVisible());
+  SetUpgradeDlgEnv(nullptr);
+  EXPECT_FALSE(StartUpgradeDlg(&info_, UPGRADE_MANUAL, true)) << "no parts, no window";
+}
 }  // namespace
