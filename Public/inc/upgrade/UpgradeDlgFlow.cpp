@@ -184,7 +184,7 @@ void CUpgradeDlgDUI::OnDownloadDone() {
     return;
   }
   plat::UINT64 onDisk = 0;
-  if (plat::GetFileSize64(UpgradeStore::PackagePath(), &onDisk) != 0 || onDisk < position_) {
+  if (plat::GetFileSize64(UpgradeStore::PackagePath(), &onDisk) != 0 || onDisk < size_) {
     RetryIn(kRetryNowMs);
     return;
   }

@@ -143,6 +143,23 @@ TEST_F(UpgradePathTest, KilledDownloadResumesAndStartsTheInstaller) {
   EXPECT_TRUE(host_.asked.empty());
 }
 
+// A partial package started for another offer is not resumed: the download starts over, so
+// no bytes of the other package end up in front.
+TEST_F(UpgradePathTest, PartialPackageOfAnotherOfferStartsOver) {
+  const tagCheckVersionRet reply = Offer(installer_);
+  tagCheckVersionRet older = reply;
+  older.version = L"2.0.0";
+  older.md5 = L"FFEEDDCCBBAA99887766554433221100";
+  UpgradePackage::RecordStarted(older);
+  support::WriteFile(plat::ToUtf8(Package()), std::string(3000, 'x'));
+  ASSERT_TRUE(StartUpgradeDlg(&reply, UPGRADE_MANUAL, true));
+  ASSERT_TRUE(RunUntil([&] { return host_.ends == 1; }));
+  const auto gets = Gets();
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_EQ(gets[0].Header("Range"), "bytes=0-" + std::to_string(installer_.size() - 1));
+  EXPECT_TRUE(InstallerRan());
+}
+
 // A package whose digest does not match is deleted and fetched again from the start; only
 // the good one is started.
 TEST_F(UpgradePathTest, DigestMismatchFetchesAgain) {
