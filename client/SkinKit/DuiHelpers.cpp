@@ -26,6 +26,8 @@ std::wstring DuiGetControlText(CtrlBase* control) { return DuiGetText(DuiSelect(
 
 void DuiSetControlText(CtrlBase* control, const std::wstring& text) { DuiSelect(control)->SetText(text, DUI_TRUE); }
 
+void FocusSkinControl(CtrlBase* control) { DuiSelect(control)->SetFocus(); }
+
 plat::BOOL RedrawNow(plat::HWND hwnd) {
   if (!plat::ui::InvalidateRect(hwnd, nullptr, plat::TRUE)) return plat::FALSE;
   return plat::ui::UpdateWindow(hwnd);

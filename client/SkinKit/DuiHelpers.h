@@ -24,6 +24,8 @@ std::wstring DuiGetText(plat::skin::IDUIStatic* ctrl);
 // The display text of the control, and setting it (drawn at once). control is not null.
 std::wstring DuiGetControlText(plat::skin::CtrlBase* control);
 void DuiSetControlText(plat::skin::CtrlBase* control, const std::wstring& text);
+// Gives the control the keyboard focus (an edit's field takes it). control is not null.
+void FocusSkinControl(plat::skin::CtrlBase* control);
 
 // Repaints the whole client area at once; FALSE when hwnd is no window of the window layer.
 plat::BOOL RedrawNow(plat::HWND hwnd);

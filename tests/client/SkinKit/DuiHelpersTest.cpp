@@ -5,6 +5,7 @@
 #include "SkinKit/DuiAccessors.h"
 #include "SkinKit/DuiHelpers.h"
 #include "SkinKitFixture.h"
+#include "plat/ui/WindowApi.h"
 #include "support/UiPump.h"
 
 using namespace plat::skin;
@@ -130,4 +131,17 @@ TEST_F(DuiHelpers, RedrawNowPaintsAtOnce) {
   EXPECT_TRUE(RedrawNow(window_.GetSafeHwnd()));
   EXPECT_EQ(window_.paints, before + 1);
   EXPECT_FALSE(RedrawNow(nullptr));
+}
+
+// FocusSkinControl moves the keyboard focus to the named edit, from one field to the other.
+TEST_F(DuiHelpers, FocusSkinControlMovesTheFocus) {
+  CtrlBase* account = Get(L"AccountEdit");
+  CtrlBase* code = Get(L"CodeEdit");
+  ASSERT_TRUE(account && code);
+  plat::ui::SetForegroundWindow(window_.GetSafeHwnd());
+  for (CtrlBase* field : {account, code, account}) {
+    FocusSkinControl(field);
+    ASSERT_TRUE(support::PumpUntil([&] { return DuiSelect(field)->HasFocus() == DUI_TRUE; }, 5000));
+    EXPECT_EQ(DuiSelect(field == account ? code : account)->HasFocus(), DUI_FALSE);
+  }
 }
