@@ -133,6 +133,8 @@ class IAppDialogs {
   virtual int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons,
                          unsigned icon) = 0;
   virtual void ShowFeedbackDlg() = 0;
+  // Resets and hides the feedback dialog when it shows.
+  virtual void CloseFeedbackDlg() = 0;
   virtual void ShowBindNumDlg(plat::HWND parent, const std::wstring& first, const std::wstring& second) = 0;
   virtual void ShowSetDlg() = 0;
   // Sends WM_CLOSE to each open one, with its log record.

@@ -9,6 +9,8 @@
 #include "server/src/market/MarketRecords.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "plat/Text.h"
+#include "UserGuide/CUserGuideDlg2.h"
 
 int ReLoginCodeOf(const std::wstring& arguments) {
   constexpr std::wstring_view kSwitch = L"/RELOGIN=";
@@ -17,7 +19,8 @@ int ReLoginCodeOf(const std::wstring& arguments) {
   return static_cast<int>(std::wcstol(arguments.c_str() + at + kSwitch.size(), nullptr, 10));
 }
 
-CMainWindowPart::CMainWindowPart(COrvaneMgrApp& app) : app_(app), float_(app), dlg_(*this, service_, timers_) {}
+CMainWindowPart::CMainWindowPart(COrvaneMgrApp& app)
+    : app_(app), float_(app), push_(app), dlg_(*this, service_, timers_) {}
 
 CMainWindowPart::~CMainWindowPart() = default;
 
@@ -115,16 +118,34 @@ void CMainWindowPart::ChooseCloudFolder(int code, plat::WPARAM, plat::LPARAM) {
   MGR_LOG(CLog::kWarn, L"CMainWindowPart::ChooseCloudFolder", L"choose-folder dialog not built yet (%d)", code);
 }
 
-void CMainWindowPart::ShowPushPopup(const std::vector<tagPushMsgInfo>& messages) {
-  MGR_LOG(CLog::kWarn, L"CMainWindowPart::ShowPushPopup", L"push pop-up not built yet (%d messages)",
-          static_cast<int>(messages.size()));
+void CMainWindowPart::ShowPushPopup(const std::vector<tagPushMsgInfo>& messages) { push_.Show(messages); }
+
+void CMainWindowPart::CloseFeedbackDialog() {
+  if (IAppDialogs* dialogs = app_.Dialogs()) dialogs->CloseFeedbackDlg();
 }
 
-bool CMainWindowPart::ShowFirstGuide(plat::HWND, const plat::ui::RECT&) {
-  MGR_LOG(CLog::kWarn, L"CMainWindowPart::ShowFirstGuide", L"user guide not built yet");
+bool CMainWindowPart::ShowFirstGuide(plat::HWND owner, const plat::ui::RECT&) {
+  if (guide_ != nullptr) return false;
+  guide_ = std::make_unique<CUserGuideDlg>(app_.SkinObject());
+  if (guide_->Create(owner)) return true;
+  MGR_LOG(CLog::kError, L"CMainWindowPart::ShowFirstGuide", L"user guide could not be made");
+  guide_.reset();
   return false;
 }
 
+bool CMainWindowPart::FirstGuideOpen() { return guide_ != nullptr && guide_->GetSafeHwnd() != nullptr; }
+
+bool CMainWindowPart::FirstGuideVisible() {
+  return FirstGuideOpen() && plat::ui::IsWindowVisible(guide_->GetSafeHwnd());
+}
+
+void CMainWindowPart::CloseFirstGuide() {
+  if (FirstGuideOpen()) plat::ui::ShowWindow(guide_->GetSafeHwnd(), plat::ui::SW_HIDE);
+}
+
 void CMainWindowPart::RunSecondGuide() {
-  MGR_LOG(CLog::kWarn, L"CMainWindowPart::RunSecondGuide", L"user guide not built yet");
+  const std::wstring folder = plat::FromUtf8(app_.ProgramDir()) + L"/images/SuspensionImg/";
+  CUserGuideDlg2 guide(plat::ui::GetSystemMetrics(plat::ui::SM_CXSCREEN),
+                       plat::ui::GetSystemMetrics(plat::ui::SM_CYSCREEN), folder);
+  if (guide.RunGuide() == -1) MGR_LOG(CLog::kError, L"CMainWindowPart::RunSecondGuide", L"full-screen guide not shown");
 }

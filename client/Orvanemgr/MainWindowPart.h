@@ -7,17 +7,19 @@
 #include "App/AppParts.h"
 #include "App/COrvaneMgrApp.h"
 #include "FloatPart.h"
+#include "PushPart.h"
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "MainWindow/MainWindowHost.h"
 #include "plat/msg/WindowTimers.h"
 #include "MainWindow/SdkMainService.h"
+#include "UserGuide/CUserGuideDlg.h"
 
 class COrvaneMgrApp;
 
 // The main window in the program: COrvaneMgrUIDlg with the flat API's service and the
 // window layer's timers, its host answered by the application and its interface lock. The
-// floating window is made on the window's first request. The dialogs built later are left
-// out: their calls log and do nothing.
+// floating window is made on the window's first request; so are the push pop-up and the
+// first user guide. The choose-folder dialog is built later: its call logs and does nothing.
 // GUI thread only; the application outlives the part.
 class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
  public:
@@ -66,12 +68,12 @@ class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
                  unsigned icon) override;
   void ChooseCloudFolder(int code, plat::WPARAM request, plat::LPARAM result) override;
   void ShowPushPopup(const std::vector<tagPushMsgInfo>& messages) override;
-  void ClosePushPopup() override {}
-  void CloseFeedbackDialog() override {}
+  void ClosePushPopup() override { push_.Close(); }
+  void CloseFeedbackDialog() override;
   bool ShowFirstGuide(plat::HWND owner, const plat::ui::RECT& at) override;
-  bool FirstGuideOpen() override { return false; }
-  bool FirstGuideVisible() override { return false; }
-  void CloseFirstGuide() override {}
+  bool FirstGuideOpen() override;
+  bool FirstGuideVisible() override;
+  void CloseFirstGuide() override;
   void RunSecondGuide() override;
 
  private:
@@ -79,6 +81,9 @@ class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
   CSdkMainService service_;
   plat::WindowTimers timers_;
   CFloatPart float_;
+  CPushPart push_;
+  // Hidden, not destroyed, when closed: the close may come from inside its own click.
+  std::unique_ptr<CUserGuideDlg> guide_;
   COrvaneMgrUIDlg dlg_;
 };
 

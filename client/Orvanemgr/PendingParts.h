@@ -1,16 +1,17 @@
 #pragma once
 
 #include "App/AppParts.h"
+#include "FeedbackPart.h"
 #include "UpgradePart.h"
 
 // Stand-ins for the parts whose windows are built later: each call leaves a log line and
 // answers as an absent window would.
 
-// The skinned message box, the version dialog and the upgrade window; the settings, feedback
-// and bind-number dialogs are built later.
+// The skinned message box, the version dialog, the upgrade window and the feedback dialog;
+// the settings and bind-number dialogs are built later.
 class CPendingDialogs final : public IAppDialogs {
  public:
-  explicit CPendingDialogs(COrvaneMgrApp& app) : upgrade_(app) {}
+  explicit CPendingDialogs(COrvaneMgrApp& app) : upgrade_(app), feedback_(app) {}
   bool SoftVersionDlgAllowed() override { return upgrade_.SoftVersionDlgAllowed(); }
   int ShowSoftVersionDlg(const std::wstring& version) override { return upgrade_.ShowSoftVersionDlg(version); }
   bool IsUpgradeDlgVisible() override { return upgrade_.IsUpgradeDlgVisible(); }
@@ -18,11 +19,13 @@ class CPendingDialogs final : public IAppDialogs {
     return upgrade_.StartUpgradeDlg(reply, flags, userChose);
   }
   int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons, unsigned icon) override;
-  void ShowFeedbackDlg() override;
+  void ShowFeedbackDlg() override { feedback_.Show(); }
+  void CloseFeedbackDlg() override { feedback_.Close(); }
   void ShowBindNumDlg(plat::HWND parent, const std::wstring& first, const std::wstring& second) override;
   void ShowSetDlg() override;
   void CloseAll() override {}
 
  private:
   CUpgradePart upgrade_;
+  CFeedbackPart feedback_;
 };

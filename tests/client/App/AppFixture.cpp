@@ -109,6 +109,7 @@ class FakeDialogs final : public IAppDialogs {
     return 1;
   }
   void ShowFeedbackDlg() override {}
+  void CloseFeedbackDlg() override {}
   void ShowBindNumDlg(plat::HWND, const std::wstring&, const std::wstring&) override {}
   void ShowSetDlg() override {}
   void CloseAll() override { j_.Add("dialogs close"); }
