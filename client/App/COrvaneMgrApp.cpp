@@ -305,3 +305,8 @@ void COrvaneMgrApp::UpgradeView::ShowLoginDialog(bool show) {
 int COrvaneMgrApp::UpgradeView::ShowSoftVersionDlg(const std::wstring& version) {
   return app_.dialogs_->ShowSoftVersionDlg(version);
 }
+
+int COrvaneMgrApp::ShowBindNumDlg(plat::HWND parent, const std::wstring& gateId, const std::wstring& artifact) {
+  if (dialogs_ != nullptr) dialogs_->ShowBindNumDlg(parent, gateId, artifact);
+  return 1;
+}

@@ -96,6 +96,9 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   // log-in dialog, with visibility and style; 0 when neither lives.
   int GetCurrentWindowState(plat::DWORD* style, bool* visible);
   bool CheckForceUpgrade(int flags);
+  // The phone-binding prompt for the log-in answer's gate id and artifact, over the parent
+  // (the desktop when null); it replaces an open one. 1.
+  int ShowBindNumDlg(plat::HWND parent, const std::wstring& gateId, const std::wstring& artifact);
 
   // Log-in state.
   LoginInfo GetLoginInfo();

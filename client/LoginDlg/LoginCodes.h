@@ -73,6 +73,8 @@ class LoginCodes {
 
  private:
   struct Records;
+  // The records of the process (see the class comment).
+  static Records& Kept();
   void RequestSmsCode(Purpose purpose);
   void DealVerifyResult(const tagVerifyCodeReply& reply, bool keepSession);
   void SetPurposeWarning(Purpose purpose, const std::wstring& text);

@@ -37,6 +37,8 @@ class RegisterPage {
 
  private:
   struct Records;
+  // The records of the process (see the class comment).
+  static Records& Kept();
   bool Validate(std::wstring& number, std::wstring& code, std::wstring& password);
   void Send(const std::wstring& number, const std::wstring& code, const std::wstring& password);
 

@@ -38,6 +38,8 @@ class ResetPage {
 
  private:
   struct Records;
+  // The records of the process (see the class comment).
+  static Records& Kept();
   bool Validate(std::wstring& number, std::wstring& code, std::wstring& password);
   void SetButtonCaption(const std::wstring& caption);
 

@@ -8,10 +8,12 @@ int CPendingDialogs::MessageBox(const std::wstring& text, const std::wstring& ca
   return UMessageBox(nullptr, text.c_str(), caption.c_str(), buttons, icon, 0, 0, nullptr, nullptr);
 }
 
-void CPendingDialogs::ShowBindNumDlg(plat::HWND, const std::wstring&, const std::wstring&) {
-  MGR_LOG(CLog::kWarn, L"CPendingDialogs::ShowBindNumDlg", L"bind-number dialog not built yet");
+void CPendingDialogs::ShowBindNumDlg(plat::HWND parent, const std::wstring& gateId, const std::wstring& artifact) {
+  bindNum_.Show(parent, gateId, artifact);
 }
 
 void CPendingDialogs::ShowSetDlg() {
   MGR_LOG(CLog::kWarn, L"CPendingDialogs::ShowSetDlg", L"settings dialog not built yet");
 }
+
+void CPendingDialogs::CloseAll() { bindNum_.Close(); }

@@ -3,15 +3,18 @@
 #include "App/AppParts.h"
 #include "FeedbackPart.h"
 #include "UpgradePart.h"
+#include "BindNumDlg/BindNumPrompt.h"
+#include "BindNumPart.h"
 
 // Stand-ins for the parts whose windows are built later: each call leaves a log line and
 // answers as an absent window would.
 
-// The skinned message box, the version dialog, the upgrade window and the feedback dialog;
-// the settings and bind-number dialogs are built later.
+// The skinned message box, the version dialog, the upgrade window, the feedback dialog and
+// the bind-number prompt; the settings dialog is built later.
 class CPendingDialogs final : public IAppDialogs {
  public:
-  explicit CPendingDialogs(COrvaneMgrApp& app) : upgrade_(app), feedback_(app) {}
+  explicit CPendingDialogs(COrvaneMgrApp& app)
+      : upgrade_(app), feedback_(app), bindNumHost_(app), bindNum_(bindNumHost_) {}
   bool SoftVersionDlgAllowed() override { return upgrade_.SoftVersionDlgAllowed(); }
   int ShowSoftVersionDlg(const std::wstring& version) override { return upgrade_.ShowSoftVersionDlg(version); }
   bool IsUpgradeDlgVisible() override { return upgrade_.IsUpgradeDlgVisible(); }
@@ -23,9 +26,11 @@ class CPendingDialogs final : public IAppDialogs {
   void CloseFeedbackDlg() override { feedback_.Close(); }
   void ShowBindNumDlg(plat::HWND parent, const std::wstring& first, const std::wstring& second) override;
   void ShowSetDlg() override;
-  void CloseAll() override {}
+  void CloseAll() override;
 
  private:
   CUpgradePart upgrade_;
   CFeedbackPart feedback_;
+  CBindNumPart bindNumHost_;
+  BindNumPrompt bindNum_;
 };

@@ -1,0 +1,83 @@
+#include "LoginDlg/LoginCountdown.h"
+
+#include <string>
+#include <utility>
+
+#include "LoginDlg/ILoginPages.h"
+#include "LoginDlg/PageControls.h"
+
+using namespace loginpages;
+
+namespace {
+
+constexpr plat::UINT kTickMs = 1000;
+// The third static's horizontal span for a number of two digits and of one.
+constexpr int kWideLeft = 586;
+constexpr int kWideRight = 607;
+constexpr int kNarrowLeft = 578;
+constexpr int kNarrowRight = 599;
+
+}  // namespace
+
+LoginCountdown::LoginCountdown(ILoginPages& pages, Spec spec) : pages_(pages), spec_(std::move(spec)) {}
+
+void LoginCountdown::Start() {
+  counter_ = kSeconds;
+  pages_.SetTimer(spec_.timerId, kTickMs);
+}
+
+bool LoginCountdown::OnTimer(plat::UINT_PTR id) {
+  if (id != spec_.timerId) return false;
+  const int previous = counter_--;
+  if (previous <= 0) {
+    Reset();
+  } else {
+    ShowRunning();
+  }
+  pages_.Repaint();
+  return true;
+}
+
+void LoginCountdown::Stop() {
+  if (counter_ > 0) {
+    counter_ = 0;
+    EnableButton();
+  }
+  ShowForm(false);
+}
+
+void LoginCountdown::Reset() {
+  counter_ = 0;
+  pages_.KillTimer(spec_.timerId);
+  ShowStopped();
+}
+
+void LoginCountdown::ShowRunning() {
+  ShowControl(pages_, Name(L"CountDownFirstStatic"), true);
+  const std::wstring second = Name(L"CountDownSecondStatic");
+  SetText(pages_, second, std::to_wstring(counter_));
+  ShowControl(pages_, second, true);
+  const std::wstring third = Name(L"CountDownThirdStatic");
+  SetText(pages_, third, L"秒)");
+  const bool wide = counter_ >= 10;
+  MoveControl(pages_, third,
+              {wide ? kWideLeft : kNarrowLeft, spec_.top, wide ? kWideRight : kNarrowRight, spec_.bottom});
+  ShowControl(pages_, third, true);
+  ShowForm(true);
+}
+
+void LoginCountdown::ShowStopped() {
+  ShowControl(pages_, Name(L"CountDownFirstStatic"), false);
+  ShowControl(pages_, Name(L"CountDownThirdStatic"), false);
+  const std::wstring second = Name(L"CountDownSecondStatic");
+  SetText(pages_, second, std::to_wstring(kSeconds));
+  ShowControl(pages_, second, false);
+  ShowForm(false);
+  EnableButton();
+}
+
+void LoginCountdown::ShowForm(bool show) { ShowControl(pages_, Name(L"SmsPwdCountDownForm"), show); }
+
+void LoginCountdown::EnableButton() { EnableControl(pages_, spec_.button, true); }
+
+std::wstring LoginCountdown::Name(const wchar_t* suffix) const { return spec_.prefix + suffix; }
