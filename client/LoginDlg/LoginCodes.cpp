@@ -13,6 +13,8 @@ namespace {
 constexpr int kCodeLimitReached = 200059508;
 constexpr wchar_t kSmsKind[] = L"3";
 constexpr wchar_t kPictureKey[] = L"vmrt-PasswordErrorMax";
+constexpr int kLoginBtnDown = 13;
+constexpr int kForgetBtnDown = 12;
 
 // What differs between the three SMS purposes.
 struct SmsPage {
@@ -20,14 +22,12 @@ struct SmsPage {
   const wchar_t* button;
   plat::UINT_PTR timerId;
   const wchar_t* prefix;
-  int top;
-  int bottom;
 };
 
 const SmsPage& PageOf(int purpose) {
-  static constexpr SmsPage kRegisterPage{L"RegNumEdit", L"RegGetSmsPwdBtn", 4, L"Reg", 172, 203};
-  static constexpr SmsPage kResetPage{L"ResetNumEdit", L"ResetGetSmsPwdBtn", 5, L"Reset", 172, 203};
-  static constexpr SmsPage kLoginPage{L"SmsLoginUserEdit", L"GetSmsPwdBtn", 3, L"", 169, 200};
+  static constexpr SmsPage kRegisterPage{L"RegNumEdit", L"RegGetSmsPwdBtn", 4, L"Reg"};
+  static constexpr SmsPage kResetPage{L"ResetNumEdit", L"ResetGetSmsPwdBtn", 5, L"Reset"};
+  static constexpr SmsPage kLoginPage{L"SmsLoginUserEdit", L"GetSmsPwdBtn", 3, L""};
   if (purpose == LoginCodes::kRegister) return kRegisterPage;
   if (purpose == LoginCodes::kReset) return kResetPage;
   return kLoginPage;
@@ -58,8 +58,7 @@ LoginCodes::LoginCodes(ILoginPages& pages) : pages_(pages), records_(Kept()) {
   for (int purpose = kRegister; purpose <= kLogin; ++purpose) {
     const SmsPage& page = PageOf(purpose);
     countdowns_[purpose - 1] =
-        std::make_unique<LoginCountdown>(pages, LoginCountdown::Spec{page.timerId, page.prefix, page.button,
-                                                                      page.top, page.bottom});
+        std::make_unique<LoginCountdown>(pages, LoginCountdown::Spec{page.timerId, page.prefix, page.button});
   }
 }
 
@@ -156,15 +155,21 @@ void LoginCodes::ShowVerifyRow(bool show) {
   pages_.Repaint();
 }
 
+// The two controls below the row stand where the form places them without it and move
+// down (the log-in button 13 pixels, the forgotten-password link 12) with it.
 void LoginCodes::LayoutVerifyRow(bool withRow) {
-  const auto place = [this](const wchar_t* name, int top, int bottom) {
-    plat::skin::DuiRect rect = ControlRect(pages_, name);
-    rect.top = top;
-    rect.bottom = bottom;
+  if (!designKnown_) {
+    loginBtnDesign_ = ControlRect(pages_, L"NormalLoginBtn");
+    forgetBtnDesign_ = ControlRect(pages_, L"ForgetPwdBtn");
+    designKnown_ = true;
+  }
+  const auto place = [this](const wchar_t* name, plat::skin::DuiRect rect, int down) {
+    rect.top += down;
+    rect.bottom += down;
     MoveControl(pages_, name, rect);
   };
-  place(L"NormalLoginBtn", withRow ? 270 : 257, withRow ? 305 : 292);
-  place(L"ForgetPwdBtn", withRow ? 310 : 298, withRow ? 329 : 317);
+  place(L"NormalLoginBtn", loginBtnDesign_, withRow ? kLoginBtnDown : 0);
+  place(L"ForgetPwdBtn", forgetBtnDesign_, withRow ? kForgetBtnDown : 0);
   for (const wchar_t* name : {L"VerifyEdit", L"VerifyLogo", L"GetVerifyBtn"}) ShowControl(pages_, name, withRow);
 }
 

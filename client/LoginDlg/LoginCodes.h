@@ -6,6 +6,7 @@
 
 #include "LoginDlg/LoginCountdown.h"
 #include "plat/WinTypes.h"
+#include "plat/skin/SkinTypes.h"
 
 class ILoginPages;
 struct tagAccountReply;
@@ -85,4 +86,7 @@ class LoginCodes {
   int pendingCodeKind_ = kNoCode;
   std::wstring pendingCodeAccount_;
   std::wstring pictureSession_;
+  plat::skin::DuiRect loginBtnDesign_{};  // the row's neighbours as the form places them
+  plat::skin::DuiRect forgetBtnDesign_{};
+  bool designKnown_ = false;
 };

@@ -11,11 +11,8 @@ using namespace loginpages;
 namespace {
 
 constexpr plat::UINT kTickMs = 1000;
-// The third static's horizontal span for a number of two digits and of one.
-constexpr int kWideLeft = 586;
-constexpr int kWideRight = 607;
-constexpr int kNarrowLeft = 578;
-constexpr int kNarrowRight = 599;
+// How far the third static moves left for a number of one digit.
+constexpr int kNarrowShift = 8;
 
 }  // namespace
 
@@ -59,11 +56,23 @@ void LoginCountdown::ShowRunning() {
   ShowControl(pages_, second, true);
   const std::wstring third = Name(L"CountDownThirdStatic");
   SetText(pages_, third, L"秒)");
-  const bool wide = counter_ >= 10;
-  MoveControl(pages_, third,
-              {wide ? kWideLeft : kNarrowLeft, spec_.top, wide ? kWideRight : kNarrowRight, spec_.bottom});
+  PlaceThirdStatic();
   ShowControl(pages_, third, true);
   ShowForm(true);
+}
+
+void LoginCountdown::PlaceThirdStatic() {
+  const std::wstring third = Name(L"CountDownThirdStatic");
+  if (!wideRectKnown_) {
+    wideRect_ = ControlRect(pages_, third);
+    wideRectKnown_ = true;
+  }
+  plat::skin::DuiRect place = wideRect_;
+  if (counter_ < 10) {
+    place.left -= kNarrowShift;
+    place.right -= kNarrowShift;
+  }
+  MoveControl(pages_, third, place);
 }
 
 void LoginCountdown::ShowStopped() {

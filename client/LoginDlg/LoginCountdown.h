@@ -3,22 +3,22 @@
 #include <string>
 
 #include "plat/WinTypes.h"
+#include "plat/skin/SkinTypes.h"
 
 class ILoginPages;
 
 // One 60-second SMS countdown of the log-in dialog: a counter, a timer on the dialog's
 // window and its display (the countdown form with three statics beside the SMS button).
 // Controls are named by a prefix ("", "Reg", "Reset"): <prefix>SmsPwdCountDownForm,
-// <prefix>CountDownFirstStatic, ...Second..., ...Third...; the button is named apart.
-// GUI thread only.
+// <prefix>CountDownFirstStatic, ...Second..., ...Third...; the button is named apart. The
+// third static ("秒)") stands where the form places it while the number has two digits and
+// 8 pixels further left while it has one. GUI thread only.
 class LoginCountdown {
  public:
   struct Spec {
     plat::UINT_PTR timerId;
     std::wstring prefix;
     std::wstring button;
-    int top;  // the third static's vertical span
-    int bottom;
   };
   static constexpr int kSeconds = 60;
 
@@ -45,10 +45,13 @@ class LoginCountdown {
   void ShowRunning();
   void ShowStopped();
   void ShowForm(bool show);
+  void PlaceThirdStatic();
   void EnableButton();
   std::wstring Name(const wchar_t* suffix) const;
 
   ILoginPages& pages_;
   Spec spec_;
   int counter_ = 0;
+  plat::skin::DuiRect wideRect_{};  // the third static's place for two digits, once read
+  bool wideRectKnown_ = false;
 };

@@ -16,7 +16,19 @@ namespace logintest {
 
 namespace {
 
-class FormWindow final : public plat::ui::Window {};
+class FormWindow final : public plat::ui::Window {
+ public:
+  explicit FormWindow(std::function<void(plat::UINT, plat::WPARAM)>& onMessage) : onMessage_(onMessage) {}
+
+ protected:
+  plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override {
+    if (message >= plat::WM_USER && onMessage_) onMessage_(message, w);
+    return Window::WindowProc(message, w, l);
+  }
+
+ private:
+  std::function<void(plat::UINT, plat::WPARAM)>& onMessage_;
+};
 
 constexpr char kTheme[] = R"(<theme><font name="default" face="微软雅黑" size="12"/></theme>)";
 
@@ -53,7 +65,7 @@ bool FakeLoginPages::Open() {
 }
 
 bool FakeLoginPages::MakeWindow() {
-  window_ = std::make_unique<FormWindow>();
+  window_ = std::make_unique<FormWindow>(onMessage);
   if (!window_->CreateEx(0, L"LoginPagesTest", L"", plat::ui::WS_POPUP, {0, 0, 656, 416}, nullptr)) return false;
   form_ = DuiGetResObject(skin_.get(), L"LoginDUI", window_->GetSafeHwnd());
   return form_ != nullptr;
@@ -63,7 +75,7 @@ plat::skin::CtrlBase* FakeLoginPages::Control(const wchar_t* name) { return DuiG
 
 bool FakeLoginPages::Notify(int code, plat::WPARAM request, plat::LPARAM reply) {
   sent.push_back({code, request, reply});
-  return accept;
+  return route ? route(code, request, reply) : accept;
 }
 
 void FakeLoginPages::SendUsage(const std::wstring& account, const std::wstring& key, const std::wstring& reserved,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,10 @@ class FakeLoginPages final : public ILoginPages {
 
   bool module = true;
   bool accept = true;
+  // When set, each request goes on to it (after being recorded) and it gives the answer.
+  std::function<bool(int, plat::WPARAM, plat::LPARAM)> route;
+  // When set, the window's messages from WM_USER on come to it.
+  std::function<void(plat::UINT, plat::WPARAM)> onMessage;
   std::vector<Sent> sent;
   std::vector<UsageRecord> usage;
   int page = 0;

@@ -122,16 +122,17 @@ TEST_F(LoginCodesTest, CountdownRunsSixtyTicksWithTheThirdStaticMoving) {
     const wchar_t* edit;
     plat::UINT_PTR timer;
     std::wstring prefix;
-    int top;
+    LoginCodes::Purpose purpose;
   };
-  const Case cases[] = {{L"GetSmsPwdBtn", L"SmsLoginUserEdit", 3, L"", 169},
-                        {L"RegGetSmsPwdBtn", L"RegNumEdit", 4, L"Reg", 172},
-                        {L"ResetGetSmsPwdBtn", L"ResetNumEdit", 5, L"Reset", 172}};
+  const Case cases[] = {{L"GetSmsPwdBtn", L"SmsLoginUserEdit", 3, L"", LoginCodes::kLogin},
+                        {L"RegGetSmsPwdBtn", L"RegNumEdit", 4, L"Reg", LoginCodes::kRegister},
+                        {L"ResetGetSmsPwdBtn", L"ResetNumEdit", 5, L"Reset", LoginCodes::kReset}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefix);
     const std::wstring second = c.prefix + L"CountDownSecondStatic";
     const std::wstring third = c.prefix + L"CountDownThirdStatic";
     const std::wstring form = c.prefix + L"SmsPwdCountDownForm";
+    const plat::skin::DuiRect designed = pages.Rect(third.c_str());
     pages.Type(c.edit, L"13800138000");
     helpers.OnClick(c.button);
     ASSERT_TRUE(AnswerSms(0));
@@ -146,12 +147,13 @@ TEST_F(LoginCodesTest, CountdownRunsSixtyTicksWithTheThirdStaticMoving) {
     Tick(c.timer, 49);
     EXPECT_EQ(pages.Text(second.c_str()), L"10");
     const plat::skin::DuiRect wide = pages.Rect(third.c_str());
-    EXPECT_EQ(wide.left, 586);
-    EXPECT_EQ(wide.top, c.top);
+    EXPECT_EQ(wide.left, designed.left);
+    EXPECT_EQ(wide.top, designed.top);
     Tick(c.timer, 1);
     EXPECT_EQ(pages.Text(second.c_str()), L"9");
     EXPECT_EQ(pages.Rect(third.c_str()).left, wide.left - 8);
-    EXPECT_EQ(pages.Rect(third.c_str()).right, 599);
+    EXPECT_EQ(pages.Rect(third.c_str()).right, wide.right - 8);
+    EXPECT_EQ(pages.Rect(third.c_str()).top, wide.top);
     Tick(c.timer, 9);
     EXPECT_EQ(pages.Text(second.c_str()), L"0");
     EXPECT_FALSE(pages.Enabled(c.button));
@@ -163,6 +165,13 @@ TEST_F(LoginCodesTest, CountdownRunsSixtyTicksWithTheThirdStaticMoving) {
     EXPECT_FALSE(pages.Visible(form.c_str()));
     EXPECT_FALSE(pages.Visible(second.c_str()));
     EXPECT_EQ(pages.Text(second.c_str()), L"60");
+
+    // A new countdown puts the static back where two digits need it.
+    helpers.OnClick(c.button);
+    ASSERT_TRUE(AnswerSms(0));
+    Tick(c.timer, 1);
+    EXPECT_EQ(pages.Rect(third.c_str()).left, designed.left);
+    helpers.Codes().Countdown(c.purpose).Reset();
   }
   EXPECT_FALSE(helpers.OnTimer(7));
 }
@@ -185,23 +194,25 @@ TEST_F(LoginCodesTest, StopCountdownsEndsEveryRunningCountdown) {
 // The row shows only for account log-in with a code pending for the typed account.
 TEST_F(LoginCodesTest, VerifyRowFollowsTheTypedAccount) {
   LoginCodes& codes = helpers.Codes();
+  const plat::skin::DuiRect loginBtn = pages.Rect(L"NormalLoginBtn");
+  const plat::skin::DuiRect forgetBtn = pages.Rect(L"ForgetPwdBtn");
   pages.Type(L"NormalLoginUserEdit", L"user@example.com");
   codes.SetPendingCode(LoginCodes::kPictureCode, L"user@example.com");
   codes.ShowVerifyRow(true);
   EXPECT_TRUE(pages.Visible(L"VerifyEdit"));
   EXPECT_TRUE(pages.Visible(L"VerifyLogo"));
   EXPECT_TRUE(pages.Visible(L"GetVerifyBtn"));
-  EXPECT_EQ(pages.Rect(L"NormalLoginBtn").top, 270);
-  EXPECT_EQ(pages.Rect(L"NormalLoginBtn").bottom, 305);
-  EXPECT_EQ(pages.Rect(L"ForgetPwdBtn").top, 310);
+  EXPECT_EQ(pages.Rect(L"NormalLoginBtn").top, loginBtn.top + 13);
+  EXPECT_EQ(pages.Rect(L"NormalLoginBtn").bottom, loginBtn.bottom + 13);
+  EXPECT_EQ(pages.Rect(L"ForgetPwdBtn").top, forgetBtn.top + 12);
 
   pages.Type(L"VerifyEdit", L"ab12");
   pages.Type(L"NormalLoginUserEdit", L"other");
   codes.ShowVerifyRow(true);
   EXPECT_FALSE(pages.Visible(L"VerifyEdit"));
   EXPECT_EQ(pages.Edit(L"VerifyEdit"), L"");
-  EXPECT_EQ(pages.Rect(L"NormalLoginBtn").top, 257);
-  EXPECT_EQ(pages.Rect(L"ForgetPwdBtn").bottom, 317);
+  EXPECT_EQ(pages.Rect(L"NormalLoginBtn").top, loginBtn.top);
+  EXPECT_EQ(pages.Rect(L"ForgetPwdBtn").bottom, forgetBtn.bottom);
 
   pages.Type(L"NormalLoginUserEdit", L" user@example.com ");
   codes.ShowVerifyRow(true);
