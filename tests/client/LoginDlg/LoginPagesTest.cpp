@@ -2,6 +2,7 @@
 
 #include "FakeLoginPages.h"
 #include "LoginDlg/LoginPages.h"
+#include "LoginDlg/PageControls.h"
 #include "PlugInHost/AccountRecords.h"
 
 using logintest::FakeLoginPages;
@@ -267,6 +268,40 @@ TEST_F(LoginPagesTest, RegisterPageLinks) {
   EXPECT_EQ(pages.loginType, ILoginPages::kAccountLogin);
   EXPECT_EQ(pages.page, ILoginPages::kPageAccount);
   EXPECT_FALSE(helpers.OnEnter(ILoginPages::kPageAccount));
+}
+
+}  // namespace
+
+namespace {
+
+// The registration and reset pages on the program's form, with a warning and a running
+// countdown each, as screenshots (only once the program's form has the pages).
+TEST_F(LoginPagesTest, PageScreenshots) {
+  if (pages.Control(L"RegisMainForm") == nullptr || pages.Control(L"LoginMainForm") == nullptr) {
+    GTEST_SKIP() << "the program's form has no registration page yet";
+  }
+  const auto show = [this](std::initializer_list<const wchar_t*> names, bool visible) {
+    for (const wchar_t* name : names) loginpages::ShowControl(pages, name, visible);
+  };
+  show({L"LoginMainForm", L"ResetMainForm", L"RegSuccessForm", L"ResetSuccessForm", L"LoginLoadingForm"}, false);
+  show({L"RegisMainForm", L"RegInfoForm"}, true);
+  pages.Type(L"RegNumEdit", L"13800138000");
+  helpers.OnClick(L"RegGetSmsPwdBtn");
+  auto* sms = reinterpret_cast<tagAccountReply*>(pages.SentWith(1047).back().l);
+  sms->nKind = 1;
+  helpers.OnMessage(1047, reinterpret_cast<plat::WPARAM>(sms));
+  for (int i = 0; i < 52; ++i) helpers.OnTimer(4);
+  loginpages::ShowControl(pages, L"RegWarningTextStatic", true);
+  loginpages::SetText(pages, L"RegWarningTextStatic", L"请输入短信验证码");
+  pages.Screenshot("login_register_page");
+
+  show({L"RegisMainForm"}, false);
+  show({L"ResetMainForm", L"ResetInfoForm"}, true);
+  pages.currentAccount = L"13800138000";
+  helpers.OnClick(L"ForgetPwdBtn");
+  loginpages::ShowControl(pages, L"ResetWarningTextStatic", true);
+  loginpages::SetText(pages, L"ResetWarningTextStatic", L"两次输入的密码不一致");
+  pages.Screenshot("login_reset_page");
 }
 
 }  // namespace
