@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/VersionCheck.h"
+#include "IpcWindow/WebLoginParam.h"
 #include "plat/WinTypes.h"
 
 class COrvaneMgrApp;
@@ -88,6 +89,8 @@ class IAppIpc {
   virtual bool WebStart(const std::wstring& channel, int* exitIndex, int* clientType) = 0;
   // Registers the web hand-over; false when it cannot.
   virtual bool InitWebPull() = 0;
+  // The log-in parameters a web start was handed (a copy); empty without one.
+  virtual WebLoginParam LoginParam() { return {}; }
   // Reports a web start's outcome.
   virtual void SendWebPlugCode(int exitIndex) = 0;
 };

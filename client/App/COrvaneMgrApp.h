@@ -46,6 +46,10 @@ struct LoginInfo {
   std::wstring token;     // never logged
   std::wstring deviceId;
   int loginType = 0;      // 0 or 1 account log-in, 2 a web log-in
+  std::wstring userName;
+  std::wstring gateId;
+  int rememberPassword = 1;
+  int autoLogin = -1;     // -1: no record
 };
 
 // The application object: the client's start-up, its single instance, the version
@@ -104,6 +108,8 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   LoginInfo GetLoginInfo();
   void SetLoginInfo(const LoginInfo& info);
   std::wstring GetAccount();
+  // The log-in parameters a web start was handed (a copy); empty without one.
+  WebLoginParam LoginParam() { return ipc_ != nullptr ? ipc_->LoginParam() : WebLoginParam{}; }
   void SetLoggedIn(bool on) { loggedIn_ = on; }
   bool LoggedIn() const { return loggedIn_; }
   // The log-in dialog's lock, held around its flags and its re-creation.

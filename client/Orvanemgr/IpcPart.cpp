@@ -3,7 +3,7 @@
 #include <cwctype>
 
 #include "App/COrvaneMgrApp.h"
-#include "CLoginDlg.h"
+#include "LoginDlg/CLoginDlg.h"
 #include "App/ProcessScan.h"
 #include "IpcWindow/NotifyMgrToDeal.h"
 #include "Log/Log.h"
@@ -72,6 +72,8 @@ void CIpcPart::ApplyLoginParam(const WebLoginParam& param) {
   }
   app_.Send(login, CLoginDlg::kMsgApplyLoginParam, reinterpret_cast<plat::WPARAM>(&param), 0);
 }
+
+WebLoginParam CIpcPart::LoginParam() { return start_.Param(); }
 
 void CIpcPart::QuitForced() {
   app_.SetForcedQuit();

@@ -1,11 +1,15 @@
 #include "ProgramParts.h"
 
-#include "CLoginDlg.h"
+#include "LoginDlg/CLoginDlg.h"
+#include "LoginHostPart.h"
 #include "IpcPart.h"
 #include "LockPart.h"
 #include "MainWindowPart.h"
 #include "PendingParts.h"
 #include "TrayPart.h"
+
+CProgramParts::CProgramParts() = default;
+CProgramParts::~CProgramParts() = default;
 
 std::unique_ptr<IAppIpc> CProgramParts::MakeIpc(COrvaneMgrApp& app) { return std::make_unique<CIpcPart>(app); }
 
@@ -16,7 +20,8 @@ std::unique_ptr<IAppDialogs> CProgramParts::MakeDialogs(COrvaneMgrApp& app) {
 }
 
 std::unique_ptr<IAppLoginDialog> CProgramParts::MakeLoginDialog(COrvaneMgrApp& app) {
-  return std::make_unique<CLoginDlg>(app);
+  if (loginHost_ == nullptr) loginHost_ = std::make_unique<CLoginHostPart>(app);
+  return std::make_unique<CLoginDlg>(*loginHost_);
 }
 
 std::unique_ptr<IAppMainWindow> CProgramParts::MakeMainWindow(COrvaneMgrApp& app) {

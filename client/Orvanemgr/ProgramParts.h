@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "App/AppParts.h"
+
+class ILoginHost;
 
 // The program's parts of the application. Where a part's window is not built yet, a
 // stand-in logs what the application asked of it and answers as a missing window would.
@@ -12,4 +16,9 @@ class CProgramParts final : public IAppPartsFactory {
   std::unique_ptr<IAppLoginDialog> MakeLoginDialog(COrvaneMgrApp& app) override;
   std::unique_ptr<IAppMainWindow> MakeMainWindow(COrvaneMgrApp& app) override;
   std::unique_ptr<IAppLock> MakeLock(COrvaneMgrApp& app) override;
+  CProgramParts();
+  ~CProgramParts() override;
+
+ private:
+  std::unique_ptr<ILoginHost> loginHost_;  // the log-in windows' view of the application
 };

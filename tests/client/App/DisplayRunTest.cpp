@@ -30,6 +30,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+constexpr int kLoginWidth = 656;  // the log-in window's width
+}  // namespace
+
+namespace {
 
 constexpr plat::DWORD kProcessWaitMs = 30000;
 
@@ -264,11 +268,11 @@ class DisplayRunTest : public ::testing::Test {
   // when it did not come.
   std::map<std::string, int> StartAndLogIn(const std::string& screenshot) {
     if (StartClient() <= 0) return {};
-    auto login = WaitForWindow("Tessaly管家", 380);
+    auto login = WaitForWindow("Tessaly管家", kLoginWidth);
     if (login.size() < 4) return {};
-    ClickAt(login["X"] + 200, login["Y"] + 74);
+    ClickAt(login["X"] + 450, login["Y"] + 107);  // the account edit
     XdoTool({"type", "--delay", "20", emulator_->DemoAccount()});
-    ClickAt(login["X"] + 200, login["Y"] + 116);
+    ClickAt(login["X"] + 450, login["Y"] + 153);  // the password edit
     XdoTool({"type", "--delay", "20", emulator_->DemoPassword()});
     Screenshot(screenshot);
     XdoTool({"key", "Return"});
@@ -291,7 +295,7 @@ TEST_F(DisplayRunTest, LogInSecondStartAndQuit) {
   Screenshot("app-main.png");
   ASSERT_FALSE(main.empty()) << "no main window";
   const pid_t client = started_.front();
-  EXPECT_TRUE(FindWindow("Tessaly管家", 380).empty()) << "the log-in form stayed";
+  EXPECT_TRUE(FindWindow("Tessaly管家", kLoginWidth).empty()) << "the log-in form stayed";
 
   // The close button only hides the main window; the second start's hand-over shows it.
   ClickAt(main["X"] + 876, main["Y"] + 18);
@@ -391,7 +395,7 @@ TEST_F(DisplayRunTest, WebLogInHandedOverSignsIn) {
   const std::string token = "web-handed-token";
   ASSERT_TRUE(SetServiceToken(account, token));
   ASSERT_GT(StartClient(), 0);
-  ASSERT_FALSE(WaitForWindow("Tessaly管家", 380).empty()) << "no log-in form";
+  ASSERT_FALSE(WaitForWindow("Tessaly管家", kLoginWidth).empty()) << "no log-in form";
 
   const std::wstring xml = L"<xml><login><account>" + plat::FromUtf8(account) + L"</account><token>" +
                            plat::FromUtf8(token) +
@@ -400,7 +404,7 @@ TEST_F(DisplayRunTest, WebLogInHandedOverSignsIn) {
   auto main = WaitForWindow("Tessaly管家", 900);
   Screenshot("app-web-login.png");
   ASSERT_FALSE(main.empty()) << "no main window";
-  EXPECT_TRUE(FindWindow("Tessaly管家", 380).empty()) << "the log-in form stayed";
+  EXPECT_TRUE(FindWindow("Tessaly管家", kLoginWidth).empty()) << "the log-in form stayed";
   EXPECT_EQ(AccountRows("ACCOUNT || ' ' || PASS_ID"), account + " web-gate\n");
   for (const support::JournalEntry& entry : emulator_->Journal())
     EXPECT_EQ(entry.path.find("thirdlogin"), std::string::npos) << "a sign-in request was sent: " << entry.path;

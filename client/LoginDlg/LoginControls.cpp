@@ -1,0 +1,40 @@
+#include "LoginDlg/LoginControls.h"
+
+const std::vector<LoginControlGroup>& LoginControlGroups() {
+  static const std::vector<LoginControlGroup> groups = {
+      {L"Get LoginForm Failed!", {L"LoginForm", L"ProxySetBtn", L"MinBtn", L"CloseBtn"}},
+      {L"Get LoginMainForm Failed!",
+       {L"LoginMainForm", L"ChangeLoginTypeBtn", L"WarningTextStatic", L"HaveNotUserStatic", L"RegNowBtn"}},
+      {L"Get NormalLoginForm Failed!",
+       {L"NormalLoginForm", L"NormalLoginUserEdit", L"UserListBtn", L"NormalLoginPwdEdit", L"AutoLoginCheckBox",
+        L"ForgetPwdBtn", L"VerifyEdit", L"VerifyLogo", L"GetVerifyBtn", L"NormalLoginBtn", L"RememberPwdCheckBox"}},
+      {L"Get HistoryUserListView Failed!",
+       {L"HistoryUserListView", L"UserLVItemForm", L"UserLVItemDelBtn", L"UserLVItemStatic"}},
+      {L"Get MatchUserListView Failed!",
+       {L"MatchUserLVForm", L"MatchLVScrollBar", L"MatchUserListView", L"MatchUserLVItemForm",
+        L"MatchUserLVItemDelBtn", L"MatchUserLVItemStatic"}},
+      {L"Get SmsLoginForm Failed!",
+       {L"SmsLoginForm", L"SmsLoginUserEdit", L"SmsLoginPwdEdit", L"SmsLoginBtn", L"GetSmsPwdBtn",
+        L"SmsForgetPwdBtn"}},
+      {L"Get SmsPwdCountDownForm Failed!",
+       {L"SmsPwdCountDownForm", L"CountDownFirstStatic", L"CountDownSecondStatic", L"CountDownThirdStatic"}},
+      {L"Get DelUserInfoForm Failed!",
+       {L"DelUserInfoForm", L"DelUserInfoCaptionStatic", L"DelUserWarnBtn", L"DelUserInListRadio",
+        L"DelUserAllInfoRadio", L"DelUserAllInfoWarnStatic", L"DelUserOkBtn", L"DelUserCancelBtn"}},
+      {L"Get RegisMainForm Failed!",
+       {L"RegisMainForm", L"RegInfoForm", L"RegLoginNowBtn", L"HaveNumStatic", L"RegWarningTextStatic",
+        L"RegNumEdit", L"RegSmsNumEdit", L"RegPwdEdit", L"RegBtn", L"RegGetSmsPwdBtn", L"ServerDealBtn",
+        L"AgreedCheckbox", L"RegSmsPwdCountDownForm", L"RegCountDownFirstStatic", L"RegCountDownSecondStatic",
+        L"RegCountDownThirdStatic", L"RegSuccessForm", L"RegLoginBtn", L"RegCongressStatic", L"RegNumSucStatic",
+        L"RegSucLogoObj"}},
+      {L"Get ResetMainForm Failed!",
+       {L"ResetMainForm", L"ResetInfoForm", L"ResetOterwayBtn", L"ResetWarningTextStatic", L"ResetNumEdit",
+        L"ResetSmsNumEdit", L"ResetBtn", L"ResetGetSmsPwdBtn", L"ResetPwdEdit", L"ResetPwdAgainEdit",
+        L"ResetSmsPwdCountDownForm", L"ResetCountDownFirstStatic", L"ResetCountDownSecondStatic",
+        L"ResetCountDownThirdStatic", L"ResetSuccessForm", L"ResetLoginBtn", L"ResetNumSucStatic",
+        L"ResetCongressStatic", L"ResetSucLogoObj"}},
+      {L"Get LoginLoadingForm Failed!",
+       {L"LoginLoadingForm", L"LoadingForm", L"CancelLoginBtn", L"LoadingInfoStatic", L"LoginLoadingAnimate"}},
+  };
+  return groups;
+}
