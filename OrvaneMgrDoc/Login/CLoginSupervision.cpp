@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "Database/AccountFolder.h"
+#include "Database/AccountRow.h"
 #include "Database/CIniDB.h"
 #include "Login/CLogin.h"
 #include "Login/LoginLog.h"
@@ -111,6 +114,17 @@ void CLogin::RunItem(const WorkItem& item) {
   }
 }
 
+namespace {
+
+// Only a folder of an account that signed in here is ever deleted.
+bool IsRememberedAccount(CIniDB& stores, const std::wstring& account) {
+  AccountRowList rows;
+  if (!stores.LoginDB()->SelectAll(rows)) return false;
+  return std::any_of(rows.begin(), rows.end(), [&](const tagAccountRow& row) { return row.ACCOUNT == account; });
+}
+
+}  // namespace
+
 // The account's rows, and with the flag its data folder first. An account that is no plain
 // folder name never names a folder: such a request deletes nothing.
 void CLogin::DeleteAccount(const WorkItem& item) {
@@ -119,7 +133,7 @@ void CLogin::DeleteAccount(const WorkItem& item) {
   CIniDB* stores = CIniDB::GetInstance();
   if (stores == nullptr) return;
   if (record.bDeleteFolder == 1) {
-    if (!accountfolder::IsSafeName(record.strAccount)) {
+    if (!accountfolder::IsSafeName(record.strAccount) || !IsRememberedAccount(*stores, record.strAccount)) {
       LOGIN_LOG(L"CLogin::DeleteAccount", L"帐号不能作为目录名，不删除");
       return;
     }

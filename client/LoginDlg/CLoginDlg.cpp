@@ -72,7 +72,8 @@ void CLoginDlg::PrepareControls() {
   for (const auto& [name, control] : controls_)
     if (name.ends_with(L"Edit")) DuiPrepareEdit(control);
   for (const wchar_t* name : {L"SmsLoginForm", L"SmsPwdCountDownForm", L"MatchUserLVForm", L"DelUserInfoForm",
-                              L"RegisMainForm", L"ResetMainForm", L"LoginLoadingForm"})
+                              L"RegisMainForm", L"ResetMainForm", L"LoginLoadingForm",
+                              L"RegSmsPwdCountDownForm", L"ResetSmsPwdCountDownForm"})
     ShowControl(name, false);
   DuiSelect(Control(L"MatchUserListView"))->ListAttachScrollBar(DuiSelect(Control(L"MatchLVScrollBar"))->Element());
   SetChecked(L"AgreedCheckbox", true);

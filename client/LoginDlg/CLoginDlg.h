@@ -189,6 +189,7 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   void ShowMatchList();
   void CloseLists();
   void CloseMatchList();
+  void UncoverEdits();
   void FillList(const wchar_t* list, const wchar_t* row, const wchar_t* text,
                 const std::vector<std::wstring>& accounts);
   void MoveListSelection(int step);

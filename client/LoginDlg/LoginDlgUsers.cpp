@@ -132,6 +132,15 @@ void CLoginDlg::ShowHistoryList(bool show) {
   }
   DuiSelect(list)->SetVisible(ToDuiBool(historyListShown_));
   if (!historyListShown_) DuiSelect(list)->ListSetHighlight(-1);
+  UncoverEdits();
+}
+
+// The edits under an open drop-down are windows of their own, drawn above the form: they
+// step aside while a list covers them.
+void CLoginDlg::UncoverEdits() {
+  const bool covered = historyListShown_ || matchListShown_;
+  ShowControl(L"NormalLoginPwdEdit", !covered);
+  ShowControl(L"VerifyEdit", !covered && IsVisible(L"VerifyLogo"));
 }
 
 // The remembered accounts that contain the typed text.
@@ -151,11 +160,13 @@ void CLoginDlg::ShowMatchList() {
   DuiSelect(form)->SetVisible(DUI_TRUE);
   DuiSelect(Control(L"MatchUserListView"))->ListSetHighlight(0);
   matchListShown_ = true;
+  UncoverEdits();
 }
 
 void CLoginDlg::CloseMatchList() {
   ShowControl(L"MatchUserLVForm", false);
   matchListShown_ = false;
+  UncoverEdits();
 }
 
 void CLoginDlg::CloseLists() {

@@ -96,7 +96,11 @@ bool Delete(const std::string& dataDir, const std::wstring& account) {
   if (!IsSafeName(account)) return false;
   Fd parent(open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (parent.get() < 0) return errno == ENOENT;
-  return RemoveTree(parent.get(), plat::ToUtf8(account).c_str());
+  const std::string name = plat::ToUtf8(account);
+  struct stat st {};
+  if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) return false;  // the data folder's own files
+  return RemoveTree(parent.get(), name.c_str());
 }
 
 }  // namespace accountfolder

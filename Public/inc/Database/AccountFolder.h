@@ -16,8 +16,9 @@ bool IsSafeName(const std::wstring& account);
 std::string Make(const std::string& dataDir, const std::wstring& account);
 
 // Deletes the folder with everything in it. Links inside are removed, never followed; a link
-// in the folder's place is removed itself. True when nothing is left (also when there was
-// nothing); false for a refused name or a part that could not be removed.
+// in the folder's place is removed itself; any other entry of that name (a file of the data
+// folder such as "account.db") is refused and kept. True when nothing is left (also when
+// there was nothing); false for a refused name or entry or a part that could not be removed.
 bool Delete(const std::string& dataDir, const std::wstring& account);
 
 }  // namespace accountfolder

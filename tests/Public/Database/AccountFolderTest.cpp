@@ -107,4 +107,12 @@ TEST(AccountFolderTest, DeleteRefusesUnsafeNames) {
   EXPECT_TRUE(Exists(root.File("data")));
 }
 
+// A name that is one of the data folder's own files is no account folder: it stays.
+TEST(AccountFolderTest, DeleteKeepsTheDataFoldersFiles) {
+  support::TempDir data;
+  support::WriteFile(data.File("account.db"), "accounts");
+  EXPECT_FALSE(accountfolder::Delete(data.Path(), L"account.db"));
+  EXPECT_EQ(support::ReadFile(data.File("account.db")), "accounts");
+}
+
 }  // namespace

@@ -124,10 +124,14 @@ class LoginDlgTest : public ::testing::Test {
     dlg_ = std::make_unique<CLoginDlg>(host_);
     if (!dlg_->Create()) return -2;
     dlg_->Prepare(start);
-    QTimer::singleShot(0, [this, steps] {
+    // Owned here: a run that never starts its loop leaves no call behind for the next test.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [this, steps] {
       steps(*dlg_);
       if (plat::IsWindow(dlg_->Hwnd()) && !host_.loggedIn) dlg_->EndDialog(plat::ui::IDCANCEL);
     });
+    timer.start(0);
     return dlg_->RunModal();
   }
   static void Pump() {
