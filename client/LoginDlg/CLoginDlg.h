@@ -9,6 +9,7 @@
 #include "IpcWindow/WebLoginParam.h"
 #include "LoginDlg/ILoginHost.h"
 #include "LoginDlg/ILoginPages.h"
+#include "LoginDlg/LoginPages.h"
 #include "PlugInHost/AccountRecords.h"
 #include "PlugInHost/LoginRecords.h"
 #include "PlugInHost/ModuleRecords.h"
@@ -100,8 +101,8 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   bool LoggingIn();
   const std::wstring& PasswordCipher() const { return passwordCipher_; }
   const std::vector<AccountInfo>& RememberedUsers() const { return rememberedUsers_.accounts; }
-  int PendingCodeKind() const { return pendingCodeKind_; }
-  const std::wstring& PendingCodeAccount() const { return pendingCodeAccount_; }
+  int PendingCodeKind() { return pages_.Codes().PendingKind(); }
+  std::wstring PendingCodeAccount() { return pages_.Codes().PendingAccount(); }
   bool HistoryListShown() const { return historyListShown_; }
   bool MatchListShown() const { return matchListShown_; }
   const LoginRequest& LastRequest() const { return loginRequest_; }
@@ -131,7 +132,7 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   // Pages (LoginPages.cpp).
   void ShowPage();
   void ShowVerifyRow(bool show);
-  bool CodePendingFor(const std::wstring& account) const;
+  bool CodePendingFor(const std::wstring& account);
   void EnableControl(const wchar_t* name, bool on);
   void ShowControl(const wchar_t* name, bool on);
   void SetText(const wchar_t* name, const std::wstring& text);
@@ -205,7 +206,6 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   void ApplyHostParam();
   void ApplyToPage(const WebLoginParam& param);
   void TakeAccountFromParam(const std::wstring& account);
-  void BackFromPage(int page);
 
   // The registration, reset and code pages (LoginPagesLink.cpp): the single points where
   // their classes are reached.
@@ -216,7 +216,6 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   void PagesReply(plat::UINT message, plat::WPARAM wParam);
   void StopCountdowns();
   void RequestVerifyCode(int kind, const std::wstring& account);
-  void RequestLoginSmsCode();
 
   ILoginHost& host_;
   plat::skin::IUIFormObj* form_ = nullptr;
@@ -237,9 +236,6 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   std::wstring resetAccount_;
   LoginReply pendingResult_;
   bool reloginAllowed_ = true;  // under host_.ReloginLock()
-  int pendingCodeKind_ = kNoCode;
-  std::wstring pendingCodeAccount_;
-  std::wstring pictureSession_;
   int deleteIndex_ = -1;
   int deleteMode_ = 0;
   std::wstring deleteAccount_;
@@ -255,4 +251,7 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   DeleteAccountRecord deleteRequest_;
   tagAccountReply deleteReply_;
   UsageRecord usage_;
+  // The codes, countdowns, registration and reset pages; they reach the window through
+  // ILoginPages.
+  LoginPages pages_{*this};
 };

@@ -88,15 +88,9 @@ void CLoginDlg::SwitchLoginType(int type) {
   SetText(L"ChangeLoginTypeBtn", L"短信登录");
 }
 
-void CLoginDlg::ShowVerifyRow(bool show) {
-  const bool on = show && loginType_ != kSmsLogin;
-  for (const wchar_t* name : {L"VerifyEdit", L"VerifyLogo", L"GetVerifyBtn"}) ShowControl(name, on);
-  if (!on) SetEdit(L"VerifyEdit", L"");
-}
+void CLoginDlg::ShowVerifyRow(bool show) { pages_.Codes().ShowVerifyRow(show); }
 
-bool CLoginDlg::CodePendingFor(const std::wstring& account) const {
-  return pendingCodeKind_ != kNoCode && !account.empty() && TrimText(account) == pendingCodeAccount_;
-}
+bool CLoginDlg::CodePendingFor(const std::wstring& account) { return pages_.Codes().PendingFor(TrimText(account)); }
 
 void CLoginDlg::ShowLoadingPage(const std::wstring& account, int page) {
   const int hour = plat::ProcessClock().LocalTime().wHour;

@@ -1,6 +1,4 @@
-// Where the log-in window reaches its code, countdown, registration and reset pages. Until
-// their classes are part of the window, the pages open and close here and their requests
-// are only logged.
+// Where the log-in window reaches its code, countdown, registration and reset pages.
 #include "Log/Log.h"
 #include "LoginDlg/CLoginDlg.h"
 #include "Untils/Untils.h"
@@ -9,6 +7,7 @@
 namespace {
 
 constexpr const wchar_t* kPagesLinkFn = L"CLoginDlg::Pages";
+constexpr int kTrayLoggingIn = 4;
 
 std::wstring ProgramFile(const wchar_t* name) {
   std::wstring dir;
@@ -18,46 +17,28 @@ std::wstring ProgramFile(const wchar_t* name) {
 }  // namespace
 
 void CLoginDlg::PagesClick(const std::wstring& name) {
-  if (name == L"GetSmsPwdBtn") {
-    SetWarningText(L"");
-    return RequestLoginSmsCode();
-  }
-  if (name == L"GetVerifyBtn" || name == L"VerifyLogo") return RequestVerifyCode(pendingCodeKind_, pendingCodeAccount_);
-  if (name == L"ForgetPwdBtn" || name == L"SmsForgetPwdBtn") return SetPage(kPageReset);
-  if (name == L"RegNowBtn") return SetPage(kPageRegister);
-  if (name == L"RegLoginNowBtn" || name == L"ResetOterwayBtn") return BackFromPage(page_);
-  MGR_LOG(CLog::kInfo, kPagesLinkFn, L"click %s", name.c_str());
+  if (name == L"GetSmsPwdBtn") SetWarningText(L"");
+  if (!pages_.OnClick(name)) MGR_LOG(CLog::kInfo, kPagesLinkFn, L"click %s", name.c_str());
 }
 
-void CLoginDlg::PagesEditChange(const std::wstring& name, bool atLimit) {
-  MGR_LOG(CLog::kInfo, kPagesLinkFn, L"edit %s%s", name.c_str(), atLimit ? L" at its limit" : L"");
-}
+void CLoginDlg::PagesEditChange(const std::wstring& name, bool atLimit) { pages_.OnEditChange(name, atLimit); }
 
-void CLoginDlg::PagesEnter(int page) { MGR_LOG(CLog::kInfo, kPagesLinkFn, L"Enter on page %d", page); }
+void CLoginDlg::PagesEnter(int page) { pages_.OnEnter(page); }
 
-bool CLoginDlg::PagesTimer(plat::UINT_PTR id) { return id >= 3 && id <= 5; }
+bool CLoginDlg::PagesTimer(plat::UINT_PTR id) { return pages_.OnTimer(id); }
 
-void CLoginDlg::PagesReply(plat::UINT message, plat::WPARAM) {
-  MGR_LOG(CLog::kInfo, kPagesLinkFn, L"reply %u", message);
-}
+void CLoginDlg::PagesReply(plat::UINT message, plat::WPARAM wParam) { pages_.OnMessage(message, wParam); }
 
-void CLoginDlg::StopCountdowns() {}
+void CLoginDlg::StopCountdowns() { pages_.Codes().StopCountdowns(); }
 
 void CLoginDlg::RequestVerifyCode(int kind, const std::wstring& account) {
-  MGR_LOG(CLog::kInfo, kPagesLinkFn, L"code %d for %s wanted", kind, account.c_str());
-}
-
-void CLoginDlg::RequestLoginSmsCode() { MGR_LOG(CLog::kInfo, kPagesLinkFn, L"log-in SMS code wanted"); }
-
-// Back to the log-in page from the registration or reset page.
-void CLoginDlg::BackFromPage(int) {
-  SwitchLoginType(kAccountLogin);
-  SetPage(kPageAccount);
+  pages_.Codes().SetPendingCode(kind, account);
+  pages_.Codes().RequestVerifyCode();
 }
 
 void CLoginDlg::StartLoginAfterRegister(const std::wstring& account, const std::wstring& cipher) {
   if (!HasModule()) return;
-  SetTrayState(4);
+  SetTrayState(kTrayLoggingIn);
   loginType_ = kAccountLogin;
   currentAccount_ = account;
   passwordCipher_ = cipher;
@@ -65,6 +46,7 @@ void CLoginDlg::StartLoginAfterRegister(const std::wstring& account, const std::
   loginRequest_.strAccount = account;
   loginRequest_.strPassword = cipher;
   loginRequest_.bPasswordProtected = 1;
+  SetLoggingIn(true);
   SendLoginRequest();
 }
 

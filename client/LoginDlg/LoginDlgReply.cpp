@@ -62,8 +62,8 @@ int CLoginDlg::DealDoLoginResult(const LoginReply& reply) {
       break;
     case LoginFollowUp::kRetryCode:
       if (loginType_ == kAccountLogin && IsVisible(L"VerifyEdit") && !EditText(L"VerifyEdit").empty() &&
-          pendingCodeKind_ != kNoCode)
-        RequestVerifyCode(pendingCodeKind_, pendingCodeAccount_);
+          pages_.Codes().PendingKind() != kNoCode)
+        pages_.Codes().RequestVerifyCode();
       break;
     case LoginFollowUp::kBindNumber:
       host_.ShowBindNumDlg(GetSafeHwnd(), reply.strPassId, reply.strTicket);
@@ -90,9 +90,7 @@ void CLoginDlg::ServiceClosed() {
 std::wstring CLoginDlg::CodeFollowUp(int kind) {
   const std::wstring warning =
       IsVisible(L"VerifyEdit") && !EditText(L"VerifyEdit").empty() ? L"验证码或密码错误" : L"请输入验证码";
-  pendingCodeAccount_ = TrimText(EditText(L"NormalLoginUserEdit"));
-  pendingCodeKind_ = kind;
-  RequestVerifyCode(kind, pendingCodeAccount_);
+  RequestVerifyCode(kind, TrimText(EditText(L"NormalLoginUserEdit")));
   return warning;
 }
 

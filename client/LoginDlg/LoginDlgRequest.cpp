@@ -125,7 +125,7 @@ bool CLoginDlg::FillVerifyCode() {
   if (code.empty()) return Refuse(nullptr, L"请输入验证码") == 0;
   loginRequest_.bNeedVerifyCode = 1;
   loginRequest_.strVerifyCode = code;
-  if (pendingCodeKind_ == kPictureCode) loginRequest_.strVerifyCodeId = pictureSession_;
+  if (pages_.Codes().PendingKind() == kPictureCode) loginRequest_.strVerifyCodeId = pages_.Codes().PictureSession();
   return true;
 }
 

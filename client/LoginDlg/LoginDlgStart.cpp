@@ -69,9 +69,12 @@ void CLoginDlg::ApplyToPage(const WebLoginParam& param) {
       SetPage(kPageAccount);
       return;
     case kPageRegister:
+      TakeAccountFromParam(param.account);
+      pages_.Register().BackToLoginFromRegister();
+      return;
     case kPageReset:
       TakeAccountFromParam(param.account);
-      BackFromPage(page_);
+      pages_.Reset().BackToLoginFromReset();
       return;
     default:
       if (page_ > kPageResetDone) TakeAccountFromParam(param.account);

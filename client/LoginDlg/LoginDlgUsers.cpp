@@ -257,10 +257,7 @@ void CLoginDlg::DealDelUserInfoResult(const tagAccountReply& reply) {
     SetWarningText(L"");
     LoadRememberedUsers();
     InitHistoryUserListView();
-    if (pendingCodeAccount_ == currentAccount_) {
-      pendingCodeAccount_.clear();
-      pendingCodeKind_ = kNoCode;
-    }
+    if (pages_.Codes().PendingAccount() == currentAccount_) pages_.Codes().ForgetPendingCode();
     SetEdit(L"NormalLoginUserEdit", rememberedUsers_.accounts.empty() ? L"" : rememberedUsers_.accounts.front().ACCOUNT);
     ShowVerifyRow(CodePendingFor(EditText(L"NormalLoginUserEdit")));
   }
