@@ -18,6 +18,7 @@
 #include "Cache/Manager/CSdkCatalogEditService.h"
 #include "Cache/Manager/CacheRequestSlot.h"
 #include "Cache/Manager/FolderPathEntry.h"
+#include "Cache/Manager/ShareCopyOrder.h"
 #include "Cache/Transfer/ITransferCacheOwner.h"
 #include "StaticTable/StaticTable.h"
 #include "plat/Clock.h"
@@ -43,6 +44,7 @@ class CUpdateFile;
 class CUpdateCatalog;
 class CDeleteFile;
 class CCreateFolder;
+class CShareCopyTo;
 class CCreateOutLink;
 class CDeleteOutLink;
 class CModifyOutLink;
@@ -83,7 +85,7 @@ struct MgtVirDirInfoReq;
 // settling, and from transfer threads for the refresh flag, file styles and parent ids.
 // The cache thread takes the store's lock before `viewLock` for a merge, never under it;
 // none of the owner's operations takes `viewLock`.
-class CCacheManager : public ITransferCacheOwner, public ICacheCatalog {
+class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public IShareCopyOwner {
  public:
   static constexpr const wchar_t* kRootId = MY_FILE_ID;
   static constexpr plat::DWORD kParentIdWaitMs = 12000;
@@ -177,6 +179,9 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog {
   int DeleteOutLink(const std::vector<std::wstring>& linkIds, OutLinkRequest* request);
   int ModifyOutLink(OutLinkRequest* request, const OutLinkChange& change);
   int MakeOrdinaryFolder(tagUpdateCatalogInfoParam& folder);  // synchronous service call
+  // A copy into the own cloud asked by another window (a CShareCopyTo on the edit worker);
+  // its outcome goes to the order's result window as WM_CACHE_ERROR_EVENT. Returns 1.
+  int QueueShareCopy(const ShareCopyOrder& order) override;
   // Takes the task; one that wants no result is the worker's to destroy and is not listed.
   void AddTask(CTaskItem* task);
 
@@ -308,6 +313,7 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog {
   void DealUpdateCatalogResult(CUpdateCatalog& task);
   void DealDeleteFileResult(CDeleteFile& task);
   void DealCreateFolderResult(CCreateFolder& task);
+  void DealShareCopyToResult(CShareCopyTo& task);
   void DealCreateOutLinkResult(CCreateOutLink& task);
   void DealDeleteOutLinkResult(CDeleteOutLink& task);
   void DealModifyOutLinkResult(CModifyOutLink& task);

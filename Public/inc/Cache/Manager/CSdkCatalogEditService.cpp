@@ -24,6 +24,10 @@ int CSdkCatalogEditService::UpdateCatalogInfo(const tagUpdateCatalogInfoParam& p
   return ::updateCatalogInfo(param, ret, callback, userData);
 }
 
+int CSdkCatalogEditService::SyncCopy(const tagCopyContentCatalogParam& param, tagCopyContentCatalogRet& ret) {
+  return ::SyncCopy(param, ret);
+}
+
 int CSdkCatalogEditService::SyncUpdateCatalogInfo(const tagUpdateCatalogInfoParam& param,
                                                   tagUpdateCatalogInfoRet& ret) {
   return ::SyncUpdateCatalogInfo(param, ret);

@@ -14,6 +14,7 @@ class CSdkCatalogEditService : public ICatalogEditService {
                  void (*callback)(int status, tagUpdateContentInfoRet* ret), void* userData) override;
   int UpdateCatalogInfo(const tagUpdateCatalogInfoParam& param, tagUpdateCatalogInfoRet& ret,
                         RequestCallback<tagUpdateCatalogInfoRet> callback, void* userData) override;
+  int SyncCopy(const tagCopyContentCatalogParam& param, tagCopyContentCatalogRet& ret) override;
   int SyncUpdateCatalogInfo(const tagUpdateCatalogInfoParam& param, tagUpdateCatalogInfoRet& ret) override;
   int MgtVirDirInfo(const MgtVirDirInfoReq& req, RequestCallback<MgtVirDirInfoRsp> callback,
                     void* userData) override;

@@ -9,6 +9,7 @@ inline constexpr plat::UINT WM_UPDATE_CONTENT = 2049;  // sent; lParam 0
 inline constexpr plat::UINT WM_DELETE_FILE = 2050;     // posted; lParam 0
 inline constexpr plat::UINT WM_MKDIR = 2051;           // posted; lParam: wchar_t[260], the new folder's id
 inline constexpr plat::UINT WM_COPY_DIR = 2056;        // posted; lParam: std::vector<std::wstring>* new ids
+inline constexpr plat::UINT WM_SHARE_COPIED = 2052;  // posted; lParam: std::wstring* the kept copy's new id
 inline constexpr plat::UINT WM_MOVEEX = 2057;          // posted; lParam: std::vector<std::wstring>* moved ids
 
 // The id buffer of WM_MKDIR: 260 characters, the last always 0.

@@ -9,6 +9,7 @@
 #include "Cache/Manager/CCreateOutLink.h"
 #include "Cache/Manager/CDeleteOutLink.h"
 #include "Cache/Manager/CModifyOutLink.h"
+#include "Cache/Manager/CShareCopyTo.h"
 #include "Cache/Manager/CUpdateCatalog.h"
 #include "Cache/Manager/CUpdateFile.h"
 #include "Cache/Manager/CacheEditMessages.h"
@@ -39,6 +40,7 @@ void CCacheManager::DealOtherTaskResult(CTaskItem& task) {
   if (auto* file = dynamic_cast<CUpdateFile*>(&task)) return DealUpdateFileResult(*file);
   if (auto* folder = dynamic_cast<CUpdateCatalog*>(&task)) return DealUpdateCatalogResult(*folder);
   if (auto* mkdirTask = dynamic_cast<CCreateFolder*>(&task)) return DealCreateFolderResult(*mkdirTask);
+  if (auto* shareCopy = dynamic_cast<CShareCopyTo*>(&task)) return DealShareCopyToResult(*shareCopy);
   if (auto* create = dynamic_cast<CCreateOutLink*>(&task)) return DealCreateOutLinkResult(*create);
   if (auto* remove = dynamic_cast<CDeleteOutLink*>(&task)) return DealDeleteOutLinkResult(*remove);
   if (auto* modify = dynamic_cast<CModifyOutLink*>(&task)) return DealModifyOutLinkResult(*modify);

@@ -23,6 +23,7 @@ class ICatalogEditService {
   virtual int UpdateCatalogInfo(const tagUpdateCatalogInfoParam& param, tagUpdateCatalogInfoRet& ret,
                                 RequestCallback<tagUpdateCatalogInfoRet> callback, void* userData) = 0;
   // Synchronous: the status of the finished request.
+  virtual int SyncCopy(const tagCopyContentCatalogParam& param, tagCopyContentCatalogRet& ret) = 0;
   virtual int SyncUpdateCatalogInfo(const tagUpdateCatalogInfoParam& param, tagUpdateCatalogInfoRet& ret) = 0;
   virtual int MgtVirDirInfo(const MgtVirDirInfoReq& req, RequestCallback<MgtVirDirInfoRsp> callback,
                             void* userData) = 0;

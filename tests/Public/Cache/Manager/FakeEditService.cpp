@@ -82,6 +82,18 @@ int FakeEditService::UpdateCatalogInfo(const tagUpdateCatalogInfoParam& param, t
   return Answer("UpdateCatalogInfo", userData, [callback, reply](int status) { callback(status, reply); });
 }
 
+int FakeEditService::SyncCopy(const tagCopyContentCatalogParam& param, tagCopyContentCatalogRet& ret) {
+  std::lock_guard guard(lock_);
+  calls_.push_back("SyncCopy");
+  copies.push_back(param);
+  if (syncCopyStatus == 0) {
+    for (const auto* list : {&param.catalogInfoList, &param.contentInfoList}) {
+      for (const std::wstring& id : *list) ret.array.push_back(L"new-" + id);
+    }
+  }
+  return syncCopyStatus;
+}
+
 int FakeEditService::SyncUpdateCatalogInfo(const tagUpdateCatalogInfoParam& param, tagUpdateCatalogInfoRet&) {
   std::lock_guard guard(lock_);
   calls_.push_back("SyncUpdateCatalogInfo");

@@ -42,6 +42,9 @@ class FakeEditService : public ICatalogEditService {
                  void (*callback)(int status, tagUpdateContentInfoRet* ret), void* userData) override;
   int UpdateCatalogInfo(const tagUpdateCatalogInfoParam& param, tagUpdateCatalogInfoRet& ret,
                         RequestCallback<tagUpdateCatalogInfoRet> callback, void* userData) override;
+  // SyncCopy answers syncCopyStatus, with "new-" + the first id on success.
+  int syncCopyStatus = 0;
+  int SyncCopy(const tagCopyContentCatalogParam& param, tagCopyContentCatalogRet& ret) override;
   int SyncUpdateCatalogInfo(const tagUpdateCatalogInfoParam& param, tagUpdateCatalogInfoRet& ret) override;
   int MgtVirDirInfo(const MgtVirDirInfoReq& req, RequestCallback<MgtVirDirInfoRsp> callback,
                     void* userData) override;
