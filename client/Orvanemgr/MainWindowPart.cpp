@@ -4,6 +4,7 @@
 
 #include "App/COrvaneMgrApp.h"
 #include "FileIcon/CFileIconCache.h"
+#include "FolderPickPart.h"
 #include "Tray/CTray.h"
 #include "Log/Log.h"
 #include "server/src/market/MarketRecords.h"
@@ -114,8 +115,8 @@ int CMainWindowPart::MessageBox(plat::HWND, const std::wstring& text, const std:
   return app_.Dialogs()->MessageBox(text, caption, buttons, icon);
 }
 
-void CMainWindowPart::ChooseCloudFolder(int code, plat::WPARAM, plat::LPARAM) {
-  MGR_LOG(CLog::kWarn, L"CMainWindowPart::ChooseCloudFolder", L"choose-folder dialog not built yet (%d)", code);
+void CMainWindowPart::ChooseCloudFolder(int code, plat::WPARAM request, plat::LPARAM result) {
+  CFolderPickPart(app_, dlg_.GetSafeHwnd()).Run(code, request, result);
 }
 
 void CMainWindowPart::ShowPushPopup(const std::vector<tagPushMsgInfo>& messages) { push_.Show(messages); }
