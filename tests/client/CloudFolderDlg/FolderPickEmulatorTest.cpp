@@ -325,3 +325,19 @@ TEST_F(FolderPickEmulatorTest, CancelAndChoiceWithoutOwner) {
   EXPECT_EQ(cancelled, plat::ui::IDCANCEL);
   EXPECT_TRUE(chosen_.empty());
 }
+
+// While the user interface is locked a refused name shows no box, and both windows are
+// enabled again.
+TEST_F(FolderPickEmulatorTest, LockedInterfaceShowsNoBox) {
+  host_.locked = true;
+  Run(CChangeSaveDlg::Mode::Folder, {}, [&](CChangeSaveDlg& dialog) {
+    ASSERT_TRUE(Listed(dialog, Root()));
+    dialog.TreeDialog().Tree().SelectItem(dialog.TreeDialog().RootItem());
+    TypeNewFolder(dialog, QStringLiteral("a:b"));
+    support::PumpPosted();
+    EXPECT_FALSE(dialog.TreeDialog().Tree().Editing());
+    EXPECT_TRUE(plat::ui::IsWindowEnabled(dialog.GetSafeHwnd()));
+    EXPECT_TRUE(plat::ui::IsWindowEnabled(dialog.TreeDialog().GetSafeHwnd()));
+  });
+  EXPECT_TRUE(host_.boxes.empty());
+}
