@@ -46,15 +46,17 @@ TEST_F(IntakeTest, SecondInitIsRefused) {
   EXPECT_EQ(1u, creator_.AwaitCalls(1).size());
 }
 
-// Without the share module's store Init fails and starts nothing; once the store is there
-// the next Init succeeds.
-TEST_F(IntakeTest, InitNeedsTheShareStore) {
-  CUpDownloadSetter* share = nullptr;
-  seams_.shareStore = [&share] { return share; };
-  EXPECT_FALSE(InitManager());
-  EXPECT_FALSE(Manager().IsInitialized());
-  share = &shareStore_;
-  EXPECT_TRUE(Manager().Init());
+// Without the share module's store (no share plug-in) Init still succeeds and the own
+// transfers run.
+TEST_F(IntakeTest, InitWithoutTheShareStoreRunsOwnTransfers) {
+  seams_.shareStore = [] { return static_cast<CUpDownloadSetter*>(nullptr); };
+  Manager();
+  ASSERT_TRUE(clock_.AwaitWaits(1));
+  ASSERT_TRUE(InitManager());
+  EXPECT_TRUE(Manager().IsInitialized());
+  ASSERT_TRUE(clock_.AwaitWaits(kIdleWaits));
+  Hand(Event(1, 0, L"C1", {L"/a"}, {}));
+  EXPECT_EQ(1u, creator_.AwaitCalls(1).size());
 }
 
 // Init without a user store fails.
