@@ -22,7 +22,8 @@ int CViewDrag::OnDragStart() {
   return 1;
 }
 
-bool CViewDrag::OnDragEnter(int, int) {
+bool CViewDrag::OnDragEnter(int, int, std::vector<std::wstring> offered) {
+  offered_ = std::move(offered);
   if (!host_.CanDropHere()) return dragging_;
   if (label_ == nullptr) return true;
   if (dragging_) {
@@ -81,6 +82,8 @@ void CViewDrag::DropOwn(int x, int y) {
 // Staged files (another view's or instance's drag) are no local files to upload.
 void CViewDrag::DropFiles(const QMimeData* data) {
   std::vector<std::wstring> files = FileListData::LocalFiles(data);
+  if (files.empty()) files = std::move(offered_);
+  offered_.clear();
   std::wstring key, folder;
   std::erase_if(files, [&](const std::wstring& path) { return CStagedFiles::ParseStagedPath(path, key, folder); });
   if (!files.empty()) host_.UploadPaths(1, host_.CurrentFolder().path, files);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "mfcctrl/DragDrop/DropRecords.h"
 
 class CStagedFiles;
@@ -26,8 +29,10 @@ class CViewDrag {
   int OnDragStart();
   bool Dragging() const { return dragging_; }
 
-  // x, y in the view's client coordinates. Enter answers whether the view takes the drop.
-  bool OnDragEnter(int x, int y);
+  // x, y in the view's client coordinates. Enter answers whether the view takes the drop;
+  // offered is the drag's local files as read at the enter. Some sources (Qt's on X) no longer
+  // hand the list over at the drop; the drop then takes the list of the enter.
+  bool OnDragEnter(int x, int y, std::vector<std::wstring> offered = {});
   void OnDragOver(int x, int y);
   void OnDragLeave();
   // fromThisView: the drag's source is this view. True when the drop was taken.
@@ -45,4 +50,5 @@ class CViewDrag {
   IMoveLabel* label_;
   StagedItems items_;
   bool dragging_ = false;
+  std::vector<std::wstring> offered_;
 };

@@ -24,8 +24,9 @@ void Answer(QDropEvent* event, bool take) {
 
 void Enter(CViewDrag& drag, QDragEnterEvent* event) {
   const QPoint at = event->position().toPoint();
-  const bool files = drag.Dragging() || !FileListData::LocalFiles(event->mimeData()).empty();
-  Answer(event, drag.OnDragEnter(at.x(), at.y()) && files);
+  std::vector<std::wstring> offered = FileListData::LocalFiles(event->mimeData());
+  const bool files = drag.Dragging() || !offered.empty();
+  Answer(event, drag.OnDragEnter(at.x(), at.y(), std::move(offered)) && files);
 }
 
 void Move(CViewDrag& drag, QDragMoveEvent* event) {

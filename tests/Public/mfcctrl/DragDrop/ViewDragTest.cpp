@@ -96,6 +96,18 @@ TEST_F(DragDropTest, DropsAfterACancelledDragUpload) {
   EXPECT_TRUE(host.uploads.empty());
 }
 
+// A source whose list is no longer readable at the drop (Qt's on X): the drop uploads the
+// files the enter read, once; a later drop without files uploads nothing.
+TEST_F(DragDropTest, DropTakesTheListOfTheEnterWhenItsOwnIsEmpty) {
+  QMimeData empty;
+  EXPECT_TRUE(dd.Drag().OnDragEnter(5, 5, {L"/tmp/up 1"}));
+  EXPECT_TRUE(dd.Drag().OnDrop(&empty, false, 50, 5));
+  ASSERT_EQ(host.uploads.size(), 1u);
+  EXPECT_EQ(host.uploads[0].paths, (std::vector<std::wstring>{L"/tmp/up 1"}));
+  EXPECT_TRUE(dd.Drag().OnDrop(&empty, false, 50, 5));
+  EXPECT_EQ(host.uploads.size(), 1u);
+}
+
 // The label: files from outside show the copy verb with the shown folder ("我的文件夹" at
 // the root of the own files); the own drag shows the move verb only over a folder, and
 // hides beside them and on leaving.
