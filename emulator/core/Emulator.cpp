@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/FamilyContext.h"
+#include "core/RememberedAccount.h"
 #include "core/Seed.h"
 #include "core/StateFile.h"
 #include "families/Families.h"
@@ -128,7 +129,10 @@ int Emulator::CheckAnswers() {
 }
 
 int Emulator::WriteClientHome() {
-  return options_.clientHome.empty() ? 0 : PrepareClientHome(Absolute(options_.clientHome), addresses_);
+  if (options_.clientHome.empty()) return 0;
+  const std::string home = Absolute(options_.clientHome);
+  if (int rc = PrepareClientHome(home, addresses_)) return rc;
+  return options_.rememberDemo ? RememberAccount(home, kDemoAccount.account) : 0;
 }
 
 int Emulator::WriteState() {

@@ -6,7 +6,7 @@ namespace emu {
 
 const char kUsage[] =
     "usage: cloud-emulator --data DIR --state FILE [--port P] [--https-port Q] [--seed demo]\n"
-    "                      [--client-home DIR]\n";
+    "                      [--client-home DIR [--remember demo]]\n";
 
 namespace {
 
@@ -30,6 +30,7 @@ constexpr Flag kFlags[] = {
     {"--https-port", [](const std::string& v, Options* o) { return ParsePort(v, 65535, &o->httpsPort); }},
     {"--seed", [](const std::string& v, Options* o) { o->seedDemo = v == "demo"; return o->seedDemo; }},
     {"--client-home", [](const std::string& v, Options* o) { o->clientHome = v; return !v.empty(); }},
+    {"--remember", [](const std::string& v, Options* o) { o->rememberDemo = v == "demo"; return o->rememberDemo; }},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -61,6 +62,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
   }
   if (options->dataDir.empty() || options->stateFile.empty()) {
     *error = "--data and --state are required";
+    return false;
+  }
+  if (options->rememberDemo && (options->clientHome.empty() || !options->seedDemo)) {
+    *error = "--remember demo needs --client-home and --seed demo";
     return false;
   }
   if (options->HttpsPort() > 65535) {

@@ -7,7 +7,7 @@ namespace emu {
 
 // The command line:
 //   cloud-emulator --data DIR --state FILE [--port P] [--https-port Q] [--seed demo]
-//                  [--client-home DIR]
+//                  [--client-home DIR [--remember demo]]
 // --port 0 (the default) picks free ports for both; --port P serves HTTP on P and HTTPS on
 // P + 1 unless --https-port names another.
 struct Options {
@@ -17,6 +17,7 @@ struct Options {
   int httpsPort = -1;  // -1: follows httpPort
   bool seedDemo = false;
   std::string clientHome;
+  bool rememberDemo = false;  // the client home remembers the demo account (no password)
 
   int HttpsPort() const;
 };

@@ -253,7 +253,7 @@ TEST(EmulatorOptions, ReadsTheCommandLine) {
   Options o;
   std::string error;
   ASSERT_TRUE(ParseOptions({"--data", "d", "--state", "s.json", "--port", "8080", "--seed", "demo",
-                            "--client-home", "h"},
+                            "--client-home", "h", "--remember", "demo"},
                            &o, &error))
       << error;
   EXPECT_EQ(o.dataDir, "d");
@@ -262,6 +262,9 @@ TEST(EmulatorOptions, ReadsTheCommandLine) {
   EXPECT_EQ(o.HttpsPort(), 8081);
   EXPECT_TRUE(o.seedDemo);
   EXPECT_EQ(o.clientHome, "h");
+  EXPECT_TRUE(o.rememberDemo);
+  EXPECT_FALSE(ParseOptions({"--data", "d", "--state", "s.json", "--remember", "demo"}, &o, &error))
+      << "remembering needs a client home";
 }
 
 TEST(EmulatorOptions, DerivesTheHttpsPort) {

@@ -146,6 +146,28 @@ TEST(EmulatorStartup, ClientHomePointsAtTheEmulator) {
   EXPECT_EQ(emutest::Perform(call).status, 200) << "the configured address and CA serve the client";
 }
 
+// --remember demo leaves the demo account in the client's account store as a sign-in that
+// kept no password would: offered, but nothing to sign in with by itself.
+TEST(EmulatorStartup, ClientHomeRemembersTheDemoAccount) {
+  support::TempDir home;
+  support::Emulator::Options options = WithClientHome(home.Path());
+  options.rememberDemo = true;
+  support::Emulator emulator(options);
+  ASSERT_TRUE(emulator.Running()) << emulator.Error();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(home.File("data/account.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::string rows;
+  auto collect = [](void* out, int columns, char** values, char**) {
+    for (int i = 0; i < columns; ++i) *static_cast<std::string*>(out) += std::string(values[i] ? values[i] : "-") + " ";
+    *static_cast<std::string*>(out) += "\n";
+    return 0;
+  };
+  EXPECT_EQ(sqlite3_exec(db, "SELECT USERNAME, ACCOUNT, REM_PSW, PASSWORD FROM T_ACCOUNT", collect, &rows, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(rows, emulator.DemoAccount() + " " + emulator.DemoAccount() + " 0  \n");
+}
+
 // A second start on the same data folder keeps the CA a client home already trusts.
 TEST(EmulatorStartup, CertificatesAreReused) {
   support::TempDir data;

@@ -144,6 +144,7 @@ bool Emulator::Spawn(const Options& options) {
                                    statePath_, "--port", std::to_string(options.port)};
   if (options.seedDemo) args.insert(args.end(), {"--seed", "demo"});
   if (!options.clientHome.empty()) args.insert(args.end(), {"--client-home", options.clientHome});
+  if (options.rememberDemo) args.insert(args.end(), {"--remember", "demo"});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

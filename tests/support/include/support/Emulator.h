@@ -58,6 +58,7 @@ class Emulator {
   struct Options {
     bool seedDemo = true;
     std::string clientHome;  // --client-home when not empty
+    bool rememberDemo = false;  // --remember demo: the client home remembers the demo account
     std::string dataDir;     // empty: a fresh folder of the fixture's own
     int port = 0;            // --port: 0 picks free ports for HTTP and HTTPS
   };
