@@ -140,6 +140,8 @@ class IAppDialogs {
   virtual void CloseFeedbackDlg() = 0;
   virtual void ShowBindNumDlg(plat::HWND parent, const std::wstring& first, const std::wstring& second) = 0;
   virtual void ShowSetDlg() = 0;
+  // The floating window was switched: the open settings dialog's box follows.
+  virtual void SyncSetDlgCheckBox(bool shown) = 0;
   // Sends WM_CLOSE to each open one, with its log record.
   virtual void CloseAll() = 0;
 };

@@ -113,8 +113,11 @@ void COrvaneMgrApp::ShowCurrentWindow(int showCommand, int page) {
 void COrvaneMgrApp::ShowSuspensionWnd(bool show) {
   const plat::HWND floating = floatHwnd_.load();
   if (plat::IsWindow(floating)) plat::ui::ShowWindow(floating, show ? plat::ui::SW_SHOWNOACTIVATE : plat::ui::SW_HIDE);
-  std::lock_guard<std::mutex> hold(floatLock_);
-  floatShown_ = show;
+  {
+    std::lock_guard<std::mutex> hold(floatLock_);
+    floatShown_ = show;
+  }
+  if (dialogs_) dialogs_->SyncSetDlgCheckBox(show);
 }
 
 bool COrvaneMgrApp::IsSuspensionWndShown() {

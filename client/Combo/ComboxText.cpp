@@ -4,6 +4,7 @@
 #include "Combo/ComboMessages.h"
 #include "Combo/ComboPaint.h"
 #include "plat/msg/Messaging.h"
+#include "plat/msg/Window.h"
 #include "plat/ui/DC.h"
 #include "plat/ui/GdiObjects.h"
 #include "plat/ui/WindowApi.h"
@@ -29,6 +30,12 @@ void CComboxText::AddString(const std::wstring& text) { items_.push_back(text); 
 plat::BOOL CComboxText::Create(plat::HWND parent, const RECT& rect) {
   parent_ = parent;
   return CreateEx(0, L"#32770", L"", WS_CHILD | WS_VISIBLE, rect, parent);
+}
+
+void CComboxText::SetCurSel(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  selected_ = index;
+  if (plat::IsWindow(GetSafeHwnd())) ComboRepaint(GetSafeHwnd());
 }
 
 void CComboxText::SetArrowImages(const Image& normal, const Image& hover, const Image& dropped) {

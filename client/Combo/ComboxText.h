@@ -28,6 +28,8 @@ class CComboxText : public plat::ui::Dialog {
   void SetArrowImages(const plat::ui::Image& normal, const plat::ui::Image& hover, const plat::ui::Image& dropped);
 
   int GetCurSel() const { return selected_; }
+  // Selects the item and repaints, without telling the parent; other indexes are ignored.
+  void SetCurSel(int index);
   bool IsDropped() const { return dropped_; }
 
  protected:

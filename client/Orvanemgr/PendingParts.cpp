@@ -12,8 +12,7 @@ void CPendingDialogs::ShowBindNumDlg(plat::HWND parent, const std::wstring& gate
   bindNum_.Show(parent, gateId, artifact);
 }
 
-void CPendingDialogs::ShowSetDlg() {
-  MGR_LOG(CLog::kWarn, L"CPendingDialogs::ShowSetDlg", L"settings dialog not built yet");
+void CPendingDialogs::CloseAll() {
+  bindNum_.Close();
+  setDlg_.Close();
 }
-
-void CPendingDialogs::CloseAll() { bindNum_.Close(); }

@@ -28,6 +28,8 @@ CLockManager::~CLockManager() {
   if (hostWindow_ != nullptr) grab_.Unregister(hostWindow_, kLockHotKeyId);
 }
 
+CLockManager* CLockManager::Current() { return Instance().get(); }
+
 CLockManager& CLockManager::GetInstance(ILockHost& host, IHotKeyGrab& grab) {
   if (!Instance()) Instance() = std::make_unique<CLockManager>(host, grab);
   Instance()->LoadSettings();

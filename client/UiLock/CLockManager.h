@@ -29,6 +29,8 @@ class CLockManager {
   static CLockManager& GetInstance(ILockHost& host, IHotKeyGrab& grab);
   // Drops the instance (unregistering the hot key); the main window calls it when destroyed.
   static void DestroyInstance();
+  // The process's instance; null before it is made and after it was dropped.
+  static CLockManager* Current();
 
   // Loads the settings and registers the hot key, when a host window is bound, the module
   // is loaded and the hot key is not registered yet.
@@ -43,6 +45,8 @@ class CLockManager {
   bool HotKeyRegistered() const { return registered_; }
   std::wstring HotKeyText() const { return GetHotKeyText(hotKey_.key, hotKey_.modifiers); }
   int LockOption() const { return lockOption_; }
+  // The settings dialog's lock switch (1 on, 0 off); the caller tells the module.
+  void SetLockOption(int option) { lockOption_ = option; }
 
   void SetPassword(const std::wstring& text);
   bool PasswordSet() const { return passwordSet_; }

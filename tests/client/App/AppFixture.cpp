@@ -112,6 +112,7 @@ class FakeDialogs final : public IAppDialogs {
   void CloseFeedbackDlg() override {}
   void ShowBindNumDlg(plat::HWND, const std::wstring&, const std::wstring&) override {}
   void ShowSetDlg() override {}
+  void SyncSetDlgCheckBox(bool) override {}
   void CloseAll() override { j_.Add("dialogs close"); }
 
  private:
