@@ -3,6 +3,7 @@
 #include "App/COrvaneMgrApp.h"
 #include "Log/Log.h"
 #include "PlugInHost/ModuleSlots.h"
+#include "ProxyDlg/RunProxyDlg.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
 
@@ -32,9 +33,7 @@ void CLoginHostPart::ShowBindNumDlg(plat::HWND parent, const std::wstring& gateI
   app_.Dialogs()->ShowBindNumDlg(parent, gateId, artifact);
 }
 
-void CLoginHostPart::ShowProxyDlg(plat::HWND) {
-  MGR_LOG(CLog::kInfo, L"CLoginHostPart::ShowProxyDlg", L"the proxy dialog is not part of this program yet");
-}
+void CLoginHostPart::ShowProxyDlg(plat::HWND parent) { RunProxyDlg(parent, DocModule()); }
 
 bool CLoginHostPart::OpenWebPage(const std::wstring& url) {
   if (url.rfind(L"https://", 0) != 0 && url.rfind(L"http://", 0) != 0) return false;
