@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Untils/WebAddress.h"
+
 // Opens a web address in the user's browser. Fire and forget: nothing is reported.
 class IPageOpener {
  public:
@@ -9,6 +11,4 @@ class IPageOpener {
   virtual void Open(const std::wstring& url) = 0;
 };
 
-// Whether the address starts with "http://" or "https://" (letter case ignored) and holds
-// no blanks or control characters: the only addresses the pages open.
-bool IsWebAddress(const std::wstring& url);
+using Untils::IsWebAddress;

@@ -58,7 +58,7 @@ LoginCodes::LoginCodes(ILoginPages& pages) : pages_(pages), records_(Kept()) {
   for (int purpose = kRegister; purpose <= kLogin; ++purpose) {
     const SmsPage& page = PageOf(purpose);
     countdowns_[purpose - 1] =
-        std::make_unique<LoginCountdown>(pages, LoginCountdown::Spec{page.timerId, page.prefix, page.button});
+        std::make_unique<LoginCountdown>(pages, LoginCountdown::Setup{page.timerId, page.prefix, page.button});
   }
 }
 

@@ -16,15 +16,15 @@ constexpr int kNarrowShift = 8;
 
 }  // namespace
 
-LoginCountdown::LoginCountdown(ILoginPages& pages, Spec spec) : pages_(pages), spec_(std::move(spec)) {}
+LoginCountdown::LoginCountdown(ILoginPages& pages, Setup setup) : pages_(pages), setup_(std::move(setup)) {}
 
 void LoginCountdown::Start() {
   counter_ = kSeconds;
-  pages_.SetTimer(spec_.timerId, kTickMs);
+  pages_.SetTimer(setup_.timerId, kTickMs);
 }
 
 bool LoginCountdown::OnTimer(plat::UINT_PTR id) {
-  if (id != spec_.timerId) return false;
+  if (id != setup_.timerId) return false;
   const int previous = counter_--;
   if (previous <= 0) {
     Reset();
@@ -45,7 +45,7 @@ void LoginCountdown::Stop() {
 
 void LoginCountdown::Reset() {
   counter_ = 0;
-  pages_.KillTimer(spec_.timerId);
+  pages_.KillTimer(setup_.timerId);
   ShowStopped();
 }
 
@@ -87,6 +87,6 @@ void LoginCountdown::ShowStopped() {
 
 void LoginCountdown::ShowForm(bool show) { ShowControl(pages_, Name(L"SmsPwdCountDownForm"), show); }
 
-void LoginCountdown::EnableButton() { EnableControl(pages_, spec_.button, true); }
+void LoginCountdown::EnableButton() { EnableControl(pages_, setup_.button, true); }
 
-std::wstring LoginCountdown::Name(const wchar_t* suffix) const { return spec_.prefix + suffix; }
+std::wstring LoginCountdown::Name(const wchar_t* suffix) const { return setup_.prefix + suffix; }

@@ -15,14 +15,14 @@ class ILoginPages;
 // 8 pixels further left while it has one. GUI thread only.
 class LoginCountdown {
  public:
-  struct Spec {
+  struct Setup {
     plat::UINT_PTR timerId;
     std::wstring prefix;
     std::wstring button;
   };
   static constexpr int kSeconds = 60;
 
-  LoginCountdown(ILoginPages& pages, Spec spec);
+  LoginCountdown(ILoginPages& pages, Setup setup);
   LoginCountdown(const LoginCountdown&) = delete;
   LoginCountdown& operator=(const LoginCountdown&) = delete;
 
@@ -50,7 +50,7 @@ class LoginCountdown {
   std::wstring Name(const wchar_t* suffix) const;
 
   ILoginPages& pages_;
-  Spec spec_;
+  Setup setup_;
   int counter_ = 0;
   plat::skin::DuiRect wideRect_{};  // the third static's place for two digits, once read
   bool wideRectKnown_ = false;

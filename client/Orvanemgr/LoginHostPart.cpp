@@ -2,6 +2,7 @@
 
 #include "App/COrvaneMgrApp.h"
 #include "Log/Log.h"
+#include "LoginDlg/WebPage.h"
 #include "PlugInHost/ModuleSlots.h"
 #include "ProxyDlg/RunProxyDlg.h"
 #include "plat/Process.h"
@@ -35,13 +36,7 @@ void CLoginHostPart::ShowBindNumDlg(plat::HWND parent, const std::wstring& gateI
 
 void CLoginHostPart::ShowProxyDlg(plat::HWND parent) { RunProxyDlg(parent, DocModule()); }
 
-bool CLoginHostPart::OpenWebPage(const std::wstring& url) {
-  if (url.rfind(L"https://", 0) != 0 && url.rfind(L"http://", 0) != 0) return false;
-  plat::SpawnRequest request;
-  request.argv = {"xdg-open", plat::ToUtf8(url)};
-  pid_t pid = 0;
-  return plat::Spawn(request, &pid) == plat::ERROR_SUCCESS;
-}
+bool CLoginHostPart::OpenWebPage(const std::wstring& url) { return loginpages::OpenWebPage(url); }
 
 void CLoginHostPart::CheckForceUpgrade(int flags) { app_.CheckForceUpgrade(flags); }
 
