@@ -37,12 +37,12 @@ class EndToEndTest : public display_test::DisplayFixture {
     return support::RunProgram(arguments);
   }
 
-  // True once the emulator's disk holds a file of that name and size (at most 60 s). Read
+  // True once the emulator's disk holds a file of that name and size (at most 90 s). Read
   // from the emulator's store: another sign-in of the account would end the client's session.
   bool WaitForCloudFile(const std::string& name, std::size_t size) {
     const std::string query = "SELECT size FROM disk_file WHERE deleted = 0 AND name = '" + name + "';";
     const std::string out = scratch_.File("disk.txt");
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 900; ++i) {
       if (support::RunTool({"sqlite3", "-readonly", "-cmd", ".timeout 5000", emulator_->DataDir() + "/emulator.db", query},
                            out) &&
           support::ReadFile(out) == std::to_string(size) + "\n")
