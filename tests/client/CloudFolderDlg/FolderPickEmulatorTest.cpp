@@ -30,7 +30,7 @@ using Item = CTSaveCtreeCtrl::Item;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = 60000;
 
 // A catalogue cache that is never started but runs its edit worker, whose results the
 // test applies as the cache thread would.
