@@ -16,6 +16,12 @@ if(NOT EXISTS "${suite_file}" OR NOT "${suite_file}" IS_NEWER_THAN "${suite_prog
 
   # Suites are the lines without indentation: "Suite.", "Prefix/Suite." or, for typed
   # suites, "Suite/0.  # TypeParam = int".
+  # Suites labelled "serial" run alone: whole programs driven by pointer and keys on a display.
+  set(serial "")
+  list(FIND suite_labels serial serial_at)
+  if(NOT serial_at EQUAL -1)
+    set(serial " RUN_SERIAL TRUE")
+  endif()
   set(script "")
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" listing "${listing}")
@@ -26,7 +32,7 @@ if(NOT EXISTS "${suite_file}" OR NOT "${suite_file}" IS_NEWER_THAN "${suite_prog
         "add_test([==[${suite_name}.${suite}]==] [==[${suite_program}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite_name}.${suite}]==] PROPERTIES"
         " WORKING_DIRECTORY [==[${suite_dir}]==] LABELS [==[${suite_labels}]==]"
-        " SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT ORVANE_SEND_STALL_MS=3000)\n")
+        " SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT ORVANE_SEND_STALL_MS=3000${serial})\n")
     endif()
   endforeach()
   file(WRITE "${suite_file}" "${script}")
