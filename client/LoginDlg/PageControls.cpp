@@ -1,6 +1,7 @@
 #include "LoginDlg/PageControls.h"
 
 #include "LoginDlg/ILoginPages.h"
+#include "LoginDlg/LoginRules.h"
 #include "SkinKit/DuiAccessors.h"
 #include "SkinKit/DuiHelpers.h"
 #include "plat/skin/SkinKit.h"
@@ -70,11 +71,16 @@ void FocusControl(ILoginPages& pages, const std::wstring& name) {
   if (CtrlBase* control = Find(pages, name)) DuiSelect(control)->SetFocus();
 }
 
-std::wstring TrimText(const std::wstring& text) {
-  const auto first = text.find_first_not_of(L" \t\r\n\v\f");
-  if (first == std::wstring::npos) return {};
-  const auto last = text.find_last_not_of(L" \t\r\n\v\f");
-  return text.substr(first, last - first + 1);
+std::wstring ReadNewPasswordInputs(ILoginPages& pages, const std::wstring& prefix, std::wstring& number,
+                                   std::wstring& code, std::wstring& password) {
+  number = TrimmedEditText(pages, prefix + L"NumEdit");
+  code = EditText(pages, prefix + L"SmsNumEdit");
+  password = EditText(pages, prefix + L"PwdEdit");
+  if (number.empty()) return L"请输入手机号";
+  if (!pages.IsOperatorPhoneNumber(number)) return L"请输入正确的手机号";
+  if (code.empty()) return L"请输入短信验证码";
+  if (password.empty()) return L"请输入密码";
+  return pages.CheckPasswordRules(password);
 }
 
 }  // namespace loginpages

@@ -24,6 +24,10 @@ void SetChecked(ILoginPages& pages, const std::wstring& name, bool checked);
 plat::skin::DuiRect ControlRect(ILoginPages& pages, const std::wstring& name);
 void MoveControl(ILoginPages& pages, const std::wstring& name, const plat::skin::DuiRect& rect);
 void FocusControl(ILoginPages& pages, const std::wstring& name);
-std::wstring TrimText(const std::wstring& text);
+// The number, SMS code and new password of the registration ("Reg") or reset ("Reset")
+// page, read from its edits <prefix>NumEdit (trimmed), <prefix>SmsNumEdit and <prefix>PwdEdit;
+// the first warning their checks give, empty when all pass.
+std::wstring ReadNewPasswordInputs(ILoginPages& pages, const std::wstring& prefix, std::wstring& number,
+                                   std::wstring& code, std::wstring& password);
 
 }  // namespace loginpages

@@ -41,21 +41,8 @@ void RegisterPage::Register() {
 }
 
 bool RegisterPage::Validate(std::wstring& number, std::wstring& code, std::wstring& password) {
-  std::wstring warning;
-  number = TrimmedEditText(pages_, L"RegNumEdit");
-  code = EditText(pages_, L"RegSmsNumEdit");
-  password = EditText(pages_, L"RegPwdEdit");
-  if (number.empty()) {
-    warning = L"请输入手机号";
-  } else if (!pages_.IsOperatorPhoneNumber(number)) {
-    warning = L"请输入正确的手机号";
-  } else if (code.empty()) {
-    warning = L"请输入短信验证码";
-  } else if (password.empty()) {
-    warning = L"请输入密码";
-  } else if (warning = pages_.CheckPasswordRules(password); warning.empty() && !IsChecked(pages_, L"AgreedCheckbox")) {
-    warning = L"请阅读并同意条款";
-  }
+  std::wstring warning = ReadNewPasswordInputs(pages_, L"Reg", number, code, password);
+  if (warning.empty() && !IsChecked(pages_, L"AgreedCheckbox")) warning = L"请阅读并同意条款";
   if (!warning.empty()) pages_.SetRegisterWarning(warning);
   return warning.empty();
 }

@@ -68,23 +68,11 @@ void ResetPage::ResetPassword() {
 }
 
 bool ResetPage::Validate(std::wstring& number, std::wstring& code, std::wstring& password) {
-  std::wstring warning;
-  number = TrimmedEditText(pages_, L"ResetNumEdit");
-  code = EditText(pages_, L"ResetSmsNumEdit");
-  password = EditText(pages_, L"ResetPwdEdit");
+  std::wstring warning = ReadNewPasswordInputs(pages_, L"Reset", number, code, password);
   const std::wstring again = EditText(pages_, L"ResetPwdAgainEdit");
-  if (number.empty()) {
-    warning = L"请输入手机号";
-  } else if (!pages_.IsOperatorPhoneNumber(number)) {
-    warning = L"请输入正确的手机号";
-  } else if (code.empty()) {
-    warning = L"请输入短信验证码";
-  } else if (password.empty()) {
-    warning = L"请输入密码";
-  } else if (warning = pages_.CheckPasswordRules(password); !warning.empty()) {
-  } else if (again.empty()) {
+  if (warning.empty() && again.empty()) {
     warning = L"请输入确认密码";
-  } else if (again != password) {
+  } else if (warning.empty() && again != password) {
     warning = L"两次输入的密码不一致";
   }
   if (!warning.empty()) pages_.SetResetWarning(warning);
