@@ -3,6 +3,10 @@
 
 option(ORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(ORVANE_TSAN "Build with ThreadSanitizer" OFF)
+option(ORVANE_FUZZ "Build the libFuzzer programs of tests/fuzz (Clang, with ORVANE_SANITIZE)" OFF)
+if(ORVANE_FUZZ AND NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND ORVANE_SANITIZE))
+  message(FATAL_ERROR "ORVANE_FUZZ needs Clang and ORVANE_SANITIZE (scripts/fuzz sets both)")
+endif()
 if(ORVANE_SANITIZE AND ORVANE_TSAN)
   message(FATAL_ERROR "ORVANE_SANITIZE and ORVANE_TSAN cannot be combined")
 endif()
@@ -61,6 +65,18 @@ endif()
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(orvane_policy INTERFACE -fsanitize=address,undefined)
+  # Clang links its runtime into programs only; shared libraries built with --no-undefined
+  # take the runtime's shared form, found beside the compiler.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                    OUTPUT_VARIABLE orvane_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(orvane_asan_dir ${orvane_asan_runtime} DIRECTORY)
+    target_link_options(orvane_policy INTERFACE -shared-libasan -Wl,-rpath,${orvane_asan_dir})
+  endif()
+endif()
+# Every library reports coverage to the fuzzer; only fuzz programs link its main.
+if(ORVANE_FUZZ)
+  target_compile_options(orvane_policy INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 if(ORVANE_TSAN)
   target_compile_options(orvane_policy INTERFACE -fsanitize=thread -fno-omit-frame-pointer)

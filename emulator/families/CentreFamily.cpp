@@ -173,7 +173,8 @@ void InstallCentre(FamilyContext& context) {
       {"/sendcode\\.xml", &Centre::SendCode},   {"/register\\.xml", &Centre::Register},
       {"/registerAndLogin\\.xml", &Centre::RegisterAndLogin},
   };
-  for (const auto& [path, handler] : routes) {
+  for (const auto& [path, routeHandler] : routes) {
+    const auto handler = routeHandler;
     context.registry.AddRoute("POST", std::string(kCentreBasePath) + path,
                               [centre, handler](const Request& request) { return centre->Serve(request, handler); });
   }

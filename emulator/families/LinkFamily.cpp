@@ -491,9 +491,11 @@ void InstallLinks(FamilyContext& context) {
                                      [links, op](const Request& r) { return links->Serve(r, op.inner, op.serve); });
   }
   const std::string messages = std::string(kServiceBasePath) + "/devapp/oxel_message.IMessage";
-  for (const auto& [root, kind, list] : {std::tuple{"sendNotifySMS", "sms", "recvMSISDN"},
-                                         std::tuple{"sendNotifyEmail", "email", "recvEmail"}}) {
+  for (const auto& [root, kindName, listName] : {std::tuple{"sendNotifySMS", "sms", "recvMSISDN"},
+                                                 std::tuple{"sendNotifyEmail", "email", "recvEmail"}}) {
     const std::string inner = std::string(root) + "Req";
+    const char* kind = kindName;
+    const char* list = listName;
     context.registry.AddXmlOperation(messages, root, [links, inner, kind, list](const Request& r) {
       return shared::ServeSigned(links->Disk(), r, inner.c_str(), "account",
                                  [&](const SignedCall& call) { return links->Notify(call, kind, list); });

@@ -1,6 +1,7 @@
 #include "codec/ShaBlocks.h"
 
 #include <bit>
+#include <cpuid.h>
 
 namespace {
 
@@ -68,8 +69,14 @@ void Sha256Block(std::uint32_t (&state)[8], const std::uint8_t* block) {
 
 }  // namespace
 
+// SHA extensions: leaf 7 EBX bit 29; SSE4.1: leaf 1 ECX bit 19.
 bool CpuHasShaNi() {
-  static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1)) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & bit_SHA) != 0;
+  }();
   return has;
 }
 

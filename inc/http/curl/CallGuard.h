@@ -1,6 +1,5 @@
 #pragma once
 
-#include <source_location>
 #include <utility>
 
 #include "server/src/log/Log.h"
@@ -10,13 +9,13 @@
 // faults are not exceptions here; guarded code checks its inputs instead of relying on
 // them being caught.
 template <class Result, class Body>
-Result GuardedCall(const char* function, Result failure, Body&& body,
-                   std::source_location where = std::source_location::current()) noexcept {
+Result GuardedCall(const char* function, Result failure, Body&& body, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE()) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (...) {
     if (!CLog::m_bStop) {
-      CLog::Instance()->Log(LOG_ERROR, where.file_name(), static_cast<int>(where.line()), function,
+      CLog::Instance()->Log(LOG_ERROR, file, line, function,
                             L"Execption Error [%s]", function);
     }
     return failure;
@@ -25,7 +24,7 @@ Result GuardedCall(const char* function, Result failure, Body&& body,
 
 // For bodies without a result.
 template <class Body>
-void GuardedCall(const char* function, Body&& body,
-                 std::source_location where = std::source_location::current()) noexcept {
-  GuardedCall(function, 0, [&] { std::forward<Body>(body)(); return 0; }, where);
+void GuardedCall(const char* function, Body&& body, const char* file = __builtin_FILE(),
+                 int line = __builtin_LINE()) noexcept {
+  GuardedCall(function, 0, [&] { std::forward<Body>(body)(); return 0; }, file, line);
 }

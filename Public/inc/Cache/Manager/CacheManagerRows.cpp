@@ -138,7 +138,8 @@ void CCacheManager::ReplaceItemIds(const std::vector<std::pair<std::wstring, std
   std::lock_guard guard(viewLock);
   const CacheItemList& items = folderGetter->AllItems();
   for (const auto& [oldId, newId] : pairs) {
-    const auto it = std::find_if(items.begin(), items.end(), [&](const CacheItemPtr& i) { return i->Id == oldId; });
+    const std::wstring& wanted = oldId;
+    const auto it = std::find_if(items.begin(), items.end(), [&](const CacheItemPtr& i) { return i->Id == wanted; });
     if (it == items.end()) continue;
     CacheItem& item = **it;
     item.Id = newId;
