@@ -1,5 +1,7 @@
 #include "ErrorText/ErrorText.h"
 
+#include <algorithm>
+
 #include "ErrorTexts/CErrorTextMap.h"
 #include "ErrorTexts/ErrorTexts.h"
 
@@ -32,3 +34,8 @@ void InitErrorTextMaps() {
 std::wstring GetLoginErrorText(std::int32_t code) { return LoginMap().Lookup(code); }
 
 std::wstring GetContentErrorText(std::int32_t code) { return ContentMap().Lookup(code); }
+
+bool IsLoginErrorCode(std::int32_t code) {
+  return std::any_of(g_LoginErrorTexts.begin(), g_LoginErrorTexts.end(),
+                     [code](const tagErrorText& row) { return row.code == code; });
+}

@@ -15,3 +15,5 @@ void InitErrorTextMaps();
 // Any thread; each call returns its own copy.
 std::wstring GetLoginErrorText(std::int32_t code);
 std::wstring GetContentErrorText(std::int32_t code);
+// True when the log-in table itself has a row for exactly this code.
+bool IsLoginErrorCode(std::int32_t code);

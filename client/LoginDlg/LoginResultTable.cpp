@@ -73,6 +73,9 @@ LoginResultAction LookUpLoginResult(int result, bool smsLogin) {
     case 200059504:
       return {L"", LoginFollowUp::kAccountCode};
     default:
+      // A service refusal the log-in table names (a wrong password, an unknown account)
+      // says so; only codes nobody knows read as a network fault.
+      if (IsLoginErrorCode(result)) return {GetLoginErrorText(result)};
       return {L"网络异常，请稍后再试！"};
   }
 }

@@ -79,6 +79,9 @@ TEST(LoginRulesTest, ResultTable) {
       {9434, false, L"", LoginFollowUp::kForceUpgrade},
       {401, false, GetLoginErrorText(200050401), LoginFollowUp::kNone},
       {200050401, false, GetLoginErrorText(200050401), LoginFollowUp::kRetryCode},
+      // A refusal the log-in table names is said as such, not as a network fault.
+      {9432, false, L"密码错误", LoginFollowUp::kNone},
+      {9439, true, L"动态密码不正确,请重新输入", LoginFollowUp::kNone},
       {12345, false, L"网络异常，请稍后再试！", LoginFollowUp::kNone},
   };
   for (const Case& c : cases) {
