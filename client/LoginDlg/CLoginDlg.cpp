@@ -141,22 +141,26 @@ bool CLoginDlg::BeginRun() {
   return OnBnClickedLogin() == 0;
 }
 
-void CLoginDlg::PlaceVisible() {
+// The window's corner when centred in the work area; 0, 0 when the area cannot be read.
+plat::POINT CLoginDlg::CentredCorner() {
   const plat::ui::RECT area = host_.WorkArea();
-  int x = 0;
-  int y = 0;
-  if (area.right > area.left && area.bottom > area.top) {
-    x = area.left + (area.right - area.left - kWidth) / 2;
-    y = area.top + (area.bottom - area.top - kHeight) / 2;
-  }
-  plat::ui::SetWindowPos(GetSafeHwnd(), plat::ui::HWND_TOPMOST, x, y, kWidth, kHeight, plat::ui::SWP_SHOWWINDOW);
+  if (area.right <= area.left || area.bottom <= area.top) return {0, 0};
+  return {area.left + (area.right - area.left - kWidth) / 2, area.top + (area.bottom - area.top - kHeight) / 2};
+}
+
+void CLoginDlg::PlaceVisible() {
+  const plat::POINT corner = CentredCorner();
+  plat::ui::SetWindowPos(GetSafeHwnd(), plat::ui::HWND_TOPMOST, corner.x, corner.y, kWidth, kHeight,
+                         plat::ui::SWP_SHOWWINDOW);
   plat::ui::SetWindowPos(GetSafeHwnd(), plat::ui::HWND_NOTOPMOST, 0, 0, 0, 0,
                          plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE | plat::ui::SWP_SHOWWINDOW);
 }
 
+// Hidden where it would show, so that a failed hidden log-in brings it up centred.
 void CLoginDlg::PlaceHidden() {
+  const plat::POINT corner = CentredCorner();
   plat::ui::ModifyStyleEx(GetSafeHwnd(), 0, plat::ui::WS_EX_TOOLWINDOW);
-  plat::ui::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, kWidth, kHeight,
+  plat::ui::SetWindowPos(GetSafeHwnd(), nullptr, corner.x, corner.y, kWidth, kHeight,
                          plat::ui::SWP_HIDEWINDOW | plat::ui::SWP_NOACTIVATE | plat::ui::SWP_NOZORDER);
 }
 

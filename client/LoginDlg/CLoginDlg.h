@@ -125,6 +125,7 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   void BindClicks();
   void PrepareControls();
   bool BeginRun();
+  plat::POINT CentredCorner();
   void PlaceVisible();
   void PlaceHidden();
   bool OnReply(plat::UINT message, plat::WPARAM wParam);

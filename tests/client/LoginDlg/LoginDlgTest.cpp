@@ -22,6 +22,7 @@
 #include "plat/skin/SkinTypes.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
 #include "support/TempHome.h"
 
 using namespace plat::skin;
@@ -323,6 +324,13 @@ TEST_F(LoginDlgTest, AutomaticLogInAndRestart) {
     Pump();
     EXPECT_EQ(host_.module.Count(1046), 1);
     EXPECT_TRUE(dlg.HiddenAutoLogin());
+    EXPECT_FALSE(plat::ui::IsWindowVisible(dlg.Hwnd()));
+    host_.module.AnswerLogin(9442);
+    Pump();
+    EXPECT_FALSE(dlg.HiddenAutoLogin());
+    EXPECT_TRUE(plat::ui::IsWindowVisible(dlg.Hwnd())) << "a failed hidden log-in left the window hidden";
+    EXPECT_EQ(plat::ui::GetWindowExStyle(dlg.Hwnd()) & plat::ui::WS_EX_TOOLWINDOW, 0u);
+    EXPECT_FALSE(Text(dlg, L"WarningTextStatic").empty());
   });
   IAppLoginDialog::Start restart;
   restart.restart = true;
