@@ -86,6 +86,11 @@ void COrvaneMgrApp::KillProcess() {
   env_.endProcess();
 }
 
+void COrvaneMgrApp::EndProcessLater() {
+  if (tray_ != nullptr) tray_->Show(false);
+  selfKill_.Arm();
+}
+
 void COrvaneMgrApp::Restart(int reLoginCode) {
   if (!env_.programPath.empty()) {
     plat::SpawnRequest request;

@@ -81,6 +81,9 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   int ExitClient();
   void ExitInstance();
   void KillProcess();
+  // The log-in window was closed: the tray icon goes and the process is ended if the exit
+  // that follows hangs (the exit watch, armed now).
+  void EndProcessLater();
   void Restart(int reLoginCode);
   void ReLoginAuto();
   void SetForcedQuit() { forcedQuit_ = true; }

@@ -40,9 +40,10 @@ bool CLoginHostPart::OpenWebPage(const std::wstring& url) { return loginpages::O
 
 void CLoginHostPart::CheckForceUpgrade(int flags) { app_.CheckForceUpgrade(flags); }
 
-// The cancelled modal run ends the client (the start-up's or the re-log-in's exit).
+// The cancelled modal run then ends the client (the start-up's or the re-log-in's exit).
 void CLoginHostPart::EndProcessLater() {
   MGR_LOG(CLog::kInfo, L"CLoginHostPart::EndProcessLater", L"log-in window closed");
+  app_.EndProcessLater();
 }
 
 void CLoginHostPart::SetAppIcon(plat::HWND window) { app_.SetAppIcon(window); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -82,7 +83,7 @@ class AppFixture : public ::testing::Test {
   AppJournal journal_;
   FakeBehaviour behaviour_;
   std::vector<std::vector<std::string>> spawned_;
-  int ended_ = 0;
+  std::atomic<int> ended_{0};  // also counted on the exit watch's thread
   std::vector<std::unique_ptr<FakeParts>> parts_;
   std::vector<std::string> finds_;
   std::function<int(const std::string&)> find_ = [](const std::string&) { return 0; };

@@ -2,6 +2,7 @@
 
 
 #include "AppFixture.h"
+#include "App/CSelfKill.h"
 #include "FileIcon/CFileIconCache.h"
 #include "PlugInHost/ModuleRecords.h"
 #include "PlugInHost/ModuleCodes.h"
@@ -10,6 +11,7 @@
 #include "plat/Text.h"
 #include "plat/msg/Messages.h"
 #include "plat/ui/WindowApi.h"
+#include "support/UiPump.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
@@ -221,6 +223,26 @@ TEST_F(AppTest, TrayStateAndMouse) {
   EXPECT_EQ(std::count(afterStates.begin(), afterStates.end(), "tray state 65538"), 1);
   EXPECT_TRUE(shownAgain);
   EXPECT_TRUE(journal_.Has("tray menu 30,40"));
+}
+
+// The log-in window's close hides the tray icon and arms the exit watch: an exit that then
+// hangs is ended once the watch's time has passed.
+TEST_F(AppTest, ClosedLogInEndsTheProcessLater) {
+  bool trayHidden = false;
+  bool endedByWatch = false;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    a.EndProcessLater();
+    trayHidden = journal_.Lines().back() == "tray show 0";
+    // The watch starts waiting on its own thread: the clock moves on until it ends the process.
+    endedByWatch = support::PumpUntil([&] {
+      clock_.Advance(1000);
+      return ended_ == 1;
+    }, 5000);
+    a.ExitClient();
+  }, journal_, behaviour_);
+  app->InitInstance();
+  EXPECT_TRUE(trayHidden);
+  EXPECT_TRUE(endedByWatch);
 }
 
 }  // namespace
