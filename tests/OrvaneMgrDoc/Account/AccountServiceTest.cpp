@@ -54,9 +54,7 @@ class AccountServiceTest : public support::EmulatorSuite {
 
   // The SMS code the emulator sent to number.
   static std::wstring SmsCode(const std::wstring& number) {
-    httplib::Client client("127.0.0.1", emulator_->HttpPort());
-    auto result = client.Get("/__admin/hooks/code?kind=dync&key=" + plat::ToUtf8(number));
-    return result && result->status == 200 ? plat::FromUtf8(result->body) : std::wstring();
+    return plat::FromUtf8(emulator_->IssuedCode("dync", plat::ToUtf8(number)));
   }
   // Asks for a dynamic password of kind 1 and waits for its answer; the code sent.
   std::wstring RequestSmsCode(const std::wstring& number) {

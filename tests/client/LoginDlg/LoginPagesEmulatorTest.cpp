@@ -46,9 +46,7 @@ class LoginPagesEmulatorTest : public support::EmulatorSuite {
     return true;
   }
   static std::wstring SmsCode(const std::wstring& number) {
-    httplib::Client client("127.0.0.1", emulator_->HttpPort());
-    auto result = client.Get("/__admin/hooks/code?kind=dync&key=" + plat::ToUtf8(number));
-    return result && result->status == 200 ? plat::FromUtf8(result->body) : std::wstring();
+    return plat::FromUtf8(emulator_->IssuedCode("dync", plat::ToUtf8(number)));
   }
   // Asks for the page's SMS code and waits for its countdown to start; the code sent.
   std::wstring RequestCode(const wchar_t* edit, const wchar_t* button, plat::UINT_PTR timer,

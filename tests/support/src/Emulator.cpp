@@ -213,6 +213,11 @@ std::string Emulator::Hook(const std::string& name, const std::string& query, co
   return result && result->status / 100 == 2 ? result->body : "-";
 }
 
+std::string Emulator::IssuedCode(const std::string& kind, const std::string& key) const {
+  httplib::Result result = AdminClient(httpPort_)->Get("/__admin/hooks/code?kind=" + FormValue(kind) + "&key=" + FormValue(key));
+  return result && result->status == 200 ? result->body : std::string();
+}
+
 bool Emulator::SetToken(const std::string& account, const std::string& token) const {
   return Hook("set-token", "account=" + FormValue(account) + "&token=" + FormValue(token)) == "";
 }

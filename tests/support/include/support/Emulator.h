@@ -92,6 +92,9 @@ class Emulator {
   bool Reset(bool state = false) const;
   // Posts body to the admin hook name with query; the reply's body, or "-" on failure.
   std::string Hook(const std::string& name, const std::string& query, const std::string& body = {}) const;
+  // The code the emulator last issued of that kind (pic, sms, dync, centre) for key, empty
+  // when none.
+  std::string IssuedCode(const std::string& kind, const std::string& key) const;
   // Makes token the account's service token, as a sign-in elsewhere would.
   bool SetToken(const std::string& account, const std::string& token) const;
 
