@@ -2,7 +2,7 @@
 
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
-#include "upgrade/UpgradeSkin.h"
+#include "mfcctrl/Skin/SkinRoutines.h"
 #include "upgrade/UpgradeStore.h"
 
 using namespace plat::skin;
@@ -53,8 +53,8 @@ int CDlgMessageBoxCal::OnCreate(plat::ui::CREATESTRUCT* cs) {
   form_ = skin_->AttachForm(kFormName, GetSafeHwnd());
   if (form_ == nullptr) return -1;
   FindControls();
-  upgradeskin::SetText(captionStatic_, caption_);
-  upgradeskin::SetText(tips_, text_);
+  SetDuiCtrlText(caption_, true, captionStatic_);
+  SetDuiCtrlText(text_, true, tips_);
   ApplyLook();
   return 0;
 }
@@ -78,52 +78,52 @@ void CDlgMessageBoxCal::OnDestroy() {
 }
 
 void CDlgMessageBoxCal::FindControls() {
-  closeBtn_ = upgradeskin::Find(form_, L"CloseBtn");
-  okBtn_ = upgradeskin::Find(form_, L"OKBtn");
-  cancelBtn_ = upgradeskin::Find(form_, L"CancelBtn");
-  checkBox_ = upgradeskin::Find(form_, L"MsgBoxCalCheckBox");
-  logo_ = upgradeskin::Find(form_, L"MsgBoxCalStateLogo");
-  tips_ = upgradeskin::Find(form_, L"MsgBoxCalTipsStatic");
-  captionStatic_ = upgradeskin::Find(form_, L"CaptionStatic");
+  closeBtn_ = GetDuiChildCtrl(L"CloseBtn", true, form_);
+  okBtn_ = GetDuiChildCtrl(L"OKBtn", true, form_);
+  cancelBtn_ = GetDuiChildCtrl(L"CancelBtn", true, form_);
+  checkBox_ = GetDuiChildCtrl(L"MsgBoxCalCheckBox", true, form_);
+  logo_ = GetDuiChildCtrl(L"MsgBoxCalStateLogo", true, form_);
+  tips_ = GetDuiChildCtrl(L"MsgBoxCalTipsStatic", true, form_);
+  captionStatic_ = GetDuiChildCtrl(L"CaptionStatic", true, form_);
 }
 
 void CDlgMessageBoxCal::ApplyLook() {
-  upgradeskin::SetText(checkBox_, look_.checkText);
-  upgradeskin::SetVisible(checkBox_, look_.showCheck);
-  upgradeskin::SetVisible(logo_, look_.showIcon);
-  upgradeskin::SetPicture(logo_, skin_, look_.iconName);
-  if (!look_.okText.empty()) upgradeskin::SetText(okBtn_, look_.okText);
-  if (!look_.secondText.empty()) upgradeskin::SetText(cancelBtn_, look_.secondText);
-  upgradeskin::SetVisible(cancelBtn_, look_.showSecond);
+  SetDuiCtrlText(look_.checkText, true, checkBox_);
+  SetDuiCtrlVisible(checkBox_, look_.showCheck);
+  SetDuiCtrlVisible(logo_, look_.showIcon);
+  SetDuiCtrlPicture(logo_, skin_, look_.iconName);
+  if (!look_.okText.empty()) SetDuiCtrlText(look_.okText, true, okBtn_);
+  if (!look_.secondText.empty()) SetDuiCtrlText(look_.secondText, true, cancelBtn_);
+  SetDuiCtrlVisible(cancelBtn_, look_.showSecond);
 }
 
 // Text and icon centred between the top band and the OK button; two buttons move apart.
 void CDlgMessageBoxCal::Layout() {
-  const int okTop = upgradeskin::Rect(okBtn_).top;
-  DuiRect text = upgradeskin::Rect(tips_);
+  const int okTop = GetDuiCtrlObject(okBtn_).top;
+  DuiRect text = GetDuiCtrlObject(tips_);
   const int textWidth = text.Width();
   const int textHeight = text.Height();
   if (!look_.showIcon) {
     text.left = (kFormWidth - textWidth) / 2;
     text.top = CentredTop(48, okTop, textHeight, 10, 58);
   } else {
-    DuiRect icon = upgradeskin::Rect(logo_);
+    DuiRect icon = GetDuiCtrlObject(logo_);
     const int iconWidth = icon.Width();
     const int iconHeight = icon.Height();
     icon.left = 34;
     icon.top = 30 + (okTop - 30 - iconHeight) / 2;
     icon.right = icon.left + iconWidth;
     icon.bottom = icon.top + iconHeight;
-    upgradeskin::SetRect(logo_, icon);
+    SetDuiCtrlRect(logo_, icon);
     text.left = icon.right + 8;
     text.top = CentredTop(30, okTop, textHeight, 18, 48);
   }
   text.right = text.left + textWidth;
   text.bottom = text.top + textHeight;
-  upgradeskin::SetRect(tips_, text);
+  SetDuiCtrlRect(tips_, text);
   if (look_.showSecond) {
-    upgradeskin::Move(cancelBtn_, kButtonShift, 0);
-    upgradeskin::Move(okBtn_, -kButtonShift, 0);
+    MoveDuiCtrl(cancelBtn_, kButtonShift, 0);
+    MoveDuiCtrl(okBtn_, -kButtonShift, 0);
   }
 }
 
@@ -141,7 +141,7 @@ void CDlgMessageBoxCal::OnOK() { Close(OkPendingResult(flags_), plat::ui::IDOK);
 void CDlgMessageBoxCal::OnCancel() { Close(CancelPendingResult(flags_), plat::ui::IDCANCEL); }
 
 void CDlgMessageBoxCal::Close(int pending, plat::ui::INT_PTR endCode) {
-  ticked_ = look_.showCheck && upgradeskin::IsChecked(checkBox_);
+  ticked_ = look_.showCheck && IsDuiCtrlChecked(checkBox_);
   pending_ = pending;
   if (ticked_) UpgradeStore::RecordNoTipsVersion();
   EndDialog(endCode);

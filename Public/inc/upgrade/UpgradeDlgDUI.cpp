@@ -7,7 +7,7 @@
 #include "plat/ui/WindowStyles.h"
 #include "upgrade/UpgradeDisplay.h"
 #include "upgrade/UpgradeProgress.h"
-#include "upgrade/UpgradeSkin.h"
+#include "mfcctrl/Skin/SkinRoutines.h"
 #include "upgrade/UpgradeStore.h"
 #include "upgrade/UpgradeTypes.h"
 
@@ -78,20 +78,20 @@ int CUpgradeDlgDUI::OnCreate(plat::ui::CREATESTRUCT* cs) {
     MGR_LOG(CLog::kError, L"CUpgradeDlgDUI::OnCreate", L"CUpgradeDlgDUI::m_pDirectUI is NULL!");
     return -1;
   }
-  loadingStatic_ = upgradeskin::Find(form_, L"LoadingStatic");
-  loadingAnimate_ = upgradeskin::Find(form_, L"LoadingAnimate");
-  progressForm_ = upgradeskin::Find(form_, L"UPgradeForm");
-  closeBtn_ = upgradeskin::Find(form_, L"CloseBtn");
-  cancelDownload_ = upgradeskin::Find(form_, L"CancelDownload");
-  fileNameStatic_ = upgradeskin::Find(form_, L"FileNameStatic");
-  versionStatic_ = upgradeskin::Find(form_, L"VersionStatic");
-  speedStatic_ = upgradeskin::Find(form_, L"SpeedStatic");
-  loadedStatic_ = upgradeskin::Find(form_, L"AlreadyloadStatic");
-  progress_ = upgradeskin::Find(form_, L"DownloadProgress");
-  upgradeskin::SetText(fileNameStatic_, L"");
-  upgradeskin::SetText(versionStatic_, L"");
-  upgradeskin::SetText(speedStatic_, kNoValue);
-  upgradeskin::SetText(loadedStatic_, kNoValue);
+  loadingStatic_ = GetDuiChildCtrl(L"LoadingStatic", true, form_);
+  loadingAnimate_ = GetDuiChildCtrl(L"LoadingAnimate", true, form_);
+  progressForm_ = GetDuiChildCtrl(L"UPgradeForm", true, form_);
+  closeBtn_ = GetDuiChildCtrl(L"CloseBtn", true, form_);
+  cancelDownload_ = GetDuiChildCtrl(L"CancelDownload", true, form_);
+  fileNameStatic_ = GetDuiChildCtrl(L"FileNameStatic", true, form_);
+  versionStatic_ = GetDuiChildCtrl(L"VersionStatic", true, form_);
+  speedStatic_ = GetDuiChildCtrl(L"SpeedStatic", true, form_);
+  loadedStatic_ = GetDuiChildCtrl(L"AlreadyloadStatic", true, form_);
+  progress_ = GetDuiChildCtrl(L"DownloadProgress", true, form_);
+  SetDuiCtrlText(L"", true, fileNameStatic_);
+  SetDuiCtrlText(L"", true, versionStatic_);
+  SetDuiCtrlText(kNoValue, true, speedStatic_);
+  SetDuiCtrlText(kNoValue, true, loadedStatic_);
   check_ = std::make_unique<CPackageCheck>(GetSafeHwnd());
   return 0;
 }
@@ -141,23 +141,23 @@ plat::LRESULT CUpgradeDlgDUI::OnDownloadMessage(const tagUpgradeProgress* progre
 void CUpgradeDlgDUI::OnRefresh() {
   const plat::DWORD now = env_.clock.TickCount();
   if (size_ != 0 && position_ != 0) {
-    const bool loading = upgradeskin::IsVisible(loadingAnimate_);
+    const bool loading = IsDuiCtrlVisible(loadingAnimate_);
     if (loading && !waiting_) ShowLoadingView(false);
     if (!loading && waiting_) ShowLoadingView(true);
-    upgradeskin::SetText(speedStatic_, SpeedText(bytesSinceRefresh_, now - refreshTick_));
-    upgradeskin::SetText(loadedStatic_, ProgressText(position_, size_));
-    upgradeskin::SetProgress(progress_, ProgressPercent(position_, size_));
+    SetDuiCtrlText(SpeedText(bytesSinceRefresh_, now - refreshTick_), true, speedStatic_);
+    SetDuiCtrlText(ProgressText(position_, size_), true, loadedStatic_);
+    SetDuiCtrlProgress(progress_, ProgressPercent(position_, size_));
     bytesSinceRefresh_ = 0;
   } else {
-    upgradeskin::SetText(speedStatic_, SpeedText(0, 1));
+    SetDuiCtrlText(SpeedText(0, 1), true, speedStatic_);
   }
   refreshTick_ = now;
 }
 
 void CUpgradeDlgDUI::ShowLoadingView(bool loading) {
-  upgradeskin::SetVisible(loadingStatic_, loading);
-  upgradeskin::SetVisible(loadingAnimate_, loading);
-  upgradeskin::SetVisible(progressForm_, !loading);
+  SetDuiCtrlVisible(loadingStatic_, loading);
+  SetDuiCtrlVisible(loadingAnimate_, loading);
+  SetDuiCtrlVisible(progressForm_, !loading);
 }
 
 void CUpgradeDlgDUI::OnClick(CtrlBase* control) {

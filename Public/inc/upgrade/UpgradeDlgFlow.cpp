@@ -7,7 +7,7 @@
 #include "upgrade/MsgBoxCalLook.h"
 #include "upgrade/UpgradeDlgDUI.h"
 #include "upgrade/UpgradePackage.h"
-#include "upgrade/UpgradeSkin.h"
+#include "mfcctrl/Skin/SkinRoutines.h"
 #include "upgrade/UpgradeStore.h"
 #include "upgrade/UpgradeTypes.h"
 
@@ -124,8 +124,8 @@ void CUpgradeDlgDUI::DownLoadFile() {
   state_ = kDownloading;
   proxy_ = LoadUpgradeProxy();
   ResetCounters();
-  upgradeskin::SetText(fileNameStatic_, FileNameOf(info_.url));
-  upgradeskin::SetText(versionStatic_, info_.version);
+  SetDuiCtrlText(FileNameOf(info_.url), true, fileNameStatic_);
+  SetDuiCtrlText(info_.version, true, versionStatic_);
   StartCheck(kCheckBeforeDownload);
 }
 

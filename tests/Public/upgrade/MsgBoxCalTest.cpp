@@ -13,7 +13,7 @@
 #include "plat/ui/WindowApi.h"
 #include "support/TempHome.h"
 #include "upgrade/MsgBoxCalUpgrade.h"
-#include "upgrade/UpgradeSkin.h"
+#include "mfcctrl/Skin/SkinRoutines.h"
 #include "upgrade/UpgradeStore.h"
 
 using namespace plat::skin;
@@ -59,9 +59,9 @@ TEST_F(MsgBoxCalTest, NoticeHasOneButtonAndNoCheckBox) {
   bool secondShown = true, checkShown = true;
   std::wstring okText;
   const int result = Run(0x821, [&](plat::HWND box) {
-    secondShown = upgradeskin::IsVisible(Control(L"CancelBtn"));
-    checkShown = upgradeskin::IsVisible(Control(L"MsgBoxCalCheckBox"));
-    okText = upgradeskin::Text(Control(L"OKBtn"));
+    secondShown = IsDuiCtrlVisible(Control(L"CancelBtn"));
+    checkShown = IsDuiCtrlVisible(Control(L"MsgBoxCalCheckBox"));
+    okText = GetDuiCtrlText(Control(L"OKBtn"));
     Tick();
     Click(box, L"OKBtn");
   });
@@ -85,7 +85,7 @@ TEST_F(MsgBoxCalTest, YesNoQuestionWithTick) {
   for (const auto& c : cases) {
     std::wstring second;
     const int result = Run(0x1a0, [&](plat::HWND box) {
-      second = upgradeskin::Text(Control(L"CancelBtn"));
+      second = GetDuiCtrlText(Control(L"CancelBtn"));
       if (c.tick) Tick();
       Click(box, c.button);
     });
@@ -101,9 +101,9 @@ TEST_F(MsgBoxCalTest, UpgradeQuestionLooksAsAsked) {
   std::wstring ok, second, check;
   plat::ui::RECT placed{};
   const int result = Run(0x5013, [&](plat::HWND box) {
-    ok = upgradeskin::Text(Control(L"OKBtn"));
-    second = upgradeskin::Text(Control(L"CancelBtn"));
-    check = upgradeskin::Text(Control(L"MsgBoxCalCheckBox"));
+    ok = GetDuiCtrlText(Control(L"OKBtn"));
+    second = GetDuiCtrlText(Control(L"CancelBtn"));
+    check = GetDuiCtrlText(Control(L"MsgBoxCalCheckBox"));
     plat::ui::GetWindowRect(box, &placed);
     plat::ui::SaveWindowPng(box, plat::ui::ScreenshotDir() + "/upgrade_prompt.png");
     Click(box, L"CancelBtn");

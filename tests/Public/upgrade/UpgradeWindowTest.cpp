@@ -14,7 +14,7 @@
 #include "upgrade/UpgradeDlgDUI.h"
 #include "upgrade/UpgradeEntry.h"
 #include "upgrade/UpgradeProgress.h"
-#include "upgrade/UpgradeSkin.h"
+#include "mfcctrl/Skin/SkinRoutines.h"
 #include "upgrade/UpgradeTypes.h"
 
 using namespace plat::skin;
@@ -121,18 +121,18 @@ TEST_F(UpgradeWindowTest, ManualStartShowsProgress) {
   ASSERT_TRUE(support::PumpUntil([&] { return downloader_.starts == 1; }, 10000));
   EXPECT_TRUE(window_->IsShown());
   EXPECT_TRUE(plat::ui::IsWindowVisible(window_->GetSafeHwnd()));
-  EXPECT_EQ(upgradeskin::Text(Control(L"FileNameStatic")), L"OrvanemgrSetup-2.1.0.run");
-  EXPECT_EQ(upgradeskin::Text(Control(L"VersionStatic")), L"2.1.0");
+  EXPECT_EQ(GetDuiCtrlText(Control(L"FileNameStatic")), L"OrvanemgrSetup-2.1.0.run");
+  EXPECT_EQ(GetDuiCtrlText(Control(L"VersionStatic")), L"2.1.0");
   timers_.Advance(1000);
   ASSERT_TRUE(support::PumpPosted());
-  EXPECT_TRUE(upgradeskin::IsVisible(Control(L"LoadingAnimate")));
+  EXPECT_TRUE(IsDuiCtrlVisible(Control(L"LoadingAnimate")));
   Progress(4194304, 1572864);
   timers_.Advance(1000);
   ASSERT_TRUE(support::PumpPosted());
-  EXPECT_FALSE(upgradeskin::IsVisible(Control(L"LoadingAnimate")));
-  EXPECT_TRUE(upgradeskin::IsVisible(Control(L"UPgradeForm")));
-  EXPECT_EQ(upgradeskin::Text(Control(L"AlreadyloadStatic")), L"1.50MB/4.00MB");
-  EXPECT_EQ(upgradeskin::Text(Control(L"SpeedStatic")), L"1.50MB/s");
+  EXPECT_FALSE(IsDuiCtrlVisible(Control(L"LoadingAnimate")));
+  EXPECT_TRUE(IsDuiCtrlVisible(Control(L"UPgradeForm")));
+  EXPECT_EQ(GetDuiCtrlText(Control(L"AlreadyloadStatic")), L"1.50MB/4.00MB");
+  EXPECT_EQ(GetDuiCtrlText(Control(L"SpeedStatic")), L"1.50MB/s");
   plat::ui::SaveWindowPng(window_->GetSafeHwnd(), plat::ui::ScreenshotDir() + "/upgrade_window.png");
 }
 

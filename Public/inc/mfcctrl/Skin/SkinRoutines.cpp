@@ -55,8 +55,41 @@ void HideDuiCtrl(CtrlBase* control) {
   if (IDUIControlBase* ctrl = Selected(control)) ctrl->RefreshPlacement(0);
 }
 
+void SetDuiCtrlVisible(CtrlBase* control, bool visible) {
+  if (IDUIControlBase* ctrl = Selected(control)) ctrl->SetVisible(ToDuiBool(visible));
+}
+
+void MoveDuiCtrl(CtrlBase* control, int dx, int dy) {
+  if (control == nullptr) return;
+  DuiRect rect = GetDuiCtrlObject(control);
+  rect.left += dx;
+  rect.right += dx;
+  rect.top += dy;
+  rect.bottom += dy;
+  SetDuiCtrlRect(control, rect);
+}
+
+bool IsDuiCtrlChecked(CtrlBase* control) {
+  IDUIControlBase* ctrl = Selected(control);
+  return ctrl != nullptr && ctrl->GetCheck() != DUI_FALSE;
+}
+
 void SetDuiCtrlText(const std::wstring& text, bool redraw, CtrlBase* control) {
   if (IDUIControlBase* ctrl = Selected(control)) ctrl->SetText(text, ToDuiBool(redraw));
+}
+
+std::wstring GetDuiCtrlText(CtrlBase* control) {
+  IDUIControlBase* ctrl = Selected(control);
+  return ctrl != nullptr ? ctrl->GetText() : std::wstring();
+}
+
+void SetDuiCtrlPicture(CtrlBase* control, Skin* skin, const std::wstring& image) {
+  IDUIControlBase* ctrl = Selected(control);
+  if (ctrl != nullptr && skin != nullptr) ctrl->SetPicture(skin->GetResource(DUI_RES_IMAGE, image));
+}
+
+void SetDuiCtrlProgress(CtrlBase* control, int percent) {
+  if (IDUIControlBase* ctrl = Selected(control)) ctrl->SetProgress(percent);
 }
 
 void DisableDuiCtrl(CtrlBase* control) {

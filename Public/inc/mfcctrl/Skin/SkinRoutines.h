@@ -41,8 +41,21 @@ bool IsDuiCtrlVisible(plat::skin::CtrlBase* control);
 // The kit's placement refresh with the argument 0.
 void HideDuiCtrl(plat::skin::CtrlBase* control);
 
+// Shows or hides the element itself.
+void SetDuiCtrlVisible(plat::skin::CtrlBase* control, bool visible);
+// Moves the element by dx, dy pixels.
+void MoveDuiCtrl(plat::skin::CtrlBase* control, int dx, int dy);
+// True when the element's check state is set.
+bool IsDuiCtrlChecked(plat::skin::CtrlBase* control);
+
 // Sets the element's text; without redraw the kit draws it at its next refresh.
 void SetDuiCtrlText(const std::wstring& text, bool redraw, plat::skin::CtrlBase* control);
+std::wstring GetDuiCtrlText(plat::skin::CtrlBase* control);
+
+// Shows the skin's picture of that name in the element.
+void SetDuiCtrlPicture(plat::skin::CtrlBase* control, plat::skin::Skin* skin, const std::wstring& image);
+// A progress element's position, 0 to 100.
+void SetDuiCtrlProgress(plat::skin::CtrlBase* control, int percent);
 
 // The kit's edit set-up call with the argument 0.
 void DisableDuiCtrl(plat::skin::CtrlBase* control);
