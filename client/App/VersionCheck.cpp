@@ -41,7 +41,9 @@ bool OfferUpgrade(int flags, const tagCheckVersionRet& reply, IUpgradeHost& host
   if ((flags & (kUpgradeAtStart | kUpgradeForced)) != 0 || chose) {
     if (!host.StartUpgradeDlg(reply, flags, chose)) return true;
   }
-  if (hidLogin) host.ShowLoginDialog(true);
+  // The upgrade window runs beside the client; a forced one ends it, so the log-in window
+  // stays hidden meanwhile.
+  if (hidLogin && (flags & kUpgradeForced) == 0) host.ShowLoginDialog(true);
   return false;
 }
 

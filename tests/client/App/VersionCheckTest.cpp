@@ -81,7 +81,7 @@ struct DecisionCase {
 
 // The decision for each reply and flag: the box and end for a refused version without an
 // address, the forced upgrade with one, the offer on request, the badge, and the log-in
-// dialog hidden while an upgrade window runs.
+// dialog hidden while an upgrade window runs (to the end for a forced one).
 TEST(VersionCheckTest, DecisionTable) {
   const std::vector<DecisionCase> cases = {
       {"no newer at start", Reply(L"0", false), kUpgradeAtStart, 0, 0, false, true, false,
@@ -98,7 +98,7 @@ TEST(VersionCheckTest, DecisionTable) {
        true, {"box 该版本已经限制使用，请到官网下载最新版本。"}},
       {"refused with address forces upgrade", Reply(L"9434", true, L"http://up/x"), kUpgradeAtStart, 0, 0, false,
        true, false,
-       {"checking on", "badge 1", "tray hide", "login hide", "upgrade 9", "login show", "checking off"}},
+       {"checking on", "badge 1", "tray hide", "login hide", "upgrade 9", "checking off"}},
       {"forced upgrade declined ends", Reply(L"9434", true, L"http://up/x"), kUpgradeAtStart, 0, 0, false, false,
        true, {"checking on", "badge 1", "tray hide", "login hide", "upgrade 9", "checking off"}},
       {"newer at start runs upgrade window", Reply(L"0", true), kUpgradeAtStart, 2, 0, false, true, false,
