@@ -16,6 +16,10 @@ CRequestFrame& CatalogDeleteFrame();
 // otherwise the envelope's result.
 bool OpenCatalogReply(const std::wstring& reply, plat::XmlCursor& xml, const char* reader, int* result);
 
+// The deepest folder tree a reply may hold, in levels below its top node. The tree readers
+// go down one call per level, so a deeper tree is refused (-50) before it runs the stack out.
+inline constexpr int kMaxTreeDepth = 256;
+
 template <class Read>
 int ReadCatalogReply(const std::wstring& reply, const char* reader, Read read) {
   plat::XmlCursor xml;

@@ -24,7 +24,9 @@
 // whose head carries the user data. The caller files the callback under the operation's
 // code (CServerCallBack::AddCallback) beforehand; the request carries the code as well.
 //
-// Readers append to the lists of the record they are given and never clear them.
+// Readers append to the lists of the record they are given and never clear them. The
+// folder-tree readers (whole catalogue, created folders) refuse a tree more than 256 levels
+// deep below its top node: -50, the record untouched.
 class ORVANE_EXPORT CICatalog {
  public:
   CICatalog() = default;

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "server/src/disk/CatalogFrame.h"
 #include "server/src/disk/ICatalog.h"
 #include "server/src/frame/RequestXml.h"
@@ -54,15 +58,20 @@ std::wstring DeleteDocument(const DELCATALOGPARA& p) {
   });
 }
 
-// One "catalogNode", which is xml's main position, with its sub-folders.
-void ReadCreatedNode(plat::XmlCursor& xml, tagCatalogNode& node) {
+// One "catalogNode", which is xml's main position and lies depth levels below the list,
+// with its sub-folders; false when they go below kMaxTreeDepth.
+bool ReadCreatedNode(plat::XmlCursor& xml, tagCatalogNode& node, int depth) {
   node.catalogID = FirstChildText(xml, L"catalogID");
   node.catalogName = FirstChildText(xml, L"catalogName");
   node.dirEtag = FirstChildText(xml, L"dirEtag");
   xml.ResetChildPos();
+  bool fits = true;
   IntoNextChild(xml, L"childNodeList", [&](plat::XmlCursor& list) {
-    ForEachChild(list, L"catalogNode", [&](plat::XmlCursor& item) { ReadCreatedNode(item, node.childNodeList.emplace_back()); });
+    ForEachChild(list, L"catalogNode", [&](plat::XmlCursor& item) {
+      fits = fits && depth < kMaxTreeDepth && ReadCreatedNode(item, node.childNodeList.emplace_back(), depth + 1);
+    });
   });
+  return fits;
 }
 
 int Create(const char* operation, std::wstring document, const tagCreateCatalogParam& param,
@@ -120,11 +129,16 @@ int CICatalog::ParseCreateCatalogRet(const std::wstring& reply, tagCreateCatalog
 
 int CICatalog::ParseCreatMultiCatalog(const std::wstring& reply, tagCreatMultiCatalogRet& ret) {
   return ReadCatalogReply(reply, "CICatalog::ParseCreatMultiCatalog", [&](plat::XmlCursor& xml) {
+    std::vector<tagCatalogNode> nodes;
+    bool fits = true;
     IntoNextChild(xml, L"creatMultiCatalogRes", [&](plat::XmlCursor& res) {
       IntoNextChild(res, L"ctlgNodeList", [&](plat::XmlCursor& list) {
-        ForEachChild(list, L"catalogNode", [&](plat::XmlCursor& item) { ReadCreatedNode(item, ret.ctlgNodeList.emplace_back()); });
+        ForEachChild(list, L"catalogNode",
+                     [&](plat::XmlCursor& item) { fits = fits && ReadCreatedNode(item, nodes.emplace_back(), 0); });
       });
     });
+    if (!fits) return -50;
+    std::move(nodes.begin(), nodes.end(), std::back_inserter(ret.ctlgNodeList));
     return 0;
   });
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 #include "server/src/disk/CatalogFrame.h"
@@ -74,18 +76,22 @@ bool IsHidden(const std::wstring& id) {
   return false;
 }
 
-// One "catalogNode", which is xml's main position, and its visible subtree.
-void ReadNode(plat::XmlCursor& xml, tagGetWholeCatalogRet& node) {
+// One "catalogNode", which is xml's main position and lies depth levels below the top
+// node, and its visible subtree; false when the subtree goes below kMaxTreeDepth.
+bool ReadNode(plat::XmlCursor& xml, tagGetWholeCatalogRet& node, int depth) {
   node.catalogID = FirstChildText(xml, L"catalogID");
   node.catalogName = FirstChildText(xml, L"catalogName");
   xml.ResetChildPos();
+  bool fits = true;
   IntoNextChild(xml, L"childNodeList", [&](plat::XmlCursor& list) {
     ForEachChild(list, L"catalogNode", [&](plat::XmlCursor& item) {
+      if (!fits) return;
       tagGetWholeCatalogRet child;
-      ReadNode(item, child);
-      if (!IsHidden(child.catalogID)) node.childNodeList.push_back(std::move(child));
+      fits = depth < kMaxTreeDepth && ReadNode(item, child, depth + 1);
+      if (fits && !IsHidden(child.catalogID)) node.childNodeList.push_back(std::move(child));
     });
   });
+  return fits;
 }
 
 void ReadSyncPayload(plat::XmlCursor& xml, tagSyncDirFileInfoRet& ret) {
@@ -154,7 +160,13 @@ int CICatalog::ParseGetRecursiveDiskRet(const std::wstring& reply, tagGetRecursi
 
 int CICatalog::ParseGetWholeCatalogRet(const std::wstring& reply, tagGetWholeCatalogRet& ret) {
   return ReadCatalogReply(reply, "CICatalog::ParseGetWholeCatalogRet", [&](plat::XmlCursor& xml) {
-    IntoNextChild(xml, L"catalogNode", [&](plat::XmlCursor& node) { ReadNode(node, ret); });
+    tagGetWholeCatalogRet top;
+    bool fits = true;
+    if (!IntoNextChild(xml, L"catalogNode", [&](plat::XmlCursor& node) { fits = ReadNode(node, top, 0); })) return 0;
+    if (!fits) return -50;
+    ret.catalogID = std::move(top.catalogID);
+    ret.catalogName = std::move(top.catalogName);
+    std::move(top.childNodeList.begin(), top.childNodeList.end(), std::back_inserter(ret.childNodeList));
     return 0;
   });
 }

@@ -255,6 +255,43 @@ TEST(CatalogEditReaders, MultiCreateNesting) {
   EXPECT_EQ(ret.ctlgNodeList[0].childNodeList[0].catalogID, L"b");
 }
 
+// A chain of "catalogNode" elements whose leaf lies `below` levels under the first node.
+std::wstring Chain(int below) {
+  std::wstring open;
+  std::wstring close;
+  for (int i = 0; i < below; ++i) {
+    open += L"<catalogNode><catalogID>c</catalogID><childNodeList>";
+    close += L"</childNodeList></catalogNode>";
+  }
+  return open + L"<catalogNode><catalogID>leaf</catalogID></catalogNode>" + close;
+}
+
+// The folder-tree readers take trees down to 256 levels below the top node and refuse deeper
+// ones with -50, the record untouched; a hostile tree 60000 levels deep used to run the
+// stack out.
+TEST(FolderTreeReaders, DepthBound) {
+  const struct {
+    int below;
+    int result;
+  } cases[] = {{256, 0}, {257, -50}, {60000, -50}};
+  for (const auto& c : cases) {
+    const std::wstring chain = Chain(c.below);
+    tagGetWholeCatalogRet root;
+    root.catalogID = L"kept";
+    EXPECT_EQ(CICatalog::ParseGetWholeCatalogRet(Ok(chain), root), c.result) << c.below;
+    EXPECT_EQ(root.catalogID, c.result == 0 ? L"c" : L"kept") << c.below;
+    EXPECT_EQ(root.childNodeList.size(), c.result == 0 ? 1u : 0u) << c.below;
+
+    tagCreatMultiCatalogRet created;
+    EXPECT_EQ(
+        CICatalog::ParseCreatMultiCatalog(
+            Ok(L"<creatMultiCatalogRes><ctlgNodeList>" + chain + L"</ctlgNodeList></creatMultiCatalogRes>"), created),
+        c.result)
+        << c.below;
+    EXPECT_EQ(created.ctlgNodeList.size(), c.result == 0 ? 1u : 0u) << c.below;
+  }
+}
+
 // Move replies: file list before folder list; a folder list first hides the files after it.
 TEST(CatalogMoveReaders, ListOrder) {
   const struct {

@@ -1,0 +1,39 @@
+// Replies of the catalogue class CICatalog: every reader on the reply text, and the reply
+// through the dispatcher under each of the class's operation codes.
+
+#include "ReplyFuzz.h"
+#include "server/src/disk/ICatalog.h"
+
+namespace {
+
+constexpr std::initializer_list<int> kCodes = {
+    EN_CATALOG_GETWHOLE, EN_CATALOG_LS,    EN_CATALOG_MKDIR, EN_CATALOG_REMOVE,
+    EN_CATALOG_COPY,     EN_CATALOG_MVOE,  EN_CATALOG_UPDATE, EN_CATALOG_QUERY,
+    EN_CATALOG_CREATEMULTICATALOG, EN_CATALOG_SYNC_INFO, EN_CATALOG_VIRDIRINFO, EN_CATALOG_GETRECURSIVEDISK};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  reply_fuzz::Prepare(kCodes);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using reply_fuzz::Read;
+  const reply_fuzz::Reply reply = reply_fuzz::MakeReply(data, size);
+  const std::wstring& body = reply.body;
+  Read(&CICatalog::ParseGetDiskRet, body);
+  Read(&CICatalog::ParseGetRecursiveDiskRet, body);
+  Read(&CICatalog::ParseGetWholeCatalogRet, body);
+  Read(&CICatalog::ParseSyncDirInfo, body);
+  Read(&CICatalog::ParseCreateCatalogRet, body);
+  Read(&CICatalog::ParseCreatMultiCatalog, body);
+  Read(&CICatalog::ParseUpdateCatalogInfoRet, body);
+  Read(&CICatalog::ParseDelCatalog, body);
+  Read(&CICatalog::ParseQryCtnCtlgCountRet, body);
+  Read(&CICatalog::ParseCopyContentCatalogRet, body);
+  Read(&CICatalog::ParseMoveContentCatalogRet, body);
+  Read(&CICatalog::ParseMgtVirDirInfo, body);
+  reply_fuzz::Dispatch(kCodes, reply);
+  return 0;
+}
