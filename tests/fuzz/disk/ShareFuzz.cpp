@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::initializer_list<int> kCodes = {EN_SHARE_INVITESHARE, EN_SHARE_CANCELSHARE, EN_SHARE_GETSHARELIST,
-                                               EN_SHARE_GETSHAREINFO, EN_SHARE_LEAVESHARE, EN_SHARE_REPLYSHARE,
+constexpr std::initializer_list<int> kCodes = {EN_SHARE_INVITESHARE,    EN_SHARE_CANCELSHARE, EN_SHARE_GETSHARELIST,
+                                               EN_SHARE_GETSHAREINFO,   EN_SHARE_LEAVESHARE,  EN_SHARE_REPLYSHARE,
                                                EN_SHARE_GETCATALOGINFOS};
 
 }  // namespace

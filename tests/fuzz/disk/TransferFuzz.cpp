@@ -3,9 +3,9 @@
 // incremental announcements write the checksum lists they read into two files of a
 // per-process folder, overwritten by each input.
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "ReplyFuzz.h"
 #include "plat/Text.h"
@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr std::initializer_list<int> kCodes = {EN_UPLOAD_UPLOAD_FILE, EN_UPLOAD_GET_TASK_INFO, EN_UPLOAD_DELETE_TASK,
-                                               EN_UPLOAD_SYNC_FILE,   EN_DOWNLOAD_GETURL,      EN_DOWNLOAD_DOWNLOADREQUEST,
-                                               EN_SYNC_UPLOAD_SERVLET};
+constexpr std::initializer_list<int> kCodes = {
+    EN_UPLOAD_UPLOAD_FILE, EN_UPLOAD_GET_TASK_INFO,     EN_UPLOAD_DELETE_TASK, EN_UPLOAD_SYNC_FILE,
+    EN_DOWNLOAD_GETURL,    EN_DOWNLOAD_DOWNLOADREQUEST, EN_SYNC_UPLOAD_SERVLET};
 
 std::filesystem::path& Folder() {
   static std::filesystem::path folder;
