@@ -101,7 +101,8 @@ class Reader {
     const std::string_view xml = body_.substr(0, end);
     const std::size_t open = xml.find("<srcRange>");
     const std::size_t close = xml.find("</srcRange>");
-    if (end == std::string_view::npos || open == std::string_view::npos || close < open) {
+    if (end == std::string_view::npos || open == std::string_view::npos || close == std::string_view::npos ||
+        close < open) {
       return Fail("a copy part without its source");
     }
     std::optional<Span> source = ParseSpan(xml.substr(open + 10, close - open - 10));

@@ -149,6 +149,7 @@ TEST(DeltaBodyReading, Refusals) {
       open + Copy("0-3", "0-3") + end + "junk",                          // bytes after the end
       open + "Range:bytes=0-3\r\nClientSrv:7\r\n\r\n" + end,             // unknown kind
       open + "no colon here\r\n\r\n" + end,                              // broken header
+      open + "Range:bytes=0-3\r\nClientSrv:1\r\n\r\n<srcRange>0-3" + end,  // source not closed
   };
   for (const std::string& body : cases) {
     std::string error;
