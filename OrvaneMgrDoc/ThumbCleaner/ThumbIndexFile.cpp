@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "plat/Text.h"
@@ -34,8 +36,17 @@ void AddElement(TiXmlElement& root, const ThumbEntry& entry) {
   root.LinkEndChild(element.release());
 }
 
+// TinyXML takes a NUL as the end of the text and steps over broken UTF-8 by its lead bytes,
+// so it would read such a file as something else and print it back in a form it cannot
+// read again (an appended element would be lost).
+bool IsUtf8Text(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return bytes.find('\0') == std::string::npos && plat::ToUtf8(plat::FromUtf8(bytes)) == bytes;
+}
+
 bool Load(const std::string& path, TiXmlDocument& document) {
-  return document.LoadFile(path.c_str(), TIXML_ENCODING_UTF8) && document.RootElement() != nullptr;
+  return IsUtf8Text(path) && document.LoadFile(path.c_str(), TIXML_ENCODING_UTF8) && document.RootElement() != nullptr;
 }
 
 bool Save(const std::string& path, const TiXmlDocument& document) {

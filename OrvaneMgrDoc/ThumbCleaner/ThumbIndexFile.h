@@ -11,6 +11,8 @@
 // signature. Writes go to a temporary file renamed into place. Paths are UTF-8.
 namespace thumbindex {
 
+// A file that is not UTF-8 text without NUL bytes cannot be loaded.
+//
 // The entries of the file in file order; false when the file cannot be loaded.
 bool Read(const std::string& path, std::vector<ThumbEntry>& entries);
 // Replaces the file with an index of entries, in ascending order of id.

@@ -197,6 +197,26 @@ TEST_F(ThumbCleanerTest, UnreadableIndexIsReplaced) {
   EXPECT_TRUE(IndexEntries().empty());
 }
 
+// An index holding a NUL or broken UTF-8 (here in the declaration, as a fuzz input had it)
+// does not load: TinyXML would save it back in a form that loses what was appended. The
+// cleaner replaces it with an index of the map.
+TEST_F(ThumbCleanerTest, IndexThatIsNoUtf8TextIsReplaced) {
+  const std::string elements = Element("b2", "/x/b.png", "-5") + "</BigThumbnailInfo>\n";
+  const std::string damaged[] = {
+      std::string("<?xml version=\"1.\x91\xe7\x9a\x84\xe6\x96\0\x80\" ?>\n<BigThumbnailInfo>\n", 49) + elements,
+      "<?xml version=\"1.0\" ?>\n<BigThumbnailInfo>\n<!--\xe6\x96-->\n" + elements,
+  };
+  for (const std::string& text : damaged) {
+    support::WriteFile(Index(), text);
+    std::vector<ThumbEntry> read;
+    EXPECT_FALSE(thumbindex::Read(Index(), read));
+    EXPECT_FALSE(thumbindex::Append(Index(), {L"new", L"/x/new.png", L"1"}));
+    CThumbCleaner cleaner = Cleaner();
+    cleaner.Load();
+    EXPECT_EQ(support::ReadFile(Index()), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!--缩略图清理器-->\n<BigThumbnailInfo />\n");
+  }
+}
+
 // The index as written: declaration, comment, root, one element per entry by id.
 TEST_F(ThumbCleanerTest, IndexFileFormat) {
   ThumbEntries entries;
