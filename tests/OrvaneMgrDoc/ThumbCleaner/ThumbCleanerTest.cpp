@@ -197,14 +197,22 @@ TEST_F(ThumbCleanerTest, UnreadableIndexIsReplaced) {
   EXPECT_TRUE(IndexEntries().empty());
 }
 
-// An index holding a NUL or broken UTF-8 (here in the declaration, as a fuzz input had it)
-// does not load: TinyXML would save it back in a form that loses what was appended. The
-// cleaner replaces it with an index of the map.
+// An index holding a NUL or broken UTF-8 does not load: TinyXML would save it back in a
+// form that loses what was appended, or read past its buffer. The cleaner replaces it with
+// an index of the map.
 TEST_F(ThumbCleanerTest, IndexThatIsNoUtf8TextIsReplaced) {
   const std::string elements = Element("b2", "/x/b.png", "-5") + "</BigThumbnailInfo>\n";
   const std::string damaged[] = {
       std::string("<?xml version=\"1.\x91\xe7\x9a\x84\xe6\x96\0\x80\" ?>\n<BigThumbnailInfo>\n", 49) + elements,
       "<?xml version=\"1.0\" ?>\n<BigThumbnailInfo>\n<!--\xe6\x96-->\n" + elements,
+      // TinyXML read past its buffer on this one (a fuzz input).
+      std::string(
+          "<?xml version=\0421.0\042 encoding=\042UTF-8\042 ?>\012<!-\317\347\274\251\347<?xml versio"
+          "n=\0421.0\042 e--\347\274\251\347\345\231\250-->\012<BigThumbnailInfo>\012    <BigThumbnai"
+          "lAttribute KdThum=\042a1\042 PathThum=\042mmmmmmmm/home/u/data/1380\211\211\211\211\211\211"
+          "\211\211\211\211\211\211\211\211\211\211\324BigThumb0138000/\346\210\221Share/MyFile))))))"
+          ")\225\245\345\233\276\346\270\205\347\220\206\345\231))\250-->\012<BigThu)\324m\324",
+          261),
   };
   for (const std::string& text : damaged) {
     support::WriteFile(Index(), text);
