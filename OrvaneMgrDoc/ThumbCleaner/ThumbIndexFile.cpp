@@ -49,13 +49,28 @@ bool Load(const std::string& path, TiXmlDocument& document) {
   return IsUtf8Text(path) && document.LoadFile(path.c_str(), TIXML_ENCODING_UTF8) && document.RootElement() != nullptr;
 }
 
+std::string Printed(const TiXmlDocument& document) {
+  TiXmlPrinter printer;
+  document.Accept(&printer);
+  return printer.Str();
+}
+
+// What TinyXML accepted from a damaged file may print as text that it reads otherwise (an
+// appended element lost); a written file counts only when it reads back as the document.
+bool ReadsBack(const std::string& written, const TiXmlDocument& document) {
+  TiXmlDocument again;
+  return again.LoadFile(written.c_str(), TIXML_ENCODING_UTF8) && Printed(again) == Printed(document);
+}
+
 bool Save(const std::string& path, const TiXmlDocument& document) {
   const std::string temporary = path + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "w");
   if (file == nullptr) return false;
   const bool written = document.SaveFile(file);
   const bool closed = std::fclose(file) == 0;
-  if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (written && closed && ReadsBack(temporary, document) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    return true;
+  }
   std::remove(temporary.c_str());
   return false;
 }

@@ -11,7 +11,9 @@
 // signature. Writes go to a temporary file renamed into place. Paths are UTF-8.
 namespace thumbindex {
 
-// A file that is not UTF-8 text without NUL bytes cannot be loaded.
+// A file that is not UTF-8 text without NUL bytes cannot be loaded; a file is not replaced
+// by a document that would not read back as written (as one TinyXML took from a damaged file
+// may), and the write fails.
 //
 // The entries of the file in file order; false when the file cannot be loaded.
 bool Read(const std::string& path, std::vector<ThumbEntry>& entries);

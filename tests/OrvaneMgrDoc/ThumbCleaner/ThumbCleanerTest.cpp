@@ -225,6 +225,19 @@ TEST_F(ThumbCleanerTest, IndexThatIsNoUtf8TextIsReplaced) {
   }
 }
 
+// A damaged index that TinyXML takes but would save as text it reads otherwise (the
+// appended element lost; a fuzz input) stays as it is, and the append fails.
+TEST_F(ThumbCleanerTest, AppendThatWouldNotReadBackLeavesTheIndex) {
+  const std::string damaged =
+      "<?xml version=\0421.0\042 encoding=\042UT&quot;>\012<!--\347\274\251\347\225\245\345\233\276"
+      "\346\270\205\347\220\206\345\231\250-->\012<BigThumbnailInfo>\012    <BigThumbna&humbnilAt"
+      "tribute IdThum=\042a&amp;=b\042 PathThum=\042&lt;&gt;&quot;&apos;&#x41;\042 TimeThum=\0429"
+      "9999999999999999999\042 />\012    <BigOther IdThum=\042x\042/>\012</BigThumbnaAilInfo>\012";
+  support::WriteFile(Index(), damaged);
+  EXPECT_FALSE(thumbindex::Append(Index(), {L"new", L"/x/new.png", L"1"}));
+  EXPECT_EQ(support::ReadFile(Index()), damaged);
+}
+
 // The index as written: declaration, comment, root, one element per entry by id.
 TEST_F(ThumbCleanerTest, IndexFileFormat) {
   ThumbEntries entries;
