@@ -70,6 +70,9 @@ class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
   // offered, 2 forced (9434), -1 otherwise. ret is cleared first, so only this check's
   // reply counts; size receives the offered package size.
   int CheckVersion(std::wstring& unused1, std::wstring& unused2, std::uint32_t& size, tagCheckVersionRet& ret);
+  // The rest of CheckVersion once CAas::ParseCheckClientVersion has read the reply into
+  // ret: the same file, offer, size and result.
+  static int TakeVersionReply(const tagCheckVersionRet& ret, std::uint32_t& size);
 
   // Closes the package file: blocks that arrive later are refused and the transfer ends as
   // failed. Waits 100 ms.
@@ -110,7 +113,7 @@ class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
   void Fail();
   void Report(int state, const wchar_t* text = nullptr);
   std::wstring GetLocalVersion();
-  void SaveUpgradeInfo(tagCheckVersionRet ret);
+  static void SaveUpgradeInfo(const tagCheckVersionRet& ret);
 
   std::wstring m_strTargetPath;
   std::wstring m_strWritingPath;

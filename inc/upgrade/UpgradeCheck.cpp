@@ -50,7 +50,7 @@ std::wstring CUpgrade::GetLocalVersion() {
 }
 
 // versioninfo.xml for the upgrade program, written whole or not at all.
-void CUpgrade::SaveUpgradeInfo(tagCheckVersionRet ret) {
+void CUpgrade::SaveUpgradeInfo(const tagCheckVersionRet& ret) {
   if (ret.url.empty() || ret.md5.empty()) {
     QS_LOG(LOG_INFO, "CUpgrade::SaveUpgradeInfo", L"Upgrade retCheckVersion.stClientVersion is null!");
     return;
@@ -67,6 +67,10 @@ int CUpgrade::CheckVersion(std::wstring&, std::wstring&, std::uint32_t& size, ta
   tagCheckVersionReq req;
   req.vecConditions = {{L"version", GetLocalVersion()}, {L"clientType", L"410"}};
   if (CAas::CheckClientVersion(req, ret, nullptr, nullptr) == -1) return -1;
+  return TakeVersionReply(ret, size);
+}
+
+int CUpgrade::TakeVersionReply(const tagCheckVersionRet& ret, std::uint32_t& size) {
   size = static_cast<std::uint32_t>(WStringToInt64(ret.size));
   SaveUpgradeInfo(ret);
   if (ret.bClientVersion == 0) {
