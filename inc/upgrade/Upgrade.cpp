@@ -175,27 +175,33 @@ int CUpgrade::WriteFileFunc(plat::http::HttpRequest* request, const char* data, 
   return static_cast<CUpgrade*>(request->getUserData())->Write(request, data, length);
 }
 
-// The first block shows the reply's status: a ranged request takes a 206 whose range starts
-// at the bytes on disk, or a 200 whose Content-Length is the whole package (the file then
-// starts over); a plain request takes a 200. Anything else ends the transfer before a byte
+// A ranged request takes a 206 whose range starts at the bytes on disk, or a 200 whose
+// Content-Length is the whole package (the file then starts over); a plain request takes a
+// 200.
+CUpgrade::ReplyUse CUpgrade::UseOfReply(const std::string& headers, bool rangeSent, std::uint64_t resumeOffset,
+                                        std::uint64_t totalSize) {
+  const int status = StatusCodeOf(headers);
+  if (rangeSent && status == 206) {
+    const bool atOffset = RangeStart(ResponseHeaderValue(headers, "Content-Range").value_or("")) ==
+                          static_cast<std::int64_t>(resumeOffset);
+    return atOffset ? ReplyUse::Append : ReplyUse::Refuse;
+  }
+  if (status != 200) return ReplyUse::Refuse;
+  if (!rangeSent) return ReplyUse::Restart;
+  const std::optional<std::string> length = ResponseHeaderValue(headers, "Content-Length");
+  return length && StringToInt64(*length) == static_cast<std::int64_t>(totalSize) ? ReplyUse::Restart
+                                                                                  : ReplyUse::Refuse;
+}
+
+// The first block shows the reply's status. A refused reply ends the transfer before a byte
 // is written, so the bytes on disk stay for a later resume.
 bool CUpgrade::AcceptReply(plat::http::HttpRequest* request) {
-  const std::string& headers = request->getResponse()->getResponseHeader();
-  const int status = StatusCodeOf(headers);
-  if (m_bRangeSent && status == 206) {
-    return RangeStart(ResponseHeaderValue(headers, "Content-Range").value_or("")) ==
-           static_cast<std::int64_t>(m_nResumeOffset);
-  }
-  if (status != 200) return false;
-  if (m_bRangeSent && !CarriesWholePackage(headers)) return false;
+  const ReplyUse use =
+      UseOfReply(request->getResponse()->getResponseHeader(), m_bRangeSent, m_nResumeOffset, m_nTotalSize);
+  if (use != ReplyUse::Restart) return use == ReplyUse::Append;
   if (m_bRangeSent && (m_file.Seek(0, plat::SeekOrigin::Begin) != 0 || m_file.SetEnd() != 0)) return false;
   m_nDownloadSize = m_nResumeOffset = 0;
   return true;
-}
-
-bool CUpgrade::CarriesWholePackage(const std::string& headers) const {
-  const std::optional<std::string> length = ResponseHeaderValue(headers, "Content-Length");
-  return length && StringToInt64(*length) == static_cast<std::int64_t>(m_nTotalSize);
 }
 
 int CUpgrade::Write(plat::http::HttpRequest* request, const char* data, unsigned int length) {

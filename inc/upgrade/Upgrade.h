@@ -96,6 +96,12 @@ class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
   // Header lines ("\r\n" between them) as name to value; lines without ':' are skipped and
   // a later name replaces an earlier one. 0.
   static int ConvertToHeaderType(const std::wstring& text, std::map<std::wstring, std::wstring>& headers);
+  // How a package reply with this header block may be written: not at all, appended to the
+  // resumeOffset bytes on disk (a 206 of a ranged request starting there), or from the
+  // start (a 200; after a ranged request only when its Content-Length is totalSize).
+  enum class ReplyUse { Refuse, Append, Restart };
+  static ReplyUse UseOfReply(const std::string& headers, bool rangeSent, std::uint64_t resumeOffset,
+                             std::uint64_t totalSize);
   static void SplitHeadKeyValue(std::wstring& key, std::wstring& value, const std::wstring& line);
 
  private:
@@ -107,7 +113,6 @@ class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
   int SendRequest(const std::wstring& rangeHeader);
   int Write(plat::http::HttpRequest* request, const char* data, unsigned int length);
   bool AcceptReply(plat::http::HttpRequest* request);
-  bool CarriesWholePackage(const std::string& headers) const;
   std::wstring CheckPackage();
   void Finish(const std::wstring& failure);
   void Fail();

@@ -1,7 +1,8 @@
 // Replies of the account class: every row of CAas in the dispatcher's table with the reply
 // as it stands, the HTTPS log-in and the plain log-in with the input encrypted under the
 // key the client expects (so that the reader of the decrypted document is reached), the
-// HTTP road's reply, the connection test and the log line's masking of a reply.
+// HTTP road's reply, the connection test, the log line's masking of a reply and the
+// application-lock replies.
 
 #include <cstdint>
 #include <iterator>
@@ -40,6 +41,9 @@ std::string HttpsReply(const std::string& document) {
   return emu::EncryptZeroFilledHex(key, document);
 }
 
+constexpr const wchar_t* kSafeBoxRequests[] = {L"appLogin", L"appLogout", L"setAppPwd", L"getAppPwd",
+                                               L"getAppLoginStatus"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -54,7 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fuzz;
   const ReplyInput input = SplitInput(data, size);
-  switch (input.pick % 13) {
+  const int form = input.pick % 18;
+  switch (form) {
     case 8:
       Dispatch(Op(EN_CALLBACK_THIRD_LOGIN, &OnRecord<ThirdPartyAasLoginRsp>), HttpsReply(input.bytes));
       break;
@@ -73,8 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 12:
       MaskLoginReply(Utf8ToWide(input.bytes));
       break;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17: {
+      int status = 0;
+      CAas::ParseSafeBoxReply(Utf8ToWide(input.bytes), kSafeBoxRequests[form - 13], status);
+      break;
+    }
     default:
-      Dispatch(RowOf(input.pick % 13), input.bytes);
+      Dispatch(RowOf(form), input.bytes);
   }
   return 0;
 }

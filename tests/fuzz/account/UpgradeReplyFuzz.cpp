@@ -19,6 +19,10 @@
 
 namespace {
 
+// The download the header blocks answer: a package of 5 bytes, 3 of them on disk.
+constexpr std::uint64_t kPackageSize = 5;
+constexpr std::uint64_t kResumeOffset = 3;
+
 // The package the window would resume: started for the seeds' offer.
 void PlacePackage(const std::wstring& path) {
   std::ofstream(plat::ToUtf8(path), std::ios::binary | std::ios::trunc) << "hello";
@@ -57,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     std::map<std::wstring, std::wstring> headers;
     CUpgrade::ConvertToHeaderType(plat::FromUtf8(reply), headers);
+    CUpgrade::UseOfReply(reply, (data[0] & 2) != 0, kResumeOffset, kPackageSize);
   }
   return 0;
 }

@@ -101,6 +101,9 @@ class ORVANE_EXPORT CAas {
   static int getAppPwd(int& status);
   static int getAppLoginStatus(int& status);
   static std::wstring LockPasswordDigest(const std::wstring& password);
+  // The reply of the application-lock request named element: status from "status" (for
+  // "appLogin" also the failed tries and the session id); the resultCode.
+  static int ParseSafeBoxReply(const std::wstring& reply, const wchar_t* element, int& status);
 
   // --- Plain log-in ---
   // The password digest is MD5 over the whole password's UTF-8 bytes.
@@ -203,7 +206,7 @@ class ORVANE_EXPORT CAas {
   static void CaclSecInfo(tagGetRandomCodeParam& param);
   static int FinishThirdLogin(tagThirdLoginThreadParam* param);
   static int SafeBoxRequest(const wchar_t* element, const std::wstring& extraName, const std::wstring& extra,
-                            bool sessionLine, int& status, bool login);
+                            bool sessionLine, int& status);
   static ResultOfModifyPwd SendModifyPwd(const wchar_t* path, const std::wstring& document, void* callback,
                                          void* userData);
 };

@@ -78,7 +78,7 @@ std::wstring CAas::LockPasswordDigest(const std::wstring& password) {
 
 // A transport failure is reported as its status, never as success.
 int CAas::SafeBoxRequest(const wchar_t* element, const std::wstring& extraName, const std::wstring& extra,
-                         bool sessionLine, int& status, bool login) {
+                         bool sessionLine, int& status) {
   AasRequest request;
   request.url = SessionText(&AasState::safeBoxUrl);
   request.SetBody(SafeBoxDocument(element, extraName, extra));
@@ -91,21 +91,25 @@ int CAas::SafeBoxRequest(const wchar_t* element, const std::wstring& extraName, 
   int transport = 0;
   const std::wstring reply = request.Send(&transport);
   if (transport != 0) return transport;
-  ReadStatus(reply, status, login);
-  const bool wide = logout || std::wcscmp(element, L"setAppPwd") == 0;
+  return ParseSafeBoxReply(reply, element, status);
+}
+
+int CAas::ParseSafeBoxReply(const std::wstring& reply, const wchar_t* element, int& status) {
+  ReadStatus(reply, status, std::wcscmp(element, L"appLogin") == 0);
+  const bool wide = std::wcscmp(element, L"appLogout") == 0 || std::wcscmp(element, L"setAppPwd") == 0;
   return ResultCode(reply, wide ? 512 : 32);
 }
 
 int CAas::appLogin(const std::wstring& password, int& status) {
-  return SafeBoxRequest(L"appLogin", L"pwd", LockPasswordDigest(password), false, status, true);
+  return SafeBoxRequest(L"appLogin", L"pwd", LockPasswordDigest(password), false, status);
 }
 
-int CAas::appLogout(int& status) { return SafeBoxRequest(L"appLogout", {}, {}, true, status, false); }
+int CAas::appLogout(int& status) { return SafeBoxRequest(L"appLogout", {}, {}, true, status); }
 
 int CAas::setAppPwd(const std::wstring& password, int& status) {
-  return SafeBoxRequest(L"setAppPwd", L"newPwd", LockPasswordDigest(password), true, status, false);
+  return SafeBoxRequest(L"setAppPwd", L"newPwd", LockPasswordDigest(password), true, status);
 }
 
-int CAas::getAppPwd(int& status) { return SafeBoxRequest(L"getAppPwd", {}, {}, false, status, false); }
+int CAas::getAppPwd(int& status) { return SafeBoxRequest(L"getAppPwd", {}, {}, false, status); }
 
-int CAas::getAppLoginStatus(int& status) { return SafeBoxRequest(L"getAppLoginStatus", {}, {}, true, status, false); }
+int CAas::getAppLoginStatus(int& status) { return SafeBoxRequest(L"getAppLoginStatus", {}, {}, true, status); }
