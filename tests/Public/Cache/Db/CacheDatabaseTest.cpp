@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Cache/Db/CCacheDatabase.h"
+#include "Cache/Db/SubtreeDelete.h"
 #include "CacheDbTestSupport.h"
 #include "plat/Text.h"
 #include "support/TempHome.h"
@@ -226,6 +227,33 @@ TEST_F(CacheDatabaseTest, DeleterRemovesADeepSubtreeWhileTheCacheWrites) {
   EXPECT_EQ(Column(DbFile(), "SELECT count(*) FROM CatalogInfo WHERE CatalogId LIKE 'new%'"),
             Names{std::to_wstring(batches.load())});
   EXPECT_EQ(Ids("FileInfo", "FileId"), keptFiles);
+}
+
+// A damaged file whose ParentIds loop (a folder its own parent, two folders each other's):
+// the walk visits each folder once and ends, removing the rows below the id.
+TEST_F(CacheDatabaseTest, SubtreeWalkEndsOnACycleOfParents) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::wstring, std::wstring>> folders;  // id, parent
+    Names left;
+  } cases[] = {
+      {"own parent", {{L"a", L"a"}, {L"b", L"a"}, {L"other", L"root"}}, {L"other"}},
+      {"two-folder cycle", {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"b"}, {L"other", L"root"}}, {L"other"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(database.Connection().Execute(u"DELETE FROM CatalogInfo") &&
+                database.Connection().Execute(u"DELETE FROM FileInfo"));
+    for (const auto& [id, parent] : c.folders) {
+      auto folder = Folder(id, parent);
+      auto file = File(id + L"f", id);
+      ASSERT_TRUE(database.InsertRow(folder.get()));
+      ASSERT_TRUE(database.InsertRow(file.get()));
+    }
+    EXPECT_TRUE(DeleteSubtrees(database.Folders(), database.Files(), {L"a"}));
+    EXPECT_EQ(Ids("CatalogInfo", "CatalogId"), c.left);
+    EXPECT_EQ(Ids("FileInfo", "FileId"), Names{L"otherf"});
+  }
 }
 
 // An id queued twice is deleted twice: the second pass finds nothing and the list goes on.
