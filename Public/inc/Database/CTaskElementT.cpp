@@ -99,9 +99,8 @@ bool CTaskElementT::GetAll(std::vector<tagTaskElementInfo>& list) {
                 u"SPEED, TASK_STATE, TASK_PRIORITY, UPLOAD, FAIL_DESCRIPTION, IS_DIRECTORY, BEGIN_TIME, END_TIME, "
                 u"TASK_ID, TRYTIMES, MODIFYTIME, MD5, TASKURL, TASKINDEX, CONFICT, TOPSPEED, SHAREPATH "
                 u"FROM T_TASK_ELEMENT");
-  if (!st.Ok()) return false;
-  dbrows::AppendRows(st, list, [](const CStatement& row, tagTaskElementInfo& info) { ReadTaskElement(row, info, 0); });
-  return true;
+  return dbrows::AppendRows(st, list,
+                            [](const CStatement& row, tagTaskElementInfo& info) { ReadTaskElement(row, info, 0); });
 }
 
 bool CTaskElementT::Update(const tagTaskElementInfo& info) {
@@ -154,8 +153,8 @@ bool CTaskElementT::DeleteAll() { return ExecStatement(u"DELETE FROM T_TASK_ELEM
 
 bool CTaskElementT::GetMaxItemId(tagTaskElementInfo& info) {
   CStatement st(*this, u"SELECT max(TASK_ITEM_ID) FROM T_TASK_ELEMENT");
-  if (!st.Ok()) return false;
-  if (st.Step() == SQLITE_ROW) info.TASK_ITEM_ID = st.Int(0);
+  if (st.Step() != SQLITE_ROW) return false;
+  info.TASK_ITEM_ID = st.Int(0);
   return true;
 }
 

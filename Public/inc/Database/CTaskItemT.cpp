@@ -51,9 +51,7 @@ bool CTaskItemT::GetAll(std::vector<tagTaskItemInfo>& list) {
   CStatement st(*this,
                 u"SELECT TASK_ITEM_ID, TASK_NAME, DES_PATH, TOTAL_SIZE, COMPLETED_SIZE, SPEED, TASK_STATE, "
                 u"TASK_PRIORITY, UPLOAD, IS_DIRECTORY, BEGIN_TIME, END_TIME, CONFICT, SHAREPATH FROM T_TASK_ITEM");
-  if (!st.Ok()) return false;
-  dbrows::AppendRows(st, list, ReadTaskItemRow);
-  return true;
+  return dbrows::AppendRows(st, list, ReadTaskItemRow);
 }
 
 bool CTaskItemT::Update(const tagTaskItemInfo& info) {
@@ -83,8 +81,8 @@ bool CTaskItemT::DeleteAll() { return ExecStatement(u"DELETE FROM T_TASK_ITEM");
 
 bool CTaskItemT::GetMaxId(tagTaskItemInfo& info) {
   CStatement st(*this, u"SELECT max(TASK_ITEM_ID) FROM T_TASK_ITEM");
-  if (!st.Ok()) return false;
-  if (st.Step() == SQLITE_ROW) info.TASK_ITEM_ID = st.Int(0);
+  if (st.Step() != SQLITE_ROW) return false;
+  info.TASK_ITEM_ID = st.Int(0);
   return true;
 }
 

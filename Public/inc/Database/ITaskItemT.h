@@ -20,7 +20,8 @@ class ITaskItemT {
   virtual bool GetByState(std::vector<tagTaskItemInfo>& list, tagTaskItemInfo& info) = 0;
   virtual bool GetById(tagTaskItemInfo& info) = 0;
   virtual bool DeleteAll() = 0;
-  // The highest TASK_ITEM_ID (0 for none) into info.TASK_ITEM_ID.
+  // The highest TASK_ITEM_ID (0 for none) into info.TASK_ITEM_ID; false, info untouched, when
+  // the table cannot be read.
   virtual bool GetMaxId(tagTaskItemInfo& info) = 0;
   // The 100 done items with the latest END_TIME, latest first.
   virtual bool GetFinished(std::vector<tagTaskItemInfo>& list) = 0;
