@@ -134,6 +134,7 @@ bool CLoginDlg::BeginRun() {
   refillFromHost_ = false;
   if (!hiddenAutoLogin_) {
     PlaceVisible();
+    FocusFirstEmptyEdit();
     return true;
   }
   EnableControl(L"ProxySetBtn", false);

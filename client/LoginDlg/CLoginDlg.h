@@ -142,6 +142,9 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   bool Checked(const wchar_t* name);
   void SetChecked(const wchar_t* name, bool on);
   void FocusEdit(const wchar_t* name);
+  // The caret where the user types next: the account edit while it is empty, else the
+  // password edit of the page shown.
+  void FocusFirstEmptyEdit();
 
   // User actions (LoginClicks.cpp).
   void OnClick(plat::skin::CtrlBase* control);

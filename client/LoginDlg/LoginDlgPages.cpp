@@ -152,6 +152,12 @@ void CLoginDlg::FocusEdit(const wchar_t* name) {
   if (CtrlBase* control = Control(name)) DuiSelect(control)->SetFocus();
 }
 
+void CLoginDlg::FocusFirstEmptyEdit() {
+  const bool sms = loginType_ == kSmsLogin;
+  const wchar_t* account = sms ? L"SmsLoginUserEdit" : L"NormalLoginUserEdit";
+  FocusEdit(EditText(account).empty() ? account : (sms ? L"SmsLoginPwdEdit" : L"NormalLoginPwdEdit"));
+}
+
 void CLoginDlg::SetTimer(plat::UINT_PTR id, plat::UINT elapseMs) { plat::SetTimer(GetSafeHwnd(), id, elapseMs); }
 
 void CLoginDlg::KillTimer(plat::UINT_PTR id) { plat::KillTimer(GetSafeHwnd(), id); }

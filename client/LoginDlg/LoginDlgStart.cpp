@@ -117,4 +117,5 @@ void CLoginDlg::RestoreWindowStyle() {
     }
   }
   plat::ui::ShowWindow(hwnd, plat::ui::SW_SHOWNORMAL);
+  FocusFirstEmptyEdit();
 }

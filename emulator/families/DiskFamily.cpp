@@ -19,6 +19,8 @@ void InstallDisk(FamilyContext& context) {
   context.registry.AddTestHook("POST", "disk-account", [service](const Request& r) { return service->AccountHook(r); });
   context.registry.AddTestHook("POST", "disk-put", [service](const Request& r) { return service->PutHook(r); });
   context.registry.AddTestHook("POST", "disk-fill", [service](const Request& r) { return service->FillHook(r); });
+  context.registry.AddTestHook("POST", "disk-mkdir", [service](const Request& r) { return service->MakeFolderHook(r); });
+  context.registry.AddTestHook("POST", "disk-tree", [service](const Request& r) { return service->TreeHook(r); });
 }
 
 }  // namespace emu

@@ -63,10 +63,16 @@ class DiskService {
   // file or a new version and answers its id, version and digest as JSON;
   // POST disk-fill?account=A&parent=ID&folders=N&files=M makes N folders "folder-0001"...
   // and M small files "file-0001.txt"... in folder ID (the root when empty) in one
-  // transaction, for listings of many items (204; nothing made on failure).
+  // transaction, for listings of many items (204; nothing made on failure);
+  // POST disk-mkdir?account=A&parent=ID&name=N makes a folder and answers {"catalogID": ID};
+  // POST disk-tree?account=A answers the account's live tree below the root as a JSON array
+  // of {"path", "id", "folder"} with "size" and "digest" for files, paths of names joined
+  // by "/", parents before their children.
   Reply AccountHook(const Request& request);
   Reply PutHook(const Request& request);
   Reply FillHook(const Request& request);
+  Reply MakeFolderHook(const Request& request);
+  Reply TreeHook(const Request& request);
 
  private:
   // Makes the folders and files of FillHook; 0 or the first failing step's code.

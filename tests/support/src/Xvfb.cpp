@@ -16,9 +16,9 @@ namespace support {
 namespace {
 
 // Xvfb with its output dropped and the write end fd left open in it; -1 on failure.
-pid_t StartXvfb(int fd) {
+pid_t StartXvfb(int fd, const std::string& screen) {
   const std::string fdText = std::to_string(fd);
-  const char* argv[] = {"Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+  const char* argv[] = {"Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -49,11 +49,11 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string& screen) {
   if (!OnPath("Xvfb")) return;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  pid_ = StartXvfb(fds[1]);
+  pid_ = StartXvfb(fds[1], screen);
   ::close(fds[1]);
   if (pid_ > 0) display_ = ReadDisplay(fds[0]);
   ::close(fds[0]);

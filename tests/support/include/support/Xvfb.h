@@ -12,10 +12,10 @@ bool OnPath(const std::string& program);
 
 // An Xvfb server on a display number it picks itself (-displayfd), without a window manager,
 // stopped (SIGTERM, a bounded wait, then SIGKILL) with the object. Tests skip when it is not
-// Up: Xvfb missing or not started within 10 s.
+// Up: Xvfb missing or not started within 10 s. screen is Xvfb's "WxHxDEPTH".
 class Xvfb {
  public:
-  Xvfb();
+  explicit Xvfb(const std::string& screen = "1024x768x24");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

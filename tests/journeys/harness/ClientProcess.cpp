@@ -1,0 +1,68 @@
+#include "ClientProcess.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "Desktop.h"
+#include "Processes.h"
+#include "plat/Folders.h"
+#include "plat/Process.h"
+#include "support/ServerProcess.h"
+
+namespace journey {
+
+namespace {
+
+// An xdg-open that only notes its arguments.
+void WriteRecordingOpener(const std::string& folder, const std::string& record) {
+  const std::string path = folder + "/xdg-open";
+  support::WriteFile(path, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + record + "'\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+}  // namespace
+
+ClientProcess::ClientProcess(const Desktop& desktop, std::string home) : desktop_(desktop), home_(std::move(home)) {
+  ::mkdir(scratch_.File("bin").c_str(), 0755);
+  WriteRecordingOpener(scratch_.File("bin"), scratch_.File("opened.txt"));
+}
+
+ClientProcess::~ClientProcess() { Stop(); }
+
+bool ClientProcess::Start(const std::vector<std::string>& args) {
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> argv = {"env",
+                                   desktop_.DisplayVariable(),
+                                   "QT_QPA_PLATFORM=xcb",
+                                   "ORVANEMGR_HOME=" + home_,
+                                   "PATH=" + scratch_.File("bin") + ":" + (path ? path : "/usr/bin:/bin"),
+                                   plat::JoinPath(plat::ProgramDir(), "Orvanemgr")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_ = SpawnWithLog(argv, OutputPath());
+  return pid_ > 0;
+}
+
+bool ClientProcess::WaitForExit(std::chrono::milliseconds bound, int* exitCode) {
+  if (pid_ <= 0) return true;
+  if (plat::WaitProcess(pid_, static_cast<plat::DWORD>(bound.count()), exitCode) != plat::WAIT_OBJECT_0) return false;
+  pid_ = -1;
+  return true;
+}
+
+void ClientProcess::Stop() {
+  if (pid_ > 0) support::StopChild(pid_);
+  pid_ = -1;
+}
+
+std::vector<pid_t> ClientProcess::ProcessesOfHome() const { return ProcessesWithEnvironment("ORVANEMGR_HOME=" + home_); }
+
+std::vector<std::string> ClientProcess::OpenedByDesktop() const {
+  std::vector<std::string> calls;
+  std::stringstream lines(support::ReadFile(scratch_.File("opened.txt")));
+  for (std::string line; std::getline(lines, line);) calls.push_back(line);
+  return calls;
+}
+
+}  // namespace journey

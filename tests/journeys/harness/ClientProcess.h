@@ -1,0 +1,48 @@
+// The assembled client as a user starts it: the program folder's Orvanemgr with its modules,
+// skins and pictures, on the journey's desktop, with a home of its own and a recording
+// `xdg-open` first in PATH (what the client asked the desktop to open is kept in a file).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/TempHome.h"
+
+namespace journey {
+
+class Desktop;
+
+class ClientProcess {
+ public:
+  ClientProcess(const Desktop& desktop, std::string home);
+  ~ClientProcess();
+  ClientProcess(const ClientProcess&) = delete;
+  ClientProcess& operator=(const ClientProcess&) = delete;
+
+  // Starts Orvanemgr with these arguments; false when it could not be started. Its output
+  // goes to OutputPath().
+  bool Start(const std::vector<std::string>& args = {});
+  pid_t Pid() const { return pid_; }
+  // True once the process started last has ended (within bound); it is reaped then.
+  bool WaitForExit(std::chrono::milliseconds bound, int* exitCode = nullptr);
+  // Ends it (SIGTERM, a bounded wait, then SIGKILL).
+  void Stop();
+
+  // Every process (ours or not) that runs with this client's home: the client and anything
+  // it started.
+  std::vector<pid_t> ProcessesOfHome() const;
+  // The arguments the client gave xdg-open, one call a line.
+  std::vector<std::string> OpenedByDesktop() const;
+  std::string OutputPath() const { return scratch_.File("client.log"); }
+
+ private:
+  const Desktop& desktop_;
+  std::string home_;
+  support::TempDir scratch_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace journey

@@ -1,0 +1,112 @@
+#include "Cloud.h"
+
+#include <json/json.h>
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "Desktop.h"
+
+namespace journey {
+
+namespace {
+
+constexpr char kRootId[] = "00019700101000000001";
+
+std::pair<std::string, std::string> SplitParent(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string JsonText(const std::string& text, const char* key) {
+  Json::Value value;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr) || !value.isObject()) return {};
+  return value[key].asString();
+}
+
+}  // namespace
+
+std::map<std::string, CloudEntry> Cloud::Tree() const {
+  std::map<std::string, CloudEntry> tree;
+  const std::string text = emulator_.Hook("disk-tree", "account=" + support::FormValue(account_));
+  Json::Value entries;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  if (!reader->parse(text.data(), text.data() + text.size(), &entries, nullptr) || !entries.isArray()) return tree;
+  for (const Json::Value& entry : entries) {
+    tree[entry["path"].asString()] = {entry["id"].asString(), entry["folder"].asBool(), entry["size"].asInt64(),
+                                      entry["digest"].asString()};
+  }
+  return tree;
+}
+
+std::string Cloud::FolderId(const std::string& path) const {
+  if (path.empty()) return kRootId;
+  const auto tree = Tree();
+  const auto it = tree.find(path);
+  return it != tree.end() && it->second.folder ? it->second.id : std::string();
+}
+
+std::string Cloud::MakeFolder(const std::string& path) const {
+  const auto [parentPath, name] = SplitParent(path);
+  const std::string parent = FolderId(parentPath);
+  if (parent.empty()) return {};
+  const std::string reply = emulator_.Hook(
+      "disk-mkdir", "account=" + support::FormValue(account_) + "&parent=" + parent + "&name=" + support::FormValue(name));
+  return JsonText(reply, "catalogID");
+}
+
+std::string Cloud::PutFile(const std::string& path, const std::string& bytes) const {
+  const auto [parentPath, name] = SplitParent(path);
+  const std::string parent = FolderId(parentPath);
+  if (parent.empty()) return {};
+  const std::string reply = emulator_.Hook(
+      "disk-put", "account=" + support::FormValue(account_) + "&parent=" + parent + "&name=" + support::FormValue(name),
+      bytes);
+  return JsonText(reply, "contentID");
+}
+
+bool Cloud::WaitForFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) const {
+  const std::string digest = Md5(bytes);
+  return WaitUntil(
+      [&] {
+        const auto tree = Tree();
+        const auto it = tree.find(path);
+        return it != tree.end() && !it->second.folder && it->second.size == static_cast<std::int64_t>(bytes.size()) &&
+               it->second.digest == digest;
+      },
+      bound);
+}
+
+bool Cloud::WaitForFolder(const std::string& path, std::chrono::milliseconds bound) const {
+  return WaitUntil(
+      [&] {
+        const auto tree = Tree();
+        const auto it = tree.find(path);
+        return it != tree.end() && it->second.folder;
+      },
+      bound);
+}
+
+bool Cloud::WaitUntilGone(const std::string& path, std::chrono::milliseconds bound) const {
+  return WaitUntil([&] { return Tree().count(path) == 0; }, bound);
+}
+
+std::string Cloud::Md5(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+  std::string hex;
+  char pair[3];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(pair, sizeof pair, "%02X", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+}  // namespace journey

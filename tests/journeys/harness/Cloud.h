@@ -1,0 +1,49 @@
+// The cloud as the emulator holds it, for a journey's set-up and end state: folders and
+// files made under paths of names, and the whole tree read back. Talks to the emulator's
+// test hooks only, never signs in, so the client's session is left alone.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "support/Emulator.h"
+
+namespace journey {
+
+struct CloudEntry {
+  std::string id;
+  bool folder = false;
+  std::int64_t size = 0;
+  std::string digest;  // MD5 of a file's bytes, upper-case hexadecimal
+};
+
+class Cloud {
+ public:
+  Cloud(const support::Emulator& emulator, std::string account) : emulator_(emulator), account_(std::move(account)) {}
+
+  // Live entries below the root by path ("Music/a.mp3"); empty when the emulator fails.
+  std::map<std::string, CloudEntry> Tree() const;
+  // Makes the folder (its parent must exist; "" is the root); its id, "" on failure.
+  std::string MakeFolder(const std::string& path) const;
+  // Stores the file (its folder must exist); its id, "" on failure.
+  std::string PutFile(const std::string& path, const std::string& bytes) const;
+
+  // True once the tree holds path as a file of exactly these bytes (within bound).
+  bool WaitForFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) const;
+  bool WaitForFolder(const std::string& path, std::chrono::milliseconds bound) const;
+  // True once nothing lives at path (within bound).
+  bool WaitUntilGone(const std::string& path, std::chrono::milliseconds bound) const;
+
+  static std::string Md5(const std::string& bytes);
+
+ private:
+  // The id of the folder at path ("" is the root); "" when there is none.
+  std::string FolderId(const std::string& path) const;
+
+  const support::Emulator& emulator_;
+  std::string account_;
+};
+
+}  // namespace journey

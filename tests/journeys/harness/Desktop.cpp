@@ -1,0 +1,284 @@
+#include "Desktop.h"
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "Processes.h"
+#include "plat/Folders.h"
+#include "plat/ui/Screenshot.h"
+#include "support/ServerProcess.h"
+
+namespace journey {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A connection to the display for the two questions xdotool cannot answer: whether a window
+// manager and a compositing manager run.
+class XConnection {
+ public:
+  explicit XConnection(const std::string& display) : connection_(xcb_connect(display.c_str(), &screenNumber_)) {}
+  ~XConnection() { xcb_disconnect(connection_); }
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+
+  bool Usable() const { return xcb_connection_has_error(connection_) == 0; }
+
+  xcb_atom_t Atom(const std::string& name) const {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, name.size(), name.c_str()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+  }
+
+  // True when the root window names a window manager's check window (EWMH).
+  bool WindowManagerRuns() const {
+    const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, Root(), check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool present = reply != nullptr && xcb_get_property_value_length(reply) == 4;
+    free(reply);
+    return present;
+  }
+
+  // True when the compositing manager's selection of the screen has an owner.
+  bool CompositorRuns() const {
+    const xcb_atom_t selection = Atom("_NET_WM_CM_S" + std::to_string(screenNumber_));
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr);
+    const bool owned = reply != nullptr && reply->owner != XCB_WINDOW_NONE;
+    free(reply);
+    return owned;
+  }
+
+ private:
+  xcb_window_t Root() const {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber_ && it.rem > 0; ++i) xcb_screen_next(&it);
+    return it.data->root;
+  }
+
+  int screenNumber_ = 0;
+  xcb_connection_t* connection_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  for (std::string line; std::getline(stream, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// KEY=VALUE lines of `xdotool getwindowgeometry --shell`.
+int ShellValue(const std::string& text, const std::string& key) {
+  for (const std::string& line : Lines(text))
+    if (line.rfind(key + "=", 0) == 0) return std::atoi(line.c_str() + key.size() + 1);
+  return 0;
+}
+
+std::string ScreensFolder() {
+  const std::string folder = plat::JoinPath(plat::ui::ScreenshotDir(), "journeys");
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return folder;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (true) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+}
+
+Desktop::Desktop(const Options& options) {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip"}) {
+    if (!support::OnPath(tool)) {
+      problem_ = std::string(tool) + " is not installed";
+      return;
+    }
+  }
+  if (options.compositor && !support::OnPath("xcompmgr")) {
+    problem_ = "xcompmgr is not installed";
+    return;
+  }
+  xvfb_ = std::make_unique<support::Xvfb>(options.screen);
+  if (!xvfb_->Up()) {
+    problem_ = "Xvfb did not start";
+    return;
+  }
+  if (!StartWindowManager()) {
+    problem_ = "the window manager did not come up";
+    return;
+  }
+  if (options.compositor && !StartCompositor()) problem_ = "the compositing manager did not come up";
+}
+
+Desktop::~Desktop() {
+  for (auto it = helpers_.rbegin(); it != helpers_.rend(); ++it) support::StopChild(*it);
+}
+
+pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& log) {
+  std::vector<std::string> full = {"env", DisplayVariable()};
+  full.insert(full.end(), argv.begin(), argv.end());
+  const pid_t pid = SpawnWithLog(full, log);
+  if (pid > 0) helpers_.push_back(pid);
+  return pid;
+}
+
+bool Desktop::StartWindowManager() {
+  if (Spawn({"openbox", "--sm-disable"}, scratch_.File("openbox.log")) <= 0) return false;
+  XConnection x(Display());
+  return x.Usable() && WaitUntil([&] { return x.WindowManagerRuns(); }, 30s);
+}
+
+bool Desktop::StartCompositor() {
+  if (Spawn({"xcompmgr"}, scratch_.File("xcompmgr.log")) <= 0) return false;
+  XConnection x(Display());
+  return x.Usable() && WaitUntil([&] { return x.CompositorRuns(); }, 30s);
+}
+
+std::string Desktop::XdoTool(const std::vector<std::string>& args) const {
+  // A UTF-8 locale of its own: xdotool reads typed text through the C library's locale.
+  std::vector<std::string> full = {"env", DisplayVariable(), "LC_ALL=C.UTF-8", "xdotool"};
+  full.insert(full.end(), args.begin(), args.end());
+  const std::string log = scratch_.File("xdotool.log");
+  ::unlink(log.c_str());  // RunTool appends
+  return support::RunTool(full, log) ? support::ReadFile(log) : std::string();
+}
+
+void Desktop::MoveTo(int x, int y) const { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+
+void Desktop::Click(int x, int y, int button) const {
+  MoveTo(x, y);
+  XdoTool({"click", std::to_string(button)});
+}
+
+void Desktop::DoubleClick(int x, int y) const {
+  MoveTo(x, y);
+  XdoTool({"click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+void Desktop::Key(const std::vector<std::string>& keys) const {
+  std::vector<std::string> args = {"key", "--delay", "40"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  XdoTool(args);
+}
+
+void Desktop::Type(const std::string& text) const { XdoTool({"type", "--delay", "40", text}); }
+
+void Desktop::Drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& beforeRelease) const {
+  MoveTo(fromX, fromY);
+  XdoTool({"mousedown", "1"});
+  for (int step = 1; step <= 12; ++step) {
+    std::this_thread::sleep_for(60ms);
+    XdoTool({"mousemove", std::to_string(fromX + (toX - fromX) * step / 12),
+             std::to_string(fromY + (toY - fromY) * step / 12)});
+  }
+  std::this_thread::sleep_for(300ms);
+  XdoTool({"mousemove", std::to_string(toX + 2), std::to_string(toY + 2)});
+  std::this_thread::sleep_for(300ms);
+  if (beforeRelease) beforeRelease();
+  XdoTool({"mouseup", "1"});
+}
+
+std::vector<std::string> Desktop::VisibleWindowIds() const {
+  return Lines(XdoTool({"search", "--onlyvisible", "--name", ""}));
+}
+
+std::vector<WindowBox> Desktop::Windows(const std::string& titlePattern) const {
+  std::vector<WindowBox> boxes;
+  for (const std::string& id : Lines(XdoTool({"search", "--onlyvisible", "--name", titlePattern}))) {
+    const std::string geometry = XdoTool({"getwindowgeometry", "--shell", id});
+    WindowBox box{id, "", ShellValue(geometry, "X"), ShellValue(geometry, "Y"), ShellValue(geometry, "WIDTH"),
+                  ShellValue(geometry, "HEIGHT")};
+    const std::vector<std::string> name = Lines(XdoTool({"getwindowname", id}));
+    box.title = name.empty() ? std::string() : name.front();
+    if (box.width > 1 && box.height > 1) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+std::optional<WindowBox> Desktop::WaitForWindow(const std::string& titlePattern,
+                                                const std::function<bool(const WindowBox&)>& accept,
+                                                std::chrono::milliseconds bound) const {
+  std::optional<WindowBox> found;
+  WaitUntil(
+      [&] {
+        for (const WindowBox& box : Windows(titlePattern)) {
+          if (!accept || accept(box)) {
+            found = box;
+            return true;
+          }
+        }
+        return false;
+      },
+      bound);
+  return found;
+}
+
+std::string Desktop::FocusedWindow() const {
+  const std::vector<std::string> lines = Lines(XdoTool({"getwindowfocus", "-f"}));
+  return lines.empty() ? std::string() : lines.front();
+}
+
+bool Desktop::OfferClipboard(const std::string& target, const std::string& data) {
+  const std::string file = scratch_.File("clipboard-" + std::to_string(helpers_.size()));
+  support::WriteFile(file, data);
+  // -quiet keeps xclip in the foreground, serving the selection until another owner takes it.
+  if (Spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i", file}, scratch_.File("xclip.log")) <= 0)
+    return false;
+  return WaitUntil([&] { return Clipboard(target) == data; }, 30s);
+}
+
+std::string Desktop::Clipboard(const std::string& target) const {
+  const std::string log = scratch_.File("xclip-out.log");
+  ::unlink(log.c_str());
+  if (!support::RunTool({"env", DisplayVariable(), "xclip", "-o", "-selection", "clipboard", "-t", target}, log))
+    return {};
+  return support::ReadFile(log);
+}
+
+std::string Desktop::Screenshot(const std::string& name) const {
+  const std::string path = plat::JoinPath(ScreensFolder(), name + ".png");
+  const bool ok = support::RunTool(
+      {"env", DisplayVariable(), plat::JoinPath(plat::ProgramDir(), "screengrab"), path}, scratch_.File("grab.log"));
+  return ok ? path : std::string();
+}
+
+std::optional<Rgb> Desktop::PixelOf(const std::string& png, int x, int y) {
+  const QImage image(QString::fromStdString(png));
+  if (image.isNull() || !image.valid(x, y)) return std::nullopt;
+  const QRgb pixel = image.pixel(x, y);
+  return Rgb{qRed(pixel), qGreen(pixel), qBlue(pixel)};
+}
+
+double Desktop::DarkShare(const std::string& png, int x, int y, int width, int height) {
+  const QImage image(QString::fromStdString(png));
+  if (image.isNull() || width <= 0 || height <= 0) return 0;
+  int dark = 0;
+  int all = 0;
+  for (int py = y; py < y + height; ++py) {
+    for (int px = x; px < x + width; ++px) {
+      if (!image.valid(px, py)) continue;
+      const QRgb pixel = image.pixel(px, py);
+      ++all;
+      dark += qRed(pixel) < 24 && qGreen(pixel) < 24 && qBlue(pixel) < 24;
+    }
+  }
+  return all == 0 ? 0 : static_cast<double>(dark) / all;
+}
+
+}  // namespace journey

@@ -1,0 +1,114 @@
+// A user's desktop for whole-program journeys: an Xvfb screen with a window manager from
+// Debian (openbox) and, unless asked otherwise, a compositing manager (xcompmgr); input
+// through xdotool, the clipboard through xclip, screenshots as PNG files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/TempHome.h"
+#include "support/Xvfb.h"
+
+namespace journey {
+
+using namespace std::chrono_literals;
+
+// A visible top-level window: its X id and its place on the screen.
+struct WindowBox {
+  std::string id;
+  std::string title;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int CenterX() const { return x + width / 2; }
+  int CenterY() const { return y + height / 2; }
+};
+
+// An RGB colour read off a screenshot.
+struct Rgb {
+  int r = 0;
+  int g = 0;
+  int b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// Polls done() every 100 ms until it is true or bound ran out; true when it became true.
+// Bounds are generous: they are there so that a broken client fails instead of hanging.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 60s);
+
+class Desktop {
+ public:
+  struct Options {
+    bool compositor = true;
+    std::string screen = "1280x800x24";
+  };
+
+  explicit Desktop(const Options& options);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Empty when the screen, its window manager and (when asked for) its compositor run;
+  // otherwise why not.
+  const std::string& Problem() const { return problem_; }
+  const std::string& Display() const { return xvfb_->Display(); }
+  // "DISPLAY=:N", for programs started on this desktop.
+  std::string DisplayVariable() const { return "DISPLAY=" + Display(); }
+
+  // xdotool with these arguments; its output ("" when it failed).
+  std::string XdoTool(const std::vector<std::string>& args) const;
+  void MoveTo(int x, int y) const;
+  void Click(int x, int y, int button = 1) const;
+  void DoubleClick(int x, int y) const;
+  void RightClick(int x, int y) const { Click(x, y, 3); }
+  // Keys as xdotool names them ("Return", "ctrl+a"), one after the other.
+  void Key(const std::vector<std::string>& keys) const;
+  // Text typed into the focused window, non-ASCII letters included.
+  void Type(const std::string& text) const;
+  // Presses at (fromX, fromY), moves to (toX, toY) in steps as a hand would, releases there.
+  // before_release runs while the button is still down over the target.
+  void Drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& beforeRelease = {}) const;
+
+  // Visible top-level windows whose title matches the extended regular expression.
+  std::vector<WindowBox> Windows(const std::string& titlePattern) const;
+  // The first visible window whose title matches and for which accept is true, once there is
+  // one (within bound).
+  std::optional<WindowBox> WaitForWindow(const std::string& titlePattern,
+                                         const std::function<bool(const WindowBox&)>& accept = {},
+                                         std::chrono::milliseconds bound = 60s) const;
+  // The ids of every visible window now.
+  std::vector<std::string> VisibleWindowIds() const;
+  // The window with the input focus ("" when none).
+  std::string FocusedWindow() const;
+
+  // The clipboard offers data as the one target (a MIME type) until something else takes it.
+  bool OfferClipboard(const std::string& target, const std::string& data);
+  // The clipboard's content as that target ("" when it has none).
+  std::string Clipboard(const std::string& target) const;
+
+  // The whole screen saved as build/screens/journeys/NAME.png; the file's path ("" on failure).
+  std::string Screenshot(const std::string& name) const;
+  // The colour at (x, y) of a screenshot saved by Screenshot.
+  static std::optional<Rgb> PixelOf(const std::string& png, int x, int y);
+  // The share of the rectangle's pixels that are nearly black (every channel below 24).
+  static double DarkShare(const std::string& png, int x, int y, int width, int height);
+
+ private:
+  bool StartWindowManager();
+  bool StartCompositor();
+  pid_t Spawn(const std::vector<std::string>& argv, const std::string& log);
+
+  support::TempDir scratch_;
+  std::unique_ptr<support::Xvfb> xvfb_;
+  std::vector<pid_t> helpers_;  // window manager, compositor, clipboard owners
+  std::string problem_;
+};
+
+}  // namespace journey

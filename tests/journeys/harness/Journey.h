@@ -1,0 +1,75 @@
+// The fixture of journeys: a user's desktop, the emulator with the demo cloud, the assembled
+// client with a fresh home, and the steps every journey shares (signing in, finding the
+// main window and the places of its controls, screenshots named after the journey).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Cloud.h"
+#include "ClientProcess.h"
+#include "Desktop.h"
+#include "SkinForm.h"
+#include "support/Emulator.h"
+#include "support/TempHome.h"
+
+namespace journey {
+
+// Both windows are titled so; they are told apart by their width.
+inline constexpr char kClientTitle[] = "^Tessaly管家$";
+inline constexpr int kLogInWidth = 656;
+inline constexpr int kMainWidth = 900;
+
+// Names a user would type, with CJK, blanks, '%' and '_'.
+inline constexpr char kCjkFolder[] = "旅行 照片_2024%夏";
+inline constexpr char kCjkFile[] = "报告 草稿_100%.txt";
+
+class Journey : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Set in the derived fixture's constructor, before SetUp.
+  bool rememberDemo_ = false;  // the home remembers the demo account, as after a first sign-in
+  bool compositor_ = true;     // a compositing manager runs beside the window manager
+
+  Desktop& Screen() { return *desktop_; }
+  support::Emulator& Service() { return *emulator_; }
+  Cloud& DemoCloud() { return *cloud_; }
+  ClientProcess& Client() { return *client_; }
+  const std::string& Home() const { return home_.Path(); }
+
+  std::optional<WindowBox> WaitForLogInWindow();
+  std::optional<WindowBox> WaitForMainWindow();
+  // True once no client window of that width is visible (within 60 s).
+  bool WaitUntilNoWindow(int width);
+
+  // Starts the client and signs in as a user does: clicks into the account field and types
+  // the account (unless it is remembered and offered), clicks into the password field, types
+  // the password, presses Enter. The main window, once it is up.
+  std::optional<WindowBox> StartAndSignIn(const std::string& account, const std::string& password);
+  // The same steps in a log-in window that is up already.
+  std::optional<WindowBox> SignIn(const WindowBox& login, const std::string& account, const std::string& password);
+
+  // Screen points of named elements: of the log-in form, of the main window's form, and of
+  // the file-manager page inside the main window, at their default sizes.
+  std::optional<Rect> LogInElement(const WindowBox& login, const std::string& name) const;
+  std::optional<Rect> MainElement(const WindowBox& main, const std::string& name) const;
+  std::optional<Rect> PageElement(const WindowBox& main, const std::string& name) const;
+  void ClickElement(const std::optional<Rect>& rect);
+
+  // A screenshot named "<suite>-<test>-<step>"; its path.
+  std::string Shot(const std::string& step);
+
+ private:
+  support::TempDir home_;
+  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<support::Emulator> emulator_;
+  std::unique_ptr<Cloud> cloud_;
+  std::unique_ptr<ClientProcess> client_;
+};
+
+}  // namespace journey
