@@ -25,7 +25,7 @@ CTaskJob::CTaskJob(CTransportTask* task, plat::Clock& clock) : task_(task), cloc
 CTaskJob::~CTaskJob() { delete task_; }
 
 void CTaskJob::SetNumber(int number) {
-  number_ = number;
+  CFJobBase::SetNumber(number);
   task_->JobIndex = number;
 }
 

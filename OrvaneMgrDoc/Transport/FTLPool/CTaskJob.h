@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Transfer/CFJobBase.h"
 #include "plat/Clock.h"
 #include "plat/Event.h"
 
@@ -14,32 +15,28 @@ class CTransportTask;
 int TakeRunOutcome(CTransportTask& task);
 
 // One transfer task on the worker pool. The job owns the task and frees it with itself.
-class CTaskJob {
+class CTaskJob final : public CFJobBase {
  public:
   static constexpr plat::DWORD kPollMs = 200;
   static constexpr plat::DWORD kRetryWaitMs = 1000;
 
   CTaskJob(CTransportTask* task, plat::Clock& clock);
   ~CTaskJob();
-  CTaskJob(const CTaskJob&) = delete;
-  CTaskJob& operator=(const CTaskJob&) = delete;
 
-  int Priority() const { return 0; }
-  int Number() const { return number_; }
   // The job's number, also the task's JobIndex; set before the job is queued.
-  void SetNumber(int number);
+  void SetNumber(int number) override;
 
   // The job body on a worker thread: runs the task (InitRunState, PrepareRun, Run, then
   // QueryProcess every 200 ms until Finished, and at once when the transfer's end comes
   // sooner), retries a failed run after 1 s while its element allows, and ends with
   // CommitTaskElement.
-  void Execute();
+  void Execute() override;
   // Asks the running task to pause and cuts the job's present wait short; the job then
   // ends with its commit. Any thread; calls nothing but the task's Pause.
-  void RequestStop();
+  void RequestStop() override;
   // For a job that never ran: the task is paused and committed with state 2, so that its
   // element comes back as paused and its item forgets it. The caller's thread.
-  void Abandon();
+  void Abandon() override;
   // Gives the task back to the caller (a job that was not queued); the job then holds none.
   CTransportTask* ReleaseTask();
 
@@ -49,5 +46,4 @@ class CTaskJob {
   CTransportTask* task_;
   plat::Clock& clock_;
   plat::Event stop_{plat::Event::Mode::Manual};
-  int number_ = 0;
 };

@@ -3,8 +3,9 @@
 #include <memory>
 #include <thread>
 
+#include "Transfer/TmgrConfig.h"
+#include "Transport/FTLPool/CTaskJob.h"
 #include "Transport/Records/TransportLog.h"
-#include "Transport/TransportTask/TmgrConfig.h"
 
 FTLPool* FTLPool::GetInstance() {
   static FTLPool pool(plat::SystemClock());
@@ -25,8 +26,10 @@ int FTLPool::ThreadLimit(int configured, unsigned processors) {
 bool FTLPool::AddTask(CTransportTask* task) {
   if (!task) return false;
   auto job = std::make_unique<CTaskJob>(task, clock_);
-  if (pool_.AddJob(job) == CFThreadPool::kSubmitted) return true;
-  job->ReleaseTask();
+  CTaskJob* taskJob = job.get();
+  std::unique_ptr<CFJobBase> queued = std::move(job);
+  if (pool_.AddJob(queued) == CFThreadPool::kSubmitted) return true;
+  taskJob->ReleaseTask();
   return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transport/FTLPool/CFThreadPool.h"
+#include "Transfer/CFThreadPool.h"
 #include "plat/Clock.h"
 
 class CTransportTask;

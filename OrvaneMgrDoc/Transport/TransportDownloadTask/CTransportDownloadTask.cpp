@@ -4,13 +4,13 @@
 
 #include "Database/ITaskElementT.h"
 #include "Tool/FileMd5.h"
+#include "Transfer/FileTaskInfo.h"
+#include "Transfer/ITransferService.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportDownloadTask/DownloadFiles.h"
 #include "Transport/TransportDownloadTask/DownloadNames.h"
 #include "Transport/TransportItem/CTransportItem.h"
-#include "Transport/TransportTask/FileTaskInfo.h"
-#include "Transport/TransportTask/ITransferService.h"
 #include "Untils/Untils.h"
 #include "plat/Text.h"
 #include "server/src/task/TaskInfo.h"
@@ -40,7 +40,9 @@ std::wstring CTransportDownloadTask::FinalPath() const {
   return name.empty() ? name : Element.ElementPath + name;
 }
 
-std::wstring CTransportDownloadTask::TempPath() const { return TempDownloadPath(Element.ElementPath, Element.ElementId); }
+std::wstring CTransportDownloadTask::TempPath() const {
+  return TempDownloadPath(Element.ElementPath, Element.ElementId);
+}
 
 bool CTransportDownloadTask::Run() {
   if (!BeginRun()) return true;
@@ -162,8 +164,8 @@ bool CTransportDownloadTask::CopySameContent(const std::wstring& finalPath) {
     return false;
   }
   Succeed(Element.TotalSize, true);
-  TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::DownloadFile", L"任务项中已经存在下载完成的相同内容文件，直接复制。%s",
-           GetFullPath());
+  TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::DownloadFile",
+           L"任务项中已经存在下载完成的相同内容文件，直接复制。%s", GetFullPath());
   return true;
 }
 

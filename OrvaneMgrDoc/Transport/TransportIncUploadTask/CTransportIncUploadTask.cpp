@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "Transfer/ITransferService.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
-#include "Transport/TransportTask/ITransferService.h"
 #include "Untils/Untils.h"
 
 namespace {

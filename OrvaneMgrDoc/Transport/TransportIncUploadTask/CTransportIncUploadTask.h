@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Transport/TransportIncUploadTask/IncUploadFiles.h"
+#include "Transfer/TempFiles.h"
 #include "Transport/TransportTask/CTransportTask.h"
 #include "deltasum/DeltaRecord.h"
 

@@ -2,9 +2,9 @@
 // and the servlet post.
 #include <climits>
 
+#include "Transfer/ITransferService.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportIncUploadTask/CTransportIncUploadTask.h"
-#include "Transport/TransportTask/ITransferService.h"
 #include "Untils/Untils.h"
 #include "deltasum/DeltaSum.h"
 #include "plat/Text.h"

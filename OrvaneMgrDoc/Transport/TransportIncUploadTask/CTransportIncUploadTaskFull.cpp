@@ -1,10 +1,10 @@
 // The full uploads of the incremental upload task: into an announced server task, from
 // upload step 1, and the resume of an interrupted one.
+#include "Transfer/FileTaskInfo.h"
+#include "Transfer/ITransferService.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportIncUploadTask/CTransportIncUploadTask.h"
 #include "Transport/TransportItem/CTransportItem.h"
-#include "Transport/TransportTask/FileTaskInfo.h"
-#include "Transport/TransportTask/ITransferService.h"
 #include "Untils/Untils.h"
 #include "server/src/task/TaskInfo.h"
 

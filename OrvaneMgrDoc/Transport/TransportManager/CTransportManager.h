@@ -11,10 +11,10 @@
 #include "Cache/Transfer/TransferEntries.h"
 #include "CmdManager/ITransferEngine.h"
 #include "Tool/Md5Calc.h"
+#include "Transfer/CTaskInfoReleaser.h"
 #include "Transport/Records/ITransportHost.h"
 #include "Transport/TransportManager/CReturnFileWatcher.h"
 #include "Transport/TransportManager/CTMgrEventProcesser.h"
-#include "Transport/TransportTask/CTaskInfoReleaser.h"
 #include "Transport/TransportManager/ITaskItemCreator.h"
 #include "Transport/TransportManager/TransportManagerSeams.h"
 #include "plat/Event.h"
@@ -45,7 +45,10 @@ struct NewElementBatch {
 // while another of the manager's locks is taken nor while a seam, a store or the dispatch
 // queue is called, except where the commands' block below says so. The threads run from
 // Init until Stop (or destruction).
-class CTransportManager final : public ITransportHost, public ITransferEngine, public ITaskItemCreator, public CMd5Calc {
+class CTransportManager final : public ITransportHost,
+                                public ITransferEngine,
+                                public ITaskItemCreator,
+                                public CMd5Calc {
  public:
   static constexpr std::size_t kFinishedListSize = 100;
   static constexpr int kPoolBacklog = 10;  // waiting pool jobs that hold the dispatch back
@@ -334,7 +337,8 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   StateBatches resumedBatches_;
 
   // Returned files and the deferred release of transfer records.
-  CTaskInfoReleaser taskInfoReleaser_{clock_};
+  CTaskInfoReleaser taskInfoReleaser_{clock_, L"CTransportManager::DeleteTaskInfo",
+                                      L"[TMgrLog] 创建DeleteTaskInfo处理线程失败！"};
   CReturnFileWatcher::Seams ReturnFileSeams();
   bool StartReturnFileWatcher();
   void ReturnFile(const ReturnFileInfo& info, const std::wstring& path);
@@ -380,12 +384,12 @@ class CTransportManager final : public ITransportHost, public ITransferEngine, p
   // A new numbered child of parent; an empty ElementName when the name was refused.
   TaskElementRecord NewListedElement(const TaskElementRecord& parent, const CacheItem& entry, int isDirectory);
 
-  int listingCancel_ = 0;  // read by the listing; set through std::atomic_ref
+  int listingCancel_ = 0;   // read by the listing; set through std::atomic_ref
   int listingCounter_ = 0;  // element numbers of the item being rebuilt; directory-download thread
-  // Pause, resume, delete and retry of task items, and the deletes from the file views.
-  // Any thread; the commands run one at a time. Locks, outermost first: the command lock,
-  // the running item table's, a running item's, the dispatch queue's, the task item
-  // table's, the directory-download lock.
+                            // Pause, resume, delete and retry of task items, and the deletes from the file views.
+                            // Any thread; the commands run one at a time. Locks, outermost first: the command lock,
+                            // the running item table's, a running item's, the dispatch queue's, the task item
+                            // table's, the directory-download lock.
  public:
   static constexpr plat::DWORD kAllCommandHoldMs = 2000;
 

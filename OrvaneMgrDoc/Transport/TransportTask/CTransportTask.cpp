@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "Database/ITaskElementT.h"
+#include "Transfer/ITransferService.h"
+#include "Transfer/TmgrConfig.h"
 #include "Transport/Records/SpeedText.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/Records/TaskRows.h"
 #include "Transport/Records/TransportLog.h"
-#include "Transport/TransportTask/ITransferService.h"
-#include "Transport/TransportTask/TmgrConfig.h"
 #include "server/src/task/TaskInfo.h"
 
 namespace {
@@ -17,11 +17,16 @@ constexpr std::int64_t kSampleSeconds = 2;
 
 const wchar_t* FailTextOf(int kind) {
   switch (kind) {
-    case TASK_KIND_FILE_UPLOAD: return L"上传文件失败";
-    case TASK_KIND_LOCAL_FOLDER: return L"本地文件夹创建失败";
-    case TASK_KIND_CLOUD_FOLDER: return L"云端文件夹创建失败";
-    case TASK_KIND_INC_UPLOAD: return L"增量上传文件失败";
-    default: return L"下载文件失败";
+    case TASK_KIND_FILE_UPLOAD:
+      return L"上传文件失败";
+    case TASK_KIND_LOCAL_FOLDER:
+      return L"本地文件夹创建失败";
+    case TASK_KIND_CLOUD_FOLDER:
+      return L"云端文件夹创建失败";
+    case TASK_KIND_INC_UPLOAD:
+      return L"增量上传文件失败";
+    default:
+      return L"下载文件失败";
   }
 }
 

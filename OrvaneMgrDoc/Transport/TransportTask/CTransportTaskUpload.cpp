@@ -2,9 +2,9 @@
 // file and of the announcement, the digest, the resume's look at the service's task, and
 // the polls.
 #include "Tool/FileMd5.h"
+#include "Transfer/UploadResultCodes.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportTask/CTransportTask.h"
-#include "Transport/TransportTask/UploadResultCodes.h"
 #include "Untils/Untils.h"
 #include "server/src/task/TaskInfo.h"
 
@@ -93,7 +93,8 @@ CTransportTask::HeldUpload CTransportTask::ReadHeldUpload(const wchar_t* functio
     Succeeded = true;
     Finished = true;
     TMGR_LOG(CLog::kInfo, function,
-             L"断点续传时QueryTaskInfo返回发现UploadUrl为空，并且云端与本地文件大小一致，认为文件已经上传完成，%s", path);
+             L"断点续传时QueryTaskInfo返回发现UploadUrl为空，并且云端与本地文件大小一致，认为文件已经上传完成，%s",
+             path);
     return HeldUpload::kEnded;
   }
   {
@@ -141,7 +142,6 @@ bool CTransportTask::EndUploadOnPauseOrCancel(int state, bool itemDeleted, const
   return true;
 }
 
-
 void CTransportTask::EndFailedUpload(unsigned flags, const wchar_t* function, const std::wstring& path,
                                      int wholeLevel) {
   const auto state = static_cast<int>(flags);
@@ -167,9 +167,10 @@ void CTransportTask::EndFailedUpload(unsigned flags, const wchar_t* function, co
                L"SDK报错,QueryTaskInfo返回UploadUrl不为空，并且云端已上传大小等于文件大小,上传文件失败！uState:%d, %s",
                state, path);
     } else {
-      TMGR_LOG(CLog::kError, function,
-               L"SDK报错,QueryTaskInfo返回UploadUrl不为空，并且云端已上传大小不等于文件大小,上传文件失败！uState:%d, %s",
-               state, path);
+      TMGR_LOG(
+          CLog::kError, function,
+          L"SDK报错,QueryTaskInfo返回UploadUrl不为空，并且云端已上传大小不等于文件大小,上传文件失败！uState:%d, %s",
+          state, path);
     }
   } else if (!whole) {
     TMGR_LOG(CLog::kError, function,

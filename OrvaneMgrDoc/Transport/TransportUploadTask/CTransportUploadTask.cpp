@@ -1,10 +1,10 @@
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
 
 #include "Database/ITaskElementT.h"
+#include "Transfer/LocalFileProbe.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
-#include "Transport/TransportUploadTask/LocalFileProbe.h"
 #include "Untils/Untils.h"
 #include "plat/Ini.h"
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "Tool/Md5Calc.h"
+#include "Transfer/FileTaskInfo.h"
+#include "Transfer/ITransferService.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
-#include "Transport/TransportTask/FileTaskInfo.h"
-#include "Transport/TransportTask/ITransferService.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
 #include "Untils/Untils.h"
 #include "server/src/task/TaskInfo.h"

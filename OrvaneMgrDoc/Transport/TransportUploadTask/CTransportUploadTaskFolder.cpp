@@ -1,8 +1,8 @@
 // The cloud folder of a folder upload's element (kind 4).
 #include "Database/ITaskElementT.h"
+#include "Transfer/ITransferService.h"
+#include "Transfer/UploadResultCodes.h"
 #include "Transport/Records/TransportLog.h"
-#include "Transport/TransportTask/ITransferService.h"
-#include "Transport/TransportTask/UploadResultCodes.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
 
 using namespace upload_codes;

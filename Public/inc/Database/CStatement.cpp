@@ -7,8 +7,8 @@
 CStatement::CStatement(CSqliteTool& tool, std::u16string_view sql) : m_lock(tool.LockStatement()) {
   if (tool.m_pDB == nullptr) return;
   const int bytes = static_cast<int>(sql.size() * sizeof(char16_t));
-  m_ok = sqlite3_prepare16_v2(tool.m_pDB, sql.data(), bytes, &m_statement, nullptr) == SQLITE_OK &&
-         m_statement != nullptr;
+  m_ok =
+      sqlite3_prepare16_v2(tool.m_pDB, sql.data(), bytes, &m_statement, nullptr) == SQLITE_OK && m_statement != nullptr;
 }
 
 CStatement::~CStatement() { sqlite3_finalize(m_statement); }
@@ -50,4 +50,8 @@ std::int64_t CStatement::Size(int column) const {
 
 std::int64_t CStatement::Time(int column) const {
   return static_cast<std::int64_t>(static_cast<std::uint32_t>(Int64(column)));
+}
+
+std::int64_t CStatement::InsertedRowId() const {
+  return m_statement != nullptr ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_statement)) : 0;
 }

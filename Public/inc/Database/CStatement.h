@@ -47,6 +47,9 @@ class CStatement {
   std::int64_t Size(int column) const;
   // Times: the lower 32 bits unsigned.
   std::int64_t Time(int column) const;
+  // The row id of the connection's last INSERT; read it right after Run, while this
+  // statement still holds the connection.
+  std::int64_t InsertedRowId() const;
 
  private:
   std::unique_lock<std::recursive_mutex> m_lock;

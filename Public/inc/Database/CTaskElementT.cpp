@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "Database/CStatement.h"
+#include "Database/LikePattern.h"
 #include "Database/RowReads.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
@@ -40,16 +41,6 @@ void ReadTaskElement(const CStatement& row, tagTaskElementInfo& info, int first)
 
 void ReadElementRow(const CStatement& row, tagTaskElementInfo& info) { ReadTaskElement(row, info, 1); }
 
-// A LIKE pattern matching texts that begin with prefix, with '\' as the escape character.
-std::wstring LikePrefixPattern(const std::wstring& prefix) {
-  std::wstring pattern;
-  for (wchar_t ch : prefix) {
-    if (ch == L'%' || ch == L'_' || ch == L'\\') pattern += L'\\';
-    pattern += ch;
-  }
-  return pattern + L'%';
-}
-
 bool SameHexDigest(const std::wstring& a, const std::wstring& b) {
   return !a.empty() && plat::CompareNoCase(a, b) == 0;
 }
@@ -86,10 +77,10 @@ bool CTaskElementT::Insert(const tagTaskElementInfo& info) {
                 u"IS_DIRECTORY, BEGIN_TIME, END_TIME, TASK_ID, TRYTIMES, MODIFYTIME, MD5, TASKURL, TASKINDEX, "
                 u"CONFICT, TOPSPEED, SHAREPATH) "
                 u"VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )");
-  st.BindAll(info.TASK_ITEM_ID, info.ELEMENT_ID, info.PARENT_ID, info.ELEMENT_NAME, info.ELEMENT_PATH,
-             info.TOTAL_SIZE, info.COMPLETED_SIZE, info.SPEED, info.TASK_STATE, info.TASK_PRIORITY, info.UPLOAD,
-             info.FAIL_DESCRIPTION, info.IS_DIRECTORY, info.BEGIN_TIME, info.END_TIME, info.TASK_ID, info.TRYTIMES,
-             info.MODIFYTIME, info.MD5, info.TASKURL, info.TASKINDEX, info.CONFICT, info.TOPSPEED, info.SHAREPATH);
+  st.BindAll(info.TASK_ITEM_ID, info.ELEMENT_ID, info.PARENT_ID, info.ELEMENT_NAME, info.ELEMENT_PATH, info.TOTAL_SIZE,
+             info.COMPLETED_SIZE, info.SPEED, info.TASK_STATE, info.TASK_PRIORITY, info.UPLOAD, info.FAIL_DESCRIPTION,
+             info.IS_DIRECTORY, info.BEGIN_TIME, info.END_TIME, info.TASK_ID, info.TRYTIMES, info.MODIFYTIME, info.MD5,
+             info.TASKURL, info.TASKINDEX, info.CONFICT, info.TOPSPEED, info.SHAREPATH);
   return st.Run();
 }
 
@@ -139,7 +130,7 @@ bool CTaskElementT::GetActiveByPathPrefix(const std::wstring& path, std::vector<
   CStatement st(*this,
                 u"SELECT * FROM T_TASK_ELEMENT WHERE TASK_STATE != 3 AND TASK_STATE != 4 AND TASK_STATE != 6 "
                 u"AND ELEMENT_PATH LIKE ? ESCAPE '\\'");
-  st.BindAll(LikePrefixPattern(path));
+  st.BindAll(likepattern::StartingWith(path));
   return dbrows::AppendRows(st, list, ReadElementRow);
 }
 
@@ -159,13 +150,15 @@ bool CTaskElementT::GetMaxItemId(tagTaskElementInfo& info) {
 }
 
 bool CTaskElementT::GetByItemPathName(tagTaskElementInfo& info) {
-  CStatement st(*this, u"SELECT * FROM T_TASK_ELEMENT WHERE TASK_ITEM_ID = ? AND ELEMENT_PATH = ? AND ELEMENT_NAME = ?");
+  CStatement st(*this,
+                u"SELECT * FROM T_TASK_ELEMENT WHERE TASK_ITEM_ID = ? AND ELEMENT_PATH = ? AND ELEMENT_NAME = ?");
   st.BindAll(info.TASK_ITEM_ID, info.ELEMENT_PATH, info.ELEMENT_NAME);
   return dbrows::ReadEachRow(st, info, ReadElementRow);
 }
 
 bool CTaskElementT::UpdateParentAndSharePath(const tagTaskElementInfo& info) {
-  CStatement st(*this, u"UPDATE T_TASK_ELEMENT SET PARENT_ID = ?,SHAREPATH = ? WHERE TASK_ITEM_ID = ? AND ELEMENT_PATH = ?");
+  CStatement st(*this,
+                u"UPDATE T_TASK_ELEMENT SET PARENT_ID = ?,SHAREPATH = ? WHERE TASK_ITEM_ID = ? AND ELEMENT_PATH = ?");
   st.BindAll(info.PARENT_ID, info.SHAREPATH, info.TASK_ITEM_ID, info.ELEMENT_PATH);
   return st.Run();
 }
@@ -203,7 +196,7 @@ bool CTaskElementT::GetNotDeletedByTaskItem(std::vector<tagTaskElementInfo>& lis
 
 bool CTaskElementT::DeleteByPathPrefix(const std::wstring& path) {
   CStatement st(*this, u"DELETE FROM T_TASK_ELEMENT WHERE ELEMENT_PATH LIKE ? ESCAPE '\\'");
-  st.BindAll(LikePrefixPattern(path));
+  st.BindAll(likepattern::StartingWith(path));
   return st.Run();
 }
 
@@ -224,7 +217,8 @@ bool CTaskElementT::GetFinishedByMd5(tagTaskElementInfo& info, const FileMd5Func
 }
 
 bool CTaskElementT::CountNonInstantFiles(const int& itemId, int& count) {
-  CStatement st(*this, u"Select count(ID) from T_TASK_ELEMENT where TASK_ITEM_ID = ? and IS_DIRECTORY = 0 and TOPSPEED = 0");
+  CStatement st(*this,
+                u"Select count(ID) from T_TASK_ELEMENT where TASK_ITEM_ID = ? and IS_DIRECTORY = 0 and TOPSPEED = 0");
   st.BindAll(itemId);
   return dbrows::ReadCount(st, count);
 }

@@ -10,7 +10,8 @@
 #include "FakeTransferService.h"
 #include "FakeTransportHost.h"
 #include "ScriptedTask.h"
-#include "Transport/FTLPool/CFThreadPool.h"
+#include "Transfer/CFThreadPool.h"
+#include "Transport/FTLPool/CTaskJob.h"
 #include "Transport/FTLPool/FTLPool.h"
 #include "Untils/Untils.h"
 #include "plat/Event.h"
@@ -56,8 +57,10 @@ class PoolTest : public ::testing::Test {
 
   int Submit(CFThreadPool& pool, ScriptedTask* task) {
     auto job = std::make_unique<CTaskJob>(task, host.clock);
-    const int result = pool.AddJob(job);
-    if (result != CFThreadPool::kSubmitted) delete job->ReleaseTask();
+    CTaskJob* taskJob = job.get();
+    std::unique_ptr<CFJobBase> queued = std::move(job);
+    const int result = pool.AddJob(queued);
+    if (result != CFThreadPool::kSubmitted) delete taskJob->ReleaseTask();
     return result;
   }
 

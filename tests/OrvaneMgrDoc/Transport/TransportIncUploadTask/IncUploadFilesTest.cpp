@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "IncUploadTaskFixture.h"
-#include "Transport/TransportIncUploadTask/IncUploadFiles.h"
+#include "Transfer/TempFiles.h"
 #include "plat/Text.h"
 
 namespace {

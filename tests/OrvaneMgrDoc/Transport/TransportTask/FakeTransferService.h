@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Transport/TransportTask/ITransferService.h"
+#include "Transfer/ITransferService.h"
 #include "server/src/task/TaskInfo.h"
 
 // The service side of the transfer tasks for their tests: a fixed account, a record of the

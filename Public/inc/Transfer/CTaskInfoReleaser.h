@@ -21,8 +21,9 @@ class CTaskInfoReleaser {
   static constexpr plat::DWORD kFinishWaitMs = 5000;
   static constexpr plat::DWORD kPassPauseMs = 1000;
 
-  // The clock must outlive the releaser.
-  explicit CTaskInfoReleaser(plat::Clock& clock);
+  // The clock must outlive the releaser. When no worker can be started, refusedText is
+  // logged under function (both literals).
+  CTaskInfoReleaser(plat::Clock& clock, const wchar_t* function, const wchar_t* refusedText);
   // Stops the worker; the records still queued are freed when finished and otherwise left
   // to the library (never freed under it).
   ~CTaskInfoReleaser();
@@ -48,10 +49,12 @@ class CTaskInfoReleaser {
   void Pass(plat::StopSignal& stop);
 
   plat::Clock& clock_;
+  const wchar_t* const function_;
+  const wchar_t* const refusedText_;
   std::mutex lock_;
   std::deque<tagTaskInfo*> queue_;
   tagTaskInfo* trying_ = nullptr;  // taken from the queue by the worker
-  bool working_ = false;  // a worker runs
+  bool working_ = false;           // a worker runs
   bool stopped_ = false;
   plat::WorkerSet workers_{"TMgrTaskInfoDel"};
 };

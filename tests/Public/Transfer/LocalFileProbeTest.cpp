@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Transport/TransportUploadTask/LocalFileProbe.h"
+#include "Transfer/LocalFileProbe.h"
 #include "plat/Text.h"
 #include "support/TempHome.h"
 

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "Transport/TransportTask/CTaskInfoReleaser.h"
-#include "Transport/TransportTask/FileTaskInfo.h"
+#include "Transfer/CTaskInfoReleaser.h"
+#include "Transfer/FileTaskInfo.h"
 #include "plat/Text.h"
 #include "server/src/task/TaskInfo.h"
 #include "support/ManualClock.h"
@@ -30,7 +30,7 @@ class TaskInfoReleaserTest : public ::testing::Test {
 
   support::TempDir dir_;
   support::ManualClock clock_;
-  CTaskInfoReleaser releaser_{clock_};
+  CTaskInfoReleaser releaser_{clock_, L"TaskInfoReleaserTest", L"no worker"};
 };
 
 // A record that has ended, or has no finished event, is freed at once.

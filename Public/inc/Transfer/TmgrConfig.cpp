@@ -1,4 +1,4 @@
-#include "Transport/TransportTask/TmgrConfig.h"
+#include "Transfer/TmgrConfig.h"
 
 #include "Untils/Untils.h"
 #include "plat/Ini.h"

@@ -1,4 +1,4 @@
-#include "Transport/TransportIncUploadTask/IncUploadFiles.h"
+#include "Transfer/TempFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Transport/TransportTask/FileTaskInfo.h"
+#include "Transfer/FileTaskInfo.h"
 #include "plat/Text.h"
 #include "server/src/task/TaskInfo.h"
 #include "support/TempHome.h"

@@ -1,4 +1,4 @@
-#include "Transport/TransportUploadTask/LocalFileProbe.h"
+#include "Transfer/LocalFileProbe.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,10 +17,13 @@ namespace {
 int ErrorOf(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR: return LOCAL_FILE_MISSING;
+    case ENOTDIR:
+      return LOCAL_FILE_MISSING;
     case EACCES:
-    case EPERM: return LOCAL_FILE_DENIED;
-    default: return error;
+    case EPERM:
+      return LOCAL_FILE_DENIED;
+    default:
+      return error;
   }
 }
 

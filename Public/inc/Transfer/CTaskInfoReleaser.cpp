@@ -1,9 +1,10 @@
-#include "Transport/TransportTask/CTaskInfoReleaser.h"
+#include "Transfer/CTaskInfoReleaser.h"
 
-#include "Transport/Records/TransportLog.h"
+#include "Log/Log.h"
 #include "server/src/task/TaskInfo.h"
 
-CTaskInfoReleaser::CTaskInfoReleaser(plat::Clock& clock) : clock_(clock) {}
+CTaskInfoReleaser::CTaskInfoReleaser(plat::Clock& clock, const wchar_t* function, const wchar_t* refusedText)
+    : clock_(clock), function_(function), refusedText_(refusedText) {}
 
 CTaskInfoReleaser::~CTaskInfoReleaser() {
   Stop();
@@ -31,8 +32,8 @@ bool CTaskInfoReleaser::DeleteTaskInfo(tagTaskInfo*& request) {
   if (stopped_) return false;
   queue_.push_back(request);
   if (working_) return true;
-  if ( !workers_.Start([this](plat::StopSignal& stop) { Run(stop); })) {
-    TMGR_LOG(CLog::kError, L"CTransportManager::DeleteTaskInfo", L"创建DeleteTaskInfo处理线程失败！");
+  if (!workers_.Start([this](plat::StopSignal& stop) { Run(stop); })) {
+    MGR_LOG(CLog::kError, function_, L"%s", refusedText_);
     return false;
   }
   working_ = true;

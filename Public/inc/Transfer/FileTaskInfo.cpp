@@ -1,4 +1,4 @@
-#include "Transport/TransportTask/FileTaskInfo.h"
+#include "Transfer/FileTaskInfo.h"
 
 #include "server/src/task/TaskInfo.h"
 

@@ -1,8 +1,8 @@
-#include "Transport/FTLPool/CFThreadPool.h"
+#include "Transfer/CFThreadPool.h"
 
 #include <climits>
 
-#include "Transport/Records/TransportLog.h"
+#include "Log/Log.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool CFThreadPool::Start(int maxThreads) {
   return true;
 }
 
-int CFThreadPool::AddJob(std::unique_ptr<CTaskJob>& job) {
+int CFThreadPool::AddJob(std::unique_ptr<CFJobBase>& job) {
   const std::uint64_t start = clock_.TickCount64();
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
@@ -62,12 +62,12 @@ int CFThreadPool::MaxThreads() {
 }
 
 bool CFThreadPool::Stop(plat::DWORD ms) {
-  std::map<Key, std::unique_ptr<CTaskJob>> abandoned;
+  std::map<Key, std::unique_ptr<CFJobBase>> abandoned;
   {
     std::lock_guard<std::mutex> hold(lock_);
     stopping_ = true;
     abandoned.swap(waiting_);
-    for (CTaskJob* job : running_) job->RequestStop();
+    for (CFJobBase* job : running_) job->RequestStop();
     UpdateSignalsLocked();
   }
   for (auto& [key, job] : abandoned) job->Abandon();
@@ -79,7 +79,7 @@ bool CFThreadPool::Stop(plat::DWORD ms) {
 // thread that leaves.
 void CFThreadPool::WorkerLoop(plat::StopSignal& stop) {
   for (;;) {
-    std::unique_ptr<CTaskJob> job;
+    std::unique_ptr<CFJobBase> job;
     {
       std::lock_guard<std::mutex> hold(lock_);
       job = TakeJobLocked();
@@ -100,9 +100,9 @@ void CFThreadPool::WorkerLoop(plat::StopSignal& stop) {
   }
 }
 
-std::unique_ptr<CTaskJob> CFThreadPool::TakeJobLocked() {
+std::unique_ptr<CFJobBase> CFThreadPool::TakeJobLocked() {
   if (stopping_ || waiting_.empty()) return nullptr;
-  std::unique_ptr<CTaskJob> job = std::move(waiting_.begin()->second);
+  std::unique_ptr<CFJobBase> job = std::move(waiting_.begin()->second);
   waiting_.erase(waiting_.begin());
   running_.insert(job.get());
   UpdateSignalsLocked();
@@ -112,7 +112,7 @@ std::unique_ptr<CTaskJob> CFThreadPool::TakeJobLocked() {
 
 // The job leaves the running ones before it is freed, so that Stop never reaches a freed
 // job; a job ending with none waiting sends one idle thread away.
-void CFThreadPool::EndJobLocked(CTaskJob* job) {
+void CFThreadPool::EndJobLocked(CFJobBase* job) {
   running_.erase(job);
   if (waiting_.empty() && threadCount_ > kMinThreads && !stopping_ && surplus_ < threadCount_ - kMinThreads) {
     ++surplus_;
@@ -124,7 +124,7 @@ void CFThreadPool::StartWorkerLocked() {
   ++threadCount_;
   if (workers_.Start([this](plat::StopSignal& stop) { WorkerLoop(stop); })) return;
   --threadCount_;
-  TMGR_LOG(CLog::kError, L"CFThreadPool::AddJob", L"线程池创建工作线程失败！");
+  MGR_LOG(CLog::kError, L"CFThreadPool::AddJob", L"线程池创建工作线程失败！");
 }
 
 void CFThreadPool::UpdateSignalsLocked() {

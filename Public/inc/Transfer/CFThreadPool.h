@@ -7,20 +7,20 @@
 #include <unordered_set>
 #include <utility>
 
-#include "Transport/FTLPool/CTaskJob.h"
+#include "Transfer/CFJobBase.h"
 #include "plat/Clock.h"
 #include "plat/Event.h"
 #include "plat/WorkerSet.h"
 
-// The worker threads of the transfer tasks and the jobs waiting for them. Threads start on
-// demand, one per submission until the maximum, and an idle thread leaves each time a job
-// ends with none waiting; an idle pool holds no thread. At most 500 jobs wait; they run by
-// priority, then in the order they came. Job numbers count from 1 and start again at 1
-// after the largest int.
+// Worker threads and the jobs waiting for them: the pools of the transfer and backup
+// engines. Threads start on demand, one per submission until the maximum, and an idle
+// thread leaves each time a job ends with none waiting; an idle pool holds no thread. At
+// most 500 jobs wait; they run by priority, then in the order they came. Job numbers count
+// from 1 and start again at 1 after the largest int.
 //
-// Stop ends the pool for good: waiting jobs are abandoned (committed as paused), running
-// tasks are asked to pause, and the threads are joined with a bound. Any thread; the one
-// pool lock is never held while a job runs or commits.
+// Stop ends the pool for good: waiting jobs are abandoned, running jobs are asked to stop,
+// and the threads are joined with a bound. Any thread; the one pool lock is never held
+// while a job runs.
 class CFThreadPool {
  public:
   static constexpr std::size_t kMaxWaitingJobs = 500;
@@ -38,7 +38,7 @@ class CFThreadPool {
   bool Start(int maxThreads);
   // Queues the job under the next number, waiting up to 100 ms of the clock for a free
   // slot. kSubmitted: the pool owns the job. Otherwise the job stays with the caller.
-  int AddJob(std::unique_ptr<CTaskJob>& job);
+  int AddJob(std::unique_ptr<CFJobBase>& job);
   void GetTaskCount(int& running, int& waiting);
   // Set (auto reset) each time a waiting job is taken by a thread: one waiter watching the
   // backlog looks again at once instead of at its next step.
@@ -54,8 +54,8 @@ class CFThreadPool {
 
   void WorkerLoop(plat::StopSignal& stop);
   // The first waiting job moved to the running ones, or none.
-  std::unique_ptr<CTaskJob> TakeJobLocked();
-  void EndJobLocked(CTaskJob* job);
+  std::unique_ptr<CFJobBase> TakeJobLocked();
+  void EndJobLocked(CFJobBase* job);
   void StartWorkerLocked();
   void UpdateSignalsLocked();
 
@@ -67,10 +67,10 @@ class CFThreadPool {
   bool stopping_ = false;
   int lastJobNumber_;
   std::uint64_t arrivals_ = 0;
-  std::map<Key, std::unique_ptr<CTaskJob>> waiting_;
-  std::unordered_set<CTaskJob*> running_;
+  std::map<Key, std::unique_ptr<CFJobBase>> waiting_;
+  std::unordered_set<CFJobBase*> running_;
   plat::Event workReady_{plat::Event::Mode::Manual};  // set while a job waits, a thread should leave, or stopping
   plat::Event slotFree_{plat::Event::Mode::Manual};   // set while a job may be queued, or stopping
   plat::Event jobTaken_{plat::Event::Mode::Auto};
-  plat::WorkerSet workers_{"FTLPool"};                // last: its threads end before the rest goes
+  plat::WorkerSet workers_{"FTLPool"};  // last: its threads end before the rest goes
 };
