@@ -37,7 +37,8 @@ class ORVANE_EXPORT CCalDav {
   // OPTIONS on the principal.
   static int DetectOptionsAndDAV(const tagDetectOptionsAndDAVPara& para, tagDetectOptionsAndDAVRet& ret,
                                  RequestCallback<tagDetectOptionsAndDAVRet> callback, void* userData);
-  // PROPFIND on the calendar collection.
+  // PROPFIND on the calendar collection. The PROPFIND and REPORT operations give -1, nothing
+  // sent, for a depth holding CR or LF.
   static int DetectResourcetypeSupported(const tagDetectResourcetypeSupportedPara& para,
                                          tagDetectResourcetypeSupportedRet& ret,
                                          RequestCallback<tagDetectResourcetypeSupportedRet> callback, void* userData);

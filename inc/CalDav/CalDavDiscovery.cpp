@@ -33,7 +33,8 @@ int CCalDav::DetectOptionsAndDAV(const tagDetectOptionsAndDAVPara&, tagDetectOpt
 int CCalDav::DetectResourcetypeSupported(const tagDetectResourcetypeSupportedPara& para,
                                          tagDetectResourcetypeSupportedRet& ret,
                                          RequestCallback<tagDetectResourcetypeSupportedRet> callback, void* userData) {
-  return Run("CCalDav::DetectResourcetypeSupported", EN_CALDAV_DETECT_RESOURCETYPE_SUPPORTED, ret, callback, userData,
+  constexpr const char* kName = "CCalDav::DetectResourcetypeSupported";
+  return Run(kName, EN_CALDAV_DETECT_RESOURCETYPE_SUPPORTED, ret, callback, userData,
              &ParseDetectResourcetypeSupported, [&para](const CRequestFrame::State& state) {
                std::wstring body = Propfind({{L"xmlns:D", L"DAV:"},
                                              {L"xmlns:CS", L"http://calendarserver.org/ns/"},
@@ -43,22 +44,23 @@ int CCalDav::DetectResourcetypeSupported(const tagDetectResourcetypeSupportedPar
                                              {L"D:supported-report-set", &para.supportedReportSet},
                                              {L"C:supported-calendar-component-set", &para.supportedCalendarComponentSet},
                                              {L"CS:getctag", &para.getctag}});
-               return std::optional<DavRequest>(
-                   {L"PROPFIND", davrequest::CollectionAddress(state), L"Depth:" + para.depth, std::move(body)});
+               return davrequest::WithDepth(kName, L"PROPFIND", davrequest::CollectionAddress(state), para.depth,
+                                            std::move(body));
              });
 }
 
 int CCalDav::DetectHomeSetInBoxOutBox(const tagDetectHomeSetInBoxOutBoxPara& para, tagDetectHomeSetInBoxOutBoxRet& ret,
                                       RequestCallback<tagDetectHomeSetInBoxOutBoxRet> callback, void* userData) {
-  return Run("CCalDav::DetectHomeSetInBoxOutBox", EN_CALDAV_DETECT_HOMESET_INBOX_OUTBOX, ret, callback, userData,
-             &ParseDetectHomeSetInBoxOutBox, [&para](const CRequestFrame::State& state) {
+  constexpr const char* kName = "CCalDav::DetectHomeSetInBoxOutBox";
+  return Run(kName, EN_CALDAV_DETECT_HOMESET_INBOX_OUTBOX, ret, callback, userData, &ParseDetectHomeSetInBoxOutBox,
+             [&para](const CRequestFrame::State& state) {
                std::wstring body = Propfind({{L"xmlns:D", L"DAV:"}, {L"xmlns:C", L"urn:ietf:params:xml:ns:caldav"}},
                                             {{L"C:calendar-home-set", &para.calendarHomeSet},
                                              {L"C:calendar-user-address-set", &para.calendarUserAddressSet},
                                              {L"C:schedule-inbox-URL", &para.scheduleInboxUrl},
                                              {L"C:schedule-outbox-URL", &para.scheduleOutboxUrl}});
-               return std::optional<DavRequest>(
-                   {L"PROPFIND", davrequest::PrincipalAddress(state), L"Depth:" + para.depth, std::move(body)});
+               return davrequest::WithDepth(kName, L"PROPFIND", davrequest::PrincipalAddress(state), para.depth,
+                                            std::move(body));
              });
 }
 

@@ -1,6 +1,7 @@
 #include "CalDav/CalDavRequest.h"
 
 #include "CalDav/DavPath.h"
+#include "CalDav/ICalText.h"
 #include "http/httpx/HttpX.h"
 #include "http/request/HttpServerParam.h"
 #include "server/src/dispatch/ServerCallBack.h"
@@ -15,6 +16,15 @@ std::wstring PrincipalAddress(const CRequestFrame::State& state) { return state.
 
 std::wstring CollectionAddress(const CRequestFrame::State& state) { return PrincipalAddress(state) + L"/calendar/"; }
 
+std::optional<DavRequest> WithDepth(const char* operation, const wchar_t* method, std::wstring address,
+                                    const std::wstring& depth, std::wstring body) {
+  if (!ical::IsSingleLine(depth)) {
+    QS_LOG(LOG_ERROR, operation, L"a depth that cannot go out");
+    return std::nullopt;
+  }
+  return DavRequest{method, std::move(address), L"Depth:" + depth, std::move(body)};
+}
+
 std::optional<int> Send(const CRequestFrame::State& state, const DavRequest& request, EN_CALLBACK code,
                         void* callback, void* userData, DavReply& reply) {
   const std::wstring header = state.header + request.header;
@@ -22,12 +32,13 @@ std::optional<int> Send(const CRequestFrame::State& state, const DavRequest& req
     tagAsyncClientHTTPServerParam param(request.address, header, request.body, request.method,
                                         &CServerCallBack::AsyncServerCallback, callback, userData);
     param.nCallbackCode = code;
+    param.bStatusReply = true;
     return CHttpX::AsyncClientHTTPServer(param);
   }
   int status = 0;
-  reply.body = CHttpX::SyncClientHTTPServerEx(
-      tagSyncClientHTTPServerParam(request.address, header, request.body, request.method), reply.headers, nullptr,
-      &status);
+  tagSyncClientHTTPServerParam param(request.address, header, request.body, request.method);
+  param.bStatusReply = true;
+  reply.body = CHttpX::SyncClientHTTPServerEx(param, reply.headers, nullptr, &status);
   if (status != 0) return status;
   return std::nullopt;
 }

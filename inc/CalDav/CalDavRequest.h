@@ -28,9 +28,15 @@ std::wstring PrincipalPath(const std::wstring& user);
 std::wstring PrincipalAddress(const CRequestFrame::State& state);
 std::wstring CollectionAddress(const CRequestFrame::State& state);
 
+// A request whose own header is "Depth:" + depth, or nullopt (logged under operation) for a
+// depth holding CR or LF, which would add header lines.
+std::optional<DavRequest> WithDepth(const char* operation, const wchar_t* method, std::wstring address,
+                                    const std::wstring& depth, std::wstring body);
+
 // Sends request with the session's header block plus its own header. With a callback:
 // queued for the dispatcher under code, the result 0 (queued) or -1 (refused). Without:
 // blocks until the exchange ends; a failed exchange gives its transport status, a reply
+// (of any HTTP status: error replies come with their status line and an empty body)
 // gives nullopt with the reply in reply.
 std::optional<int> Send(const CRequestFrame::State& state, const DavRequest& request, EN_CALLBACK code,
                         void* callback, void* userData, DavReply& reply);

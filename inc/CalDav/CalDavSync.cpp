@@ -118,10 +118,11 @@ int OpenMultistatus(const char* parser, const std::wstring& body, const std::wst
 
 int CCalDav::IncrementalSyncRequest(const tagIncrementalSyncRequestPara& para, tagIncrementalSyncRequestRet& ret,
                                     RequestCallback<tagIncrementalSyncRequestRet> callback, void* userData) {
-  return Run("CCalDav::IncrementalSyncRequest", EN_CALDAV_INCREMENTAL_SYNC_REQUEST, ret, callback, userData,
-             &ParseIncrementalSyncRequest, [&para](const CRequestFrame::State& state) {
-               return std::optional<DavRequest>(
-                   {L"REPORT", davrequest::CollectionAddress(state), L"Depth:" + para.depth, SyncCollection(para)});
+  constexpr const char* kName = "CCalDav::IncrementalSyncRequest";
+  return Run(kName, EN_CALDAV_INCREMENTAL_SYNC_REQUEST, ret, callback, userData, &ParseIncrementalSyncRequest,
+             [&para](const CRequestFrame::State& state) {
+               return davrequest::WithDepth(kName, L"REPORT", davrequest::CollectionAddress(state), para.depth,
+                                            SyncCollection(para));
              });
 }
 
@@ -137,17 +138,18 @@ int CCalDav::MultigetQuery(const tagMultigetQueryPara& para, tagMultigetQueryRet
                  }
                }
                const std::wstring collectionPath = davrequest::PrincipalPath(state.user) + L"/calendar/";
-               return DavRequest{L"REPORT", davrequest::CollectionAddress(state), L"Depth:" + para.depth,
-                                 CalendarMultiget(para, collectionPath)};
+               return davrequest::WithDepth(kName, L"REPORT", davrequest::CollectionAddress(state), para.depth,
+                                            CalendarMultiget(para, collectionPath));
              });
 }
 
 int CCalDav::ConditionQuery(const tagConditionQueryPara& para, tagConditionQueryRet& ret,
                             RequestCallback<tagConditionQueryRet> callback, void* userData) {
-  return Run("CCalDav::ConditionQuery", EN_CALDAV_CONDITION_QUERY, ret, callback, userData, &ParseConditionQuery,
+  constexpr const char* kName = "CCalDav::ConditionQuery";
+  return Run(kName, EN_CALDAV_CONDITION_QUERY, ret, callback, userData, &ParseConditionQuery,
              [&para](const CRequestFrame::State& state) {
-               return std::optional<DavRequest>(
-                   {L"REPORT", davrequest::CollectionAddress(state), L"Depth:" + para.depth, CalendarQuery(para)});
+               return davrequest::WithDepth(kName, L"REPORT", davrequest::CollectionAddress(state), para.depth,
+                                            CalendarQuery(para));
              });
 }
 

@@ -210,7 +210,7 @@ TEST_F(CalDavWire, HeaderBlockCarriesTheSession) {
 }
 
 // Values that would break the URL, a header or a content line are refused with -1 before
-// anything is sent; a uid is one path segment.
+// anything is sent (a Depth value as a uid or an etag); a uid is one path segment.
 TEST_F(CalDavWire, UnsafeValuesAreRefusedUnsent) {
   const auto create = [](const std::function<void(tagCreateNewCalendarEventPara&)>& change) {
     tagCreateNewCalendarEventPara p = caldavtest::Event(L"e-1");
@@ -239,6 +239,31 @@ TEST_F(CalDavWire, UnsafeValuesAreRefusedUnsent) {
        [] { tagDeleteCalendarEventRet r; return CCalDav::DeleteCalendarEvent({L"a", L"v\r"}, r, nullptr, nullptr); }},
       {"multiget uid with a slash",
        [] { tagMultigetQueryRet r; return CCalDav::MultigetQuery({L"", L"1", L"", L"", {L"a", L"b/c"}}, r, nullptr, nullptr); }},
+      {"multiget depth with CR LF",
+       [] { tagMultigetQueryRet r; return CCalDav::MultigetQuery({L"", L"1\r\nX-Evil: 1", L"", L"", {L"a"}}, r, nullptr, nullptr); }},
+      {"collection propfind depth with LF",
+       [] {
+         tagDetectResourcetypeSupportedRet r;
+         return CCalDav::DetectResourcetypeSupported(caldavtest::Depth<tagDetectResourcetypeSupportedPara>(L"0\nX: 1"), r,
+                                                     nullptr, nullptr);
+       }},
+      {"principal propfind depth with CR",
+       [] {
+         tagDetectHomeSetInBoxOutBoxRet r;
+         return CCalDav::DetectHomeSetInBoxOutBox(caldavtest::Depth<tagDetectHomeSetInBoxOutBoxPara>(L"0\r"), r, nullptr,
+                                                  nullptr);
+       }},
+      {"sync depth with CR LF",
+       [] {
+         tagIncrementalSyncRequestRet r;
+         return CCalDav::IncrementalSyncRequest(caldavtest::Depth<tagIncrementalSyncRequestPara>(L"1\r\nX: 1"), r,
+                                                nullptr, nullptr);
+       }},
+      {"query depth with LF",
+       [] {
+         tagConditionQueryRet r;
+         return CCalDav::ConditionQuery(caldavtest::Depth<tagConditionQueryPara>(L"1\n"), r, nullptr, nullptr);
+       }},
   };
   for (const auto& [name, call] : cases) EXPECT_EQ(call(), -1) << name;
   EXPECT_EQ(server_.Connections(), 0);
