@@ -7,12 +7,15 @@
 
 #include "CalDav/CalDav.h"
 #include "QuorelSdk/SdkMarket.h"
+#include "QuorelSdk/SdkSetup.h"
 #include "plat/Text.h"
 #include "sdk/CallbackProbe.h"
 #include "sdk/SdkFixture.h"
+#include "sdk/Threads.h"
 #include "server/src/aas/Aas.h"
 #include "support/Emulator.h"
 #include "support/Radicale.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -20,8 +23,6 @@ constexpr char kMarketingPath[] = "/wvkk/api/IMarketing";
 constexpr wchar_t kCalendarAccount[] = L"13800000000";
 constexpr wchar_t kCalendarToken[] = L"tok-1";
 constexpr char kCalendarPath[] = "/cal/dav/user/8613800000000/calendar/";
-// The HTTP engine's result for a reply with a status of 400 or more.
-constexpr int kHttpRefused = -19;
 
 std::wstring DemoW() { return plat::FromUtf8(ServiceTest::Emu().DemoAccount()); }
 
@@ -88,13 +89,13 @@ TEST_F(MarketTest, PushMessagesArriveThroughTheCallback) {
 }
 
 // An event made without a callback gives the calendar request's status and nothing else:
-// created, then refused as existing; a uid the class refuses sends nothing. With a callback
+// created, then refused as existing (412); a uid the class refuses sends nothing. With a callback
 // the outcome and user data come through it.
 TEST_F(MarketTest, CalendarEventsGiveTheStatusOrTheCallback) {
   const support::Radicale& server = Calendar();
   ASSERT_TRUE(server.Running()) << server.Error();
   EXPECT_EQ(CreateNewCalendarEvent(Event(L"sdk-1"), nullptr, nullptr), 0);
-  EXPECT_EQ(CreateNewCalendarEvent(Event(L"sdk-1"), nullptr, nullptr), kHttpRefused);
+  EXPECT_EQ(CreateNewCalendarEvent(Event(L"sdk-1"), nullptr, nullptr), 412);
   EXPECT_EQ(CreateNewCalendarEvent(Event(L"a/b"), nullptr, nullptr), -1);
 
   using Created = Delivered<tagCreateNewCalendarEventRet>;
@@ -110,7 +111,27 @@ TEST_F(MarketTest, CalendarEventsGiveTheStatusOrTheCallback) {
   ASSERT_EQ(stored.items.size(), 2u);
   const tagDeleteCalendarEventPara gone{stored.items[0].uid, stored.items[0].etag};
   EXPECT_EQ(DeleteCalendarEvent(gone, nullptr, nullptr), 0);
-  EXPECT_EQ(DeleteCalendarEvent(gone, nullptr, nullptr), kHttpRefused);
+  EXPECT_EQ(DeleteCalendarEvent(gone, nullptr, nullptr), 404);
+}
+
+// Shut-down stops the advert worker with the rest: its thread is gone by the time
+// StopAllInstance returns.
+TEST_F(MarketTest, ShutDownStopsTheAdvertWorker) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    SignInAsDemo();
+    support::TempDir pictures;
+    using Got = Delivered<tagAdvertRet>;
+    Got::Reset();
+    tagAdvertRet ret;
+    tagAdvertParam param;
+    param.advertPos = L"2007";
+    param.startNumber = param.endNumber = L"-1";
+    param.strFolder = plat::FromUtf8(pictures.Path() + "/");
+    if (GetAdvert(param, ret, &Got::On, nullptr) != 0 || !Got::Wait()) return false;
+    const bool started = HasThreadNamed("AdvertPictures");
+    StopAllInstance();
+    return started && !HasThreadNamed("AdvertPictures");
+  }());
 }
 
 struct FilingCase {

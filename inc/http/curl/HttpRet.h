@@ -15,6 +15,9 @@ struct tagSyncHttpRet : CRequestHttpClient {
   std::wstring strBody;    // the body decoded from UTF-8
   std::string strBodyA;    // the body's bytes as they arrived (inflated when gzip was asked for)
   int nStatus = 0;         // 0: a reply arrived; otherwise the engine's result code
+  // A reply of status 400 or more counts as a reply: nStatus 0, strHeader its header block,
+  // the body empty (the request's bStatusReply).
+  bool bStatusReply = false;
 };
 
 // An asynchronous request's record, made with new. Once the engine accepted the request it

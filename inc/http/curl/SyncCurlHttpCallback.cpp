@@ -16,6 +16,20 @@ void Fill(tagSyncHttpRet& ret, const plat::http::IHttpResponse& response) {
   ret.strHeader = AnsiToWide(response.getResponseHeader());
 }
 
+// A reply refused for its status, for a record that takes such replies: its header block,
+// which carries the status line, with an empty body. False when no header block arrived.
+bool TakeStatusReply(tagSyncHttpRet& ret, plat::http::HttpRequest& request) {
+  const std::string& header = request.getResponse()->getResponseHeader();
+  if (header.empty()) return false;
+  ret.nStatus = 0;
+  ret.strBodyA.clear();
+  ret.strBody.clear();
+  ret.strHeader = AnsiToWide(header);
+  QS_LOG(LOG_INFO, "SyncCurlHttpCallback::requestFail", L"Request[ID=%lld] status reply ==> \r\n%s",
+         request.getRequestID(), AnsiToWide(HeaderBlockForLog(header)));
+  return true;
+}
+
 }  // namespace
 
 tagSyncHttpRet* SyncCurlHttpCallback::RecordOf(plat::http::HttpRequest* request) {
@@ -61,6 +75,7 @@ void SyncCurlHttpCallback::requestFail(plat::http::HttpRequest* request, int cod
            request->getRequestID(), L"SyncCurlHttpCallback::requestFail", request, code);
     return;
   }
+  if (code == plat::http::HTTP_FAIL_STATUS && ret->bStatusReply && TakeStatusReply(*ret, *request)) return;
   CCurlCodeMap::Entry entry = CCurlCodeMap::Find(code);
   ret->nStatus = entry.result;
   QS_LOG(LOG_ERROR, kWhere, L"Request[ID = %lld] fail. ====>  Curl Code [%d,%s] [tagSyncHttpRet=0x%p,code%d]\r\n%s",

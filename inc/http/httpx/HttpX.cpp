@@ -64,6 +64,7 @@ bool CHttpX::SyncExchange(const tagSyncClientHTTPServerParam& param, tagSyncHttp
                           std::string* rawBody, int* status) {
   bool sent = false;
   const int code = GuardedCall("CHttpX::SyncClientHTTPServerEx", HTTPX_ERR_EXCEPTION, [&] {
+    ret.bStatusReply = param.bStatusReply;
     tagSyncHttpRet* record = &ret;
     sent = CCurlNetRequest::sRequestEx(record, param.strUrl, param.strHeader, param.strMethod, param.strBody, true,
                                        nullptr, nullptr, nullptr, kPriority);
@@ -102,6 +103,7 @@ int CHttpX::AsyncClientHTTPServer(const tagAsyncClientHTTPServerParam& param) {
   return GuardedCall("CHttpX::AsyncClientHTTPServer", -1, [&] {
     auto ret = std::make_unique<tagASyncHttpRet>(nullptr, CRequestHttpClient::KIND_HTTP);
     ret->nCallbackCode = param.nCallbackCode;
+    ret->bStatusReply = param.bStatusReply;
     tagSyncHttpRet* record = ret.get();
     if (!CCurlNetRequest::sRequestEx(record, param.strUrl, param.strHeader, param.strMethod, param.strBody, false,
                                      param.pfnComplete, param.pCallback, param.pUserData, kPriority)) {

@@ -24,6 +24,10 @@ struct ORVANE_EXPORT tagSyncClientHTTPServerParam {
   std::wstring strExtra;  // the caller's own text, carried along
   bool bSecure = true;    // the caller's own flag, carried along
   std::wstring strAux;    // read by no engine
+  // For callers with rules per HTTP status: a reply of status 400 or more comes back as a
+  // reply (status 0, its header block with the status line, an empty body) instead of the
+  // engine's -19. CCurlNetRequest's requests only.
+  bool bStatusReply = false;
 
   tagSyncClientHTTPServerParam() = default;
   tagSyncClientHTTPServerParam(const std::wstring& url, const std::wstring& header,

@@ -15,9 +15,6 @@ constexpr wchar_t kDevice[] = L"dev-1";
 // The account's calendar collection as the server names it.
 constexpr char kCalendarPath[] = "/cal/dav/user/8613800000000/calendar/";
 
-// The HTTP engine's result for a reply with a status of 400 or more.
-constexpr int kHttpRefused = -19;
-
 // The program's client home (short HTTP time-outs, plain log) and one Radicale that knows
 // the account's Basic credential ("pc", account + ":" + token).
 class CalDavEnvironment : public ::testing::Environment {

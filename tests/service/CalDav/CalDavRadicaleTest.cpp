@@ -13,7 +13,6 @@ namespace {
 
 using caldavtest::CalDavTest;
 using caldavtest::Event;
-using caldavtest::kHttpRefused;
 
 class CalDavRadicale : public CalDavTest {
  protected:
@@ -54,24 +53,24 @@ TEST_F(CalDavRadicale, Discovery) {
   EXPECT_EQ(CCalDav::DetectHomeSetInBoxOutBox(caldavtest::Depth<tagDetectHomeSetInBoxOutBoxPara>(L"0"), home, nullptr, nullptr), 0);
 }
 
-// The server checks the Basic credential: a wrong token is refused.
+// The server checks the Basic credential: a wrong token is refused with its status, 401.
 TEST_F(CalDavRadicale, WrongTokenRefused) {
   CCalDav::InitCalDav(caldavtest::kAccount, ServerBase(), L"stale", caldavtest::kDevice);
   tagDetectResourcetypeSupportedRet resource;
-  EXPECT_EQ(CCalDav::DetectResourcetypeSupported(caldavtest::Depth<tagDetectResourcetypeSupportedPara>(L"0"), resource, nullptr, nullptr), kHttpRefused);
+  EXPECT_EQ(CCalDav::DetectResourcetypeSupported(caldavtest::Depth<tagDetectResourcetypeSupportedPara>(L"0"), resource, nullptr, nullptr), 401);
   EXPECT_EQ(resource.href, L"");
 }
 
-// An event's life: created once (a second create with "*" is refused), read back with its
-// texts intact, updated with the etag the server gave, then deleted; the sync reports the
-// change and the removal.
+// An event's life: created once (a second create with "*" is refused with 412), read back
+// with its texts intact, updated with the etag the server gave (a stale one gives 412), then
+// deleted; the sync reports the change and the removal.
 TEST_F(CalDavRadicale, EventLifecycle) {
   tagCreateNewCalendarEventPara event = Event(L"e 1@x");
   event.summary = L"Plan, review; budget \\ " + std::wstring(30, L'\u4e2d');
   event.description = L"first\r\nsecond\nthird";
   event.location = L"Room 1, floor 2";
   ASSERT_EQ(Create(event), 0);
-  EXPECT_EQ(Create(event), kHttpRefused);
+  EXPECT_EQ(Create(event), 412);
 
   std::wstring token;
   const std::vector<tagIncrementalSyncItem> all = Sync(token);
@@ -90,13 +89,13 @@ TEST_F(CalDavRadicale, EventLifecycle) {
 
   event.summary = L"Moved";
   tagUpdateCalendarEventRet updated;
-  EXPECT_EQ(CCalDav::UpdateCalendarEvent(caldavtest::UpdateOf(event, L"stale"), updated, nullptr, nullptr), kHttpRefused);
+  EXPECT_EQ(CCalDav::UpdateCalendarEvent(caldavtest::UpdateOf(event, L"stale"), updated, nullptr, nullptr), 412);
   ASSERT_EQ(CCalDav::UpdateCalendarEvent(caldavtest::UpdateOf(event, got.etag), updated, nullptr, nullptr), 0);
   const tagMultigetItem moved = Get(L"e 1@x");
   EXPECT_EQ(caldavtest::PropertyValue(moved.calendarData, L"SUMMARY"), L"Moved");
 
   tagDeleteCalendarEventRet deleted;
-  EXPECT_EQ(CCalDav::DeleteCalendarEvent({L"e 1@x", got.etag}, deleted, nullptr, nullptr), kHttpRefused);
+  EXPECT_EQ(CCalDav::DeleteCalendarEvent({L"e 1@x", got.etag}, deleted, nullptr, nullptr), 412);
   ASSERT_EQ(CCalDav::DeleteCalendarEvent({L"e 1@x", moved.etag}, deleted, nullptr, nullptr), 0);
   const std::vector<tagIncrementalSyncItem> changes = Sync(token);
   ASSERT_EQ(changes.size(), 1u);
@@ -152,10 +151,19 @@ TEST_F(CalDavRadicale, AsyncSync) {
   EXPECT_TRUE(untouched.items.empty());
 }
 
-// A notification is no calendar object: the server refuses it.
+// A notification is no calendar object: the server refuses it with a client-error status,
+// which the asynchronous road hands to the callback as it is.
 TEST_F(CalDavRadicale, NotificationRefusedByTheServer) {
   tagRemindNotificationRet ret;
-  EXPECT_EQ(CCalDav::RemindNotification({1, L"x"}, ret, nullptr, nullptr), kHttpRefused);
+  const int status = CCalDav::RemindNotification({1, L"x"}, ret, nullptr, nullptr);
+  EXPECT_GE(status, 400);
+  EXPECT_LT(status, 500);
+  using Got = Delivered<tagRemindNotificationRet>;
+  Got::Reset();
+  CServerCallBack::AddCallback(AsCallback(&Got::On), EN_CALDAV_REMIND_NOTIFICATION);
+  ASSERT_EQ(CCalDav::RemindNotification({1, L"x"}, ret, &Got::On, nullptr), 0);
+  ASSERT_TRUE(Got::Wait());
+  EXPECT_EQ(Got::Result(), status);
 }
 
 }  // namespace

@@ -153,11 +153,13 @@ std::optional<int> CPublicAcc::Send(const char* operation, int code, const std::
     tagAsyncClientHTTPServerParam param(m_strUrl, m_strHeader, body, L"POST", &CServerCallBack::AsyncServerCallback,
                                         callback, userData);
     param.nCallbackCode = code;
+    param.bStatusReply = true;
     return CHttpX::AsyncClientHTTPServer(param);
   }
   int status = 0;
-  reply = CHttpX::SyncClientHTTPServerEx(tagSyncClientHTTPServerParam(m_strUrl, m_strHeader, body, L"POST"), headers,
-                                         nullptr, &status);
+  tagSyncClientHTTPServerParam param(m_strUrl, m_strHeader, body, L"POST");
+  param.bStatusReply = true;
+  reply = CHttpX::SyncClientHTTPServerEx(param, headers, nullptr, &status);
   if (status == 0) return std::nullopt;
   QS_LOG(LOG_ERROR, operation, L"网络层内部错误，错误码[%d]", status);
   return status;

@@ -19,7 +19,8 @@
 // Without a callback the call blocks: a failed exchange's transport code; 0 without reading
 // the reply when the record pointer is null; else the parser's result.
 //
-// Parsers: -1 for an HTTP status outside 200 to 299, -2 for a body without "result",
+// A reply of HTTP status 400 or more reaches the parser with its status (not as the
+// engine's -19). Parsers: -1 for an HTTP status outside 200 to 299, -2 for a body without "result",
 // otherwise 0 whatever "resultCode" says (the caller reads it from the record).
 class ORVANE_EXPORT CPublicAcc {
  public:

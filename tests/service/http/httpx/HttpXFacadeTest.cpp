@@ -174,6 +174,36 @@ TEST_F(HttpXFacade, AsynchronousFailureReachesTheCompletion) {
   EXPECT_TRUE(calls[0].body.empty());
 }
 
+// A reply of status 400 or more is the engine's -19; a request that takes status replies
+// gets it as a reply (status 0, the status line, an empty body), on both roads.
+TEST_F(HttpXFacade, StatusRepliesReachCallersWithRulesPerStatus) {
+  for (const int code : {404, 412, 500}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(emulator_->AddFault(support::EmulatorFault::Status(kPingPath, code)));
+    std::wstring headers;
+    int status = 0;
+    EXPECT_TRUE(CHttpX::SyncClientHTTPServerEx(Ping(), headers, nullptr, &status).empty());
+    EXPECT_EQ(status, -19);
+
+    ASSERT_TRUE(emulator_->AddFault(support::EmulatorFault::Status(kPingPath, code)));
+    tagSyncClientHTTPServerParam param = Ping();
+    param.bStatusReply = true;
+    status = -99;
+    EXPECT_TRUE(CHttpX::SyncClientHTTPServerEx(param, headers, nullptr, &status).empty());
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(plat::ToUtf8(headers), StartsWith("HTTP/1.1 " + std::to_string(code)));
+  }
+  ASSERT_TRUE(emulator_->AddFault(support::EmulatorFault::Status(kPingPath, 412)));
+  tagAsyncClientHTTPServerParam async(Url(kPingPath), L"", L"<ping/>", L"POST", &Complete, nullptr, nullptr);
+  async.bStatusReply = true;
+  ASSERT_EQ(CHttpX::AsyncClientHTTPServer(async), 0);
+  const std::vector<Completions::Call> calls = completions_.WaitFor(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].status, 0);
+  EXPECT_TRUE(calls[0].body.empty());
+  EXPECT_THAT(plat::ToUtf8(calls[0].headers), StartsWith("HTTP/1.1 412"));
+}
+
 // A reply the header block asks to be gzipped arrives inflated on both engines.
 TEST_F(HttpXFacade, GzipRepliesArriveInflated) {
   const std::wstring gzip = L"Accept-Encoding: gzip,deflate\r\n";

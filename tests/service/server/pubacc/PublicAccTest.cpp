@@ -181,8 +181,8 @@ TEST_F(PublicAccounts, ListAndSubscribe) {
 }
 
 // Asynchronously (callbacks never filed: the request carries its code) the records reach
-// the callback with the user data; an HTTP 404, which the engine reports as a failed
-// exchange, gives its code and an empty record.
+// the callback with the user data; an HTTP 404 reaches the parser, which gives -1 and an
+// empty record.
 TEST_F(PublicAccounts, Async) {
   int tag = 0;
   tagGetPublicAccReq all;
@@ -210,22 +210,24 @@ TEST_F(PublicAccounts, Async) {
   ASSERT_EQ(CPublicAcc().GetPublicAcc(all, nullptr, reinterpret_cast<void*>(&GotList::On), &tag), 0);
   ASSERT_EQ(GotList::done.Wait(10000), plat::WAIT_OBJECT_0);
   std::lock_guard guard(GotList::lock);
-  EXPECT_NE(GotList::result, 0);
+  EXPECT_EQ(GotList::result, -1);
   EXPECT_TRUE(GotList::last.pubAccList.empty());
   EXPECT_EQ(GotList::last.resultCode, L"");
 }
 
-// Synchronous failures: HTTP 500 (a failed exchange for the engine) and a refused request
-// give the transport's code with the record untouched; the service's refusal is 0 with its
-// code in the record; a null record reads nothing.
+// Synchronous failures: HTTP 500 reaches the parser (-1, totalNum 0, the rest untouched), a
+// refused request gives the transport's code; the service's refusal is 0 with its code in
+// the record; a null record reads nothing.
 TEST_F(PublicAccounts, SyncResults) {
   tagGetPublicAccReq all;
   all.account = DemoW();
   ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Status(kPubAccPath, 500)));
   tagGetPubAccRspList failed;
   failed.totalNum = 7;
-  EXPECT_NE(CPublicAcc().GetPublicAcc(all, &failed, nullptr, nullptr), 0);
-  EXPECT_EQ(failed.totalNum, 7);
+  failed.resultCode = L"kept";
+  EXPECT_EQ(CPublicAcc().GetPublicAcc(all, &failed, nullptr, nullptr), -1);
+  EXPECT_EQ(failed.totalNum, 0);
+  EXPECT_EQ(failed.resultCode, L"kept");
   CHttpX::StopReq(1);
   EXPECT_EQ(CPublicAcc().GetPublicAcc(all, &failed, nullptr, nullptr), -1);
   EXPECT_EQ(CPublicAcc().GetPublicAcc(all, nullptr, reinterpret_cast<void*>(&GotList::On), nullptr), -1);
