@@ -1,5 +1,8 @@
 #include "server/src/transfer/TransferAddress.h"
 
+#include <optional>
+#include <string_view>
+
 #include "plat/Text.h"
 #include "server/src/certstore/CertHost.h"
 #include "server/src/config/IConfig.h"
@@ -14,15 +17,54 @@ constexpr const wchar_t* kAddressKeys[] = {
     L"ORVANE_HTTP",    L"ORVANE_HTTPS",    L"CHATRA_HTTP", L"CHATRA_HTTPS", L"EDIT_HTTP",     L"EDIT_HTTPS",
     L"PLAY_HTTP",      L"PLAY_HTTPS",      L"CAL_HTTP",    L"CAL_HTTPS"};
 
-// The host of an address, which the configuration may hold without its scheme.
-std::string HostOf(const std::wstring& address) {
-  if (address.empty()) return {};
-  return CertHost::OfUrl(address.find(L"://") == std::wstring::npos ? L"https://" + address : address);
+// Where an address leads: scheme (lower case), host and port (the scheme's default when
+// the address names none). The configuration may hold an address without its scheme, which
+// is then HTTPS.
+struct Origin {
+  std::wstring scheme;
+  std::string host;
+  unsigned port = 0;
+
+  bool Matches(const Origin& other) const {
+    return scheme == other.scheme && port == other.port && plat::EqualsNoCase(host, other.host);
+  }
+};
+
+// The port of an authority ("user@host:port", "[v6]:port"): 0 when it names none, nullopt
+// when it is no number from 1 to 65535.
+std::optional<unsigned> PortOf(std::wstring_view authority) {
+  const std::size_t at = authority.rfind(L'@');
+  if (at != std::wstring_view::npos) authority.remove_prefix(at + 1);
+  const std::size_t close = authority.rfind(L']');
+  const std::size_t colon = authority.find(L':', close == std::wstring_view::npos ? 0 : close);
+  if (colon == std::wstring_view::npos || colon + 1 == authority.size()) return 0u;
+  unsigned port = 0;
+  for (const wchar_t c : authority.substr(colon + 1)) {
+    if (c < L'0' || c > L'9' || port > 65535) return std::nullopt;
+    port = port * 10 + static_cast<unsigned>(c - L'0');
+  }
+  if (port == 0 || port > 65535) return std::nullopt;
+  return port;
 }
 
-bool IsConfiguredHost(const std::string& host) {
+std::optional<Origin> OriginOf(const std::wstring& address) {
+  if (address.empty()) return std::nullopt;
+  const std::wstring url = address.find(L"://") == std::wstring::npos ? L"https://" + address : address;
+  const std::size_t schemeEnd = url.find(L"://");
+  Origin origin;
+  origin.scheme = plat::ToLower(url.substr(0, schemeEnd));
+  origin.host = CertHost::OfUrl(url);
+  const std::size_t start = schemeEnd + 3;
+  const std::optional<unsigned> port = PortOf(std::wstring_view(url).substr(start, url.find_first_of(L"/?#", start) - start));
+  if (origin.host.empty() || !port) return std::nullopt;
+  origin.port = *port != 0 ? *port : origin.scheme == L"https" ? 443u : origin.scheme == L"http" ? 80u : 0u;
+  return origin;
+}
+
+bool IsConfiguredOrigin(const Origin& origin) {
   for (const wchar_t* key : kAddressKeys) {
-    if (plat::EqualsNoCase(HostOf(CIConfig::GetConfigValue(key, L"SDK")), host)) return true;
+    const std::optional<Origin> configured = OriginOf(CIConfig::GetConfigValue(key, L"SDK"));
+    if (configured && configured->Matches(origin)) return true;
   }
   return false;
 }
@@ -41,9 +83,10 @@ bool IsHttps(const std::wstring& url) {
 
 bool CTransferAddress::IsTrusted(const std::wstring& url, const std::wstring& baseUrl) {
   if (!IsHttps(url)) return false;
-  const std::string host = HostOf(url);
-  if (host.empty()) return false;
-  return plat::EqualsNoCase(HostOf(baseUrl), host) || IsConfiguredHost(host);
+  const std::optional<Origin> origin = OriginOf(url);
+  if (!origin) return false;
+  const std::optional<Origin> base = OriginOf(baseUrl);
+  return (base && base->Matches(*origin)) || IsConfiguredOrigin(*origin);
 }
 
 bool CTransferAddress::CarriesCredentials(const std::wstring& header) {

@@ -11,8 +11,9 @@ class CTransferAddress {
  public:
   CTransferAddress() = delete;
 
-  // true for an https URL whose host (without case) is the host of a configured address or
-  // of baseUrl, the service base address the caller was initialised with.
+  // true for an https URL whose scheme, host (without case) and port (443 when it names
+  // none) are those of a configured address or of baseUrl, the service base address the
+  // caller was initialised with. A configured address without a scheme is an https one.
   static bool IsTrusted(const std::wstring& url, const std::wstring& baseUrl);
   // true when a line of the header block is an Authorization line (name without case).
   static bool CarriesCredentials(const std::wstring& header);

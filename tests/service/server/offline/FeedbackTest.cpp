@@ -257,10 +257,12 @@ TEST(FeedbackReaders, Codes) {
   for (const Case& c : cases) EXPECT_EQ(CIUploadAndDownload::ParseFeedBack(c.reply), c.result) << plat::ToUtf8(c.reply);
 }
 
-// The log upload's reader: the result's fields only with code 0 and a trusted address;
-// each lookup continues after the element before it.
+// The log upload's reader: the result's fields only with code 0 and a trusted address (the
+// scheme, host and port of a configured one); each lookup continues after the element
+// before it.
 TEST(FeedbackReaders, LogUploadReply) {
-  const std::wstring trusted = L"https://127.0.0.1:1/marketPlat/feedbackFile/1";
+  const std::wstring trusted = CIConfig::GetConfigValue(L"OSE_HTTPS", L"SDK") + L"/marketPlat/feedbackFile/1";
+  ASSERT_EQ(trusted.rfind(L"https://127.0.0.1:", 0), 0u);
   struct Case {
     std::wstring reply;
     int result;
@@ -277,6 +279,8 @@ TEST(FeedbackReaders, LogUploadReply) {
       {L"<root><code>0</code><result><url>http://127.0.0.1:1/x</url><fileId>f</fileId></result></root>", -1, L"old",
        L"old"},
       {L"<root><code>0</code><result><url>https://elsewhere.example/x</url></result></root>", -1, L"old", L"old"},
+      {L"<root><code>0</code><result><url>https://127.0.0.1:1/x</url><fileId>f</fileId></result></root>", -1, L"old",
+       L"old"},
   };
   for (const Case& c : cases) {
     tagUploadLogRequestRet ret{L"old", L"old", L"old"};

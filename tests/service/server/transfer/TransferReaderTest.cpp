@@ -72,12 +72,20 @@ TEST_F(TransferReader, NeedUploadIsExactlyOne) {
   }
 }
 
-// Upload addresses carry the account's credentials: only HTTPS to a configured host.
+// Upload addresses carry the account's credentials: only HTTPS to the scheme, host and
+// port of a configured address (443 for none).
 TEST_F(TransferReader, UploadAddressMustBeTrusted) {
   const std::pair<const wchar_t*, int> cases[] = {
       {kTrusted, 0},
-      {L"https://OSE.Example.NET/other", 0},
+      {L"https://OSE.Example.NET:8443/other", 0},
+      {L"https://user@ose.example.net:8443/other", 0},
       {L"https://market.example.net/up", 0},
+      {L"https://market.example.net:443/up", 0},
+      {L"https://ose.example.net/other", -50},
+      {L"https://ose.example.net:8080/other", -50},
+      {L"https://ose.example.net:9443/other", -50},
+      {L"https://ose.example.net:8443x/other", -50},
+      {L"https://market.example.net:8443/up", -50},
       {L"", 0},
       {L"http://ose.example.net:8080/lumoraApp/transfer/upload/ab12", -50},
       {L"https://evil.example/upload", -50},
