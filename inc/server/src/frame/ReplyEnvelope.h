@@ -10,6 +10,7 @@ struct EnvelopeForm {
   int missingResult = -50;
   int logLevel = LOG_INFO;  // level of the "Parse Error!" record; LOG_OFF writes none
   bool codeRequired = false;  // a "result" without "resultCode" gives missingResult, not 0
+  bool codeNumeric = false;   // a "resultCode" that is empty or no number gives -50, not 0
 };
 
 // What opening a reply gave: payload set means "resultCode" was exactly "0" and the cursor's
@@ -26,8 +27,8 @@ class CReplyEnvelope {
  public:
   // Loads reply into xml and opens its "result". Without one: a "Parse Error!" record
   // naming reader (unless the form says none) and form.missingResult. A resultCode other
-  // than "0" gives its value (ResultCode), an absent one 0 (missingResult when the form
-  // requires the code), both without payload.
+  // than "0" gives its value (ResultCode, or NumericResultCode when the form says so), an
+  // absent one 0 (missingResult when the form requires the code), both without payload.
   static EnvelopeResult Open(const std::wstring& reply, plat::XmlCursor& xml, const char* reader,
                              EnvelopeForm form = {});
 
@@ -37,4 +38,7 @@ class CReplyEnvelope {
   // The decimal value of a result text as scanf's "%d" reads it: leading blanks and a sign,
   // digits up to the first other character; 0 without digits.
   static int ResultCode(const std::wstring& text);
+  // The value of a result text that is a number (blanks around it, an optional sign, at
+  // least one digit and nothing else); -50, a failure, for an empty text or any other.
+  static int NumericResultCode(const std::wstring& text);
 };

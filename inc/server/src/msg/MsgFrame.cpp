@@ -47,7 +47,7 @@ void InitMsgFrames(const SessionArgs& session, const AccountLines& lines) {
 
 bool OpenMsgReply(const std::wstring& reply, plat::XmlCursor& xml, int* code) {
   if (!CReplyEnvelope::FindResult(reply, xml)) return false;
-  *code = CReplyEnvelope::ResultCode(xml.GetAttrib(L"resultCode"));
+  *code = CReplyEnvelope::NumericResultCode(xml.GetAttrib(L"resultCode"));
   return true;
 }
 

@@ -21,8 +21,8 @@ const CRequestFrame& MsgFrame(MsgPath path);
 void InitMsgFrames(const SessionArgs& session, const AccountLines& lines);
 
 // Loads reply and opens its top-level "result": false when there is none; otherwise true
-// with the decimal value of "resultCode" in *code (0 when absent or not a number) and the
-// main position on "result".
+// with the decimal value of "resultCode" in *code (-50, a failure, when it is absent, empty
+// or no number) and the main position on "result".
 bool OpenMsgReply(const std::wstring& reply, plat::XmlCursor& xml, int* code);
 
 // The text members of a message in the order of its elements, "msgID" to "attachInfo".

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr wchar_t kCompressionLine[] = L"Accept-Encoding: gzip,deflate\r\n";
-constexpr EnvelopeForm kShareEnvelope{.codeRequired = true};
+constexpr EnvelopeForm kShareEnvelope{.codeRequired = true, .codeNumeric = true};
 
 }  // namespace
 
@@ -36,7 +36,7 @@ int ReadNotifyReply(const std::wstring& reply, tagShareRetHead& head) {
   plat::XmlCursor xml;
   if (!CReplyEnvelope::FindResult(reply, xml) || !xml.HasAttrib(L"resultCode")) return -50;
   head.desc = xml.GetAttrib(L"desc");
-  return CReplyEnvelope::ResultCode(xml.GetAttrib(L"resultCode"));
+  return CReplyEnvelope::NumericResultCode(xml.GetAttrib(L"resultCode"));
 }
 
 void AddShareTextList(plat::XmlCursor& xml, const wchar_t* name, const wchar_t* itemName,

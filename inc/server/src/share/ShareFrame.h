@@ -23,12 +23,13 @@ FrameForm ShareFrameForm(const char* className, const wchar_t* requestPath, cons
 AccountLines WithoutCompressionLine(const AccountLines& lines);
 
 // Loads the reply of the share or link reader `reader` and opens its "result": -50 without
-// one ("Parse Error!" logged) or without "resultCode", else as CReplyEnvelope::Open. Logs
-// the reply's size and the result.
+// one ("Parse Error!" logged), without "resultCode" or with one that is empty or no number,
+// else as CReplyEnvelope::Open. Logs the reply's size and the result.
 EnvelopeResult OpenShareReply(const std::wstring& reply, plat::XmlCursor& xml, const char* reader);
 
 // The notification reply: -50 without "result" or without "resultCode" (nothing read), else
-// the code's value in any case, with the "desc" attribute in head.desc. Logs nothing.
+// the code's value in any case (-50 for one that is empty or no number), with the "desc"
+// attribute in head.desc. Logs nothing.
 int ReadNotifyReply(const std::wstring& reply, tagShareRetHead& head);
 
 // A list of texts under the main element: `name` with "length" and one itemName child each.

@@ -99,6 +99,22 @@ TEST(ReplyEnvelope, ResultCodes) {
   EXPECT_EQ(CReplyEnvelope::Open(L"<html/>", xml, "Test::Read", {-1, LOG_OFF}).result, -1);
 }
 
+// The strict reading of a code: a number with blanks around it, else -50; a form that asks
+// for it refuses a code that is empty or no number.
+TEST(ReplyEnvelope, NumericCodes) {
+  const std::pair<const wchar_t*, int> cases[] = {
+      {L"9304", 9304}, {L" -12 ", -12}, {L"+7", 7}, {L"00", 0}, {L"\t3", 3},     {L"", -50},
+      {L"  ", -50},    {L"abc", -50},   {L"-", -50}, {L" -12x", -50}, {L"1 2", -50}, {L"0x10", -50},
+  };
+  for (auto [text, value] : cases) EXPECT_EQ(CReplyEnvelope::NumericResultCode(text), value) << plat::ToUtf8(text);
+  const EnvelopeForm form{.codeNumeric = true};
+  plat::XmlCursor xml;
+  EXPECT_EQ(CReplyEnvelope::Open(L"<result resultCode=\"\"/>", xml, "Test::Read", form).result, -50);
+  EXPECT_EQ(CReplyEnvelope::Open(L"<result resultCode=\"abc\"/>", xml, "Test::Read", form).result, -50);
+  EXPECT_EQ(CReplyEnvelope::Open(L"<result resultCode=\"7\"/>", xml, "Test::Read", form).result, 7);
+  EXPECT_TRUE(CReplyEnvelope::Open(L"<result resultCode=\"0\"/>", xml, "Test::Read", form).payload);
+}
+
 // A form that requires the code refuses a "result" without one; an empty code is still read.
 TEST(ReplyEnvelope, CodeRequired) {
   const EnvelopeForm form{.codeRequired = true};

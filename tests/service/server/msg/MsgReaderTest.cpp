@@ -114,44 +114,49 @@ TEST(MsgUniMsgReader, AttachInfoAfterTheContentList) {
   EXPECT_EQ(reversed.txt, L"t");
 }
 
-// How each reader maps the envelope: no "result", a server code, letters as the code.
+// How each reader maps the envelope: no "result", a server code, letters, an empty or no
+// code (each a failure, as a server code: -50 where the reader passes codes on).
 TEST(MsgReaders, EnvelopeCodes) {
   const std::wstring none = L"<html>busy</html>";
   const std::wstring code200 = L"<result resultCode=\"200\"/>";
   const std::wstring letters = L"<result resultCode=\"abc\"><int>3</int></result>";
+  const std::wstring empty = L"<result resultCode=\"\"><int>3</int></result>";
+  const std::wstring absent = L"<result><int>3</int></result>";
   struct Case {
     const char* reader;
     int (*parse)(const std::wstring&);
-    int noResult, server, lettersResult;
+    int noResult, server, lettersResult;  // lettersResult: also an empty or no code
   } cases[] = {
-      {"AddMsg", [](const std::wstring& r) { tagAddMsgRet x; return CIMsg::ParseAddMsgRet(r, x); }, -50, 200, 0},
-      {"GetUniMsg", [](const std::wstring& r) { tagGetUniMsgRet x; return CIMsg::ParseGetUniMsgRet(r, x); }, -50, 200, 0},
+      {"AddMsg", [](const std::wstring& r) { tagAddMsgRet x; return CIMsg::ParseAddMsgRet(r, x); }, -50, 200, -50},
+      {"GetUniMsg", [](const std::wstring& r) { tagGetUniMsgRet x; return CIMsg::ParseGetUniMsgRet(r, x); }, -50, 200, -50},
       {"GetUniMsgByID", [](const std::wstring& r) { tagGetUniMsgByIDRet x; return CIMsg::ParseGetUniMsgByIDRet(r, x); },
-       -50, 200, 0},
+       -50, 200, -50},
       {"DelCatalogMsg", [](const std::wstring& r) { tagDelCatalogMsgRet x; return CIMsg::ParseDelCatalogMsgRet(r, x); },
-       -50, 200, 0},
+       -50, 200, -50},
       {"SetMsgStatus", [](const std::wstring& r) { tagSetMsgStatusRet x; return CIMsg::ParseSetMsgStatusRet(r, x); },
-       -50, 200, 0},
-      {"DelMsg", [](const std::wstring& r) { tagDelMsgRet x; return CIMsg::ParseDelMsgRet(r, x); }, -1, 200, 0},
+       -50, 200, -50},
+      {"DelMsg", [](const std::wstring& r) { tagDelMsgRet x; return CIMsg::ParseDelMsgRet(r, x); }, -1, 200, -50},
       {"GetMessageInfoEx",
-       [](const std::wstring& r) { tagGetMessageInfoExRet x; return CIMsg::ParseGetMessageInfoExRet(r, x); }, -50, 200, 0},
+       [](const std::wstring& r) { tagGetMessageInfoExRet x; return CIMsg::ParseGetMessageInfoExRet(r, x); }, -50, 200, -50},
       {"GetMsgContacts", [](const std::wstring& r) { tagGetMsgContactsRet x; return CIMsg::ParseGetMsgContactsRet(r, x); },
-       -50, 200, 0},
+       -50, 200, -50},
       {"MgtMessageInfo", [](const std::wstring& r) { tagMgtMessageInfoRet x; return CIMsg::ParseMgtMessageInfo(r, x); },
-       -50, 200, 0},
+       -50, 200, -50},
       {"GetUnreadMsgSum",
-       [](const std::wstring& r) { tagGetUnreadMsgSumRet x; return CIMsg::ParseGetUnreadMsgSumRet(r, x); }, -50, 200, 0},
-      {"SetMsgCmt", [](const std::wstring& r) { tagSetMsgCmtRet x; return CIMsg::ParseSetMsgCmtRet(r, x); }, -50, -1, 0},
+       [](const std::wstring& r) { tagGetUnreadMsgSumRet x; return CIMsg::ParseGetUnreadMsgSumRet(r, x); }, -50, 200, -50},
+      {"SetMsgCmt", [](const std::wstring& r) { tagSetMsgCmtRet x; return CIMsg::ParseSetMsgCmtRet(r, x); }, -50, -1, -1},
       {"GetOnlineMsgFlg",
-       [](const std::wstring& r) { tagGetOnlineMsgFlgRet x; return CIMsg::ParseGetOnlinMsgFlgRet(r, x); }, -1, 200, 0},
-      {"SetRpt", [](const std::wstring& r) { tagSetRptRet x; return CIMsg::ParseSetRptRet(r, x); }, -50, -50, 0},
-      {"MvMsg", [](const std::wstring& r) { tagMvMsgRet x; return CIMsg::ParseMvMsgRet(r, x); }, -50, -1, 0},
+       [](const std::wstring& r) { tagGetOnlineMsgFlgRet x; return CIMsg::ParseGetOnlinMsgFlgRet(r, x); }, -1, 200, -50},
+      {"SetRpt", [](const std::wstring& r) { tagSetRptRet x; return CIMsg::ParseSetRptRet(r, x); }, -50, -50, -50},
+      {"MvMsg", [](const std::wstring& r) { tagMvMsgRet x; return CIMsg::ParseMvMsgRet(r, x); }, -50, -1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.parse(none), c.noResult) << c.reader;
     EXPECT_EQ(c.parse(L""), c.noResult) << c.reader;
     EXPECT_EQ(c.parse(code200), c.server) << c.reader;
     EXPECT_EQ(c.parse(letters), c.lettersResult) << c.reader;
+    EXPECT_EQ(c.parse(empty), c.lettersResult) << c.reader;
+    EXPECT_EQ(c.parse(absent), c.lettersResult) << c.reader;
   }
 }
 

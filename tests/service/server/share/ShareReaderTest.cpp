@@ -56,9 +56,9 @@ const Reader kReaders[] = {
     LinkReader("change link", false, &CIOutLink::ParseModOutLink),
 };
 
-// The envelope of every share and link reader: no "result", or a "result" without its code,
-// is -50; the server's code is returned as a number; an empty "result" with code 0 is -50
-// only where the reader needs its response element.
+// The envelope of every share and link reader: no "result", or a "result" without its code
+// or with one that is empty or no number, is -50; the server's code is returned as a number;
+// an empty "result" with code 0 is -50 only where the reader needs its response element.
 TEST(ShareEnvelope, EveryReader) {
   for (const Reader& reader : kReaders) {
     SCOPED_TRACE(reader.name);
@@ -67,7 +67,10 @@ TEST(ShareEnvelope, EveryReader) {
     EXPECT_EQ(reader.read(L"<result/>"), -50);
     EXPECT_EQ(reader.read(L"<result desc=\"ok\"><x/></result>"), -50);
     EXPECT_EQ(reader.read(L"<result resultCode=\"200000400\"/>"), 200000400);
-    EXPECT_EQ(reader.read(L"<result resultCode=\" -7x\"/>"), -7);
+    EXPECT_EQ(reader.read(L"<result resultCode=\" -7 \"/>"), -7);
+    for (const wchar_t* code : {L"", L" ", L"ok", L" -7x", L"-", L"0x10"}) {
+      EXPECT_EQ(reader.read(L"<result resultCode=\"" + std::wstring(code) + L"\"/>"), -50) << plat::ToUtf8(code);
+    }
     EXPECT_EQ(reader.read(L"<result resultCode=\"0\"/>"), reader.needsResponse ? -50 : 0);
   }
 }
@@ -322,7 +325,7 @@ TEST(LinkReader, SmallReplies) {
 }
 
 // Notification replies: the code as a number in any case with its description; without
-// "result" or without a code, -50 and nothing read.
+// "result" or without a code, -50 and nothing read; a code that is empty or no number, -50.
 TEST(NotifyReader, Replies) {
   const struct {
     const wchar_t* reply;
@@ -331,7 +334,8 @@ TEST(NotifyReader, Replies) {
   } cases[] = {
       {L"<result resultCode=\"0\" desc=\"sent\"/>", 0, L"sent"},
       {L"<result resultCode=\"9101\" desc=\"no such link\"><x/></result>", 9101, L"no such link"},
-      {L"<result resultCode=\"\"/>", 0, L""},
+      {L"<result resultCode=\"\" desc=\"sent\"/>", -50, L"sent"},
+      {L"<result resultCode=\"done\"/>", -50, L""},
       {L"<result/>", -50, L""},
       {L"<result desc=\"no code\"/>", -50, L""},
       {L"not xml", -50, L""},
