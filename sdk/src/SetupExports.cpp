@@ -11,11 +11,14 @@
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/http/HttpConfig.h"
+#include "server/src/adressop/IAdressOP.h"
 #include "server/src/aas/Aas.h"
 #include "server/src/config/IConfig.h"
 #include "server/src/dispatch/ServerCallBack.h"
 #include "server/src/ilog/ILog.h"
 #include "server/src/login/Login.h"
+#include "server/src/market/IMarket.h"
+#include "server/src/msg/IMsg.h"
 #include "toolsHelp/GZipFile.h"
 
 namespace {
@@ -26,8 +29,24 @@ constexpr char kHttpLogName[] = "httpservice.log";
 constexpr int kLogFileMegabytes = 10;
 constexpr int kLogFileCount = 5;
 constexpr int kStopPauseMs = 1000;
-// How long shut-down waits for safe-box requests still under way.
-constexpr plat::DWORD kSafeBoxStopMs = 2000;
+// How long shut-down waits for the service library's workers still under way (safe-box
+// requests, messages, adverts, contact lists), all of them together.
+constexpr plat::DWORD kWorkerStopMs = 4000;
+
+// Stops the workers of the safe box, the messages, the adverts and the contact lists, each
+// with what is left of ms (real time: a shut-down bound).
+void StopWorkers(plat::DWORD ms) {
+  plat::Clock& clock = plat::SystemClock();
+  const std::uint64_t start = clock.TickCount64();
+  const auto left = [&] {
+    const std::uint64_t spent = clock.TickCount64() - start;
+    return spent >= ms ? plat::DWORD{0} : static_cast<plat::DWORD>(ms - spent);
+  };
+  sdk::SafeBoxWorkers().StopAll(left());
+  CIMsg::StopWorker(left());
+  CIMarket::StopAdvertWorker(left());
+  CIAdressOP::StopItemWorkers(left());
+}
 
 // Creates the last component of path only; its parents are expected to exist. A failure,
 // whatever the cause, is not an error of the set-up.
@@ -145,7 +164,7 @@ QUOREL_SDK_API void StopAllInstance() {
   plat::http::HttpConfig::shareInstance()->SetAllInstanceStop();
   CILog::StopWorkingThread();
   CHttpX::StopReq(1);
-  sdk::SafeBoxWorkers().StopAll(kSafeBoxStopMs);
+  StopWorkers(kWorkerStopMs);
   plat::ProcessClock().Sleep(kStopPauseMs);
 }
 

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "QuorelSdk/SdkMsg.h"
+#include "QuorelSdk/SdkSetup.h"
 #include "http/httpx/HttpX.h"
 #include "sdk/FilingTable.h"
 #include "sdk/Requests.h"
 #include "sdk/SdkFixture.h"
+#include "sdk/Threads.h"
 #include "server/src/msg/IMsg.h"
 
 namespace {
@@ -96,6 +98,23 @@ TEST_F(MsgTest, GetUniMsgByIdDeliversTheReadMessageWithUserData) {
   EXPECT_EQ(Got::Result(), 0);
   EXPECT_EQ(Got::Last().uniMsg.ttl, L"hello");
   EXPECT_EQ(Got::Last().pUserData, &tag);
+}
+
+// Shut-down stops the message worker with the rest: its thread is gone by the time
+// StopAllInstance returns.
+TEST_F(MsgTest, ShutDownStopsTheMessageWorker) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    using Got = Delivered<tagGetUniMsgByIDRet>;
+    Got::Reset();
+    const std::wstring id = AddMessage(L"hello");
+    tagGetUniMsgByIDParam param;
+    param.account = Account();
+    param.msgID = id;
+    if (id.empty() || getUniMsgByID(param, &Got::On, nullptr) != 0 || !Got::Wait()) return false;
+    const bool started = HasThreadNamed("MsgAttachment");
+    StopAllInstance();
+    return started && !HasThreadNamed("MsgAttachment");
+  }());
 }
 
 // Without a callback MgtMessageInfo waits for the reply and returns its status; with one it

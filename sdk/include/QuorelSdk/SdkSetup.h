@@ -32,8 +32,10 @@ QUOREL_SDK_API void InitHttpX(const std::wstring& address, const std::wstring& p
 // Non-zero: both HTTP engines refuse new requests; 0: they send again.
 QUOREL_SDK_API void StopAllReq(int stop);
 // Called once by the main program on exit: stops all logging for good, then the HTTP
-// library's transfers, the operation-log upload and both HTTP engines, waits up to two
-// seconds for safe-box requests still under way; returns after a further second's pause. Exports still forward afterwards and their requests are refused.
+// library's transfers, the operation-log upload and both HTTP engines, then the workers of
+// the safe box, the messages, the adverts and the contact lists, waiting up to four seconds
+// in all for those still under way; returns after a further second's pause. Exports still
+// forward afterwards and their requests are refused.
 QUOREL_SDK_API void StopAllInstance();
 // gzip-compresses source into target; the outcome is not reported.
 QUOREL_SDK_API void ZipHistoryLog(const std::wstring& source, const std::wstring& target);

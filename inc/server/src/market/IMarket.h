@@ -25,11 +25,12 @@ class CRequestFrame;
 // name of its URL. Synchronously on the calling thread; asynchronously on the advert worker,
 // so that the engine thread that delivered the reply returns at once: the callback then runs
 // on the worker once the pictures are done. Each picture is waited for at most
-// kPictureWaitMs of the process clock; the session id goes only to configured hosts over
-// HTTPS.
+// kPictureWaitMs of the process clock, and all pictures of one reply at most kAdvertJobMs
+// (the rest are given up); the session id goes only to configured hosts over HTTPS.
 class ORVANE_EXPORT CIMarket {
  public:
   static constexpr plat::DWORD kPictureWaitMs = 60000;
+  static constexpr plat::DWORD kAdvertJobMs = 90000;
 
   // Stores the session and builds the header block; the last call wins. Hooked into
   // CAas::InitServer with "MARKET_HTTP" as the address. Logs the user, never the token.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "plat/Clock.h"
@@ -53,11 +54,20 @@ int ReadAdverts(const std::wstring& reply, tagAdvertRet& ret) {
   return MarketResult(ret.strResultCode);
 }
 
-// One picture per advert, in order; a failed one is logged and the next follows.
+// One picture per advert, in order; a failed one is logged and the next follows. All of
+// them within kAdvertJobMs of the process clock: once that is spent, the rest are given up.
 void FetchPictures(const tagAdvertRet& ret, const std::wstring& folder, plat::Event* stop) {
+  plat::Clock& clock = plat::ProcessClock();
+  const std::uint64_t start = clock.TickCount64();
   for (const tagAdvertInfo& advert : ret.vecAdvert) {
+    const std::uint64_t spent = clock.TickCount64() - start;
+    if (spent >= CIMarket::kAdvertJobMs) {
+      QS_LOG(LOG_ERROR, "CIMarket::ParseGetAdvert", L"advert pictures given up after %d ms", static_cast<int>(spent));
+      return;
+    }
+    const auto left = static_cast<plat::DWORD>(CIMarket::kAdvertJobMs - spent);
     std::wstring path = folder;
-    if (!FetchAdvertPicture(advert.imgUrl, path, {plat::ProcessClock(), stop, CIMarket::kPictureWaitMs})) {
+    if (!FetchAdvertPicture(advert.imgUrl, path, {clock, stop, std::min(left, CIMarket::kPictureWaitMs)})) {
       QS_LOG(LOG_ERROR, "CIMarket::ParseGetAdvert", L"下载广告图片错误");
     }
   }

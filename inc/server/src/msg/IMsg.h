@@ -4,6 +4,7 @@
 #include <string>
 
 #include "plat/Export.h"
+#include "plat/WinTypes.h"
 #include "plat/XmlCursor.h"
 #include "server/src/msg/MsgFolderRecords.h"
 #include "server/src/msg/MsgRequestRecords.h"
@@ -17,7 +18,7 @@
 // Results: 0 success; -1 before InitIMsg (nothing sent, no callback) and for an
 // asynchronous request the engine refused; a failed synchronous exchange's transport code;
 // -50 a reply without "result" (some readers say otherwise below); otherwise the server's
-// resultCode, where an absent or non-numeric one counts as 0.
+// resultCode, where an absent, empty or non-numeric one is -50, a failure.
 //
 // Synchronous calls block the calling thread. Asynchronous calls return at once with the
 // record untouched; the caller files the record's callback under the operation's code
@@ -29,6 +30,10 @@ class ORVANE_EXPORT CIMsg {
  public:
   CIMsg() = default;
   virtual ~CIMsg() = default;
+
+  // Stops the message worker, waiting up to ms for the job under way; queued replies are
+  // dropped and later ones reach their callbacks with -1. Any thread but the worker.
+  static void StopWorker(plat::DWORD ms);
 
   // Stores the base address and builds the header block (no session id, no Accept line);
   // the last call wins. Logs the user and the address, never the token. Any thread; hooked

@@ -53,6 +53,8 @@ DispatchRow OnWorker(DispatchRow read) {
 
 }  // namespace
 
+void CIMsg::StopWorker(plat::DWORD ms) { AttachmentWorker().Stop(ms); }
+
 bool AddMsgRows() {
   return CDispatchTable::AddRows({
       {EN_CALLBACK_ADDUNIMSG, RecordRow<kCallbackAfter>(&CIMsg::ParseAddMsgRet)},
