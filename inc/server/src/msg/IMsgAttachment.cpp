@@ -22,13 +22,25 @@ constexpr wchar_t kResultEnd[] = L"</result>";
 constexpr wchar_t kBlockStart[] = L"\r\n\r\n";
 constexpr wchar_t kLineEnd[] = L"\r\n";
 
-enum class WriteResult { Ok, NoBuffer, OpenFailed, ShortWrite };
+enum class WriteResult { Ok, NotBase64, NoBuffer, OpenFailed, ShortWrite };
 
 struct Written {
   WriteResult result = WriteResult::Ok;
   long long written = 0;  // bytes written
   int error = 0;          // errno of a failed open
 };
+
+bool IsBase64Letter(wchar_t c) {
+  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'+' || c == L'/';
+}
+
+// Whole groups of the alphabet, "=" only as the pad of the last group; an empty text is
+// the Base64 of nothing.
+bool IsBase64(const std::wstring& text) {
+  if (text.size() % 4 != 0) return false;
+  const std::size_t pads = text.ends_with(L"==") ? 2 : text.ends_with(L"=") ? 1 : 0;
+  return std::all_of(text.begin(), text.end() - static_cast<std::ptrdiff_t>(pads), IsBase64Letter);
+}
 
 // The decoded bytes of a Base64 text; false when no buffer could be had.
 bool DecodeBytes(const std::wstring& base64, std::string* bytes) {
@@ -59,8 +71,10 @@ std::string FolderOf(const std::string& path) {
 
 // Writes the decoded Base64 text to a temporary file beside path and renames it into place,
 // replacing what was there (a symbolic link in its place is replaced, never followed).
+// Nothing is written for a text that is not Base64.
 Written WriteBase64File(const std::wstring& base64, const std::wstring& file) {
   Written out;
+  if (!IsBase64(base64)) return {WriteResult::NotBase64};
   std::string bytes;
   if (!DecodeBytes(base64, &bytes)) return {WriteResult::NoBuffer};
   const std::string path = plat::ToUtf8(file);
@@ -133,6 +147,7 @@ int CIMsg::parseMsgAttachMent(const std::wstring& reply, const std::wstring& fil
   const std::wstring base64 = reply.substr(start, stop - start);
   QS_LOG(LOG_INFO, "CIMsg::parseMsgAttachMent", L"size = %d", static_cast<int>(base64.size()));
   const Written written = WriteBase64File(base64, file);
+  if (written.result == WriteResult::NotBase64) QS_LOG(LOG_ERROR, "CIMsg::parseMsgAttachMent", L"not Base64");
   if (written.result == WriteResult::ShortWrite) QS_LOG(LOG_ERROR, "CIMsg::parseMsgAttachMent", L"stWrite Fail!!!");
   pos = stop + 2;
   return written.result == WriteResult::Ok ? 0 : -1;
@@ -156,6 +171,9 @@ int CIMsg::DownLoadMsgAttachmentByURL(const tagMsgCtn& content, const std::wstri
     case WriteResult::Ok:
       QS_LOG(LOG_TRACE, kName, L"Write To File OK");
       return 0;
+    case WriteResult::NotBase64:
+      QS_LOG(LOG_ERROR, kName, L"not Base64");
+      return -50;
     case WriteResult::NoBuffer:
       QS_LOG(LOG_ERROR, kName, L"Base64DeCodeAlloc");
       return -50;

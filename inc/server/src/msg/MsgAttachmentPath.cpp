@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 
@@ -33,12 +34,41 @@ bool MakePiece(const std::string& folder, const std::string& root) {
   return IsInside(resolved, root) && stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+constexpr std::size_t kMaxNameBytes = 255;  // of a file name in UTF-8
+
+std::size_t Utf8Size(wchar_t c) {
+  const auto code = static_cast<std::uint32_t>(c);
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+std::size_t Utf8Size(std::wstring_view text) {
+  std::size_t size = 0;
+  for (wchar_t c : text) size += Utf8Size(c);
+  return size;
+}
+
+// The leading whole characters of text that take at most room bytes of UTF-8.
+std::wstring Head(std::wstring_view text, std::size_t room) {
+  std::size_t size = 0;
+  std::size_t count = 0;
+  while (count < text.size() && size + Utf8Size(text[count]) <= room) size += Utf8Size(text[count++]);
+  return std::wstring(text.substr(0, count));
+}
+
+// name, or with n above 0 "stem(n).ext", within kMaxNameBytes: the stem is shortened and
+// the number and extension kept; an extension that leaves no room for a stem character is
+// no extension, and the whole name is cut at its end.
 std::wstring Numbered(const std::wstring& name, int n) {
   const std::size_t dot = name.rfind(L'.');
   const bool hasSuffix = dot != std::wstring::npos && dot != 0;
-  const std::wstring stem = hasSuffix ? name.substr(0, dot) : name;
-  const std::wstring suffix = hasSuffix ? name.substr(dot) : std::wstring();
-  return stem + L"(" + std::to_wstring(n) + L")" + suffix;
+  const std::wstring number = n > 0 ? L"(" + std::to_wstring(n) + L")" : std::wstring();
+  std::wstring tail = number + (hasSuffix ? name.substr(dot) : std::wstring());
+  std::wstring stem = hasSuffix ? name.substr(0, dot) : name;
+  if (Utf8Size(tail) + Utf8Size(stem.front()) > kMaxNameBytes) {
+    tail = number;
+    stem = name;
+  }
+  return Head(stem, kMaxNameBytes - Utf8Size(tail)) + tail;
 }
 
 }  // namespace
@@ -74,7 +104,7 @@ std::wstring CMsgAttachmentPath::FileName(const std::wstring& contentName, std::
     if (IsControl(c)) c = L'_';
   }
   if (!IsSafeComponent(name)) name = L"attachment";
-  std::wstring unique = name;
+  std::wstring unique = Numbered(name, 0);
   for (int n = 1; taken.count(unique) != 0; ++n) unique = Numbered(name, n);
   taken.insert(unique);
   return unique;

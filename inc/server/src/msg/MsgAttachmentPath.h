@@ -24,6 +24,7 @@ class CMsgAttachmentPath {
 
   // The file name of a content: the last component of its name ('/' and '\\' both
   // separate), control characters as '_', "attachment" in place of an empty, "." or ".."
-  // one; then made unique among taken ("a(1).txt", "a(2).txt", ...), which it joins.
+  // one; at most 255 bytes of UTF-8 (a longer stem is shortened, its extension kept); then
+  // made unique among taken ("a(1).txt", "a(2).txt", ...), which it joins.
   static std::wstring FileName(const std::wstring& contentName, std::set<std::wstring>& taken);
 };

@@ -62,6 +62,29 @@ TEST(MsgAttachmentPathRules, FileNames) {
   }
 }
 
+// A name over 255 bytes of UTF-8 is shortened to fit, whole characters, its extension and
+// number kept; an extension that leaves no room is cut with the rest.
+TEST(MsgAttachmentPathRules, LongNamesFit) {
+  const auto bytes = [](const std::wstring& name) { return plat::ToUtf8(name).size(); };
+  std::set<std::wstring> taken;
+  const std::wstring ascii = std::wstring(300, L'a') + L".pdf";
+  const std::wstring first = CMsgAttachmentPath::FileName(ascii, taken);
+  EXPECT_EQ(first, std::wstring(251, L'a') + L".pdf");
+  const std::wstring second = CMsgAttachmentPath::FileName(ascii, taken);
+  EXPECT_EQ(second, std::wstring(248, L'a') + L"(1).pdf");
+
+  const std::wstring wide = std::wstring(100, L'\u4e2d') + L".\u6587\u6863";  // 300 + 7 bytes
+  const std::wstring fitted = CMsgAttachmentPath::FileName(wide, taken);
+  EXPECT_LE(bytes(fitted), 255u);
+  EXPECT_EQ(bytes(fitted), 253u);  // 82 whole characters of 3 bytes and the extension
+  EXPECT_TRUE(fitted.ends_with(L".\u6587\u6863"));
+
+  const std::wstring longExtension = L"a." + std::wstring(300, L'x');
+  const std::wstring cut = CMsgAttachmentPath::FileName(longExtension, taken);
+  EXPECT_EQ(cut, (L"a." + std::wstring(300, L'x')).substr(0, 255));
+  EXPECT_EQ(CMsgAttachmentPath::FileName(std::wstring(255, L'b'), taken), std::wstring(255, L'b'));
+}
+
 // The folder is made piece by piece inside the documents folder; an unsafe account or
 // message id, or a piece that leads outside through a link, makes nothing.
 TEST(MsgAttachmentPathRules, FolderStaysInsideDocuments) {
@@ -104,11 +127,19 @@ TEST_F(MsgAttachmentTest, TailBlocksToFiles) {
   EXPECT_FALSE(Exists(MmsFolder() + "/t2/b.bin"));
 }
 
-// Base64 whose length is not whole groups writes an empty file; an existing file is
-// replaced, and a link standing in its place is replaced, never followed.
+// A block that is not Base64 (not whole groups, a letter outside the alphabet, a pad inside)
+// fails the read (-1) and writes nothing; an empty block is an empty file. An existing
+// file is replaced, and a link standing in its place is replaced, never followed.
 TEST_F(MsgAttachmentTest, DecodingAndReplacing) {
+  for (const wchar_t* text : {L"YWJjZ", L"YW*j", L"YQ==YWJj", L"YWJ\u00e9"}) {
+    tagGetUniMsgByIDRet bad = MessageWith(L"t3", {L"bad.bin"});
+    EXPECT_EQ(CIMsg::BeginParseAttachment(ReplyWithTail(L"\r\n\r\n" + std::wstring(text) + L"\r\n"), bad), -1)
+        << plat::ToUtf8(text);
+    EXPECT_EQ(bad.uniMsg.ctnLst[0].localPath, L"");
+    EXPECT_FALSE(Exists(MmsFolder() + "/t3/bad.bin"));
+  }
   tagGetUniMsgByIDRet odd = MessageWith(L"t3", {L"odd.bin"});
-  ASSERT_EQ(CIMsg::BeginParseAttachment(ReplyWithTail(L"\r\n\r\nYWJjZ\r\n"), odd), 0);
+  ASSERT_EQ(CIMsg::BeginParseAttachment(ReplyWithTail(L"\r\n\r\n\r\n"), odd), 0);
   EXPECT_EQ(ReadFile(odd.uniMsg.ctnLst[0].localPath), "");
 
   support::TempDir outside;

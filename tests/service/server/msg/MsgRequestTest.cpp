@@ -412,6 +412,16 @@ TEST_F(MsgRequestTest, CredentialsOnlyToConfiguredHttpsHosts) {
   EXPECT_EQ(fetches[0].Header("x-deviceID"), kDevice);
 }
 
+// A content whose address answers with text that is not Base64 fails (-50) and writes no
+// file.
+TEST_F(MsgRequestTest, ContentThatIsNotBase64Fails) {
+  tagMsgCtn content;
+  content.url = HttpUrl("/__admin/journal");
+  const std::wstring file = plat::FromUtf8(MmsFolder() + "/journal.bin");
+  EXPECT_EQ(CIMsg::DownLoadMsgAttachmentByURL(content, file), -50);
+  EXPECT_EQ(ReadFile(file), "<missing>");
+}
+
 // Attachments reach the log as sizes and codes only, never as their text.
 TEST_F(MsgRequestTest, LogsSizesNotAttachmentText) {
   const std::string small = "personal note for the log test";
