@@ -2,9 +2,10 @@
 
 #include <string>
 
-// The contacts open API's built-in application credentials, settings of section "SDK" of
-// sdkconfig.ini with their shipped values as defaults (an empty value reads as the default).
-// Read at each use; any thread.
+// The contacts open API's application credentials, settings of section "SDK" of
+// sdkconfig.ini: their values live only in the shipped file (the code holds none, so an
+// empty or missing setting reads as empty and the service refuses the request). Read at
+// each use; any thread.
 class ContactsApiSettings {
  public:
   ContactsApiSettings() = delete;

@@ -220,7 +220,8 @@ TEST_F(ContactsApi, TicketEncoding) {
 }
 
 // The token exchange stores the credentials; a refused one (unknown ticket, wrong key,
-// wrong secret) keeps those of the last accepted exchange.
+// wrong secret, an empty key or secret, for which the code has no value of its own) keeps
+// those of the last accepted exchange.
 TEST_F(ContactsApi, TokenExchange) {
   SignedIn();
   const std::wstring token = Stored(L"access_token"), secret = Stored(L"access_secret");
@@ -233,18 +234,21 @@ TEST_F(ContactsApi, TokenExchange) {
     const wchar_t* ticket;
     int result;
   } refusals[] = {
-      {"unknown ticket", L"ContactsAppKey", L"", L"ST-none", 21327},
+      {"unknown ticket", nullptr, nullptr, L"ST-none", 21327},
       {"unknown key", L"ContactsAppKey", L"00000000000000000000000000000000", nullptr, 21301},
+      {"no key", L"ContactsAppKey", L"", nullptr, 21301},
       {"wrong secret", L"ContactsAppSecret", L"00000000000000000000000000000000", nullptr, 21302},
+      {"no secret", L"ContactsAppSecret", L"", nullptr, 21302},
   };
   for (const auto& r : refusals) {
     if (r.ticket != nullptr) Login()->SetDomainToken(L"BrisaHao", r.ticket);
-    Configure(r.key, r.value);
+    const std::wstring shipped = r.key != nullptr ? CIConfig::GetConfigValue(r.key, L"SDK") : std::wstring();
+    if (r.key != nullptr) Configure(r.key, r.value);
     tagAuthGetTokenRet ret;
     EXPECT_EQ(CIAdressOP::authGetToken({}, ret, nullptr, nullptr), r.result) << r.name;
     EXPECT_EQ(Stored(L"access_token"), token) << r.name;
     EXPECT_EQ(Stored(L"access_secret"), secret) << r.name;
-    Configure(r.key, L"");
+    if (r.key != nullptr) Configure(r.key, shipped);
     CentreTicket();
   }
 }
