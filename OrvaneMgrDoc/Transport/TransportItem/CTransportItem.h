@@ -23,7 +23,8 @@ class ITransportHost;
 //
 // Once Finished() is true nothing is left to run: whoever saw it become true (the task whose
 // commit set it, or the caller of a DeleteElement that ended the item) takes the item out of
-// the running item table and destroys it.
+// the running item table. The item is shared: the manager's tables and every task given one
+// of its elements hold it, so it goes with its last holder.
 class CTransportItem {
  public:
   // host must outlive the item.

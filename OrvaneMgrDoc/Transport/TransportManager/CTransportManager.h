@@ -243,7 +243,8 @@ class CTransportManager final : public ITransportHost,
   void HandleTaskEvent(const TaskEvent& event);
   void DirDownloadTaskEventHandleProc();
   void TaskDispatchHandleProc();
-  void RunElement(CTransportItem& item, const TaskElementRecord& element);
+  // The task made for element holds item (CTransportTask::Init).
+  void RunElement(const std::shared_ptr<CTransportItem>& item, const TaskElementRecord& element);
   // While the pool holds kPoolBacklog or more waiting jobs, or until the exit.
   void HoldForPoolBacklog();
   bool Exiting() const { return exit_.IsSet(); }

@@ -50,24 +50,24 @@ bool CTransportManager::ExecuteTaskItem(const QueuedTaskItem& queued) {
     }
     TaskElementRecord element;
     if (!item->PopElement(element)) return true;
-    RunElement(*item, element);
+    RunElement(item, element);
   }
 }
 
-void CTransportManager::RunElement(CTransportItem& item, const TaskElementRecord& element) {
+void CTransportManager::RunElement(const std::shared_ptr<CTransportItem>& item, const TaskElementRecord& element) {
   std::unique_ptr<CTransportTask> task = seams_.makeTask ? seams_.makeTask(element) : nullptr;
   if (!task) {
     TMGR_LOG(CLog::kError, kExecute, L"任务项执行时创建CTransportTask对象失败! TaskItemId:%d，Index:%d",
              element.TaskItemId, element.TaskIndex);
     return;
   }
-  task->Init(element, &item);
+  task->Init(element, item);
   if (!IsFileKind(task->Kind)) {
     ExecuteDirTask(std::move(task));
     return;
   }
   CTransportTask* raw = task.get();
-  item.AddRunningTask(element.TaskIndex, raw);
+  item->AddRunningTask(element.TaskIndex, raw);
   if (!seams_.submitTask || !seams_.submitTask(task)) {
     // Never run: the element fails and its item counts it back, as after a run.
     raw->SetElementState(TASK_STATE_FAILED);

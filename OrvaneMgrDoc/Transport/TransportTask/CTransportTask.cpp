@@ -48,14 +48,15 @@ bool CTransportTask::Pause() {
   return true;
 }
 
-void CTransportTask::Init(const TaskElementRecord& element, CTransportItem* item) {
+void CTransportTask::Init(const TaskElementRecord& element, std::shared_ptr<CTransportItem> item) {
   Kind = TaskKindOf(element);
   {
     std::lock_guard<std::mutex> hold(ElementLock);
     Element = element;
     Element.FailDescription = FailTextOf(Kind);
   }
-  Item = item;
+  Item = item.get();
+  itemHold_ = std::move(item);
   MaxTrytimes = ReadTmgrInt(L"MaxTrytimes");
 }
 
@@ -168,6 +169,7 @@ void CTransportTask::StampEnd() {
 void CTransportTask::ReleaseFinishedItem(bool releasePaused) {
   if (releasePaused || CopyElement().State != TASK_STATE_PAUSED) host_.ReleaseRunningItem(Element.TaskItemId);
   Item = nullptr;
+  itemHold_.reset();
 }
 
 bool CTransportTask::BeginRun() {

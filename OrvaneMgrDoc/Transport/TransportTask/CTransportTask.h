@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,8 +58,10 @@ class CTransportTask {
   virtual void CommitTaskElement() {}
 
   // Copies the element, sets the kind and its failure text, and reads MaxTrytimes from the
-  // program folder's config.ini (section TMGR; 0 when missing).
-  void Init(const TaskElementRecord& element, CTransportItem* item);
+  // program folder's config.ini (section TMGR; 0 when missing). The task holds item (may be
+  // null) until the commit that finished it let it go, or until the task is freed: a pause
+  // or delete that drops the manager's hold never frees an item a task still commits to.
+  void Init(const TaskElementRecord& element, std::shared_ptr<CTransportItem> item);
   // Resamples Speed and SpeedText from BytesSinceSample when 2 s have passed since the
   // last sample.
   void UpdateSpeed();
@@ -81,7 +84,7 @@ class CTransportTask {
   int JobIndex = 0;
   TaskElementRecord Element;
   int Kind = 6;  // TaskKind
-  CTransportItem* Item = nullptr;
+  CTransportItem* Item = nullptr;  // the held item (see Init)
   std::atomic<bool> Finished{false};
   std::atomic<bool> Succeeded{false};
   std::atomic<bool> Paused{false};
@@ -180,6 +183,8 @@ class CTransportTask {
   ITransferService& service_;
 
  private:
+  std::shared_ptr<CTransportItem> itemHold_;  // keeps Item alive; runner's thread
+
   // The upload poll finding a pause or a delete (state: the element's, itemDeleted: the
   // item's): a transfer that ended before the pause counts as done, a delete also drops
   // the service's task. True when the run ended here.

@@ -92,7 +92,7 @@ class DownloadTaskTest : public ::testing::Test {
   support::TempDir dir_;
   FakeTransportHost host_;
   FakeTransferService service_;
-  std::unique_ptr<CTransportItem> item_;
+  std::shared_ptr<CTransportItem> item_;
 };
 
 TEST_F(DownloadTaskTest, EmptyFileIsCreatedWithoutTheServiceBesideATakenName) {
@@ -351,6 +351,25 @@ TEST_F(DownloadTaskTest, PausedItemIsReleased) {
   EXPECT_EQ(item_->Queued().Queue.count(2), 1u);
   task.reset();
   EXPECT_TRUE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
+}
+
+// The task holds the item it commits to: a pause that drops every other hold while the
+// transfer ends (the manager's pause-all) leaves the item alive for the commit, which then
+// lets it go.
+TEST_F(DownloadTaskTest, TaskHoldsItsItemUntilTheCommit) {
+  auto task = TaskInItem(FileElement(L"report.txt", kCloud));
+  ASSERT_TRUE(task->Run());
+  item_->SetTaskItemState(TASK_STATE_PAUSED);
+  const std::weak_ptr<CTransportItem> watched = item_;
+  item_.reset();
+  EXPECT_FALSE(watched.expired());
+  task->QueryProcess();
+  task->Request->Finish(STATUS_STOP);
+  EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_PAUSED);
+  task->CommitTaskElement();
+  EXPECT_TRUE(Released());
+  EXPECT_EQ(task->Item, nullptr);
+  EXPECT_TRUE(watched.expired());
 }
 
 // A deleted item cancels a transfer the delete did not reach (its task was not registered

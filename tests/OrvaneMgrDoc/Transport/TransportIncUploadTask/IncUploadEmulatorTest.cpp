@@ -74,13 +74,13 @@ class IncUploadEmulatorTest : public SdkTest {
   // Runs the element's incremental upload as the worker pool does, within one item: the
   // element as the commit left it.
   TaskElementRecord RunUpload(const TaskElementRecord& element) {
-    CTransportItem item(host_);
-    item.InitFromQueuedItem(QueuedItem(element.TaskItemId, {element}));
+    auto item = std::make_shared<CTransportItem>(host_);
+    item->InitFromQueuedItem(QueuedItem(element.TaskItemId, {element}));
     TaskElementRecord popped;
-    EXPECT_TRUE(item.PopElement(popped));
+    EXPECT_TRUE(item->PopElement(popped));
     CTransportIncUploadTask task(host_, service_);
-    task.Init(popped, &item);
-    item.AddRunningTask(popped.TaskIndex, &task);
+    task.Init(popped, item);
+    item->AddRunningTask(popped.TaskIndex, &task);
     task.InitRunState();
     EXPECT_TRUE(task.PrepareRun());
     task.Run();

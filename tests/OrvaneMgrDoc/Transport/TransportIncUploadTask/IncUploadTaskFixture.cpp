@@ -93,7 +93,7 @@ ProbedIncUploadTask& IncUploadTaskTest::Start(const TaskElementRecord& element, 
   if (withItem) {
     RunInOwnItem(item_, host_, QueuedItem(element.TaskItemId, {element}), *task_);
   } else {
-    task_->Init(element, item_.get());
+    task_->Init(element, item_);
   }
   task_->InitRunState();
   return *task_;

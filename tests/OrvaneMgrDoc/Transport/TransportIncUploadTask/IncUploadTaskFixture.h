@@ -70,6 +70,6 @@ class IncUploadTaskTest : public ::testing::Test {
   ScopedTmpDir tmp_{dir_.File("tmp")};
   FakeTransportHost host_;
   FakeTransferService service_;
-  std::unique_ptr<CTransportItem> item_;
+  std::shared_ptr<CTransportItem> item_;
   std::unique_ptr<ProbedIncUploadTask> task_;
 };

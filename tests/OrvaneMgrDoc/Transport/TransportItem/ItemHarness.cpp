@@ -13,7 +13,7 @@ StubTask* ItemHarness::Start() {
   TaskElementRecord element;
   if (!item.PopElement(element)) return nullptr;
   auto task = std::make_unique<StubTask>(host, service);
-  task->Init(element, &item);
+  task->Init(element, std::shared_ptr<CTransportItem>(std::shared_ptr<void>(), &item));  // the harness owns it
   task->InitRunState();
   StubTask* started = task.get();
   {

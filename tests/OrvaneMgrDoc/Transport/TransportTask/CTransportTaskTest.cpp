@@ -79,9 +79,9 @@ TEST_F(TransportTaskTest, InitSetsKindAndFailureText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.upload << c.isDirectory << c.conflict);
     BareTask t(host, service);
-    static char itemPlace;  // Init only keeps the pointer
+    static char itemPlace;  // Init only keeps the pointer: held without an owner
     auto* item = reinterpret_cast<CTransportItem*>(&itemPlace);
-    t.Init(Element(c.upload, c.isDirectory, c.conflict), item);
+    t.Init(Element(c.upload, c.isDirectory, c.conflict), std::shared_ptr<CTransportItem>(std::shared_ptr<void>(), item));
     EXPECT_EQ(t.Kind, c.kind);
     EXPECT_EQ(t.Element.FailDescription, c.text);
     EXPECT_EQ(t.Element.ElementName, L"报告.txt");

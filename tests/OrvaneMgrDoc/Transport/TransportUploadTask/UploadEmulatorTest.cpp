@@ -77,13 +77,13 @@ class UploadEmulatorTest : public SdkTest {
     queued.Item.TaskItemId = e.TaskItemId;
     queued.Item.TotalSize = e.TotalSize;
     queued.Queue[e.TaskIndex] = e;
-    CTransportItem item(*host_);
-    item.InitFromQueuedItem(queued);
+    auto item = std::make_shared<CTransportItem>(*host_);
+    item->InitFromQueuedItem(queued);
     TaskElementRecord popped;
-    EXPECT_TRUE(item.PopElement(popped));
+    EXPECT_TRUE(item->PopElement(popped));
     CTransportUploadTask task(*host_, service_);
-    task.Init(popped, &item);
-    item.AddRunningTask(popped.TaskIndex, &task);
+    task.Init(popped, item);
+    item->AddRunningTask(popped.TaskIndex, &task);
     task.InitRunState();
     EXPECT_TRUE(task.PrepareRun());
     task.Run();
@@ -93,7 +93,7 @@ class UploadEmulatorTest : public SdkTest {
     }
     EXPECT_TRUE(task.Finished);
     *succeeded = task.Succeeded;
-    item.RemoveRunningTask(popped.TaskIndex);
+    item->RemoveRunningTask(popped.TaskIndex);
     return task.CopyElement();
   }
 

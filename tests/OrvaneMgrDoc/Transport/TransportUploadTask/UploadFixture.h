@@ -58,5 +58,5 @@ class UploadFixture : public ::testing::Test {
   support::TempDir dir_;
   FakeTransportHost host_;
   FakeTransferService service_;
-  std::unique_ptr<CTransportItem> item_;
+  std::shared_ptr<CTransportItem> item_;
 };

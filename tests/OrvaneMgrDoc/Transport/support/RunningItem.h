@@ -12,11 +12,11 @@
 // set up with that copy, is registered as running in it. Item is CTransportItem, which the
 // support library does not link.
 template <class Item, class Task>
-void RunInOwnItem(std::unique_ptr<Item>& item, ITransportHost& host, const QueuedTaskItem& queued, Task& task) {
-  item = std::make_unique<Item>(host);
+void RunInOwnItem(std::shared_ptr<Item>& item, ITransportHost& host, const QueuedTaskItem& queued, Task& task) {
+  item = std::make_shared<Item>(host);
   item->InitFromQueuedItem(queued);
   TaskElementRecord popped;
   EXPECT_TRUE(item->PopElement(popped));
-  task.Init(popped, item.get());
+  task.Init(popped, item);
   item->AddRunningTask(popped.TaskIndex, &task);
 }
