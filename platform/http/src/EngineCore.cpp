@@ -4,7 +4,6 @@
 
 #include "Transfer.h"
 #include "plat/Clock.h"
-#include "plat/WorkerRegistry.h"
 #include "plat/http/HttpTypes.h"
 
 namespace plat::http {
@@ -45,7 +44,7 @@ void EngineCore::Shutdown(DWORD ms) {
   loop_.RequestStop();
   Clock& clock = SystemClock();  // a shutdown bound: real time
   const std::uint64_t begin = clock.TickCount64();
-  if (started && !loop_.OnLoopThread()) loopEnded_->Wait(ms);
+  if (started && !loop_.OnLoopThread()) loopThread_.Join(ms);
   const std::uint64_t spent = clock.TickCount64() - begin;
   pool_.Stop(spent >= ms ? 0 : ms - static_cast<DWORD>(spent));
 }
@@ -69,10 +68,9 @@ int EngineCore::EnsureLoop() {
   if (shutdown_) return HTTP_FAIL_SEND;
   if (loopStarted_) return 0;
   if (!loop_.Ready()) return HTTP_FAIL_OPEN_SESSION;
-  loopStarted_ = RunDetached("http-transfer", [self = shared_from_this(), ended = loopEnded_]() mutable {
+  loopStarted_ = loopThread_.Start([self = shared_from_this()](StopSignal&) mutable {
     self->loop_.Run([&self](const std::shared_ptr<Transfer>& transfer, CURLcode result) { self->Finish(transfer, result); });
     self.reset();
-    ended->Set();
   });
   return loopStarted_ ? 0 : HTTP_FAIL_OPEN_SESSION;
 }

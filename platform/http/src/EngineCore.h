@@ -11,7 +11,7 @@
 #include "ProxySetting.h"
 #include "TransferLoop.h"
 #include "TransferRegistry.h"
-#include "plat/Event.h"
+#include "plat/Thread.h"
 
 namespace plat::http {
 
@@ -52,9 +52,10 @@ class EngineCore : public std::enable_shared_from_this<EngineCore> {
   std::mutex startLock_;
   bool loopStarted_ = false;
   bool shutdown_ = false;
-  // Set by the transfer thread once it has let go of the core, so that a shutdown that
-  // waited for it never leaves the core to be torn down on that thread during exit.
-  std::shared_ptr<Event> loopEnded_ = std::make_shared<Event>(Event::Mode::Manual);
+  // The transfer thread, which holds the core while it runs; Shutdown joins it with its
+  // bound. It lets go of the core before it ends, so a shutdown that joined it never leaves
+  // the core to be torn down on that thread. Last: stopped and joined first.
+  Thread loopThread_{"http-transfer"};
 };
 
 }  // namespace plat::http
