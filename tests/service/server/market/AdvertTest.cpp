@@ -14,6 +14,7 @@
 #include "service/ServiceEmulator.h"
 #include "support/Emulator.h"
 #include "support/ManualClock.h"
+#include "support/ProcessClockScope.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -173,6 +174,27 @@ TEST_F(Adverts, PictureWaitIsBounded) {
   std::wstring fetched = Folder();
   EXPECT_TRUE(CIMarket::DownLoadFele(HttpsUrl(std::string(kPictures) + "fast.png"), fetched));
   EXPECT_EQ(File("fast.png").substr(0, PictureText("fast.png").size()), PictureText("fast.png"));
+}
+
+// The pictures of one reply take at most kAdvertJobMs in all: stalled ones use it up and
+// the rest are given up unsent.
+TEST_F(Adverts, AdvertJobIsBounded) {
+  std::wstring reply = L"<result><resultCode>0</resultCode><advertInfos>";
+  for (const char* name : {"stall1.png", "stall2.png", "stall3.png"}) {
+    ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Delay(std::string(kPictures) + name, 2000)));
+    reply += L"<advertInfo><imgUrl>" + HttpsUrl(std::string(kPictures) + name) + L"</imgUrl></advertInfo>";
+  }
+  reply += L"</advertInfos></result>";
+  support::ManualClock clock;
+  clock.AdvanceOnWaits();
+  tagAdvertRet ret;
+  {
+    support::ProcessClockScope scope(clock);
+    EXPECT_EQ(CIMarket::ParseGetAdvert(reply, ret, Folder()), 0);
+  }
+  EXPECT_EQ(ret.vecAdvert.size(), 3u);
+  EXPECT_EQ(clock.TickCount64(), 1000u + CIMarket::kAdvertJobMs);
+  EXPECT_TRUE(Requests(std::string(kPictures) + "stall3.png").empty());
 }
 
 // Once the HTTP layer accepts no more requests, every picture fails at once and each
