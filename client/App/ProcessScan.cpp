@@ -4,10 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "Log/Log.h"
+#include "plat/Folders.h"
 #include "plat/Text.h"
 
 namespace {
@@ -33,6 +39,40 @@ std::string ProgramName(const std::string& dir) {
   return plat::ToLowerAscii(path.substr(path.rfind('/') + 1));
 }
 
+std::string OwnVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+using Environment = std::map<std::string, std::string, std::less<>>;
+
+// The NAME=value entries of an environment block, each ended by a NUL.
+Environment ParseEnvironment(const std::string& block) {
+  Environment vars;
+  for (std::size_t at = 0; at < block.size();) {
+    const std::size_t end = std::min(block.find('\0', at), block.size());
+    const std::string entry = block.substr(at, end - at);
+    if (const std::size_t eq = entry.find('='); eq != std::string::npos) vars.emplace(entry.substr(0, eq), entry.substr(eq + 1));
+    at = end + 1;
+  }
+  return vars;
+}
+
+// Whether the process uses our per-user folders, judged by the environment it started
+// with; one whose environment cannot be read counts.
+bool SharesOurFolders(const std::string& dir) {
+  std::ifstream file(dir + "/environ", std::ios::binary);
+  if (!file) return true;
+  const Environment vars = ParseEnvironment(
+      std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+  const plat::EnvLookup theirs = [&vars](const char* name) {
+    const auto found = vars.find(name);
+    return found != vars.end() ? found->second : std::string();
+  };
+  return plat::ConfigDirOf(theirs) == plat::ConfigDirOf(&OwnVariable) ||
+         plat::DataDirOf(theirs) == plat::DataDirOf(&OwnVariable);
+}
+
 }  // namespace
 
 int FindProcessByName(const std::string& name, const std::string& procRoot) {
@@ -46,7 +86,7 @@ int FindProcessByName(const std::string& name, const std::string& procRoot) {
     const std::string path = procRoot + "/" + entry->d_name;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || info.st_uid != uid) continue;
-    if (ProgramName(path) == wanted) return 1;
+    if (ProgramName(path) == wanted && SharesOurFolders(path)) return 1;
   }
   return 0;
 }

@@ -6,8 +6,11 @@
 #include "plat/Clock.h"
 
 // Looks in procRoot (/proc) for a process of the calling user, other than this one, whose
-// program file is named name (compared lower-case). 1 found, 0 none, -1 when the process
-// table cannot be read (nothing was seen). Any thread.
+// program file is named name (compared lower-case) and which uses this process's per-user
+// folders: its environment (as it started) gives the same configuration or data folder
+// (plat::ConfigDirOf, plat::DataDirOf); a client of another ORVANEMGR_HOME does not count,
+// one whose environment cannot be read does. 1 found, 0 none, -1 when the process table
+// cannot be read (nothing was seen). Any thread.
 int FindProcessByName(const std::string& name, const std::string& procRoot = "/proc");
 
 // The look-up WaitForOtherProcessQuit repeats: FindProcessByName's results.

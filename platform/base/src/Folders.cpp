@@ -16,17 +16,21 @@ std::string Env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-std::string Home() {
-  std::string h = Env("HOME");
+std::string HomeOf(const EnvLookup& env) {
+  std::string h = env("HOME");
   return h.empty() ? std::string("/tmp") : h;
 }
 
+std::string Home() { return HomeOf(Env); }
+
 std::string Override() { return Env("ORVANEMGR_HOME"); }
 
-std::string XdgOr(const char* var, const std::string& fallback) {
-  std::string v = Env(var);
+std::string XdgOf(const EnvLookup& env, const char* var, const std::string& fallback) {
+  std::string v = env(var);
   return v.empty() || v[0] != '/' ? fallback : v;
 }
+
+std::string XdgOr(const char* var, const std::string& fallback) { return XdgOf(Env, var, fallback); }
 
 std::string Ensured(const std::string& path) {
   MakeDirs(path, 0700);
@@ -99,17 +103,21 @@ std::string ProgramDir() {
   return dir;
 }
 
-std::string ConfigDir() {
-  std::string o = Override();
-  if (!o.empty()) return Ensured(JoinPath(o, "config"));
-  return Ensured(XdgOr("XDG_CONFIG_HOME", Home() + "/.config") + "/OrvaneMgr");
+std::string ConfigDirOf(const EnvLookup& env) {
+  std::string o = env("ORVANEMGR_HOME");
+  if (!o.empty()) return JoinPath(o, "config");
+  return XdgOf(env, "XDG_CONFIG_HOME", HomeOf(env) + "/.config") + "/OrvaneMgr";
 }
 
-std::string DataDir() {
-  std::string o = Override();
-  if (!o.empty()) return Ensured(JoinPath(o, "data"));
-  return Ensured(XdgOr("XDG_DATA_HOME", Home() + "/.local/share") + "/OrvaneMgr");
+std::string DataDirOf(const EnvLookup& env) {
+  std::string o = env("ORVANEMGR_HOME");
+  if (!o.empty()) return JoinPath(o, "data");
+  return XdgOf(env, "XDG_DATA_HOME", HomeOf(env) + "/.local/share") + "/OrvaneMgr";
 }
+
+std::string ConfigDir() { return Ensured(ConfigDirOf(Env)); }
+
+std::string DataDir() { return Ensured(DataDirOf(Env)); }
 
 std::string LogDir() { return Ensured(DataDir() + "/log"); }
 

@@ -15,10 +15,10 @@ namespace {
 // A copy of sleep under a name of the test's choosing, running until the test ends.
 class NamedChild {
  public:
-  NamedChild(const support::TempDir& dir, const std::string& name) {
+  NamedChild(const support::TempDir& dir, const std::string& name, std::vector<std::string> environment = {}) {
     const std::string path = dir.File(name);
     std::filesystem::copy_file("/bin/sleep", path);
-    plat::Spawn({{path, "30"}, {}, {}}, &pid_);
+    plat::Spawn({{path, "30"}, std::move(environment), {}}, &pid_);
   }
   ~NamedChild() {
     if (pid_ > 0) {
@@ -33,14 +33,49 @@ class NamedChild {
 };
 
 // Another process of the user under that program name is found, in any letter case; a
-// name nobody runs is not; the own process never counts.
+// name nobody runs is not; the own process never counts. A client of another home is no
+// client of ours.
 TEST(ProcessScanTest, FindsOtherProcessesByProgramName) {
+  support::TempHome home;
   support::TempDir dir;
   NamedChild child(dir, "OrvaneScanProbe");
+  NamedChild elsewhere(dir, "OrvaneScanOther", {"ORVANEMGR_HOME=" + dir.File("other-home")});
   ASSERT_GT(child.Pid(), 0);
+  ASSERT_GT(elsewhere.Pid(), 0);
   EXPECT_EQ(FindProcessByName("orvanescanprobe"), 1);
   EXPECT_EQ(FindProcessByName("ORVANESCANPROBE"), 1);
   EXPECT_EQ(FindProcessByName("orvanescanprobe-none"), 0);
+  EXPECT_EQ(FindProcessByName("orvanescanother"), 0);
+}
+
+// In a process table of the test's making, the program's other processes by the folders
+// their environment gives: only those that share ours count; one whose environment cannot
+// be read counts too.
+TEST(ProcessScanTest, OnlyClientsOfTheSameFoldersCount) {
+  support::TempHome home;
+  const struct {
+    const char* pid;
+    std::vector<std::string> environment;  // the entries of its environ file
+    bool readable;
+    int found;
+  } cases[] = {
+      {"101", {"PATH=/bin", "ORVANEMGR_HOME=" + home.Path()}, true, 1},
+      {"102", {"ORVANEMGR_HOME=" + home.Path() + "/"}, true, 1},
+      {"103", {"ORVANEMGR_HOME=/elsewhere"}, true, 0},
+      {"104", {"HOME=/home/u", "XDG_CONFIG_HOME=/xdg/config"}, true, 0},
+      {"105", {}, true, 0},
+      {"106", {}, false, 1},
+  };
+  for (const auto& c : cases) {
+    support::TempDir proc;
+    const std::string dir = proc.File(c.pid);
+    std::filesystem::create_directory(dir);
+    std::filesystem::create_symlink("/opt/client/Orvanemgr", dir + "/exe");
+    std::string block;
+    for (const std::string& entry : c.environment) block += entry + '\0';
+    if (c.readable) support::WriteFile(dir + "/environ", block);
+    EXPECT_EQ(FindProcessByName("orvanemgr", proc.Path()), c.found) << c.pid;
+  }
 }
 
 // In a process table of the test's making: the own process never counts, a program

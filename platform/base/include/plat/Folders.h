@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "plat/Export.h"
@@ -26,6 +27,14 @@ ORVANE_EXPORT std::string LogDir();
 ORVANE_EXPORT std::string DocumentsDir();
 ORVANE_EXPORT std::string RuntimeDir();
 ORVANE_EXPORT std::string MachineConfigDir();
+
+// A process's environment for the rules above: the value of a variable, empty when unset.
+using EnvLookup = std::function<std::string(const char* name)>;
+// The configuration and data folders that a process with that environment uses, by the
+// rules above, without creating them. Two clients share their per-user data exactly when
+// one of these agrees.
+ORVANE_EXPORT std::string ConfigDirOf(const EnvLookup& env);
+ORVANE_EXPORT std::string DataDirOf(const EnvLookup& env);
 
 // "a" + "/" + "b", without doubling the separator.
 ORVANE_EXPORT std::string JoinPath(const std::string& a, const std::string& b);
