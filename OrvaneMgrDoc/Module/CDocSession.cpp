@@ -77,7 +77,7 @@ void CDocSession::CloseTrayMenu() {
   if (IApplication* host = host_.load()) host->CustomMessage(kCodeHideTrayMenu, 0, 0);
 }
 
-std::wstring CDocSession::DefaultDownloadFolder() { return downloadfolder::DefaultFolder(drives_); }
+std::wstring CDocSession::DefaultDownloadFolder() { return downloadfolder::DefaultFolder(); }
 
 void CDocSession::SetProxy(const ProxyInfo& info) {
   if (CLogin* login = Login()) login->SetProxy(info);

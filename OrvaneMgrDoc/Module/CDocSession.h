@@ -9,7 +9,6 @@
 #include "Feedback/IFeedbackHost.h"
 #include "Proxy/IProxyApplier.h"
 #include "Settings/ISettingsSession.h"
-#include "Settings/SystemDriveProbe.h"
 
 class CLogin;
 class IApplication;
@@ -67,5 +66,4 @@ class CDocSession final : public IAccountSession,
  private:
   std::atomic<CLogin*> login_{nullptr};
   std::atomic<IApplication*> host_{nullptr};
-  SystemDriveProbe drives_;
 };

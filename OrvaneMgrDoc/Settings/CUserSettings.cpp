@@ -7,8 +7,6 @@
 #include "Settings/AutoRun.h"
 #include "Settings/DownloadFolder.h"
 #include "Settings/ISettingsSession.h"
-#include "Settings/LargestDrive.h"
-#include "Settings/SystemDriveProbe.h"
 #include "plat/msg/Messaging.h"
 
 namespace {
@@ -31,16 +29,13 @@ CUserSettings* CUserSettings::GetInstance(ISettingsSession* session, ISettingsSe
   static std::atomic<CUserSettings*> instance{nullptr};
   static std::once_flag made;
   if (session != nullptr && service != nullptr) {
-    std::call_once(made, [&] {
-      static SystemDriveProbe drives;
-      instance.store(new CUserSettings(*session, *service, drives));
-    });
+    std::call_once(made, [&] { instance.store(new CUserSettings(*session, *service)); });
   }
   return instance.load();
 }
 
-CUserSettings::CUserSettings(ISettingsSession& session, ISettingsService& service, IDriveProbe& drives)
-    : session_(session), service_(service), drives_(drives), file_(session) {}
+CUserSettings::CUserSettings(ISettingsSession& session, ISettingsService& service)
+    : session_(session), service_(service), file_(session) {}
 
 void CUserSettings::FillUserSettings(tagUserSettingsRecord& record) {
   record.passId = session_.PassId();
@@ -58,7 +53,7 @@ void CUserSettings::FillUserSettings(tagUserSettingsRecord& record) {
 }
 
 std::wstring CUserSettings::GetDownloadPath() {
-  return downloadfolder::GetDownloadPath(session_.UserConfig(), drives_);
+  return downloadfolder::GetDownloadPath(session_.UserConfig());
 }
 
 void CUserSettings::SetDownloadPathConfig(std::wstring folder) {

@@ -7,7 +7,6 @@
 #include "Settings/CSettingFile.h"
 #include "Settings/ISettingsService.h"
 
-class IDriveProbe;
 class ISettingsSession;
 
 // The user's settings for the host's settings dialog and tray: the per-user settings file,
@@ -26,8 +25,8 @@ class CUserSettings {
   // must outlive the process's use of it); null before that. Never destroyed.
   static CUserSettings* GetInstance(ISettingsSession* session = nullptr, ISettingsService* service = nullptr);
 
-  // The session, service and drives must outlive the object and every answer it awaits.
-  CUserSettings(ISettingsSession& session, ISettingsService& service, IDriveProbe& drives);
+  // The session and service must outlive the object and every answer it awaits.
+  CUserSettings(ISettingsSession& session, ISettingsService& service);
   CUserSettings(const CUserSettings&) = delete;
   CUserSettings& operator=(const CUserSettings&) = delete;
 
@@ -60,7 +59,6 @@ class CUserSettings {
 
   ISettingsSession& session_;
   ISettingsService& service_;
-  IDriveProbe& drives_;
   const CSettingFile file_;
   std::atomic<tagSvcSettingReply*> svcSlot_{nullptr};
   std::atomic<tagSvcSettingReply*> changeSlot_{nullptr};

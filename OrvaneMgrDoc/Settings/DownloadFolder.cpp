@@ -2,7 +2,8 @@
 
 #include "Database/ConfigValue.h"
 #include "Database/IConfigT.h"
-#include "Settings/LargestDrive.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
 
 namespace {
 
@@ -12,12 +13,12 @@ constexpr wchar_t kCacheKey[] = L"Cache";
 
 namespace downloadfolder {
 
-std::wstring DefaultFolder(IDriveProbe& drives) { return GetLargestFixedDrive(drives) + L"Tessaly下载"; }
+std::wstring DefaultFolder() { return plat::FromUtf8(plat::DownloadsDir()) + L"/Tessaly下载"; }
 
-std::wstring GetDownloadPath(IConfigT* store, IDriveProbe& drives) {
+std::wstring GetDownloadPath(IConfigT* store) {
   tagConfigItem item{kCacheKey, {}};
   if (store != nullptr && store->Select(item) && !item.value.empty()) return item.value;
-  std::wstring folder = DefaultFolder(drives);
+  std::wstring folder = DefaultFolder();
   SetDownloadPathConfig(store, folder);
   return folder;
 }

@@ -37,11 +37,13 @@ std::string Ensured(const std::string& path) {
   return path;
 }
 
-// XDG_DOCUMENTS_DIR="$HOME/Documents" in user-dirs.dirs, as xdg-user-dir reads it.
-std::string UserDirsDocuments() {
+// A folder of user-dirs.dirs as xdg-user-dir reads it (XDG_<kind>_DIR="$HOME/..."); a
+// missing or unusable entry (not absolute, or the home folder itself) gives
+// ~/<fallbackName>.
+std::string UserDir(const std::string& kind, const char* fallbackName) {
   std::ifstream in(JoinPath(XdgOr("XDG_CONFIG_HOME", Home() + "/.config"), "user-dirs.dirs"));
   std::string line;
-  const std::string key = "XDG_DOCUMENTS_DIR=";
+  const std::string key = "XDG_" + kind + "_DIR=";
   while (std::getline(in, line)) {
     if (line.rfind(key, 0) != 0) continue;
     std::string v = line.substr(key.size());
@@ -49,7 +51,7 @@ std::string UserDirsDocuments() {
     if (v.rfind("$HOME", 0) == 0) v = Home() + v.substr(5);
     if (!v.empty() && v[0] == '/' && v != Home() && v != Home() + "/") return v;
   }
-  return Home() + "/Documents";
+  return JoinPath(Home(), fallbackName);
 }
 
 // /tmp/OrvaneMgr-<uid>: must be ours and private, or somebody else could plant sockets.
@@ -124,7 +126,13 @@ std::string LogDir() { return Ensured(DataDir() + "/log"); }
 std::string DocumentsDir() {
   std::string o = Override();
   if (!o.empty()) return Ensured(JoinPath(o, "documents"));
-  return Ensured(UserDirsDocuments());
+  return Ensured(UserDir("DOCUMENTS", "Documents"));
+}
+
+std::string DownloadsDir() {
+  std::string o = Override();
+  if (!o.empty()) return Ensured(JoinPath(o, "downloads"));
+  return Ensured(UserDir("DOWNLOAD", "Downloads"));
 }
 
 std::string RuntimeDir() {

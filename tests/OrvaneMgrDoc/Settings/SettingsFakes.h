@@ -6,7 +6,6 @@
 
 #include "Settings/ISettingsService.h"
 #include "Settings/ISettingsSession.h"
-#include "Settings/LargestDrive.h"
 
 // The signed-in session as the settings see it.
 class FakeSession : public ISettingsSession {
@@ -27,25 +26,6 @@ class FakeSession : public ISettingsSession {
   IConfigT* config = nullptr;
   bool hasSpace = false;
   SpaceStatus space;
-};
-
-// A mount table and its answers, by mount folder.
-class FakeDrives : public IDriveProbe {
- public:
-  std::string MountTable() override { return table; }
-  bool FreeBytes(const std::string& dir, std::uint64_t& bytes) override {
-    const auto found = free.find(dir);
-    if (found == free.end()) return false;
-    bytes = found->second;
-    return true;
-  }
-  bool Writable(const std::string& dir) override { return readOnly.count(dir) == 0; }
-  std::string FallbackRoot() override { return fallback; }
-
-  std::string table;
-  std::map<std::string, std::uint64_t> free;
-  std::map<std::string, bool> readOnly;
-  std::string fallback = "/home/user";
 };
 
 // Records the requests; the test answers them with the callbacks kept here.

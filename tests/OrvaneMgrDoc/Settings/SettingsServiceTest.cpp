@@ -32,9 +32,8 @@ class SettingsServiceTest : public support::EmulatorSuite {
   }
 
   FakeSession session_;
-  FakeDrives drives_;
   SdkSettingsService service_;
-  CUserSettings settings_{session_, service_, drives_};
+  CUserSettings settings_{session_, service_};
   docsupport::ReplyWindow window_;
 };
 

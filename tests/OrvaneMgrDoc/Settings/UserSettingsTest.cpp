@@ -18,8 +18,6 @@ constexpr plat::UINT kReplyMessage = 0x0500;
 class UserSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    drives_.table = "/dev/sda1 /big ext4 rw 0 0\n";
-    drives_.free = {{"/big", 100}};
     ASSERT_TRUE(store_.OpenDB(home_.File("user.db")));
   }
   template <class Reply>
@@ -28,6 +26,7 @@ class UserSettingsTest : public ::testing::Test {
     reply.uMsg = kReplyMessage;
   }
   static plat::WPARAM Of(const void* record) { return reinterpret_cast<plat::WPARAM>(record); }
+  std::wstring DefaultFolder() const { return plat::FromUtf8(home_.File("downloads")) + L"/Tessaly下载"; }
   std::wstring StoredCache() {
     tagConfigItem item{L"Cache", {}};
     static_cast<CConfigT&>(store_).Select(item);
@@ -37,22 +36,17 @@ class UserSettingsTest : public ::testing::Test {
   support::TempHome home_;
   CUserDB store_;
   FakeSession session_;
-  FakeDrives drives_;
   FakeService service_;
-  CUserSettings settings_{session_, service_, drives_};
+  CUserSettings settings_{session_, service_};
   docsupport::ReplyWindow window_;
 };
 
-// Without a "Cache" row the default folder under the largest drive is answered and stored;
-// the next call answers the stored value; a stored change is updated in place.
+// Without a "Cache" row the default folder in the user's download folder is answered and
+// stored; the next call answers the stored value; a stored change is updated in place.
 TEST_F(UserSettingsTest, DownloadPathDefaultThenStored) {
   session_.config = &store_;
-  EXPECT_EQ(settings_.GetDownloadPath(), L"/big/Tessaly下载");
-  EXPECT_EQ(StoredCache(), L"/big/Tessaly下载");
-  drives_.free = {{"/big", 1}};
-  drives_.table += "/dev/sdb1 /bigger ext4 rw 0 0\n";
-  drives_.free["/bigger"] = 500;
-  EXPECT_EQ(settings_.GetDownloadPath(), L"/big/Tessaly下载");
+  EXPECT_EQ(settings_.GetDownloadPath(), DefaultFolder());
+  EXPECT_EQ(StoredCache(), DefaultFolder());
   settings_.SetDownloadPathConfig(L"/home/u/下载");
   EXPECT_EQ(settings_.GetDownloadPath(), L"/home/u/下载");
 }
@@ -60,13 +54,13 @@ TEST_F(UserSettingsTest, DownloadPathDefaultThenStored) {
 // Without a user store the default folder is answered and nothing is stored; a stored empty
 // value is replaced by the default.
 TEST_F(UserSettingsTest, DownloadPathWithoutStoreOrValue) {
-  EXPECT_EQ(settings_.GetDownloadPath(), L"/big/Tessaly下载");
+  EXPECT_EQ(settings_.GetDownloadPath(), DefaultFolder());
   settings_.SetDownloadPathConfig(L"/elsewhere");
   session_.config = &store_;
   EXPECT_EQ(StoredCache(), L"");
   ASSERT_TRUE(static_cast<CConfigT&>(store_).Insert({L"Cache", L""}));
-  EXPECT_EQ(settings_.GetDownloadPath(), L"/big/Tessaly下载");
-  EXPECT_EQ(StoredCache(), L"/big/Tessaly下载");
+  EXPECT_EQ(settings_.GetDownloadPath(), DefaultFolder());
+  EXPECT_EQ(StoredCache(), DefaultFolder());
 }
 
 // The settings record carries the session's identifiers (the pass id standing in for a
@@ -81,7 +75,7 @@ TEST_F(UserSettingsTest, FillsSettingsRecord) {
   EXPECT_EQ(record.passId, L"gate-1");
   EXPECT_EQ(record.unifiedId, L"gate-1");
   EXPECT_EQ(record.account, session_.account);
-  EXPECT_EQ(record.downloadPath, L"/big/Tessaly下载");
+  EXPECT_EQ(record.downloadPath, DefaultFolder());
   EXPECT_EQ(record.autoRun, autorun::GetAutoRun() ? 1 : 0);
   EXPECT_EQ(record.showSuspension, 1);
   EXPECT_EQ(record.transferTips, 1);

@@ -23,9 +23,10 @@ TEST(Folders, HomeOverridePutsEveryFolderUnderIt) {
   EXPECT_EQ(DataDir(), h + "/data");
   EXPECT_EQ(LogDir(), h + "/data/log");
   EXPECT_EQ(DocumentsDir(), h + "/documents");
+  EXPECT_EQ(DownloadsDir(), h + "/downloads");
   EXPECT_EQ(RuntimeDir(), h + "/runtime");
   EXPECT_EQ(MachineConfigDir(), h + "/machine");
-  for (const auto& d : {ConfigDir(), LogDir(), DocumentsDir(), RuntimeDir()}) EXPECT_TRUE(IsDir(d)) << d;
+  for (const auto& d : {ConfigDir(), LogDir(), DocumentsDir(), DownloadsDir(), RuntimeDir()}) EXPECT_TRUE(IsDir(d)) << d;
 }
 
 TEST(Folders, XdgLocationsWithoutOverride) {
@@ -37,8 +38,14 @@ TEST(Folders, XdgLocationsWithoutOverride) {
   EXPECT_EQ(ConfigDir(), dir.Path() + "/cfg/OrvaneMgr");
   EXPECT_EQ(DataDir(), dir.Path() + "/.local/share/OrvaneMgr");
   EXPECT_EQ(DocumentsDir(), dir.Path() + "/Documents");
-  support::WriteFile(dir.Path() + "/cfg/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(DownloadsDir(), dir.Path() + "/Downloads");
+  support::WriteFile(dir.Path() + "/cfg/user-dirs.dirs",
+                     "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
   EXPECT_EQ(DocumentsDir(), dir.Path() + "/Dokumente");
+  EXPECT_EQ(DownloadsDir(), dir.Path() + "/下载");
+  // An entry naming the home folder itself, as xdg-user-dirs writes for a disabled folder.
+  support::WriteFile(dir.Path() + "/cfg/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/\"\n");
+  EXPECT_EQ(DownloadsDir(), dir.Path() + "/Downloads");
   ::unsetenv("XDG_CONFIG_HOME");
 }
 
