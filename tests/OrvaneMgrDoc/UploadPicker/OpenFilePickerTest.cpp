@@ -126,6 +126,10 @@ TEST_F(OpenFilePickerTest, TypedFolderOpens) {
     Select({"a.txt"});
     auto* name = Dialog().findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
+    // Typed text has the focus: without it the dialog writes the selected names over it.
+    Dialog().activateWindow();
+    name->setFocus();
+    ASSERT_TRUE(support::PumpUntil([&] { return name->hasFocus(); }, 10000));
     name->setText(QString::fromStdString(temp_.File("sub")));
     ClickUpload();
     EXPECT_TRUE(Dialog().isVisible());
