@@ -55,6 +55,11 @@ bool MarginsOption(const ImageRow& row, QMarginsF* margins, std::string* error) 
 
 // Shapes ----------------------------------------------------------------------------
 
+void GlyphArrowLeft(QPainter& p, const QRectF& b);
+void GlyphArrowRight(QPainter& p, const QRectF& b);
+void GlyphArrowUp(QPainter& p, const QRectF& b);
+void GlyphArrowDown(QPainter& p, const QRectF& b);
+
 void FillAndStroke(QPainter& p, const ImageRow& row, const std::function<void(const QRectF&)>& draw) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(row.stroke.isValid() ? QPen(row.stroke, 1.0) : QPen(Qt::NoPen));
@@ -144,6 +149,42 @@ bool ShapeShadow(QImage& image, const ImageRow& row, std::string* error) {
       QColor c = row.fill;
       c.setAlphaF(row.fill.alphaF() * (1 - t) * (1 - t));
       image.setPixelColor(x, y, c);
+    }
+  }
+  return true;
+}
+
+// The drawn scroll bar's cells, square, in three rows (normal, under the mouse, pressed)
+// of seven columns: up and down arrows, the vertical thumb, an unused cell, left and right
+// arrows, the horizontal thumb. Arrows in the ink, thumbs in the fill, darker row by row.
+bool ShapeScrollBar(QImage& image, const ImageRow& row, std::string* error) {
+  const int cell = row.height / 3;
+  if (cell < 6 || row.height != 3 * cell || row.width != 7 * cell) {
+    *error = "a scroll bar is 7 x 3 square cells of at least 6 pixels";
+    return false;
+  }
+  using ArrowFn = void (*)(QPainter&, const QRectF&);
+  const ArrowFn arrows[7] = {GlyphArrowUp, GlyphArrowDown, nullptr, nullptr, GlyphArrowLeft, GlyphArrowRight, nullptr};
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (int state = 0; state < 3; ++state) {
+    const int darker = 100 + 18 * state;
+    for (int column = 0; column < 7; ++column) {
+      const QRectF box(column * cell, state * cell, cell, cell);
+      if (arrows[column] != nullptr) {
+        p.setPen(QPen(row.ink.darker(darker), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QRectF glyph(0, 0, cell * 0.45, cell * 0.45);
+        glyph.moveCenter(box.center());
+        arrows[column](p, glyph);
+      } else if (column == 2 || column == 6) {
+        const double inset = cell * 0.25;
+        const QRectF thumb =
+            column == 2 ? box.adjusted(inset, 0.5, -inset, -0.5) : box.adjusted(0.5, inset, -0.5, -inset);
+        p.setPen(Qt::NoPen);
+        p.setBrush(row.fill.darker(darker));
+        p.drawRoundedRect(thumb, cell * 0.25, cell * 0.25);
+      }
     }
   }
   return true;
@@ -265,12 +306,31 @@ void GlyphPicture(QPainter& p, const QRectF& b) {
                            QPointF(frame.left() + frame.width() * 0.75, frame.bottom())}));
 }
 
+// Twelve dots on a circle, the top one in the ink and each one before it (counter-clockwise)
+// paler, as a turning wheel that moves clockwise.
+void GlyphSpinner(QPainter& p, const QRectF& b) {
+  const QColor ink = p.pen().color();
+  p.setPen(Qt::NoPen);
+  constexpr int kDots = 12;
+  for (int i = 0; i < kDots; ++i) {
+    const double pale = ((kDots - i) % kDots) / static_cast<double>(kDots) * 0.85;
+    QColor dot = ink;
+    dot.setRgbF(ink.redF() + (1 - ink.redF()) * pale, ink.greenF() + (1 - ink.greenF()) * pale,
+                ink.blueF() + (1 - ink.blueF()) * pale);
+    p.setBrush(dot);
+    const double angle = i * 2 * M_PI / kDots;
+    const QPointF at(b.center().x() + std::sin(angle) * b.width() * 0.4,
+                     b.center().y() - std::cos(angle) * b.height() * 0.4);
+    p.drawEllipse(at, b.width() * 0.09, b.height() * 0.09);
+  }
+}
+
 using ShapeFn = bool (*)(QImage&, const ImageRow&, std::string*);
 
 const std::map<std::string, ShapeFn>& Shapes() {
   static const std::map<std::string, ShapeFn> shapes = {
-      {"none", ShapeNone}, {"rect", ShapeRect}, {"round", ShapeRound}, {"circle", ShapeCircle},
-      {"shadow", ShapeShadow}, {"page", ShapePage},   {"folder", ShapeFolder}};
+      {"none", ShapeNone},     {"rect", ShapeRect}, {"round", ShapeRound},   {"circle", ShapeCircle},
+      {"shadow", ShapeShadow}, {"page", ShapePage}, {"folder", ShapeFolder}, {"scrollbar", ShapeScrollBar}};
   return shapes;
 }
 
@@ -281,13 +341,15 @@ const std::map<std::string, GlyphFn>& Glyphs() {
       {"exclaim", GlyphExclaim},  {"info", GlyphInfo},            {"question", GlyphQuestion},
       {"arrowleft", GlyphArrowLeft}, {"arrowright", GlyphArrowRight}, {"arrowup", GlyphArrowUp},
       {"arrowdown", GlyphArrowDown}, {"plus", GlyphPlus},         {"dot", GlyphDot},
-      {"play", GlyphPlay},        {"pause", GlyphPause},          {"picture", GlyphPicture}};
+      {"play", GlyphPlay},        {"pause", GlyphPause},          {"picture", GlyphPicture},
+      {"spinner", GlyphSpinner}};
   return glyphs;
 }
 
-// The glyph's square: scale (0..1, default 0.5) of the shorter side, centred; the pen
-// weight defaults to an eighth of it, at least 1.5 pixels.
-bool PaintGlyph(QImage& image, const ImageRow& row, std::string* error) {
+// The glyph's square: scale (0..1, default 0.5) of the shorter side, centred, turned
+// clockwise by turn degrees about its centre; the pen weight defaults to an eighth of it,
+// at least 1.5 pixels.
+bool PaintGlyph(QImage& image, const ImageRow& row, double turn, std::string* error) {
   double scale = 0;
   double weight = 0;
   if (!NumberOption(row, "scale", 0.5, &scale, error)) return false;
@@ -297,6 +359,9 @@ bool PaintGlyph(QImage& image, const ImageRow& row, std::string* error) {
   box.moveCenter(QPointF(row.width / 2.0, CentreY(row)));
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.translate(box.center());
+  p.rotate(turn);
+  p.translate(-box.center());
   p.setPen(QPen(row.ink, weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   Glyphs().at(row.glyph)(p, box);
@@ -328,17 +393,35 @@ bool PaintLabel(QImage& image, const ImageRow& row, std::string* error) {
   return true;
 }
 
+bool PaintFrame(const ImageRow& row, double turn, QImage* image, std::string* error) {
+  *image = QImage(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
+  image->fill(Qt::transparent);
+  return Shapes().at(row.shape)(*image, row, error) && PaintGlyph(*image, row, turn, error) &&
+         PaintLabel(*image, row, error);
+}
+
 }  // namespace
 
 bool IsShape(const std::string& name) { return Shapes().count(name) != 0; }
 
 bool IsGlyph(const std::string& name) { return Glyphs().count(name) != 0; }
 
-bool PaintImage(const ImageRow& row, QImage* image, std::string* error) {
-  *image = QImage(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
-  image->fill(Qt::transparent);
-  return Shapes().at(row.shape)(*image, row, error) && PaintGlyph(*image, row, error) &&
-         PaintLabel(*image, row, error);
+bool PaintImage(const ImageRow& row, QImage* image, std::string* error) { return PaintFrame(row, 0, image, error); }
+
+bool PaintFrames(const ImageRow& row, std::vector<QImage>* frames, int* delayCs, std::string* error) {
+  double count = 0;
+  double delay = 0;
+  if (!NumberOption(row, "frames", 1, &count, error) || !NumberOption(row, "delay", 8, &delay, error)) return false;
+  if (count < 1 || count > 360 || count != std::floor(count)) {
+    *error = "option frames is a whole number from 1 to 360";
+    return false;
+  }
+  frames->assign(static_cast<std::size_t>(count), QImage());
+  for (std::size_t k = 0; k < frames->size(); ++k) {
+    if (!PaintFrame(row, 360.0 * static_cast<double>(k) / count, &(*frames)[k], error)) return false;
+  }
+  *delayCs = static_cast<int>(delay);
+  return true;
 }
 
 }  // namespace skintools

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <string>
+#include <vector>
 
 #include "ImageTable.h"
 
@@ -14,5 +15,10 @@ bool IsGlyph(const std::string& name);
 // the ink. Labels need a QGuiApplication.
 // false with a reason for a malformed option.
 bool PaintImage(const ImageRow& row, QImage* image, std::string* error);
+
+// The row's frames: option frames (default 1) pictures, the glyph turned clockwise by a
+// frames-th of a full turn from one to the next, each shown delay hundredths of a second
+// (option delay, default 8). false with a reason for a malformed option.
+bool PaintFrames(const ImageRow& row, std::vector<QImage>* frames, int* delayCs, std::string* error);
 
 }  // namespace skintools

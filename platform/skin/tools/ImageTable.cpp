@@ -40,7 +40,7 @@ bool SafePath(const std::string& path) {
   for (std::string part; std::getline(parts, part, '/');) {
     if (part.empty() || part == "." || part == "..") return false;
   }
-  return path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+  return PictureKind(path) != ImageKind::kNone;
 }
 
 bool ParseOptions(std::istringstream& in, ImageRow* row) {
@@ -59,17 +59,29 @@ std::string ParseRow(const std::string& line, ImageRow* row) {
   if (!(in >> row->path >> size >> row->shape >> fill >> stroke >> row->glyph >> ink)) {
     return "expected path, size, shape, fill, stroke, glyph, ink";
   }
-  if (!SafePath(row->path)) return "path '" + row->path + "' is not a relative .png path";
+  if (!SafePath(row->path)) return "path '" + row->path + "' is not a relative .png, .bmp or .gif path";
   if (!ParseSize(size, row)) return "size '" + size + "' is not WIDTHxHEIGHT with sides 1..1024";
   if (!IsShape(row->shape)) return "unknown shape '" + row->shape + "'";
   if (!IsGlyph(row->glyph)) return "unknown glyph '" + row->glyph + "'";
   if (!ParseColor(fill, &row->fill) || !ParseColor(stroke, &row->stroke) || !ParseColor(ink, &row->ink)) {
     return "colours are #RRGGBB, #AARRGGBB or -";
   }
-  return ParseOptions(in, row) ? std::string() : "options are key=value";
+  if (!ParseOptions(in, row)) return "options are key=value";
+  if (row->options.count("frames") != 0 && PictureKind(row->path) != ImageKind::kGif) return "frames need a .gif path";
+  return {};
 }
 
 }  // namespace
+
+ImageKind PictureKind(const std::string& path) {
+  const auto ends = [&path](const char* suffix) {
+    const std::size_t n = std::char_traits<char>::length(suffix);
+    return path.size() > n && path.compare(path.size() - n, n, suffix) == 0;
+  };
+  if (ends(".png")) return ImageKind::kPng;
+  if (ends(".bmp")) return ImageKind::kBmp;
+  return ends(".gif") ? ImageKind::kGif : ImageKind::kNone;
+}
 
 bool ParseImageTable(const std::string& text, std::vector<ImageRow>* rows, std::string* error) {
   std::istringstream in(text);

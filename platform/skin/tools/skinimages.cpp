@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <iostream>
 
+#include "GifWriter.h"
 #include "ImagePainter.h"
 #include "ImageTable.h"
 #include "plat/FileSystem.h"
@@ -16,23 +18,37 @@ namespace {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-bool WritePng(const QImage& image, const std::string& path) {
+// The file's bytes in the format its extension names; a bitmap is opaque, over white.
+std::string Encode(const std::vector<QImage>& frames, int delayCs, skintools::ImageKind kind) {
+  if (kind == skintools::ImageKind::kGif) return skintools::EncodeGif(frames, delayCs);
+  QImage image = frames.front();
+  if (kind == skintools::ImageKind::kBmp) {
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    image = opaque;
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return false;
-  if (plat::MakeDirs(FolderOf(path)) != 0) return false;
-  return plat::AtomicWriteFile(path, std::string_view(bytes.constData(), bytes.size())) == plat::ERROR_SUCCESS;
+  if (!image.save(&buffer, kind == skintools::ImageKind::kBmp ? "BMP" : "PNG")) return {};
+  return std::string(bytes.constData(), bytes.size());
+}
+
+bool WriteWhole(const std::string& bytes, const std::string& path) {
+  if (bytes.empty() || plat::MakeDirs(FolderOf(path)) != 0) return false;
+  return plat::AtomicWriteFile(path, bytes) == plat::ERROR_SUCCESS;
 }
 
 int Draw(const skintools::ImageRow& row, const std::string& outDir) {
-  QImage image;
+  std::vector<QImage> frames;
+  int delayCs = 0;
   std::string error;
-  if (!skintools::PaintImage(row, &image, &error)) {
+  if (!skintools::PaintFrames(row, &frames, &delayCs, &error)) {
     std::cerr << "skinimages: line " << row.line << ": " << error << "\n";
     return 3;
   }
-  if (!WritePng(image, plat::JoinPath(outDir, row.path))) {
+  if (!WriteWhole(Encode(frames, delayCs, skintools::PictureKind(row.path)), plat::JoinPath(outDir, row.path))) {
     std::cerr << "skinimages: cannot write " << row.path << "\n";
     return 3;
   }

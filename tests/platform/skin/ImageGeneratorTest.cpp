@@ -1,6 +1,9 @@
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 
+#include "GifWriter.h"
 #include "ImagePainter.h"
 #include "ImageTable.h"
 #include "plat/Folders.h"
@@ -39,9 +42,10 @@ TEST(SkinImageTable, MalformedRowsAreRefused) {
       {"a.png 10x10 star - - - -", "unknown shape 'star'"},
       {"a.png 10x10 rect - - smile -", "unknown glyph 'smile'"},
       {"a.png 10x10 rect red - - -", "colours"},
-      {"../a.png 10x10 rect - - - -", "not a relative .png path"},
-      {"/tmp/a.png 10x10 rect - - - -", "not a relative .png path"},
-      {"a.bmp 10x10 rect - - - -", "not a relative .png path"},
+      {"../a.png 10x10 rect - - - -", "not a relative .png, .bmp or .gif path"},
+      {"/tmp/a.png 10x10 rect - - - -", "not a relative .png, .bmp or .gif path"},
+      {"a.jpg 10x10 rect - - - -", "not a relative .png, .bmp or .gif path"},
+      {"a.png 10x10 none - - spinner #000000 frames=12", "frames need a .gif path"},
       {"a.png 10x10 rect - - - - radius", "options are key=value"},
       {"a.png 10x10 rect - - - -\nb.png 5x5 rect - - - -\na.png 5x5 rect - - - -", "line 3: path 'a.png' given twice"},
   };
@@ -130,6 +134,88 @@ TEST(SkinImageTable, LabelsAreWrittenInTheInk) {
   QImage image;
   EXPECT_FALSE(skintools::PaintImage(rows[0], &image, &error));
   EXPECT_NE(error.find("labelsize"), std::string::npos) << error;
+}
+
+// A scroll bar is a grid of 13-pixel cells: arrows in the ink, thumbs in the fill, each
+// row darker than the one above; a size that is no such grid is refused.
+TEST(SkinImageTable, ScrollBarsAreGridsOfCells) {
+  const QImage bar = Paint("s.bmp 91x39 scrollbar #C8C8C8 - - #8C8C8C");
+  EXPECT_EQ(bar.pixelColor(2 * 13 + 6, 6), QColor(0xC8, 0xC8, 0xC8)) << "the vertical thumb";
+  EXPECT_EQ(bar.pixelColor(2 * 13 + 6, 13 + 6).lightness() < 0xC8, true) << "the thumb under the mouse";
+  EXPECT_LT(bar.pixelColor(2 * 13 + 6, 26 + 6).lightness(), bar.pixelColor(2 * 13 + 6, 13 + 6).lightness());
+  EXPECT_EQ(bar.pixelColor(6 * 13 + 6, 6), QColor(0xC8, 0xC8, 0xC8)) << "the horizontal thumb";
+  EXPECT_EQ(bar.pixelColor(6 * 13 + 6, 1).alpha(), 0) << "across the horizontal thumb's axis";
+  EXPECT_EQ(bar.pixelColor(3 * 13 + 6, 6).alpha(), 0) << "the unused cell";
+  int inked = 0;
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 13; ++x) inked += bar.pixelColor(x, y).alpha() > 200;
+  EXPECT_GT(inked, 5) << "the up arrow";
+
+  std::vector<ImageRow> rows;
+  std::string error;
+  ASSERT_TRUE(skintools::ParseImageTable("s.png 90x39 scrollbar - - - -", &rows, &error));
+  QImage image;
+  EXPECT_FALSE(skintools::PaintImage(rows[0], &image, &error));
+  EXPECT_NE(error.find("7 x 3"), std::string::npos) << error;
+}
+
+// An animated row turns its glyph a frame at a time, and the GIF it is written as reads
+// back with every frame, its transparency and its colours.
+TEST(SkinImageTable, AnimatedRowsBecomeLoopingGifs) {
+  std::vector<QImage> frames;
+  int delay = 0;
+  std::string error;
+  ASSERT_TRUE(skintools::PaintFrames(Row("l.gif 32x32 none - - spinner #6C00B6 scale=1 frames=12 delay=9"), &frames,
+                                     &delay, &error))
+      << error;
+  ASSERT_EQ(frames.size(), 12u);
+  EXPECT_EQ(delay, 9);
+  const auto ink = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).alpha() == 255; };
+  EXPECT_TRUE(ink(frames[0], 16, 4)) << "the top dot";
+  EXPECT_NE(frames[0].pixelColor(16, 4), frames[1].pixelColor(16, 4)) << "another dot is on top a frame later";
+  EXPECT_FALSE(ink(frames[0], 16, 16)) << "the middle stays clear";
+
+  QByteArray bytes = QByteArray::fromStdString(skintools::EncodeGif(frames, delay));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "gif");
+  EXPECT_TRUE(reader.supportsAnimation());
+  EXPECT_EQ(reader.loopCount(), -1) << "loops for ever";
+  std::vector<QImage> read;
+  for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) read.push_back(frame);
+  ASSERT_EQ(read.size(), frames.size());
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(read[k].pixelColor(16, 16).alpha(), 0);
+    EXPECT_EQ(read[k].pixelColor(16, 4).rgb(), frames[k].pixelColor(16, 4).rgb());
+  }
+  EXPECT_TRUE(skintools::EncodeGif({}, 8).empty());
+  EXPECT_TRUE(
+      skintools::EncodeGif({QImage(4, 4, QImage::Format_ARGB32), QImage(5, 4, QImage::Format_ARGB32)}, 8).empty());
+}
+
+// A large picture compresses past the 4096-code table and reads back exactly; one of more
+// colours than a GIF holds keeps its most frequent ones and maps the rest to the nearest.
+TEST(SkinImageTable, GifsOfLargeAreasAndManyColoursReadBack) {
+  QImage image(300, 300, QImage::Format_ARGB32);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x) image.setPixelColor(x, y, QColor::fromHsv((x * 7 + y * 13) % 200, 200, 200));
+  const QImage read = QImage::fromData(QByteArray::fromStdString(skintools::EncodeGif({image}, 0)), "gif");
+  ASSERT_EQ(read.size(), image.size());
+  int differ = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x) differ += read.pixel(x, y) != image.pixel(x, y);
+  EXPECT_EQ(differ, 0);
+
+  QImage many(20, 20, QImage::Format_ARGB32);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) many.setPixelColor(x, y, y < 10 ? QColor(Qt::red) : QColor(x * 12, y * 12, 250));
+  many.setPixelColor(0, 0, QColor(255, 0, 0, 40));
+  const QImage mapped = QImage::fromData(QByteArray::fromStdString(skintools::EncodeGif({many}, 0)), "gif");
+  ASSERT_EQ(mapped.size(), many.size());
+  EXPECT_EQ(mapped.pixelColor(5, 5), QColor(Qt::red)) << "the most frequent colour";
+  EXPECT_EQ(mapped.pixelColor(0, 0).alpha(), 0) << "mostly transparent";
+  EXPECT_EQ(mapped.pixelColor(19, 19).blue(), 250);
 }
 
 // The build drew the pictures the message box, the drawn controls and the file views
