@@ -27,9 +27,9 @@ CViewControl::CViewControl(const ViewControlSetup& setup)
       app_(setup.app),
       space_(setup.space),
       clock_(setup.base.clock ? *setup.base.clock : plat::ProcessClock()),
-      listPainter_(setup.base.programDir),
-      iconPainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(), clock_, setup.base.programDir),
-      linkPainter_(setup.base.programDir),
+      listPainter_(ProgramFolder()),
+      iconPainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(), clock_, ProgramFolder()),
+      linkPainter_(ProgramFolder()),
       data_(&cache_) {
   SetHideTipOnEnd(1);
   SetRenameEnabled(1);

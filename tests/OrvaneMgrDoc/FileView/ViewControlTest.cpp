@@ -21,6 +21,7 @@
 #include "Settings/CSettingFile.h"
 #include "Settings/ISettingsSession.h"
 #include "SpaceStatus/CSpaceStatus.h"
+#include "Untils/Untils.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
@@ -88,12 +89,12 @@ class ViewControlTest : public FileViewFixture {
     FileViewFixture::TearDown();
   }
 
-  std::unique_ptr<CViewControl> MakeControl() {
+  std::unique_ptr<CViewControl> MakeControl(bool ownPictures = true) {
     ViewControlSetup setup;
     setup.base.timers = &timers;
     setup.base.clock = &clock;
     setup.base.images = &images;
-    setup.base.programDir = ProgramDir();
+    if (ownPictures) setup.base.programDir = ProgramDir();
     setup.cache = &cache;
     setup.settings = &settings;
     setup.app = &host;
@@ -350,6 +351,43 @@ TEST_F(ViewControlTest, InvalidPathIsReportedOnlyForTheOwnRequest) {
   EXPECT_EQ(boxes, std::vector<std::wstring>{L"无效的文件路径(文件夹被删除或移走)"});
   // A null record is ignored.
   EXPECT_EQ(plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_DATA_CHANGE_EVENT, 0, 0), 0);
+}
+
+// The client makes its view without a program folder: the painters then draw the running
+// program's pictures, the list's selected row and the empty views' pictures among them.
+TEST_F(ViewControlTest, WithoutAProgramFolderThePaintersDrawTheRunningProgramsPictures) {
+  control = MakeControl(false);
+  std::wstring running;
+  ASSERT_TRUE(Untils::GetModuleDir(running));
+  EXPECT_EQ(control->ProgramFolder(), running);
+  const auto pictureOf = [](const std::wstring& path) {
+    plat::ui::Image image;
+    image.Load(plat::ToUtf8(path));
+    return image;
+  };
+  const plat::ui::Image selected = pictureOf(running + L"/images/MyDocImg/DetailMouseSelected.png");
+  ASSERT_FALSE(selected.IsNull());
+  CDrawListView& list = control->ListPainter();
+  Bind(list);
+  const auto rowPictures = [&] {
+    Paint(list);
+    int count = 0;
+    for (const DrawCall& call : dc.CallsOf(DrawCall::Kind::Image)) {
+      count += call.imageSize.cx == static_cast<int>(selected.GetWidth()) &&
+               call.imageSize.cy == static_cast<int>(selected.GetHeight());
+    }
+    return count;
+  };
+  const int unselected = rowPictures();
+  list.SelectIndex(1);
+  EXPECT_GT(rowPictures(), unselected) << "the selected row";
+
+  Fill({});
+  for (CDrawBase* painter : std::initializer_list<CDrawBase*>{&list, &control->IconPainter(), &control->LinkPainter()}) {
+    dc.Clear();
+    painter->DrawEmptyImage(dc, kClientW, kClientH);
+    EXPECT_FALSE(dc.CallsOf(DrawCall::Kind::Image).empty()) << "an empty view's picture";
+  }
 }
 
 TEST_F(ViewControlTest, CacheRefreshNoticeAsksForTheSpaceFigures) {

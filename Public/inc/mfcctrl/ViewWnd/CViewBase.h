@@ -132,6 +132,8 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   // The catalogue cache's kind (0 own files, 1 received shares, 2 sent shares, 3
   // subscriptions); 0 without a cache.
   int RootKind() override;
+  // The folder the view's pictures come from: the setup's, else the running program's.
+  const std::wstring& ProgramFolder() const { return programDir_; }
 
   // ---- loading ----
   // Clears the painter's selection, marks the data not ready, empties the image cache and
