@@ -78,6 +78,7 @@ void CDocPageWindow::MakeParts() {
   setup.cache = &CCacheManager::GetInstance();
   setup.settings = &settings_;
   setup.app = host_;
+  setup.base.labelSkin = skin_;
   setup.space = &CSpaceStatus::GetInstance();
   views_ = std::make_unique<CViewControlFactory>(std::move(setup));
   pageCache_ = std::make_unique<CDocWindowCache>(CCacheManager::GetInstance());

@@ -21,6 +21,7 @@
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransportManager/CGetNetDiskInfo.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
+#include "mfcctrl/Tips/CDocDragMoveDlg.h"
 #include "plat/Folders.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -89,6 +90,7 @@ class DocPageWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     page_.Close();
+    FreeDragMoveLabel();
     CGetNetDiskInfo::GetInstance()->Bind(nullptr, {});
     parent_.DestroyWindow();
   }
@@ -143,6 +145,9 @@ TEST_F(DocPageWindowTest, PageOnItsFormWithTheViewPlaced) {
   ASSERT_NE(fileView, nullptr);
   ASSERT_NE(fileView->View().GetInfoTip(), nullptr);
   EXPECT_FALSE(plat::ui::IsWindowVisible(fileView->View().GetInfoTip()->GetHwnd())) << "the information tip waits for the mouse";
+  const auto* label = dynamic_cast<CDocDragMoveDlg*>(fileView->View().MoveLabel());
+  ASSERT_NE(label, nullptr);
+  EXPECT_NE(label->GetSafeHwnd(), nullptr) << "the move-to label is made from the module's skin, which has its form";
 
   plat::ui::RECT viewRect{}, pageRect{};
   plat::ui::GetWindowRect(view, &viewRect);

@@ -49,6 +49,7 @@ CViewBase::CViewBase(const ViewBaseSetup& setup)
       stagingFolder_(setup.stagingFolder),
       commands_(setup.commands),
       moveLabel_(setup.moveLabel),
+      labelSkin_(setup.labelSkin),
       tipMetrics_(setup.tipMetrics) {
   SetClassStyle(plat::ui::CS_DBLCLKS);
   horizontalBar_.SetHorizontal(true);

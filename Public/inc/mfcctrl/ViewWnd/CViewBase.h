@@ -19,6 +19,10 @@
 #include "plat/ui/Font.h"
 #include "plat/ui/Window.h"
 
+namespace plat::skin {
+class Skin;
+}  // namespace plat::skin
+
 class CDataManager;
 class CDocDragMoveDlg;
 class CDrawBase;
@@ -64,9 +68,11 @@ struct ViewBaseSetup {
   ITipTextMetrics* renameMetrics = nullptr;  // measures the rename box's text; the view's font
   // Gets the moves of own items dropped on a folder; null: a CViewCommand to the host.
   IViewCommand* commands = nullptr;
-  // The move-to label; null: the plug-in's (GetDragMoveLabel) with the skin of the
-  // application set before Init, none without one.
+  // The move-to label; null: the plug-in's (GetDragMoveLabel) made from labelSkin, none
+  // without one.
   IMoveLabel* moveLabel = nullptr;
+  // The plug-in's skin, which holds the label's form "DragMoveDUI"; it outlives the view.
+  plat::skin::Skin* labelSkin = nullptr;
   std::string stagingFolder;               // empty: CStagedFiles::DefaultFolder()
   ITipTextMetrics* tipMetrics = nullptr;  // measures the information tip; its own font
 };
@@ -134,6 +140,8 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   int RootKind() override;
   // The folder the view's pictures come from: the setup's, else the running program's.
   const std::wstring& ProgramFolder() const { return programDir_; }
+  // The label that follows a drag over the view; null without one (from Init on).
+  IMoveLabel* MoveLabel() const { return moveLabel_; }
 
   // ---- loading ----
   // Clears the painter's selection, marks the data not ready, empties the image cache and
@@ -368,6 +376,7 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   IViewCommand* commands_;
   std::unique_ptr<IViewCommand> ownCommands_;
   IMoveLabel* moveLabel_;
+  plat::skin::Skin* labelSkin_;
   CDocDragMoveDlg* pluginLabel_ = nullptr;
   std::unique_ptr<CViewDragDrop> dragDrop_;
   std::unique_ptr<ViewDropFilter> dropFilter_;

@@ -8,7 +8,6 @@
 
 #include "Cache/CacheFolder.h"
 #include "Cache/Manager/CCacheManager.h"
-#include "PlugInHost/IApplication.h"
 #include "mfcctrl/DragDrop/CViewDragDrop.h"
 #include "mfcctrl/DragDrop/ViewDropEvents.h"
 #include "mfcctrl/Painter/CDrawBase.h"
@@ -26,8 +25,8 @@ void CViewBase::CreateDragDrop() {
     ownCommands_ = std::make_unique<CViewCommand>(host_);
     commands_ = ownCommands_.get();
   }
-  if (moveLabel_ == nullptr && app_ != nullptr && app_->GetSkin() != nullptr) {
-    pluginLabel_ = &GetDragMoveLabel(app_->GetSkin());
+  if (moveLabel_ == nullptr && labelSkin_ != nullptr) {
+    pluginLabel_ = &GetDragMoveLabel(labelSkin_);
     moveLabel_ = pluginLabel_;
   }
   CViewDragDrop::Parts parts{*this, *commands_, moveLabel_, timers_, self, clock_};
