@@ -92,6 +92,7 @@ void CAddrSegmentRow::LayoutButtons() {
 }
 
 void CAddrSegmentRow::Clear() {
+  UpdateAvailableWidth();
   LayoutButtons();
   for (CtrlBase* button : buttons_) On(button).SetVisible(DUI_FALSE);
   used_ = kStartOffset;

@@ -36,7 +36,8 @@ class CAddrSegmentRow {
   void MarkOpen(plat::skin::CtrlBase* button);
   void Uncheck(plat::skin::CtrlBase* control);
 
-  // Lays the buttons out from the first x, hides them all and starts the used width anew.
+  // Takes the address area's current width, lays the buttons out from the first x, hides
+  // them all and starts the used width anew.
   void Clear();
   // Shows button index with text, sized to it (wider by extra pixels), and fits it.
   void ShowButton(std::size_t index, const std::wstring& text, int extra);

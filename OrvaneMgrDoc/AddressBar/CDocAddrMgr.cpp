@@ -216,13 +216,13 @@ bool CDocAddrMgr::OnCategoryClick() {
   return true;
 }
 
+// A category page marks its category, also under the label the window shows for it.
 int CDocAddrMgr::BoldCategory() const {
-  if (addrloc::IsSearchPage(current_) || label_) return -1;
   const std::wstring name = addrloc::CategoryName(current_);
   for (int k = 1; k < static_cast<int>(std::size(kCategories)); ++k) {
     if (!name.empty() && kCategories[k].second == name) return k;
   }
-  return 0;
+  return addrloc::IsSearchPage(current_) || label_ ? -1 : 0;
 }
 
 void CDocAddrMgr::ShowRequest(tagAddrListParam& request, plat::POINT corner) {

@@ -225,6 +225,24 @@ TEST_F(AddrBarTest, ResizeRefitsThePath) {
   EXPECT_EQ(Visible(), (std::vector<std::size_t>{2, 3}));
 }
 
+// The path is laid out in the address area's width of the moment, whether or not the
+// window passed its resize on: a page made narrow and widened before the bar's first
+// folder shows the whole path.
+TEST_F(AddrBarTest, ThePathTakesTheAddressAreasCurrentWidth) {
+  const std::wstring ten = L"0123456789";
+  plat::ui::MoveWindow(owner.GetSafeHwnd(), 100, 100, 300, 50, plat::TRUE);
+  Go(Path({ten, ten, ten}));
+  EXPECT_EQ(Visible(), (std::vector<std::size_t>{3}));
+  plat::ui::MoveWindow(owner.GetSafeHwnd(), 100, 100, 800, 50, plat::TRUE);
+  Go(Path({ten, ten}));
+  EXPECT_EQ(bar.Row().AvailableWidth(), 600 + 106);
+  EXPECT_EQ(Visible(), (std::vector<std::size_t>{0, 1, 2}));
+  bar.ShowLabel(L"图片");
+  plat::ui::MoveWindow(owner.GetSafeHwnd(), 100, 100, 700, 50, plat::TRUE);
+  bar.ShowLabel(L"视频");
+  EXPECT_EQ(bar.Row().AvailableWidth(), 500 + 106);
+}
+
 // The right 13 pixels of a segment open its folder's list (the next segment bold), a
 // second click there closes it, a click elsewhere navigates; a folder without sub-folders
 // opens nothing.
@@ -350,6 +368,13 @@ TEST_F(AddrBarTest, SpecialPagesAndTheCategoryList) {
   EXPECT_EQ(TextOf(Button(0)), L"共享");
   ClickAt(category, RectOf(category).left + 2, 20);
   EXPECT_EQ(requests.back().bold, -1);
+  ClickAt(category, RectOf(category).left + 2, 20);
+
+  // The window shows a category page's name as a label: its entry stays marked.
+  Go(L"*视频*");
+  bar.ShowLabel(L"视频");
+  ClickAt(category, RectOf(category).left + 2, 20);
+  EXPECT_EQ(requests.back().bold, 2);
   bar.Refresh();
   EXPECT_FALSE(bar.IsLabelShown());
 }
