@@ -24,7 +24,7 @@ int CViewDrag::OnDragStart() {
 
 bool CViewDrag::OnDragEnter(int, int, std::vector<std::wstring> offered) {
   offered_ = std::move(offered);
-  if (!host_.CanDropHere()) return dragging_;
+  if (!host_.CanDropHere()) return false;
   if (label_ == nullptr) return true;
   if (dragging_) {
     label_->SetMode(IMoveLabel::kModeMove);
@@ -57,13 +57,15 @@ void CViewDrag::OnDragLeave() {
   if (label_ != nullptr) label_->Hide();
 }
 
+// Search results and categories are no folder: nothing is dropped there, not even the
+// view's own items on a folder among them.
 bool CViewDrag::OnDrop(const QMimeData* data, bool fromThisView, int x, int y) {
   OnDragLeave();
+  if (!host_.CanDropHere()) return false;
   if (fromThisView && dragging_) {
     DropOwn(x, y);
     return true;
   }
-  if (!host_.CanDropHere()) return false;
   DropFiles(data);
   return true;
 }

@@ -29,7 +29,8 @@ class CViewDrag {
   int OnDragStart();
   bool Dragging() const { return dragging_; }
 
-  // x, y in the view's client coordinates. Enter answers whether the view takes the drop;
+  // x, y in the view's client coordinates. Enter answers whether the view takes the drop:
+  // never where it cannot (search results, categories), the view's own items included;
   // offered is the drag's local files as read at the enter. Some sources (Qt's on X) no longer
   // hand the list over at the drop; the drop then takes the list of the enter.
   bool OnDragEnter(int x, int y, std::vector<std::wstring> offered = {});

@@ -46,13 +46,29 @@ TEST_F(DragDropTest, OwnDropOnAFolderMoves) {
   }
 }
 
-// A drag of items in a transfer does not start.
+// A drag of items in a transfer does not start, also when an item carries the cut mark.
 TEST_F(DragDropTest, NoDragOfItemsInATransfer) {
-  host.selection = {File(L"a"), File(L"b", 199)};
-  bool ran = false;
-  host.onDrag = [&](const QMimeData&) { ran = true; };
-  EXPECT_EQ(dd.Drag().OnDragStart(), 0);
-  EXPECT_FALSE(ran);
+  for (int state : {199, 0x10000 | 250}) {
+    host.selection = {File(L"a"), File(L"b", state)};
+    bool ran = false;
+    host.onDrag = [&](const QMimeData&) { ran = true; };
+    EXPECT_EQ(dd.Drag().OnDragStart(), 0) << state;
+    EXPECT_FALSE(ran);
+  }
+}
+
+// Where nothing can be dropped (search results, categories) the view's own drag is refused
+// too: a drop on a folder among the results moves nothing.
+TEST_F(DragDropTest, OwnDragIsRefusedWhereNothingDrops) {
+  host.items = {Folder(L"t")};
+  host.selection = {File(L"a")};
+  host.canDrop = false;
+  host.onDrag = [&](const QMimeData& data) {
+    EXPECT_FALSE(dd.Drag().OnDragEnter(150, 5));
+    EXPECT_FALSE(dd.Drag().OnDrop(&data, true, 150, 5));
+  };
+  ASSERT_EQ(dd.Drag().OnDragStart(), 1);
+  EXPECT_TRUE(commands.moves.empty());
 }
 
 // A drag dropped in a local folder: its copy there downloads the items in copy mode and
