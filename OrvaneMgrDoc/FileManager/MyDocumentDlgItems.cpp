@@ -424,8 +424,8 @@ void CMyDocumentDlg::OnCancelTask() {
   for (const CacheItem* item : view_->SelectedItems()) {
     if (!IsInTransfer(item->State)) continue;
     tasks.push_back(item);
-    uploads = uploads || item->State == kUploading;
-    downloads = downloads || item->State == kDownloading;
+    uploads = uploads || (item->State & kTransferStateMask) == kUploading;
+    downloads = downloads || (item->State & kTransferStateMask) == kDownloading;
   }
   if (tasks.empty()) return;
   const wchar_t* text = uploads == downloads ? L"您确定要取消选择的任务吗？"

@@ -6,7 +6,7 @@ namespace SelectionItems {
 
 bool InTransfer(int state) {
   constexpr int kStates[] = {101, 102, 150, 199, 201, 250, 299};
-  return std::find(std::begin(kStates), std::end(kStates), state) != std::end(kStates);
+  return std::find(std::begin(kStates), std::end(kStates), state & 0xFFFF) != std::end(kStates);
 }
 
 bool AnyInTransfer(const std::vector<ViewSelectedItem>& selection) {

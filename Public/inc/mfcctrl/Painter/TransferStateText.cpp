@@ -7,7 +7,7 @@
 namespace {
 
 const wchar_t* StateLabel(int state) {
-  switch (state) {
+  switch (state & kTransferStateMask) {
     case 101:
     case 201:
       return L"任务分析中(";
@@ -30,7 +30,7 @@ const wchar_t* StateLabel(int state) {
 bool IsInTransfer(int state) { return CancelCommandFor(state) >= 0; }
 
 int CancelCommandFor(int state) {
-  switch (state) {
+  switch (state & kTransferStateMask) {
     case 101:
     case 102:
     case 150:

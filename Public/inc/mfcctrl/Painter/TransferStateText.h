@@ -3,7 +3,9 @@
 #include <string>
 
 // The transfer states an item of a file view can be in, as the list's state column shows
-// them.
+// them. The state is the low half of an item's State; the high half carries marks (the
+// cut mark 0x10000), which the functions below leave aside.
+inline constexpr int kTransferStateMask = 0xFFFF;
 
 // 101, 102, 150, 199 (uploads) and 201, 250, 299 (downloads).
 bool IsInTransfer(int state);

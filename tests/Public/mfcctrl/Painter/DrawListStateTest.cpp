@@ -16,6 +16,7 @@ namespace {
 
 using plat::ui::DrawCall;
 
+// Each transfer state's text and cancel command, read from the low half of State.
 TEST(TransferStateTextTest, TextsAndCancelCommands) {
   const struct {
     int state, progress;
@@ -32,7 +33,8 @@ TEST(TransferStateTextTest, TextsAndCancelCommands) {
       {250, 100, L"正在下载(100%)", VCC_CANCEL_DOWNLOAD},
       {202, 50, L"", -1},
       {0, 0, L"", -1},
-      {0x10000 | 150, 5, L"", -1},
+      {0x10000 | 150, 5, L"正在上传(5%)", VCC_CANCEL_UPLOAD},  // the cut mark leaves the state as it is
+      {0x10000, 0, L"", -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TransferStateText(c.state, c.progress), c.text) << c.state;
