@@ -83,11 +83,19 @@ if(ORVANE_TSAN)
   target_link_options(orvane_policy INTERFACE -fsanitize=thread)
 endif()
 
-# Copies a file or folder of the source tree into the program folder at build time.
+# Copies files of the source tree into the program folder, again whenever one changes;
+# the target depends on the copies.
 function(orvane_stage_data target)
+  set(staged)
   foreach(item IN LISTS ARGN)
     get_filename_component(name ${item} NAME)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/${item} ${ORVANE_PROGRAM_DIR}/${name})
+    set(copy ${ORVANE_PROGRAM_DIR}/${name})
+    add_custom_command(OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/${item} ${copy}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${item}
+      VERBATIM)
+    list(APPEND staged ${copy})
   endforeach()
+  add_custom_target(${target}_staged DEPENDS ${staged})
+  add_dependencies(${target} ${target}_staged)
 endfunction()

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Cache/Db/LoadConfiger.h"
+#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "support/TempHome.h"
 
@@ -51,6 +52,18 @@ TEST_F(LoadConfigerTest, AMissingSectionEndsTheReading) {
 
   const LoadConfiger missing(plat::FromUtf8(dir.File("none.ini")));
   EXPECT_EQ(missing.GetFileStyle(L"a.mp4"), 0);
+}
+
+// The icons.ini the program ships puts the common kinds of files in their side-bar
+// categories; other files have none (the side bar's "其他").
+TEST(ShippedIconsIniTest, CommonKindsHaveTheirCategories) {
+  const LoadConfiger styles(plat::FromUtf8(plat::JoinPath(plat::ProgramDir(), "icons.ini")));
+  const std::pair<const wchar_t*, int> cases[] = {
+      {L"海边 日落_2024%.JPG", 1}, {L"截图.png", 1},  {L"旅行 视频.mp4", 3}, {L"电影.mkv", 3}, {L"歌曲 一.mp3", 2},
+      {L"录音.flac", 2},          {L"报告 草稿_100%.txt", 4}, {L"合同.pdf", 4}, {L"表格.xlsx", 4}, {L"压缩包.zip", 0},
+      {L"安装程序.deb", 0},       {L"无扩展名", 0},
+  };
+  for (const auto& [name, style] : cases) EXPECT_EQ(styles.GetFileStyle(name), style) << plat::ToUtf8(name);
 }
 
 }  // namespace
