@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "Database/Backup/CBackupDB.h"
+#include "DatabaseTestSupport.h"
+#include "support/TempHome.h"
+
+namespace {
+
+class BackupDBTest : public ::testing::Test {
+ protected:
+  support::TempHome home;
+  std::string path = home.File("autoBackup.db");
+};
+
+// A fresh file holds the eight tables in UTF-16 under a write-ahead log; the local table ends
+// with DEL_FLAG and SHARE_STATUS, in that order.
+TEST_F(BackupDBTest, FreshFileHoldsEveryTable) {
+  CBackupDB db;
+  ASSERT_TRUE(db.InitDatabase(path));
+  EXPECT_EQ(dbtest::Sqlite(path, "PRAGMA encoding"), "UTF-16le");
+  EXPECT_EQ(dbtest::Sqlite(path, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(dbtest::Sqlite(path,
+                           "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = "
+                           "'table' AND name LIKE 'T\\_%' ESCAPE '\\' ORDER BY name)"),
+            "T_BACKUP_DIR_MAP,T_BACKUP_LOCAL,T_BACKUP_REMOTE,T_BACKUP_TASK,T_CONFIG,T_EXTERNDEVICE_DIR_MAP,"
+            "T_EXTERNDEVICE_REMOTE,T_EXTERNDEVICE_TASK");
+  EXPECT_EQ(dbtest::Columns(path, "T_BACKUP_LOCAL"),
+            "ID,FILE_ID,LOCAL_PARENTID,LOCAL_NAME,LOCAL_TYPE,LOCAL_SIZE,LOCAL_RELPATH,LOCAL_TIME,LOCAL_ETAG,"
+            "LOCAL_FILEVERSION,LOCAL_MODIFIED,LOCAL_STATE,CATALOG_NUM,MD5,BACKUPSTATE,DEL_FLAG,SHARE_STATUS");
+  EXPECT_EQ(dbtest::Columns(path, "T_BACKUP_DIR_MAP"),
+            "ID,REMOTE_ID,PARENT_ID,LOCAL_PATH,TOKEN,BACKUP_STATE,BACKUP_TIME");
+  EXPECT_EQ(dbtest::Columns(path, "T_BACKUP_REMOTE"),
+            "REMOTE_ID,REMOTE_PARENTID,REMOTE_NAME,REMOTE_TYPE,REMOTE_SIZE,REMOTE_PATH,REMOTE_ETAG,REMOTE_FILEVERSION,"
+            "CATALOG_NUM,MD5,TOMBSTONED");
+  EXPECT_EQ(dbtest::Columns(path, "T_EXTERNDEVICE_TASK"), dbtest::Columns(path, "T_BACKUP_TASK"));
+  // A second opening changes nothing.
+  ASSERT_TRUE(db.InitDatabase(path));
+  EXPECT_EQ(dbtest::Sqlite(path, "SELECT count(*) FROM pragma_table_info('T_BACKUP_LOCAL')"), "17");
+}
+
+// A file from before SHARE_STATUS gains the column at the end; its rows read NULL there.
+TEST_F(BackupDBTest, OldFileGainsShareStatus) {
+  dbtest::Sqlite(path,
+                 "PRAGMA encoding = 'UTF-16'; CREATE TABLE T_BACKUP_LOCAL( ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "FILE_ID TEXT DEFAULT '', LOCAL_PARENTID TEXT DEFAULT '', LOCAL_NAME TEXT DEFAULT '', "
+                 "LOCAL_TYPE TEXT DEFAULT '', LOCAL_SIZE INTEGER, LOCAL_RELPATH TEXT DEFAULT '', LOCAL_TIME TEXT "
+                 "DEFAULT '', LOCAL_ETAG TEXT DEFAULT '', LOCAL_FILEVERSION TEXT DEFAULT '', LOCAL_MODIFIED TEXT "
+                 "DEFAULT '', LOCAL_STATE TEXT DEFAULT '', CATALOG_NUM INTEGER, MD5 TEXT DEFAULT '', BACKUPSTATE "
+                 "INTEGER, DEL_FLAG INTEGER, UNIQUE (LOCAL_NAME, LOCAL_RELPATH) ); "
+                 "INSERT INTO T_BACKUP_LOCAL(LOCAL_NAME, LOCAL_RELPATH) VALUES ('a', '/b/')");
+  CBackupDB db;
+  ASSERT_TRUE(db.InitDatabase(path));
+  EXPECT_TRUE(dbtest::Columns(path, "T_BACKUP_LOCAL").ends_with(",BACKUPSTATE,DEL_FLAG,SHARE_STATUS"));
+  EXPECT_EQ(dbtest::Sqlite(path, "SELECT quote(SHARE_STATUS) FROM T_BACKUP_LOCAL"), "NULL");
+}
+
+// A folder that cannot be made leaves the store closed: every operation fails.
+TEST_F(BackupDBTest, MissingFolderLeavesTheStoreClosed) {
+  CBackupDB db;
+  EXPECT_FALSE(db.InitDatabase(home.File("missing/autoBackup.db")));
+  tagBackupDirInfo dir;
+  dir.LOCAL_PATH = L"/a";
+  EXPECT_FALSE(db.InsertDirMapTable(dir));
+  EXPECT_FALSE(db.SelectDirMapByLocalPath(dir));
+  EXPECT_EQ(db.IsRemoteExist(L"x"), 0);
+  EXPECT_EQ(db.IsEDRemoteExist(L"x"), 0);
+}
+
+// The state and the time of a folder are written alone or together; with neither nothing runs.
+TEST_F(BackupDBTest, StateAndTimeOfAFolder) {
+  CBackupDB db;
+  ASSERT_TRUE(db.InitDatabase(path));
+  tagBackupDirInfo dir;
+  dir.LOCAL_PATH = L"/home/u/Photos";
+  dir.BACKUP_STATE = 1;
+  dir.BACKUP_TIME = L"2020-01-01 00:00:00";
+  ASSERT_TRUE(db.InsertDirMapTable(dir));
+  const auto row = [&] {
+    return dbtest::Sqlite(path, "SELECT BACKUP_STATE || '|' || BACKUP_TIME FROM T_BACKUP_DIR_MAP");
+  };
+  EXPECT_TRUE(db.UpdateBackupStateAndTime(dir.LOCAL_PATH, -1, L"2021-02-02 02:02:02"));
+  EXPECT_EQ(row(), "1|2021-02-02 02:02:02");
+  EXPECT_TRUE(db.UpdateBackupStateAndTime(dir.LOCAL_PATH, 3, L""));
+  EXPECT_EQ(row(), "3|2021-02-02 02:02:02");
+  EXPECT_TRUE(db.UpdateBackupStateAndTime(dir.LOCAL_PATH, 2, L"2022-03-03 03:03:03"));
+  EXPECT_EQ(row(), "2|2022-03-03 03:03:03");
+  EXPECT_FALSE(db.UpdateBackupStateAndTime(dir.LOCAL_PATH, -1, L""));
+}
+
+// Counting the folders bound under a parent by name: '_' and '%' in a name match only
+// themselves, and letter case counts.
+TEST_F(BackupDBTest, FoldersByParentAndNameTakeTheNameLiterally) {
+  CBackupDB db;
+  ASSERT_TRUE(db.InitDatabase(path));
+  for (const wchar_t* local : {L"/x/a_b", L"/y/axb", L"/z/a%b", L"/w/A_B"}) {
+    tagBackupDirInfo dir;
+    dir.LOCAL_PATH = local;
+    dir.PARENT_ID = L"P";
+    dir.REMOTE_ID = L"R";
+    ASSERT_TRUE(db.InsertDirMapTable(dir));
+  }
+  int count = -1;
+  ASSERT_TRUE(db.CountDirMapByParentAndName(L"P", L"a_b", count));
+  EXPECT_EQ(count, 1);
+  ASSERT_TRUE(db.CountDirMapByParentAndName(L"P", L"a%b", count));
+  EXPECT_EQ(count, 1);
+  ASSERT_TRUE(db.CountDirMapByParentAndName(L"Q", L"a_b", count));
+  EXPECT_EQ(count, 0);
+  ASSERT_TRUE(db.CountDirMapByRemoteId(L"R", count));
+  EXPECT_EQ(count, 4);
+}
+
+// Device tables: a device seen for the first time leaves the record as it was; a path
+// without its separator also reaches sibling folders that begin with the same text.
+TEST_F(BackupDBTest, DeviceTables) {
+  CBackupDB db;
+  ASSERT_TRUE(db.InitDatabase(path));
+  tagEDDirMapInfo device;
+  device.SN = L"disk&vol";
+  device.DEVICE_NAME = L"untouched";
+  EXPECT_FALSE(db.SelectEDDirMapBySN(device));
+  EXPECT_EQ(device.DEVICE_NAME, L"untouched");
+  ASSERT_TRUE(db.InsertEDDirMapTable(device));
+  tagEDDirMapInfo read;
+  read.SN = L"disk&vol";
+  ASSERT_TRUE(db.SelectEDDirMapBySN(read));
+  EXPECT_EQ(read.DEVICE_NAME, L"untouched");
+
+  for (const wchar_t* folder : {L"\\D\\cam\\", L"\\D\\camera\\", L"\\D\\other\\"}) {
+    tagEDRemoteInfo item;
+    item.REMOTE_ID = std::wstring(L"id") + folder;
+    item.REMOTE_PATH = folder;
+    item.TOMBSTONED = L"0";
+    ASSERT_TRUE(db.InsertEDRemoteTable(item));
+  }
+  EXPECT_TRUE(db.DeleteEDRemoteTableByPathLike(L"\\D\\cam"));
+  EXPECT_EQ(dbtest::Sqlite(path, "SELECT REMOTE_PATH FROM T_EXTERNDEVICE_REMOTE"), "\\D\\other\\");
+}
+
+}  // namespace
