@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "WindowThread.h"
+#include "plat/Thread.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -83,7 +84,11 @@ TEST_F(MsgPostTest, CrossThreadDestroyFreesRecordsBeforeTheyAreDispatched) {
                         if (m == WM_USER) ++delivered;
                         return 0;
                       },
-                      .body = [&] { WaitUnserved(gate); RunLoop(); },
+                      .body =
+                          [&] {
+                            WaitUnserved(gate);
+                            RunLoop();
+                          },
                       .waker = wakes.Waker()});
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostRecord(owner.Window()));
   std::atomic<BOOL> destroyed{FALSE};
@@ -121,4 +126,24 @@ TEST_F(MsgPostTest, DetachEndsTheQueueAndFreesItsRecords) {
   EXPECT_FALSE(IsWindow(h));
   MSG msg;
   EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));  // a fresh, empty queue
+}
+
+// A thread message with a record: the receiver owns what it took, the queue frees what it
+// still holds when it ends, and a post to a thread without queue frees the record at once.
+TEST_F(MsgPostTest, ThreadMessageRecordsAreOwnedLikeWindowOnes) {
+  MSG msg;
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread gets its queue
+  const DWORD self = GetCurrentThreadSerial();
+  ASSERT_TRUE(PostOwnedThreadMessage(self, WM_USER + 1, std::make_unique<Tracked>(&freed), 7));
+  ASSERT_TRUE(PostOwnedThreadMessage(self, WM_USER + 2, std::make_unique<Tracked>(&freed)));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 1u);
+  EXPECT_EQ(msg.lParam, 7);
+  std::unique_ptr<Tracked> taken = AdoptRecord<Tracked>(msg.wParam);
+  DetachThreadQueue();
+  EXPECT_EQ(freed.load(), 1);  // the one left in the queue
+  taken.reset();
+  EXPECT_EQ(freed.load(), 2);
+  EXPECT_FALSE(PostOwnedThreadMessage(0, WM_USER, std::make_unique<Tracked>(&freed)));
+  EXPECT_EQ(freed.load(), 3);
 }

@@ -67,6 +67,21 @@ BOOL PostOwnedMessage(HWND hwnd, UINT message, std::unique_ptr<T> record, LPARAM
   return PostOwnedMessage(hwnd, message, reinterpret_cast<WPARAM>(raw), lParam, raw, drop);
 }
 
+// PostOwnedMessage for the thread with that serial (a message without window, as
+// PostThreadMessage): FALSE, the record freed on the calling thread, when the thread has no
+// queue; a record still queued when the queue closes is freed on the owner thread.
+ORVANE_EXPORT BOOL PostOwnedThreadMessage(DWORD threadSerial, UINT message, WPARAM wParam, LPARAM lParam, void* record,
+                                          RecordDeleter freeRecord);
+
+// The typed form: the record's address travels as wParam (AdoptRecord<T> takes it back).
+template <class T>
+BOOL PostOwnedThreadMessage(DWORD threadSerial, UINT message, std::unique_ptr<T> record, LPARAM lParam = 0) {
+  using Element = std::remove_extent_t<T>;
+  Element* raw = record.release();
+  RecordDeleter drop = [](void* p) { std::default_delete<T>()(static_cast<Element*>(p)); };
+  return PostOwnedThreadMessage(threadSerial, message, reinterpret_cast<WPARAM>(raw), lParam, raw, drop);
+}
+
 template <class T>
 std::unique_ptr<T> AdoptRecord(WPARAM wParam) {
   return std::unique_ptr<T>(reinterpret_cast<std::remove_extent_t<T>*>(wParam));
