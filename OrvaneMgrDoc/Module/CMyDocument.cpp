@@ -26,6 +26,7 @@
 #include "plat/Thread.h"
 #include "plat/msg/Messaging.h"
 #include "PlugInHost/IApplication.h"
+#include "Protect/ProtectPassword.h"
 #include "Proxy/CProxySet.h"
 #include "Settings/CUserSettings.h"
 #include "SpaceStatus/CSpaceStatus.h"
@@ -71,6 +72,7 @@ void CopyText(wchar_t* buffer, const wchar_t* text) {
 }  // namespace
 
 CMyDocument::CMyDocument() : commands_({}), cache_(CCacheManager::GetInstance()) {
+  CIniDB::SetOlderPasswordOpener(&OpenOlderProtectedPassword);
   CCmdManager::Seams& seams = commands_.Parts();
   seams.config = [this] { return session_.UserConfig(); };
   seams.defaultFolder = [this] { return session_.DefaultDownloadFolder(); };

@@ -87,6 +87,14 @@ bool IsOlderProtectedPassword(const std::wstring& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsUpperHex);
 }
 
+bool OpenOlderProtectedPassword(const std::wstring& text, std::wstring& password) {
+  if (!IsOlderProtectedPassword(text)) return false;
+  std::wstring opened = OpenOlderForm(text);
+  if (opened.empty()) return false;
+  password = std::move(opened);
+  return true;
+}
+
 void ProtectPassword(std::wstring& text, int direction) {
   if (text.empty()) return;
   text = direction == 1 ? Protect(text) : Unprotect(text);

@@ -21,3 +21,7 @@ void ProtectPassword(std::wstring& text, int direction);
 // protected form once it has read it. The protected form never passes: the sixth
 // character of its Base64 is "Q" to "T".
 bool IsOlderProtectedPassword(const std::wstring& text);
+
+// The password of a text in the older form: true with it when the text is in that form and
+// opens to a non-empty password (the account store's OlderPasswordOpener). Any thread.
+bool OpenOlderProtectedPassword(const std::wstring& text, std::wstring& password);

@@ -3,6 +3,7 @@
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "CmdManager/TaskEvent.h"
 #include "Database/CIniDB.h"
+#include "Protect/ProtectPassword.h"
 #include "PollUntil.h"
 #include "QueueSnapshot.h"
 #include "Transport/FTLPool/FTLPool.h"
@@ -64,7 +65,7 @@ int TransferSession::TakeQueue() {
 int TransferSession::OpenStore() {
   if (!signedIn_) return Fail("opening user.db", kNotSignedIn);
   if (userStore_ != nullptr) return 0;
-  stores_ = std::make_unique<CIniDB>(plat::DataDir());
+  stores_ = std::make_unique<CIniDB>(plat::DataDir(), &OpenOlderProtectedPassword);
   if (!stores_->Init(Account()) || stores_->UserDB() == nullptr) return Fail("opening user.db", kStoreFailed);
   userStore_ = stores_->UserDB();
   return 0;

@@ -6,18 +6,30 @@
 #include "plat/Folders.h"
 #include "plat/Text.h"
 
+namespace {
+
+std::mutex g_instanceLock;
+OlderPasswordOpener g_openOlder;  // under g_instanceLock
+
+}  // namespace
+
 CIniDB* CIniDB::GetInstance() {
-  static std::mutex mutex;
   static CIniDB* instance = nullptr;
-  std::lock_guard<std::mutex> lock(mutex);
+  std::lock_guard<std::mutex> lock(g_instanceLock);
   std::wstring dataDir;
-  if (instance == nullptr && Untils::GetUserDocDir(dataDir)) instance = new CIniDB(plat::ToUtf8(dataDir));
+  if (instance == nullptr && Untils::GetUserDocDir(dataDir)) instance = new CIniDB(plat::ToUtf8(dataDir), g_openOlder);
   return instance;
 }
 
-CIniDB::CIniDB(std::string dataDir) : m_dataDir(std::move(dataDir)), m_pLoginDB(std::make_unique<CLoginDB>()) {
+void CIniDB::SetOlderPasswordOpener(OlderPasswordOpener openOlder) {
+  std::lock_guard<std::mutex> lock(g_instanceLock);
+  g_openOlder = std::move(openOlder);
+}
+
+CIniDB::CIniDB(std::string dataDir, const OlderPasswordOpener& openOlder)
+    : m_dataDir(std::move(dataDir)), m_pLoginDB(std::make_unique<CLoginDB>()) {
   plat::MakeDirs(m_dataDir, 0700);
-  m_pLoginDB->OpenDB(plat::JoinPath(m_dataDir, "account.db"));
+  m_pLoginDB->OpenDB(plat::JoinPath(m_dataDir, "account.db"), openOlder);
 }
 
 bool CIniDB::Init(std::wstring account) {

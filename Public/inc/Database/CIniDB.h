@@ -20,9 +20,13 @@ class CIniDB {
   // The process's owner over the data folder, made (and the account store opened) on the
   // first call; null only when the data folder cannot be made, and the next call tries again.
   static CIniDB* GetInstance();
+  // The opener of older passwords the process's owner hands its account store; set before
+  // the first GetInstance (the file-manager module sets it when it is made).
+  static void SetOlderPasswordOpener(OlderPasswordOpener openOlder);
 
-  // An owner over a data folder of its own (UTF-8), which is created when missing.
-  explicit CIniDB(std::string dataDir);
+  // An owner over a data folder of its own (UTF-8), which is created when missing; the
+  // account store opens older passwords with openOlder (CLoginT::ProtectClearSecrets).
+  explicit CIniDB(std::string dataDir, const OlderPasswordOpener& openOlder = {});
   CIniDB(const CIniDB&) = delete;
   CIniDB& operator=(const CIniDB&) = delete;
 

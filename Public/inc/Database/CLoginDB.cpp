@@ -1,8 +1,8 @@
 #include "Database/CLoginDB.h"
 
-bool CLoginDB::OpenDB(const std::string& path) {
+bool CLoginDB::OpenDB(const std::string& path, const OlderPasswordOpener& openOlder) {
   if (!Open(path)) return false;
   CreateTable();
-  ProtectClearSecrets();
+  ProtectClearSecrets(openOlder);
   return true;
 }

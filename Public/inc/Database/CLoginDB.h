@@ -8,7 +8,7 @@
 class CLoginDB : public CLoginT {
  public:
   // Opens the file (UTF-8 path, created when missing) unless open, creates or extends the
-  // table and rewrites secrets kept in the clear by older versions. False only when the
-  // file cannot be opened.
-  bool OpenDB(const std::string& path);
+  // table and rewrites secrets kept unprotected by older versions, opening older passwords
+  // with openOlder (ProtectClearSecrets). False only when the file cannot be opened.
+  bool OpenDB(const std::string& path, const OlderPasswordOpener& openOlder = {});
 };

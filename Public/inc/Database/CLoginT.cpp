@@ -70,9 +70,18 @@ bool PasswordInClear(const std::wstring& stored) {
   return !stored.empty() && plat::UnprotectText(utf8, &plain) == 0 && plain == utf8;
 }
 
+// The password an unprotected PASSWORD value stands for: opened when it is in the older
+// form, else the value itself.
+std::wstring UnprotectedPassword(const std::wstring& stored, const OlderPasswordOpener& openOlder) {
+  std::wstring opened;
+  return openOlder && openOlder(stored, opened) && !opened.empty() ? opened : stored;
+}
+
 // The rewrite of one row's secrets; false when one of them cannot be protected.
-bool RewriteSecrets(const std::wstring& password, const std::wstring& lockPsw, ClearSecret& secret) {
-  if (PasswordInClear(password) && !ProtectPassword(password, secret.password)) return false;
+bool RewriteSecrets(const std::wstring& password, const std::wstring& lockPsw, const OlderPasswordOpener& openOlder,
+                    ClearSecret& secret) {
+  if (PasswordInClear(password) && !ProtectPassword(UnprotectedPassword(password, openOlder), secret.password))
+    return false;
   if (lockpsw::IsStoredForm(lockPsw)) return true;
   std::string plain;  // a lock password protected by an earlier build reads back in the clear
   const bool opened = plat::UnprotectText(plat::ToUtf8(lockPsw), &plain) == 0;
@@ -200,7 +209,7 @@ bool CLoginT::LockPasswordMatches(const std::wstring& lockPsw, const std::wstrin
   return lockpsw::Matches(lockPsw, candidate);
 }
 
-bool CLoginT::ProtectClearSecrets() {
+bool CLoginT::ProtectClearSecrets(const OlderPasswordOpener& openOlder) {
   std::vector<ClearSecret> stored;  // rowid with the values as they are
   {
     CStatement st(*this, u"SELECT rowid, PASSWORD, LOCK_PSW FROM T_ACCOUNT");
@@ -210,7 +219,7 @@ bool CLoginT::ProtectClearSecrets() {
   std::vector<ClearSecret> rewrites;
   for (const ClearSecret& row : stored) {
     ClearSecret secret{row.rowId, {}, {}};
-    complete = RewriteSecrets(row.password, row.lockPsw, secret) && complete;
+    complete = RewriteSecrets(row.password, row.lockPsw, openOlder, secret) && complete;
     if (!secret.password.empty() || !secret.lockPsw.empty()) rewrites.push_back(secret);
   }
   if (rewrites.empty()) return complete;

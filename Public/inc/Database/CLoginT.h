@@ -1,7 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "Database/CSqliteTool.h"
 #include "Database/ILoginT.h"
+
+// Opens a PASSWORD value that older versions kept in their own protected form (upper-case
+// hexadecimal of a cipher the file-manager module knows): true with the password; false
+// for a value that is not in that form or does not open.
+using OlderPasswordOpener = std::function<bool(const std::wstring& stored, std::wstring& password)>;
 
 // T_ACCOUNT on the account store's connection: USERNAME (primary key), ACCOUNT, PHONE_NO,
 // PASS_ID, LOGIN_TIME, SYNC_DIR, REM_PSW, PASSWORD, then the added AUTO_LOGIN, LOCK_PSW,
@@ -32,8 +40,9 @@ class CLoginT : public ILoginT, public virtual CSqliteTool {
   // Whether candidate is the lock password of this stored form (never for "" or " ").
   static bool LockPasswordMatches(const std::wstring& lockPsw, const std::wstring& candidate);
 
-  // Rewrites secrets that older versions kept in the clear: PASSWORD values without
-  // protection are protected, LOCK_PSW values that are not a digest become one. One
-  // transaction; true when nothing was left to rewrite.
-  bool ProtectClearSecrets();
+  // Rewrites secrets that older versions kept unprotected: a PASSWORD value without the
+  // platform's protection is opened with openOlder when that takes it (the older form), else
+  // taken as the password in the clear, and protected; LOCK_PSW values that are not a digest
+  // become one. One transaction; true when nothing was left to rewrite.
+  bool ProtectClearSecrets(const OlderPasswordOpener& openOlder = {});
 };

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sqlite3.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "Crypt/Crypt.h"
+#include "Database/CIniDB.h"
 #include "Protect/Base64.h"
 #include "Protect/GateCheck.h"
 #include "Protect/ProtectKey.h"
 #include "Protect/ProtectPassword.h"
 #include "Untils/Untils.h"
+#include "plat/Folders.h"
 #include "plat/Format.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
@@ -129,6 +132,37 @@ TEST_F(ProtectTest, OlderFormRefusals) {
   EXPECT_EQ(Opened(L"ABC"), L"");
   ASSERT_TRUE(plat::IniSetString(ProgramFile(L"sdkconfig.ini"), L"SDK", L"PwdKeyPhrase", L""));
   EXPECT_EQ(Opened(good), L"");
+}
+
+// An account.db of an older version whose remembered passwords are in the older form (as
+// the host's cipher writes it): after the upgrade the store holds them protected and reads
+// back the passwords themselves, never their hexadecimal text; a value in the clear stays
+// the password it is.
+TEST_F(ProtectTest, OlderStoredPasswordsSurviveTheUpgrade) {
+  std::string keyText;
+  ASSERT_EQ(GetPasswordKeyText(keyText), 0);
+  const std::string older = AesEcbEncryptHex("密码 secret", keyText);
+  const std::string data = home.File("data");
+  ASSERT_EQ(plat::MakeDirs(data), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data + "/account.db").c_str(), &db), SQLITE_OK);
+  const std::string rows =
+      "CREATE TABLE T_ACCOUNT( USERNAME TEXT PRIMARY KEY DEFAULT '',ACCOUNT TEXT DEFAULT '', PHONE_NO TEXT DEFAULT "
+      "'',PASS_ID TEXT DEFAULT '',LOGIN_TIME DATETIME,SYNC_DIR TEXT DEFAULT '', REM_PSW INTEGER, PASSWORD TEXT "
+      "DEFAULT '');"
+      "INSERT INTO T_ACCOUNT VALUES('13800138000', '13800138000', '', 'p', '2024', '0', 1, '" + older + "');"
+      "INSERT INTO T_ACCOUNT VALUES('13800138001', '13800138001', '', 'p', '2024', '0', 1, 'CAFE');";
+  EXPECT_EQ(sqlite3_exec(db, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  CIniDB stores(data, &OpenOlderProtectedPassword);
+  AccountRowMap read;
+  ASSERT_TRUE(stores.LoginDB()->SelectAllByUser(read));
+  EXPECT_EQ(read[L"13800138000"].PASSWORD, L"密码 secret");
+  EXPECT_EQ(read[L"13800138001"].PASSWORD, L"CAFE");
+  std::wstring password;
+  EXPECT_FALSE(OpenOlderProtectedPassword(L"CAFE", password));
+  EXPECT_FALSE(OpenOlderProtectedPassword(Protected(L"secret"), password));
 }
 
 // The machine tag: six upper-case hexadecimal characters, the same for the same id;

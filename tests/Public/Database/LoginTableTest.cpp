@@ -238,6 +238,36 @@ TEST(LoginOldFileTest, OldFileGainsColumnsAndItsSecretsGetProtected) {
   EXPECT_EQ(dbtest::Sqlite(path, "SELECT PASSWORD LIKE 'AFBEA%' FROM T_ACCOUNT"), "1");
 }
 
+// Passwords an older version kept in its own protected form are opened by the opener the
+// store is given and protected as the passwords they stand for; a value the opener does not
+// take is a password in the clear; protected values are never handed to the opener.
+TEST(LoginOldFileTest, OlderFormPasswordsAreOpenedBeforeTheyAreProtected) {
+  support::TempHome home;
+  const std::string path = home.File("account.db");
+  dbtest::Sqlite(path, std::string(kOldAccountTable) +
+                           "INSERT INTO T_ACCOUNT VALUES('alice', '1', '1', 'p', '2024', '0', 1, 'C0FFEE00');"
+                           "INSERT INTO T_ACCOUNT VALUES('bob', '2', '2', 'p', '2024', '0', 1, 'plain words');"
+                           "INSERT INTO T_ACCOUNT VALUES('carol', '3', '3', 'p', '2024', '0', 0, '');");
+  std::vector<std::wstring> asked;
+  const OlderPasswordOpener opener = [&asked](const std::wstring& stored, std::wstring& password) {
+    asked.push_back(stored);
+    if (stored != L"C0FFEE00") return false;
+    password = L"密码 secret";
+    return true;
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    CLoginDB store;
+    ASSERT_TRUE(store.OpenDB(path, opener));
+    AccountRowMap rows;
+    ASSERT_TRUE(store.SelectAllByUser(rows));
+    EXPECT_EQ(rows[L"alice"].PASSWORD, L"密码 secret");
+    EXPECT_EQ(rows[L"bob"].PASSWORD, L"plain words");
+    EXPECT_EQ(rows[L"carol"].PASSWORD, L"");
+  }
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"C0FFEE00", L"plain words"}));
+  EXPECT_EQ(dbtest::Sqlite(path, "SELECT COUNT(*) FROM T_ACCOUNT WHERE PASSWORD LIKE 'AFBEA%'"), "2");
+}
+
 // A lock password kept in the clear by an earlier version still unlocks, and is a digest on
 // disk once the store has been opened; " " stays " ".
 TEST(LoginOldFileTest, ClearLockPasswordBecomesADigest) {
