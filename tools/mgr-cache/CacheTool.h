@@ -21,7 +21,8 @@ inline constexpr char kCacheUsage[] =
     "  rm PATH               deletes a file or a folder with everything in it\n"
     "Paths are names from the root separated by \"/\", found through the cache. The edits\n"
     "change the cloud and the cache together and print the result code. Cache.db lies in\n"
-    "the per-user data folder (ORVANEMGR_HOME prepared by cloud-emulator --client-home).\n"
+    "the account's folder of the per-user data folder (ORVANEMGR_HOME prepared by\n"
+    "cloud-emulator --client-home).\n"
     "Exit status: 0 on success, 1 for a path that is missing or of the wrong kind, 2 for a\n"
     "bad command line, else the failing result code's low 8 bits (1 when those are 0).\n";
 

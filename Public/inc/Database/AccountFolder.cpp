@@ -92,6 +92,25 @@ std::string Make(const std::string& dataDir, const std::wstring& account) {
   return plat::JoinPath(dataDir, name);
 }
 
+bool MoveOlderCache(const std::string& dataDir, const std::wstring& account) {
+  constexpr char kCache[] = "Cache";
+  const std::string folder = Make(dataDir, account);
+  if (folder.empty()) return false;
+  const std::string name = plat::ToUtf8(account);
+  Fd data(open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd olderRoot(OpenFolderAt(data.get(), kOlderCacheRoot));
+  Fd older(olderRoot.get() < 0 ? -1 : OpenFolderAt(olderRoot.get(), name.c_str()));
+  struct stat st {};
+  if (older.get() < 0 || fstatat(older.get(), kCache, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  if (!S_ISDIR(st.st_mode)) return false;
+  Fd own(OpenFolderAt(data.get(), name.c_str()));
+  if (own.get() < 0 || fstatat(own.get(), kCache, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return false;
+  if (renameat(older.get(), kCache, own.get(), kCache) != 0) return false;
+  unlinkat(olderRoot.get(), name.c_str(), AT_REMOVEDIR);  // each only when it is empty now
+  unlinkat(data.get(), kOlderCacheRoot, AT_REMOVEDIR);
+  return true;
+}
+
 bool Delete(const std::string& dataDir, const std::wstring& account) {
   if (!IsSafeName(account)) return false;
   Fd parent(open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

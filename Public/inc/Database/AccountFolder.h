@@ -15,6 +15,17 @@ bool IsSafeName(const std::wstring& account);
 // the folder cannot be made or is not a real folder.
 std::string Make(const std::string& dataDir, const std::wstring& account);
 
+// Where earlier versions kept an account's catalogue cache ("Cache", with Cache.db and the
+// thumbnails): <data folder>/OrvaneMgr/<account>/Cache, outside the account's folder.
+inline constexpr char kOlderCacheRoot[] = "OrvaneMgr";
+
+// Moves the account's "Cache" folder from the earlier place into the account's folder
+// (made when missing) unless the account's folder has one already, then removes the
+// earlier folders it left empty. Nothing on the way is followed through a link. True when
+// nothing is left to move (also when there was nothing); false for a refused name, a cache
+// at both places, or a move that failed.
+bool MoveOlderCache(const std::string& dataDir, const std::wstring& account);
+
 // Deletes the folder with everything in it. Links inside are removed, never followed; a link
 // in the folder's place is removed itself; any other entry of that name (a file of the data
 // folder such as "account.db") is refused and kept. True when nothing is left (also when

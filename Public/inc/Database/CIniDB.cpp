@@ -54,5 +54,6 @@ bool CIniDB::Init(std::wstring account) {
 }
 
 bool CIniDB::DeleteAccountFolder(const std::wstring& account) const {
-  return accountfolder::Delete(m_dataDir, account);
+  const bool older = accountfolder::Delete(plat::JoinPath(m_dataDir, accountfolder::kOlderCacheRoot), account);
+  return accountfolder::Delete(m_dataDir, account) && older;
 }

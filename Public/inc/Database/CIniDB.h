@@ -40,7 +40,8 @@ class CIniDB {
   // The user store; null until Init has run.
   CUserDB* UserDB() const { return m_userDB.load(std::memory_order_acquire); }
 
-  // Deletes <data folder>/<account> with everything in it (accountfolder::Delete).
+  // Deletes <data folder>/<account> with everything in it, and the account's catalogue
+  // cache where earlier versions kept it (accountfolder::Delete).
   bool DeleteAccountFolder(const std::wstring& account) const;
 
   const std::string& DataDir() const { return m_dataDir; }

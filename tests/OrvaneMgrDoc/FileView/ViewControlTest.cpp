@@ -426,6 +426,10 @@ TEST_F(ViewControlTest, FactoryMakesTheFilePageView) {
 
 class ViewControlUploadTest : public ViewControlTest {
  protected:
+  void SetUp() override {
+    ViewControlTest::SetUp();
+    cache.account = L"13800000001";  // as InitCache would set it: Cache.db has a place
+  }
   // A local file of this size (sparse), or a folder when size is negative.
   std::wstring Local(const std::string& name, std::int64_t size = 1) {
     const std::string path = local.File(name);

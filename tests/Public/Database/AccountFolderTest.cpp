@@ -115,4 +115,36 @@ TEST(AccountFolderTest, DeleteKeepsTheDataFoldersFiles) {
   EXPECT_EQ(support::ReadFile(data.File("account.db")), "accounts");
 }
 
+// The cache an earlier version kept at <data>/OrvaneMgr/<account>/Cache moves into the
+// account's folder once, with its content, and the folders it leaves empty go; a cache at
+// both places, a link in the earlier place and a refused name move nothing.
+TEST(AccountFolderTest, MoveOlderCacheOnce) {
+  support::TempDir data;
+  const auto older = [&](const std::string& account) { return data.File("OrvaneMgr/" + account + "/Cache"); };
+  ASSERT_EQ(plat::MakeDirs(older("138") + "/ThumbFile"), 0);
+  support::WriteFile(older("138") + "/Cache.db", "rows");
+  support::WriteFile(older("138") + "/ThumbFile/T1", "picture");
+  ASSERT_EQ(plat::MakeDirs(data.File("OrvaneMgr/139")), 0);
+  EXPECT_TRUE(accountfolder::MoveOlderCache(data.Path(), L"138"));
+  EXPECT_EQ(support::ReadFile(data.File("138/Cache/Cache.db")), "rows");
+  EXPECT_EQ(support::ReadFile(data.File("138/Cache/ThumbFile/T1")), "picture");
+  EXPECT_FALSE(Exists(data.File("OrvaneMgr/138")));
+  EXPECT_TRUE(Exists(data.File("OrvaneMgr/139")));  // another account's folder keeps the root
+  EXPECT_TRUE(accountfolder::MoveOlderCache(data.Path(), L"138"));  // nothing left to move
+
+  EXPECT_TRUE(accountfolder::MoveOlderCache(data.Path(), L"139"));  // no Cache there
+  EXPECT_TRUE(Exists(data.File("139")));
+  ASSERT_EQ(plat::MakeDirs(older("139")), 0);
+  ASSERT_EQ(plat::MakeDirs(data.File("139/Cache")), 0);
+  EXPECT_FALSE(accountfolder::MoveOlderCache(data.Path(), L"139"));  // both places: both stay
+  EXPECT_TRUE(Exists(older("139")));
+
+  support::TempDir elsewhere;
+  ASSERT_EQ(plat::MakeDirs(data.File("OrvaneMgr/140")), 0);
+  ASSERT_EQ(::symlink(elsewhere.Path().c_str(), older("140").c_str()), 0);
+  EXPECT_FALSE(accountfolder::MoveOlderCache(data.Path(), L"140"));
+  EXPECT_FALSE(Exists(data.File("140/Cache")));
+  EXPECT_FALSE(accountfolder::MoveOlderCache(data.Path(), L".."));
+}
+
 }  // namespace

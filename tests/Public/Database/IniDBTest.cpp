@@ -113,8 +113,10 @@ TEST_F(IniDBTest, UserDbThatIsNotAFileFailsInit) {
 TEST_F(IniDBTest, DeleteAccountFolder) {
   CIniDB db(data);
   ASSERT_TRUE(db.Init(L"gone"));
+  ASSERT_EQ(plat::MakeDirs(data + "/OrvaneMgr/gone/Cache"), 0);  // where earlier versions kept the cache
   EXPECT_TRUE(db.DeleteAccountFolder(L"gone"));
   EXPECT_FALSE(Exists(data + "/gone"));
+  EXPECT_FALSE(Exists(data + "/OrvaneMgr/gone"));
   EXPECT_FALSE(db.DeleteAccountFolder(L".."));
   EXPECT_TRUE(Exists(data + "/account.db"));
 }

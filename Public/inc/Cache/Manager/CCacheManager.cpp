@@ -16,6 +16,7 @@
 #include "Cache/Transfer/SdkThumbnailTransport.h"
 #include "Cache/Transfer/ServiceUrlGate.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "Database/AccountFolder.h"
 #include "Log/Log.h"
 #include "Untils/Untils.h"
 #include "plat/Text.h"
@@ -94,16 +95,20 @@ void CCacheManager::FreeTasks() {
   }
 }
 
+std::wstring CCacheManager::CacheDir() const {
+  std::wstring data;
+  if (!accountfolder::IsSafeName(account) || !Untils::GetUserDocDir(data)) return {};
+  return data + L"/" + account + L"/Cache";
+}
+
 std::wstring CCacheManager::GetDbPath() {
-  std::wstring docs;
-  Untils::GetUserDocDir(docs);
-  return docs + L"/OrvaneMgr/" + account + L"/Cache/Cache.db";
+  const std::wstring dir = CacheDir();
+  return dir.empty() ? dir : dir + L"/Cache.db";
 }
 
 std::wstring CCacheManager::GetThumbDir() {
-  std::wstring docs;
-  Untils::GetUserDocDir(docs);
-  return docs + L"/OrvaneMgr/" + account + L"/Cache/ThumbFile/";
+  const std::wstring dir = CacheDir();
+  return dir.empty() ? dir : dir + L"/ThumbFile/";
 }
 
 void CCacheManager::SetRefresh() { refreshFlag.store(1, std::memory_order_release); }

@@ -104,8 +104,10 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   // --- Lifecycle (user-interface thread) ---
 
   // Binds the cache to the view and the signed-in account and starts its threads. False,
-  // changing nothing, for a view that is not a window, an empty user id or account, or a
-  // second call.
+  // changing nothing, for a view that is not a window, an empty user id, an account that
+  // cannot name a folder (accountfolder::IsSafeName), or a second call. The account's cache
+  // folder that earlier versions kept outside the account's folder is moved into it first.
+
   bool InitCache(plat::HWND view, const std::wstring& userIdText, const std::wstring& accountText);
   // Stops the threads of the cache (its own two with bounded joins). Does nothing when the
   // cache was never started or is closed already, so a static manager ends quietly at exit.
@@ -122,8 +124,11 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   // not call back into the manager.
   void ReadDisplayList(const std::function<void(const std::vector<CacheItem*>&)>& reader) const;
 
-  virtual std::wstring GetDbPath();    // <Documents>/OrvaneMgr/<account>/Cache/Cache.db
-  virtual std::wstring GetThumbDir();  // <Documents>/OrvaneMgr/<account>/Cache/ThumbFile/
+  // In the account's folder beside user.db, so that deleting the account deletes them:
+  // <data folder>/<account>/Cache/Cache.db and <data folder>/<account>/Cache/ThumbFile/;
+  // empty before InitCache.
+  virtual std::wstring GetDbPath();
+  virtual std::wstring GetThumbDir();
   // The thumbnail downloader the icon views hand their requests to; null before it is made.
   CThumbnailManager* GetThumbnailManager() const { return thumbnails.get(); }
   virtual void SetRefresh();           // any thread: re-list the current folder
@@ -466,6 +471,8 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   bool enteredFolder = false;  // a folder was entered in the running main cycle
 
  private:
+  // <data folder>/<account>/Cache; empty while the account names no folder.
+  std::wstring CacheDir() const;
   // Waits as WaitRequest does until done() holds; false once timeoutMs passed.
   bool WaitUntil(const std::function<bool()>& done, plat::DWORD timeoutMs);
   // Takes the slot for the calling requester (waiting for another requester and then for an

@@ -6,8 +6,10 @@
 #include "Cache/Getters/COutLinkListGetter.h"
 #include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Manager/CCacheManager.h"
+#include "Database/AccountFolder.h"
 #include "Log/Log.h"
 #include "Untils/Untils.h"
+#include "plat/Text.h"
 #include "plat/msg/Window.h"
 
 namespace {
@@ -21,7 +23,15 @@ constexpr int kReleaseBurst = 5000;
 }  // namespace
 
 bool CCacheManager::InitCache(plat::HWND view, const std::wstring& userIdText, const std::wstring& accountText) {
-  if (!plat::IsWindow(view) || userIdText.empty() || accountText.empty() || !account.empty()) return false;
+  if (!plat::IsWindow(view) || userIdText.empty() || !account.empty()) return false;
+  if (!accountfolder::IsSafeName(accountText)) {
+    MGR_LOG(CLog::kError, L"CCacheManager::InitCache", L"[CacheMgr] the account names no folder; cache not started");
+    return false;
+  }
+  std::wstring data;
+  if (Untils::GetUserDocDir(data) && !accountfolder::MoveOlderCache(plat::ToUtf8(data), accountText)) {
+    MGR_LOG(CLog::kWarn, L"CCacheManager::InitCache", L"[CacheMgr] the cache of an earlier version stays where it was");
+  }
   account = accountText;
   userId = userIdText;
   viewWnd = view;

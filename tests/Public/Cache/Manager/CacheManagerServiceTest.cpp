@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,13 +24,16 @@
 #include "Cache/Manager/CacheMessages.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Cache/Transfer/TransferStateCode.h"
+#include "Database/AccountFolder.h"
 #include "QuorelSdk/SdkCatalog.h"
 #include "QuorelSdk/SdkShare.h"
+#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Window.h"
 #include "sdk/SdkFixture.h"
 #include "server/src/aas/Aas.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -268,15 +272,37 @@ TEST_F(CacheManagerServiceTest, NavigationKeepsThePathFromTheRoot) {
   }
 }
 
-// InitCache refuses a view that is not a window, an empty user id or account, and a second
-// call, which rebinds nothing.
+// InitCache refuses a view that is not a window, an empty user id, an account that names no
+// folder, and a second call, which rebinds nothing.
 TEST_F(CacheManagerServiceTest, InitCacheRefusesBadInputAndASecondCall) {
   EXPECT_FALSE(manager_->InitCache(view_, L"user-2", L"other"));
   CCacheManager fresh;
   EXPECT_FALSE(fresh.InitCache(nullptr, L"user-1", Account()));
   EXPECT_FALSE(fresh.InitCache(view_, L"", Account()));
-  EXPECT_FALSE(fresh.InitCache(view_, L"user-1", L""));
+  for (const std::wstring account : {L"", L".", L"..", L"../13800000000", L"a/b", L"a\\b"}) {
+    EXPECT_FALSE(fresh.InitCache(view_, L"user-1", account)) << plat::ToUtf8(account);
+    EXPECT_EQ(fresh.GetDbPath(), L"");
+  }
   ASSERT_TRUE(Open(Root()));  // the first binding still serves the view
+}
+
+// Cache.db and the thumbnails lie in the account's folder beside user.db, so that deleting
+// the account deletes them; a cache that an earlier version kept outside it moves in at the
+// start.
+TEST_F(CacheManagerServiceTest, CacheLivesInTheAccountFolder) {
+  const std::string data = plat::DataDir();
+  const std::string older = data + "/OrvaneMgr/13900000009/Cache";
+  ASSERT_EQ(plat::MakeDirs(older + "/ThumbFile"), 0);
+  support::WriteFile(older + "/ThumbFile/T1", "picture");
+  CCacheManager moved;
+  ASSERT_TRUE(moved.InitCache(view_, L"user-9", L"13900000009"));
+  EXPECT_EQ(moved.GetDbPath(), plat::FromUtf8(data + "/13900000009/Cache/Cache.db"));
+  EXPECT_EQ(moved.GetThumbDir(), plat::FromUtf8(data + "/13900000009/Cache/ThumbFile/"));
+  EXPECT_EQ(support::ReadFile(data + "/13900000009/Cache/ThumbFile/T1"), "picture");
+  EXPECT_FALSE(std::filesystem::exists(data + "/OrvaneMgr/13900000009"));
+  moved.CloseCache();
+  EXPECT_TRUE(accountfolder::Delete(data, L"13900000009"));
+  EXPECT_FALSE(std::filesystem::exists(data + "/13900000009"));
 }
 
 // A folder that is neither on the path, nor shown, nor in Cache.db is refused with message

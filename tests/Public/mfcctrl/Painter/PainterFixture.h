@@ -107,6 +107,7 @@ class FakeCommands : public IViewCommand {
 class TestCache : public CCacheManager {
  public:
   explicit TestCache(plat::Clock& time, int type = 0) : CCacheManager(type, time) {}
+  using CCacheManager::account;
   using CCacheManager::curFolderItem;
   using CCacheManager::database;
   using CCacheManager::folderGetter;
