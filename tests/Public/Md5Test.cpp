@@ -87,6 +87,17 @@ TEST_F(Md5FileTest, FailuresAndStop) {
   EXPECT_EQ(hex, L"D41D8CD98F00B204E9800998ECF8427E");
 }
 
+// What is no regular file fails at once, without being read: a named pipe (whose open
+// would wait for a writer for ever), a device, a folder.
+TEST_F(Md5FileTest, NonRegularFilesFailAtOnce) {
+  ASSERT_EQ(::mkfifo(Abs("pipe").c_str(), 0600), 0);
+  for (const std::string& path : {Abs("pipe"), std::string("/dev/zero"), std::string("/dev/null"), dir.Path()}) {
+    std::wstring hex = L"untouched";
+    EXPECT_EQ(GetFileMd5Hex(W(path), hex, nullptr), -1) << path;
+    EXPECT_EQ(hex, L"untouched") << path;
+  }
+}
+
 // Cuts the file short after the first read.
 class TruncatingReader final : public IFileReadAt {
  public:
@@ -228,6 +239,54 @@ TEST_F(Md5CalcTest, CancelWhileHashingWaitsForTheWorker) {
   EXPECT_TRUE(busy->bDone);
   EXPECT_TRUE(busy->strMd5.empty());
   EXPECT_EQ(reader.Begun(), (std::vector<off_t>{8}));
+}
+
+// A named pipe among the files fails without holding the worker: the files after it are
+// digested.
+TEST_F(Md5CalcTest, NamedPipeDoesNotHoldTheWorker) {
+  CMd5Calc calc;
+  ASSERT_EQ(::mkfifo(Abs("pipe").c_str(), 0600), 0);
+  Md5Task* pipe = tasks.emplace_back(std::make_unique<Md5Task>()).get();
+  pipe->strPath = W(Abs("pipe"));
+  Md5Task* after = Task("after", 3, 3);
+  ASSERT_TRUE(calc.AddFile(pipe));
+  ASSERT_TRUE(calc.AddFile(after));
+  ASSERT_TRUE(AwaitDone(*pipe));
+  ASSERT_TRUE(AwaitDone(*after));
+  EXPECT_TRUE(pipe->strMd5.empty());
+  EXPECT_EQ(after->strMd5.size(), 32u);
+}
+
+// A digest whose read hangs does not hold its cancel: after kCancelWaitMs of the clock the
+// task is done without a digest and belongs to the caller again (here it is freed at once);
+// when the read comes back the worker drops its result and serves the next task.
+TEST_F(Md5CalcTest, CancelOfAHangingReadIsBounded) {
+  CMd5Calc calc(clock, &reader);
+  ASSERT_TRUE(clock.AwaitWaits(1));
+  auto hanging = std::make_unique<Md5Task>();
+  support::WriteFile(Abs("hangs"), "bytes");
+  hanging->strPath = W(Abs("hangs"));
+  ASSERT_TRUE(calc.AddFile(hanging.get()));
+  ASSERT_TRUE(reader.AwaitBegun(1));
+
+  std::atomic<bool> returned{false};
+  std::thread canceller([&] {
+    EXPECT_FALSE(calc.CancelFile(hanging.get()));
+    returned = true;
+  });
+  ASSERT_TRUE(clock.AwaitWaits(2));
+  EXPECT_FALSE(returned);
+  clock.Advance(CMd5Calc::kCancelWaitMs);
+  canceller.join();
+  EXPECT_TRUE(hanging->bDone);
+  EXPECT_TRUE(hanging->strMd5.empty());
+  hanging.reset();
+
+  Md5Task* next = Task("next", 4, 4);
+  ASSERT_TRUE(calc.AddFile(next));
+  reader.Open();
+  ASSERT_TRUE(AwaitDone(*next));
+  EXPECT_EQ(next->strMd5.size(), 32u);
 }
 
 }  // namespace

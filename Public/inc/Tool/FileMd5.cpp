@@ -51,7 +51,8 @@ int DigestBytes(EVP_MD_CTX* ctx, int fd, std::uint64_t size, const std::atomic<b
 
 int FileMd5(const std::wstring& path, Md5Digest& digest, const std::atomic<bool>* stop, IFileReadAt* reader) {
   PreadReader pread;
-  const plat::UniqueFd fd(::open(plat::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK the open of a named pipe waits for a writer, for ever.
+  const plat::UniqueFd fd(::open(plat::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info = {};
   if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   std::unique_ptr<EVP_MD_CTX, Md5ContextFree> ctx(EVP_MD_CTX_new());

@@ -22,8 +22,10 @@ class IFileReadAt {
 
 using Md5Digest = std::array<unsigned char, 16>;
 
-// 0 with the digest; -1 when the file cannot be opened or examined, a read fails, or the
-// file ends before the size it had when opened; -2 when stop was found set before a step.
+// 0 with the digest; -1 when the file cannot be opened or examined, is no regular file (a
+// named pipe, a device or a folder is refused without waiting for a writer or being read),
+// a read fails, or the file ends before the size it had when opened; -2 when stop was
+// found set before a step.
 // stop may be null; reader null means pread(2). Any thread.
 int FileMd5(const std::wstring& path, Md5Digest& digest, const std::atomic<bool>* stop, IFileReadAt* reader = nullptr);
 

@@ -17,7 +17,7 @@ CMd5Calc::~CMd5Calc() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     quit_ = true;
-    if (current_) current_->bStop = true;
+    stop_ = true;
   }
   queued_.Set();
   if (worker_.joinable()) worker_.join();
@@ -45,15 +45,29 @@ bool CMd5Calc::CancelFile(Md5Task* task) {
     task->bDone = true;
     return true;
   }
-  while (current_ == task) {
-    hold.unlock();
-    clock_.Wait(idle_, plat::INFINITE);
-    hold.lock();
+  if (current_ != task) return false;
+  stop_ = true;
+  AwaitRelease(hold, task);
+  if (current_ == task) {
+    current_ = nullptr;  // the worker drops what it finds for it
+    task->bDone = true;
+    MGR_LOG(CLog::kWarn, L"CMd5Calc::CancelFile", L"MD5计算未及时停止，已放弃。Path:[%s]", task->strPath);
   }
   return false;
 }
 
-Md5Task* CMd5Calc::TakeTask() {
+void CMd5Calc::AwaitRelease(std::unique_lock<std::mutex>& hold, const Md5Task* task) {
+  const std::uint64_t start = clock_.TickCount64();
+  while (current_ == task) {
+    const std::uint64_t spent = clock_.TickCount64() - start;
+    if (spent >= kCancelWaitMs) return;
+    hold.unlock();
+    clock_.Wait(idle_, static_cast<plat::DWORD>(kCancelWaitMs - spent));
+    hold.lock();
+  }
+}
+
+Md5Task* CMd5Calc::TakeTask(std::wstring& path) {
   for (;;) {
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -61,6 +75,8 @@ Md5Task* CMd5Calc::TakeTask() {
       if (!tasks_.empty()) {
         current_ = tasks_.front();
         tasks_.pop_front();
+        path = current_->strPath;
+        stop_ = current_->bStop.load();
         idle_.Reset();
         return current_;
       }
@@ -71,20 +87,23 @@ Md5Task* CMd5Calc::TakeTask() {
 
 void CMd5Calc::Finish(Md5Task* task, int result, const std::wstring& md5) {
   std::lock_guard<std::mutex> hold(lock_);
-  if (result == 0) task->strMd5 = md5;
-  task->bDone = true;
-  current_ = nullptr;
+  if (current_ == task) {
+    if (result == 0) task->strMd5 = md5;
+    task->bDone = true;
+    current_ = nullptr;
+  }
   idle_.Set();
 }
 
 void CMd5Calc::Md5CalcHandleProc() {
-  while (Md5Task* task = TakeTask()) {
+  std::wstring path;
+  while (Md5Task* task = TakeTask(path)) {
     std::wstring md5;
     int result = -1;
     try {
-      result = GetFileMd5Hex(task->strPath, md5, &task->bStop, reader_);
+      result = GetFileMd5Hex(path, md5, &stop_, reader_);
     } catch (const std::exception&) {
-      MGR_LOG(CLog::kError, L"CMd5Calc::Md5CalcHandleProc", L"计算文件MD5值发生异常！Path:[%s]", task->strPath);
+      MGR_LOG(CLog::kError, L"CMd5Calc::Md5CalcHandleProc", L"计算文件MD5值发生异常！Path:[%s]", path);
     }
     Finish(task, result, md5);
   }
