@@ -165,6 +165,9 @@ QUOREL_SDK_API void StopAllInstance() {
   CILog::StopWorkingThread();
   CHttpX::StopReq(1);
   StopWorkers(kWorkerStopMs);
+  // The HTTP library's own threads end here too, within their bound, so that nothing of the
+  // library runs on while the process ends.
+  plat::http::HttpConfig::shareInstance()->StopEngine();
   plat::ProcessClock().Sleep(kStopPauseMs);
 }
 

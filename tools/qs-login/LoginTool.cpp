@@ -42,9 +42,11 @@ int ExitStatus(int code) {
 
 LoginTool::LoginTool(plat::DWORD workerWaitMs) : workerWaitMs_(workerWaitMs), ready_(SetUpLibrary()) {}
 
+// The library's shut-down ends its transfers and threads with their bounds; what is left of
+// its detached workers then ends soon, and is waited for with the tool's bound.
 LoginTool::~LoginTool() {
-  plat::WaitForDetachedWorkers(workerWaitMs_);
   StopAllInstance();
+  plat::WaitForDetachedWorkers(workerWaitMs_);
 }
 
 int LoginTool::Run(const std::vector<std::string>& args) {

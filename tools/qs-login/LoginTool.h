@@ -23,9 +23,8 @@ class LoginTool {
  public:
   static constexpr plat::DWORD kWorkerWaitMs = 10000;
 
-  // workerWaitMs bounds the destructor's wait for the library's detached workers before
-  // its shutdown. The HTTP engine's transfer loop and callback workers end only with the
-  // process, so after asynchronous transfers the wait always runs to its bound.
+  // workerWaitMs bounds the destructor's wait for the library's detached workers after its
+  // shutdown (StopAllInstance), which ends the HTTP library's transfers and threads.
   explicit LoginTool(plat::DWORD workerWaitMs = kWorkerWaitMs);
   ~LoginTool();
   LoginTool(const LoginTool&) = delete;

@@ -33,7 +33,7 @@ bool EngineCore::StopAll(DWORD ms) {
   return registry_.WaitGone(ids, ms);
 }
 
-void EngineCore::Shutdown(DWORD ms) {
+bool EngineCore::Shutdown(DWORD ms) {
   bool started = false;
   {
     std::lock_guard lock(startLock_);
@@ -44,9 +44,9 @@ void EngineCore::Shutdown(DWORD ms) {
   loop_.RequestStop();
   Clock& clock = SystemClock();  // a shutdown bound: real time
   const std::uint64_t begin = clock.TickCount64();
-  if (started && !loop_.OnLoopThread()) loopThread_.Join(ms);
+  const bool loopEnded = !started || loop_.OnLoopThread() || loopThread_.Join(ms);
   const std::uint64_t spent = clock.TickCount64() - begin;
-  pool_.Stop(spent >= ms ? 0 : ms - static_cast<DWORD>(spent));
+  return pool_.Stop(spent >= ms ? 0 : ms - static_cast<DWORD>(spent)) && loopEnded;
 }
 
 void EngineCore::RunSync(const std::shared_ptr<Transfer>& transfer) {

@@ -35,8 +35,9 @@ class EngineCore : public std::enable_shared_from_this<EngineCore> {
   bool Cancel(std::int64_t id);
   // Ends every running transfer; true when all were delivered within ms.
   bool StopAll(DWORD ms);
-  // Ends every transfer and stops the threads, waiting at most ms in all.
-  void Shutdown(DWORD ms);
+  // Ends every transfer and stops the threads, waiting at most ms in all; later
+  // asynchronous requests fail with HTTP_FAIL_SEND. true when the threads ended in time.
+  bool Shutdown(DWORD ms);
 
  private:
   void RunSync(const std::shared_ptr<Transfer>& transfer);

@@ -29,6 +29,11 @@ bool HttpConfig::SetAllInstanceStop() {
   return engine == nullptr || engine->StopAll();
 }
 
+bool HttpConfig::StopEngine() {
+  std::shared_ptr<TransferEngine> engine = TransferEngine::Current();
+  return engine == nullptr || engine->Shutdown();
+}
+
 int HttpConfig::setCAFile(const std::wstring& path) {
   const std::string file = ToUtf8(path);
   if (!file.empty() && ::access(file.c_str(), R_OK) != 0) return HTTP_FAIL_PARAMETER;

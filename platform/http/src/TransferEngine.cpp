@@ -50,4 +50,6 @@ bool TransferEngine::Cancel(std::int64_t id) { return core_->Cancel(id); }
 
 bool TransferEngine::StopAll() { return core_->StopAll(kStopWaitMs); }
 
+bool TransferEngine::Shutdown() { return core_->Shutdown(kStopWaitMs); }
+
 }  // namespace plat::http

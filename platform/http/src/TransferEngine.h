@@ -29,6 +29,9 @@ class TransferEngine {
   std::int64_t Send(HttpRequest* request, const ProxySetting& proxy);
   bool Cancel(std::int64_t id);
   bool StopAll();
+  // Ends every transfer and stops the engine's threads (at most kStopWaitMs); later
+  // asynchronous requests fail. true when the threads ended in time.
+  bool Shutdown();
 
  private:
   std::shared_ptr<EngineCore> core_;

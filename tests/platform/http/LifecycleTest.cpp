@@ -4,6 +4,7 @@
 #include "NginxFixture.h"
 #include "plat/Event.h"
 #include "plat/http/HttpConfig.h"
+#include "plat/WorkerRegistry.h"
 #include "plat/http/HttpTypes.h"
 
 namespace httptest {
@@ -78,6 +79,28 @@ TEST_F(HttpLifecycleTest, StopAllEndsEveryTransfer) {
   ExpectAllStopped(async, 4);
   ExpectAllStopped(sync, 2);
   EXPECT_EQ(SendSync(first, NewRequest(Url("/echo"))).code, 0);
+}
+
+// The engine's stop at the end of a process ends the running transfers and the library's
+// own threads while clients still live, so nothing is left for a shut-down to wait on;
+// asynchronous requests sent afterwards fail.
+TEST_F(HttpLifecycleTest, StopEngineEndsTheLibrarysThreads) {
+  HttpClient client;
+  StartGate gate;
+  RecordingCallback callback;
+  ASSERT_GT(client.sendRequest(MakeRequest(Url("/echo"), callback, false)), 0);
+  ASSERT_TRUE(callback.WaitFor(1));
+  ASSERT_GT(client.sendRequest(LongDownload(gate, callback, false)), 0);
+  ASSERT_TRUE(gate.WaitFor(1));
+  EXPECT_GT(plat::DetachedWorkerCount(), 0u);
+  EXPECT_TRUE(plat::http::HttpConfig::shareInstance()->StopEngine());
+  EXPECT_TRUE(plat::WaitForDetachedWorkers(10000));
+  ASSERT_TRUE(callback.WaitFor(2));
+  EXPECT_EQ(callback.Last().code, plat::http::HTTP_FAIL_SEND);
+  RecordingCallback late;
+  client.sendRequest(MakeRequest(Url("/echo"), late, false));
+  ASSERT_TRUE(late.WaitFor(1));
+  EXPECT_EQ(late.Last().code, plat::http::HTTP_FAIL_SEND);
 }
 
 // A running request can be cancelled by id from any client, once.

@@ -25,6 +25,12 @@ class ORVANE_EXPORT HttpConfig {
   // sent afterwards run normally. true when all of them finished within the wait.
   bool SetAllInstanceStop();
 
+  // For a process that is ending: ends every transfer of every client as SetAllInstanceStop
+  // does and stops the library's transfer thread and callback workers, waiting at most 5 s
+  // in all. Asynchronous requests sent afterwards fail with HTTP_FAIL_SEND while a client
+  // made before lives. true when the threads ended within the wait (or none ran).
+  bool StopEngine();
+
   // PEM file of the authorities that TLS peers are checked against, for transfers that
   // start from now on; empty: the system's store. Verification is never turned off.
   // 0, or HTTP_FAIL_PARAMETER when the file cannot be read.
