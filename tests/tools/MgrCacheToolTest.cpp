@@ -124,6 +124,23 @@ std::string CountsOf(const std::string& tree) {
   return "folders: " + std::to_string(folders) + "\nfiles: " + std::to_string(files) + "\n";
 }
 
+// When the cloud's listing of a folder fails, ls prints the entries the cache still shows
+// of it and says on standard error that they are the cached ones.
+TEST_F(MgrCacheList, FailedListingShowsTheCachedEntries) {
+  const support::ProgramRun listed = Cache({"ls", "/Music"});
+  ASSERT_EQ(listed.exitCode, 0);
+  ASSERT_THAT(listed.output, Not(IsEmpty()));
+  ASSERT_TRUE(emulator_->AddFault(
+      support::EmulatorFault::Code("/lumoraApp/devapp/ICatalog", 200000500).Root("getDisk").Always()));
+  const support::ProgramRun cached = Cache({"ls", "/Music"});
+  EXPECT_EQ(cached.exitCode, 0);
+  EXPECT_EQ(cached.output, listed.output);
+  EXPECT_EQ(Failing({emulator_->DemoAccount(), emulator_->DemoPassword(), "ls", "/Music"}).output,
+            "mgr-cache: /Music: the listing failed with result 200000500; these are the cached entries\n");
+  ASSERT_TRUE(emulator_->Reset());
+  EXPECT_EQ(Failing({emulator_->DemoAccount(), emulator_->DemoPassword(), "ls", "/Music"}).output, "");
+}
+
 // The scanner fills Cache.db with the whole tree; a later sync goes on from the stored
 // tokens and takes in what changed in the cloud meanwhile.
 TEST_F(MgrCacheSync, HoldsTheCloudTree) {
@@ -235,7 +252,8 @@ TEST_F(MgrCacheMove, MovesAndDeletes) {
 }
 
 // What cannot be done is refused with a one-line error and its own exit status; a failed
-// edit prints the service's code; nothing runs on a failed sign-in.
+// edit prints the service's code; a delete the cloud answers with "gone already" succeeds,
+// as the cache takes it; nothing runs on a failed sign-in.
 TEST_F(MgrCacheRefusal, EachWithItsStatus) {
   struct Case {
     std::vector<std::string> arguments;
@@ -266,12 +284,18 @@ TEST_F(MgrCacheRefusal, EachWithItsStatus) {
   }
 
   ASSERT_TRUE(emulator_->AddFault(
-      support::EmulatorFault::Code("/lumoraApp/devapp/ICatalog", 200000409).Root("mgtVirDirInfo")));
+      support::EmulatorFault::Code("/lumoraApp/devapp/ICatalog", 200000410).Root("mgtVirDirInfo")));
   const support::ProgramRun refused =
       Failing({emulator_->DemoAccount(), emulator_->DemoPassword(), "rm", "/hello.txt"});
-  EXPECT_EQ(refused.output, "mgr-cache: rm failed with result 200000409\n");
-  EXPECT_EQ(refused.exitCode, 200000409 & 0xFF);
+  EXPECT_EQ(refused.output, "mgr-cache: rm failed with result 200000410\n");
+  EXPECT_EQ(refused.exitCode, 200000410 & 0xFF);
   EXPECT_THAT(DiskLines({"ls", "hello.txt"}), Not(IsEmpty()));
+
+  ASSERT_TRUE(emulator_->AddFault(
+      support::EmulatorFault::Code("/lumoraApp/devapp/ICatalog", 200000409).Root("mgtVirDirInfo")));
+  const support::ProgramRun gone = Cache({"rm", "/Music"});  // and its rows leave Cache.db
+  EXPECT_EQ(gone.exitCode, 0);
+  EXPECT_EQ(gone.output, "result: 200000409\n");
 
   const support::ProgramRun wrong = Failing({emulator_->DemoAccount(), "wrong-password", "ls"});
   EXPECT_NE(wrong.exitCode, 0);

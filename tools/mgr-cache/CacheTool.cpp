@@ -101,12 +101,21 @@ int CacheTool::FindParent(const std::string& path, Found* parent, std::wstring* 
   return parent->item ? Show(parent->Id(), &parent->listing) : 0;
 }
 
-int CacheTool::Answer(const char* what, plat::UINT message) {
+int CacheTool::Answer(const char* what, plat::UINT message, bool (*succeeded)(int status)) {
   int status = 0;
   if (!view_->WaitAnswer(message, &status)) return Fail(std::string(what) + " answer", -1);
-  if (status != 0) return Fail(what, status);
-  out_ += "result: 0\n";
+  if (!succeeded(status)) return Fail(what, status);
+  out_ += "result: " + std::to_string(status) + "\n";
   return 0;
+}
+
+// The cache goes on showing the rows Cache.db held when a listing fails, as the view shows
+// them; they may no longer be the cloud's, which the note says.
+void CacheTool::NoteCached(const std::string& path, const std::wstring& folderId) {
+  const std::int32_t failure = cache_->ListingFailure(folderId);
+  if (failure == 0) return;
+  err_ += "mgr-cache: " + (path.empty() ? std::string("/") : path) + ": the listing failed with result " +
+          std::to_string(failure) + "; these are the cached entries\n";
 }
 
 int CacheTool::Sync(const Args&) {
@@ -130,12 +139,14 @@ int CacheTool::Ls(const Args& args) {
   if (int rc = Find(path, &found)) return rc;
   if (!found.Folder()) {
     out_ += EntryLine(*found.item);
+    NoteCached(path, found.parentId);
     return 0;
   }
   if (found.item) {
     if (int rc = Show(found.Id(), &found.listing)) return rc;
   }
   Print(found.listing.items);
+  NoteCached(path, found.Id());
   return 0;
 }
 
@@ -214,7 +225,7 @@ int CacheTool::Rm(const Args& args) {
   MgtVirDirInfoReq request;
   (found.Folder() ? request.catalogIDList : request.contentIDList).push_back(found.Id());
   if (cache_->deleteFile(request, view_->Handle()) != 0) return Fail("rm", -1);
-  if (int rc = Answer("rm", WM_DELETE_FILE)) return rc;
+  if (int rc = Answer("rm", WM_DELETE_FILE, &DeleteSucceeded)) return rc;
   if (!found.Folder()) return 0;
   // A folder's rows leave Cache.db in the background; the next run reads it without them.
   CacheRows rows(cache_->GetDbPath());

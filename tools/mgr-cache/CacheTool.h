@@ -13,15 +13,18 @@ inline constexpr char kCacheUsage[] =
     "  sync                  runs the scanner until the cache holds the whole catalogue;\n"
     "                        prints the numbers of folders and files in it\n"
     "  ls [PATH]             entries of a folder (or the file) from the cache, in the view's\n"
-    "                        order, one a line: kind (d or f), size, id, name\n"
+    "                        order, one a line: kind (d or f), size, id, name; when the\n"
+    "                        cloud's listing fails, the cached entries, and a note saying so\n"
+    "                        on standard error\n"
     "  search WORD           entries of the cache whose names hold WORD, as ls prints them\n"
     "  mkdir PATH            a new folder\n"
     "  rename PATH NEWNAME   gives the file or folder a new name\n"
     "  mv PATH DSTFOLDER     moves PATH into the folder DSTFOLDER\n"
     "  rm PATH               deletes a file or a folder with everything in it\n"
     "Paths are names from the root separated by \"/\", found through the cache. The edits\n"
-    "change the cloud and the cache together and print the result code. Cache.db lies in\n"
-    "the account's folder of the per-user data folder (ORVANEMGR_HOME prepared by\n"
+    "change the cloud and the cache together and print the result code; a delete of an\n"
+    "entry the cloud no longer has (200000409) succeeds, as the cache takes it. Cache.db\n"
+    "lies in the account's folder of the per-user data folder (ORVANEMGR_HOME prepared by\n"
     "cloud-emulator --client-home).\n"
     "Exit status: 0 on success, 1 for a path that is missing or of the wrong kind, 2 for a\n"
     "bad command line, else the failing result code's low 8 bits (1 when those are 0).\n";
@@ -70,8 +73,13 @@ class CacheTool : public CloudTool<CacheTool> {
   int Find(const std::string& path, Found* found);
   // The folder that would hold path, shown, and the last name of path.
   int FindParent(const std::string& path, Found* parent, std::wstring* name);
-  // Waits for the edit's answer; 0 when it succeeded, else the exit status.
-  int Answer(const char* what, plat::UINT message);
+  // Waits for the edit's answer and prints its status; 0 when it succeeded (succeeded(status),
+  // by default a status of 0), else the exit status.
+  int Answer(const char* what, plat::UINT message, bool (*succeeded)(int status) = &Succeeded);
+  static bool Succeeded(int status) { return status == 0; }
+  // When the latest listing of the folder failed, says on Err that what path printed are
+  // the cached entries.
+  void NoteCached(const std::string& path, const std::wstring& folderId);
   int Refuse(const std::string& path, const char* why);
   void Print(const CacheItemList& items);
 

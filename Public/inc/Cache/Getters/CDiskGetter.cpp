@@ -80,6 +80,7 @@ PageStep DiskReply::Take(CDiskGetter::Shared& s, int status, const tagGetDiskRet
   if (status != 0) {
     if (request.retries >= kMaxPageRetries) {
       s.set.error = s.set.complete = true;
+      s.set.failure = status;
       return PageStep::kEnd;
     }
     ++request.retries;
@@ -98,7 +99,8 @@ PageStep DiskReply::Take(CDiskGetter::Shared& s, int status, const tagGetDiskRet
 }
 
 void DiskReply::Send(std::unique_ptr<DiskRequest> request) {
-  if (GetDisk(request->param, &DiskReply::OnPage, request.get()) == 0) {
+  const int sent = GetDisk(request->param, &DiskReply::OnPage, request.get());
+  if (sent == 0) {
     request.release();  // the reply owns it now
     return;
   }
@@ -106,6 +108,7 @@ void DiskReply::Send(std::unique_ptr<DiskRequest> request) {
   std::lock_guard guard(s.lock);
   if (s.closed || request->number != s.request) return;
   s.set.error = s.set.complete = s.set.pending = true;
+  s.set.failure = sent;
 }
 
 void DiskReply::OnPage(int status, const tagGetDiskRet& page) {
@@ -193,6 +196,12 @@ bool CDiskGetter::FetchItems(CacheItemList& folders, CacheItemList& files, bool&
 bool CDiskGetter::HasPendingFor(const std::wstring& folderId) const {
   std::lock_guard guard(shared_->lock);
   return shared_->set.pending && shared_->set.SetId() == folderId;
+}
+
+std::int32_t CDiskGetter::ListingFailure(const std::wstring& folderId) const {
+  std::lock_guard guard(shared_->lock);
+  const ListingResultSet& set = shared_->set;
+  return set.SetId() == folderId && set.complete && set.error ? (set.failure != 0 ? set.failure : -1) : 0;
 }
 
 bool CDiskGetter::ListingUnderWay(const std::wstring& folderId) const {

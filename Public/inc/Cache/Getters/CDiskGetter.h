@@ -50,6 +50,9 @@ class CDiskGetter : public CCacheError {
   bool HasPendingFor(const std::wstring& folderId) const;
   // Any thread: a listing of that folder was started and its end has not been fetched yet.
   bool ListingUnderWay(const std::wstring& folderId) const;
+  // Any thread: the result code with which the latest listing, when it is of that folder,
+  // ended failing (-1 without one); 0 when it did not fail or is of another folder.
+  std::int32_t ListingFailure(const std::wstring& folderId) const;
 
  protected:
   friend struct DiskReply;

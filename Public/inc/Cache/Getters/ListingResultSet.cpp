@@ -18,6 +18,7 @@ void ListingResultSet::Begin(const std::wstring& setId, const std::wstring& name
   namePath_ = namePath;
   received = 0;
   pending = complete = error = false;
+  failure = 0;
   folders_.clear();
   files_.clear();
   folderNext_ = fileNext_ = 0;

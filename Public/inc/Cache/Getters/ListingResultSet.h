@@ -29,6 +29,7 @@ class ListingResultSet {
   bool pending = false;       // converted items may be waiting
   bool complete = false;      // all received, failed or abandoned
   bool error = false;         // the service kept failing
+  std::int32_t failure = 0;   // with error: the last result code (-1 when nothing was sent)
 
  private:
   bool Drained() const { return folderNext_ == folders_.size() && fileNext_ == files_.size(); }

@@ -165,6 +165,10 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   // Any thread: a listing of that folder from the service was started and its end has not
   // been merged yet.
   bool ListingUnderWay(const std::wstring& folderId) const;
+  // Any thread: the result code of the service with which the latest listing of that folder
+  // failed, 0 when it did not. After a failed listing the view keeps the rows Cache.db held,
+  // which may no longer be the cloud's.
+  std::int32_t ListingFailure(const std::wstring& folderId) const;
 
   // --- Catalogue edits (user-interface thread): 0 queued, -1 not (CacheManagerEdits.cpp) ---
 

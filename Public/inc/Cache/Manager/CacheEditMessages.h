@@ -12,5 +12,10 @@ inline constexpr plat::UINT WM_COPY_DIR = 2056;        // posted; lParam: std::v
 inline constexpr plat::UINT WM_SHARE_COPIED = 2052;  // posted; lParam: std::wstring* the kept copy's new id
 inline constexpr plat::UINT WM_MOVEEX = 2057;          // posted; lParam: std::vector<std::wstring>* moved ids
 
+// The status of a delete whose items the service found gone already: the cache applies it
+// as a success (the rows go), and so must everyone who reads WM_DELETE_FILE.
+inline constexpr int kDeletedAlready = 200000409;
+inline constexpr bool DeleteSucceeded(int status) { return status == 0 || status == kDeletedAlready; }
+
 // The id buffer of WM_MKDIR: 260 characters, the last always 0.
 inline constexpr int kMkdirIdChars = 260;

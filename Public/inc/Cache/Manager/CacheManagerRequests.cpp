@@ -167,6 +167,10 @@ bool CCacheManager::ListingUnderWay(const std::wstring& folderId) const {
   return listGetter->ListingUnderWay(folderId);
 }
 
+std::int32_t CCacheManager::ListingFailure(const std::wstring& folderId) const {
+  return listGetter->ListingFailure(folderId);
+}
+
 bool CCacheManager::NotifyFolderChanged(const std::wstring& folderId) {
   return folderId.empty() || FileFolderChanged(folderId, 0);
 }

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kCopyMismatch = -10101;
-constexpr int kDeletedAlready = 200000409;
 
 std::vector<std::wstring> CutIds(const std::vector<std::wstring>& ids) {
   std::vector<std::wstring> cut = ids;
@@ -219,7 +218,7 @@ void CCacheManager::DealDeleteFileResult(CDeleteFile& task) {
   const int status = task.Status();
   MGR_LOG(CLog::kInfo, L"CCacheManager::DealDeleteFileResult", L"[Delete] Deal Result.");
   MGR_LOG(CLog::kInfo, L"CCacheManager::DealDeleteFileResult", L"[Delete] Code:%d", status);
-  if (status == 0 || status == kDeletedAlready) {
+  if (DeleteSucceeded(status)) {
     const std::vector<std::wstring> fileIds = CutIds(task.param.contentIDList);
     const std::vector<std::wstring> folderIds = CutIds(task.param.catalogIDList);
     if (database != nullptr) {
