@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Transport/TransferWindow/CTaskViewCommand.h"
 #include "Transport/TransferWindow/CTaskViewControl.h"
 #include "Transport/TransferWindow/CTaskViewControl2.h"
+#include "Transport/TransferWindow/PendingRows.h"
 #include "Transport/TransferWindow/TransferWindowMessages.h"
 #include "mfcctrl/DUIBitmapButton.h"
 #include "mfcctrl/DUIControlList.h"
@@ -25,9 +25,10 @@ class ITransferWindowHost;
 
 // The transfer manager window: a running and a finished tab, each with its list and its
 // action button, the shut-down option and the running summary in the title. It holds no
-// transfer logic: two refresh threads copy the manager's tables every 500 ms and hand them
-// to the lists, and each user action runs as a call of the manager on a short-lived worker
-// while the window keeps serving messages.
+// transfer logic: two refresh threads copy the manager's tables every 500 ms and leave the
+// copies for the window (PendingRows), which hands them to the lists on its own thread; a
+// refresh thread never waits for the window's thread. Each user action runs as a call of
+// the manager on a short-lived worker while the window keeps serving messages.
 //
 // Made, shown and destroyed on the GUI thread. The engine (may be null: no manager),
 // host, tip windows (may be null) and clock must outlive the window. Stop (or the
@@ -84,6 +85,9 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   void OnSize(plat::UINT type, int cx, int cy) override;
 
  private:
+  // The host's code telling it the shut-down option's state (wParam 1 on, 0 off).
+  static constexpr int kHostShutDownOption = 1109;
+
   // Set-up steps.
   void CreateLists();
   void LoadListImages();
@@ -95,6 +99,9 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   // Refresh threads and what they post.
   void RunningPass();
   void FinishedPass();
+  // The waiting rows into the vector and the list; GUI thread.
+  void TakeRunningRows();
+  void TakeFinishedRows();
   void OnRunningChanged();
   void OnFinishedChanged();
   void FollowCounts();
@@ -143,16 +150,18 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   int lastFinishedCount_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> suspended_{false};
-  std::atomic<int> activeCount_{0};
-  std::atomic<int> pausedCount_{0};
-  std::atomic<int> finishedCount_{0};
-  std::atomic<bool> uploading_{false};
-  std::atomic<bool> downloading_{false};
+  // What the last rows taken say; GUI thread.
+  int activeCount_ = 0;
+  int pausedCount_ = 0;
+  bool uploading_ = false;
+  bool downloading_ = false;
 
-  std::mutex lock_;  // the two vectors while a refresh thread refills them
+  PendingRows pendingRunning_;
+  PendingRows pendingFinished_;
+  // The rows the lists show; GUI thread.
   std::vector<TaskItemRecord> running_;
   std::vector<TaskItemRecord> finished_;
-  ExpandedItems expanded_;  // GUI thread
+  ExpandedItems expanded_;
 
   CTaskViewControl runningList_;
   CTaskViewControl2 finishedList_;

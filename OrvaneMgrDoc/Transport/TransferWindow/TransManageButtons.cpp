@@ -5,12 +5,6 @@
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
-namespace {
-
-constexpr int kHostShutDownOption = 1109;
-
-}  // namespace
-
 void CTransManageUIDlg::OnButton(int id) {
   switch (id) {
     case kClose:

@@ -67,7 +67,6 @@ plat::LRESULT CTransManageUIDlg::OnFinishedCommand(int code, plat::LPARAM arg) {
 // A copy of the row's item; false for an index outside the rows.
 bool CTransManageUIDlg::RowItem(const CViewControl2& list, plat::LPARAM index, TaskItemRecord& item) {
   if (index < 0 || index >= list.RowCount()) return false;
-  std::lock_guard<std::mutex> hold(lock_);
   item = *list.RowAt(static_cast<int>(index)).item;
   return true;
 }

@@ -6,12 +6,6 @@
 #include "plat/msg/Messaging.h"
 #include "plat/ui/WindowApi.h"
 
-namespace {
-
-constexpr int kHostShutDownOption = 1109;
-
-}  // namespace
-
 void CTransManageUIDlg::StartRefresh() {
   runningRefresh_.Start([this](plat::StopSignal& stop) {
     while (!stop_ && !stop.Requested()) {
@@ -27,46 +21,47 @@ void CTransManageUIDlg::StartRefresh() {
   });
 }
 
-// Refresh thread. The list drops its rows before the vector is refilled and gets the new
-// ones after, so it never reads a vector being refilled.
+// Refresh threads: the copies wait for the window's thread, which a post tells; neither
+// pass ever waits for that thread.
 void CTransManageUIDlg::RunningPass() {
-  const plat::HWND list = runningList_.GetSafeHwnd();
-  plat::SendMessage(list, WM_TASKLIST_RESET, 0, 0);
-  int active = 0;
-  int paused = 0;
-  bool uploading = false;
-  bool downloading = false;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    running_ = engine_ != nullptr ? engine_->CopyUnfinishedItems() : std::vector<TaskItemRecord>();
-    for (const TaskItemRecord& item : running_) {
-      if (item.State == TASK_STATE_WAITING || item.State == TASK_STATE_RUNNING) ++active;
-      if (item.State == TASK_STATE_PAUSED) ++paused;
-      if (item.State == TASK_STATE_RUNNING) (item.Upload != 0 ? uploading : downloading) = true;
-    }
-  }
-  activeCount_ = active;
-  pausedCount_ = paused;
-  uploading_ = uploading;
-  downloading_ = downloading;
-  plat::SendMessage(list, WM_TASKLIST_SET_RUNNING, reinterpret_cast<plat::WPARAM>(&running_),
-                    reinterpret_cast<plat::LPARAM>(&expanded_));
-  plat::PostMessage(GetSafeHwnd(), WM_TRANS_RUNNING_CHANGED, 0, 0);
+  std::vector<TaskItemRecord> rows = engine_ != nullptr ? engine_->CopyUnfinishedItems() : std::vector<TaskItemRecord>();
+  if (pendingRunning_.Put(std::move(rows))) plat::PostMessage(GetSafeHwnd(), WM_TRANS_RUNNING_CHANGED, 0, 0);
 }
 
 void CTransManageUIDlg::FinishedPass() {
+  std::vector<TaskItemRecord> rows = engine_ != nullptr ? engine_->CopyFinishedItems() : std::vector<TaskItemRecord>();
+  if (pendingFinished_.Put(std::move(rows))) plat::PostMessage(GetSafeHwnd(), WM_TRANS_FINISHED_CHANGED, 0, 0);
+}
+
+// The list drops its rows before the vector is replaced and gets the new ones after.
+void CTransManageUIDlg::TakeRunningRows() {
+  std::optional<std::vector<TaskItemRecord>> rows = pendingRunning_.Take();
+  if (!rows) return;
+  const plat::HWND list = runningList_.GetSafeHwnd();
+  plat::SendMessage(list, WM_TASKLIST_RESET, 0, 0);
+  running_ = std::move(*rows);
+  activeCount_ = pausedCount_ = 0;
+  uploading_ = downloading_ = false;
+  for (const TaskItemRecord& item : running_) {
+    if (item.State == TASK_STATE_WAITING || item.State == TASK_STATE_RUNNING) ++activeCount_;
+    if (item.State == TASK_STATE_PAUSED) ++pausedCount_;
+    if (item.State == TASK_STATE_RUNNING) (item.Upload != 0 ? uploading_ : downloading_) = true;
+  }
+  plat::SendMessage(list, WM_TASKLIST_SET_RUNNING, reinterpret_cast<plat::WPARAM>(&running_),
+                    reinterpret_cast<plat::LPARAM>(&expanded_));
+}
+
+void CTransManageUIDlg::TakeFinishedRows() {
+  std::optional<std::vector<TaskItemRecord>> rows = pendingFinished_.Take();
+  if (!rows) return;
   const plat::HWND list = finishedList_.GetSafeHwnd();
   plat::SendMessage(list, WM_TASKLIST_RESET, 0, 0);
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    finished_ = engine_ != nullptr ? engine_->CopyFinishedItems() : std::vector<TaskItemRecord>();
-    finishedCount_ = static_cast<int>(finished_.size());
-  }
+  finished_ = std::move(*rows);
   plat::SendMessage(list, WM_TASKLIST_SET_FINISHED, reinterpret_cast<plat::WPARAM>(&finished_), 0);
-  plat::PostMessage(GetSafeHwnd(), WM_TRANS_FINISHED_CHANGED, 0, 0);
 }
 
 void CTransManageUIDlg::OnRunningChanged() {
+  TakeRunningRows();
   if (suspended_) {
     title_ = L"传输管理";
     runningCaption_ = transfertexts::RunningCaption(0);
@@ -130,7 +125,8 @@ void CTransManageUIDlg::CheckShutDown() {
 }
 
 void CTransManageUIDlg::OnFinishedChanged() {
-  const int count = finishedCount_;
+  TakeFinishedRows();
+  const int count = static_cast<int>(finished_.size());
   finishedCaption_ = transfertexts::FinishedCaption(count);
   buttons_[kClearRecords - 1].SetEnabled(count > 0 ? plat::TRUE : plat::FALSE);
   if (count != lastFinishedCount_) {

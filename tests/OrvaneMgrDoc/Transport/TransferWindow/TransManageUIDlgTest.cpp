@@ -509,6 +509,25 @@ TEST_F(TransferWindowTest, CloseHides) {
   EXPECT_TRUE(plat::IsWindow(Hwnd()));
 }
 
+// The refresh threads never wait for the window's thread: while it waits in a bare wait,
+// serving nothing, passes go on (each replacing the copy not yet shown, with one post),
+// and the newest rows reach the lists once it looks at its messages again.
+TEST_F(TransferWindowTest, RefreshNeverWaitsForTheWindowsThread) {
+  Open();
+  for (int count = 1; count <= 3; ++count) {
+    engine_.SetUnfinished(Items(count, TASK_STATE_RUNNING));
+    engine_.SetFinished(Items(count, TASK_STATE_DONE));
+    const std::uint64_t begun = clock_.WaitsBegun();
+    clock_.Advance(CTransManageUIDlg::kRefreshMs);
+    ASSERT_TRUE(clock_.AwaitWaits(begun + 2)) << "a refresh thread waits for the window's thread";
+  }
+  EXPECT_EQ(window_->RunningList().RowCount(), 0);
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_EQ(window_->RunningList().RowCount(), 3);
+  EXPECT_EQ(window_->FinishedList().RowCount(), 3);
+  EXPECT_EQ(window_->RunningCaption(), L"传输任务(3)");
+}
+
 // Stop ends the refresh threads: later clock steps start no pass.
 TEST_F(TransferWindowTest, StopEndsTheRefresh) {
   Open();
