@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "plat/WorkerRegistry.h"
+#include "plat/Clock.h"
 
 namespace plat::http {
 
@@ -33,28 +33,46 @@ CallbackPool::~CallbackPool() { Stop(kDefaultStopMs); }
 
 bool CallbackPool::Post(std::function<void()> job) {
   State& s = *state_;
-  std::unique_lock lock(s.lock);
+  std::lock_guard lock(s.lock);
   if (s.stopping) return false;
-  if (s.idle <= static_cast<int>(s.jobs.size()) && s.threads < kMaxThreads) {
-    ++s.threads;
-    lock.unlock();
-    const bool started = RunDetached("http-callback", [state = state_] { Work(state); });
-    lock.lock();
-    if (!started) --s.threads;
-  }
+  if (s.idle <= static_cast<int>(s.jobs.size()) && s.threads < kMaxThreads) StartThread();
   if (s.threads == 0) return false;
   s.jobs.push_back(std::move(job));
   s.wake.notify_one();
   return true;
 }
 
+// The new thread waits for the lock before it looks at the state.
+void CallbackPool::StartThread() {
+  auto thread = std::make_unique<Thread>("http-callback");
+  if (!thread->Start([state = state_](StopSignal&) { Work(state); })) return;
+  ++state_->threads;
+  threads_.push_back(std::move(thread));
+}
+
 bool CallbackPool::Stop(DWORD ms) {
   State& s = *state_;
-  std::unique_lock lock(s.lock);
-  s.stopping = true;
-  s.wake.notify_all();
-  const int self = t_currentPool == &s ? 1 : 0;
-  return s.ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return s.threads <= self; });
+  Clock& clock = SystemClock();  // a shutdown bound: real time
+  const std::uint64_t begin = clock.TickCount64();
+  std::vector<std::unique_ptr<Thread>> threads;
+  bool ended = false;
+  {
+    std::unique_lock lock(s.lock);
+    s.stopping = true;
+    s.wake.notify_all();
+    const int self = t_currentPool == &s ? 1 : 0;
+    ended = s.ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return s.threads <= self; });
+    threads = std::move(threads_);
+  }
+  // A thread that has not ended (the calling one among them) stays for the destructor.
+  std::vector<std::unique_ptr<Thread>> running;
+  for (std::unique_ptr<Thread>& thread : threads) {
+    const std::uint64_t spent = clock.TickCount64() - begin;
+    if (!thread->Join(spent >= ms ? 0 : ms - static_cast<DWORD>(spent))) running.push_back(std::move(thread));
+  }
+  std::lock_guard lock(s.lock);
+  for (std::unique_ptr<Thread>& thread : running) threads_.push_back(std::move(thread));
+  return ended && running.size() <= static_cast<std::size_t>(t_currentPool == &s ? 1 : 0);
 }
 
 void CallbackPool::Work(const std::shared_ptr<State>& state) {

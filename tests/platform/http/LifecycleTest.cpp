@@ -1,11 +1,15 @@
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 
 #include "NginxFixture.h"
 #include "plat/Event.h"
 #include "plat/http/HttpConfig.h"
 #include "plat/WorkerRegistry.h"
 #include "plat/http/HttpTypes.h"
+#include "plat/WorkerRegistry.h"
 
 namespace httptest {
 namespace {
@@ -25,6 +29,17 @@ struct StartGate {
     return changed.wait_for(guard, 30s, [&] { return started.size() >= count; });
   }
 };
+
+// Whether a thread of this process carries name, read from /proc/self/task.
+bool HasThreadNamed(const std::string& name) {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) return true;
+  }
+  return false;
+}
 
 int NoteStart(HttpRequest* request, const char*, unsigned length) {
   auto* gate = static_cast<StartGate*>(request->getUserData());
@@ -177,6 +192,26 @@ TEST_F(HttpLifecycleTest, LastClientEndsRunningTransfers) {
   ExpectAllStopped(callback, 3);
   HttpClient again;
   EXPECT_EQ(SendSync(again, NewRequest(Url("/echo"))).code, 0);
+}
+
+// The engine's threads belong to it: once the last client is gone, the transfer thread and
+// every completion thread have been joined, none left behind nor handed to the
+// detached-worker registry.
+TEST_F(HttpLifecycleTest, LastClientJoinsTheEngineThreads) {
+  auto client = std::make_unique<HttpClient>();
+  RecordingCallback quick;
+  ASSERT_GT(client->sendRequest(MakeRequest(Url("/echo"), quick, false)), 0);
+  ASSERT_TRUE(quick.WaitFor(1));
+  StartGate gate;
+  RecordingCallback callback;
+  for (int i = 0; i < 3; ++i) ASSERT_GT(client->sendRequest(LongDownload(gate, callback, false)), 0);
+  ASSERT_TRUE(gate.WaitFor(3));
+  EXPECT_TRUE(HasThreadNamed("http-transfer"));
+  EXPECT_TRUE(HasThreadNamed("http-callback"));
+  client.reset();
+  EXPECT_FALSE(HasThreadNamed("http-transfer"));
+  EXPECT_FALSE(HasThreadNamed("http-callback"));
+  EXPECT_EQ(plat::DetachedWorkerCount(), 0u);
 }
 
 // The last client may be destroyed inside its own completion.
