@@ -303,9 +303,9 @@ int CMyDocumentDlg::OnHostCode(int code, WPARAM w, LPARAM l) {
     case kLocateItem:
       if (w != 0 && l != 0) LocateItem(As<const wchar_t>(w), reinterpret_cast<const wchar_t*>(l));
       return 1;
-    case kTransferShown:
+    case kTransferShown:  // w: show (non-zero) or hide, l: the menu kind
       if (parts_.host != nullptr) parts_.host->SetDataPoint(kDataPointTransferShown, l == 1 ? L"3" : L"2");
-      ShowTransferWindow(1);
+      ShowTransferWindow(w != 0 ? 1 : 0);
       return 1;
     case kShowTransfer:
       if (const auto* show = As<const int>(w)) ShowTransferWindow(*show);

@@ -372,9 +372,9 @@ TEST_F(MyDocumentDlgEventsTest, HostCodes) {
   EXPECT_EQ(dlg->OnHostCode(1095, reinterpret_cast<WPARAM>(&name), 0), 1);
   EXPECT_EQ(name, dlg->AddressBar().GetLastSegment().second);
 
-  EXPECT_EQ(dlg->OnHostCode(1152, 0, 1), 1);
+  EXPECT_EQ(dlg->OnHostCode(1152, 1, 1), 1);
   EXPECT_EQ(host.dataPoints, std::vector<std::wstring>{L"30300160=3"});
-  EXPECT_EQ(dlg->OnHostCode(1152, 0, 0), 1);
+  EXPECT_EQ(dlg->OnHostCode(1152, 1, 0), 1);
   EXPECT_EQ(host.dataPoints.back(), L"30300160=2");
 
   timers.Advance(2000);
@@ -385,8 +385,11 @@ TEST_F(MyDocumentDlgEventsTest, HostCodes) {
   show = 0;
   dlg->OnHostCode(4909, reinterpret_cast<WPARAM>(&show), 0);
   EXPECT_FALSE(plat::ui::IsWindowVisible(transfer));
-  dlg->OnHostCode(1152, 0, 1);
+  dlg->OnHostCode(1152, 1, 1);
   EXPECT_TRUE(plat::ui::IsWindowVisible(transfer));
+  dlg->OnHostCode(1152, 0, 0);  // the show flag 0 hides it
+  EXPECT_FALSE(plat::ui::IsWindowVisible(transfer));
+  EXPECT_EQ(host.dataPoints.back(), L"30300160=2");
 
   engine.Set(4, L"2MB/S", 90);
   TransferSummary summary;
