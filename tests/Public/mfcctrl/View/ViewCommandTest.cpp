@@ -23,10 +23,11 @@ class ViewCommandTest : public ::testing::Test {
   void SetUp() override {
     host = plat::CreateWindow(L"ViewHost", L"", nullptr, [this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
       if (m != WM_VIEW_COMMAND) return plat::DefWindowProc(h, m, w, l);
-      const auto* record = reinterpret_cast<const ViewCommandMsg*>(w);
-      arrivals.push_back({*record, l, inCall});
-      if (record->code == VCC_UPLOAD) plat::AdoptRecord<ViewCommandMsg>(w);
-      return static_cast<plat::LRESULT>(record->code == VCC_CLICK ? record->argument + 1 : 77);
+      // An upload's record is the host's to free: read first, then freed.
+      const ViewCommandMsg record = *reinterpret_cast<const ViewCommandMsg*>(w);
+      if (record.code == VCC_UPLOAD) plat::AdoptRecord<ViewCommandMsg>(w);
+      arrivals.push_back({record, l, inCall});
+      return static_cast<plat::LRESULT>(record.code == VCC_CLICK ? record.argument + 1 : 77);
     });
     ASSERT_NE(host, nullptr);
     command = std::make_unique<CViewCommand>(host);
