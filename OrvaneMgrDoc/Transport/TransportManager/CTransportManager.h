@@ -143,9 +143,11 @@ class CTransportManager final : public ITransportHost,
   bool CreateIncUploadFileTaskItem(const TaskEvent& event) override;
 
   // Rebuilds the tables from the user's store at start-up: unfinished items as paused ones
-  // handed to the dispatch queue, failed items with the elements a retry can take, and
-  // folder downloads whose listing is to be loaded again. The restore thread loads the
-  // finished list first.
+  // handed to the dispatch queue (their elements failed for good stay failed, and an item
+  // with nothing else left is a failed one), failed items with the elements a retry can
+  // take, and folder downloads whose listing is to be loaded again. An item's bytes done
+  // are rebuilt from its elements (a file's within its size), a finished item has all its
+  // bytes. The restore thread loads the finished list first.
   void LoadLastTask();
 
   // Rows of the user's store; the statement's success.
@@ -377,6 +379,8 @@ class CTransportManager final : public ITransportHost,
   bool InsertDirPlaceholder(const DownloadSource& source, bool web, const wchar_t* function);
   // In one transaction: removes the rows of removedItemId (0: none), then writes queued's.
   void WriteItemRows(int removedItemId, const QueuedTaskItem* queued);
+  // In one transaction: the item's row takes state, and queued's elements their rows.
+  void WriteRetriedRows(int taskItemId, int state, const QueuedTaskItem* queued);
   // false when the rebuild stops: the item then failed (logged) unless the listing was
   // cancelled.
   bool ListDownloadFolder(const std::wstring& folderId, TaskItemRecord& item, FolderTreeNode& tree);
@@ -405,8 +409,9 @@ class CTransportManager final : public ITransportHost,
   // rows; the success of the element rows' delete.
   bool DelTaskItem(const TaskItemRecord& item);
   // Queues a failed item (state 5) again with the failed elements that a retry can take;
-  // a folder download whose listing never came is listed again instead. False when the id
-  // is not a failed item or nothing is retryable.
+  // a folder download whose listing never came is listed again instead. The rows say so
+  // at once (the item waiting or listing, the taken elements waiting), so that the retry
+  // outlives the process. False when the id is not a failed item or nothing is retryable.
   bool RetryTaskItem(int taskItemId);
   // Retries every failed item below MaxRetryNum automatic retries (counting one more);
   // true when one was picked. Transfer event thread.

@@ -1,4 +1,5 @@
 // Retries of failed task items: from the window, from a start-all and automatic ones.
+#include "Database/CUserDB.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportManager/CTransportManager.h"
 #include "Transport/TransportManager/ElementRules.h"
@@ -48,6 +49,8 @@ bool TakeRetryable(TaskItemRecord& item, std::map<int, TaskElementRecord>& queue
 bool CTransportManager::RetryTaskItem(int taskItemId) {
   std::lock_guard<std::recursive_mutex> command(commandLock_);
   QueuedTaskItem queued;
+  std::wstring listedRoot;  // set for a folder download whose listing is to come again
+  bool listing = false;
   {
     std::lock_guard<std::mutex> hold(itemLock_);
     auto found = items_.find(taskItemId);
@@ -56,23 +59,41 @@ bool CTransportManager::RetryTaskItem(int taskItemId) {
     if (item.ListingPending != 0) {
       TMGR_LOG(CLog::kInfo, kRetry, L"重试失败的未加载文件信息的目录下载任务项，%d", taskItemId);
       item.State = TASK_STATE_ANALYSING;
-      {
-        std::lock_guard<std::mutex> dir(dirLock_);
-        dirDownloads_.emplace(item.RootElementId, taskItemId);
-      }
-      dirSignal_.Set();
-      return true;
+      listedRoot = item.RootElementId;
+      listing = true;
+    } else {
+      TMGR_LOG(CLog::kInfo, kRetry, L"重试失败的任务项，%d", taskItemId);
+      const bool keepsFailedFiles = TakeRetryable(item, queued.Queue);
+      if (queued.Queue.empty()) return false;
+      item.State = TASK_STATE_WAITING;
+      item.HasFailedFile = keepsFailedFiles ? 1 : 0;
+      item.BeginTime = 0;
+      item.EndTime = 0;
+      queued.Item = item;
     }
-    TMGR_LOG(CLog::kInfo, kRetry, L"重试失败的任务项，%d", taskItemId);
-    const bool keepsFailedFiles = TakeRetryable(item, queued.Queue);
-    if (queued.Queue.empty()) return false;
-    item.State = TASK_STATE_WAITING;
-    item.HasFailedFile = keepsFailedFiles ? 1 : 0;
-    item.BeginTime = 0;
-    item.EndTime = 0;
-    queued.Item = item;
   }
+  if (listing) {
+    WriteRetriedRows(taskItemId, TASK_STATE_ANALYSING, nullptr);
+    {
+      std::lock_guard<std::mutex> dir(dirLock_);
+      dirDownloads_.emplace(listedRoot, taskItemId);
+    }
+    dirSignal_.Set();
+    return true;
+  }
+  WriteRetriedRows(taskItemId, TASK_STATE_WAITING, &queued);
   return seams_.addTaskItem && seams_.addTaskItem(queued);
+}
+
+void CTransportManager::WriteRetriedRows(int taskItemId, int state, const QueuedTaskItem* queued) {
+  CUserDB* store = userStore_.load();
+  if (store == nullptr) return;
+  const bool inTransaction = store->Begin();
+  TaskItemTable().UpdateState(taskItemId, state);
+  if (queued != nullptr) {
+    for (const auto& [index, element] : queued->Queue) UpdateElementRow(element);
+  }
+  if (inTransaction) store->Commit();
 }
 
 bool CTransportManager::AutoRetryFailedItems() {

@@ -4,6 +4,7 @@
 
 #include "Cache/Transfer/TransferStateCode.h"
 #include "ControlFixture.h"
+#include "Transport/Records/TaskRows.h"
 #include "plat/Text.h"
 
 namespace {
@@ -210,6 +211,29 @@ TEST_F(ControlTest, RetryRefusals) {
   EXPECT_EQ(TASK_STATE_FAILED_RETRY, now.State);
   EXPECT_EQ(2u, now.FailedElements.size());
   EXPECT_EQ(0u, queue_->WaitingCount());
+}
+
+// A retry is stored at once, so that it outlives the process: the item's row waits and the
+// retried element's row waits with its tries cleared; a listing's row says listing.
+TEST_F(ControlTest, RetryIsStored) {
+  const TaskItemRecord item = Failed(7, {FailedFile(7, 2, L"/u/", L"x.txt")});
+  Record({item, {}});
+  ASSERT_TRUE(static_cast<ITaskElementT&>(user_).Insert(ElementToRow(item.FailedElements.begin()->second)));
+  EXPECT_TRUE(Manager().RetryTaskItem(7));
+  EXPECT_EQ(TASK_STATE_WAITING, RowState(7));
+  std::vector<tagTaskElementInfo> rows;
+  ASSERT_TRUE(user_.GetNotDeletedByTaskItem(rows, 7));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_EQ(TASK_STATE_WAITING, rows[0].TASK_STATE);
+  EXPECT_EQ(0, rows[0].TRYTIMES);
+  EXPECT_EQ(4, rows[0].COMPLETED_SIZE);
+
+  TaskItemRecord unlisted = Failed(9, {});
+  unlisted.ListingPending = 1;
+  unlisted.RootElementId = L"folder-9";
+  Record({unlisted, {}});
+  EXPECT_TRUE(Manager().RetryTaskItem(9));
+  EXPECT_EQ(TASK_STATE_ANALYSING, RowState(9));
 }
 
 // A folder download whose listing never came is listed again instead of queued.
