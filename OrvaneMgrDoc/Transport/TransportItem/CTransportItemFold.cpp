@@ -211,6 +211,7 @@ void CTransportItem::EndItem() {
   TaskItemRecord& record = queued_.Item;
   if (record.FailedElements.empty()) {
     record.State = TASK_STATE_DONE;
+    record.CompletedSize = record.TotalSize;  // every byte is there, whatever the folds counted
     record.AllInstant = transferred_ ? 0 : 1;
     for (auto& [key, folder] : record.Folders) {
       folder.State = TASK_STATE_DONE;

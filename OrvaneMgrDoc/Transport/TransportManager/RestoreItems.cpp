@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,12 @@
 namespace {
 
 // An element as a restart takes it from its row: run figures start afresh, while
-// MODIFYTIME stays for the upload tasks to compare the file against.
+// MODIFYTIME stays for the upload tasks to compare the file against. A file's bytes done
+// stay within its size (a file that grew since may have counted more).
 TaskElementRecord RestoredElement(const tagTaskElementInfo& row, bool withFailure) {
   TaskElementRecord element;
   RowToElement(row, element);
+  if (element.IsDirectory == 0) element.CompletedSize = std::clamp<std::int64_t>(element.CompletedSize, 0, element.TotalSize);
   element.TryTimes = 0;
   element.TopSpeed = 0;
   element.BeginTime = 0;
@@ -48,6 +52,7 @@ void CTransportManager::LoadFinishedItems() {
   std::vector<TaskItemRecord> items;
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     TaskItemRecord item = RestoredItem(*row, row->TASK_STATE);
+    item.CompletedSize = item.TotalSize;  // done: whatever the row kept of the progress
     FillRootIds(item);
     int count = 0;
     if (TaskElementTable().CountNonInstantFiles(item.TaskItemId, count) && count == 0) item.AllInstant = 1;
@@ -97,6 +102,7 @@ void CTransportManager::RestorePausedItem(const tagTaskItemInfo& row) {
   if (!TaskElementTable().GetNotDeletedByTaskItem(elements, row.TASK_ITEM_ID)) return;
   QueuedTaskItem queued;
   queued.Item = RestoredItem(row, TASK_STATE_PAUSED);
+  queued.Item.CompletedSize = 0;  // rebuilt from the elements below: the row's figure may be stale
   auto& folders = queued.Item.Folders;
   for (const tagTaskElementInfo& elementRow : elements) {
     TaskElementRecord element = RestoredElement(elementRow, false);
@@ -112,10 +118,19 @@ void CTransportManager::RestorePausedItem(const tagTaskItemInfo& row) {
         element.CompletedSize = 0;
         folders[element.FolderKey()] = element;
       } else {
+        queued.Item.CompletedSize += element.TotalSize;
         ForAncestors(folders, element, [&](TaskElementRecord& folder) { folder.CompletedSize += element.TotalSize; });
       }
       continue;
     }
+    if (IsFinalFailure(elementRow.FAIL_DESCRIPTION)) {  // failed for good: stays failed, never run again
+      element = RestoredElement(elementRow, true);
+      element.State = TASK_STATE_FAILED;
+      queued.Item.FailedElements[element.Key()] = element;
+      if (element.IsDirectory == 0) queued.Item.HasFailedFile = 1;
+      continue;
+    }
+    if (element.IsDirectory == 0) queued.Item.CompletedSize += element.CompletedSize;
     element.State = TASK_STATE_PAUSED;
     AnnounceRestored(element, element.TaskIndex == 1 ? TASK_STATE_PAUSED : TASK_STATE_WAITING, queued.Item);
     queued.Queue[element.TaskIndex] = element;
@@ -142,10 +157,14 @@ void CTransportManager::RestorePausedItem(const tagTaskItemInfo& row) {
     }
     ++folder;
   }
-  if (queued.Queue.empty()) return;
+  if (queued.Queue.empty() && !queued.Item.FailedElements.empty()) {  // only what failed for good is left
+    queued.Item.State = TASK_STATE_FAILED_RETRY;
+    TaskItemTable().UpdateState(queued.Item.TaskItemId, TASK_STATE_FAILED_RETRY);
+  }
+  if (queued.Queue.empty() && queued.Item.FailedElements.empty()) return;
   FillRootIds(queued.Item);
   AddTaskItemInfo(queued.Item);
-  if (seams_.addPauseTaskItem) seams_.addPauseTaskItem(queued);
+  if (!queued.Queue.empty() && seams_.addPauseTaskItem) seams_.addPauseTaskItem(queued);
 }
 
 void CTransportManager::LoadFailedItems() {
@@ -163,14 +182,19 @@ void CTransportManager::RestoreFailedItem(const tagTaskItemInfo& row) {
   std::vector<tagTaskElementInfo> elements;
   if (!TaskElementTable().GetNotDeletedByTaskItem(elements, row.TASK_ITEM_ID)) return;
   TaskItemRecord item = RestoredItem(row, TASK_STATE_FAILED_RETRY);
+  item.CompletedSize = 0;  // rebuilt from the elements below
   for (const tagTaskElementInfo& elementRow : elements) {
     if (IsFinalFailure(elementRow.FAIL_DESCRIPTION)) continue;
     if (elementRow.TASKINDEX == 1) {
       item.RootElementId = elementRow.ELEMENT_ID;
       item.RootParentId = elementRow.PARENT_ID;
     }
-    if (elementRow.TASK_STATE == TASK_STATE_DONE) continue;
+    if (elementRow.TASK_STATE == TASK_STATE_DONE) {
+      if (elementRow.IS_DIRECTORY == 0) item.CompletedSize += elementRow.TOTAL_SIZE;
+      continue;
+    }
     TaskElementRecord element = RestoredElement(elementRow, true);
+    if (element.IsDirectory == 0) item.CompletedSize += element.CompletedSize;
     element.State = TASK_STATE_FAILED;
     AnnounceRestored(element, TASK_STATE_FAILED, item);
     item.FailedElements[element.Key()] = element;

@@ -160,7 +160,10 @@ void CTransportTask::EndAsInstantUpload() {
 
 void CTransportTask::StampEnd() {
   std::lock_guard<std::mutex> hold(ElementLock);
-  if (Element.State == TASK_STATE_DONE) Element.FailDescription.clear();
+  if (Element.State == TASK_STATE_DONE) {
+    Element.FailDescription.clear();
+    if (Element.IsDirectory == 0) Element.CompletedSize = Element.TotalSize;
+  }
   Element.EndTime = host_.Clock().UnixTime();
 }
 

@@ -161,7 +161,8 @@ class CTransportTask {
   std::int64_t lastPosition_ = 0;
 
   // The commit of the last run into item (the running item, Item). Holding the item's
-  // commit section: the element's EndTime (a done element's failure text cleared),
+  // commit section: the element's EndTime (a done element's failure text cleared and, for a
+  // file, its CompletedSize made its whole size),
   // writeRow(), the item's commit, publish(element copy). Then, when that finished the
   // item, lets it go (a paused element's too, with releasePaused) and clears Item; true
   // then. ItemT is the item's class, which this unit does not know.

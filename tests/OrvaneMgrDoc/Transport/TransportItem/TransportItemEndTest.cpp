@@ -59,6 +59,23 @@ TEST(TransportItemEnd, AllDoneEndsDoneAndClosesTheFolders) {
   EXPECT_EQ(h.host.ChangedItems().back().State, TASK_STATE_DONE);
 }
 
+// A done item has all its bytes, in its record and its row, even when its folds counted
+// less (progress a kill left uncounted, a commit that reported no bytes).
+TEST(TransportItemEnd, DoneItemHasAllItsBytes) {
+  ItemHarness h(Tree());
+  h.Commit(*h.Start(), TASK_STATE_DONE);
+  StubTask& a = *h.Start();
+  h.Commit(*h.Start(), TASK_STATE_DONE);
+  StubTask& b = *h.Start();
+  StubTask& c = *h.Start();
+  h.Commit(a, TASK_STATE_DONE, 60);
+  h.Commit(b, TASK_STATE_DONE, 0);
+  h.Commit(c, TASK_STATE_DONE, 30);
+  EXPECT_EQ(h.item.Record().State, TASK_STATE_DONE);
+  EXPECT_EQ(h.item.Record().CompletedSize, 180);
+  EXPECT_EQ(h.Row().COMPLETED_SIZE, 180);
+}
+
 // A folder whose last file failed is published once as failed (5), then held as done (4)
 // and kept for a retry, with every folder above it; the item ends failed.
 TEST(TransportItemEnd, FolderWithAFailedFileIsPublishedFailedThenHeldDone) {

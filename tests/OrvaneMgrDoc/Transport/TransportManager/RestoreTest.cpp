@@ -17,10 +17,13 @@ class RestoreTest : public ManagerTest {
   // The start-up: Init, whose restore thread loads the rows stored so far.
   void Restore() { ASSERT_TRUE(InitManager()); }
 
-  void StoreItem(int id, int state, int isDirectory = 1, std::int64_t endTime = 0) {
+  void StoreItem(int id, int state, int isDirectory = 1, std::int64_t endTime = 0, std::int64_t total = 0,
+                 std::int64_t done = 0) {
     TaskItemRecord item = ItemRecord(id, state, 1, L"/home/u/top");
     item.IsDirectory = isDirectory;
     item.EndTime = endTime;
+    item.TotalSize = total;
+    item.CompletedSize = done;
     ASSERT_TRUE(static_cast<ITaskItemT&>(user_).Insert(ItemToRow(item)));
   }
   // An element of item id; folders with index 1 are the root "/home/u/top".
@@ -75,6 +78,59 @@ TEST_F(RestoreTest, RunningItemComesBackPaused) {
   TaskItemRecord item;
   ASSERT_TRUE(Manager().GetTaskItemInfo(1, item));
   EXPECT_EQ(TASK_STATE_PAUSED, item.State);
+}
+
+// An item's bytes done come back from its elements, not from its row, which a kill may have
+// left behind: a done file counts whole (its row may say 0), another what it holds within
+// its size (a file that grew since counted more); a failed item likewise, and a finished
+// item has all its bytes.
+TEST_F(RestoreTest, ProgressIsRebuiltFromTheElements) {
+  StoreItem(6, TASK_STATE_RUNNING, 1, 0, 60, 7);
+  StoreElement(6, 1, TASK_STATE_RUNNING, L"/home/u/", L"top", 1, 60);
+  StoreElement(6, 2, TASK_STATE_DONE, L"/home/u/top/", L"a", 0, 10, 0);
+  StoreElement(6, 3, TASK_STATE_RUNNING, L"/home/u/top/", L"b", 0, 20, 35);
+  StoreElement(6, 4, TASK_STATE_PAUSED, L"/home/u/top/", L"c", 0, 30, 12);
+  StoreItem(7, TASK_STATE_FAILED_RETRY, 1, 0, 30, 0);
+  StoreElement(7, 1, TASK_STATE_DONE, L"/home/u/", L"top", 1);
+  StoreElement(7, 2, TASK_STATE_DONE, L"/home/u/top/", L"a", 0, 10, 0);
+  StoreElement(7, 3, TASK_STATE_FAILED, L"/home/u/top/", L"b", 0, 20, 6, L"网络错误");
+  StoreItem(8, TASK_STATE_DONE, 0, 20260101000000LL, 50, 41);
+  Restore();
+
+  ASSERT_EQ(1u, paused_.size());
+  EXPECT_EQ(42, paused_[0].Item.CompletedSize);
+  EXPECT_EQ(20, paused_[0].Queue.at(3).CompletedSize);
+  TaskItemRecord item;
+  ASSERT_TRUE(Manager().GetTaskItemInfo(6, item));
+  EXPECT_EQ(42, item.CompletedSize);
+  ASSERT_TRUE(Manager().GetTaskItemInfo(7, item));
+  EXPECT_EQ(16, item.CompletedSize);
+  const std::vector<TaskItemRecord> finished = Manager().FinishedItems();
+  ASSERT_EQ(1u, finished.size());
+  EXPECT_EQ(50, finished[0].CompletedSize);
+}
+
+// An element that failed for good stays failed when its item comes back paused: the rest
+// is queued, and an item with nothing else left comes back as a failed one.
+TEST_F(RestoreTest, FinalFailuresAreNotRunAgain) {
+  StoreItem(8, TASK_STATE_WAITING);
+  StoreElement(8, 1, TASK_STATE_RUNNING, L"/home/u/", L"top", 1);
+  StoreElement(8, 2, TASK_STATE_FAILED, L"/home/u/top/", L"big", 0, 5, 0, L"文件超过4G限制");
+  StoreElement(8, 3, TASK_STATE_WAITING, L"/home/u/top/", L"small", 0, 5, 0);
+  StoreItem(9, TASK_STATE_WAITING, 0);
+  StoreElement(9, 1, TASK_STATE_FAILED, L"/home/u/", L"big", 0, 5, 0, L"文件超过4G限制");
+  Restore();
+
+  ASSERT_EQ(1u, paused_.size());
+  EXPECT_EQ(0u, paused_[0].Queue.count(2));
+  EXPECT_EQ(1u, paused_[0].Queue.count(3));
+  EXPECT_EQ(1u, paused_[0].Item.FailedElements.count(L"/home/u/top/big"));
+  EXPECT_EQ(1, paused_[0].Item.HasFailedFile);
+  TaskItemRecord item;
+  ASSERT_TRUE(Manager().GetTaskItemInfo(9, item));
+  EXPECT_EQ(TASK_STATE_FAILED_RETRY, item.State);
+  EXPECT_EQ(1u, item.FailedElements.count(L"/home/u/big"));
+  EXPECT_EQ(TASK_STATE_FAILED_RETRY, StoredItemState(9));
 }
 
 // A paused item with nothing left is not restored, and its rows stay.

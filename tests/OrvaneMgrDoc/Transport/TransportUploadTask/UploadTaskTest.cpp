@@ -264,6 +264,23 @@ TEST_F(UploadTaskTest, CommitEndsTheItem) {
   EXPECT_EQ(item_->Record().State, TASK_STATE_DONE);
 }
 
+// A done upload's row holds the file's whole size, also when no poll saw its last bytes
+// (the row a restart rebuilds the item's progress from).
+TEST_F(UploadTaskTest, DoneRowHoldsTheWholeSize) {
+  AnswerAnnouncement(true);
+  ServeUpload(1, STATUS_UPLOAD | STATUS_SUCC);
+  const TaskElementRecord e = FileElement("a.txt", "abc");
+  auto task = TaskInItem(e);
+  task->InitRunState();
+  ASSERT_TRUE(task->PrepareRun());
+  ASSERT_TRUE(task->Run());
+  task->QueryProcess();
+  ASSERT_TRUE(task->Succeeded);
+  EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_DONE);
+  task->CommitTaskElement();
+  EXPECT_EQ(Row(e).COMPLETED_SIZE, 3);
+}
+
 // A deleted upload into names the destination had leaves the catalogue cache; a commit
 // without an item touches nothing.
 TEST_F(UploadTaskTest, CommitOfDeletedUploadDropsItsCacheEntry) {
