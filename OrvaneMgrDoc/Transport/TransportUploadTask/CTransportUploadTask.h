@@ -15,8 +15,9 @@ struct tagPcUploadFileRequestRet;
 // 5 MiB are digested on the manager's MD5 worker), then sent unless the service already
 // holds the content; an interrupted upload resumes from what the service holds, unless the
 // local file changed since (size or last-write time), when the service's task is dropped
-// and the upload starts again. A made folder passes its real id to the element rows below
-// it.
+// and the upload starts again. A transfer that fails while the file changed under it
+// starts again in the same way with the new content, at most kChangedRestarts times a
+// run. A made folder passes its real id to the element rows below it.
 //
 // Threads: as CTransportTask; a folder element runs on the manager's dispatch thread.
 // QueryProcess reads the transfer record's position under its progress lock while the
@@ -25,6 +26,7 @@ class CTransportUploadTask : public CTransportTask {
  public:
   static constexpr std::int64_t kInlineMd5Limit = 5 * 1024 * 1024;  // larger files go to the worker
   static constexpr plat::DWORD kMd5PollMs = 100;
+  static constexpr int kChangedRestarts = 3;
 
   CTransportUploadTask(ITransportHost& host, ITransferService& service);
   // Releases the transfer record.
@@ -76,8 +78,12 @@ class CTransportUploadTask : public CTransportTask {
   int StartTransfer(const std::wstring& rangeType, const std::wstring& rangeStart, std::int64_t start,
                      const std::wstring& url);
   void EndTransfer(plat::DWORD flags);
+  // A failed transfer of a file that changed since its digest: drops the service's task and
+  // uploads the new content; false when the run has restarted too often.
+  bool RestartChangedFile();
 
   bool IsOpenFolder(const TaskElementRecord& element) const;
 
   bool gzip_ = false;
+  int changedRestarts_ = 0;  // this run's; runner's thread
 };

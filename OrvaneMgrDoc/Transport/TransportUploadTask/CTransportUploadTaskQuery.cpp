@@ -3,6 +3,7 @@
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
+#include "Untils/Untils.h"
 #include "server/src/task/TaskInfo.h"
 
 namespace {
@@ -45,5 +46,18 @@ void CTransportUploadTask::EndTransfer(plat::DWORD flags) {
     Finished = true;
     return;
   }
-  if (flags & kFailureFlags) EndFailedUpload(flags, kQuery, GetFullPath(), CLog::kInfo);
+  if (!(flags & kFailureFlags)) return;
+  if (!SameFileAsBefore(GetFullPath()) && RestartChangedFile()) return;
+  EndFailedUpload(flags, kQuery, GetFullPath(), CLog::kInfo);
+}
+
+bool CTransportUploadTask::RestartChangedFile() {
+  if (changedRestarts_ >= kChangedRestarts) return false;
+  ++changedRestarts_;
+  const std::wstring path = GetFullPath();
+  TMGR_LOG(CLog::kInfo, kQuery, L"上传时本地文件被修改，以新内容重新上传，%s", path);
+  ReleaseRequest();
+  DropChangedUpload(static_cast<std::int64_t>(Untils::GetFileSize(path)));
+  UploadFile();  // a step that fails ends the run (Finished set) with its own text
+  return true;
 }

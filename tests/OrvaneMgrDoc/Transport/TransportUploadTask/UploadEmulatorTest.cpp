@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -72,7 +73,7 @@ class UploadEmulatorTest : public SdkTest {
 
   // One run of the element's task in an item of its own, polled as the job polls it until
   // it finished; the element as the run left it.
-  TaskElementRecord RunOnce(const TaskElementRecord& e, bool* succeeded) {
+  TaskElementRecord RunOnce(const TaskElementRecord& e, bool* succeeded, const std::function<void()>& started = {}) {
     QueuedTaskItem queued;
     queued.Item.TaskItemId = e.TaskItemId;
     queued.Item.TotalSize = e.TotalSize;
@@ -87,6 +88,7 @@ class UploadEmulatorTest : public SdkTest {
     task.InitRunState();
     EXPECT_TRUE(task.PrepareRun());
     task.Run();
+    if (started) started();
     for (int polls = 0; !task.Finished && polls < 600; ++polls) {
       if (task.Request != nullptr) task.Request->WaitFinished(100);
       task.QueryProcess();
@@ -184,6 +186,24 @@ TEST_F(UploadEmulatorTest, ChangedFileIsSentWholeAgain) {
   ASSERT_EQ(data.size(), 2u);
   EXPECT_EQ(data[1].Header("Range"), "bytes=0-299999");
   EXPECT_EQ(data[1].body.size(), kSize);
+}
+
+// A file edited while it uploads: the transfer that failed under it is no failure of the
+// element; the service's task is dropped and the new content sent whole in the same run.
+TEST_F(UploadEmulatorTest, FileEditedWhileItUploadsIsSentAgain) {
+  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Status("/lumoraApp/transfer/upload/*", 500)));
+  const std::string path = Local("edited.bin");
+  const std::string edited = Pattern(kSize + 1000, 6);
+  bool succeeded = false;
+  const TaskElementRecord sent =
+      RunOnce(Element("edited.bin", Pattern(kSize, 5)), &succeeded, [&] { support::WriteFile(path, edited); });
+  EXPECT_TRUE(succeeded);
+  EXPECT_EQ(sent.TotalSize, static_cast<std::int64_t>(edited.size()));
+  EXPECT_EQ(sent.CompletedSize, static_cast<std::int64_t>(edited.size()));
+  EXPECT_TRUE(AwaitOperation("delUploadTask"));
+  const std::vector<support::JournalEntry> data = DataRequests();
+  ASSERT_EQ(data.size(), 2u);
+  EXPECT_EQ(data[1].body, edited);
 }
 
 }  // namespace
