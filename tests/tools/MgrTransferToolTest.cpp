@@ -227,6 +227,30 @@ TEST_F(MgrTransferTool, Refusals) {
   EXPECT_EQ(wrong.output, "");
 }
 
+// A failed item makes run end with 3 and shows its reason, there and in list, as long as
+// it is left failed; resume stores the retry, which the next run carries out.
+TEST_F(MgrTransferTool, FailedItemsAreReportedAndResumed) {
+  const std::string path = files_.File("gone.bin");
+  support::WriteFile(path, Pattern(40000, 7));
+  const int id = Queue({"upload", path, "/"});
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  const support::ProgramRun failed = Run({"run"});
+  EXPECT_EQ(failed.exitCode, 3) << failed.output;
+  const std::string reason = "  failed: " + path + ": 文件被删除或移走\n";
+  EXPECT_THAT(LineOf(failed.output, id), HasSubstr(" upload-file failed "));
+  EXPECT_THAT(failed.output, HasSubstr(reason));
+  EXPECT_THAT(Run({"list"}).output, HasSubstr(std::to_string(id) + " upload-file failed 0 40000 " + path + "\n" + reason));
+  const support::ProgramRun still = Run({"run"});
+  EXPECT_EQ(still.exitCode, 3) << still.output;
+
+  support::WriteFile(path, Pattern(40000, 7));
+  EXPECT_THAT(Run({"resume", std::to_string(id)}).output, HasSubstr(" upload-file waiting "));
+  EXPECT_THAT(LineOf(Run({"list"}).output, id), HasSubstr(" waiting "));
+  const support::ProgramRun again = Run({"run"});
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_THAT(LineOf(Run({"list"}).output, id), HasSubstr(" done 40000 40000 "));
+}
+
 // A program started in the background with its standard output in a file; killed and
 // reaped at the end if it still runs.
 class Background {

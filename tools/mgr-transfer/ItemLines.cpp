@@ -46,3 +46,7 @@ std::string ItemLine(const ItemView& item) {
   return std::to_string(item.id) + " " + kind + " " + StateWord(item.state) + " " + std::to_string(item.done) + " " +
          std::to_string(item.total) + " " + plat::ToUtf8(item.name) + "\n";
 }
+
+std::string FailureLine(const FailureView& failure) {
+  return "  failed: " + plat::ToUtf8(failure.path) + ": " + plat::ToUtf8(failure.reason) + "\n";
+}

@@ -24,3 +24,13 @@ struct ItemView {
 // download-folder; STATE waiting, running, paused, deleted, done, failed, listing or new;
 // DONE and TOTAL in bytes; NAME the local path as the item holds it.
 std::string ItemLine(const ItemView& item);
+
+// What failed in an item, from its element: the local path as the element names it and the
+// stored reason.
+struct FailureView {
+  std::wstring path;
+  std::wstring reason;
+};
+
+// "  failed: PATH: REASON\n", indented below the item's line.
+std::string FailureLine(const FailureView& failure);

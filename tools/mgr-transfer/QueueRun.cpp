@@ -12,6 +12,8 @@ namespace {
 constexpr plat::DWORD kTickMs = 100;
 constexpr std::uint64_t kProgressMs = 1000;
 
+bool IsFailed(int state) { return state == TASK_STATE_FAILED_RETRY || state == TASK_STATE_FAILED; }
+
 bool AtWork(int state) {
   return state == TASK_STATE_WAITING || state == TASK_STATE_RUNNING || state == TASK_STATE_ANALYSING;
 }
@@ -57,12 +59,20 @@ bool QueueRun::PrintProgress() {
 }
 
 bool QueueRun::PrintOutcome() {
+  std::vector<TaskItemRecord> items;
+  session_.Manager().CopyUnfinishedItems(items);
+  for (const TaskItemRecord& item : items) {
+    if (IsFailed(item.State)) seen_.insert(item.TaskItemId);
+  }
   bool finished = true;
   for (int id : seen_) {
     TaskItemRecord item;
     if (!session_.FindItem(id, &item)) continue;
     finished = finished && item.State == TASK_STATE_DONE;
     out_ << ItemLine(ItemView::Of(item));
+    for (const auto& [key, element] : item.FailedElements) {
+      out_ << FailureLine({element.ElementPath + element.ElementName, element.FailDescription});
+    }
   }
   out_ << std::flush;
   return finished;

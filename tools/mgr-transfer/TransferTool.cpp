@@ -166,8 +166,19 @@ int TransferTool::List(const Args&) {
   std::vector<tagTaskItemInfo> rows;
   if (!static_cast<ITaskItemT&>(session_.UserStore()).GetAll(rows)) return Refuse("user.db", "cannot be read");
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.TASK_ITEM_ID < b.TASK_ITEM_ID; });
-  for (const tagTaskItemInfo& row : rows) out_ << ItemLine(ItemView::Of(row));
+  for (const tagTaskItemInfo& row : rows) {
+    out_ << ItemLine(ItemView::Of(row));
+    if (row.TASK_STATE == TASK_STATE_FAILED_RETRY || row.TASK_STATE == TASK_STATE_FAILED) PrintFailures(row.TASK_ITEM_ID);
+  }
   return 0;
+}
+
+void TransferTool::PrintFailures(int taskItemId) {
+  std::vector<tagTaskElementInfo> failed;
+  tagTaskElementInfo wanted;
+  wanted.TASK_ITEM_ID = taskItemId;
+  if (!static_cast<ITaskElementT&>(session_.UserStore()).GetFailedByTaskItem(failed, wanted)) return;
+  for (const tagTaskElementInfo& row : failed) out_ << FailureLine({row.ELEMENT_PATH + row.ELEMENT_NAME, row.FAIL_DESCRIPTION});
 }
 
 int TransferTool::FindItem(const std::string& text, TaskItemRecord* item) {

@@ -19,9 +19,12 @@ inline constexpr char kTransferUsage[] =
     "  download CLOUDPATH LOCALDIR queues a cloud file or folder for download into the\n"
     "                              local folder\n"
     "  run                         transfers the queue's items until none waits or runs;\n"
-    "                              each second one progress line per item, as list prints it\n"
+    "                              each second one progress line per item, as list prints it,\n"
+    "                              and at the end the items it saw and every failed item\n"
+    "                              with its failures\n"
     "  list                        the queue's items, one a line: id, kind, state, bytes\n"
-    "                              done, bytes in all, name\n"
+    "                              done, bytes in all, name; below a failed item, a line\n"
+    "                              \"  failed: PATH: REASON\" for each failure\n"
     "  pause ID|all                pauses an item, or every waiting and running item\n"
     "  resume ID|all               lets a paused item wait again and retries a failed one;\n"
     "                              all does so for every item\n"
@@ -30,8 +33,8 @@ inline constexpr char kTransferUsage[] =
     "prepared by cloud-emulator --client-home) and is worked by one process at a time; a run\n"
     "that ended or was killed goes on where it stopped at the next run. Cloud paths are names\n"
     "from the root separated by \"/\". Exit status: 0 on success, 1 for a path or an item\n"
-    "that is missing or of the wrong kind, 2 for a bad command line, 3 when run left an item\n"
-    "failed, 128 + the signal when SIGINT or SIGTERM stopped run, else the failing result\n"
+    "that is missing or of the wrong kind, 2 for a bad command line, 3 when an item is left\n"
+    "failed after run, 128 + the signal when SIGINT or SIGTERM stopped run, else the failing result\n"
     "code's low 8 bits (1 when those are 0).\n";
 
 // One sign-in and one command against the account's transfer queue. Lines go to out as
@@ -74,6 +77,8 @@ class TransferTool {
   // exit status.
   int FindItem(const std::string& text, TaskItemRecord* item);
   void PrintItem(const TaskItemRecord& item);
+  // The failure lines of a failed item, from its element rows in user.db.
+  void PrintFailures(int taskItemId);
   int Usage();
   int Refuse(const std::string& what, const char* why);
   // The session's failure, reported with its reason.
