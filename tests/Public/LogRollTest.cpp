@@ -16,7 +16,8 @@ namespace {
 class LogRollTest : public ::testing::Test {
  protected:
   mgrlog::FileTarget Target(int fileCount, std::uint64_t maxBytes) const {
-    return {live, fileCount, maxBytes, &ZipHistoryLog};
+    return {live, fileCount, maxBytes,
+            [](const std::string& path, int count) { mgrlog::RollOver(path, count, &ZipHistoryLog); }};
   }
   std::string Archive(int n) const { return mgrlog::ArchivePath(live, n); }
   // An archive standing in for an older one: its marker text in a file of its number.

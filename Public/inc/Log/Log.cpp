@@ -5,11 +5,11 @@
 #include "Log/LogFile.h"
 #include "Log/LogLimits.h"
 #include "Log/LogRecord.h"
+#include "Log/LogRoll.h"
 #include "Log/LogWriter.h"
 #include "QuorelSdk/SdkSetup.h"
 #include "Untils/Untils.h"
 #include "plat/Text.h"
-#include "plat/Thread.h"
 
 namespace mgrlog {
 
@@ -42,7 +42,9 @@ std::wstring DefaultLogPath() {
 }  // namespace
 
 struct CLog::Impl {
-  explicit Impl(plat::Clock& c) : clock(c) { box->target.archive = &ZipHistoryLog; }
+  explicit Impl(plat::Clock& c) : clock(c) {
+    box->target.roll = [](const std::string& path, int fileCount) { mgrlog::RollOver(path, fileCount, &ZipHistoryLog); };
+  }
 
   plat::Clock& clock;
   std::atomic<int> level{kInfo};
@@ -81,24 +83,15 @@ bool CLog::Accepts(int level) const {
 void CLog::Append(int level, const wchar_t* file, int line, const wchar_t* function,
                   const std::wstring& message) noexcept {
   try {
-    mgrlog::RecordFields fields;
-    fields.time = impl_->clock.LocalTime();
-    fields.level = level;
-    fields.processId = plat::GetCurrentProcessId();
-    fields.threadId = plat::GetCurrentThreadId();
-    fields.file = file;
-    fields.line = line;
-    fields.function = function;
-    fields.message = &message;
-    impl_->writer.Append(mgrlog::ComposeRecord(fields, impl_->level.load() <= kDebug));
+    impl_->writer.Append(
+        mgrlog::ComposeRecordNow(impl_->clock, level, file, line, function, message, impl_->level.load() <= kDebug));
   } catch (...) {
   }
 }
 
 void CLog::AppendFailure(const char* file, int line) noexcept {
   try {
-    impl_->writer.Append(mgrlog::ComposeFailureRecord(impl_->clock.LocalTime(), plat::GetCurrentThreadId(),
-                                                      file, line));
+    impl_->writer.Append(mgrlog::ComposeFailureRecordNow(impl_->clock, file, line));
   } catch (...) {
   }
 }

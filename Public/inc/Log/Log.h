@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Log/LogRecord.h"
 #include "plat/Clock.h"
-#include "plat/Format.h"
 
 // The log unit of a user-interface deliverable (not the service library's: each
 // deliverable compiles its own copy, hidden, so the two never meet).
@@ -71,11 +71,7 @@ void CLog::Log(int level, const wchar_t* file, int line, const wchar_t* function
                const Args&... args) noexcept {
   if (!Accepts(level)) return;
   try {
-    std::optional<std::wstring> message;
-    if (format != nullptr) {
-      message = plat::format_detail::Run(format,
-                                         fmt::make_wprintf_args(plat::format_detail::Arg<wchar_t>(args)...));
-    }
+    const std::optional<std::wstring> message = mgrlog::FormatMessage(format, args...);
     if (!message) return AppendFailure(__FILE__, __LINE__);
     Append(level, file, line, function, *message);
   } catch (...) {

@@ -4,13 +4,6 @@
 
 namespace mgrlog {
 
-void SwapNibbles(std::string& bytes) {
-  for (char& c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    c = static_cast<char>(static_cast<unsigned char>(b << 4 | b >> 4));
-  }
-}
-
 void AppendBlock(const FileTarget& target, std::string text) {
   text += "\r\n";
   SwapNibbles(text);
@@ -23,8 +16,8 @@ void AppendBlock(const FileTarget& target, std::string text) {
   plat::INT64 size = 0;
   const bool sized = file.Size(&size) == plat::ERROR_SUCCESS;
   file.Close();
-  if (sized && static_cast<std::uint64_t>(size) > target.maxBytes && target.archive != nullptr) {
-    RollOver(target.path, target.fileCount, target.archive);
+  if (sized && static_cast<std::uint64_t>(size) > target.maxBytes && target.roll) {
+    target.roll(target.path, target.fileCount);
   }
 }
 

@@ -1,22 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "Log/LogRoll.h"
+#include "Log/LogBytes.h"
 
 namespace mgrlog {
+
+// Rolls the live file at path over into its archives (RollOver with an archiver, or
+// RollOverByRename); runs on the writer thread.
+using Roller = std::function<void(const std::string& path, int fileCount)>;
 
 // Where the writer thread puts a block and when it rolls the file over.
 struct FileTarget {
   std::string path;                          // the live file
   int fileCount = 5;                         // the live file and up to fileCount - 1 archives
   std::uint64_t maxBytes = 10ull * 1048576;  // rolled over once larger
-  Archiver archive = nullptr;
+  Roller roll;                               // none: the file only grows
 };
-
-// Each byte b becomes (b << 4 | b >> 4) within 8 bits: 0x4A becomes 0xA4. Its own inverse.
-void SwapNibbles(std::string& bytes);
 
 // Appends the text and a CR LF to the live file (created when missing), every byte
 // nibble-swapped, then rolls the file over when it is larger than maxBytes. A file that

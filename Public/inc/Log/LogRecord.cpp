@@ -2,6 +2,7 @@
 
 #include "plat/Format.h"
 #include "plat/Text.h"
+#include "plat/Thread.h"
 
 namespace mgrlog {
 
@@ -41,6 +42,24 @@ std::string ComposeFailureRecord(const plat::SYSTEMTIME& time, plat::DWORD threa
   return plat::ToUtf8(plat::Format(L"%s %s\t%d %s:%d \t%s:\t%s", TimeText(time), LevelName(4),
                                    static_cast<int>(threadId), file, line, L"CLog::Log",
                                    L"Exception error,the params invalid"));
+}
+
+std::string ComposeRecordNow(plat::Clock& clock, int level, const wchar_t* file, int line, const wchar_t* function,
+                             const std::wstring& message, bool withFunction) {
+  RecordFields fields;
+  fields.time = clock.LocalTime();
+  fields.level = level;
+  fields.processId = plat::GetCurrentProcessId();
+  fields.threadId = plat::GetCurrentThreadId();
+  fields.file = file;
+  fields.line = line;
+  fields.function = function;
+  fields.message = &message;
+  return ComposeRecord(fields, withFunction);
+}
+
+std::string ComposeFailureRecordNow(plat::Clock& clock, const char* file, int line) {
+  return ComposeFailureRecord(clock.LocalTime(), plat::GetCurrentThreadId(), file, line);
 }
 
 }  // namespace mgrlog

@@ -9,9 +9,6 @@
 
 namespace mgrlog {
 
-namespace {
-
-// The archive number the new archive takes, after making room for it when needed.
 int TakeArchiveSlot(const std::string& path, int fileCount) {
   for (int n = 1; n < fileCount; ++n) {
     if (!plat::FileExists(ArchivePath(path, n))) return n;
@@ -20,8 +17,6 @@ int TakeArchiveSlot(const std::string& path, int fileCount) {
   for (int n = 2; n < fileCount; ++n) plat::MoveFileReplace(ArchivePath(path, n), ArchivePath(path, n - 1));
   return fileCount - 1;
 }
-
-}  // namespace
 
 std::string ArchivePath(const std::string& path, int n) { return path + "." + std::to_string(n); }
 
@@ -54,6 +49,11 @@ void RollOver(const std::string& path, int fileCount, Archiver archive) {
     return;
   }
   plat::RemoveFile(path);
+}
+
+void RollOverByRename(const std::string& path, int fileCount) {
+  if (!plat::FileExists(path)) return;
+  plat::MoveFileReplace(path, ArchivePath(path, TakeArchiveSlot(path, fileCount)));
 }
 
 }  // namespace mgrlog

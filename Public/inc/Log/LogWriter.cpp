@@ -8,7 +8,7 @@
 namespace mgrlog {
 
 struct LogWriter::Shared {
-  Shared(Sink s, plat::Clock& c) : sink(std::move(s)), clock(c) {}
+  Shared(Sink s, plat::Clock& c, plat::DWORD period) : sink(std::move(s)), clock(c), periodMs(period) {}
 
   // An uncontended take does not wait at all; a contended one waits at most kLockWaitMs.
   bool Acquire() { return clock.Wait(lock, 0) || clock.Wait(lock, kLockWaitMs); }
@@ -28,12 +28,13 @@ struct LogWriter::Shared {
 
   const Sink sink;
   plat::Clock& clock;
+  const plat::DWORD periodMs;
   plat::Event lock{plat::Event::Mode::Auto, true};
   std::string pending;  // guarded by lock
 };
 
-LogWriter::LogWriter(Sink sink, plat::Clock& clock)
-    : shared_(std::make_shared<Shared>(std::move(sink), clock)), thread_("mgr-log") {
+LogWriter::LogWriter(Sink sink, plat::Clock& clock, plat::DWORD periodMs)
+    : shared_(std::make_shared<Shared>(std::move(sink), clock, periodMs)), thread_("mgr-log") {
   thread_.Start([shared = shared_](plat::StopSignal& stop) { Run(shared, stop); });
 }
 
@@ -53,7 +54,7 @@ void LogWriter::Run(const std::shared_ptr<Shared>& shared, plat::StopSignal& sto
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
   do {
     shared->Deliver();
-  } while (!stop.WaitFor(kPeriodMs, shared->clock));
+  } while (!stop.WaitFor(shared->periodMs, shared->clock));
   shared->Deliver();
 }
 

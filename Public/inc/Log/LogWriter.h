@@ -15,7 +15,8 @@ namespace mgrlog {
 // Records are appended to one pending text under the buffer lock, an auto-reset event made
 // signalled; every wait for it is bounded by kLockWaitMs of the clock. The thread (lowest
 // priority) takes the whole text out under that lock, hands it to the sink outside it, then
-// waits kPeriodMs of the clock, and so on. The sink runs on the writer thread only.
+// waits its period (kPeriodMs unless told) of the clock, and so on. The sink runs on the
+// writer thread only.
 //
 // Destruction asks the thread to stop; it hands the text still pending to the sink once
 // more and ends. The wait for it is bounded (plat::Thread's 5 s); a thread still busy then
@@ -27,7 +28,7 @@ class LogWriter {
   static constexpr plat::DWORD kLockWaitMs = 3000;
   static constexpr plat::DWORD kPeriodMs = 5000;
 
-  LogWriter(Sink sink, plat::Clock& clock);
+  LogWriter(Sink sink, plat::Clock& clock, plat::DWORD periodMs = kPeriodMs);
   LogWriter(const LogWriter&) = delete;
   LogWriter& operator=(const LogWriter&) = delete;
 
