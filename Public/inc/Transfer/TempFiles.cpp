@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "plat/File.h"
+#include "plat/Folders.h"
 #include "plat/Format.h"
 #include "plat/Text.h"
 
@@ -31,13 +32,20 @@ bool IsPrivateFolder(const std::string& path) {
   return chmod(path.c_str(), kPrivateMode) == 0;
 }
 
+// folder made when missing and private to this user; false when it cannot be.
+bool MakePrivateFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), kPrivateMode) != 0 && errno != EEXIST) return false;
+  return IsPrivateFolder(folder);
+}
+
 }  // namespace
 
 std::wstring PrivateTempFolder() {
-  const std::string folder = TempRoot() + "OrvaneMgr";
-  if (mkdir(folder.c_str(), kPrivateMode) != 0 && errno != EEXIST) return {};
-  if (!IsPrivateFolder(folder)) return {};
-  return plat::FromUtf8(folder + "/");
+  for (const std::string& folder : {TempRoot() + "OrvaneMgr-" + std::to_string(geteuid()),
+                                    plat::JoinPath(plat::DataDir(), "tmp")}) {
+    if (MakePrivateFolder(folder)) return plat::FromUtf8(folder + "/");
+  }
+  return {};
 }
 
 std::wstring UniqueTempName(const std::wstring& folder, const plat::SYSTEMTIME& now, const std::wstring& suffix) {

@@ -7,9 +7,10 @@
 
 // The files of the incremental upload on wide paths.
 
-// "OrvaneMgr" in the temporary folder ($TMPDIR, else /tmp), made with mode 0700 when
-// missing; the path ends in '/'. Empty when the name is taken by anything but a folder of
-// this user (a link, a file, another user's folder) or the folder cannot be made private.
+// The working folder of this user: "OrvaneMgr-<uid>" in the temporary folder ($TMPDIR,
+// else /tmp), or, when another user or anything but a folder of this user holds that name,
+// "tmp" in the per-user data folder; made with mode 0700 when missing (a looser one of this
+// user is tightened), the path ending in '/'. Empty when neither can be made private.
 std::wstring PrivateTempFolder();
 
 // A name in folder no other task of any process uses: the local time as 14 digits, "_",

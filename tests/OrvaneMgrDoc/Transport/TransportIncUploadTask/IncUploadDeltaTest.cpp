@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -80,7 +81,8 @@ TEST_F(IncUploadDeltaTest, TemporaryFilesArePrivateAndUnique) {
   ASSERT_EQ(service_.syncRequests.size(), 2u);
   const std::wstring summary0 = service_.syncRequests[0].vecCheckSumFile.at(0);
   const std::wstring summary1 = service_.syncRequests[1].vecCheckSumFile.at(0);
-  const std::wstring folder = plat::FromUtf8(dir_.File("tmp/OrvaneMgr/"));
+  const std::string own = dir_.File("tmp/OrvaneMgr-" + std::to_string(geteuid()));
+  const std::wstring folder = plat::FromUtf8(own + "/");
   EXPECT_EQ(summary0.rfind(folder, 0), 0u) << plat::ToUtf8(summary0);
   EXPECT_NE(summary0, summary1);
   EXPECT_TRUE(summary0.ends_with(L"_checksum.txt"));
@@ -88,7 +90,7 @@ TEST_F(IncUploadDeltaTest, TemporaryFilesArePrivateAndUnique) {
   EXPECT_NE(bodies[0], bodies[1]);
   EXPECT_TRUE(bodies[0].ends_with(L"_outfile.txt"));
   struct stat st {};
-  ASSERT_EQ(stat(dir_.File("tmp/OrvaneMgr").c_str(), &st), 0);
+  ASSERT_EQ(stat(own.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_TRUE(TempFiles().empty());
 }

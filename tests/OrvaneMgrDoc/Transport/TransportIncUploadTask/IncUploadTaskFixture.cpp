@@ -1,5 +1,7 @@
 #include "IncUploadTaskFixture.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -68,8 +70,9 @@ void IncUploadTaskTest::EndOpenTransfer() {
 
 std::vector<std::string> IncUploadTaskTest::TempFiles() const {
   std::vector<std::string> names;
-  if (!fs::exists(dir_.File("tmp/OrvaneMgr"))) return names;
-  for (const auto& entry : fs::directory_iterator(dir_.File("tmp/OrvaneMgr"))) {
+  const std::string folder = dir_.File("tmp/OrvaneMgr-" + std::to_string(geteuid()));
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
   }
   return names;
