@@ -251,6 +251,21 @@ TEST_F(MgrTransferTool, FailedItemsAreReportedAndResumed) {
   EXPECT_THAT(LineOf(Run({"list"}).output, id), HasSubstr(" done 40000 40000 "));
 }
 
+// An upload whose data the service refuses every time leaves no empty copy in the cloud:
+// the entry its announcement made is deleted once the item failed.
+TEST_F(MgrTransferTool, FailedUploadLeavesNoEmptyCopy) {
+  const std::string path = files_.File("refused.bin");
+  support::WriteFile(path, Pattern(30000, 8));
+  const int id = Queue({"upload", path, "/"});
+  ASSERT_TRUE(emulator_->AddFault(support::EmulatorFault::Status("/lumoraApp/transfer/upload/*", 500).Always()));
+  const support::ProgramRun failed = Run({"run"});
+  ASSERT_TRUE(emulator_->Reset());
+  EXPECT_EQ(failed.exitCode, 3) << failed.output;
+  EXPECT_THAT(LineOf(failed.output, id), HasSubstr(" upload-file failed "));
+  EXPECT_THAT(Disk({"tree"}).output, Not(HasSubstr("refused.bin")));
+  EXPECT_EQ(Run({"delete", std::to_string(id)}).exitCode, 0);
+}
+
 // A program started in the background with its standard output in a file; killed and
 // reaped at the end if it still runs.
 class Background {

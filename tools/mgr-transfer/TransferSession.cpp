@@ -1,6 +1,12 @@
 #include "TransferSession.h"
 
+#include <cwchar>
+#include <memory>
+#include <vector>
+
+#include "Cache/CacheFile.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
+#include "CloudDisk.h"
 #include "CmdManager/TaskEvent.h"
 #include "Database/CIniDB.h"
 #include "Protect/ProtectPassword.h"
@@ -27,6 +33,36 @@ class AccountTransferService final : public CSdkTransferService {
  private:
   const std::wstring account_;
 };
+
+// The service's present record of file id in the account's folder, as the catalogue
+// lists it; null when the listing failed or holds no such file.
+std::unique_ptr<CacheFile> ListedFile(const std::wstring& account, const std::wstring& folderId,
+                                      const std::wstring& id) {
+  std::vector<CloudEntry> entries;
+  if (CloudDisk(account).List(folderId, &entries) != 0) return nullptr;
+  for (const CloudEntry& entry : entries) {
+    if (entry.folder || entry.id != id) continue;
+    auto file = std::make_unique<CacheFile>();
+    file->Id = entry.id;
+    file->Name = entry.name;
+    file->ContentSize = std::wcstod(entry.size.c_str(), nullptr);
+    return file;
+  }
+  return nullptr;
+}
+
+// The cloud seams of the session's own account; the share module's folders are not there.
+void AddCloudSeams(TransportManagerSeams& seams, const std::wstring& account) {
+  seams.cloudFileRecord = [account](const std::wstring& folderId, const std::wstring& id, bool shared) {
+    return shared ? nullptr : ListedFile(account, folderId, id);
+  };
+  seams.deleteCloud = [account](const std::wstring& id, bool folder, bool shared) {
+    CloudEntry entry;
+    entry.folder = folder;
+    entry.id = id;
+    return !shared && CloudDisk(account).Remove(entry) == 0;
+  };
+}
 
 }  // namespace
 
@@ -86,6 +122,7 @@ int TransferSession::Start(Mode mode) {
   seams.ownStore = ownStates_.get();
   seams.shareStore = [store = shareStates_.get()] { return store; };
   seams.currentAccount = [account = Account()] { return account; };
+  AddCloudSeams(seams, Account());
   seams.creator = &creator_;
   service_ = std::make_unique<AccountTransferService>(Account());
   pool_ = std::make_unique<FTLPool>(clock_);

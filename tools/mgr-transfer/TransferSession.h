@@ -24,7 +24,8 @@ struct TaskItemRecord;
 // window: the flat API set up and signed in as qs-login does, the account's user.db (its
 // transfer queue) opened in the per-user data folder, the service calls, a worker pool and a
 // CTransportEngine whose seams reach no catalogue cache and no window (the transfer states of
-// the views go to stores of the session's own).
+// the views go to stores of the session's own; the cloud's own folders are listed and their
+// entries deleted through the flat API).
 //
 // One session per process, used from one thread. The account's queue is held by one
 // session at a time across processes (a named mutex that a killed process lets go): Start

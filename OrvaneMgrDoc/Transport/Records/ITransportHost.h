@@ -55,6 +55,12 @@ class ITransportHost {
   // holds no such file or could not be made.
   virtual bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                               std::wstring& version) = 0;
+  // An upload that ended without its bytes (failed or deleted) after its announcement may
+  // have left the announced cloud entry with no content: when the service lists the
+  // element's entry empty while the file is not, the entry is deleted, so that the cloud
+  // never shows an empty copy as the file. True when the delete was queued. Any thread;
+  // lists the folder on the calling thread.
+  virtual bool DropEmptyCloudCopy(const TaskElementRecord& element) = 0;
   // Frees a transfer record of the service library once the library has finished with it:
   // at once (request nulled) when it ends within 5 s, else later (request left as it was;
   // the caller must not touch the record again). False for a null record, or when it could

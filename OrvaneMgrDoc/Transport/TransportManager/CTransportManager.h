@@ -214,6 +214,8 @@ class CTransportManager final : public ITransportHost,
   // queryCloudFile seam; false when it is not there.
   bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                       std::wstring& version) override;
+  // Through the cloudFileRecord and deleteCloud seams; false without them.
+  bool DropEmptyCloudCopy(const TaskElementRecord& element) override;
   // Returned files and the deferred release of transfer records.
   // Opens a downloaded document; once saved it is uploaded back into its folder as an
   // incremental upload. False when refused (see CReturnFileWatcher) or before Init.

@@ -109,6 +109,7 @@ void CTransportUploadTask::CommitTaskElement() {
   TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"提交上传任务，Status：%d, %s", Element.State,
            GetFullPath());
   if (Item == nullptr) return;
+  DropEmptyCopy();
   const auto writeRow = [this] {
     if (Element.State == TASK_STATE_DONE && Element.InCache == 1) host_.ReportSpaceChange(Element.TotalSize, false);
     WriteElementRow();
@@ -122,4 +123,12 @@ void CTransportUploadTask::CommitTaskElement() {
   if (!CommitToItem(*Item, false, writeRow, publish)) return;
   TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"上传任务项完成后被释放，TaskItemId：%d",
            Element.TaskItemId);
+}
+
+// A file the destination did not hold when it was queued, announced and then not sent:
+// the service may list it empty.
+void CTransportUploadTask::DropEmptyCopy() {
+  const TaskElementRecord element = CopyElement();
+  if (Kind != TASK_KIND_FILE_UPLOAD || IsNamesTakenConflict(element.Conflict)) return;
+  if (element.State == TASK_STATE_FAILED || element.State == TASK_STATE_DELETED) host_.DropEmptyCloudCopy(element);
 }

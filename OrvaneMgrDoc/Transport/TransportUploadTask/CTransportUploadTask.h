@@ -83,6 +83,8 @@ class CTransportUploadTask : public CTransportTask {
   bool RestartChangedFile();
 
   bool IsOpenFolder(const TaskElementRecord& element) const;
+  // At the commit of a file that failed or was deleted: its cloud entry goes when empty.
+  void DropEmptyCopy();
 
   bool gzip_ = false;
   int changedRestarts_ = 0;  // this run's; runner's thread

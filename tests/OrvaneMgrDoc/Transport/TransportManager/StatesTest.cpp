@@ -1,5 +1,9 @@
 #include "ManagerFixture.h"
 
+#include <map>
+#include <memory>
+
+#include "Cache/CacheFile.h"
 #include "Cache/Transfer/TransferStateCode.h"
 #include "Transport/TransportManager/TransferStateItems.h"
 
@@ -188,6 +192,35 @@ TEST_F(StatesTest, DeleteCloudEntryFillsTheParentId) {
   EXPECT_FALSE(Manager().DeleteCloudEntry(L"", given, false, false));
   EXPECT_EQ((std::vector<std::wstring>{L"F1 file shared", L"F2 folder"}), deletes);
   shareStore_.SetCacheManager(nullptr);
+}
+
+// The cloud entry of an upload that ended without its bytes goes only when the service
+// lists it empty while the file is not: an entry with content, one not listed, a virtual id
+// and an empty file stay.
+TEST_F(StatesTest, EmptyCloudCopyIsDropped) {
+  std::map<std::wstring, double> listed{{L"C1", 0}, {L"C2", 100}, {L"C4", 0}};
+  seams_.cloudFileRecord = [&](const std::wstring& folderId, const std::wstring& id, bool) {
+    auto found = listed.find(id);
+    if (folderId != L"P" || found == listed.end()) return std::unique_ptr<CacheFile>();
+    auto file = std::make_unique<CacheFile>();
+    file->Id = id;
+    file->ContentSize = found->second;
+    return file;
+  };
+  std::vector<std::wstring> deletes;
+  seams_.deleteCloud = [&](const std::wstring& id, bool folder, bool shared) {
+    deletes.push_back(id + (folder ? L" folder" : L" file") + (shared ? L" shared" : L""));
+    return true;
+  };
+  ASSERT_TRUE(InitManager());
+  EXPECT_TRUE(Manager().DropEmptyCloudCopy(Element(L"C1", TASK_STATE_FAILED, 1)));
+  EXPECT_FALSE(Manager().DropEmptyCloudCopy(Element(L"C2", TASK_STATE_FAILED, 1)));
+  EXPECT_FALSE(Manager().DropEmptyCloudCopy(Element(L"C3", TASK_STATE_FAILED, 1)));
+  EXPECT_FALSE(Manager().DropEmptyCloudCopy(Element(L"VID_C1", TASK_STATE_FAILED, 1)));
+  TaskElementRecord empty = Element(L"C4", TASK_STATE_DELETED, 1);
+  empty.TotalSize = 0;
+  EXPECT_FALSE(Manager().DropEmptyCloudCopy(empty));
+  EXPECT_EQ(std::vector<std::wstring>{L"C1 file"}, deletes);
 }
 
 // A refresh goes to the share module's cache for shared elements.

@@ -281,6 +281,30 @@ TEST_F(UploadTaskTest, DoneRowHoldsTheWholeSize) {
   EXPECT_EQ(Row(e).COMPLETED_SIZE, 3);
 }
 
+// A file that failed or was deleted asks at its commit for an empty cloud copy to go; one
+// into names the destination had (the entry may be the user's file) or one done does not.
+TEST_F(UploadTaskTest, CommitOfAFailedUploadDropsAnEmptyCopy) {
+  const struct {
+    const char* name;
+    int state, conflict;
+    bool asked;
+  } cases[] = {
+      {"failed.txt", TASK_STATE_FAILED, 0, true},
+      {"deleted.txt", TASK_STATE_DELETED, 0, true},
+      {"taken.txt", TASK_STATE_FAILED, CONFLICT_NAMES_TAKEN, false},
+      {"done.txt", TASK_STATE_DONE, 0, false},
+  };
+  for (const auto& c : cases) {
+    TaskElementRecord e = FileElement(c.name, "abc");
+    e.Conflict = c.conflict;
+    e.ElementId = plat::FromUtf8(std::string("C-") + c.name);
+    auto task = TaskInItem(e);
+    task->SetElementState(c.state);
+    task->CommitTaskElement();
+    EXPECT_EQ(HasCall(host_, L"DropEmpty " + e.ElementId), c.asked) << c.name;
+  }
+}
+
 // A deleted upload into names the destination had leaves the catalogue cache; a commit
 // without an item touches nothing.
 TEST_F(UploadTaskTest, CommitOfDeletedUploadDropsItsCacheEntry) {

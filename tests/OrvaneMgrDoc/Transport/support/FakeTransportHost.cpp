@@ -66,6 +66,11 @@ bool FakeTransportHost::DeleteCloudEntry(const std::wstring& idPath, std::wstrin
   return deleteCloudResult;
 }
 
+bool FakeTransportHost::DropEmptyCloudCopy(const TaskElementRecord& element) {
+  Record(L"DropEmpty " + element.ElementId);
+  return false;
+}
+
 bool FakeTransportHost::DeleteTaskInfo(tagTaskInfo*& request) {
   if (request == nullptr) return false;
   delete request;

@@ -38,6 +38,8 @@ class FakeTransportHost : public ITransportHost {
   void RefreshParentFolder(const TaskElementRecord& element) override;
   bool QueryCloudFile(const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                       std::wstring& version) override;
+  // Records "DropEmpty <ElementId>"; false.
+  bool DropEmptyCloudCopy(const TaskElementRecord& element) override;
   // Frees the record at once.
   bool DeleteTaskInfo(tagTaskInfo*& request) override;
   bool PublishNewElement(const TaskElementRecord& element) override;
