@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Eventually.h"
 #include "VolumeFolder.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
@@ -20,36 +21,23 @@ extern char** environ;
 
 namespace {
 
-constexpr char kStick[] = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-1";
-
 // periph-watch as a user runs it with a real stick, the devices from a umockdev test bed
 // and the mount table from a file of the test's own (ORVANEMGR_MOUNTINFO).
-class PeriphWatchToolTest : public ::testing::Test {
+class PeriphWatchToolTest : public periphtest::UmockdevTest {
  protected:
   void SetUp() override {
-    const std::string why = periphtest::UmockdevUnavailable();
-    if (!why.empty()) GTEST_SKIP() << why;
-    bed = std::make_unique<periphtest::TestBed>();
+    UmockdevTest::SetUp();
+    if (IsSkipped()) return;
     support::WriteFile(mountinfo, "31 20 8:17 / " + stick.Root() + " rw - vfat /dev/sdb1 rw\n");
     ::setenv("ORVANEMGR_MOUNTINFO", mountinfo.c_str(), 1);
   }
   void TearDown() override { ::unsetenv("ORVANEMGR_MOUNTINFO"); }
-  void Plug(const char* name) {
-    std::string error;
-    ASSERT_TRUE(bed->Plug(name, error)) << error;
-  }
   // Waits (at most 30 s) until the output file holds text.
   bool AwaitOutput(const std::string& text) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (support::ReadFile(output).find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return periphtest::Eventually([&] { return support::ReadFile(output).find(text) != std::string::npos; });
   }
 
   support::TempHome home;
-  std::unique_ptr<periphtest::TestBed> bed;
   periphtest::VolumeFolder stick;
   support::TempDir dir;
   const std::string mountinfo = dir.File("mountinfo");
@@ -98,7 +86,7 @@ TEST_F(PeriphWatchToolTest, WatchPrintsArrivalPicturesAndRemoval) {
   EXPECT_TRUE(AwaitOutput("scanned  " + stick.Root() + "  folders=3 files=3 pictures=2\n"));
   EXPECT_TRUE(AwaitOutput("\n  " + stick.Path("DCIM/100CANON/IMG 0001.jpg") + "\n"));
   EXPECT_TRUE(AwaitOutput("\n  " + stick.Path("照片/海边.PNG") + "\n"));
-  bed->Unplug(kStick);
+  bed->Unplug(periphtest::kStickSysPath);
   EXPECT_TRUE(AwaitOutput("removed  " + stick.Root()));
 
   ::kill(pid, SIGINT);

@@ -10,26 +10,18 @@ namespace {
 
 using periph::UsbDiskView;
 
-constexpr char kStick[] = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-1";
-
-class UdevStorageTest : public ::testing::Test {
+class UdevStorageTest : public periphtest::UmockdevTest {
  protected:
   void SetUp() override {
-    const std::string why = periphtest::UmockdevUnavailable();
-    if (!why.empty()) GTEST_SKIP() << why;
-    bed = std::make_unique<periphtest::TestBed>();
+    UmockdevTest::SetUp();
+    if (IsSkipped()) return;
     support::WriteFile(mountinfo, "");
-  }
-  void Plug(const std::string& name) {
-    std::string error;
-    ASSERT_TRUE(bed->Plug(name, error)) << error;
   }
   static const UsbDiskView* Find(const std::vector<UsbDiskView>& disks, const std::string& name) {
     const auto it = std::find_if(disks.begin(), disks.end(), [&](const UsbDiskView& d) { return d.name == name; });
     return it == disks.end() ? nullptr : &*it;
   }
 
-  std::unique_ptr<periphtest::TestBed> bed;
   support::TempDir dir;
   const std::string mountinfo = dir.File("mountinfo");
 };
@@ -94,7 +86,7 @@ TEST_F(UdevStorageTest, DeviceEventsWakeTheWatcher) {
 
   while (storage.Changed().Wait(200) == plat::WAIT_OBJECT_0) {
   }
-  bed->Unplug(kStick);
+  bed->Unplug(periphtest::kStickSysPath);
   EXPECT_EQ(storage.Changed().Wait(30000), plat::WAIT_OBJECT_0);
   ASSERT_TRUE(storage.ListDisks(&disks));
   EXPECT_TRUE(disks.empty());

@@ -18,18 +18,16 @@ namespace {
 using periphtest::ClientRecorder;
 using periphtest::Notice;
 
-constexpr char kStick[] = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-1";
 constexpr char kDisk[] = "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1";
 
 // The device service as the client meets it (the facade and its components), watching the
 // devices of a umockdev test bed; the mount table is a file of the test's own, named by
 // ORVANEMGR_MOUNTINFO, whose mount points are temporary folders holding the volumes' files.
-class UsbUdevTest : public ::testing::Test {
+class UsbUdevTest : public periphtest::UmockdevTest {
  protected:
   void SetUp() override {
-    const std::string why = periphtest::UmockdevUnavailable();
-    if (!why.empty()) GTEST_SKIP() << why;
-    bed = std::make_unique<periphtest::TestBed>();
+    UmockdevTest::SetUp();
+    if (IsSkipped()) return;
     ClientRecorder::Get().Reset(true);
     sdb1.File("DCIM/100CANON/IMG_0001.jpg", "one");
     sdb1.File("DCIM/100CANON/IMG_0002.jpg", "two");
@@ -55,10 +53,6 @@ class UsbUdevTest : public ::testing::Test {
                              "34 20 11:0 / /media/u/DISC ro - iso9660 /dev/sr0 ro\n" + more);
     ASSERT_EQ(std::rename(next.c_str(), mountinfo.c_str()), 0);
   }
-  void Plug(const char* name) {
-    std::string error;
-    ASSERT_TRUE(bed->Plug(name, error)) << error;
-  }
   static std::vector<Notice> Of(std::int32_t event) {
     std::vector<Notice> all = ClientRecorder::Get().Notices();
     std::erase_if(all, [&](const Notice& n) { return n.event != event; });
@@ -75,7 +69,6 @@ class UsbUdevTest : public ::testing::Test {
   }
 
   support::TempHome home;
-  std::unique_ptr<periphtest::TestBed> bed;
   periphtest::VolumeFolder sdb1, sdb2, sdd1;
   support::TempDir dir;
   const std::string mountinfo = dir.File("mountinfo");
@@ -114,7 +107,7 @@ TEST_F(UsbUdevTest, StickArrivesIsScannedAndLeaves) {
                                                   At(sdb1, "DCIM/100CANON") + L"|IMG_0002.jpg",
                                                   At(sdb2, "Backup") + L"|photo.jpg"}));
 
-  bed->Unplug(kStick);
+  bed->Unplug(periphtest::kStickSysPath);
   ASSERT_TRUE(ClientRecorder::Get().AwaitNotices(4));
   const std::vector<Notice> left = Of(DEVICE_REMOVED);
   ASSERT_EQ(left.size(), 2u);

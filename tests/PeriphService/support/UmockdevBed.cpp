@@ -120,4 +120,15 @@ void TestBed::Unplug(const std::string& sysPath) {
   }
 }
 
+void UmockdevTest::SetUp() {
+  const std::string why = UmockdevUnavailable();
+  if (!why.empty()) GTEST_SKIP() << why;
+  bed = std::make_unique<TestBed>();
+}
+
+void UmockdevTest::Plug(const std::string& descriptionName) {
+  std::string error;
+  ASSERT_TRUE(bed->Plug(descriptionName, error)) << error;
+}
+
 }  // namespace periphtest

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,20 @@ class TestBed {
  private:
   UMockdevTestbed* bed_;
   std::vector<std::string> added_;
+};
+
+// The sys path of the stick of "usb-stick-two-partitions.umockdev".
+inline constexpr char kStickSysPath[] = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-1";
+
+// A test whose devices come from a test bed of its own. Where umockdev cannot run, SetUp
+// skips the test, saying why; a derived SetUp returns then (IsSkipped()).
+class UmockdevTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Plugs the devices of a description; a description that does not load fails the test.
+  void Plug(const std::string& descriptionName);
+
+  std::unique_ptr<TestBed> bed;
 };
 
 }  // namespace periphtest
