@@ -63,7 +63,9 @@ bool CopyDeviceFile(const tagDeviceFile& file, const std::string& target) {
   if (!location || target.empty() || ::lstat(target.c_str(), &existing) == 0) return false;
   const plat::UniqueFd source = OpenOnVolume(*location);
   if (!source.Valid()) return false;
-  std::string temporary = target + ".part-XXXXXX";
+  // Named apart from the target, so a target name of the longest length still fits.
+  const std::size_t slash = target.rfind('/');
+  std::string temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".periph-copy-XXXXXX";
   const plat::UniqueFd copy(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!copy.Valid()) return false;
   struct stat st {};

@@ -8,8 +8,9 @@
 namespace periph {
 
 // Copies a scanned file to target (the new file's full path), following no link on the
-// volume. The copy is written beside the target under a temporary name and renamed into
-// place only when complete, never over an existing file; on failure nothing is left. The
+// volume. The copy is written in the target's folder under a temporary hidden name and
+// renamed into place only when complete, never over an existing file; on failure nothing
+// is left. The
 // target keeps the source's modification time. False when the file cannot be located or
 // read, the target exists, or writing fails.
 bool CopyDeviceFile(const tagDeviceFile& file, const std::string& target);

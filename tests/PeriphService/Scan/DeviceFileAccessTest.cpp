@@ -87,6 +87,14 @@ TEST_F(DeviceFileAccessTest, CopiesFilesWithAwkwardNames) {
   EXPECT_EQ(Names(target.Path()).size(), 3u);
 }
 
+// A target name of the longest length a folder entry may have still copies.
+TEST_F(DeviceFileAccessTest, CopiesToTheLongestName) {
+  volume.File("a.jpg", "x");
+  const std::string name(255, 'n');
+  ASSERT_TRUE(periph::CopyDeviceFile(Scanned("a.jpg"), target.File(name)));
+  EXPECT_EQ(Names(target.Path()), std::set<std::string>{name});
+}
+
 // A copy never replaces a file: the target stays as it was.
 TEST_F(DeviceFileAccessTest, RefusesAnExistingTarget) {
   volume.File("a.jpg", "new");
