@@ -8,7 +8,9 @@
 #include "ClientRecorder.h"
 #include "Module/ClassTable.h"
 #include "PeriphService/PeriphObject.h"
+#include "Log/LogBytes.h"
 #include "VolumeFolder.h"
+#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "support/TempHome.h"
 #include "support/UmockdevBed.h"
@@ -140,6 +142,14 @@ TEST_F(UsbUdevTest, FixedDiskIsAnnouncedAndCopiedFrom) {
   EXPECT_EQ(support::ReadFile(dir.File("海边.jpg")), "four");
   bed->Unplug(kDisk);
   ASSERT_TRUE(ClientRecorder::Get().AwaitNotices(2));
+
+  // The service's log tells the same story, in its own file.
+  facade->Release();
+  facade = nullptr;
+  std::string log = support::ReadFile(plat::JoinPath(plat::LogDir(), "ExternDevice.log"));
+  mgrlog::SwapNibbles(log);
+  EXPECT_NE(log.find("发现新的设备(分区)[希捷][MY DISK][" + sdd1.Root() + "]"), std::string::npos) << log;
+  EXPECT_NE(log.find("移除的设备(分区)[MY DISK][" + sdd1.Root() + "]"), std::string::npos) << log;
 }
 
 }  // namespace
