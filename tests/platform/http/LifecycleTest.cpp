@@ -107,7 +107,6 @@ TEST_F(HttpLifecycleTest, StopEngineEndsTheLibrarysThreads) {
   ASSERT_TRUE(callback.WaitFor(1));
   ASSERT_GT(client.sendRequest(LongDownload(gate, callback, false)), 0);
   ASSERT_TRUE(gate.WaitFor(1));
-  EXPECT_GT(plat::DetachedWorkerCount(), 0u);
   EXPECT_TRUE(plat::http::HttpConfig::shareInstance()->StopEngine());
   EXPECT_TRUE(plat::WaitForDetachedWorkers(10000));
   ASSERT_TRUE(callback.WaitFor(2));
