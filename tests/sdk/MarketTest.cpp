@@ -11,7 +11,7 @@
 #include "plat/Text.h"
 #include "sdk/CallbackProbe.h"
 #include "sdk/SdkFixture.h"
-#include "sdk/Threads.h"
+#include "support/ThreadNames.h"
 #include "server/src/aas/Aas.h"
 #include "support/Emulator.h"
 #include "support/Radicale.h"
@@ -128,9 +128,9 @@ TEST_F(MarketTest, ShutDownStopsTheAdvertWorker) {
     param.startNumber = param.endNumber = L"-1";
     param.strFolder = plat::FromUtf8(pictures.Path() + "/");
     if (GetAdvert(param, ret, &Got::On, nullptr) != 0 || !Got::Wait()) return false;
-    const bool started = HasThreadNamed("AdvertPictures");
+    const bool started = support::HasThreadNamed("AdvertPictures");
     StopAllInstance();
-    return started && !HasThreadNamed("AdvertPictures");
+    return started && !support::HasThreadNamed("AdvertPictures");
   }());
 }
 

@@ -10,7 +10,7 @@
 #include "sdk/FilingTable.h"
 #include "sdk/Requests.h"
 #include "sdk/SdkFixture.h"
-#include "sdk/Threads.h"
+#include "support/ThreadNames.h"
 #include "server/src/msg/IMsg.h"
 
 namespace {
@@ -111,9 +111,9 @@ TEST_F(MsgTest, ShutDownStopsTheMessageWorker) {
     param.account = Account();
     param.msgID = id;
     if (id.empty() || getUniMsgByID(param, &Got::On, nullptr) != 0 || !Got::Wait()) return false;
-    const bool started = HasThreadNamed("MsgAttachment");
+    const bool started = support::HasThreadNamed("MsgAttachment");
     StopAllInstance();
-    return started && !HasThreadNamed("MsgAttachment");
+    return started && !support::HasThreadNamed("MsgAttachment");
   }());
 }
 

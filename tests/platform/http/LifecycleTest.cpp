@@ -1,13 +1,11 @@
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <string>
 
 #include "NginxFixture.h"
 #include "plat/Event.h"
 #include "plat/http/HttpConfig.h"
 #include "plat/WorkerRegistry.h"
+#include "support/ThreadNames.h"
 #include "plat/http/HttpTypes.h"
 #include "plat/WorkerRegistry.h"
 
@@ -29,17 +27,6 @@ struct StartGate {
     return changed.wait_for(guard, 30s, [&] { return started.size() >= count; });
   }
 };
-
-// Whether a thread of this process carries name, read from /proc/self/task.
-bool HasThreadNamed(const std::string& name) {
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    std::ifstream comm(task.path() / "comm");
-    std::string line;
-    if (std::getline(comm, line) && line == name) return true;
-  }
-  return false;
-}
 
 int NoteStart(HttpRequest* request, const char*, unsigned length) {
   auto* gate = static_cast<StartGate*>(request->getUserData());
@@ -205,11 +192,11 @@ TEST_F(HttpLifecycleTest, LastClientJoinsTheEngineThreads) {
   RecordingCallback callback;
   for (int i = 0; i < 3; ++i) ASSERT_GT(client->sendRequest(LongDownload(gate, callback, false)), 0);
   ASSERT_TRUE(gate.WaitFor(3));
-  EXPECT_TRUE(HasThreadNamed("http-transfer"));
-  EXPECT_TRUE(HasThreadNamed("http-callback"));
+  EXPECT_TRUE(support::HasThreadNamed("http-transfer"));
+  EXPECT_TRUE(support::HasThreadNamed("http-callback"));
   client.reset();
-  EXPECT_FALSE(HasThreadNamed("http-transfer"));
-  EXPECT_FALSE(HasThreadNamed("http-callback"));
+  EXPECT_FALSE(support::HasThreadNamed("http-transfer"));
+  EXPECT_FALSE(support::HasThreadNamed("http-callback"));
   EXPECT_EQ(plat::DetachedWorkerCount(), 0u);
 }
 

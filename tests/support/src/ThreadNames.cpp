@@ -1,7 +1,9 @@
-#include "sdk/Threads.h"
+#include "support/ThreadNames.h"
 
 #include <filesystem>
 #include <fstream>
+
+namespace support {
 
 bool HasThreadNamed(const std::string& name) {
   std::error_code error;
@@ -12,3 +14,5 @@ bool HasThreadNamed(const std::string& name) {
   }
   return false;
 }
+
+}  // namespace support
