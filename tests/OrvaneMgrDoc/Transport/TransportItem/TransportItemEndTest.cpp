@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 
 #include "ItemHarness.h"
 #include "TaskTrees.h"
@@ -21,16 +22,17 @@ QueuedTaskItem Tree(int upload = 1) {
 }
 
 // Runs the tree's folders, then ends its files a, b and c with the given states (and
-// TopSpeed), one after the other.
-void RunFiles(ItemHarness& h, const std::array<int, 3>& states, const std::array<int, 3>& topSpeeds = {0, 0, 0}) {
+// TopSpeed), one after the other, each counting its bytes (or those given).
+void RunFiles(ItemHarness& h, const std::array<int, 3>& states, const std::array<int, 3>& topSpeeds = {0, 0, 0},
+              const std::array<std::int64_t, 3>& bytes = {100, 50, 30}) {
   h.Commit(*h.Start(), TASK_STATE_DONE);
   StubTask& a = *h.Start();
   h.Commit(*h.Start(), TASK_STATE_DONE);
   StubTask& b = *h.Start();
   StubTask& c = *h.Start();
-  h.Commit(a, states[0], 100, topSpeeds[0]);
-  h.Commit(b, states[1], 50, topSpeeds[1]);
-  h.Commit(c, states[2], 30, topSpeeds[2]);
+  h.Commit(a, states[0], bytes[0], topSpeeds[0]);
+  h.Commit(b, states[1], bytes[1], topSpeeds[1]);
+  h.Commit(c, states[2], bytes[2], topSpeeds[2]);
 }
 
 std::vector<int> PublishedStates(FakeTransportHost& host, const std::wstring& key) {
@@ -63,14 +65,7 @@ TEST(TransportItemEnd, AllDoneEndsDoneAndClosesTheFolders) {
 // less (progress a kill left uncounted, a commit that reported no bytes).
 TEST(TransportItemEnd, DoneItemHasAllItsBytes) {
   ItemHarness h(Tree());
-  h.Commit(*h.Start(), TASK_STATE_DONE);
-  StubTask& a = *h.Start();
-  h.Commit(*h.Start(), TASK_STATE_DONE);
-  StubTask& b = *h.Start();
-  StubTask& c = *h.Start();
-  h.Commit(a, TASK_STATE_DONE, 60);
-  h.Commit(b, TASK_STATE_DONE, 0);
-  h.Commit(c, TASK_STATE_DONE, 30);
+  RunFiles(h, {TASK_STATE_DONE, TASK_STATE_DONE, TASK_STATE_DONE}, {0, 0, 0}, {60, 0, 30});
   EXPECT_EQ(h.item.Record().State, TASK_STATE_DONE);
   EXPECT_EQ(h.item.Record().CompletedSize, 180);
   EXPECT_EQ(h.Row().COMPLETED_SIZE, 180);
