@@ -4,6 +4,7 @@
 #include "FileManager/DocWindowMessages.h"
 #include "FileManager/SideBarLayout.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
+#include "Transport/TransferWindow/ITransferWindowEngine.h"
 #include "Log/Log.h"
 #include "StaticTable/StaticTable.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
@@ -117,6 +118,11 @@ plat::BOOL CMyDocumentDlg::OnInitDialog() {
   Step(kFn, L"[DocDlg] OnInitDialog Start.");
   Dialog::OnInitDialog();
   command_ = std::make_unique<CViewCommand>(GetSafeHwnd());
+  // The transfer manager refuses every request until it is set up: set up before the view
+  // takes a drop, not with the transfer window two seconds later.
+  if (parts_.transferEngine != nullptr && !parts_.transferEngine->Init()) {
+    MGR_LOG(CLog::kError, kFn, L"[DocDlg] transfer manager not set up");
+  }
   Step(kFn, L"[DocDlg] Create ListView Start.");
   CreateListView();
   Step(kFn, L"[DocDlg] Create ListView End.");

@@ -37,7 +37,10 @@ constexpr plat::UINT_PTR kRefreshTimer = 1100;
 // The transfer manager's figures as a test sets them; the window's refresh threads read them.
 class FakeEngine final : public ITransferWindowEngine {
  public:
-  bool Init() override { return true; }
+  bool Init() override {
+    ++inits;
+    return true;
+  }
   void SetTrayTipWindow(plat::HWND) override {}
   int RefreshTaskCount() override { return count; }
   std::wstring GetTotalSpeedText() override {
@@ -68,6 +71,7 @@ class FakeEngine final : public ITransferWindowEngine {
     items = {item};
   }
 
+  std::atomic<int> inits{0};
   std::atomic<int> count{0};
   std::atomic<int> left{0};
   std::mutex lock;
@@ -205,6 +209,15 @@ TEST_F(MyDocumentDlgEventsTest, BrokenNetworkHidesTheStatus) {
   EXPECT_EQ(networkCodes.back(), 10);
   plat::SendMessage(Page(), WM_DOC_NET_STATE, 0, 0);
   EXPECT_TRUE(Visible(DocCtrl::NetBreak)) << "no report, no change";
+}
+
+// The page sets the transfer manager up as it is made, before its view can take a drop,
+// not only when the transfer window comes two seconds later: before that the manager
+// refuses every request and a dropped file would never be uploaded.
+TEST_F(MyDocumentDlgEventsTest, TransferManagerIsSetUpWithThePage) {
+  Open();
+  EXPECT_EQ(engine.inits, 1);
+  EXPECT_EQ(dlg->TransferWindow(), nullptr);
 }
 
 // The whole hand-over: the page's text, the folder through host code 4981 (answered by the
