@@ -10,6 +10,7 @@
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkSetup.h"
 #include "Settings/DownloadFolder.h"
+#include "SpaceStatus/CSpaceStatus.h"
 
 namespace {
 
@@ -63,8 +64,16 @@ IConfigT* CDocSession::UserConfig() {
   return user != nullptr ? static_cast<CConfigT*>(user) : nullptr;
 }
 
-// The space status belongs to the file-manager window, which does not exist yet.
-bool CDocSession::GetSpaceStatus(SpaceStatus&) { return false; }
+// The figures of the module's space status, which the main window shows (Notify 1122).
+bool CDocSession::GetSpaceStatus(SpaceStatus& out) {
+  const tagSpaceRecord record = CSpaceStatus::GetInstance().Record();
+  if (record.totalText.empty()) return false;
+  out.totalSpace = record.totalText;
+  out.usedSpace = record.usedText;
+  out.spaceText = record.text;
+  out.spaceValue = record.percentUsed;
+  return true;
+}
 
 std::wstring CDocSession::ClientVersion() {
   const tagConfigParam* config = GetSdkConfig();

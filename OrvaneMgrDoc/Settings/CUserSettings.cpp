@@ -48,8 +48,10 @@ void CUserSettings::FillUserSettings(tagUserSettingsRecord& record) {
   record.transferTips = file_.GetTransferTips() ? 1 : 0;
   record.backupPhoto = file_.GetBackupPhoto() ? 1 : 0;
   record.userLevel = file_.GetUserLevel();
-  record.usedBrz = file_.GetUsedBrz();
-  record.totalBrz = file_.GetTotalBrz();
+  SpaceStatus space;
+  const bool live = session_.GetSpaceStatus(space);
+  record.usedBrz = live ? space.usedSpace : file_.GetUsedBrz();
+  record.totalBrz = live ? space.totalSpace : file_.GetTotalBrz();
 }
 
 std::wstring CUserSettings::GetDownloadPath() {

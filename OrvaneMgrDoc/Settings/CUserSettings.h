@@ -30,7 +30,8 @@ class CUserSettings {
   CUserSettings(const CUserSettings&) = delete;
   CUserSettings& operator=(const CUserSettings&) = delete;
 
-  // Query 1090.
+  // Query 1090. The space figures are those the main window shows when they are known,
+  // else the last ones stored in the settings file.
   void FillUserSettings(tagUserSettingsRecord& record);
   // Notification 1091: asks the service for its setting; nothing for a null reply.
   void RequestServiceSettings(tagSvcSettingReply* reply);

@@ -4,7 +4,7 @@
 
 class IConfigT;
 
-// The file-manager window's space figures, as the settings answer copies them.
+// The user's space figures as the main window shows them, as the settings copy them.
 struct SpaceStatus {
   std::wstring totalSpace;
   std::wstring usedSpace;
@@ -24,6 +24,7 @@ class ISettingsSession {
   // T_CONFIG of the signed-in account's user store; null while there is none. It lives as
   // long as the process.
   virtual IConfigT* UserConfig() = 0;
-  // The file-manager window's space status; false while the window does not exist.
+  // The space figures the main window shows (the module's space status); false while none
+  // are known.
   virtual bool GetSpaceStatus(SpaceStatus& out) = 0;
 };

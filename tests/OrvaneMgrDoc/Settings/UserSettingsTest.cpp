@@ -87,6 +87,23 @@ TEST_F(UserSettingsTest, FillsSettingsRecord) {
   EXPECT_EQ(record.unifiedId, L"uni-9");
 }
 
+// The settings show the space figures the main window shows as soon as they are known, not
+// the ones last stored in the settings file.
+TEST_F(UserSettingsTest, SpaceFiguresAreTheMainWindows) {
+  settings_.File().SetUsedBrz(L"");
+  settings_.File().SetTotalBrz(L"");
+  tagUserSettingsRecord record;
+  settings_.FillUserSettings(record);
+  EXPECT_EQ(record.usedBrz, L"");
+  EXPECT_EQ(record.totalBrz, L"");
+  session_.hasSpace = true;
+  session_.space.usedSpace = L"1.5G";
+  session_.space.totalSpace = L"20G";
+  settings_.FillUserSettings(record);
+  EXPECT_EQ(record.usedBrz, L"1.5G");
+  EXPECT_EQ(record.totalBrz, L"20G");
+}
+
 // The service's login-notify text becomes 0, 1, or -1 for anything else; the answer is
 // posted to the reply's window with the record's address.
 TEST_F(UserSettingsTest, ServiceSettingAnswer) {
