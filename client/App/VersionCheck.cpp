@@ -3,6 +3,7 @@
 #include "Log/Log.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "plat/Text.h"
+#include "upgrade/UpgradeVersionCompare.h"
 
 namespace {
 
@@ -64,8 +65,13 @@ int CheckVersion(IVersionSource& source, const std::wstring& version, const std:
             ret->strReturn.c_str());
     return -1;
   }
-  if (ret->strReturn == L"0") return 1;
   if (ret->strReturn == kRefusedCode) return 2;
+  if (ret->strReturn != L"0") return -1;
+  if (CompareVersions(ret->version, version) > 0) return 1;
+  // An offer of this version or an older one is no newer client.
+  MGR_LOG(CLog::kInfo, L"COrvaneMgrApp::CheckVersion", L"offered version %s is not above %s", ret->version.c_str(),
+          version.c_str());
+  ret->bClientVersion = 0;
   return -1;
 }
 

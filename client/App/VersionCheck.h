@@ -48,7 +48,9 @@ class IUpgradeHost {
 enum UpgradeFlags : int { kUpgradeAtStart = 1, kUpgradeAsked = 2, kUpgradeForced = 8 };
 
 // The version request: 1 a newer client exists, 2 this version is refused ("9434"), -1 no
-// newer client or no answer. clientType is the installation's setting; empty sends "459".
+// newer client or no answer. An offered version that is not above version, compared as
+// numbers (CompareVersions), is no newer client: ret then says none (bClientVersion 0).
+// clientType is the installation's setting; empty sends "459".
 int CheckVersion(IVersionSource& source, const std::wstring& version, const std::wstring& clientType,
                  tagCheckVersionRet* ret);
 

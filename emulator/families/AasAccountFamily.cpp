@@ -19,9 +19,6 @@ namespace {
 // A small PNG-like picture whose bytes are not XML: the verify code's image.
 constexpr char kPicture[] = "\x89PNG\r\n\x1a\n-verify-code-picture-";
 
-constexpr char kDefaultVersion[] =
-    "<clientVersion><name>Orvanemgr</name><version>1.0</version><description>current</description>"
-    "<url></url><forceupdate>0</forceupdate><md5></md5><size>0</size><updateMode>0</updateMode></clientVersion>";
 
 Reply Picture() {
   Reply reply;
@@ -31,26 +28,27 @@ Reply Picture() {
   return reply;
 }
 
-// What checkVersion.do answers: the default version block unless a test hook set another.
+// What checkVersion.do answers: no newer client (result 0 without a version block) unless a
+// test hook offers one.
 class VersionOffer {
  public:
   Reply Serve() const {
     std::lock_guard<std::mutex> guard(lock_);
     return AccountReply(code_, payload_);
   }
-  // POST /__admin/hooks/aas-version?return=N with the payload as body; no parameters and no
-  // body restore the default.
+  // POST /__admin/hooks/aas-version?return=N with the payload as body (a <clientVersion>
+  // block offers that client); no parameters and no body restore the default.
   Reply Script(const Request& request) {
     std::lock_guard<std::mutex> guard(lock_);
     code_ = std::atoi(request.Param("return").c_str());
-    payload_ = request.params.empty() && request.body.empty() ? kDefaultVersion : request.body;
+    payload_ = request.body;
     return StatusReply(204);
   }
 
  private:
   mutable std::mutex lock_;
   int code_ = 0;
-  std::string payload_ = kDefaultVersion;
+  std::string payload_;
 };
 
 class AccountServer {

@@ -193,6 +193,7 @@ TEST_F(LoginTest, AsyncOrSyncExportsRegisterOnlyAGivenCallback) {
       Row<tagSetSvcSettingRes>("SetSvcSetting", 202,
                                [&](auto cb) { return SetSvcSetting(newSetting, newSettingRes, cb, nullptr); }),
   };
+  PostHook("aas-version", "return=0", "<clientVersion><version>2.0</version></clientVersion>");
   for (const EitherWay& row : rows) {
     SCOPED_TRACE(row.name);
     ClearFilings();
@@ -207,6 +208,7 @@ TEST_F(LoginTest, AsyncOrSyncExportsRegisterOnlyAGivenCallback) {
     EXPECT_EQ(row.delivered(), syncResult);
   }
   EXPECT_EQ(versionRet.bClientVersion, 1);
+  PostHook("aas-version", "");
 }
 
 void OnCentre(int, const tagOrvaneLoginShowRet&) {}

@@ -58,11 +58,12 @@ class FakeHost final : public IUpgradeHost {
   }
 };
 
-tagCheckVersionRet Reply(const wchar_t* code, bool newer, const wchar_t* url = L"") {
+tagCheckVersionRet Reply(const wchar_t* code, bool newer, const wchar_t* url = L"",
+                         const wchar_t* version = L"2.0.0.1") {
   tagCheckVersionRet r;
   r.strReturn = code;
   r.bClientVersion = newer ? 1 : 0;
-  r.version = L"2.0.0.1";
+  r.version = version;
   r.url = url;
   return r;
 }
@@ -110,6 +111,14 @@ TEST(VersionCheckTest, DecisionTable) {
        {"checking on", "badge 1", "login hide", "soft '2.0.0.1'", "login show", "checking off"}},
       {"newer asked while upgrade window shows", Reply(L"0", true), kUpgradeAsked, 0, 1, true, true, false,
        {"checking on", "badge 1", "login hide", "login show", "checking off"}},
+      // An offer is newer only as numbers are: the running version itself, or one that
+      // sorts after it only as text, is no upgrade.
+      {"offer of the running version", Reply(L"0", true, L"", L"1.5.0.33"), kUpgradeAsked, 1, 1, false, true, false,
+       {"checking on", "soft ''", "badge 0", "checking off"}},
+      {"offer of an older version", Reply(L"0", true, L"", L"1.5.0.9"), kUpgradeAtStart, 0, 0, false, true, false,
+       {"checking on", "badge 0", "checking off"}},
+      {"offer newer only as numbers", Reply(L"0", true, L"", L"1.5.0.100"), kUpgradeAtStart, 0, 0, false, true,
+       false, {"checking on", "badge 1", "login hide", "upgrade 1", "login show", "checking off"}},
   };
   for (const DecisionCase& c : cases) {
     FakeSource source;

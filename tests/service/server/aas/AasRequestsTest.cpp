@@ -202,12 +202,17 @@ TEST_F(AasRequests, VerifyCodeAndVersion) {
   EXPECT_EQ(CAas::SyncVerfyCode().substr(0, 4), "\x89PNG");
   EXPECT_EQ(CAas::GetSessionID().size(), 24u);
 
+  // No client is offered unless a test asks for one.
   tagCheckVersionReq version;
   tagCheckVersionRet ret;
   EXPECT_EQ(CAas::CheckClientVersion(version, ret, nullptr, nullptr), 0);
   EXPECT_EQ(Last().scheme, "https");
   EXPECT_THAT(Last().body, HasSubstr("<conditionList></conditionList>"));
+  EXPECT_EQ(ret.bClientVersion, 0);
+  Hook("aas-version", "?return=0", "<clientVersion><version>2.0</version></clientVersion>");
+  EXPECT_EQ(CAas::CheckClientVersion(version, ret, nullptr, nullptr), 0);
   EXPECT_EQ(ret.bClientVersion, 1);
+  EXPECT_EQ(ret.version, L"2.0");
   Hook("aas-version", "?return=9434", "<clientVersion><version>3.0</version></clientVersion>");
   version.vecConditions = {{L"version", L"1.0"}};
   EXPECT_EQ(CAas::CheckClientVersion(version, ret, nullptr, nullptr), 9434);
