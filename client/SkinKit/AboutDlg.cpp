@@ -1,10 +1,11 @@
 #include "SkinKit/AboutDlg.h"
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
+#include <algorithm>
 
 #include "SkinKit/DuiHelpers.h"
+#include "Untils/WebAddress.h"
+#include "plat/Process.h"
+#include "plat/Text.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
@@ -23,8 +24,9 @@ constexpr plat::ui::RECT kTemplateRect{0, 0, 479, 257};
 }  // namespace
 
 std::wstring AboutVersion(const std::wstring& version) {
-  const std::size_t dot = version.rfind(L'.');
-  return dot == std::wstring::npos ? version : version.substr(0, dot);
+  constexpr std::ptrdiff_t kDotsWithBuild = 3;
+  if (std::count(version.begin(), version.end(), L'.') < kDotsWithBuild) return version;
+  return version.substr(0, version.rfind(L'.'));
 }
 
 CAboutDlg::CAboutDlg(IAboutHost& host) : host_(host) {}
@@ -75,9 +77,7 @@ void CAboutDlg::OnDestroy() {
   Dialog::OnDestroy();
 }
 
-void CAboutDlg::OpenWebSite(const std::wstring& address) {
-  QDesktopServices::openUrl(QUrl(QString::fromStdWString(address)));
-}
+void CAboutDlg::OpenWebSite(const std::wstring& address) { plat::OpenWithDefaultApp(plat::ToUtf8(address)); }
 
 void CAboutDlg::OnControlClick(CtrlBase* control) {
   host_.CloseTrayMenu();
@@ -86,7 +86,7 @@ void CAboutDlg::OnControlClick(CtrlBase* control) {
     OnCancel();
   } else if (control == webSiteBtn_) {
     const std::wstring address = host_.WebSiteAddress();
-    if (!address.empty()) OpenWebSite(address);
+    if (Untils::IsWebAddress(address)) OpenWebSite(address);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "plat/ui/UiMessages.h"
 
 // The About dialog: the skin's form "AboutDUI" with the product version, a link to the web
-// site and two buttons that close it. One instance lives in the application object and is
+// site (only an http or https address is opened) and two buttons that close it. One instance lives in the application object and is
 // shown again and again with DoModal; the form and its controls are found anew at every
 // creation and dropped with the window. A control the form lacks is skipped. GUI thread
 // only; host outlives the dialog.
@@ -29,7 +29,8 @@ class CAboutDlg : public plat::ui::Dialog {
   int OnCreate(plat::ui::CREATESTRUCT* cs) override;
   plat::BOOL OnInitDialog() override;
   void OnDestroy() override;
-  // Opens the address in the desktop's browser (the shell's "open", shown normally).
+  // Opens the address, an http or https one, in the desktop's browser: xdg-open without a
+  // shell, not waited for.
   virtual void OpenWebSite(const std::wstring& address);
 
  private:
@@ -47,6 +48,6 @@ class CAboutDlg : public plat::ui::Dialog {
   plat::HWND centreWnd_ = nullptr;
 };
 
-// The version as the About dialog shows it: cut before its last "." ("1.5.0.33" gives
-// "1.5.0"); a version without a dot stays whole.
+// The version as the About dialog shows it: a version of four parts without its build
+// number ("1.5.0.33" gives "1.5.0"); a shorter one whole ("1.0" stays "1.0").
 std::wstring AboutVersion(const std::wstring& version);

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "SkinKit/AboutDlg.h"
 #include "SkinKit/DuiHelpers.h"
 #include "SkinKitFixture.h"
+#include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/TempHome.h"
 
 using namespace plat::skin;
 
@@ -33,10 +41,11 @@ class FakeHost final : public IAboutHost {
   std::wstring WebSiteAddress() override { return webSite; }
 };
 
-// The dialog with its web site opening recorded.
+// The dialog with its web site opening recorded (or, with record false, done).
 class TestAboutDlg : public CAboutDlg {
  public:
   using CAboutDlg::CAboutDlg;
+  bool record = true;
   std::vector<std::wstring> opened;
   int cancels = 0;
 
@@ -50,7 +59,10 @@ class TestAboutDlg : public CAboutDlg {
   }
 
  protected:
-  void OpenWebSite(const std::wstring& address) override { opened.push_back(address); }
+  void OpenWebSite(const std::wstring& address) override {
+    opened.push_back(address);
+    if (!record) CAboutDlg::OpenWebSite(address);
+  }
   void OnCancel() override {
     ++cancels;
     CAboutDlg::OnCancel();
@@ -70,10 +82,11 @@ class AboutDialog : public ::testing::Test {
 
 }  // namespace
 
-// The version is cut before its last dot; a version without one stays whole.
-TEST_F(AboutDialog, VersionIsCutBeforeItsLastDot) {
+// A four-part version is shown without its build number; a shorter one is shown whole.
+TEST_F(AboutDialog, VersionLosesOnlyItsBuildNumber) {
   for (const auto& [version, shown] : {std::pair<std::wstring, std::wstring>{L"1.5.0.33", L"1.5.0"},
-                                       {L"2.0", L"2"}, {L"7", L"7"}, {L"", L""}, {L"1.5.", L"1.5"}}) {
+                                       {L"1.0", L"1.0"}, {L"2.1.3", L"2.1.3"}, {L"7", L"7"}, {L"", L""},
+                                       {L"1.5.0.", L"1.5.0"}}) {
     EXPECT_EQ(AboutVersion(version), shown) << version.size();
   }
 }
@@ -158,18 +171,48 @@ TEST_F(AboutDialog, ClicksActByControl) {
   }
 }
 
-// Without a web site setting the link opens nothing.
-TEST_F(AboutDialog, WebSiteLinkNeedsTheSetting) {
+// Without a web site setting, or with one that is no http or https address, the link
+// opens nothing.
+TEST_F(AboutDialog, WebSiteLinkNeedsAWebAddress) {
   auto skin = skinkit::OpenProgramSkin();
   ASSERT_TRUE(skin);
   host_.skin = skin.get();
-  host_.webSite.clear();
+  for (const wchar_t* address : {L"", L"file:///etc/passwd", L"javascript:alert(1)", L"-h", L"www.site.test",
+                                 L"http://site.test/a b"}) {
+    host_.webSite = address;
+    TestAboutDlg dialog(host_);
+    dialog.RunWith([&] {
+      dialog.Click(Control(*skin, L"WebSiteBtn"));
+      plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_COMMAND, plat::ui::IDOK, 0);
+    });
+    EXPECT_TRUE(dialog.opened.empty()) << plat::ToUtf8(address);
+  }
+}
+
+// The link hands the address to the desktop's opener, xdg-open, as its one argument.
+TEST_F(AboutDialog, WebSiteLinkRunsTheDesktopsOpener) {
+  auto skin = skinkit::OpenProgramSkin();
+  ASSERT_TRUE(skin);
+  host_.skin = skin.get();
+  support::TempDir bin;
+  const std::string opened = bin.File("opened");
+  support::WriteFile(bin.File("xdg-open"), "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + opened + ".tmp\" && mv \"" +
+                                               opened + ".tmp\" \"" + opened + "\"\n");
+  ASSERT_EQ(::chmod(bin.File("xdg-open").c_str(), 0755), 0);
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (bin.Path() + ":" + path).c_str(), 1);
+  host_.webSite = L"https://site.test/关于?a=1&b=2";
   TestAboutDlg dialog(host_);
+  dialog.record = false;
   dialog.RunWith([&] {
     dialog.Click(Control(*skin, L"WebSiteBtn"));
     plat::SendMessage(dialog.GetSafeHwnd(), plat::WM_COMMAND, plat::ui::IDOK, 0);
   });
-  EXPECT_TRUE(dialog.opened.empty());
+  ::setenv("PATH", path.c_str(), 1);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (::access(opened.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(support::ReadFile(opened), "1|" + plat::ToUtf8(host_.webSite));
 }
 
 // A real mouse click on the drawn close button ends the dialog.
