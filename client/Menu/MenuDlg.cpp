@@ -125,7 +125,7 @@ void CMenuDlg::BuildRows() {
   if (list_ == nullptr) return;
   IDUIControlBase* list = DuiSelect(list_);
   list->ListClear();
-  int content = 0;
+  int textNeed = 0;  // the widest row's text with the room the row keeps around it
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const MenuItem& item = items_[i];
     ISkinObjResBase* model = DuiSelect(item.type != 0 ? separatorTemplate_ : rowTemplate_)->Element();
@@ -133,15 +133,21 @@ void CMenuDlg::BuildRows() {
     list->ListSetTemplate(model);
     const int index = list->ListInsertRow(-1, L"");
     if (item.type != 0) continue;
+    if (CtrlBase* name = RowControl(index, L"stcName")) textNeed = std::max(textNeed, RowTextNeed(name, item.text));
     FillRow(index, item);
-    if (CtrlBase* name = RowControl(index, L"stcName")) {
-      const DuiRect layout = DuiSelect(name)->GetLayout();
-      const int tail = std::max(kMinTail, DuiSelect(rowTemplate_)->GetLayout().Width() - layout.right);
-      content = std::max(content, layout.left + TextWidth(item.text) - textReduction_ + tail);
-    }
   }
-  width_ = std::max(extraWidth_ + hMargin_ + content, hMargin_ + kMinTail);
+  width_ = MenuWidth(hMargin_, DuiSelect(rowTemplate_)->GetLayout().Width() + extraWidth_, textNeed);
 }
+
+// The name's offset, its text and the room the template keeps right of the name (the check
+// box, the "new" logo and the arrow, at least kMinTail), less the text width reduction.
+int CMenuDlg::RowTextNeed(CtrlBase* templateName, const std::wstring& text) const {
+  const DuiRect name = DuiSelect(templateName)->GetLayout();
+  const int tail = std::max(kMinTail, DuiSelect(rowTemplate_)->GetLayout().Width() - name.right);
+  return name.left + TextWidth(text) + tail - textReduction_;
+}
+
+int MenuWidth(int hMargin, int rowWidth, int textNeed) { return hMargin + std::max({rowWidth, textNeed, kMinTail}); }
 
 ISkinObjResBase* CMenuDlg::Row(int index) { return list_ == nullptr ? nullptr : DuiSelect(list_)->ListRow(index); }
 

@@ -9,6 +9,10 @@
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Dialog.h"
 
+// A menu's width: the horizontal margin and the larger of the row width the skin gives (with
+// the extra width) and what the widest row's text needs, never below the 40-pixel tail.
+int MenuWidth(int hMargin, int rowWidth, int textNeed);
+
 // Messages of the pop-up menus.
 inline constexpr plat::UINT WM_MENU_CLICK = 1027;   // wParam: the clicked id, lParam: the row index
 inline constexpr plat::UINT WM_MENU_QUERY = 1028;   // answers -1 for wParam 0, else 0
@@ -41,6 +45,9 @@ class CMenuDlg : public plat::ui::Dialog {
   // Rows x item height + the vertical margin (the list stacks its rows at one height).
   int GetNaturalHeight() const;
   int GetWidth() const { return width_; }
+  // Pixels taken from what the widest text needs (the text, the name's offset and the room
+  // right of it), and added to the skin's row width (sub-menus: 25 and -93); the menu is as
+  // wide as the larger of the two (MenuWidth), so that every text fits.
   void SetTextWidthReduction(int pixels) { textReduction_ = pixels; }
   void SetExtraWidth(int pixels) { extraWidth_ = pixels; }
   void SetNotifyWindow(plat::HWND window) { notify_ = window; }
@@ -74,7 +81,10 @@ class CMenuDlg : public plat::ui::Dialog {
   void OnTimer(plat::UINT_PTR id) override;
 
  private:
+  // Fills the list and sets the width (MenuWidth) from the row template and the texts.
   void BuildRows();
+  // Measured on a row still as its template made it.
+  int RowTextNeed(plat::skin::CtrlBase* templateName, const std::wstring& text) const;
   void FillRow(int index, const MenuItem& item);
   void EnsureSubMenu();
   void OnListEvent(const plat::skin::DuiListEvent& event);

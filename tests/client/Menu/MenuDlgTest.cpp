@@ -10,6 +10,7 @@
 #include "Menu/MenuDlg.h"
 #include "SkinKit/DuiHelpers.h"
 #include "clienttest/ProgramSkin.h"
+#include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/Screenshot.h"
@@ -240,6 +241,33 @@ TEST_F(MenuTest, SubMenuOpensOnHoverAndItsClickClosesTheChain) {
   EXPECT_EQ(notify_.got[0].wParam, 112u);
   EXPECT_FALSE(sub->IsVisible());
   EXPECT_FALSE(menu->IsVisible());
+}
+
+// A sub-menu is as wide as its widest text needs: every row's name (sized to its text) lies
+// inside the menu and a longer text makes the menu wider. The tray's help menu was 44
+// pixels wide, narrower than its texts.
+TEST_F(MenuTest, SubMenuWidthFollowsTheWidestText) {
+  CMenuDlg* menu = MenuCreator::GetMenu(nullptr, 1);
+  ASSERT_NE(menu, nullptr);
+  const auto subWidth = [&](std::vector<MenuItem> items) {
+    menu->ShowItems({200, 200}, {Item(130, L"帮助", std::move(items))});
+    CMenuDlg* sub = menu->SubMenu();
+    EXPECT_NE(sub, nullptr);
+    if (sub == nullptr) return 0;
+    sub->ShowItems({400, 200}, menu->Items()[0].subItems);
+    for (int row = 0; row < static_cast<int>(sub->Items().size()); ++row) {
+      const DuiRect name = DuiSelect(DuiGetControl(sub->Row(row), L"stcName", true))->GetLayout();
+      EXPECT_LE(name.right, sub->GetWidth()) << plat::ToUtf8(sub->Items()[row].text);
+    }
+    plat::ui::RECT r{};
+    plat::ui::GetWindowRect(sub->GetSafeHwnd(), &r);
+    EXPECT_EQ(r.right - r.left, sub->GetWidth());
+    return sub->GetWidth();
+  };
+  const int help = subWidth({Item(131, L"使用帮助"), Item(132, L"关于"), Item(133, L"问题反馈")});
+  EXPECT_GT(help, 44);
+  const int longer = subWidth({Item(131, L"使用帮助"), Item(134, L"查看本机的日志文件与诊断信息")});
+  EXPECT_GT(longer, help);
 }
 
 // Near the bottom right corner of the work area the menu opens above and left of the point.
