@@ -7,7 +7,6 @@
 #include "plat/WorkerRegistry.h"
 #include "support/ThreadNames.h"
 #include "plat/http/HttpTypes.h"
-#include "plat/WorkerRegistry.h"
 
 namespace httptest {
 namespace {
@@ -94,11 +93,11 @@ TEST_F(HttpLifecycleTest, StopEngineEndsTheLibrarysThreads) {
   ASSERT_TRUE(callback.WaitFor(1));
   ASSERT_GT(client.sendRequest(LongDownload(gate, callback, false)), 0);
   ASSERT_TRUE(gate.WaitFor(1));
-  EXPECT_TRUE(HasThreadNamed("http-transfer"));
-  EXPECT_TRUE(HasThreadNamed("http-callback"));
+  EXPECT_TRUE(support::HasThreadNamed("http-transfer"));
+  EXPECT_TRUE(support::HasThreadNamed("http-callback"));
   EXPECT_TRUE(plat::http::HttpConfig::shareInstance()->StopEngine());
-  EXPECT_FALSE(HasThreadNamed("http-transfer"));
-  EXPECT_FALSE(HasThreadNamed("http-callback"));
+  EXPECT_FALSE(support::HasThreadNamed("http-transfer"));
+  EXPECT_FALSE(support::HasThreadNamed("http-callback"));
   EXPECT_TRUE(plat::WaitForDetachedWorkers(10000));
   ASSERT_TRUE(callback.WaitFor(2));
   EXPECT_EQ(callback.Last().code, plat::http::HTTP_FAIL_SEND);
