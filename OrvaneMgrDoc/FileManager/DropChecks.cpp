@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "plat/LocalPath.h"
 #include "plat/Text.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool DeviceOf(const fs::path& path, dev_t& device) {
 
 bool IsUploadablePath(const std::wstring& path) {
   std::error_code error;
-  const fs::path local(plat::ToUtf8(path));
+  const fs::path local = plat::ToFsPath(path);
   const fs::file_status status = fs::status(local, error);
   if (error) return false;
   if (!fs::is_directory(status)) return fs::exists(status);

@@ -8,6 +8,7 @@
 #include "PlugInHost/DownloadRecords.h"
 #include "PlugInHost/IApplication.h"
 #include "Untils/Untils.h"
+#include "plat/LocalPath.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ bool CViewControl::DoDropFileUp(int copy, const std::wstring& target, const std:
   const std::set<std::wstring> names = FolderNames(targetId);
   for (const std::wstring& path : paths) {
     std::error_code error;
-    const fs::path local(path);
+    const fs::path local = plat::ToFsPath(path);
     const fs::file_status status = fs::status(local, error);
     if (error || !fs::exists(status)) {
       deleted = true;

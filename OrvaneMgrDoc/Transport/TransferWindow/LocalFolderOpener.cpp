@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
-#include "plat/Text.h"
+#include "plat/LocalPath.h"
 
 namespace {
 
 bool IsFolder(const std::wstring& path) {
   std::error_code error;
-  return std::filesystem::is_directory(plat::ToUtf8(path), error);
+  return std::filesystem::is_directory(plat::ToFsPath(path), error);
 }
 
 bool Exists(const std::wstring& path) {
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(plat::ToUtf8(path), error));
+  return std::filesystem::exists(std::filesystem::symlink_status(plat::ToFsPath(path), error));
 }
 
 }  // namespace

@@ -496,6 +496,18 @@ TEST_F(ViewControlUploadTest, AnotherTargetIsJudgedByItsOwnListing) {
   EXPECT_EQ(host.sent[1].request.strPath, target);
 }
 
+// Names with CJK, blanks, '%' and '_' are judged on the disk and sent as they are.
+TEST_F(ViewControlUploadTest, NonAsciiPathsAreUploaded) {
+  const std::vector<std::wstring> paths = {Local("报告 草稿_100%.txt"), Local("旅行 照片_2024%夏", -1),
+                                           Local("ümlaut ß")};
+  ASSERT_TRUE(control->DoDropFileUp(1, CDataManager::kRootId, paths));
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.sent[0].Names(), (std::vector<std::wstring>{L"报告 草稿_100%.txt", L"旅行 照片_2024%夏", L"ümlaut ß"}));
+  EXPECT_EQ(host.sent[0].items[1].bFolder, 1);
+  EXPECT_EQ(host.sent[0].items[0].strId, paths[0]);
+}
+
 // Missing, too big and hidden paths are asked about in that order; a refusal sends nothing.
 TEST_F(ViewControlUploadTest, SkippedPathsAskOncePerKind) {
   const std::wstring good = Local("c.txt", CViewControl::kMaxUploadBytes - 1);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "UploadPicker/OpenFilePicker.h"
+#include "plat/Text.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 
@@ -35,7 +36,7 @@ class OpenFilePickerTest : public ::testing::Test {
     picker_ = std::make_unique<OpenFilePicker>(nullptr, Wide(temp_.Path()));
   }
 
-  static std::wstring Wide(const std::string& path) { return fs::path(path).wstring(); }
+  static std::wstring Wide(const std::string& path) { return plat::FromUtf8(path); }
   QFileDialog& Dialog() { return picker_->Dialog(); }
   QFileSystemModel* Model() { return Dialog().findChild<QFileSystemModel*>(); }
   // Until folder shows count entries (at most 10 s).
