@@ -79,7 +79,7 @@ class IFileView {
   virtual std::vector<CacheItem*> ShownItems() = 0;
   virtual int SelectionIndex() = 0;
   virtual std::wstring ThumbnailDir() = 0;
-  // Downloads the selection into the default folder; openAfter: they start once there.
+  // Downloads the selection into the default folder; openAfter: one file starts once there.
   virtual void DownloadSelected(bool openAfter) = 0;
   // Uploads local paths into the folder target (copy 1 copies).
   virtual void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) = 0;

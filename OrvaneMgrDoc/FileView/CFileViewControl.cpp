@@ -76,10 +76,11 @@ int CFileViewControl::SelectionIndex() {
 }
 
 void CFileViewControl::DownloadSelected(bool openAfter) {
-  openAfter_ = openAfter;
   std::vector<ItemOperationRecord> records;
   view_.CollectSelectedRecords(records);
-  if (!records.empty()) view_.DownloadTo(1, std::wstring(), records);
+  if (records.empty()) return;
+  view_.OpenNextDownload(openAfter);
+  view_.DownloadTo(1, std::wstring(), records);
 }
 
 int CFileViewControl::Rename(const CacheItem& item, const std::wstring& name) {

@@ -68,8 +68,6 @@ class CFileViewControl final : public IFileView {
   int MoveList(const DocMoveRequest& request) override;
   bool BeginRename(const CacheItem& item) override { return view_.BeginRename(item); }
   std::wstring CommittedName() override { return view_.GetCommittedName(); }
-  // Whether the last download asked to start its files once there.
-  bool OpenAfter() const { return openAfter_; }
 
   // Navigation.
   void EnterSearch(const std::wstring& keyword) override { view_.EnterSearch(keyword); }
@@ -87,7 +85,6 @@ class CFileViewControl final : public IFileView {
 
  private:
   CViewControl view_;
-  bool openAfter_ = false;
 };
 
 // Makes the page's file views, each with the same setup (whose members outlive them).

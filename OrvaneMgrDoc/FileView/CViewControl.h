@@ -65,6 +65,9 @@ class CViewControl : public CViewBase {
   ViewSortState GetSort() const override;
   // A download request for the items into the local folder: mode 0 copies, 2 moves.
   void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) override;
+  // The next download, when it is of one file, asks the host to start the file once it has
+  // arrived (an open). Taken by that download, whatever it holds.
+  void OpenNextDownload(bool open) { openNext_ = open; }
   void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) override;
   // The window must exist: binds the data and the painters, the icon grid first, and
   // watches the user's folders for pasted staged files (RegShell).
@@ -118,8 +121,10 @@ class CViewControl : public CViewBase {
   bool AskToSkip(UploadQuestion question);
   // The client's message box with the "no more" check box; answers 1 for OK.
   int AskUser(const wchar_t* text, plat::UINT buttons);
+  // notice: the host shows the one item as downloading at once and tells the window when
+  // it arrived.
   void SendTransfer(int upload, int mode, const std::wstring& target, const std::wstring& source,
-                    const std::vector<ItemOperationRecord>& items);
+                    const std::vector<ItemOperationRecord>& items, bool notice = false);
 
   CCacheManager& cache_;
   const CSettingFile* settings_;
@@ -132,6 +137,7 @@ class CViewControl : public CViewBase {
   ViewSortState shownSort_{0, 0, 1, 0};
   std::wstring currentKey_ = CDataManager::kRootId;
   int categoryIndex_ = 0;
+  bool openNext_ = false;
   std::uint64_t categoryEnteredMs_ = 0;
   CDrawListView listPainter_;
   CDrawIconView iconPainter_;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Manager/CCacheManager.h"
@@ -53,13 +54,14 @@ tagDownLoadFireItem FireItem(const ItemOperationRecord& record) {
 }  // namespace
 
 void CViewControl::SendTransfer(int upload, int mode, const std::wstring& target, const std::wstring& source,
-                                const std::vector<ItemOperationRecord>& items) {
+                                const std::vector<ItemOperationRecord>& items, bool notice) {
   if (app_ == nullptr) return;
   tagDownLoadFireParam request;
   request.bUpload = upload;
   request.nEventKind = mode;
   request.strDest = target;
   request.strPath = source;
+  request.bNotice = notice ? 1 : 0;
   DownLoadFireItems fireItems;
   fireItems.reserve(items.size());
   for (const ItemOperationRecord& record : items) fireItems.push_back(FireItem(record));
@@ -68,7 +70,8 @@ void CViewControl::SendTransfer(int upload, int mode, const std::wstring& target
 }
 
 void CViewControl::DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) {
-  SendTransfer(0, copy != 0 ? 0 : 2, folder, std::wstring(), items);
+  const bool open = std::exchange(openNext_, false) && items.size() == 1 && items.front().folder == 0;
+  SendTransfer(0, copy != 0 ? 0 : 2, folder, std::wstring(), items, open);
 }
 
 void CViewControl::UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) {

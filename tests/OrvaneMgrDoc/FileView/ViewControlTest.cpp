@@ -546,6 +546,32 @@ TEST_F(ViewControlUploadTest, DownloadCopiesOrMovesIntoTheFolder) {
     EXPECT_EQ(host.sent[0].request.strDest, L"/home/me/Downloads");
     EXPECT_EQ(host.sent[0].items[0].strId, L"I1");
     EXPECT_EQ(host.sent[0].items[0].nSize, 2048);
+    EXPECT_EQ(host.sent[0].request.bNotice, 0);
+  }
+}
+
+// An open asks to hear when its one file arrived; only the next download, and never for a
+// folder or several items.
+TEST_F(ViewControlUploadTest, OpenAsksForTheNoticeOfItsOneFile) {
+  ItemOperationRecord file;
+  file.key = L"I1";
+  file.name = L"报告 草稿_100%.txt";
+  ItemOperationRecord folder = file;
+  folder.key = L"D1";
+  folder.folder = 1;
+  const struct {
+    bool open;
+    std::vector<ItemOperationRecord> items;
+    int notice;
+  } cases[] = {{true, {file}, 1}, {false, {file}, 0}, {true, {folder}, 0}, {true, {file, file}, 0}};
+  for (const auto& c : cases) {
+    host.sent.clear();
+    control->OpenNextDownload(c.open);
+    control->DownloadTo(1, L"", c.items);
+    control->DownloadTo(1, L"", {file});
+    ASSERT_EQ(host.sent.size(), 2u);
+    EXPECT_EQ(host.sent[0].request.bNotice, c.notice);
+    EXPECT_EQ(host.sent[1].request.bNotice, 0) << "the open was taken by the first download";
   }
 }
 
