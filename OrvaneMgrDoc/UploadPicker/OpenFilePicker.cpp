@@ -45,6 +45,9 @@ OpenFilePicker::OpenFilePicker(plat::HWND owner, const std::wstring& startFolder
   auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
   auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (files == nullptr || files->selectionModel() == nullptr || name == nullptr) return;
+  // Enter in the name field accepts the dialog directly, which opens a selected folder.
+  QObject::disconnect(name, &QLineEdit::returnPressed, &dialog, nullptr);
+  QObject::connect(name, &QLineEdit::returnPressed, &dialog, [this] { OnUpload(); });
   const auto keepLabel = [buttons, files, name] {
     for (QAbstractButton* button : buttons->buttons()) {
       if (buttons->buttonRole(button) != QDialogButtonBox::AcceptRole) continue;
@@ -80,6 +83,8 @@ std::vector<std::wstring> OpenFilePicker::SelectedPaths() const {
 }
 
 void OpenFilePicker::OnUpload() {
+  // The Enter that ended the dialog may still reach its default button.
+  if (!dialog_->isVisible()) return;
   auto* name = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   const QString typed = name != nullptr ? name->text().trimmed() : QString();
   // A typed folder path is opened, as the dialog does for a drive.

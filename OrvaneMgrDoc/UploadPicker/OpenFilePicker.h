@@ -31,7 +31,8 @@ class OpenFilePicker {
 
   // The dialog, for whoever drives it (tests).
   QFileDialog& Dialog() { return *dialog_; }
-  // What "上传" does; the dialog's button and Enter come here.
+  // What "上传" does; the dialog's button and Enter (in the name field too) come here. Nothing
+  // once the dialog has ended.
   void OnUpload();
 
  private:

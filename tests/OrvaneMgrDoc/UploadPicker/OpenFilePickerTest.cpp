@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -140,6 +142,31 @@ TEST_F(OpenFilePickerTest, TypedFolderOpens) {
     ClickUpload();
   }));
   EXPECT_EQ(SortedResult(), Paths({"sub/inner.txt"}));
+}
+
+// Enter in the name field does what "上传" does: with a folder selected (its name in the
+// field, as the dialog puts it there) the folder is returned, not opened; with a typed file
+// the file is returned.
+TEST_F(OpenFilePickerTest, EnterInTheNameFieldUploads) {
+  const struct {
+    std::vector<std::string> selected;
+    std::string typed;
+  } cases[] = {{{"sub"}, "sub"}, {{}, "b.txt"}, {{"sub", "a.txt"}, "\"sub\" \"a.txt\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    picker_ = std::make_unique<OpenFilePicker>(nullptr, Wide(temp_.Path()));
+    EXPECT_TRUE(RunWith([&] {
+      auto* name = Dialog().findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      if (!c.selected.empty()) Select(c.selected);
+      name->setText(QString::fromStdString(c.typed));
+      if (!c.selected.empty()) Select(c.selected);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QApplication::sendEvent(name, &press);
+    }));
+    EXPECT_EQ(SortedResult(), Paths(c.selected.empty() ? std::vector<std::string>{c.typed} : c.selected));
+    EXPECT_EQ(Dialog().directory().absolutePath().toStdString(), temp_.Path());
+  }
 }
 
 // A cancelled dialog chooses nothing.
