@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <string>
+#include <vector>
 
 #include "Untils/Clipboard.h"
 
@@ -48,6 +49,12 @@ TEST(Clipboard, FileListAndDropEffect) {
       {"gnome copy", {b}, "x-special/gnome-copied-files", "copy\nfile:///tmp/b", 1, L"/tmp/b", 1},
       {"kde cut", {b}, "application/x-kde-cutselection", "1", 1, L"/tmp/b", 0},
       {"kde copy", {b}, "application/x-kde-cutselection", "0", 1, L"/tmp/b", 1},
+      // File managers that offer the GNOME list alone: its URIs are the files.
+      {"gnome list alone, copy", {}, "x-special/gnome-copied-files",
+       "copy\nhttps://example.org/x\nfile:///tmp/%E6%8A%A5%E5%91%8A%20%E8%8D%89%E7%A8%BF_100%25.txt\nfile:///tmp/b\n", 1,
+       L"/tmp/报告 草稿_100%.txt", 1},
+      {"gnome list alone, cut", {}, "x-special/gnome-copied-files", "cut\nfile:///tmp/b", 1, L"/tmp/b", 0},
+      {"gnome mark alone", {}, "x-special/gnome-copied-files", "copy", 0, L"", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,6 +66,14 @@ TEST(Clipboard, FileListAndDropEffect) {
     EXPECT_EQ(Untils::GetClipboardInfo(nullptr), c.first);
     EXPECT_EQ(Untils::GetPreferredDropEffect(nullptr), c.dropEffect);
   }
+}
+
+// Every local file of a GNOME list offered alone, in order.
+TEST(Clipboard, GnomeListAloneListsEveryLocalFile) {
+  QMimeData data;
+  data.setData("x-special/gnome-copied-files", "copy\nfile:///tmp/a%20b\r\nsftp://h/c\nfile:///tmp/%E6%96%87\n");
+  EXPECT_EQ(Untils::LocalFilesOf(&data), (std::vector<std::wstring>{L"/tmp/a b", L"/tmp/文"}));
+  EXPECT_TRUE(Untils::LocalFilesOf(nullptr).empty());
 }
 
 // Text replaces whatever the clipboard held, file lists included.

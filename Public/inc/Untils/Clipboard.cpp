@@ -22,11 +22,20 @@ const QMimeData* ClipboardData() {
                                                                       : nullptr;
 }
 
-QString FirstLocalFile(const QMimeData* data) {
-  for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) return url.toLocalFile();
+// The URLs of "copy" or "cut" followed by one URI a line.
+QList<QUrl> GnomeCopiedUrls(const QByteArray& bytes) {
+  QList<QUrl> urls;
+  const QList<QByteArray> lines = bytes.split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].trimmed();
+    if (!line.isEmpty()) urls.push_back(QUrl::fromEncoded(line));
   }
-  return {};
+  return urls;
+}
+
+std::wstring FirstLocalFile(const QMimeData* data) {
+  const std::vector<std::wstring> files = LocalFilesOf(data);
+  return files.empty() ? std::wstring() : files.front();
 }
 
 // The effect the clipboard names, or 0 when it names none.
@@ -45,13 +54,25 @@ quint32 NamedEffect(const QMimeData* data) {
 
 }  // namespace
 
+std::vector<std::wstring> LocalFilesOf(const QMimeData* data) {
+  std::vector<std::wstring> files;
+  if (data == nullptr) return files;
+  QList<QUrl> urls = data->urls();
+  if (urls.isEmpty() && data->hasFormat(kGnomeFormat)) urls = GnomeCopiedUrls(data->data(kGnomeFormat));
+  for (const QUrl& url : urls) {
+    const QString file = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!file.isEmpty()) files.push_back(file.toStdWString());
+  }
+  return files;
+}
+
 int CheckClipboard(plat::HWND) {
   const QMimeData* data = ClipboardData();
   if (!data) {
     MGR_LOG(CLog::kError, L"Untils::CheckClipboard", L"打开剪切板失败，错误码[%d]", 0);
     return 0;
   }
-  return FirstLocalFile(data).isEmpty() ? 0 : 1;
+  return FirstLocalFile(data).empty() ? 0 : 1;
 }
 
 std::wstring GetClipboardInfo(plat::HWND) {
@@ -60,14 +81,14 @@ std::wstring GetClipboardInfo(plat::HWND) {
     MGR_LOG(CLog::kError, L"Untils::GetClipboardInfo", L"[UI]打开剪切板失败，错误码[%d]", 0);
     return {};
   }
-  const QString file = FirstLocalFile(data);
-  if (file.isEmpty()) MGR_LOG(CLog::kError, L"Untils::GetClipboardInfo", L"[UI]获取剪切板数据失败，错误码[%d]", 0);
-  return file.toStdWString();
+  std::wstring file = FirstLocalFile(data);
+  if (file.empty()) MGR_LOG(CLog::kError, L"Untils::GetClipboardInfo", L"[UI]获取剪切板数据失败，错误码[%d]", 0);
+  return file;
 }
 
 int GetPreferredDropEffect(plat::HWND) {
   const QMimeData* data = ClipboardData();
-  if (!data || FirstLocalFile(data).isEmpty()) return 1;
+  if (!data || FirstLocalFile(data).empty()) return 1;
   const quint32 effect = NamedEffect(data);
   if (effect == 0) return 1;
   return (effect & kEffectCopy) != 0 || (effect & kEffectMove) == 0 ? 1 : 0;

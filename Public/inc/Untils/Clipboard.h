@@ -1,15 +1,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "plat/WinTypes.h"
 
+class QMimeData;
+
 // The clipboard's file list as the views read it: the local files among the clipboard's
-// URLs (text/uri-list). Linux opens no clipboard per window, so window only names the
+// URLs (text/uri-list, else the URIs of x-special/gnome-copied-files, which some file
+// managers offer alone). Linux opens no clipboard per window, so window only names the
 // reader's window. Failures are logged at error level through the deliverable's log.
 // GUI thread only; without a GUI application the clipboard counts as one that cannot be
 // opened.
 namespace Untils {
+
+// The local files the data lists (clipboard or drag), in order; web addresses and empty
+// paths are left out. Any thread that owns the data.
+std::vector<std::wstring> LocalFilesOf(const QMimeData* data);
 
 // 1 when the clipboard lists at least one local file, else 0.
 int CheckClipboard(plat::HWND window);

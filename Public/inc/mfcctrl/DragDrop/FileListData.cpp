@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "Untils/Clipboard.h"
+
 namespace FileListData {
 
 namespace {
@@ -30,15 +32,7 @@ QMimeData* Make(const std::vector<std::wstring>& paths, int copy) {
   return data;
 }
 
-std::vector<std::wstring> LocalFiles(const QMimeData* data) {
-  std::vector<std::wstring> files;
-  if (data == nullptr) return files;
-  for (const QUrl& url : data->urls()) {
-    const QString file = url.isLocalFile() ? url.toLocalFile() : QString();
-    if (!file.isEmpty()) files.push_back(file.toStdWString());
-  }
-  return files;
-}
+std::vector<std::wstring> LocalFiles(const QMimeData* data) { return Untils::LocalFilesOf(data); }
 
 int PutOnClipboard(const std::vector<std::wstring>& paths, int copy) {
   QClipboard* clipboard = Clipboard();

@@ -18,7 +18,7 @@ inline constexpr const char* kKdeCut = "application/x-kde-cutselection";
 // New data listing the local paths; copy 1 marks a copy, 0 a cut. The caller owns it.
 QMimeData* Make(const std::vector<std::wstring>& paths, int copy);
 
-// The local files the data lists, in order; web addresses and empty paths are left out.
+// The local files the data lists, in order (Untils::LocalFilesOf).
 std::vector<std::wstring> LocalFiles(const QMimeData* data);
 
 // Puts the list on the clipboard: 0, or -1 without a GUI application.
