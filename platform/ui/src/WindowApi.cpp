@@ -1,5 +1,6 @@
 #include "plat/ui/WindowApi.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -229,10 +230,26 @@ std::wstring GetWindowText(HWND hwnd) {
   return WithWindow<std::wstring>(hwnd, {}, [](Window&, QWidget& widget) { return widget.windowTitle().toStdWString(); });
 }
 
+// Qt moves the focus off a widget it disables, Windows leaves it there: the focus the window
+// held comes back when it is enabled again, unless it was put somewhere else meanwhile.
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window& w, QWidget& widget) {
     const BOOL wasDisabled = !widget.isEnabled();
+    auto& state = WindowAccess::StateOf(w);
+    QWidget* focus = QApplication::focusWidget();
+    const bool held = focus != nullptr && (focus == &widget || widget.isAncestorOf(focus));
     widget.setEnabled(enable != FALSE);
+    if (!enable) {
+      if (held) {
+        state.focusHeld = focus;
+        state.focusMovedTo = QApplication::focusWidget();
+      }
+      return wasDisabled;
+    }
+    if (state.focusHeld && QApplication::focusWidget() == state.focusMovedTo.data())
+      state.focusHeld->setFocus(Qt::OtherFocusReason);
+    state.focusHeld = nullptr;
+    state.focusMovedTo = nullptr;
     return wasDisabled;
   });
 }

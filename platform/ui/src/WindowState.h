@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 #include <QSize>
 #include <vector>
 
@@ -20,6 +22,9 @@ struct Window::State {
   QSize sentSize{-1, -1};   // last WM_SIZE / WM_MOVE, to send changes only
   QPoint sentPos{-100000, -100000};
   QPoint lastCursor;        // screen position of the last mouse input
+  // While the window is disabled: the focus it held and where Qt moved it.
+  QPointer<QWidget> focusHeld;
+  QPointer<QWidget> focusMovedTo;
   std::vector<MSG> current;  // messages being handled, innermost last
   CaptionDrag drag;
 };

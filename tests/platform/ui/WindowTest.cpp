@@ -296,6 +296,29 @@ TEST_F(WindowTest, EnableWindowAnswersPreviousState) {
   EXPECT_EQ(window.Of(WM_ENABLE).back().wParam, static_cast<WPARAM>(TRUE));
 }
 
+// A window disabled while it has the keyboard focus gets it back when it is enabled again,
+// unless the focus was put elsewhere meanwhile (Qt moves the focus off a disabled widget,
+// Windows keeps it there).
+TEST_F(WindowTest, EnablingGivesTheFocusBack) {
+  ProbeWindow top;
+  ProbeWindow view;
+  ProbeWindow other;
+  ASSERT_TRUE(top.CreateEx(0, L"t", L"", WS_POPUP | WS_VISIBLE, {0, 0, 200, 100}, nullptr));
+  ASSERT_TRUE(view.CreateEx(0, L"v", L"", WS_CHILD | WS_VISIBLE, {0, 0, 90, 90}, top.GetSafeHwnd()));
+  ASSERT_TRUE(other.CreateEx(0, L"o", L"", WS_CHILD | WS_VISIBLE, {100, 0, 190, 90}, top.GetSafeHwnd()));
+  ASSERT_TRUE(SetForegroundWindow(top.GetSafeHwnd()));
+  for (const bool movedOn : {false, true}) {
+    SCOPED_TRACE(movedOn);
+    SetFocus(view.GetSafeHwnd());
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == view.GetSafeHwnd(); }));
+    EnableWindow(view.GetSafeHwnd(), FALSE);
+    EXPECT_NE(GetFocus(), view.GetSafeHwnd());
+    if (movedOn) SetFocus(other.GetSafeHwnd());
+    EnableWindow(view.GetSafeHwnd(), TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == (movedOn ? other : view).GetSafeHwnd(); }));
+  }
+}
+
 // Activation and keyboard focus move between windows with WM_ACTIVATE, WM_SETFOCUS and
 // WM_KILLFOCUS.
 TEST_F(WindowTest, ActivationAndFocusMessages) {
