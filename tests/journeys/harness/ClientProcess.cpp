@@ -65,4 +65,19 @@ std::vector<std::string> ClientProcess::OpenedByDesktop() const {
   return calls;
 }
 
+std::string ClientProcess::ModuleLogTail(std::size_t lines) const {
+  std::string text = support::ReadFile(home_ + "/data/log/Mgr.log");
+  // The log swaps the halves of every byte.
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    c = static_cast<char>((byte >> 4) | ((byte & 0x0F) << 4));
+  }
+  std::size_t start = text.size();
+  for (std::size_t found = 0; start > 0 && found <= lines;) {
+    --start;
+    if (text[start] == '\n') ++found;
+  }
+  return text.substr(start);
+}
+
 }  // namespace journey

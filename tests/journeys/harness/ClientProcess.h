@@ -37,6 +37,9 @@ class ClientProcess {
   // The arguments the client gave xdg-open, one call a line.
   std::vector<std::string> OpenedByDesktop() const;
   std::string OutputPath() const { return scratch_.File("client.log"); }
+  // The last lines of the file manager's own log (Mgr.log in the home's log folder), its
+  // bytes un-swapped; what it wrote in its last five seconds may not be there yet.
+  std::string ModuleLogTail(std::size_t lines) const;
 
  private:
   const Desktop& desktop_;

@@ -71,25 +71,28 @@ std::string Cloud::PutFile(const std::string& path, const std::string& bytes) co
 }
 
 bool Cloud::WaitForFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) const {
-  const std::string digest = Md5(bytes);
-  return WaitUntil(
-      [&] {
-        const auto tree = Tree();
-        const auto it = tree.find(path);
-        return it != tree.end() && !it->second.folder && it->second.size == static_cast<std::int64_t>(bytes.size()) &&
-               it->second.digest == digest;
-      },
-      bound);
+  return WaitUntil([&] { return Missing({{path, bytes}}, {}).empty(); }, bound);
 }
 
 bool Cloud::WaitForFolder(const std::string& path, std::chrono::milliseconds bound) const {
-  return WaitUntil(
-      [&] {
-        const auto tree = Tree();
-        const auto it = tree.find(path);
-        return it != tree.end() && it->second.folder;
-      },
-      bound);
+  return WaitUntil([&] { return Missing({}, {path}).empty(); }, bound);
+}
+
+std::vector<std::string> Cloud::Missing(const std::map<std::string, std::string>& files,
+                                        const std::vector<std::string>& folders) const {
+  const auto tree = Tree();
+  std::vector<std::string> missing;
+  for (const std::string& folder : folders) {
+    const auto it = tree.find(folder);
+    if (it == tree.end() || !it->second.folder) missing.push_back(folder);
+  }
+  for (const auto& [path, bytes] : files) {
+    const auto it = tree.find(path);
+    if (it == tree.end() || it->second.folder || it->second.size != static_cast<std::int64_t>(bytes.size()) ||
+        it->second.digest != Md5(bytes))
+      missing.push_back(path);
+  }
+  return missing;
 }
 
 bool Cloud::WaitUntilGone(const std::string& path, std::chrono::milliseconds bound) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/Emulator.h"
 
@@ -33,6 +34,10 @@ class Cloud {
   // True once the tree holds path as a file of exactly these bytes (within bound).
   bool WaitForFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) const;
   bool WaitForFolder(const std::string& path, std::chrono::milliseconds bound) const;
+  // The paths among files (path -> bytes) and folders that the tree does not hold as given,
+  // files byte for byte; empty once it holds them all.
+  std::vector<std::string> Missing(const std::map<std::string, std::string>& files,
+                                   const std::vector<std::string>& folders) const;
   // True once nothing lives at path (within bound).
   bool WaitUntilGone(const std::string& path, std::chrono::milliseconds bound) const;
 

@@ -4,13 +4,17 @@
 #include <xcb/xcb.h>
 
 #include <QImage>
+#include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "Processes.h"
 #include "plat/Folders.h"
+#include "plat/Process.h"
 #include "plat/ui/Screenshot.h"
 #include "support/ServerProcess.h"
 
@@ -20,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A connection to the display for the two questions xdotool cannot answer: whether a window
-// manager and a compositing manager run.
+// A connection to the display for what xdotool cannot do: whether a window manager and a
+// compositing manager run, and keys for the letters the keyboard map lacks.
 class XConnection {
  public:
   explicit XConnection(const std::string& display) : connection_(xcb_connect(display.c_str(), &screenNumber_)) {}
@@ -47,6 +51,32 @@ class XConnection {
     const bool present = reply != nullptr && xcb_get_property_value_length(reply) == 4;
     free(reply);
     return present;
+  }
+
+  // A key code without any symbol; nothing when every one has some.
+  std::optional<xcb_keycode_t> SpareKeycode() const {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count), nullptr);
+    if (map == nullptr) return std::nullopt;
+    const int perCode = map->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    std::optional<xcb_keycode_t> spare;
+    for (int code = 0; code < count && !spare; ++code) {
+      if (std::all_of(syms + code * perCode, syms + (code + 1) * perCode, [](xcb_keysym_t k) { return k == 0; }))
+        spare = static_cast<xcb_keycode_t>(setup->min_keycode + code);
+    }
+    free(map);
+    return spare;
+  }
+
+  // The key code gives the keysym, shifted or not, until it is mapped again.
+  void MapKeycode(xcb_keycode_t code, xcb_keysym_t keysym) const {
+    const xcb_keysym_t entry[2] = {keysym, keysym};
+    xcb_change_keyboard_mapping(connection_, 1, code, 2, entry);
+    // A round trip: the server has the new map before anyone types.
+    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
   // True when the compositing manager's selection of the screen has an owner.
@@ -177,7 +207,34 @@ void Desktop::Key(const std::vector<std::string>& keys) const {
   XdoTool(args);
 }
 
-void Desktop::Type(const std::string& text) const { XdoTool({"type", "--delay", "40", text}); }
+void Desktop::Type(const std::string& text) const {
+  BindKeysFor(text);
+  XdoTool({"type", "--delay", "40", text});
+}
+
+// xdotool types a letter missing from the keyboard map by mapping it onto a spare key for the
+// moment of the key press; a busy client reads the map after it was taken back and loses the
+// letter. Each such letter of the text gets a key of its own that stays, taken from the spare
+// ones, or else from a letter the text does not need.
+void Desktop::BindKeysFor(const std::string& text) const {
+  const auto letters = QString::fromStdString(text).toUcs4();
+  const std::set<char32_t> needed(letters.begin(), letters.end());
+  XConnection x(Display());
+  if (!x.Usable()) return;
+  for (const char32_t letter : needed) {
+    if (letter < 0x80 || bound_.count(letter) != 0) continue;
+    std::optional<xcb_keycode_t> code = x.SpareKeycode();
+    for (auto it = bound_.begin(); !code && it != bound_.end(); ++it) {
+      if (needed.count(it->first) != 0) continue;
+      code = it->second;
+      bound_.erase(it);
+      break;
+    }
+    if (!code) continue;  // xdotool maps it for the moment
+    x.MapKeycode(*code, letter < 0x100 ? letter : (0x01000000u | letter));
+    bound_[letter] = *code;
+  }
+}
 
 void Desktop::Drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& beforeRelease) const {
   MoveTo(fromX, fromY);
@@ -192,6 +249,24 @@ void Desktop::Drag(int fromX, int fromY, int toX, int toY, const std::function<v
   std::this_thread::sleep_for(300ms);
   if (beforeRelease) beforeRelease();
   XdoTool({"mouseup", "1"});
+}
+
+bool Desktop::DropFiles(const std::vector<std::string>& paths, int x, int y) {
+  std::vector<std::string> argv = {plat::JoinPath(plat::ProgramDir(), "dragsource")};
+  argv.insert(argv.end(), paths.begin(), paths.end());
+  const pid_t source = Spawn(argv, scratch_.File("dragsource.log"));
+  if (source <= 0) return false;
+  bool taken = false;
+  bool ended = false;
+  if (const auto window = WaitForWindow("^dragsource$")) {
+    Drag(window->CenterX(), window->CenterY(), x, y);
+    int exitCode = -1;
+    ended = plat::WaitProcess(source, 60000, &exitCode) == plat::WAIT_OBJECT_0;
+    taken = ended && exitCode == 0;
+  }
+  if (!ended) support::StopChild(source);
+  helpers_.erase(std::remove(helpers_.begin(), helpers_.end(), source), helpers_.end());
+  return taken;
 }
 
 std::vector<std::string> Desktop::VisibleWindowIds() const {
@@ -243,6 +318,10 @@ bool Desktop::OfferClipboard(const std::string& target, const std::string& data)
   return WaitUntil([&] { return Clipboard(target) == data; }, 30s);
 }
 
+std::string Desktop::FileUri(const std::string& path) {
+  return QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded(QUrl::FullyEncoded).toStdString();
+}
+
 std::string Desktop::Clipboard(const std::string& target) const {
   const std::string log = scratch_.File("xclip-out.log");
   ::unlink(log.c_str());
@@ -279,6 +358,70 @@ double Desktop::DarkShare(const std::string& png, int x, int y, int width, int h
     }
   }
   return all == 0 ? 0 : static_cast<double>(dark) / all;
+}
+
+namespace {
+
+bool Unlike(QRgb pixel, const Rgb& colour) {
+  return std::abs(qRed(pixel) - colour.r) > 24 || std::abs(qGreen(pixel) - colour.g) > 24 ||
+         std::abs(qBlue(pixel) - colour.b) > 24;
+}
+
+}  // namespace
+
+double Desktop::ShareUnlike(const std::string& png, int x, int y, int width, int height, const Rgb& colour) {
+  const QImage image(QString::fromStdString(png));
+  if (image.isNull() || width <= 0 || height <= 0) return 0;
+  int unlike = 0;
+  int all = 0;
+  for (int py = y; py < y + height; ++py) {
+    for (int px = x; px < x + width; ++px) {
+      if (!image.valid(px, py)) continue;
+      ++all;
+      unlike += Unlike(image.pixel(px, py), colour);
+    }
+  }
+  return all == 0 ? 0 : static_cast<double>(unlike) / all;
+}
+
+std::optional<Rect> Desktop::ChangedBox(const std::string& before, const std::string& after, int x, int y, int width,
+                                        int height) {
+  const QImage first(QString::fromStdString(before));
+  const QImage second(QString::fromStdString(after));
+  if (first.isNull() || second.isNull()) return std::nullopt;
+  std::optional<Rect> box;
+  for (int py = y; py < y + height; ++py) {
+    for (int px = x; px < x + width; ++px) {
+      if (!first.valid(px, py) || !second.valid(px, py)) continue;
+      const QRgb was = first.pixel(px, py);
+      if (!Unlike(second.pixel(px, py), Rgb{qRed(was), qGreen(was), qBlue(was)})) continue;
+      if (!box) box = Rect{px, py, px + 1, py + 1};
+      box->left = std::min(box->left, px);
+      box->top = std::min(box->top, py);
+      box->right = std::max(box->right, px + 1);
+      box->bottom = std::max(box->bottom, py + 1);
+    }
+  }
+  return box;
+}
+
+std::vector<std::pair<int, int>> Desktop::RunsUnlike(const std::string& png, int x, int y, int width, int height,
+                                                     const Rgb& colour) {
+  constexpr int kJoin = 6;
+  std::vector<std::pair<int, int>> runs;
+  const QImage image(QString::fromStdString(png));
+  if (image.isNull()) return runs;
+  for (int px = x; px < x + width; ++px) {
+    bool ink = false;
+    for (int py = y; py < y + height && !ink; ++py) ink = image.valid(px, py) && Unlike(image.pixel(px, py), colour);
+    if (!ink) continue;
+    if (!runs.empty() && px - runs.back().second < kJoin) {
+      runs.back().second = px + 1;
+    } else {
+      runs.emplace_back(px, px + 1);
+    }
+  }
+  return runs;
 }
 
 }  // namespace journey

@@ -9,9 +9,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "SkinForm.h"
 #include "support/TempHome.h"
 #include "support/Xvfb.h"
 
@@ -75,6 +79,10 @@ class Desktop {
   // Presses at (fromX, fromY), moves to (toX, toY) in steps as a hand would, releases there.
   // before_release runs while the button is still down over the target.
   void Drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& beforeRelease = {}) const;
+  // Drags local files and folders (UTF-8 paths) out of a file manager's window (the
+  // program folder's dragsource, text/uri-list) and drops them at (x, y); true when the
+  // target took the drop.
+  bool DropFiles(const std::vector<std::string>& paths, int x, int y);
 
   // Visible top-level windows whose title matches the extended regular expression.
   std::vector<WindowBox> Windows(const std::string& titlePattern) const;
@@ -90,6 +98,9 @@ class Desktop {
 
   // The clipboard offers data as the one target (a MIME type) until something else takes it.
   bool OfferClipboard(const std::string& target, const std::string& data);
+  // A local path as a file URI, every byte outside the unreserved ones percent-encoded, as
+  // file managers put it on the clipboard.
+  static std::string FileUri(const std::string& path);
   // The clipboard's content as that target ("" when it has none).
   std::string Clipboard(const std::string& target) const;
 
@@ -99,8 +110,19 @@ class Desktop {
   static std::optional<Rgb> PixelOf(const std::string& png, int x, int y);
   // The share of the rectangle's pixels that are nearly black (every channel below 24).
   static double DarkShare(const std::string& png, int x, int y, int width, int height);
+  // The share of the rectangle's pixels that differ from colour by more than 24 in a channel.
+  static double ShareUnlike(const std::string& png, int x, int y, int width, int height, const Rgb& colour);
+  // The smallest box holding every pixel of the rectangle that differs between two
+  // screenshots (by more than 24 in a channel); nothing when none does.
+  static std::optional<Rect> ChangedBox(const std::string& before, const std::string& after, int x, int y, int width,
+                                        int height);
+  // The runs of the rectangle's columns in which some pixel differs so from colour, left to
+  // right, runs fewer than 6 columns apart joined: [left, right) of each.
+  static std::vector<std::pair<int, int>> RunsUnlike(const std::string& png, int x, int y, int width, int height,
+                                                     const Rgb& colour);
 
  private:
+  void BindKeysFor(const std::string& text) const;
   bool StartWindowManager();
   bool StartCompositor();
   pid_t Spawn(const std::vector<std::string>& argv, const std::string& log);
@@ -108,6 +130,7 @@ class Desktop {
   support::TempDir scratch_;
   std::unique_ptr<support::Xvfb> xvfb_;
   std::vector<pid_t> helpers_;  // window manager, compositor, clipboard owners
+  mutable std::map<char32_t, std::uint8_t> bound_;  // letters given a key of their own: its code
   std::string problem_;
 };
 

@@ -1,5 +1,9 @@
 #include "Journey.h"
 
+#include <filesystem>
+
+#include "support/ServerProcess.h"
+
 namespace journey {
 
 void Journey::SetUp() {
@@ -18,7 +22,10 @@ void Journey::TearDown() {
   if (HasFailure() && desktop_ && desktop_->Problem().empty()) Shot("failed");
   if (client_) {
     client_->Stop();
-    if (HasFailure()) std::cerr << "client output:\n" << support::ReadFile(client_->OutputPath()) << '\n';
+    if (HasFailure()) {
+      std::cerr << "client output:\n" << support::ReadFile(client_->OutputPath()) << '\n';
+      std::cerr << "file manager's log, last lines:\n" << client_->ModuleLogTail(80) << '\n';
+    }
   }
   client_.reset();
   cloud_.reset();
@@ -83,6 +90,75 @@ std::optional<Rect> Journey::PageElement(const WindowBox& main, const std::strin
 void Journey::ClickElement(const std::optional<Rect>& rect) {
   ASSERT_TRUE(rect.has_value()) << "no such element in the shipped forms";
   desktop_->Click(rect->CenterX(), rect->CenterY());
+}
+
+bool WaitForLocalFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) {
+  return WaitUntil(
+      [&] {
+        std::error_code error;
+        return std::filesystem::file_size(path, error) == bytes.size() && !error && support::ReadFile(path) == bytes;
+      },
+      bound);
+}
+
+std::vector<Rect> Journey::FirstRowTiles(const WindowBox& main) {
+  // The band of the first row's pictures, above their names.
+  constexpr int kBandTop = 20;
+  constexpr int kBandBottom = 100;
+  constexpr int kNarrowest = 12;
+  constexpr int kScrollBar = 16;
+  std::vector<Rect> tiles;
+  const auto view = FileView(main);
+  if (!view) return tiles;
+  const std::string png = Shot("probe");
+  const auto blank = Desktop::PixelOf(png, view->left + 3, view->top + 3);
+  if (!blank) return tiles;
+  const int top = view->top + kBandTop;
+  const int bottom = view->top + kBandBottom;
+  for (const auto& [left, right] :
+       Desktop::RunsUnlike(png, view->left, top, view->right - view->left - kScrollBar, bottom - top, *blank)) {
+    if (right - left >= kNarrowest) tiles.push_back({left, top, right, bottom});
+  }
+  return tiles;
+}
+
+std::vector<Rect> Journey::WaitForTiles(const WindowBox& main, std::size_t count, bool exact) {
+  std::vector<Rect> tiles;
+  WaitUntil([&] {
+    tiles = FirstRowTiles(main);
+    return exact ? tiles.size() == count : tiles.size() >= count;
+  });
+  return tiles;
+}
+
+std::optional<Rect> Journey::WaitForViewChange(const WindowBox& main, const std::string& before) {
+  const auto view = FileView(main);
+  std::optional<Rect> box;
+  if (!view) return box;
+  WaitUntil([&] {
+    box = Desktop::ChangedBox(before, Shot("probe"), view->left, view->top, view->right - view->left,
+                              view->bottom - view->top);
+    return box.has_value();
+  });
+  return box;
+}
+
+bool Journey::SetDownloadFolder(const std::string& folder) {
+  std::string store;
+  WaitUntil([&] {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(Home(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->path().filename() == "user.db") store = it->path().string();
+    }
+    return !store.empty();
+  });
+  if (store.empty()) return false;
+  std::string quoted;
+  for (const char c : folder) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  const std::string sql = "INSERT OR REPLACE INTO T_CONFIG VALUES('InitCache','1');"
+                          "INSERT OR REPLACE INTO T_CONFIG VALUES('Cache','" + quoted + "');";
+  return support::RunTool({"sqlite3", "-cmd", ".timeout 10000", store, sql}, scratch_.File("sqlite.log"));
 }
 
 std::string Journey::Shot(const std::string& step) {

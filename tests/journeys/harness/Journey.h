@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Cloud.h"
 #include "ClientProcess.h"
@@ -26,6 +28,9 @@ inline constexpr int kMainWidth = 900;
 // Names a user would type, with CJK, blanks, '%' and '_'.
 inline constexpr char kCjkFolder[] = "旅行 照片_2024%夏";
 inline constexpr char kCjkFile[] = "报告 草稿_100%.txt";
+
+// True once the local file holds exactly these bytes (within bound).
+bool WaitForLocalFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound);
 
 class Journey : public ::testing::Test {
  protected:
@@ -61,11 +66,28 @@ class Journey : public ::testing::Test {
   std::optional<Rect> PageElement(const WindowBox& main, const std::string& name) const;
   void ClickElement(const std::optional<Rect>& rect);
 
+  // The file view of the file-manager page at the default window size.
+  std::optional<Rect> FileView(const WindowBox& main) const { return PageElement(main, "ListViewHwndObj"); }
+  // The pictures of the icon grid's first row as the file view draws them now, left to right
+  // on the screen (the upload tile after the last item counts too); a user clicks the middle
+  // of one to pick its item.
+  std::vector<Rect> FirstRowTiles(const WindowBox& main);
+  // The first row's pictures once there are at least count of them (exactly count when
+  // exact): the listing arrived (within 60 s; what was there last when it did not).
+  std::vector<Rect> WaitForTiles(const WindowBox& main, std::size_t count, bool exact = false);
+  // The box of what changed in the file view since the screenshot before, once something did
+  // (within 60 s): where a selection or a new item was drawn.
+  std::optional<Rect> WaitForViewChange(const WindowBox& main, const std::string& before);
+  // Downloads of the signed-in account go to folder without asking, as after choosing
+  // "always use this folder"; false when the account's store is not there (within 60 s).
+  bool SetDownloadFolder(const std::string& folder);
+
   // A screenshot named "<suite>-<test>-<step>"; its path.
   std::string Shot(const std::string& step);
 
  private:
   support::TempDir home_;
+  support::TempDir scratch_;
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<support::Emulator> emulator_;
   std::unique_ptr<Cloud> cloud_;
