@@ -70,6 +70,17 @@ std::string Cloud::PutFile(const std::string& path, const std::string& bytes) co
   return JsonText(reply, "contentID");
 }
 
+bool Cloud::Fill(const std::string& path, int folders, int files) const {
+  const std::string parent = FolderId(path);
+  if (parent.empty()) return false;
+  emulator_.Hook("disk-fill", "account=" + support::FormValue(account_) + "&parent=" + parent +
+                                  "&folders=" + std::to_string(folders) + "&files=" + std::to_string(files));
+  const auto tree = Tree();
+  const std::string prefix = path.empty() ? std::string() : path + "/";
+  return (files == 0 || tree.count(prefix + "file-0001.txt") != 0) &&
+         (folders == 0 || tree.count(prefix + "folder-0001") != 0);
+}
+
 bool Cloud::WaitForFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) const {
   return WaitUntil([&] { return Missing({{path, bytes}}, {}).empty(); }, bound);
 }

@@ -30,6 +30,9 @@ class Cloud {
   std::string MakeFolder(const std::string& path) const;
   // Stores the file (its folder must exist); its id, "" on failure.
   std::string PutFile(const std::string& path, const std::string& bytes) const;
+  // Makes folders "folder-0001"... and small files "file-0001.txt"... in the folder (it must
+  // exist; "" is the root) in one go; false on failure.
+  bool Fill(const std::string& path, int folders, int files) const;
 
   // True once the tree holds path as a file of exactly these bytes (within bound).
   bool WaitForFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) const;

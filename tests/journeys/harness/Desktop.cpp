@@ -304,6 +304,17 @@ std::optional<WindowBox> Desktop::WaitForWindow(const std::string& titlePattern,
   return found;
 }
 
+std::optional<WindowBox> Desktop::WaitForNewWindow(const std::vector<std::string>& before,
+                                                   const std::function<bool(const WindowBox&)>& accept,
+                                                   std::chrono::milliseconds bound) const {
+  return WaitForWindow(
+      "",
+      [&](const WindowBox& box) {
+        return std::find(before.begin(), before.end(), box.id) == before.end() && (!accept || accept(box));
+      },
+      bound);
+}
+
 std::string Desktop::FocusedWindow() const {
   const std::vector<std::string> lines = Lines(XdoTool({"getwindowfocus", "-f"}));
   return lines.empty() ? std::string() : lines.front();

@@ -93,6 +93,11 @@ class Desktop {
                                          std::chrono::milliseconds bound = 60s) const;
   // The ids of every visible window now.
   std::vector<std::string> VisibleWindowIds() const;
+  // The first visible window not among before for which accept is true, once there is one
+  // (within bound): a pop-up, a menu, a dialog that came up.
+  std::optional<WindowBox> WaitForNewWindow(const std::vector<std::string>& before,
+                                            const std::function<bool(const WindowBox&)>& accept = {},
+                                            std::chrono::milliseconds bound = 60s) const;
   // The window with the input focus ("" when none).
   std::string FocusedWindow() const;
 

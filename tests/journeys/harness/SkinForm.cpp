@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +31,21 @@ std::optional<Rect> FindIn(const pugi::xml_node& parent, const std::string& elem
 }
 
 }  // namespace
+
+std::optional<int> MenuEntry(const std::string& skinFolder, const std::string& menuName, const std::string& text,
+                             const std::vector<std::string>& hidden) {
+  pugi::xml_document menu;
+  const std::string path = plat::JoinPath(plat::JoinPath(plat::ProgramDir(), skinFolder), menuName + ".xml");
+  if (!menu.load_file(path.c_str())) return std::nullopt;
+  int shown = 0;
+  for (const pugi::xml_node& item : menu.child("menu").children("item")) {
+    const std::string itemText = item.attribute("text").as_string();
+    if (itemText == text) return shown;
+    const bool hiddenByFile = std::string(item.attribute("visible").as_string("true")) == "false";
+    if (!hiddenByFile && std::find(hidden.begin(), hidden.end(), itemText) == hidden.end()) ++shown;
+  }
+  return std::nullopt;
+}
 
 std::optional<Rect> FormElement(const std::string& skinFolder, const std::string& formName, const std::string& element) {
   pugi::xml_document form;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace journey {
 
@@ -21,5 +22,12 @@ struct Rect {
 // offsets added), from the file "<ProgramDir>/<skinFolder>/<formName>.xml"; nothing when the
 // form or element is missing.
 std::optional<Rect> FormElement(const std::string& skinFolder, const std::string& formName, const std::string& element);
+
+// Where the entry of this text stands in the shipped menu "<ProgramDir>/<skinFolder>/<menuName>.xml"
+// as the client shows it (0 the first): separators, entries the file hides and those of
+// the texts the client hides in that state are not counted. Nothing when the menu or the
+// entry is missing.
+std::optional<int> MenuEntry(const std::string& skinFolder, const std::string& menuName, const std::string& text,
+                             const std::vector<std::string>& hidden = {});
 
 }  // namespace journey
