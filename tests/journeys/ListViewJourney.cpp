@@ -1,0 +1,141 @@
+// The detail list ("视图" switches to it): the selected row is marked, a long folder
+// scrolls by its scroll bar, and an empty folder shows its pictures instead of a blank pane.
+#include <cstdlib>
+
+#include "FileViewJourney.h"
+
+namespace journey {
+namespace {
+
+const std::string kLong = "大量 文件_300%";
+const std::string kEmpty = "空的 文件夹_0%";
+constexpr int kLongFiles = 300;
+// The scroll bar's thumb (the skin's "scrollbar.bmp"); the empty folder's picture and the
+// icon grid's upload hint ("EmptyFolder", "EmptyFolderDetail").
+constexpr Rgb kThumb{0xC8, 0xC8, 0xC8};
+constexpr Rgb kEmptyFolderFill{0xF6, 0xF0, 0xFB};
+constexpr Rgb kUploadHint{0x6C, 0x00, 0xB6};
+constexpr int kBarWidth = 13;
+
+class ListViewJourney : public FileViewJourney {
+ protected:
+  void SetUp() override {
+    FileViewJourney::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_FALSE(DemoCloud().MakeFolder(kLong).empty());
+    ASSERT_TRUE(DemoCloud().Fill(kLong, 0, kLongFiles));
+    ASSERT_FALSE(DemoCloud().MakeFolder(kEmpty).empty());
+  }
+
+  Rect VerticalBar() const {
+    const Rect view = View();
+    return {view.right - kBarWidth, view.top, view.right, view.bottom - kBarWidth};
+  }
+  // The thumb of the vertical scroll bar in a screenshot.
+  std::optional<Rect> Thumb(const ScreenPicture& picture) const {
+    return picture.Block(VerticalBar(), Near(kThumb, 16), 4);
+  }
+};
+
+// A click marks its row with the selection's colour, beside the text and away from the
+// other rows, which stay white.
+TEST_F(ListViewJourney, SelectedRowIsMarked) {
+  OpenFiles();
+  SwitchView();
+  ASSERT_TRUE(WaitForListing("detail-list"));
+  const std::optional<Rect> row = SelectByName("大量", "selected");
+  ASSERT_TRUE(row) << "the selected row is not marked";
+  const ScreenPicture picture(Shot("selected-row"));
+  const int x = row->right - 40;  // past the text, before the row's end
+  EXPECT_EQ(picture.At(x, row->CenterY()), kSelectedFill) << "the selected row's colour";
+  EXPECT_EQ(picture.At(x, row->bottom + 20), kWhite) << "the next row is not marked";
+}
+
+// A folder of 300 files shows a scroll bar; dragging its thumb down shows later rows: the
+// last row then renamed is one of the last files. A click on the track below the thumb
+// pages down too.
+TEST_F(ListViewJourney, LongFolderScrollsByItsBar) {
+  OpenFiles();
+  SwitchView();
+  ASSERT_TRUE(OpenItem("大量", "long-folder"));
+  std::optional<Rect> thumb;
+  const std::string top = ShotWhen("scroll-bar", [&](const ScreenPicture& picture) {
+    thumb = Thumb(picture);
+    return thumb.has_value();
+  });
+  ASSERT_FALSE(top.empty()) << "no scroll bar";
+  const Rect bar = VerticalBar();
+  EXPECT_LT(thumb->bottom - thumb->top, (bar.bottom - bar.top) / 4) << "a thumb for a long list is short";
+  EXPECT_LT(thumb->top - bar.top, 20) << "the list starts at its top";
+
+  Screen().Click(bar.CenterX(), bar.bottom - 30);
+  std::optional<Rect> paged;
+  EXPECT_FALSE(ShotWhen("paged",
+                        [&](const ScreenPicture& picture) {
+                          paged = Thumb(picture);
+                          return paged && paged->top > thumb->top;
+                        })
+                   .empty())
+      << "a click on the track does not page down";
+
+  const std::optional<Rect> start = paged ? paged : thumb;
+  Screen().Drag(bar.CenterX(), start->CenterY(), bar.CenterX(), bar.bottom + 40);
+  std::optional<Rect> end;
+  ASSERT_FALSE(ShotWhen("dragged-to-the-end",
+                        [&](const ScreenPicture& picture) {
+                          end = Thumb(picture);
+                          return end && end->bottom > bar.bottom - 20;
+                        })
+                   .empty())
+      << "dragging the thumb does not scroll to the end";
+
+  const Rect view = View();
+  const int lastRow = view.bottom - kBarWidth - 20;
+  Screen().Click(view.left + 120, lastRow);
+  const std::optional<Rect> row = WaitForSelection("last-row");
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(ChooseFromContextMenu(row->left + 60, row->CenterY(), "DocOneMenu-Open", "重命名",
+                                    {"打开所在位置", "粘贴"}, "rename-menu"));
+  Screen().Key({"ctrl+a"});
+  Screen().Type("最后 看到_300%.txt");
+  Screen().Key({"Return"});
+  ASSERT_TRUE(DemoCloud().WaitForFolder(kLong, 10s));
+  std::string renamedFrom;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto tree = DemoCloud().Tree();
+    if (tree.count(kLong + "/最后 看到_300%.txt") == 0) return false;
+    for (int i = 1; i <= kLongFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "file-%04d.txt", i);
+      if (tree.count(kLong + "/" + name) == 0) renamedFrom = name;
+    }
+    return true;
+  })) << "the row was not renamed";
+  ASSERT_FALSE(renamedFrom.empty());
+  EXPECT_GT(std::atoi(renamedFrom.c_str() + 5), kLongFiles - 30) << renamedFrom << " is no late row";
+}
+
+// An empty folder shows its picture in the detail list, and the upload hint beside the
+// upload tile in the icon grid, instead of a blank pane.
+TEST_F(ListViewJourney, EmptyFolderShowsTheUploadHint) {
+  OpenFiles();
+  ASSERT_TRUE(OpenItem("空的", "empty-folder"));
+  const auto shows = [this](const ScreenPicture& picture) {
+    const std::optional<Rect> empty = picture.Block(View(), Near(kEmptyFolderFill, 3), 60);
+    return empty && empty->right - empty->left > 100;
+  };
+  const Rect view = View();
+  const Rect hintArea{view.left, view.top, view.left + 400, view.top + 150};
+  EXPECT_FALSE(ShotWhen("icon-grid",
+                        [&](const ScreenPicture& picture) {
+                          const std::optional<Rect> hint = picture.Bounds(hintArea, Near(kUploadHint, 40));
+                          return shows(picture) && hint && hint->right - hint->left > 80;
+                        })
+                   .empty())
+      << "no empty-folder picture and upload hint in the icon grid";
+  SwitchView();
+  EXPECT_FALSE(ShotWhen("detail-list", shows).empty()) << "no empty-folder picture in the detail list";
+}
+
+}  // namespace
+}  // namespace journey

@@ -1,0 +1,101 @@
+// Searching by the search box and the side bar's categories, over files of every kind with
+// CJK names: each lists the files it should, and nothing else.
+#include "FileViewJourney.h"
+
+namespace journey {
+namespace {
+
+const std::string kSorted = "分类 测试_%";
+
+struct KindFile {
+  const char* name;
+  const char* radio;      // the side bar's category
+  const char* beginning;  // typed to find it in the list
+};
+const KindFile kFiles[] = {
+    {"海边 日落_2024%.jpg", "PicRadioBox", "海边"}, {"旅行 视频_1%.mp4", "videoRadioBox", "旅行"},
+    {"歌曲 一_50%.mp3", "MusicRadioBox", "歌曲"},   {"报告 草稿_100%.txt", "DocRadioBox", "报告"},
+    {"压缩 包_9%.zip", "OtherRadioBox", "压缩"},
+};
+// What each category lists besides the file above: the demo cloud's own files.
+const std::pair<const char*, int> kListed[] = {
+    {"PicRadioBox", 2},    // sunset.jpg
+    {"videoRadioBox", 1},  //
+    {"MusicRadioBox", 1},  //
+    {"DocRadioBox", 5},    // hello.txt, readme.txt, plan.md, playlist.txt
+    {"OtherRadioBox", 1},  //
+};
+
+class SearchJourney : public FileViewJourney {
+ protected:
+  // Categories and searches list what the client knows of the cloud; it learns the whole
+  // tree some seconds after the sign-in. Asks as a user asks again, until count rows show.
+  bool AskUntilListed(const std::function<void()>& ask, int count, const std::string& step) {
+    return WaitUntil(
+        [&] {
+          ask();
+          return !WaitForRows(step, count, 10s).empty();
+        },
+        120s);
+  }
+
+  void SetUp() override {
+    FileViewJourney::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_FALSE(DemoCloud().MakeFolder(kSorted).empty());
+    ASSERT_FALSE(DemoCloud().MakeFolder(kSorted + "/报告 归档").empty());
+    for (const KindFile& file : kFiles) {
+      ASSERT_FALSE(DemoCloud().PutFile(kSorted + "/" + file.name, std::string(file.name) + "\n").empty());
+    }
+  }
+};
+
+// Each category of the side bar lists the files of its kind in the detail list, among them
+// the CJK-named one put there for it.
+TEST_F(SearchJourney, EachCategoryListsTheFilesOfItsKind) {
+  OpenFiles();
+  SwitchView();
+  for (std::size_t i = 0; i < std::size(kFiles); ++i) {
+    const KindFile& file = kFiles[i];
+    SCOPED_TRACE(file.radio);
+    const auto enter = [&] {
+      ClickElement(PageElement(Main(), "AllFileRadioBox"));
+      ClickElement(PageElement(Main(), file.radio));
+    };
+    EXPECT_TRUE(AskUntilListed(enter, kListed[i].second, std::string(file.radio) + "-listed"))
+        << "the category does not list its " << kListed[i].second << " files";
+    EXPECT_TRUE(SelectByName(file.beginning, std::string(file.radio) + "-found")) << file.name << " is not listed";
+  }
+}
+
+// Typing in the search box and pressing Enter lists what holds the word; the results are
+// no folder of the view, so an item dragged onto a folder among them stays where it is.
+TEST_F(SearchJourney, SearchListsWhatHoldsTheWord) {
+  OpenFiles();
+  SwitchView();
+  ClickElement(PageElement(Main(), "SearchEditCtrl"));
+  Screen().Type("报告");
+  const auto search = [&] {
+    ClickElement(PageElement(Main(), "SearchEditCtrl"));
+    Screen().Key({"End", "Return"});
+  };
+  ASSERT_TRUE(AskUntilListed(search, 2, "results")) << "the search does not list the file and the folder";
+  const std::optional<Rect> folder = SelectByName("报告 归", "folder-result");
+  ASSERT_TRUE(folder);
+  const std::optional<Rect> file = SelectByName("报告 草", "file-result");
+  ASSERT_TRUE(file);
+  ASSERT_NE(folder->top, file->top);
+
+  Screen().Drag(file->left + 40, file->CenterY(), folder->left + 60, folder->CenterY(), [&] {
+    for (int wiggle = 0; wiggle < 10; ++wiggle) Screen().MoveTo(folder->left + 60 + wiggle % 2 * 3, folder->CenterY());
+    Shot("dragged-onto-a-result");
+  });
+  Shot("dropped");
+  EXPECT_FALSE(
+      DemoCloud().WaitForFile(kSorted + "/报告 归档/" + kFiles[3].name, std::string(kFiles[3].name) + "\n", 10s))
+      << "moved into a folder of the search results";
+  EXPECT_EQ(DemoCloud().Tree().count(kSorted + "/" + kFiles[3].name), 1u);
+}
+
+}  // namespace
+}  // namespace journey
