@@ -3,6 +3,7 @@
 // invisible scroll bar, a black drop list) only in the assembled program.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -138,4 +139,14 @@ TEST(ProgramPictures, EveryPictureTheCodeNamesExists) {
     const bool path = relative.find('/') != std::string::npos;
     EXPECT_TRUE(path ? files.paths.count(relative) != 0 : files.names.count(relative) != 0) << name;
   }
+}
+
+// The menus show their "new" badge as a picture of its own, which carries the word.
+TEST(ProgramPictures, TheMenusNewBadgeCarriesItsText) {
+  const QImage badge(QString::fromStdString(Utf8(ProgramFolder() / "UISkin/images/Menu/NewFuncLogo.png")));
+  ASSERT_FALSE(badge.isNull());
+  int light = 0;
+  for (int y = 0; y < badge.height(); ++y)
+    for (int x = 0; x < badge.width(); ++x) light += badge.pixelColor(x, y).lightness() > 200;
+  EXPECT_GT(light, badge.width() * badge.height() / 10) << "a bare red bar";
 }
