@@ -123,9 +123,8 @@ bool CurlBigDown(Setup& s) {
   return s.curl->Download(s.cloudBigId, s.options.bigBytes, target) && SizeIs(target, s.options.bigBytes);
 }
 
-// One side's run of a case; after it the emulator's journal is emptied (it keeps every
-// body), after an upload also its store (it keeps every file), after a download the
-// download folders.
+// One side's run of a case; after it the emulator's journal is emptied, after an upload
+// also its store (it keeps every file), after a download the download folders.
 struct Case {
   Run run;
   bool curl;
@@ -288,7 +287,7 @@ bool SetUp(Setup& s) {
   s.emulatorPid = bench::EmulatorPid(*s.emulator);
   CIConfig::SetConfigDir(L"");
   CIConfig::SetConfigValue(L"0", L"LogLevel", L"SDK");
-  // The emulator copies a big body several times before it answers.
+  // A big body takes the emulator seconds to store on a loaded machine.
   CIConfig::SetConfigValue(L"600", L"RecvOrSendDataTimeOut", L"SDK");
   CIConfig::InitConfigParam(nullptr);
   const std::wstring logDir = plat::FromUtf8(s.Path(""));

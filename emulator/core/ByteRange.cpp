@@ -36,13 +36,34 @@ std::int64_t RangeStart(std::string_view header) {
   return range ? static_cast<std::int64_t>(range->first) : -1;
 }
 
-Reply SliceReply(const std::string& bytes, std::uint64_t first, std::optional<std::uint64_t> last) {
-  const std::uint64_t size = bytes.size();
-  if (first >= size) return StatusReply(416);
-  const std::uint64_t end = std::min<std::uint64_t>(last.value_or(size - 1), size - 1);
-  Reply reply = BytesReply(206, bytes.substr(first, end + 1 - first));
+namespace {
+
+// The last byte of the slice, within size; nullopt when first lies at or past the end.
+std::optional<std::uint64_t> SliceEnd(std::uint64_t size, std::uint64_t first, std::optional<std::uint64_t> last) {
+  if (first >= size) return std::nullopt;
+  return std::min<std::uint64_t>(last.value_or(size - 1), size - 1);
+}
+
+void AddContentRange(Reply& reply, std::uint64_t first, std::uint64_t end, std::uint64_t size) {
   reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(end) + "/" +
                                                   std::to_string(size));
+}
+
+}  // namespace
+
+Reply SliceReply(const std::string& bytes, std::uint64_t first, std::optional<std::uint64_t> last) {
+  const std::optional<std::uint64_t> end = SliceEnd(bytes.size(), first, last);
+  if (!end) return StatusReply(416);
+  Reply reply = BytesReply(206, *end < first ? std::string() : bytes.substr(first, *end + 1 - first));
+  AddContentRange(reply, first, *end, bytes.size());
+  return reply;
+}
+
+Reply SliceReply(const std::shared_ptr<const FileSource>& file, std::uint64_t first, std::optional<std::uint64_t> last) {
+  const std::optional<std::uint64_t> end = SliceEnd(file->Size(), first, last);
+  if (!end) return StatusReply(416);
+  Reply reply = SourceReply(206, file->Slice(first, *end < first ? 0 : *end + 1 - first));
+  AddContentRange(reply, first, *end, file->Size());
   return reply;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/Reply.h"
+#include "core/ReplySource.h"
 
 namespace emu {
 
@@ -27,5 +29,7 @@ std::int64_t RangeStart(std::string_view header);
 // 206 with bytes first..last and its Content-Range, last cut at the end of bytes; 416 when
 // first is past the end. A first one beyond last gives an empty slice.
 Reply SliceReply(const std::string& bytes, std::uint64_t first, std::optional<std::uint64_t> last);
+// The same for a file, its slice read as it is sent.
+Reply SliceReply(const std::shared_ptr<const FileSource>& file, std::uint64_t first, std::optional<std::uint64_t> last);
 
 }  // namespace emu

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BodyFile.h"
 #include "core/Gzip.h"
 #include "core/ReplyForms.h"
 #include "core/XmlRoot.h"
@@ -10,13 +11,24 @@ namespace emu {
 
 namespace {
 
+// The bytes of a body's head that hold its XML root element, however long its prolog.
+constexpr std::size_t kXmlHeadBytes = 64 << 10;
+
 void EncodeBody(const Request& request, Reply* reply) {
-  if (reply->body.empty() || !IsTextContent(reply->contentType)) return;
+  if (reply->source || reply->body.empty() || !IsTextContent(reply->contentType)) return;
   if (!AcceptsGzip(request.Header("Accept-Encoding"))) return;
   std::string compressed;
   if (!GzipCompress(reply->body, &compressed)) return;
   reply->body = std::move(compressed);
   reply->headers.emplace_back("Content-Encoding", "gzip");
+}
+
+// A large body moved from its file into memory, for a handler that reads it whole.
+bool LoadWhole(Request& request) {
+  if (!request.bodyFile) return true;
+  if (!request.bodyFile->ReadAll(&request.body)) return false;
+  request.bodyFile.reset();
+  return true;
 }
 
 }  // namespace
@@ -25,8 +37,10 @@ Dispatcher::Dispatcher(const Registry& registry, Journal& journal, FaultList& fa
     : registry_(registry), journal_(journal), faults_(faults), admin_(admin) {}
 
 Outcome Dispatcher::Serve(Request request) {
-  request.xmlRoot = XmlRootElement(request.body);
-  if (AdminPaths::Owns(request.path)) return Finish(request, admin_.Serve(request));
+  request.xmlRoot = XmlRootElement(request.bodyFile ? request.bodyFile->Head(kXmlHeadBytes) : request.body);
+  if (AdminPaths::Owns(request.path)) {
+    return Finish(request, LoadWhole(request) ? admin_.Serve(request) : StatusReply(500));
+  }
   journal_.Add(request);
   std::optional<Fault> fault = faults_.Take(request.path, request.xmlRoot);
   if (fault) return ServeFault(request, *fault);
@@ -49,18 +63,21 @@ Outcome Dispatcher::ServeFault(Request& request, const Fault& fault) {
   }
   if (fault.afterBytes < 0) return Outcome{{}, Delivery::Drop};
   Outcome outcome = Finish(request, Route(request), Delivery::Truncate);
-  outcome.keepBytes = std::min(outcome.reply.body.size(), static_cast<std::size_t>(fault.afterBytes));
+  outcome.keepBytes = std::min(outcome.reply.BodySize(), static_cast<std::uint64_t>(fault.afterBytes));
   return outcome;
 }
 
 Reply Dispatcher::Route(Request& request) {
   const Handler* handler = nullptr;
+  BodyForm form = BodyForm::Whole;
   if (registry_.HasXmlPath(request.path)) {
     handler = registry_.FindXmlOperation(request.path, request.xmlRoot);
   } else {
-    handler = registry_.FindRoute(request.method, request.path, &request.matches);
+    handler = registry_.FindRoute(request.method, request.path, &request.matches, &form);
   }
-  return handler ? (*handler)(request) : StatusReply(404);
+  if (!handler) return StatusReply(404);
+  if (form == BodyForm::Whole && !LoadWhole(request)) return StatusReply(500);
+  return (*handler)(request);
 }
 
 Outcome Dispatcher::Finish(const Request& request, Reply reply, Delivery delivery) {

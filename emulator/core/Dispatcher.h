@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
 #include "core/AdminPaths.h"
 #include "core/Fault.h"
@@ -20,7 +20,7 @@ enum class Delivery { Send, Drop, Truncate };
 struct Outcome {
   Reply reply;
   Delivery delivery = Delivery::Send;
-  std::size_t keepBytes = 0;
+  std::uint64_t keepBytes = 0;
 };
 
 // Serves one request: admin paths, else journal, scripted fault, then the registry

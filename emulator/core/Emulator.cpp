@@ -86,10 +86,10 @@ bool Emulator::Stop(plat::DWORD ms) {
 
 int Emulator::PrepareData() {
   dataDir_ = Absolute(options_.dataDir);
-  for (const std::string& dir : {dataDir_, dataDir_ + "/tls", BlobDir()}) {
+  for (const std::string& dir : {dataDir_, dataDir_ + "/tls", BlobDir(), SpoolDir()}) {
     if (int rc = plat::MakeDirs(dir, 0700)) return rc;
   }
-  return 0;
+  return RemoveChildren(SpoolDir());  // bodies of requests a killed emulator was reading
 }
 
 int Emulator::LoadIdentity() { return identity_.LoadOrCreate(dataDir_ + "/tls"); }
@@ -104,7 +104,7 @@ int Emulator::OpenStore() {
 }
 
 int Emulator::StartHttp() {
-  http_ = std::make_unique<Listener>(std::make_unique<httplib::Server>(), "http", dispatcher_);
+  http_ = std::make_unique<Listener>(std::make_unique<httplib::Server>(), "http", dispatcher_, SpoolDir());
   int rc = http_->Start(options_.httpPort);
   addresses_.httpPort = http_->Port();
   return rc;
@@ -113,7 +113,7 @@ int Emulator::StartHttp() {
 int Emulator::StartHttps() {
   auto server = std::make_unique<httplib::SSLServer>(identity_.Certificate(), identity_.Key());
   if (!server->is_valid()) return EPROTO;
-  https_ = std::make_unique<Listener>(std::move(server), "https", dispatcher_);
+  https_ = std::make_unique<Listener>(std::move(server), "https", dispatcher_, SpoolDir());
   int rc = https_->Start(options_.HttpsPort());
   addresses_.httpsPort = https_->Port();
   addresses_.caFile = identity_.CaPath();
@@ -158,5 +158,7 @@ int Emulator::ResetState() {
 }
 
 std::string Emulator::BlobDir() const { return dataDir_ + "/blobs"; }
+
+std::string Emulator::SpoolDir() const { return dataDir_ + "/spool"; }
 
 }  // namespace emu

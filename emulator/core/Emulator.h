@@ -17,7 +17,7 @@
 
 namespace emu {
 
-// The whole emulator: data folder (emulator.db, blobs/, tls/), families, both listeners,
+// The whole emulator: data folder (emulator.db, blobs/, tls/, spool/ for large request bodies), families, both listeners,
 // the client home and the state file. Lock order, outermost first: none is ever held
 // while another is taken, except that a family handler may hold its own lock around
 // store calls, the store's lock being innermost.
@@ -48,6 +48,7 @@ class Emulator {
   int WriteState();
   int ResetState();
   std::string BlobDir() const;
+  std::string SpoolDir() const;
 
   Options options_;
   std::string dataDir_;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "core/Base64.h"
+#include "core/BodyFile.h"
 
 namespace emu {
 
@@ -54,28 +55,45 @@ Json::Value HeadersJson(const Request& request) {
   return headers;
 }
 
-Json::Value EntryJson(std::int64_t seq, std::int64_t timeMs, const Request& r) {
+void AddBody(Json::Value& item, const std::string& body) {
+  if (IsUtf8(body)) {
+    item["body"] = body;
+  } else {
+    item["bodyBase64"] = Base64Encode(body);
+  }
+}
+
+}  // namespace
+
+Json::Value Journal::EntryJson(const Entry& entry) {
+  const Request& r = entry.request;
   Json::Value item;
-  item["seq"] = static_cast<Json::Int64>(seq);
-  item["time"] = static_cast<Json::Int64>(timeMs);
+  item["seq"] = static_cast<Json::Int64>(entry.seq);
+  item["time"] = static_cast<Json::Int64>(entry.timeMs);
   item["method"] = r.method;
   item["path"] = r.path;
   item["query"] = r.query;
   item["scheme"] = r.scheme;
   item["headers"] = HeadersJson(r);
-  if (IsUtf8(r.body)) {
-    item["body"] = r.body;
+  if (entry.fileMd5.empty()) {
+    AddBody(item, r.body);
   } else {
-    item["bodyBase64"] = Base64Encode(r.body);
+    item["bodySize"] = static_cast<Json::UInt64>(entry.fileSize);
+    item["bodyMd5"] = entry.fileMd5;
   }
   return item;
 }
 
-}  // namespace
-
 void Journal::Add(const Request& request) {
+  Entry entry{0, NowMs(), request, 0, {}};
+  if (request.bodyFile) {
+    entry.fileSize = request.bodyFile->Size();
+    entry.fileMd5 = request.bodyFile->Md5();
+    entry.request.bodyFile.reset();
+  }
   std::lock_guard guard(lock_);
-  entries_.push_back({nextSeq_++, NowMs(), request});
+  entry.seq = nextSeq_++;
+  entries_.push_back(std::move(entry));
 }
 
 void Journal::Clear() {
@@ -92,7 +110,7 @@ std::string Journal::ToJson() const {
   Json::Value all(Json::arrayValue);
   {
     std::lock_guard guard(lock_);
-    for (const Entry& entry : entries_) all.append(EntryJson(entry.seq, entry.timeMs, entry.request));
+    for (const Entry& entry : entries_) all.append(EntryJson(entry));
   }
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";

@@ -7,6 +7,10 @@
 
 #include "core/Request.h"
 
+namespace Json {
+class Value;
+}
+
 namespace emu {
 
 // Every request to a service path, in the order the handlers received them, kept in
@@ -23,15 +27,20 @@ class Journal {
 
   // A JSON array, oldest first. Each entry: seq, time (ms since 1970), method, path, query,
   // scheme, headers ([name, value] pairs, sorted by name) and the body: "body" when it is UTF-8
-  // text, "bodyBase64" otherwise.
+  // text, "bodyBase64" otherwise; of a large body (Request::bodyFile) only "bodySize" and
+  // "bodyMd5" (upper-case hexadecimal), the journal never holding its file.
   std::string ToJson() const;
 
  private:
   struct Entry {
     std::int64_t seq;
     std::int64_t timeMs;
-    Request request;
+    Request request;  // without its body file
+    std::uint64_t fileSize;
+    std::string fileMd5;
   };
+
+  static Json::Value EntryJson(const Entry& entry);
 
   mutable std::mutex lock_;
   std::vector<Entry> entries_;

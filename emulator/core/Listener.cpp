@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/BodyReceiver.h"
 #include "core/ConnectionDrop.h"
 #include "core/ReplyForms.h"
 #include "plat/Tick.h"
@@ -54,28 +55,56 @@ Request ToRequest(const httplib::Request& in, const std::string& scheme) {
   for (const auto& [name, value] : in.headers) {
     if (!IsLibraryHeader(name)) request.headers.emplace_back(name, value);
   }
-  request.body = in.body;
   request.scheme = scheme;
   request.peer = in.remote_addr;
   return request;
 }
 
-// Bodies go out through a provider of known length: the library then neither compresses
-// nor slices them, and a provider that stops early closes the connection mid-body. The
+// The block a source is read and sent in.
+constexpr std::size_t kSendBlock = std::size_t{1} << 20;
+
+using Provider = std::function<bool(std::size_t offset, std::size_t length, httplib::DataSink& sink)>;
+
+// Providers of a body in memory and of a source, each sending at most limit bytes; the
 // provider takes the body over.
+Provider FromMemory(std::string body, std::uint64_t limit) {
+  auto held = std::make_shared<std::string>(std::move(body));
+  return [held, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+    if (offset >= limit) return false;
+    return sink.write(held->data() + offset, std::min<std::uint64_t>(length, limit - offset));
+  };
+}
+
+Provider FromSource(std::shared_ptr<const ReplySource> source, std::uint64_t limit) {
+  auto buffer = std::make_shared<std::vector<char>>();
+  return [source, buffer, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+    if (offset >= limit) return false;
+    const std::size_t n = std::min<std::uint64_t>({length, limit - offset, kSendBlock});
+    buffer->resize(kSendBlock);
+    return source->Read(offset, buffer->data(), n) && sink.write(buffer->data(), n);
+  };
+}
+
+// Bodies go out through a provider of known length: the library then neither compresses
+// nor slices them, and a provider that stops early closes the connection mid-body.
 void Deliver(Outcome& outcome, httplib::Response& out) {
   Reply& reply = outcome.reply;
   out.status = reply.status;
   for (const auto& [name, value] : reply.headers) out.set_header(name, value);
-  if (reply.body.empty()) return;
-  auto body = std::make_shared<std::string>(std::move(reply.body));
-  std::size_t limit = outcome.delivery == Delivery::Truncate ? outcome.keepBytes : body->size();
-  std::string type = reply.contentType.empty() ? "application/octet-stream" : reply.contentType;
-  out.set_content_provider(body->size(), type,
-                           [body, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                             if (offset >= limit) return false;
-                             return sink.write(body->data() + offset, std::min(length, limit - offset));
-                           });
+  const std::uint64_t size = reply.BodySize();
+  if (size == 0) return;
+  const std::uint64_t limit = outcome.delivery == Delivery::Truncate ? outcome.keepBytes : size;
+  const std::string type = reply.contentType.empty() ? "application/octet-stream" : reply.contentType;
+  out.set_content_provider(size, type,
+                           reply.source ? FromSource(std::move(reply.source), limit)
+                                        : FromMemory(std::move(reply.body), limit));
+}
+
+// The parts of a form body, which the library parses itself, are read and left out: such a
+// request reaches the handler without a body.
+bool SkipFormParts(const httplib::ContentReader& reader) {
+  return reader([](const httplib::MultipartFormData&) { return true; },
+                [](const char*, std::size_t) { return true; });
 }
 
 Outcome FailedOutcome(const char* what) {
@@ -88,8 +117,13 @@ Outcome FailedOutcome(const char* what) {
 
 }  // namespace
 
-Listener::Listener(std::unique_ptr<httplib::Server> server, std::string scheme, Dispatcher& dispatcher)
-    : server_(std::move(server)), scheme_(std::move(scheme)), dispatcher_(dispatcher), thread_("emu-" + scheme_) {}
+Listener::Listener(std::unique_ptr<httplib::Server> server, std::string scheme, Dispatcher& dispatcher,
+                   std::string spoolDir)
+    : server_(std::move(server)),
+      scheme_(std::move(scheme)),
+      dispatcher_(dispatcher),
+      spoolDir_(std::move(spoolDir)),
+      thread_("emu-" + scheme_) {}
 
 Listener::~Listener() {
   // A server whose loop outlived the bound stays allocated for it.
@@ -101,9 +135,12 @@ int Listener::Start(int port) {
   server_->set_pre_routing_handler(TakeOver);
   server_->set_tcp_nodelay(true);  // a reply's head and body must not wait for a delayed ACK
   server_->set_keep_alive_max_count(kRequestsPerConnection);
-  auto handle = [this](const httplib::Request& in, httplib::Response& out) { Handle(in, out); };
-  server_->Get(".*", handle).Post(".*", handle).Put(".*", handle);
-  server_->Patch(".*", handle).Delete(".*", handle).Options(".*", handle);
+  auto handle = [this](const httplib::Request& in, httplib::Response& out) { Handle(in, out, ToRequest(in, scheme_)); };
+  auto read = [this](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
+    ReadAndHandle(in, out, reader);
+  };
+  server_->Get(".*", handle).Options(".*", handle);
+  server_->Post(".*", read).Put(".*", read).Patch(".*", read).Delete(".*", read);
   errno = 0;
   port_ = port == 0 ? server_->bind_to_any_port(kHost) : (server_->bind_to_port(kHost, port) ? port : -1);
   if (port_ < 0) return errno ? errno : EADDRNOTAVAIL;
@@ -123,10 +160,27 @@ bool Listener::Stop(plat::DWORD ms) {
   return false;
 }
 
-void Listener::Handle(const httplib::Request& in, httplib::Response& out) {
+// A body that could not be read whole gets 400 (the peer broke off) or 500 (the spool file
+// failed), and the connection closes.
+void Listener::ReadAndHandle(const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
+  Request request = ToRequest(in, scheme_);
+  BodyReceiver body(spoolDir_);
+  const bool read = in.is_multipart_form_data()
+                        ? SkipFormParts(reader)
+                        : reader([&body](const char* data, std::size_t n) { return body.Add(data, n); });
+  const int stored = read ? body.Finish(&request) : body.Error();
+  if (!read || stored) {
+    out.status = stored ? 500 : 400;
+    out.set_header("Connection", "close");
+    return;
+  }
+  Handle(in, out, std::move(request));
+}
+
+void Listener::Handle(const httplib::Request& in, httplib::Response& out, Request request) {
   Outcome outcome;
   try {
-    outcome = dispatcher_.Serve(ToRequest(in, scheme_));
+    outcome = dispatcher_.Serve(std::move(request));
   } catch (const std::exception& e) {
     outcome = FailedOutcome(e.what());
   }

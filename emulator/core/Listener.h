@@ -10,19 +10,23 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
+class ContentReader;
 }  // namespace httplib
 
 namespace emu {
 
 // One server socket on 127.0.0.1 (plain or TLS, by the server object given) whose
 // requests go to the dispatcher. The accept loop runs on the listener's own thread and
-// the requests on the server's worker pool; Stop ends both.
+// the requests on the server's worker pool; Stop ends both. Request bodies are read as they
+// arrive, a large one into a file of the spool folder (BodyReceiver); large replies are read
+// from their source as they are sent.
 class Listener {
  public:
   static constexpr int kWorkers = 16;
 
   // server: an httplib::Server or SSLServer, set up but not bound. scheme: "http"/"https".
-  Listener(std::unique_ptr<httplib::Server> server, std::string scheme, Dispatcher& dispatcher);
+  // spoolDir: an existing folder for large request bodies, on the file system of the blobs.
+  Listener(std::unique_ptr<httplib::Server> server, std::string scheme, Dispatcher& dispatcher, std::string spoolDir);
   ~Listener();  // Stop(plat::Thread::kDestroyWaitMs)
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
@@ -36,11 +40,13 @@ class Listener {
   bool Stop(plat::DWORD ms);
 
  private:
-  void Handle(const httplib::Request& in, httplib::Response& out);
+  void ReadAndHandle(const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader);
+  void Handle(const httplib::Request& in, httplib::Response& out, Request request);
 
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;
   Dispatcher& dispatcher_;
+  std::string spoolDir_;
   plat::Thread thread_;
   int port_ = 0;
 };

@@ -6,12 +6,12 @@ bool Registry::AddXmlOperation(const std::string& path, const std::string& rootE
   return xmlOperations_.emplace(std::make_pair(path, rootElement), std::move(handler)).second;
 }
 
-bool Registry::AddRoute(const std::string& method, const std::string& pathPattern, Handler handler) {
+bool Registry::AddRoute(const std::string& method, const std::string& pathPattern, Handler handler, BodyForm form) {
   for (const Route& route : routes_) {
     if (route.method == method && route.pattern == pathPattern) return false;
   }
   try {
-    routes_.push_back({method, pathPattern, std::regex(pathPattern), std::move(handler)});
+    routes_.push_back({method, pathPattern, std::regex(pathPattern), std::move(handler), form});
   } catch (const std::regex_error&) {
     return false;
   }
@@ -33,11 +33,12 @@ bool Registry::HasXmlPath(const std::string& path) const {
 }
 
 const Handler* Registry::FindRoute(const std::string& method, const std::string& path,
-                                   std::vector<std::string>* matches) const {
+                                   std::vector<std::string>* matches, BodyForm* form) const {
   for (const Route& route : routes_) {
     std::smatch found;
     if (route.method != method || !std::regex_match(path, found, route.regex)) continue;
     matches->assign(found.begin() + 1, found.end());
+    *form = route.form;
     return &route.handler;
   }
   return nullptr;

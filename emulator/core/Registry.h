@@ -16,6 +16,10 @@ namespace emu {
 // state (the store is thread-safe).
 using Handler = std::function<Reply(const Request&)>;
 
+// How a route's handler takes a large request body: read whole into Request::body, or left
+// in its file (Request::bodyFile) for handlers that store or drop big bodies.
+enum class BodyForm { Whole, File };
+
 // What the families serve. Filled before the servers start and read-only afterwards, so
 // lookups take no lock. Each Add returns false when the slot is already taken (or, for
 // a route, when the pattern is not a valid expression).
@@ -30,15 +34,17 @@ class Registry {
   bool AddXmlOperation(const std::string& path, const std::string& rootElement, Handler handler);
   // method + path, the pattern an ECMAScript regular expression over the whole path; its
   // captures reach the handler in Request::matches. Routes are tried in the order added.
-  bool AddRoute(const std::string& method, const std::string& pathPattern, Handler handler);
+  bool AddRoute(const std::string& method, const std::string& pathPattern, Handler handler,
+                BodyForm form = BodyForm::Whole);
   // A test hook at /__admin/hooks/<name> for the method (GET or POST).
   bool AddTestHook(const std::string& method, const std::string& name, Handler handler);
 
-  // nullptr when nothing is registered; matches receives the route's captures.
+  // nullptr when nothing is registered; matches receives the route's captures, form how
+  // the route takes a large body.
   const Handler* FindXmlOperation(const std::string& path, const std::string& rootElement) const;
   bool HasXmlPath(const std::string& path) const;
-  const Handler* FindRoute(const std::string& method, const std::string& path,
-                           std::vector<std::string>* matches) const;
+  const Handler* FindRoute(const std::string& method, const std::string& path, std::vector<std::string>* matches,
+                           BodyForm* form) const;
   const Handler* FindTestHook(const std::string& method, const std::string& name) const;
 
  private:
@@ -47,6 +53,7 @@ class Registry {
     std::string pattern;
     std::regex regex;
     Handler handler;
+    BodyForm form;
   };
 
   std::map<std::pair<std::string, std::string>, Handler> xmlOperations_;

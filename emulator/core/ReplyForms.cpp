@@ -46,4 +46,10 @@ Reply BytesReply(int status, std::string body) {
   return reply;
 }
 
+Reply SourceReply(int status, std::shared_ptr<const ReplySource> source) {
+  Reply reply = BytesReply(status, {});
+  reply.source = std::move(source);
+  return reply;
+}
+
 }  // namespace emu

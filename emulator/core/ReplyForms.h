@@ -19,5 +19,7 @@ Reply MarketReply(int code, std::string_view payload = {});
 Reply StatusReply(int status);
 // An application/octet-stream body with the given status.
 Reply BytesReply(int status, std::string body);
+// The same read from a source as it is sent.
+Reply SourceReply(int status, std::shared_ptr<const ReplySource> source);
 
 }  // namespace emu

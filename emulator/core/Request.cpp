@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "core/BodyFile.h"
+
 namespace emu {
 
 std::string Request::Header(const std::string& name) const {
@@ -10,6 +12,8 @@ std::string Request::Header(const std::string& name) const {
   }
   return {};
 }
+
+std::uint64_t Request::BodySize() const { return bodyFile ? bodyFile->Size() : body.size(); }
 
 std::string Request::Param(const std::string& name) const {
   auto it = params.find(name);

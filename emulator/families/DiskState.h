@@ -81,6 +81,9 @@ class DiskState {
   // A new file, or a new version of the live file of that name in parent.
   int PutFile(const std::string& owner, const std::string& parent, const std::string& name, std::string_view bytes,
               File* stored);
+  // The same with a body in a file, which the blobs take over by a link (DiskBlobs::Adopt).
+  int PutFile(const std::string& owner, const std::string& parent, const std::string& name, const BodyOnDisk& body,
+              File* stored);
   // keepSuffix: the name given is a stem, and the file's suffix is put back after it.
   int UpdateFiles(const std::string& owner, const std::vector<FileUpdate>& updates, bool keepSuffix,
                   std::vector<File>* updated);
@@ -111,6 +114,9 @@ class DiskState {
   int Log(const std::string& owner, char kind, const std::string& item, char op, const std::string& parent);
   int SaveFolder(const Folder& folder);
   int SaveFile(const File& file);
+  // PutFile with keep storing the body and naming its digest.
+  int PutBody(const std::string& owner, const std::string& parent, const std::string& name, std::int64_t size,
+              const std::function<int(std::string* digest)>& keep, File* stored);
   int MakeFixedFolders(const std::string& owner);
   int DeleteFolder(const DiskTree& tree, const std::string& owner, const std::string& id);
   int DeleteFile(const File& file);

@@ -25,6 +25,22 @@ int DiskState::FileNamed(const std::string& owner, const std::string& parent, co
 
 int DiskState::PutFile(const std::string& owner, const std::string& parent, const std::string& name,
                        std::string_view bytes, File* stored) {
+  return PutBody(owner, parent, name, static_cast<std::int64_t>(bytes.size()),
+                 [&](std::string* digest) { return blobs_.Put(bytes, digest); }, stored);
+}
+
+int DiskState::PutFile(const std::string& owner, const std::string& parent, const std::string& name,
+                       const BodyOnDisk& body, File* stored) {
+  return PutBody(owner, parent, name, body.size,
+                 [&](std::string* digest) {
+                   *digest = body.md5;
+                   return blobs_.Adopt(body);
+                 },
+                 stored);
+}
+
+int DiskState::PutBody(const std::string& owner, const std::string& parent, const std::string& name,
+                       std::int64_t size, const std::function<int(std::string* digest)>& keep, File* stored) {
   return Atomically([&] {
     std::optional<File> existing;
     if (int rc = FileNamed(owner, parent, name, &existing)) return rc;
@@ -32,7 +48,6 @@ int DiskState::PutFile(const std::string& owner, const std::string& parent, cons
     bool taken = false;
     if (!existing && store_.HasLiveFolderNamed(owner, parent, name, &taken)) return kStoreFailed;
     if (taken) return kNameTaken;
-    const auto size = static_cast<std::int64_t>(bytes.size());
     if (int rc = CheckSpace(owner, size - (existing ? existing->size : 0))) return rc;
     const std::string now = Now();
     *stored = existing ? *existing : File{};
@@ -44,7 +59,7 @@ int DiskState::PutFile(const std::string& owner, const std::string& parent, cons
       stored->version = 0;
       if (store_.NextId(false, &stored->id)) return kStoreFailed;
     }
-    if (blobs_.Put(bytes, &stored->digest)) return kStoreFailed;
+    if (keep(&stored->digest)) return kStoreFailed;
     stored->size = size;
     stored->updated = now;
     ++stored->version;

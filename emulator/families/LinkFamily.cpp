@@ -311,11 +311,10 @@ class Links {
     }
     if (rows.empty()) return StatusReply(404);
     std::optional<disk::File> file;
-    std::string bytes;
     if (disk_.State().Rows().LoadFile(LinkText(rows[0][0]), &file)) return StatusReply(500);
     if (!file || file->deleted) return StatusReply(404);
-    if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
-    return BytesReply(200, std::move(bytes));
+    std::shared_ptr<const FileSource> bytes = disk_.State().Blobs().Open(file->digest);
+    return bytes ? SourceReply(200, std::move(bytes)) : StatusReply(500);
   }
 
   // A notification of one of the account's links to the recipients of the list, recorded.

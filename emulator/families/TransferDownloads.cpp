@@ -26,11 +26,11 @@ using disk::Element;
 using disk::Wrap;
 
 // The whole body, or with "Range: bytes=a-[b]" 206 and the slice (416 past the end or when
-// the range does not parse).
-Reply Ranged(const std::string& bytes, const std::string& range) {
-  if (range.empty() || bytes.empty()) return BytesReply(200, bytes);
+// the range does not parse); read from the file as it is sent.
+Reply Ranged(const std::shared_ptr<const FileSource>& file, const std::string& range) {
+  if (range.empty() || file->Size() == 0) return SourceReply(200, file);
   std::optional<ByteRange> slice = ParseRangeHeader(range);
-  return slice ? SliceReply(bytes, slice->first, slice->last) : StatusReply(416);
+  return slice ? SliceReply(file, slice->first, slice->last) : StatusReply(416);
 }
 
 std::vector<std::string> SplitIds(const std::string& text) {
@@ -49,20 +49,23 @@ std::string SyncRecordXml(const disk::File& file, const std::string& taskId, con
                                  Element("fileVersion", file.version));
 }
 
-// The bytes of the ranges in order; the whole file when it is asked for or none are named.
-std::optional<std::string> RangesOf(const std::string& bytes, const std::string& body) {
+// The whole file when it is asked for or no range is named, else the bytes of the ranges in
+// order; nullopt when the body does not parse or a range passes the end.
+std::optional<Reply> RangesOf(const std::shared_ptr<const FileSource>& file, const std::string& body) {
   disk::RequestBody request;
   if (!request.Load(body)) return std::nullopt;
   pugi::xml_node root = request.Node();
   std::vector<std::string> ranges = disk::ChildItems(root, "diffRangeList", "diffRange");
-  if (ChildText(root, "completed") == "1" || ranges.empty()) return bytes;
+  if (ChildText(root, "completed") == "1" || ranges.empty()) return SourceReply(200, file);
   std::string out;
   for (const std::string& text : ranges) {
     std::optional<ByteRange> slice = ParseByteRange(text);
-    if (!slice || !slice->last || *slice->last >= bytes.size()) return std::nullopt;
-    out.append(bytes, slice->first, *slice->last - slice->first + 1);
+    if (!slice || !slice->last || *slice->last >= file->Size()) return std::nullopt;
+    const std::size_t at = out.size(), length = *slice->last - slice->first + 1;
+    out.resize(at + length);
+    if (!file->Read(slice->first, out.data() + at, length)) return std::nullopt;
   }
-  return out;
+  return BytesReply(200, std::move(out));
 }
 
 }  // namespace
@@ -95,20 +98,19 @@ Reply TransferService::Download(const Request& request) {
   }
   if (owner.empty()) return StatusReply(401);
   std::optional<disk::File> file;
-  std::string bytes;
   if (disk_.State().Rows().LoadFile(id, &file)) return StatusReply(500);
   if (!file || file->deleted || file->owner != owner) return StatusReply(404);
-  if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
-  return Ranged(bytes, request.Header("Range"));
+  std::shared_ptr<const FileSource> body = disk_.State().Blobs().Open(file->digest);
+  if (!body) return StatusReply(500);
+  return Ranged(body, request.Header("Range"));
 }
 
 Reply TransferService::Thumbnail(const Request& request) {
   std::optional<disk::File> file;
-  std::string bytes;
   if (disk_.State().Rows().LoadFile(request.matches.at(0), &file)) return StatusReply(500);
   if (!file || file->deleted || disk::ContentTypeOf(file->name) != "1") return StatusReply(404);
-  if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
-  return BytesReply(200, std::move(bytes));
+  std::shared_ptr<const FileSource> bytes = disk_.State().Blobs().Open(file->digest);
+  return bytes ? SourceReply(200, std::move(bytes)) : StatusReply(500);
 }
 
 // One task per file: the servlet upload names no file.
@@ -152,12 +154,12 @@ Reply TransferService::ServletDownload(const Request& request) {
   std::optional<Session> session = Authenticate(request, accounts_);
   if (!session || session->form != AuthForm::Service) return StatusReply(401);
   std::optional<disk::File> file;
-  std::string bytes;
   if (disk_.State().Rows().LoadFile(request.matches.at(0), &file)) return StatusReply(500);
   if (!file || file->deleted || file->owner != session->account.account) return StatusReply(404);
-  if (!disk_.State().Blobs().Get(file->digest, &bytes)) return StatusReply(500);
-  std::optional<std::string> ranges = RangesOf(bytes, request.body);
-  return ranges ? BytesReply(200, std::move(*ranges)) : StatusReply(416);
+  std::shared_ptr<const FileSource> bytes = disk_.State().Blobs().Open(file->digest);
+  if (!bytes) return StatusReply(500);
+  std::optional<Reply> ranges = RangesOf(bytes, request.body);
+  return ranges ? std::move(*ranges) : StatusReply(416);
 }
 
 // The cloud copy's block summary in Base64; empty for an empty file or when it cannot be

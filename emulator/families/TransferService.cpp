@@ -64,7 +64,8 @@ void InstallTransfers(FamilyContext& context) {
                                      [service, operation](const Request& r) { return service->Serve(r, operation); });
   }
   const std::string base = std::string(kServiceBasePath) + "/transfer";
-  context.registry.AddRoute("POST", base + "/upload/([0-9a-f]+)", [service](const Request& r) { return service->Upload(r); });
+  context.registry.AddRoute(
+      "POST", base + "/upload/([0-9a-f]+)", [service](const Request& r) { return service->Upload(r); }, BodyForm::File);
   context.registry.AddRoute("GET", base + "/download/([0-9]+)", [service](const Request& r) { return service->Download(r); });
   context.registry.AddRoute("GET", std::string(kServiceBasePath) + "/thumbnail/([0-9A-Za-z_-]+)",
                             [service](const Request& r) { return service->Thumbnail(r); });

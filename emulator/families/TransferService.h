@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "core/BodyView.h"
 #include "core/FamilyContext.h"
 #include "core/Reply.h"
 #include "core/Request.h"
@@ -62,11 +64,22 @@ class TransferService {
   Reply CutHook(const Request& request);
 
  private:
+  // Where a finished upload lands, and how its body is stored there.
+  struct Place {
+    std::string owner;
+    std::string parent;
+    std::string name;
+  };
+  using PutBody = std::function<int(const Place& place, disk::File* stored)>;
+
   Reply UploadData(const Request& request, const std::string& taskId);
-  Reply UploadDelta(const Request& request, const std::string& taskId);
-  // Stores the file and marks the task done in one transaction, then drops its partial body.
+  int FinishData(UploadTask& task, std::int64_t start, const BodyView& body);
+  Reply UploadDelta(const Request& request, const std::string& body, const std::string& taskId);
+  // Stores the file (the body of MD5 md5) and marks the task done in one transaction, then
+  // drops its partial body.
+  int Finish(UploadTask& task, const std::string& md5, const PutBody& put);
   int Finish(UploadTask& task, std::string_view bytes);
-  int Complete(UploadTask& task, std::string_view bytes);
+  int Complete(UploadTask& task, const std::string& md5, const PutBody& put);
   std::string Summary(const std::string& digest);
 
   AccountTable& accounts_;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/AtomicFile.h"
+#include "core/Md5Stream.h"
 #include "families/PortalTools.h"
 
 namespace emu::transfer {
@@ -37,19 +37,12 @@ bool IsTaskId(const std::string& id) {
 }
 
 // The file becomes its first offset bytes followed by bytes; ERANGE when it is shorter.
-int Place(int fd, std::int64_t offset, std::string_view bytes) {
+int Place(int fd, std::int64_t offset, const BodyView& bytes) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return errno;
   if (status.st_size < offset) return ERANGE;
   if (::ftruncate(fd, offset) != 0) return errno;
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return 0;
+  return bytes.WriteTo(fd, static_cast<std::uint64_t>(offset));
 }
 
 int Select(Store& store, const char* where, const std::string& key, std::vector<UploadTask>* tasks) {
@@ -112,7 +105,7 @@ std::string UploadTasks::BodyPath(const UploadTask& task) const {
   return dir_ + "/" + task.id + "." + std::to_string(task.slot);
 }
 
-int UploadTasks::WriteBody(const UploadTask& task, std::int64_t offset, std::string_view bytes, std::int64_t* held) {
+int UploadTasks::WriteBody(const UploadTask& task, std::int64_t offset, const BodyView& bytes, std::int64_t* held) {
   if (!IsTaskId(task.id)) return EINVAL;
   std::lock_guard hold(bodyLock_);
   if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) return errno;
@@ -120,13 +113,22 @@ int UploadTasks::WriteBody(const UploadTask& task, std::int64_t offset, std::str
   if (fd < 0) return errno == ENOENT ? ERANGE : errno;
   int rc = Place(fd, offset, bytes);
   if (::close(fd) != 0 && rc == 0) rc = errno;
-  if (rc == 0) *held = offset + static_cast<std::int64_t>(bytes.size());
+  if (rc == 0) *held = offset + static_cast<std::int64_t>(bytes.Size());
   return rc;
 }
 
-bool UploadTasks::ReadBody(const UploadTask& task, std::string* bytes) {
+int UploadTasks::HeldBody(const UploadTask& task, disk::BodyOnDisk* body) {
+  if (!IsTaskId(task.id)) return EINVAL;
   std::lock_guard hold(bodyLock_);
-  return IsTaskId(task.id) && ReadWholeFile(BodyPath(task), bytes);
+  const int fd = ::open(BodyPath(task).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat status {};
+  int rc = ::fstat(fd, &status) == 0 ? 0 : errno;
+  body->path = BodyPath(task);
+  body->size = status.st_size;
+  body->md5 = rc ? std::string() : Md5OfFile(fd);
+  ::close(fd);
+  return rc ? rc : body->md5.empty() ? EIO : 0;
 }
 
 int UploadTasks::AddTicket(const std::string& owner, const std::string& content, std::string* ticket) {

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/BodyView.h"
 #include "core/Store.h"
+#include "families/DiskBlobs.h"
 
 namespace emu::transfer {
 
@@ -55,8 +57,9 @@ class UploadTasks {
 
   // The partial body becomes its first `offset` bytes followed by bytes; *held receives its
   // new length. ERANGE when it holds fewer than offset bytes.
-  int WriteBody(const UploadTask& task, std::int64_t offset, std::string_view bytes, std::int64_t* held);
-  bool ReadBody(const UploadTask& task, std::string* bytes);
+  int WriteBody(const UploadTask& task, std::int64_t offset, const BodyView& bytes, std::int64_t* held);
+  // The partial body's file with its size and MD5 (read through once). 0 or an errno value.
+  int HeldBody(const UploadTask& task, disk::BodyOnDisk* body);
 
   // A ticket for downloading the owner's content without credentials.
   int AddTicket(const std::string& owner, const std::string& content, std::string* ticket);

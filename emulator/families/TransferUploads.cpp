@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/Auth.h"
+#include "core/BodyFile.h"
 #include "core/ByteRange.h"
 #include "core/ReplyForms.h"
 #include "core/ServicePaths.h"
@@ -74,7 +75,7 @@ int Announce(disk::DiskService& service, const std::string& owner, const std::st
   *needed = true;
   std::optional<disk::File> existing;
   if (int rc = service.State().FileNamed(owner, parent, file.name, &existing)) return rc;
-  if (!existing) return service.State().PutFile(owner, parent, file.name, {}, stored);
+  if (!existing) return service.State().PutFile(owner, parent, file.name, std::string_view(), stored);
   *stored = std::move(*existing);
   return 0;
 }
@@ -155,8 +156,10 @@ Reply TransferService::DelUploadTask(const disk::DiskCall& call) {
 
 Reply TransferService::Upload(const Request& request) {
   const std::string& taskId = request.matches.at(0);
-  if (request.Header("Content-Type").starts_with("multipart/mixed")) return UploadDelta(request, taskId);
-  return UploadData(request, taskId);
+  if (!request.Header("Content-Type").starts_with("multipart/mixed")) return UploadData(request, taskId);
+  std::string loaded;  // a delta is rebuilt in memory
+  if (request.bodyFile && !request.bodyFile->ReadAll(&loaded)) return disk::DiskResult(disk::kStoreFailed);
+  return UploadDelta(request, request.bodyFile ? loaded : request.body, taskId);
 }
 
 Reply TransferService::UploadData(const Request& request, const std::string& taskId) {
@@ -169,36 +172,43 @@ Reply TransferService::UploadData(const Request& request, const std::string& tas
   if (task->done) return StatusReply(409);
   const std::int64_t start = RangeStart(request.Header("Range"));
   if (start < 0 || start > task->received) return StatusReply(416);
-  std::string_view body = request.body;
-  if (const std::int64_t cut = cut_.exchange(-1); cut >= 0) body = body.substr(0, static_cast<std::size_t>(cut));
-  const std::int64_t end = start + static_cast<std::int64_t>(body.size());
+  BodyView body = BodyView::Of(request);
+  if (const std::int64_t cut = cut_.exchange(-1); cut >= 0) body = body.First(static_cast<std::uint64_t>(cut));
+  const std::int64_t end = start + static_cast<std::int64_t>(body.Size());
   if (end > task->size) return StatusReply(400);
   if (end < task->size) {
     const bool kept = tasks_.WriteBody(*task, start, body, &task->received) == 0 && tasks_.Save(*task) == 0;
     return kept ? ServiceReply(0) : StatusReply(500);
   }
-  // The last byte: the file is this body, or the bytes held before it followed by it.
-  std::string whole;
-  if (start > 0) {
-    if (tasks_.WriteBody(*task, start, body, &task->received) || !tasks_.ReadBody(*task, &whole)) {
-      return StatusReply(500);
-    }
-    body = whole;
-  }
-  if (int rc = Finish(*task, body)) return StatusReply(rc == disk::kStoreFailed ? 500 : 400);
+  if (int rc = FinishData(*task, start, body)) return StatusReply(rc == disk::kStoreFailed ? 500 : 400);
   return ServiceReply(0);
 }
 
-Reply TransferService::UploadDelta(const Request& request, const std::string& taskId) {
+// The last byte: the file is this body, or the bytes held before it followed by it. A body
+// in a file is stored by a link to that file, never read again.
+int TransferService::FinishData(UploadTask& task, std::int64_t start, const BodyView& body) {
+  if (start == 0 && body.InMemory()) return Finish(task, body.Memory());
+  disk::BodyOnDisk whole;
+  if (const BodyFile* file = start == 0 ? body.WholeFile() : nullptr) {
+    whole = {file->Path(), static_cast<std::int64_t>(file->Size()), file->Md5()};
+  } else if (tasks_.WriteBody(task, start, body, &task.received) || tasks_.HeldBody(task, &whole)) {
+    return disk::kStoreFailed;
+  }
+  return Finish(task, whole.md5, [&](const Place& place, disk::File* stored) {
+    return disk_.State().PutFile(place.owner, place.parent, place.name, whole, stored);
+  });
+}
+
+Reply TransferService::UploadDelta(const Request& request, const std::string& body, const std::string& taskId) {
   std::vector<UploadTask> found;
   if (tasks_.ForTask(taskId, &found)) return disk::DiskResult(disk::kStoreFailed);
   if (found.empty() || !found.front().delta || found.front().done) return ServiceReply(disk::kBadRequest);
   UploadTask& task = found.front();
-  if (request.Header("X-Content-Size") != std::to_string(request.body.size())) return ServiceReply(disk::kBadRequest);
+  if (request.Header("X-Content-Size") != std::to_string(body.size())) return ServiceReply(disk::kBadRequest);
   std::string base;
   if (!disk_.State().Blobs().Get(task.digest, &base)) return ServiceReply(disk::kFileMissing);
   std::string error;
-  std::optional<std::string> rebuilt = RebuildFromDelta(request.body, BoundaryOf(request.Header("Content-Type")), base, &error);
+  std::optional<std::string> rebuilt = RebuildFromDelta(body, BoundaryOf(request.Header("Content-Type")), base, &error);
   if (!rebuilt || static_cast<std::int64_t>(rebuilt->size()) != task.size) return ServiceReply(disk::kBadRequest);
   if (int rc = Finish(task, *rebuilt)) return disk::DiskResult(rc);
   return ServiceReply(0, Wrap("syncUploadRsp", Element("contentID", task.content)));
@@ -206,14 +216,13 @@ Reply TransferService::UploadDelta(const Request& request, const std::string& ta
 
 // The file takes the bytes as its new body where it now lies (where it was announced, when
 // it is gone); a whole upload must match its announced digest.
-int TransferService::Complete(UploadTask& task, std::string_view bytes) {
-  if (!task.delta && !task.digest.empty() && disk::DiskBlobs::Md5(bytes) != task.digest) return disk::kBadRequest;
+int TransferService::Complete(UploadTask& task, const std::string& md5, const PutBody& put) {
+  if (!task.delta && !task.digest.empty() && md5 != task.digest) return disk::kBadRequest;
   std::optional<disk::File> current;
   if (disk_.State().Rows().LoadFile(task.content, &current)) return disk::kStoreFailed;
   const bool live = current && !current->deleted && current->owner == task.owner;
   disk::File stored;
-  if (int rc = disk_.State().PutFile(task.owner, live ? current->parent : task.parent, live ? current->name : task.name,
-                                     bytes, &stored)) {
+  if (int rc = put({task.owner, live ? current->parent : task.parent, live ? current->name : task.name}, &stored)) {
     return rc;
   }
   task.done = true;
@@ -222,13 +231,19 @@ int TransferService::Complete(UploadTask& task, std::string_view bytes) {
   return 0;
 }
 
-int TransferService::Finish(UploadTask& task, std::string_view bytes) {
+int TransferService::Finish(UploadTask& task, const std::string& md5, const PutBody& put) {
   const int rc = disk_.State().Atomically([&] {
-    if (int stored = Complete(task, bytes)) return stored;
+    if (int stored = Complete(task, md5, put)) return stored;
     return tasks_.Save(task) ? disk::kStoreFailed : 0;
   });
   if (rc == 0) tasks_.DropBody(task);
   return rc;
+}
+
+int TransferService::Finish(UploadTask& task, std::string_view bytes) {
+  return Finish(task, disk::DiskBlobs::Md5(bytes), [&](const Place& place, disk::File* stored) {
+    return disk_.State().PutFile(place.owner, place.parent, place.name, bytes, stored);
+  });
 }
 
 }  // namespace emu::transfer

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <json/json.h>
+#include <unistd.h>
+
 #include "core/AdminPaths.h"
+#include "core/BodyFile.h"
+#include "core/BodyReceiver.h"
 #include "core/Dispatcher.h"
+#include "core/Md5Stream.h"
 #include "core/ReplyForms.h"
 #include "TestHttp.h"
+#include "support/TempHome.h"
 
 namespace emu {
 namespace {
@@ -20,6 +27,14 @@ class EmulatorDispatch : public ::testing::Test {
     });
     registry_.AddRoute("POST", "/files/.*", Named("post"));
     registry_.AddTestHook("GET", "sms-code", Named("hook"));
+    for (BodyForm form : {BodyForm::Whole, BodyForm::File}) {
+      registry_.AddRoute(
+          "POST", form == BodyForm::Whole ? "/size/whole" : "/size/file",
+          [](const Request& r) {
+            return Text(std::to_string(r.body.size()) + (r.bodyFile ? " file " + r.bodyFile->Md5() : ""));
+          },
+          form);
+    }
   }
 
   static Reply Text(const std::string& body) {
@@ -168,6 +183,60 @@ TEST_F(EmulatorDispatch, GzipsTextRepliesWhenAccepted) {
   request = Make("GET", "/bin");
   request.headers.emplace_back("Accept-Encoding", "gzip");
   EXPECT_EQ(dispatcher_.Serve(request).reply.body, "raw") << "binary bodies go out as they are";
+}
+
+// A body over the in-memory limit arrives in a file with its digest; a route that takes
+// files gets it so, any other route gets it whole; the journal keeps its size and digest
+// and lets the file go with the request.
+TEST_F(EmulatorDispatch, LargeBodiesComeInFilesOrWhole) {
+  support::TempDir spool;
+  std::string bytes(BodyReceiver::kWholeBytes * 2 + 5, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 253);
+  Md5Stream md5;
+  md5.Add(bytes.data(), bytes.size());
+  const std::string digest = md5.Finish();
+  std::string bodyPath;
+  for (const char* path : {"/size/file", "/size/whole"}) {
+    Request request = Make("POST", path);
+    {
+      BodyReceiver receiver(spool.Path());
+      for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+        ASSERT_TRUE(receiver.Add(bytes.data() + at, std::min<std::size_t>(4096, bytes.size() - at)));
+      }
+      ASSERT_EQ(receiver.Finish(&request), 0);
+    }
+    ASSERT_TRUE(request.bodyFile);
+    EXPECT_TRUE(request.body.empty());
+    EXPECT_EQ(request.bodyFile->Size(), bytes.size());
+    bodyPath = request.bodyFile->Path();
+    std::string stored;
+    ASSERT_TRUE(request.bodyFile->ReadAll(&stored));
+    EXPECT_TRUE(stored == bytes);
+    const std::string seen = dispatcher_.Serve(std::move(request)).reply.body;
+    EXPECT_EQ(seen, std::string(path) == "/size/file" ? "0 file " + digest : std::to_string(bytes.size())) << path;
+    EXPECT_NE(::access(bodyPath.c_str(), F_OK), 0) << "the file goes with the request";
+  }
+  Json::Value journal;
+  ASSERT_TRUE(Json::Reader().parse(journal_.ToJson(), journal));
+  ASSERT_EQ(journal.size(), 2u);
+  for (const Json::Value& entry : journal) {
+    EXPECT_EQ(entry["bodySize"].asUInt64(), bytes.size());
+    EXPECT_EQ(entry["bodyMd5"].asString(), digest);
+    EXPECT_FALSE(entry.isMember("body") || entry.isMember("bodyBase64"));
+  }
+}
+
+// A body up to the limit stays in memory, whole, and makes no file.
+TEST_F(EmulatorDispatch, BodiesUpToTheLimitStayInMemory) {
+  support::TempDir spool;
+  const std::string bytes(BodyReceiver::kWholeBytes, 'x');
+  Request request = Make("POST", "/size/file");
+  BodyReceiver receiver(spool.Path());
+  ASSERT_TRUE(receiver.Add(bytes.data(), bytes.size()));
+  ASSERT_EQ(receiver.Finish(&request), 0);
+  EXPECT_FALSE(request.bodyFile);
+  EXPECT_EQ(request.body, bytes);
+  EXPECT_EQ(dispatcher_.Serve(std::move(request)).reply.body, std::to_string(bytes.size()));
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ JournalEntry EntryFrom(const Json::Value& item) {
   entry.scheme = item["scheme"].asString();
   for (const Json::Value& pair : item["headers"]) entry.headers.emplace_back(pair[0].asString(), pair[1].asString());
   entry.body = item.isMember("bodyBase64") ? DecodeBase64(item["bodyBase64"].asString()) : item["body"].asString();
+  entry.bodySize = item.isMember("bodySize") ? item["bodySize"].asUInt64() : entry.body.size();
+  entry.bodyMd5 = item["bodyMd5"].asString();
   return entry;
 }
 

@@ -83,6 +83,31 @@ TEST_F(Upload, ResumesFromTheBytesTheServerHolds) {
   EXPECT_EQ(Fetch(ret.vecNewContentIDList[0].contentID), bytes);
 }
 
+// Files larger than the emulator keeps in memory land whole, sent at once or resumed after a
+// break past the first MiB, and the journal records their data by size and digest.
+TEST_F(Upload, LargeFilesLandWholeOrResumed) {
+  for (const std::int64_t cut : {std::int64_t{-1}, std::int64_t{1500000}}) {
+    const std::string name = cut < 0 ? "large.bin" : "large-resumed.bin";
+    const std::string bytes = Pattern((3 << 20) + 5, cut < 0 ? 4 : 5);  // two bodies: none held already
+    int result = -9;
+    tagPcUploadFileRequestRet ret = Announce(name, bytes, &result);
+    ASSERT_EQ(result, 0) << name;
+    if (cut >= 0) {
+      PostHook("upload-cut", "bytes=" + std::to_string(cut));
+      ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Drop(DataPath(ret.redirectionUrl), 0)));
+      EXPECT_EQ(UploadFrom(name, bytes.size(), ret) & (STATUS_SUCC | STATUS_FAILED), STATUS_FAILED) << name;
+      ASSERT_EQ(Tasks(Task(ret)).at(0).fileUploadInfos.at(0).pgs, std::to_wstring(cut)) << name;
+    }
+    EXPECT_EQ(UploadFrom(name, bytes.size(), ret, cut < 0 ? 0 : cut) & STATUS_SUCC, STATUS_SUCC) << name;
+    EXPECT_TRUE(Fetch(ret.vecNewContentIDList[0].contentID) == bytes) << name;
+    const std::vector<support::JournalEntry> data = Requests(DataPath(ret.redirectionUrl));
+    ASSERT_FALSE(data.empty()) << name;
+    EXPECT_EQ(data.back().bodySize, bytes.size() - (cut < 0 ? 0 : cut)) << name;
+    EXPECT_EQ(data.back().bodyMd5.size(), 32u) << name;
+    EXPECT_TRUE(data.back().body.empty()) << name;
+  }
+}
+
 // The data request checks its credential: the service form, or another token, is refused
 // and the server keeps nothing.
 TEST_F(Upload, DataNeedsTheUploadCredential) {

@@ -20,7 +20,9 @@ struct JournalEntry {
   std::string query;
   std::string scheme;  // "http" or "https"
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
+  std::string body;           // empty for a large body, which the journal keeps as
+  std::uint64_t bodySize = 0;  // its size
+  std::string bodyMd5;        // and its MD5 (upper-case hexadecimal) only
 
   // First header of that name, compared without case; empty when absent.
   std::string Header(const std::string& name) const;
