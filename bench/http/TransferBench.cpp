@@ -1,7 +1,6 @@
 // Times a download and an upload of the same size through CCurlNetRequest and through the
 // curl tool against one emulator in one run, and prints each direction's throughput ratio
-// and this process's peak memory. The emulator takes long to start a big reply (it copies
-// the body), equally for both clients; downloads are also timed from their first byte.
+// and this process's peak memory. Downloads are also timed from their first byte.
 //
 //   bench_qs_transfer [--size-mib=N] [benchmark options]      (default 1024 MiB)
 #include <benchmark/benchmark.h>
@@ -118,7 +117,7 @@ Timing OursUpload(const Setup& s) {
   task.m_strUrl = plat::FromUtf8(s.Url("/__test/sink"));
   task.m_strHeader = L"Content-Type: application/octet-stream\r\nContent-Length: " + std::to_wstring(s.bytes) + L"\r\n";
   Timing timing = RunTask(task, TASK_KIND_UPLOAD, false);
-  s.emulator->Reset();  // the journal keeps request bodies
+  s.emulator->Reset();  // each run starts from an empty journal
   return timing;
 }
 
@@ -183,6 +182,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   CIConfig::SetConfigValue(L"0", L"LogLevel", L"SDK");
+  // A big body takes the emulator seconds to store on a loaded machine: the shipped 30 s
+  // receive time-out is no bound for a benchmark.
+  CIConfig::SetConfigValue(L"600", L"RecvOrSendDataTimeOut", L"SDK");
   // Made once before timing: the emulator's big body, and the engine.
   if (CCurlNetRequest::GetDownLoadFileSizeEx(plat::FromUtf8(setup.BigUrl())) != static_cast<plat::INT64>(setup.bytes)) {
     std::cerr << "the emulator does not serve the big body\n";
