@@ -38,8 +38,8 @@ class FileViewJourney : public Journey {
   // True once the view shows more than its background (a listing, a picture).
   bool WaitForListing(const std::string& step);
 
-  // Clicks the view's lower right corner (empty but in long lists) and types the name's beginning; the view
-  // selects the first item that begins so.
+  // Clicks the view's lower right corner (empty but in long lists) and types the name's
+  // beginning; the view selects the first item that begins so.
   void TypeToFind(const std::string& beginning);
   // The mark of the selected item in the view, once there is one; its screenshot is step.
   std::optional<Rect> WaitForSelection(const std::string& step, std::chrono::milliseconds bound = 60s);
