@@ -87,8 +87,12 @@ class IAppIpc {
   // when the request went to the running client (this start ends); *exitIndex and
   // *clientType may change.
   virtual bool WebStart(const std::wstring& channel, int* exitIndex, int* clientType) = 0;
-  // Registers the web hand-over; false when it cannot.
+  // Registers the web hand-over; false when it cannot. Its requests wait until
+  // OpenWebGate.
   virtual bool InitWebPull() = 0;
+  // The file-manager view is ready: web requests held back go on, later ones are not held.
+  // Any thread.
+  virtual void OpenWebGate() = 0;
   // The log-in parameters a web start was handed (a copy); empty without one.
   virtual WebLoginParam LoginParam() { return {}; }
   // Reports a web start's outcome.

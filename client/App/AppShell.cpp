@@ -229,6 +229,12 @@ void COrvaneMgrApp::HideTrayMenu() {
   });
 }
 
+// The parts are made before the modules, which alone report 1141, and live as long as the
+// application.
+void COrvaneMgrApp::SignalWebGate() {
+  if (ipc_ != nullptr) ipc_->OpenWebGate();
+}
+
 bool COrvaneMgrApp::IsUiLocked() { return lock_ != nullptr && lock_->IsLocked(); }
 
 void COrvaneMgrApp::HideForLock(plat::HWND hwnd) {

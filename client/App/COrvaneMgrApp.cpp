@@ -17,6 +17,7 @@
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 #include "plat/NamedEvent.h"
+#include "plat/msg/WindowTimer.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ constexpr int kLoginSourceWeb = 3;
 constexpr int kIdOk = 1;
 constexpr int kTrayStarting = 1;
 constexpr plat::DWORD kSetupRestartEnd = 0;
+// On the file-manager view: when it fires the view reports that it is ready (code 1141).
+constexpr plat::UINT_PTR kWebGateTimer = 1500;
+constexpr plat::UINT kWebGateTimerMs = 500;
 
 plat::Clock& ClockOf(const AppEnv& env) { return env.clock != nullptr ? *env.clock : plat::ProcessClock(); }
 
@@ -124,7 +128,11 @@ bool COrvaneMgrApp::InitInstanceEx() {
 
   MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 13");
   MGR_LOG(CLog::kInfo, kInit, L"Call InitWebPullFun Now");
-  if (!ipc_->InitWebPull()) Fail(L"InitWebPullFun Failed", kExitWebPullFailed);
+  if (ipc_->InitWebPull()) {
+    plat::SetTimer(host_.View(kSlotDoc), kWebGateTimer, kWebGateTimerMs);
+  } else {
+    Fail(L"InitWebPullFun Failed", kExitWebPullFailed);
+  }
   MGR_LOG(CLog::kInfo, kInit, L"【LoginTotalTime】登录总耗时长：%d", static_cast<int>(clock_.TickCount() - start));
 
   env_.runLoop();

@@ -160,7 +160,7 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   void ShowFloatingNoActivate() override;
   void HideFloating() override;
   void HideTrayMenu() override;
-  void SignalWebGate() override { webGate_.Set(); }
+  void SignalWebGate() override;
   bool IsUiLocked() override;
   void HideForLock(plat::HWND hwnd) override;
   plat::ui::Image* SmallIcon(const std::wstring& first, bool isFile, const std::wstring& second) override;
@@ -257,7 +257,6 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   std::wstring cmdText_;
 
   plat::NamedMutex runningMutex_;
-  plat::Event webGate_{plat::Event::Mode::Auto};
   plat::Thread uninstallWatcher_{"UninstallWatch"};
   CSelfKill selfKill_;
   UpgradeView upgradeView_{*this};

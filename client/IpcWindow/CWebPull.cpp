@@ -78,5 +78,8 @@ bool CWebPull::WaitForUnlock() {
 }
 
 bool CWebPull::WaitForGate() {
-  return clock_.WaitAny({&gate_, &stopping_}, plat::INFINITE) == plat::WAIT_OBJECT_0;
+  const plat::DWORD rc = clock_.WaitAny({&gate_, &stopping_}, kGateWaitMs);
+  if (rc == plat::WAIT_TIMEOUT)
+    IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]file view not ready, request dropped");
+  return rc == plat::WAIT_OBJECT_0;
 }

@@ -14,12 +14,15 @@ class CLog;
 // and posted to the current top dialog, and its result code answered.
 //
 // Requests are served one at a time on the channel's thread, which waits for the UI lock
-// and the web gate through the clock; Stop ends those waits (the request is answered
-// 20004) before it stops the channel. The host's web members are called on that thread.
+// (kLockSteps of kLockStepMs) and the web gate (kGateWaitMs) through the clock, so that a
+// request that cannot be taken is answered 20004 and never holds later ones back for good;
+// Stop ends those waits (20004 too) before it stops the channel. The host's web members
+// are called on that thread.
 class CWebPull {
  public:
   static constexpr plat::DWORD kLockStepMs = 500;
   static constexpr int kLockSteps = 20;
+  static constexpr plat::DWORD kGateWaitMs = 30000;
 
   explicit CWebPull(IIpcHost& host);
   CWebPull(IIpcHost& host, CLog& log, plat::Clock& clock);
@@ -32,7 +35,7 @@ class CWebPull {
   // 1500 (500 ms).
   bool InitWebPullFun();
   // The file-manager view is ready (code 1141): requests held back go on, and later ones
-  // are not held. Any thread.
+  // are not held. Until then a request waits at most kGateWaitMs. Any thread.
   void OpenGate() { gate_.Set(); }
   // Bounded (LocalServer::kStopWaitMs). Any thread but the channel's.
   void Stop();

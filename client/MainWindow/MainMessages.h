@@ -42,6 +42,6 @@ inline constexpr int kRssRefresh = 4959;       // relayed
 inline constexpr int kViewKey = 1285;          // w: key code
 inline constexpr int kViewMaximised = 1132;
 inline constexpr int kViewLinkFiles = 1185;
-inline constexpr int kViewWebTask = 2818;      // w: heap std::wstring, owned by the view
+inline constexpr int kViewWebTask = 2818;      // w: zero-terminated wchar_t[] of new[], owned by the view
 
 }  // namespace mainmsg

@@ -27,6 +27,13 @@ const Record* RecordOf(WPARAM w) {
   return reinterpret_cast<const Record*>(w);
 }
 
+// The view takes a web task as the text of new[] with its terminating zero.
+std::unique_ptr<wchar_t[]> ZeroTerminatedCopy(const std::wstring& text) {
+  auto copy = std::make_unique<wchar_t[]>(text.size() + 1);
+  text.copy(copy.get(), text.size());
+  return copy;
+}
+
 }  // namespace
 
 LRESULT COrvaneMgrUIDlg::OnRelogin(WPARAM w, LPARAM) {
@@ -101,7 +108,7 @@ LRESULT COrvaneMgrUIDlg::OnWebRequest(WPARAM w, LPARAM) {
   constexpr plat::UINT keep = plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE;
   plat::ui::SetWindowPos(hwnd, plat::ui::HWND_TOPMOST, 0, 0, 0, 0, keep);
   plat::ui::SetWindowPos(hwnd, plat::ui::HWND_NOTOPMOST, 0, 0, 0, 0, keep);
-  if (text) plat::PostOwnedMessage(host_.View(kSlotDoc), mainmsg::kViewWebTask, std::move(text));
+  if (text) plat::PostOwnedMessage(host_.View(kSlotDoc), mainmsg::kViewWebTask, ZeroTerminatedCopy(*text));
   return 0;
 }
 

@@ -23,6 +23,7 @@ class CIpcPart final : public IAppIpc, public IIpcHost, public IWebStartHost {
   void NotifyMgrToDeal(int command, int value) override;
   bool WebStart(const std::wstring& channel, int* exitIndex, int* clientType) override;
   bool InitWebPull() override { return pull_.InitWebPullFun(); }
+  void OpenWebGate() override { pull_.OpenGate(); }
   WebLoginParam LoginParam() override;
   void SendWebPlugCode(int exitIndex) override { start_.SendWebPlugCode(exitIndex); }
 

@@ -1,40 +1,12 @@
 // Signing in, out and over to another account, and quitting, as a user does on a desktop
 // with a window manager.
-#include <algorithm>
-
 #include "Journey.h"
 
 namespace journey {
 namespace {
 
-// Rows of the menu behind the main window's menu button, top to bottom (separators count).
-constexpr int kMainMenuRows = 13;
-constexpr int kSwitchAccountRow = 11;
-constexpr int kExitRow = 12;
-
 class SignInJourney : public Journey {
  protected:
-  // Opens the main window's menu and clicks its row; false when no menu came.
-  bool ChooseMenuRow(const WindowBox& main, int row) {
-    const auto before = Screen().VisibleWindowIds();
-    ClickElement(MainElement(main, "HideMBtn"));
-    std::optional<WindowBox> menu;
-    WaitUntil([&] {
-      for (const WindowBox& w : Screen().Windows("")) {
-        if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height > 100) {
-          menu = w;
-          return true;
-        }
-      }
-      return false;
-    });
-    if (!menu) return false;
-    Shot("menu");
-    const int rowHeight = menu->height / kMainMenuRows;
-    Screen().Click(menu->x + menu->width / 2, menu->y + rowHeight * row + rowHeight / 2);
-    return true;
-  }
-
   bool LoggedInAs(const std::string& account) {
     return WaitUntil([&] {
       for (const auto& entry : Service().Journal())
@@ -73,7 +45,7 @@ TEST_F(RememberedSignInJourney, PasswordTypedAtOnceSignsIn) {
 TEST_F(RememberedSignInJourney, SwitchAccountThenQuit) {
   const auto main = StartAndSignIn("", Service().DemoPassword());
   ASSERT_TRUE(main);
-  ASSERT_TRUE(ChooseMenuRow(*main, kSwitchAccountRow));
+  ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kSwitchAccount));
   const auto login = WaitForLogInWindow();
   ASSERT_TRUE(login) << "switching account did not bring the log-in window";
   EXPECT_TRUE(WaitUntilNoWindow(kMainWidth));
@@ -84,7 +56,7 @@ TEST_F(RememberedSignInJourney, SwitchAccountThenQuit) {
   EXPECT_TRUE(LoggedInAs(Service().DemoAccount2()));
   Shot("second-account");
 
-  ASSERT_TRUE(ChooseMenuRow(*second, kExitRow));
+  ASSERT_TRUE(ChooseMainMenuRow(*second, mainmenu::kExit));
   int exitCode = -1;
   EXPECT_TRUE(Client().WaitForExit(60s, &exitCode)) << "the client did not end";
   EXPECT_EQ(exitCode, 0);

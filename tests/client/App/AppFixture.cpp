@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../PlugInHost/FakeModuleControl.h"
+#include "plat/msg/WindowTimer.h"
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
@@ -43,6 +44,22 @@ class PlainWindow : public plat::ui::Window {
   void Drop() { DestroyWindow(); }
 };
 
+// The file-manager view of the fake module: notes its timers and ends each.
+class ViewWindow final : public plat::ui::Window {
+ public:
+  explicit ViewWindow(AppJournal& j) : j_(j) {
+    CreateEx(0, L"AppTestView", L"view", plat::ui::WS_POPUP, plat::ui::RECT{0, 0, 100, 100}, nullptr);
+  }
+  ~ViewWindow() override { DestroyWindow(); }
+  void OnTimer(plat::UINT_PTR id) override {
+    plat::KillTimer(GetSafeHwnd(), id);
+    j_.Add("view timer " + std::to_string(id));
+  }
+
+ private:
+  AppJournal& j_;
+};
+
 class FakeIpc final : public IAppIpc {
  public:
   FakeIpc(AppJournal& j, FakeBehaviour& b) : j_(j), b_(b) {}
@@ -61,6 +78,7 @@ class FakeIpc final : public IAppIpc {
     j_.Add("ipc webpull");
     return true;
   }
+  void OpenWebGate() override { j_.Add("ipc webgate"); }
   void SendWebPlugCode(int index) override { j_.Add("ipc webcode " + std::to_string(index)); }
 
  private:
@@ -153,10 +171,12 @@ class FakeLogin final : public IAppLoginDialog {
 
 class FakeMain final : public IAppMainWindow {
  public:
-  explicit FakeMain(AppJournal& j) : j_(j) {}
+  FakeMain(COrvaneMgrApp& app, AppJournal& j, FakeBehaviour& b) : app_(app), j_(j), b_(b) {}
   bool Create() override {
     j_.Add("main create");
     if (!window_.Make(L"main")) return false;
+    app_.SetMainWindow(window_.GetSafeHwnd());
+    if (b_.docView) app_.Host().CreateDocumentDlg();
     plat::ui::ShowWindow(window_.GetSafeHwnd(), plat::ui::SW_SHOW);
     return true;
   }
@@ -167,7 +187,9 @@ class FakeMain final : public IAppMainWindow {
   plat::HWND FloatWindow() override { return nullptr; }
 
  private:
+  COrvaneMgrApp& app_;
   AppJournal& j_;
+  FakeBehaviour& b_;
   PlainWindow window_;
 };
 
@@ -201,7 +223,10 @@ class AcceptingModules final : public FakeModuleControl {
     j_.Add(std::string(module) + " init");
     return true;
   }
-  void OnGetModule(const char*, plat::HWND, plat::HWND*) override {}
+  void OnGetModule(const char*, plat::HWND, plat::HWND* view) override {
+    views_.push_back(std::make_unique<ViewWindow>(j_));
+    *view = views_.back()->GetSafeHwnd();
+  }
   int OnNotify(const char* module, int code, plat::WPARAM, plat::LPARAM) override {
     j_.Add(std::string(module) + " notify " + std::to_string(code));
     return 1;
@@ -212,6 +237,7 @@ class AcceptingModules final : public FakeModuleControl {
 
  private:
   AppJournal& j_;
+  std::vector<std::unique_ptr<ViewWindow>> views_;
 };
 
 std::unique_ptr<AcceptingModules> g_modules;
@@ -227,7 +253,9 @@ std::unique_ptr<IAppLoginDialog> FakeParts::MakeLoginDialog(COrvaneMgrApp& app) 
   journal_.Add("login create");
   return std::make_unique<FakeLogin>(app, journal_, behaviour_);
 }
-std::unique_ptr<IAppMainWindow> FakeParts::MakeMainWindow(COrvaneMgrApp&) { return std::make_unique<FakeMain>(journal_); }
+std::unique_ptr<IAppMainWindow> FakeParts::MakeMainWindow(COrvaneMgrApp& app) {
+  return std::make_unique<FakeMain>(app, journal_, behaviour_);
+}
 std::unique_ptr<IAppLock> FakeParts::MakeLock(COrvaneMgrApp&) { return std::make_unique<FakeLock>(journal_, behaviour_); }
 
 struct AppFixture::VersionFake final : public IVersionSource {

@@ -33,6 +33,7 @@ struct FakeBehaviour {
   int loginResult = 1;  // the modal run's answer; 1 also logs the user in
   bool locked = false;
   bool confirmExit = false;
+  bool docView = false;  // the main window makes the file-manager view (a window of the fake module)
   tagCheckVersionRet versionReply;
 };
 

@@ -63,6 +63,24 @@ TEST_F(AppTest, WholeStartAndExit) {
   EXPECT_EQ(running.Create("$$$ORVANEMGR_RUNNING_FLAG", false), plat::ERROR_SUCCESS);
 }
 
+// The web hand-over's gate opens when the file-manager view is ready: once the hand-over is
+// registered the view gets its timer 1500, on which it reports code 1141, and 1141 from the
+// module opens the gate.
+TEST_F(AppTest, WebGateOpensWhenTheViewIsReady) {
+  behaviour_.docView = true;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    EXPECT_NE(a.Host().View(kSlotDoc), nullptr);
+    EXPECT_TRUE(support::PumpUntil([&] { return journal_.Has("view timer 1500"); }, 30000));
+    EXPECT_FALSE(journal_.Has("ipc webgate"));
+    a.Host().CustomMessage(modcode::kWebPost, 0, 0);
+    EXPECT_TRUE(journal_.Has("ipc webgate"));
+    a.ExitClient();
+  }, journal_, behaviour_);
+  EXPECT_FALSE(app->InitInstance());
+  EXPECT_TRUE(InOrder(journal_.Lines(), {"ipc webpull", "view timer 1500", "ipc webgate"}))
+      << testing::PrintToString(journal_.Lines());
+}
+
 // A second start while a client runs hands its command to the running one (show its window
 // normally) and ends without a log-in dialog or tray.
 TEST_F(AppTest, SecondInstanceHandsOverAndEnds) {

@@ -95,6 +95,23 @@ TEST_F(WebPullTest, RequestsWaitForTheGate) {
   EXPECT_EQ(host_.Posted().size(), 2u);
 }
 
+// A request whose file-manager view never gets ready is answered 20004 after 30 s, and the
+// next one is served.
+TEST_F(WebPullTest, GateWaitIsBounded) {
+  std::future<int> early = CallBack(kOwnLogin);
+  ASSERT_TRUE(clock_.AwaitWaits(1));
+  clock_.Advance(CWebPull::kGateWaitMs - 1);
+  EXPECT_EQ(early.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  clock_.Advance(1);
+  ASSERT_TRUE(Ended(early));
+  EXPECT_EQ(early.get(), 20004);
+  pull_.OpenGate();
+  std::future<int> later = CallBack(kOwnLogin);
+  ASSERT_TRUE(Ended(later));
+  EXPECT_EQ(later.get(), 0);
+  EXPECT_EQ(host_.Posted(), Texts{kOwnLogin});
+}
+
 // While locked the lock window is shown and the request waits, in 500 ms steps, for the
 // unlock: it goes on when the user unlocks, and is answered 20004 unhandled after 10 s.
 TEST_F(WebPullTest, LockedInterfaceHoldsRequestsTenSeconds) {

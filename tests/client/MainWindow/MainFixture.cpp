@@ -54,8 +54,8 @@ std::vector<int> FakeView::Messages() const {
 
 plat::LRESULT FakeView::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
   if (message == mainmsg::kViewWebTask) {
-    std::unique_ptr<std::wstring> text = plat::AdoptRecord<std::wstring>(wParam);
-    got.push_back({static_cast<int>(message), 0, text ? *text : L""});
+    std::unique_ptr<wchar_t[]> text = plat::AdoptRecord<wchar_t[]>(wParam);
+    got.push_back({static_cast<int>(message), 0, text ? text.get() : L""});
     return 0;
   }
   if (message == mainmsg::kViewKey || message == mainmsg::kViewMaximised || message == mainmsg::kViewLinkFiles) {

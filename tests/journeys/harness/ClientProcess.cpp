@@ -58,6 +58,13 @@ void ClientProcess::Stop() {
 
 std::vector<pid_t> ClientProcess::ProcessesOfHome() const { return ProcessesWithEnvironment("ORVANEMGR_HOME=" + home_); }
 
+support::ProgramRun ClientProcess::RunBeside(const std::string& program, const std::vector<std::string>& args) const {
+  std::vector<std::string> argv = {"env", desktop_.DisplayVariable(), "ORVANEMGR_HOME=" + home_,
+                                   plat::JoinPath(plat::ProgramDir(), program)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return support::RunProgram(argv);
+}
+
 std::vector<std::string> ClientProcess::OpenedByDesktop() const {
   std::vector<std::string> calls;
   std::stringstream lines(support::ReadFile(scratch_.File("opened.txt")));

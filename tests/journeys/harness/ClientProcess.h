@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace journey {
@@ -34,6 +35,9 @@ class ClientProcess {
   // Every process (ours or not) that runs with this client's home: the client and anything
   // it started.
   std::vector<pid_t> ProcessesOfHome() const;
+  // Runs a program of the program folder beside the client, as another program of the same
+  // user's session (the client's home and display), and waits for it to end.
+  support::ProgramRun RunBeside(const std::string& program, const std::vector<std::string>& args) const;
   // The arguments the client gave xdg-open, one call a line.
   std::vector<std::string> OpenedByDesktop() const;
   std::string OutputPath() const { return scratch_.File("client.log"); }

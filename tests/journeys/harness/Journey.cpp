@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/ServerProcess.h"
@@ -90,6 +91,26 @@ std::optional<Rect> Journey::PageElement(const WindowBox& main, const std::strin
 void Journey::ClickElement(const std::optional<Rect>& rect) {
   ASSERT_TRUE(rect.has_value()) << "no such element in the shipped forms";
   desktop_->Click(rect->CenterX(), rect->CenterY());
+}
+
+bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
+  const auto before = desktop_->VisibleWindowIds();
+  ClickElement(MainElement(main, "HideMBtn"));
+  std::optional<WindowBox> menu;
+  WaitUntil([&] {
+    for (const WindowBox& w : desktop_->Windows("")) {
+      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height > 100) {
+        menu = w;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!menu) return false;
+  Shot("menu");
+  const int rowHeight = menu->height / mainmenu::kRows;
+  desktop_->Click(menu->x + menu->width / 2, menu->y + rowHeight * row + rowHeight / 2);
+  return true;
 }
 
 bool WaitForLocalFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) {

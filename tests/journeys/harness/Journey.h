@@ -25,6 +25,15 @@ inline constexpr char kClientTitle[] = "^Tessaly管家$";
 inline constexpr int kLogInWidth = 656;
 inline constexpr int kMainWidth = 900;
 
+// Rows of the menu behind the main window's menu button, top to bottom (separators count).
+namespace mainmenu {
+inline constexpr int kRows = 13;
+inline constexpr int kFloatWindow = 6;  // "隐藏悬浮窗" or "显示悬浮窗"
+inline constexpr int kSettings = 7;
+inline constexpr int kSwitchAccount = 11;
+inline constexpr int kExit = 12;
+}  // namespace mainmenu
+
 // Names a user would type, with CJK, blanks, '%' and '_'.
 inline constexpr char kCjkFolder[] = "旅行 照片_2024%夏";
 inline constexpr char kCjkFile[] = "报告 草稿_100%.txt";
@@ -65,6 +74,8 @@ class Journey : public ::testing::Test {
   std::optional<Rect> MainElement(const WindowBox& main, const std::string& name) const;
   std::optional<Rect> PageElement(const WindowBox& main, const std::string& name) const;
   void ClickElement(const std::optional<Rect>& rect);
+  // Opens the main window's menu and clicks its row; false when no menu came.
+  bool ChooseMainMenuRow(const WindowBox& main, int row);
 
   // The file view of the file-manager page at the default window size.
   std::optional<Rect> FileView(const WindowBox& main) const { return PageElement(main, "ListViewHwndObj"); }
