@@ -49,6 +49,7 @@ inline constexpr int kHostChooseFolder = 4981;       // w: int ok out, l: std::w
 // Item operations: host codes.
 inline constexpr int kHostPhotoView = 4928;  // the module relays it to ShowPhotoView
 inline constexpr int kHostUiLocked = 1254;   // non-zero while the user interface is locked
+inline constexpr int kHostHideForLock = 1267;  // w: a window opened while locked; back at unlock
 // Item operations: items cut in the view pasted on one of its folders (wParam the address
 // of a MoveItemList, lParam that of the target ViewFolderRecord; both live during the send).
 inline constexpr plat::UINT WM_DOC_MOVE_ITEMS = 0x479;

@@ -389,6 +389,10 @@ void CMyDocumentDlg::ShowTransferWindow(int show) {
     plat::ui::ShowWindow(hwnd, plat::ui::SW_HIDE);
     return;
   }
+  if (HostCode(kHostUiLocked, 0, 0) != 0) {
+    HostCode(kHostHideForLock, reinterpret_cast<WPARAM>(hwnd), 0);
+    return;
+  }
   plat::ui::ShowWindow(hwnd, plat::ui::SW_SHOWNORMAL);
   plat::ui::InvalidateRect(hwnd, nullptr, plat::TRUE);
   constexpr plat::UINT kKeepPlace = plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE;

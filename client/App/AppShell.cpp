@@ -164,10 +164,10 @@ std::wstring COrvaneMgrApp::GetAccount() { return GetLoginInfo().account; }
 
 plat::HWND COrvaneMgrApp::LoginWindow() { return login_ != nullptr ? login_->Hwnd() : nullptr; }
 
+// A window the mouse passes through (a shadow) shows and hides with its owner.
 std::vector<plat::HWND> COrvaneMgrApp::TopLevelWindows() {
-  std::vector<plat::HWND> windows;
-  for (plat::HWND window : {LoginWindow(), MainWindow(), FloatingWindow()})
-    if (plat::IsWindow(window)) windows.push_back(window);
+  std::vector<plat::HWND> windows = plat::ui::TopLevelWindows();
+  std::erase_if(windows, [](plat::HWND w) { return (plat::ui::GetWindowExStyle(w) & plat::ui::WS_EX_TRANSPARENT) != 0; });
   return windows;
 }
 

@@ -133,7 +133,8 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   IAppDialogs* Dialogs() { return dialogs_.get(); }
   // The interface lock, made with the main window; null before.
   IAppLock* UiLock() { return lock_.get(); }
-  // The client's live top-level windows the application knows: log-in, main and floating.
+  // Every live top-level window of the process that takes input: the shell's, the
+  // modules' (the transfer window among them) and the pop-ups.
   std::vector<plat::HWND> TopLevelWindows();
   plat::HWND CurrentTopDialog() const { return topDialog_.load(); }
 

@@ -63,9 +63,11 @@ void CShadowWnd::ShowAtOwner() {
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+// Without a compositing manager a shadow would be an opaque frame: it is not placed nor
+// shown then.
 plat::BOOL CShadowWnd::Target(RECT* target) const {
   RECT owner;
-  if (!GetSafeHwnd() || !GetWindowRect(owner_, &owner)) return plat::FALSE;
+  if (!GetSafeHwnd() || !CompositorRuns() || !GetWindowRect(owner_, &owner)) return plat::FALSE;
   *target = RECT{owner.left - margins_.left, owner.top - margins_.top, owner.right + margins_.right,
                  owner.bottom + margins_.bottom};
   return plat::TRUE;

@@ -8,7 +8,8 @@
 
 // A soft drop shadow around an owner window: a layered, click-through window that never
 // takes focus, placed right behind the owner and larger by the margins, showing a picture
-// drawn in nine pieces with its centre left out (the owner covers it).
+// drawn in nine pieces with its centre left out (the owner covers it). Without a compositing
+// manager it is not shown.
 //
 // The owner passes each of its messages through OnOwnerMessage before handling it; the
 // shadow follows the owner's moves, size, activation and showing, and closes when the owner

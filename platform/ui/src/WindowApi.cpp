@@ -8,6 +8,8 @@
 #include "GuiCall.h"
 #include "QtConvert.h"
 #include "WindowFlags.h"
+#include "WindowMap.h"
+#include "X11Desktop.h"
 #include "WindowState.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/WindowStyles.h"
@@ -80,6 +82,7 @@ void Restack(Window& window, QWidget& widget, HWND after) {
   QWidget* otherWidget = other ? other->Widget() : nullptr;
   if (!otherWidget) return;
   if (otherWidget->parentWidget() == widget.parentWidget() && !widget.isWindow()) return widget.stackUnder(otherWidget);
+  if (StackBelowOnX11(widget, *otherWidget)) return;
   widget.raise();
   otherWidget->raise();
 }
@@ -98,6 +101,15 @@ BOOL Restyle(HWND hwnd, DWORD remove, DWORD add, bool extended) {
 }
 
 }  // namespace
+
+std::vector<HWND> TopLevelWindows() {
+  return OnGuiThread(std::vector<HWND>{}, [] {
+    std::vector<HWND> windows;
+    for (Window* window : MappedWindows())
+      if (window->Widget() != nullptr && window->Widget()->isWindow()) windows.push_back(window->GetSafeHwnd());
+    return windows;
+  });
+}
 
 BOOL ShowWindow(HWND hwnd, int command) {
   return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {

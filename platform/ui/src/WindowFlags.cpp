@@ -36,6 +36,9 @@ Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle) {
   for (const auto& rule : kExRules) {
     if (exStyle & rule.bit) flags |= rule.flags;
   }
+  // A window manager would frame a window that only shows something, and its frame would
+  // take the clicks meant for what lies below.
+  if (exStyle & WS_EX_TRANSPARENT) flags |= Qt::X11BypassWindowManagerHint;
   return flags;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "plat/msg/Messages.h"
 
 namespace plat::ui {
@@ -10,5 +12,7 @@ class Window;
 void MapWindow(HWND hwnd, Window* window);
 void UnmapWindow(HWND hwnd);
 Window* MappedWindow(HWND hwnd);
+// Every live window of this layer, in the order they were made.
+std::vector<Window*> MappedWindows();
 
 }  // namespace plat::ui

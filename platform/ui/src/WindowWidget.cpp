@@ -8,6 +8,7 @@
 #include "WindowState.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/UiMessages.h"
+#include "plat/ui/WindowApi.h"
 
 namespace plat::ui {
 
@@ -38,7 +39,13 @@ void WindowWidget::paintEvent(QPaintEvent* e) {
   WindowAccess::Paint(*owner_);
   if (!owner_) return;
   QPainter painter(this);
-  painter.setCompositionMode(isWindow() ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+  if (isWindow() && testAttribute(Qt::WA_TranslucentBackground) && !CompositorRuns()) {
+    // Nobody blends the window over the desktop: drawn opaque, its clear pixels white.
+    painter.fillRect(e->rect(), Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  } else {
+    painter.setCompositionMode(isWindow() ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+  }
   painter.drawImage(e->rect(), WindowAccess::StateOf(*owner_).buffer.Pixels(), e->rect());
 }
 

@@ -238,6 +238,24 @@ TEST_F(MyDocumentDlgTest, TransferWindowShownOnlyOnceItExists) {
   EXPECT_TRUE(plat::ui::IsWindowVisible(transfer));
 }
 
+// While the interface is locked the transfer window is not shown but handed to the lock
+// (code 1267), which brings it back at unlock.
+TEST_F(MyDocumentDlgTest, TransferWindowWaitsForTheUnlock) {
+  CMyDocumentDlg& page = Open();
+  timers.Advance(2000);
+  ASSERT_NE(page.TransferWindow(), nullptr);
+  const plat::HWND transfer = page.TransferWindow()->GetSafeHwnd();
+  std::vector<plat::HWND> handed;
+  host.answer = [&](int code, plat::WPARAM w, plat::LPARAM) {
+    if (code == 1267) handed.push_back(reinterpret_cast<plat::HWND>(w));
+    return code == 1254 ? 1 : 0;
+  };
+  const DuiRect trans = RectOf(DocCtrl::Trans);
+  ClickAt((trans.left + trans.right) / 2, (trans.top + trans.bottom) / 2);
+  EXPECT_FALSE(plat::ui::IsWindowVisible(transfer));
+  EXPECT_EQ(handed, std::vector<plat::HWND>{transfer});
+}
+
 // Each menu command sets the view's menu-closed flag again 50 ms later, once.
 TEST_F(MyDocumentDlgTest, MenuCommandClosesTheMenuFlagLater) {
   CMyDocumentDlg& page = Open();

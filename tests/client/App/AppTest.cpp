@@ -10,6 +10,7 @@
 #include "plat/NamedMutex.h"
 #include "plat/Text.h"
 #include "plat/msg/Messages.h"
+#include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "support/UiPump.h"
 #include "plat/ui/WindowStyles.h"
@@ -79,6 +80,23 @@ TEST_F(AppTest, WebGateOpensWhenTheViewIsReady) {
   EXPECT_FALSE(app->InitInstance());
   EXPECT_TRUE(InOrder(journal_.Lines(), {"ipc webpull", "view timer 1500", "ipc webgate"}))
       << testing::PrintToString(journal_.Lines());
+}
+
+// The top-level windows the lock hides are every window of the process but the children and
+// the windows the mouse passes through (a shadow goes with its owner).
+TEST_F(AppTest, TopLevelWindowsLeaveShadowsOut) {
+  auto app = MakeApp({}, [](COrvaneMgrApp&) {}, journal_, behaviour_);
+  plat::ui::Window popup;
+  plat::ui::Window shadow;
+  ASSERT_TRUE(popup.CreateEx(plat::ui::WS_EX_TOOLWINDOW, L"AppTestPopup", L"pop-up", plat::ui::WS_POPUP,
+                             plat::ui::RECT{0, 0, 50, 50}, nullptr));
+  ASSERT_TRUE(shadow.CreateEx(plat::ui::WS_EX_LAYERED | plat::ui::WS_EX_TRANSPARENT, L"AppTestShadow", L"",
+                              plat::ui::WS_POPUP, plat::ui::RECT{0, 0, 60, 60}, nullptr));
+  const std::vector<plat::HWND> windows = app->TopLevelWindows();
+  EXPECT_NE(std::find(windows.begin(), windows.end(), popup.GetSafeHwnd()), windows.end());
+  EXPECT_EQ(std::find(windows.begin(), windows.end(), shadow.GetSafeHwnd()), windows.end());
+  popup.DestroyWindow();
+  shadow.DestroyWindow();
 }
 
 // A second start while a client runs hands its command to the running one (show its window

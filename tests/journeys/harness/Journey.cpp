@@ -113,6 +113,26 @@ bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
   return true;
 }
 
+std::string Journey::FileInHome(const std::string& name) const {
+  std::string found;
+  WaitUntil([&] {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(home_.Path(), error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->path().filename() == name) found = it->path().string();
+    }
+    return !found.empty();
+  });
+  return found;
+}
+
+std::optional<std::string> Journey::Sqlite(const std::string& file, const std::string& sql) const {
+  support::TempDir scratch;
+  const std::string out = scratch.File("sqlite.out");
+  if (!support::RunTool({"sqlite3", "-cmd", ".timeout 10000", file, sql}, out)) return std::nullopt;
+  return support::ReadFile(out);
+}
+
 bool WaitForLocalFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) {
   return WaitUntil(
       [&] {

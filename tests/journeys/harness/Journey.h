@@ -77,6 +77,13 @@ class Journey : public ::testing::Test {
   // Opens the main window's menu and clicks its row; false when no menu came.
   bool ChooseMainMenuRow(const WindowBox& main, int row);
 
+  // The path of the first file of that name in the client's home ("account.db",
+  // "OrvaneSet.ini"), once there is one (within 60 s); "" when none came.
+  std::string FileInHome(const std::string& name) const;
+  // Runs the SQL on the SQLite file (waiting up to 10 s for its lock); what sqlite3 printed,
+  // nothing when it failed.
+  std::optional<std::string> Sqlite(const std::string& file, const std::string& sql) const;
+
   // The file view of the file-manager page at the default window size.
   std::optional<Rect> FileView(const WindowBox& main) const { return PageElement(main, "ListViewHwndObj"); }
   // The pictures of the icon grid's first row as the file view draws them now, left to right

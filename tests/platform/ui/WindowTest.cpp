@@ -108,6 +108,23 @@ TEST_F(WindowTest, DestroyTakesChildAndOwnedWindowsAlong) {
   EXPECT_FALSE(IsWindow(childHwnd));
 }
 
+// The top-level windows are every live window but the children, owned pop-ups and hidden
+// ones included, in the order they were made; a destroyed one is gone.
+TEST_F(WindowTest, TopLevelWindowsLeaveChildrenOut) {
+  ProbeWindow first;
+  ProbeWindow child;
+  ProbeWindow owned;
+  ProbeWindow tool;
+  ASSERT_TRUE(MakePopup(first));
+  ASSERT_TRUE(child.CreateEx(0, L"c", L"", WS_CHILD | WS_VISIBLE, {5, 5, 50, 50}, first.GetSafeHwnd()));
+  ASSERT_TRUE(MakePopup(owned, 0, {0, 0, 20, 20}, first.GetSafeHwnd()));
+  ASSERT_TRUE(MakePopup(tool, WS_EX_TOOLWINDOW));
+  const std::vector<HWND> before = TopLevelWindows();
+  EXPECT_EQ(before, (std::vector<HWND>{first.GetSafeHwnd(), owned.GetSafeHwnd(), tool.GetSafeHwnd()}));
+  ASSERT_TRUE(tool.DestroyWindow());
+  EXPECT_EQ(TopLevelWindows(), (std::vector<HWND>{first.GetSafeHwnd(), owned.GetSafeHwnd()}));
+}
+
 // WM_CLOSE's default handling destroys the window, from a post as from the title's close.
 TEST_F(WindowTest, CloseDestroysByDefault) {
   ProbeWindow window;
@@ -194,8 +211,8 @@ TEST_F(WindowTest, StylesMapToQtWindowFlags) {
       {"tool window", WS_POPUP, WS_EX_TOOLWINDOW, Qt::Tool, Qt::FramelessWindowHint, Qt::WA_NoSystemBackground},
       {"always on top", WS_POPUP, WS_EX_TOPMOST, Qt::Window, Qt::WindowStaysOnTopHint, Qt::WA_NoSystemBackground},
       {"layered", WS_POPUP, WS_EX_LAYERED, Qt::Window, Qt::FramelessWindowHint, Qt::WA_TranslucentBackground},
-      {"mouse through", WS_POPUP, WS_EX_TRANSPARENT, Qt::Window, Qt::WindowTransparentForInput,
-       Qt::WA_TransparentForMouseEvents},
+      {"mouse through, unframed by a window manager", WS_POPUP, WS_EX_TRANSPARENT, Qt::Window,
+       Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint, Qt::WA_TransparentForMouseEvents},
       {"no activation", WS_POPUP, WS_EX_NOACTIVATE, Qt::Window, Qt::WindowDoesNotAcceptFocus,
        Qt::WA_ShowWithoutActivating},
       {"caption", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, Qt::Window, Qt::WindowCloseButtonHint,

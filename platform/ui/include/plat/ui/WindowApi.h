@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plat/Export.h"
 #include "plat/msg/Messages.h"
@@ -19,6 +20,10 @@ ORVANE_EXPORT BOOL ShowWindow(HWND hwnd, int command);
 ORVANE_EXPORT BOOL IsWindowVisible(HWND hwnd);
 ORVANE_EXPORT BOOL IsIconic(HWND hwnd);
 ORVANE_EXPORT BOOL IsZoomed(HWND hwnd);
+
+// The live windows of this layer that are no child windows (owned pop-ups and tool
+// windows included), shown or hidden, in the order they were made.
+ORVANE_EXPORT std::vector<HWND> TopLevelWindows();
 
 // Places the window: for a child in its parent's client coordinates, else on the screen.
 ORVANE_EXPORT BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
@@ -73,6 +78,12 @@ ORVANE_EXPORT BOOL ModifyStyleEx(HWND hwnd, DWORD remove, DWORD add);
 // rect (parent client coordinates), and keeps its visibility. The names of placeholders
 // and their rectangles come from the skin.
 ORVANE_EXPORT BOOL AttachToPlaceholder(HWND parent, HWND child, const RECT& rect);
+
+// True when the desktop composes translucent windows now: under X11 while a compositing
+// manager owns the screen's "_NET_WM_CM_S<n>" selection; on other platforms always.
+// Without one, layered windows are drawn opaque over white, never as black boxes. Any
+// thread.
+ORVANE_EXPORT bool CompositorRuns();
 
 // Publishes pixels as a layered (WS_EX_LAYERED) window's content: moves the window to
 // screenPos and sizes it when given, copies src from srcPos (or 0, 0) into its back buffer,
