@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,8 @@ plat::POINT ScreenPointOf(const QObject* watched, const QDropEvent* event) {
   const QPoint global = static_cast<const QWidget*>(watched)->mapToGlobal(local);
   return plat::POINT{global.x(), global.y()};
 }
+
+bool IsEmpty(const DropList& list) { return list.paths.empty() && list.refused.empty(); }
 
 void AcceptAsCopy(QDropEvent* event) {
   event->setDropAction(Qt::CopyAction);
@@ -45,7 +48,8 @@ bool CViewDropTarget::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter: {
       auto* drag = static_cast<QDragEnterEvent*>(event);
       if (!CarriesUris(drag)) return false;
-      sink_.OnDragEnter(ListOf(drag), ScreenPointOf(watched, drag));
+      entered_ = ListOf(drag);
+      sink_.OnDragEnter(entered_, ScreenPointOf(watched, drag));
       AcceptAsCopy(drag);
       return true;
     }
@@ -56,12 +60,16 @@ bool CViewDropTarget::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::DragLeave:
+      entered_ = {};
       sink_.OnDragLeave();
       return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      if (!CarriesUris(drop)) return false;
-      sink_.OnDrop(ListOf(drop));
+      DropList list = CarriesUris(drop) ? ListOf(drop) : DropList{};
+      if (IsEmpty(list)) list = std::exchange(entered_, {});
+      entered_ = {};
+      if (IsEmpty(list) && !CarriesUris(drop)) return false;
+      sink_.OnDrop(list);
       AcceptAsCopy(drop);
       return true;
     }

@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWidget>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -130,6 +134,26 @@ TEST_F(FloatTest, DropReachesTheModuleAsOneRequest) {
       EXPECT_NE(host_.notices[0].find(L"https://example.com/a.txt"), std::wstring::npos);
     }
   }
+}
+
+// A drop from another program may come without the list its drag offered on entering (as
+// under X11): the entered list goes up; a drag that left takes its list along.
+TEST_F(FloatTest, DropWithoutDataUploadsTheEnteredList) {
+  const DropFiles f;
+  DragEnter(f.Uri("a.txt") + "\r\n" + f.Uri("文件 一.doc"));
+  Drop("");
+  ASSERT_EQ(host_.moduleCalls.size(), 1u);
+  EXPECT_EQ(host_.moduleCalls[0].code, floatcode::kUploadToRoot);
+  EXPECT_EQ(host_.moduleCalls[0].paths, (std::vector<std::wstring>{f.WPath("a.txt"), f.WPath("文件 一.doc")}));
+
+  host_.moduleCalls.clear();
+  DragEnter(f.Uri("a.txt"));
+  DragLeave();
+  QMimeData none;
+  QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &none, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(dlg_->Widget(), &drop);
+  EXPECT_FALSE(drop.isAccepted());
+  EXPECT_TRUE(host_.moduleCalls.empty());
 }
 
 // While the module runs its own drag (accept flag 0) even a valid drop goes to the module
