@@ -99,7 +99,9 @@ void CUserSettings::OnSvcSetting(int result, const tagGetSvcSettingRes& record) 
 
 void CUserSettings::ApplyUserSetting(const tagChangedSettings* change, tagSvcSettingReply* reply) {
   if (change == nullptr) return;
-  changeSlot_.store(reply);
+  // Only the service setting is answered: a change without it leaves a pending answer's
+  // record in place.
+  if (change->svcSettingChanged) changeSlot_.store(reply);
   if (change->autoRunChanged) autorun::SetAutoRun(change->autoRun != 0);
   if (change->downloadPathChanged) SetDownloadPathConfig(change->downloadPath);
   if (change->transferTipsChanged) file_.SetTransferTips(change->transferTips != 0);

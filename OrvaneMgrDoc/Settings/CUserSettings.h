@@ -37,7 +37,7 @@ class CUserSettings {
   void RequestServiceSettings(tagSvcSettingReply* reply);
   // Notification 1092: applies each flagged change (autostart, download folder, transfer
   // tips, photo backup, floating window, service setting, in this order); only the
-  // service-setting change is answered, in reply.
+  // service-setting change is answered, in reply (null for a change without it).
   void ApplyUserSetting(const tagChangedSettings* change, tagSvcSettingReply* reply);
   // Notifications 1138 and 1094: the user's level, into the first or the second slot.
   void RequestUserRankInfo(tagRankReply* reply);

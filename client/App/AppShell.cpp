@@ -11,6 +11,8 @@
 #include "FileIcon/CFileIconCache.h"
 #include "Log/Log.h"
 #include "PlugInHost/IModule.h"
+#include "PlugInHost/ModuleCodes.h"
+#include "PlugInHost/SettingsRecords.h"
 #include "SkinKit/ModuleValues.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
@@ -116,6 +118,12 @@ void COrvaneMgrApp::ShowSuspensionWnd(bool show) {
   {
     std::lock_guard<std::mutex> hold(floatLock_);
     floatShown_ = show;
+  }
+  if (IModule* doc = host_.Module(kSlotDoc)) {
+    tagChangedSettings change;
+    change.suspensionChanged = 1;
+    change.showSuspension = show ? 1 : 0;
+    doc->Notify(modcode::kChangeSettings, reinterpret_cast<plat::WPARAM>(&change), 0);
   }
   if (dialogs_) dialogs_->SyncSetDlgCheckBox(show);
 }

@@ -95,6 +95,7 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   int TrayState();
   void OnTrayMouse(plat::UINT event, int x, int y);
   void ShowCurrentWindow(int showCommand, int page);
+  // Shows or hides the floating window and has the file-manager module store the switch.
   void ShowSuspensionWnd(bool show);
   bool IsSuspensionWndShown();
   bool GetAutoShutdown() override;

@@ -47,6 +47,7 @@ inline constexpr int kLockSettings = 1253;
 inline constexpr int kLockForgetLogin = 1255;
 inline constexpr int kLockOption = 1256;
 inline constexpr int kLockRestoreLogin = 1258;
+inline constexpr int kChangeSettings = 1092;     // N file manager: w tagChangedSettings*, l reply or null
 inline constexpr int kGiveFloating = 2825;       // N file manager: l floating window
 inline constexpr int kShowBackup = 4865;         // N backup
 inline constexpr int kBackupLoginState = 4867;   // N backup: w log-in state

@@ -194,7 +194,8 @@ TEST_F(UserSettingsTest, LevelAnswersGoToTheirSlots) {
 }
 
 // Only flagged changes apply; the transfer-tips change alone writes its key and posts
-// nothing; the service setting goes out inverted and its answer is posted.
+// nothing; the service setting goes out inverted and its answer is posted, also when a
+// change without it came meanwhile.
 TEST_F(UserSettingsTest, ApplyChangedSettings) {
   session_.config = &store_;
   tagSvcSettingReply reply;
@@ -224,6 +225,12 @@ TEST_F(UserSettingsTest, ApplyChangedSettings) {
   EXPECT_FALSE(settings_.File().GetShowSuspension());
   ASSERT_EQ(service_.setValues.size(), 1u);
   EXPECT_EQ(service_.setValues[0], L"0");
+  // The floating window's switch alone, while the answer is due, leaves the answer its record.
+  tagChangedSettings floating;
+  floating.suspensionChanged = 1;
+  floating.showSuspension = 1;
+  settings_.ApplyUserSetting(&floating, nullptr);
+  EXPECT_TRUE(settings_.File().GetShowSuspension());
   service_.AnswerSet(0);
   more.svcSetting = 0;
   settings_.ApplyUserSetting(&more, &reply);

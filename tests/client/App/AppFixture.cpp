@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "../PlugInHost/FakeModuleControl.h"
+#include "PlugInHost/ModuleCodes.h"
+#include "PlugInHost/SettingsRecords.h"
 #include "plat/msg/WindowTimer.h"
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
@@ -227,8 +229,12 @@ class AcceptingModules final : public FakeModuleControl {
     views_.push_back(std::make_unique<ViewWindow>(j_));
     *view = views_.back()->GetSafeHwnd();
   }
-  int OnNotify(const char* module, int code, plat::WPARAM, plat::LPARAM) override {
+  int OnNotify(const char* module, int code, plat::WPARAM w, plat::LPARAM) override {
     j_.Add(std::string(module) + " notify " + std::to_string(code));
+    if (code == modcode::kChangeSettings && w != 0) {
+      const auto* change = reinterpret_cast<const tagChangedSettings*>(w);
+      if (change->suspensionChanged != 0) j_.Add(std::string(module) + " floating " + std::to_string(change->showSuspension));
+    }
     return 1;
   }
   int OnSync(const char*, int, plat::WPARAM, plat::LPARAM) override { return 0; }

@@ -99,6 +99,17 @@ TEST_F(AppTest, TopLevelWindowsLeaveShadowsOut) {
   shadow.DestroyWindow();
 }
 
+// The floating window's switch is stored by the file-manager module (code 1092), so that it
+// holds after a restart.
+TEST_F(AppTest, FloatingSwitchGoesToTheModule) {
+  auto app = MakeApp({}, [](COrvaneMgrApp&) {}, journal_, behaviour_);
+  ASSERT_TRUE(app->Host().InitDocModule());
+  app->ShowSuspensionWnd(false);
+  app->ShowSuspensionWnd(true);
+  EXPECT_TRUE(InOrder(journal_.Lines(), {"Doc floating 0", "Doc floating 1"})) << testing::PrintToString(journal_.Lines());
+  EXPECT_TRUE(app->IsSuspensionWndShown());
+}
+
 // A second start while a client runs hands its command to the running one (show its window
 // normally) and ends without a log-in dialog or tray.
 TEST_F(AppTest, SecondInstanceHandsOverAndEnds) {
