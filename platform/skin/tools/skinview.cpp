@@ -1,7 +1,8 @@
 // Renders a form of a skin to a PNG file of the form's size, without a display:
-//   skinview FORM [OUT.png]
+//   skinview FORM [OUT.png [NAME=TEXT...]]
 // FORM is "SkinFolder/FormName" (the skin folder in the program folder) or the path of a
-// form file listed by a skin file beside it. OUT defaults to FormName.png.
+// form file listed by a skin file beside it. OUT defaults to FormName.png. Each NAME=TEXT
+// shows TEXT in the form's element NAME, as a program would set it.
 // Exit codes: 0 written, 1 usage, 2 no such skin or form, or a broken one, 3 not written.
 #include <QApplication>
 #include <QPixmap>
@@ -12,7 +13,7 @@
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
-#include "plat/skin/Skin.h"
+#include "plat/skin/SkinKit.h"
 
 namespace {
 
@@ -64,14 +65,35 @@ std::unique_ptr<plat::skin::Skin> OpenSkinWith(const Target& target, std::string
   return nullptr;
 }
 
-int Render(const Target& target, const std::string& out) {
+// Shows each "NAME=TEXT" in the form; false (told) for a malformed one or a missing element.
+bool SetTexts(plat::skin::IUIFormObj& form, const std::vector<std::string>& texts) {
+  for (const std::string& entry : texts) {
+    const auto equals = entry.find('=');
+    plat::skin::ISkinObjResBase* element =
+        equals == std::string::npos
+            ? nullptr
+            : form.FindControl(plat::skin::DUI_RES_CONTROL, plat::FromUtf8(entry.substr(0, equals)), plat::skin::DUI_FIND_DEEP);
+    plat::skin::CtrlBase* control = plat::skin::_GetCtrlBase(element);
+    if (control == nullptr) {
+      std::cerr << "skinview: no element for " << entry << "\n";
+      return false;
+    }
+    control->ctrl->SelectElement(control->id);
+    control->ctrl->SetText(plat::FromUtf8(entry.substr(equals + 1)), plat::skin::DUI_TRUE);
+  }
+  return true;
+}
+
+int Render(const Target& target, const std::string& out, const std::vector<std::string>& texts) {
   std::string error;
   std::unique_ptr<plat::skin::Skin> skin = OpenSkinWith(target, &error);
   QWidget host;
-  if (!skin || !skin->AttachForm(target.form, nullptr, &host, &error)) {
+  plat::skin::IUIFormObj* form = skin ? skin->AttachForm(target.form, nullptr, &host, &error) : nullptr;
+  if (form == nullptr) {
     std::cerr << "skinview: " << error << "\n";
     return 2;
   }
+  if (!SetTexts(*form, texts)) return 2;
   if (!host.grab().save(QString::fromStdString(out), "PNG")) {
     std::cerr << "skinview: cannot write " << out << "\n";
     return 3;
@@ -82,12 +104,13 @@ int Render(const Target& target, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: skinview FORM [OUT.png]\n";
+  if (argc < 2) {
+    std::cerr << "usage: skinview FORM [OUT.png [NAME=TEXT...]]\n";
     return 1;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const Target target = ParseTarget(argv[1]);
-  return Render(target, argc == 3 ? argv[2] : plat::ToUtf8(target.form) + ".png");
+  const std::vector<std::string> texts(argv + std::min(argc, 3), argv + argc);
+  return Render(target, argc >= 3 ? argv[2] : plat::ToUtf8(target.form) + ".png", texts);
 }

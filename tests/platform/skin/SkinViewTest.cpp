@@ -48,3 +48,20 @@ TEST(SkinView, FormsByPathAndFailures) {
   EXPECT_EQ(SkinView({}).exitCode, 1);
   EXPECT_EQ(SkinView({"SampleSkin/SampleDUI", QString::fromStdString(dir.File("no/such/dir/d.png"))}).exitCode, 3);
 }
+
+// Texts given as NAME=TEXT are shown in their elements; an element the form lacks fails.
+TEST(SkinView, ShowsTextsInElements) {
+  support::TempDir dir;
+  const QString plain = QString::fromStdString(dir.File("plain.png"));
+  const QString texted = QString::fromStdString(dir.File("texted.png"));
+  ASSERT_EQ(SkinView({"SampleSkin/SampleDUI", plain}).exitCode, 0);
+  const Outcome run = SkinView({"SampleSkin/SampleDUI", texted, "CaptionStatic=已使用1M，共10G"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  const QImage before(plain);
+  const QImage after(texted);
+  ASSERT_EQ(before.size(), after.size());
+  EXPECT_NE(before.copy(10, 8, 250, 23), after.copy(10, 8, 250, 23)) << "the caption did not change";
+  EXPECT_EQ(before.copy(0, 100, 400, 200), after.copy(0, 100, 400, 200)) << "elsewhere changed";
+  EXPECT_EQ(SkinView({"SampleSkin/SampleDUI", texted, "NoSuchStatic=x"}).exitCode, 2);
+  EXPECT_EQ(SkinView({"SampleSkin/SampleDUI", texted, "CaptionStatic"}).exitCode, 2);
+}
