@@ -1,4 +1,5 @@
-// The floating window's switch: hidden from the main menu, the floating window stays hidden
+// The settings dialog and the floating window's switch: the settings show the space figures
+// the main window shows, and the floating window hidden from the main menu stays hidden
 // after the client was ended and started again, until the menu shows it again.
 #include <sstream>
 
@@ -8,7 +9,10 @@ namespace journey {
 namespace {
 
 constexpr char kFloatTitle[] = "^悬浮窗$";
+constexpr char kSettingsTitle[] = "^设置$";
 constexpr char kSettingsFile[] = "OrvaneSet.ini";
+// Pixels of an element that may differ from the skin's own drawing of the text.
+constexpr double kSameText = 0.02;
 
 class SettingsJourney : public Journey {
  protected:
@@ -49,6 +53,33 @@ class SettingsJourney : public Journey {
     EXPECT_TRUE(WaitForSetting("ShowSuspension", shown ? "1" : "0")) << "the switch was not stored";
   }
 };
+
+// The settings' space line shows the figures of the main window's caption.
+TEST_F(SettingsJourney, SettingsShowTheMainWindowsSpaceFigures) {
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kSettings));
+  const auto settings = Screen().WaitForWindow(kSettingsTitle);
+  ASSERT_TRUE(settings) << "the settings did not open";
+  // The figures the module was given by the service.
+  ASSERT_TRUE(WaitUntil([&] { return !Setting("UsedBRZ").empty() && !Setting("TotalBRZ").empty(); }, 30s));
+  const std::string used = Setting("UsedBRZ");
+  const std::string total = Setting("TotalBRZ");
+  const std::string line = "已使用" + used + "，共" + total;
+
+  std::string shot;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        shot = Shot("settings");
+        return UnlikeText(shot, *settings, "SettingsDUI", "SpaceUsedStatic", line) < kSameText;
+      },
+      30s))
+      << "the settings do not show " << line;
+  EXPECT_LT(UnlikeText(shot, *main, "MainFrameDUI", "CapacityStatic", used + "/" + total), kSameText)
+      << "the main window does not show " << used << "/" << total;
+  EXPECT_GT(UnlikeText(shot, *settings, "SettingsDUI", "SpaceUsedStatic", "已使用0G，共0G"), kSameText)
+      << "the comparison tells no figures apart";
+}
 
 // Hidden from the main menu, the floating window stays hidden after a restart; shown again,
 // it is there again.

@@ -1,8 +1,11 @@
 #include "Journey.h"
 
+#include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
+#include "plat/Folders.h"
 #include "support/ServerProcess.h"
 
 namespace journey {
@@ -200,6 +203,33 @@ bool Journey::SetDownloadFolder(const std::string& folder) {
   const std::string sql = "INSERT OR REPLACE INTO T_CONFIG VALUES('InitCache','1');"
                           "INSERT OR REPLACE INTO T_CONFIG VALUES('Cache','" + quoted + "');";
   return support::RunTool({"sqlite3", "-cmd", ".timeout 10000", store, sql}, scratch_.File("sqlite.log"));
+}
+
+double Journey::UnlikeText(const std::string& shot, const WindowBox& window, const std::string& form,
+                           const std::string& element, const std::string& text) const {
+  const auto rect = FormElement("UISkin", form, element);
+  support::TempDir scratch;
+  const std::string drawn = scratch.File("drawn.png");
+  if (!rect || !support::RunTool({"env", "QT_QPA_PLATFORM=offscreen", plat::JoinPath(plat::ProgramDir(), "skinview"),
+                                  "UISkin/" + form, drawn, element + "=" + text},
+                                 scratch.File("skinview.log")))
+    return 1;
+  const QImage expected(QString::fromStdString(drawn));
+  const QImage seen(QString::fromStdString(shot));
+  if (expected.isNull() || seen.isNull()) return 1;
+  int unlike = 0;
+  int all = 0;
+  for (int y = rect->top; y < rect->bottom; ++y) {
+    for (int x = rect->left; x < rect->right; ++x) {
+      if (!expected.valid(x, y) || !seen.valid(window.x + x, window.y + y)) return 1;
+      const QRgb a = expected.pixel(x, y);
+      const QRgb b = seen.pixel(window.x + x, window.y + y);
+      ++all;
+      unlike += std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
+                std::abs(qBlue(a) - qBlue(b)) > 24;
+    }
+  }
+  return all == 0 ? 1 : static_cast<double>(unlike) / all;
 }
 
 std::string Journey::Shot(const std::string& step) {

@@ -100,6 +100,13 @@ class Journey : public ::testing::Test {
   // "always use this folder"; false when the account's store is not there (within 60 s).
   bool SetDownloadFolder(const std::string& folder);
 
+  // How unlike the element of a main skin form ("UISkin/<form>") that the window shows in
+  // the screenshot is to the element as the skin draws it showing text: the share of its
+  // pixels that differ by more than 24 in a channel; 1 when it cannot be drawn. Near 0 when
+  // the window shows that text there.
+  double UnlikeText(const std::string& shot, const WindowBox& window, const std::string& form,
+                    const std::string& element, const std::string& text) const;
+
   // A screenshot named "<suite>-<test>-<step>"; its path.
   std::string Shot(const std::string& step);
 
