@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,13 @@ xcb_window_t TopAncestor(xcb_connection_t* connection, xcb_window_t window) {
   }
 }
 
+// The X window shown for a top-level widget now: its window handle's, which a change of
+// window flags makes anew (the widget's own id may name the one before).
+xcb_window_t NativeWindow(QWidget& widget) {
+  const QWindow* handle = widget.windowHandle();
+  return static_cast<xcb_window_t>(handle != nullptr ? handle->winId() : widget.winId());
+}
+
 }  // namespace
 
 bool CompositorRuns() {
@@ -68,8 +76,8 @@ bool CompositorRuns() {
 bool StackBelowOnX11(QWidget& widget, QWidget& other) {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr || !widget.isWindow() || !other.isWindow()) return false;
-  const xcb_window_t self = TopAncestor(connection, static_cast<xcb_window_t>(widget.winId()));
-  const xcb_window_t sibling = TopAncestor(connection, static_cast<xcb_window_t>(other.winId()));
+  const xcb_window_t self = TopAncestor(connection, NativeWindow(widget));
+  const xcb_window_t sibling = TopAncestor(connection, NativeWindow(other));
   const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
   xcb_configure_window(connection, self, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
   xcb_flush(connection);
