@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,7 +86,20 @@ bool WriteLocked(int fd) {
   return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
 }
 
+// The lease's answer; the scan only where no lease can be taken.
+bool HasWriter(int fd, const struct stat& info) {
+  const int lease = HasWriterByLease(fd);
+  return lease < 0 ? HasLocalWriter(info.st_dev, info.st_ino, fd) : lease == 1;
+}
+
 }  // namespace
+
+int HasWriterByLease(int fd) {
+  if (fcntl(fd, F_SETSIG, SIGURG) != 0) return -1;
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0) return errno == EAGAIN ? 1 : -1;
+  fcntl(fd, F_SETLEASE, F_UNLCK);
+  return 0;
+}
 
 int CheckLocalPath(const std::wstring& path) {
   struct stat info {};
@@ -120,7 +134,7 @@ int ProbeLocalFile(const std::wstring& path) {
   struct stat info {};
   if (fstat(fd, &info) != 0) {
     result = ErrorOf(errno);
-  } else if (S_ISREG(info.st_mode) && (WriteLocked(fd) || HasLocalWriter(info.st_dev, info.st_ino, fd))) {
+  } else if (S_ISREG(info.st_mode) && (WriteLocked(fd) || HasWriter(fd, info))) {
     result = LOCAL_FILE_IN_USE;
   }
   close(fd);

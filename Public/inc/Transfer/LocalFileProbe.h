@@ -17,12 +17,22 @@ int CheckLocalPath(const std::wstring& path);
 
 // Opens the path (file or folder) for reading and closes it again. 0 when that worked and
 // nobody writes the file: LOCAL_FILE_IN_USE when another open file description holds a
-// write lock on it or a process of this user has it open for writing (this one included);
-// LOCAL_FILE_DENIED or LOCAL_FILE_MISSING when it does not open for those reasons,
-// otherwise the errno.
+// write lock on it or a process has it open for writing (this one included), asked of the
+// kernel by a read lease (HasWriterByLease), or, where no lease can be taken, found by the
+// scan of this user's processes (HasLocalWriter); LOCAL_FILE_DENIED or LOCAL_FILE_MISSING
+// when it does not open for those reasons, otherwise the errno.
 int ProbeLocalFile(const std::wstring& path);
+
+// Whether any process has the regular file of fd (opened read-only) open for writing: the
+// kernel refuses a read lease exactly then. The lease is taken and released at once, its
+// break signal set to SIGURG, which the process ignores unless it installed a handler (the
+// default break signal, SIGIO, would end it when a writer opens the file meanwhile).
+// 1 a writer, 0 none, -1 no lease could be taken (a file of another user without the lease
+// capability, a file system without leases).
+int HasWriterByLease(int fd);
 
 // Whether a process of this user has the file (device dev, inode ino) open for writing,
 // leaving out one descriptor of this process (skipFd, -1 for none). Processes whose
-// descriptors cannot be read are passed over.
+// descriptors cannot be read are passed over. A scan of every descriptor of the user's
+// processes: milliseconds per call.
 bool HasLocalWriter(unsigned long long dev, unsigned long long ino, int skipFd);
