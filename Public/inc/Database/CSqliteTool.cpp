@@ -5,7 +5,35 @@
 #include "plat/Text.h"
 
 CSqliteTool::~CSqliteTool() {
+  for (const auto& [sql, statement] : m_prepared) sqlite3_finalize(statement);
   if (m_pDB != nullptr && sqlite3_close(m_pDB) == SQLITE_OK) m_pDB = nullptr;
+}
+
+sqlite3_stmt* CSqliteTool::TakePrepared(std::u16string_view sql) {
+  if (m_pDB == nullptr) return nullptr;
+  if (auto it = m_prepared.find(std::u16string(sql)); it != m_prepared.end()) {
+    sqlite3_stmt* statement = it->second;
+    m_prepared.erase(it);
+    return statement;
+  }
+  sqlite3_stmt* statement = nullptr;
+  const int bytes = static_cast<int>(sql.size() * sizeof(char16_t));
+  if (sqlite3_prepare16_v3(m_pDB, sql.data(), bytes, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  return statement;
+}
+
+void CSqliteTool::ReturnPrepared(std::u16string_view sql, sqlite3_stmt* statement) {
+  if (statement == nullptr) return;
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (m_prepared.size() >= kPreparedKept) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  m_prepared.emplace(std::u16string(sql), statement);
 }
 
 bool CSqliteTool::Open(const std::string& path) {

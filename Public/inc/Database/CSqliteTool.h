@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -61,11 +62,20 @@ class CSqliteTool {
   // Takes the transaction lock for one statement or transaction.
   std::unique_lock<std::recursive_mutex> LockStatement();
 
+  // The statements of CStatement, prepared once and kept for reuse by their text (at most
+  // kPreparedKept); called with the transaction lock held. Take gives a statement ready for
+  // binding (null when it cannot be prepared); Return takes it back reset.
+  static constexpr std::size_t kPreparedKept = 64;
+  sqlite3_stmt* TakePrepared(std::u16string_view sql);
+  void ReturnPrepared(std::u16string_view sql, sqlite3_stmt* statement);
+
   sqlite3* m_pDB = nullptr;
 
  private:
   bool EndTransaction(bool commit);
   void KeepError(char* message);
+
+  std::unordered_multimap<std::u16string, sqlite3_stmt*> m_prepared;
 
   std::string m_strError;
   mutable std::recursive_mutex m_txMutex;

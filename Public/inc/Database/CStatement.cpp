@@ -4,14 +4,13 @@
 
 #include "plat/Text.h"
 
-CStatement::CStatement(CSqliteTool& tool, std::u16string_view sql) : m_lock(tool.LockStatement()) {
-  if (tool.m_pDB == nullptr) return;
-  const int bytes = static_cast<int>(sql.size() * sizeof(char16_t));
-  m_ok =
-      sqlite3_prepare16_v2(tool.m_pDB, sql.data(), bytes, &m_statement, nullptr) == SQLITE_OK && m_statement != nullptr;
+CStatement::CStatement(CSqliteTool& tool, std::u16string_view sql)
+    : m_lock(tool.LockStatement()), m_tool(tool), m_sql(sql) {
+  m_statement = tool.TakePrepared(sql);
+  m_ok = m_statement != nullptr;
 }
 
-CStatement::~CStatement() { sqlite3_finalize(m_statement); }
+CStatement::~CStatement() { m_tool.ReturnPrepared(m_sql, m_statement); }
 
 void CStatement::Bind(int position, int value) {
   m_ok = m_ok && sqlite3_bind_int(m_statement, position, value) == SQLITE_OK;

@@ -7,9 +7,10 @@
 
 #include "Database/CSqliteTool.h"
 
-// One prepared statement of a table operation: prepared from fixed UTF-16 text, bound by
-// position from 1, stepped, finalized when the object goes. Holds the connection's
-// transaction lock for its whole life (see CSqliteTool). Used on one thread.
+// One prepared statement of a table operation: prepared from fixed UTF-16 text (or taken
+// from the connection's prepared statements of that text), bound by position from 1,
+// stepped, reset and given back when the object goes. Holds the connection's transaction
+// lock for its whole life (see CSqliteTool). Used on one thread.
 class CStatement {
  public:
   CStatement(CSqliteTool& tool, std::u16string_view sql);
@@ -53,6 +54,8 @@ class CStatement {
 
  private:
   std::unique_lock<std::recursive_mutex> m_lock;
+  CSqliteTool& m_tool;
+  std::u16string m_sql;
   sqlite3_stmt* m_statement = nullptr;
   bool m_ok = false;
 };

@@ -66,6 +66,10 @@ bool CTaskElementT::CreateTable() {
       u"IS_DIRECTORY INTEGER, BEGIN_TIME DATATIME, END_TIME DATATIME, TASK_ID TEXT DEFAULT '', "
       u"TRYTIMES INTEGER, MODIFYTIME DATATIME, MD5 TEXT DEFAULT '', TASKURL TEXT DEFAULT '', "
       u"TASKINDEX INTEGER, CONFICT INTEGER )");
+  // An element is found by its item, folder and name on every progress write: without the
+  // index each write scans every row of the queue. By name first, so that it orders no
+  // listing of an item's elements.
+  ExecStatement(u"CREATE INDEX IF NOT EXISTS T_TASK_ELEMENT_NAME ON T_TASK_ELEMENT (ELEMENT_NAME, ELEMENT_PATH)");
   ExecStatement(u"ALTER TABLE T_TASK_ELEMENT ADD TOPSPEED INTEGER");
   return ExecStatement(u"ALTER TABLE T_TASK_ELEMENT ADD SHAREPATH TEXT DEFAULT ''");
 }
