@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FolderNames.h"
 #include "plat/File.h"
 #include "plat/Folders.h"
 #include "plat/LastError.h"
@@ -106,13 +107,8 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
   std::string exact = JoinPath(dir, name);
   struct stat st{};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  std::vector<DirEntry> entries;
-  if (ListDir(dir, &entries) != ERROR_SUCCESS) return exact;
-  const std::string* best = nullptr;
-  for (const DirEntry& e : entries) {
-    if (EqualsNoCase(e.name, name) && (!best || e.name < *best)) best = &e.name;
-  }
-  return best ? JoinPath(dir, *best) : exact;
+  const std::string match = fs_detail::MatchNoCase(dir, name);
+  return match.empty() ? exact : JoinPath(dir, match);
 }
 
 }  // namespace plat

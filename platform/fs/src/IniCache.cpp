@@ -1,11 +1,11 @@
 #include "IniCache.h"
 
 #include <sys/stat.h>
-#include <time.h>
 
 #include <map>
 #include <mutex>
 
+#include "FileStamp.h"
 #include "IniFile.h"
 
 namespace plat::fs_detail {
@@ -15,34 +15,8 @@ namespace {
 // Beyond this many files the cache starts over; the client reads a handful.
 constexpr std::size_t kMaxFiles = 64;
 
-// File systems stamp modification times in coarse ticks, so a file rewritten in place with
-// the same size within one tick of its last change keeps its stamp. A read that follows
-// the file's last change this closely is not kept; the next read loads the file again.
-constexpr long long kRacyNs = 1'000'000'000;
-
-long long Ns(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
-
-// Compared with the file system's own stamps, so the real time of day, not plat::Clock.
-bool ChangedJustNow(const timespec& modified) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return Ns(now) - Ns(modified) < kRacyNs;
-}
-
-struct Stamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-
-  bool operator==(const Stamp& o) const {
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-  }
-};
-
 struct Entry {
-  Stamp stamp;
+  FileStamp stamp;
   std::shared_ptr<const IniDocument> doc;
 };
 
@@ -70,7 +44,7 @@ std::shared_ptr<const IniDocument> IniCache::Get(const std::string& path, bool* 
     *exists = false;
     return Missing();
   }
-  const Stamp stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  const FileStamp stamp = FileStamp::Of(st);
   Cache& cache = TheCache();
   {
     std::lock_guard<std::mutex> hold(cache.lock);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,4 +201,28 @@ TEST_F(FileSystemTest, FindNoCaseTable) {
     EXPECT_EQ(FindNoCase(dir.Path(), c.asked), dir.File(c.found));
   }
   EXPECT_EQ(FindNoCase(dir.File("missing"), "x"), dir.File("missing/x"));
+}
+
+// A folder's names are kept between lookups only while it stays as it was: an entry added,
+// renamed or removed later is seen by the next lookup.
+TEST_F(FileSystemTest, FindNoCaseSeesLaterChanges) {
+  const std::string folder = dir.File("kept");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  int ages = 0;
+  const auto age = [&] {  // an old folder, whose names may be kept; a new stamp each time
+    const time_t then = ::time(nullptr) - 3600 * ++ages;
+    const timespec old[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
+  };
+  age();
+  EXPECT_EQ(FindNoCase(folder, "sdkconfig.ini"), folder + "/sdkconfig.ini");
+  support::WriteFile(folder + "/SdkConfig.ini", "");
+  EXPECT_EQ(FindNoCase(folder, "sdkconfig.ini"), folder + "/SdkConfig.ini");
+  age();
+  EXPECT_EQ(FindNoCase(folder, "SDKCONFIG.INI"), folder + "/SdkConfig.ini");
+  ASSERT_EQ(::rename((folder + "/SdkConfig.ini").c_str(), (folder + "/SDKconfig.INI").c_str()), 0);
+  EXPECT_EQ(FindNoCase(folder, "sdkconfig.ini"), folder + "/SDKconfig.INI");
+  age();
+  ASSERT_EQ(::unlink((folder + "/SDKconfig.INI").c_str()), 0);
+  EXPECT_EQ(FindNoCase(folder, "sdkconfig.ini"), folder + "/sdkconfig.ini");
 }
