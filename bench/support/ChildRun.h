@@ -12,5 +12,6 @@ struct ChildRun {
   double cpuSeconds = 0;  // user and system
 };
 
-// Runs argv (argv[0] a path or a name on PATH) without a shell and waits for it.
-ChildRun RunChild(const std::vector<std::string>& argv);
+// Runs argv (argv[0] a path or a name on PATH) without a shell and waits for it; with an
+// output path, its standard output goes to that file.
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& output = {});

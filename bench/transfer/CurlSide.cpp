@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -82,7 +83,23 @@ bool CurlSide::UploadFolder(const std::string& name, const std::string& parentId
   return !folderId.empty() && UploadFiles(files, folderId);
 }
 
-bool CurlSide::UploadFiles(const std::vector<LocalFile>& files, const std::string& parentId) {
+bool CurlSide::TakeDigests(std::vector<LocalFile>& files) {
+  std::vector<std::string> argv = {"md5sum", "--"};
+  for (const LocalFile& file : files) argv.push_back(file.path);
+  const std::string output = File("digests.txt");
+  const ChildRun run = RunChild(argv, output);
+  std::istringstream lines(bench::ReadText(output));
+  for (LocalFile& file : files) {
+    std::string line;
+    if (!std::getline(lines, line) || line.size() < 32) return false;
+    file.digest = line.substr(0, 32);
+    for (char& c : file.digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return run.ok;
+}
+
+bool CurlSide::UploadFiles(std::vector<LocalFile> files, const std::string& parentId) {
+  if (!TakeDigests(files)) return false;
   std::vector<Request> announcements;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const LocalFile& file = files[i];

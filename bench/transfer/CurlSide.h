@@ -36,9 +36,10 @@ class CurlSide {
   CurlSide(const support::Emulator& emulator, std::string folder);
 
   RequestModels& Models() { return models_; }
-  // Creates the cloud folder under parentId, then uploads the files into it.
+  // Creates the cloud folder under parentId, then uploads the files into it. Their digests,
+  // which the announcements carry, are taken in the run by md5sum, as the engine takes them.
   bool UploadFolder(const std::string& name, const std::string& parentId, const std::vector<LocalFile>& files);
-  bool UploadFiles(const std::vector<LocalFile>& files, const std::string& parentId);
+  bool UploadFiles(std::vector<LocalFile> files, const std::string& parentId);
   bool Download(const std::string& contentId, std::uint64_t size, const std::string& target);
   // The highest peak memory of a curl process since the last call, in MiB.
   double TakePeakMiB();
@@ -59,6 +60,8 @@ class CurlSide {
   Request ServiceRequest(const support::JournalEntry& model, const std::string& name, const std::string& body,
                          const std::string& output) const;
   std::string UrlOf(const support::JournalEntry& model) const;
+  // The files' digests from one md5sum process; false when it failed.
+  bool TakeDigests(std::vector<LocalFile>& files);
   // Runs the requests in one curl process; true when every one succeeded.
   bool Run(const std::string& name, const std::vector<Request>& requests);
   std::string File(const std::string& name) const { return folder_ + "/" + name; }

@@ -2,7 +2,8 @@
 // API, driven through the manager's intake as the file views drive it -- uploading one
 // folder of many small files, uploading one big file and downloading it again, and the
 // curl tool sending the same requests (taken from the engine's run in the emulator's
-// journal) to the same emulator in the same run. Prints files per second, MB/s (10^6
+// journal) to the same emulator in the same run, with md5sum taking the digests that the
+// announcements carry, as the engine takes them. Prints files per second, MB/s (10^6
 // bytes), the ratios, the processor time of client and emulator, and peak memory: this
 // process's over each engine run (VmHWM, started anew before the run) beside its resident
 // size when the run began, and the largest curl process's.
