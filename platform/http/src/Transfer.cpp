@@ -22,6 +22,7 @@ constexpr long kDefaultConnectSeconds = 30;
 constexpr long kDefaultRecvSendSeconds = 60;
 constexpr long kMaxRedirects = 10;
 constexpr long kUploadBlockBytes = 1L << 20;
+constexpr long kDownloadBlockBytes = 512L << 10;
 constexpr std::uint64_t kProgressIntervalMs = 100;
 
 bool StatusAccepted(long status) { return status >= 200 && status < 400; }
@@ -155,6 +156,9 @@ void Transfer::SetLimits() {
   Set(CURLOPT_LOW_SPEED_TIME, OrDefault(request_->recvSendTimeout_, kDefaultRecvSendSeconds));
   if (request_->uploadLimit_ > 0) Set(CURLOPT_MAX_SEND_SPEED_LARGE, curl_off_t{request_->uploadLimit_} * 1024);
   if (request_->downloadLimit_ > 0) Set(CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t{request_->downloadLimit_} * 1024);
+  // Received blocks of 512 KiB rather than curl's 16 KiB: fewer reads of the socket and
+  // calls of the body's writer per byte; a rate-limited download keeps curl's size.
+  if (request_->downloadLimit_ <= 0) Set(CURLOPT_BUFFERSIZE, kDownloadBlockBytes);
 }
 
 void Transfer::SetProxy() {
