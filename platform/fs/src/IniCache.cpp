@@ -2,32 +2,18 @@
 
 #include <sys/stat.h>
 
-#include <map>
-#include <mutex>
-
-#include "FileStamp.h"
 #include "IniFile.h"
+#include "StampCache.h"
 
 namespace plat::fs_detail {
 
 namespace {
 
-// Beyond this many files the cache starts over; the client reads a handful.
-constexpr std::size_t kMaxFiles = 64;
-
-struct Entry {
-  FileStamp stamp;
-  std::shared_ptr<const IniDocument> doc;
-};
-
-struct Cache {
-  std::mutex lock;
-  std::map<std::string, Entry> entries;
-};
-
-// Leaked on purpose: settings are still read by static destructors and detached threads.
-Cache& TheCache() {
-  static Cache* cache = new Cache;
+// Beyond this many files the cache starts over; the client reads a handful. Leaked on
+// purpose: settings are still read by static destructors and detached threads.
+using DocumentCache = StampCache<IniDocument, 64>;
+DocumentCache& Documents() {
+  static DocumentCache* cache = new DocumentCache;
   return *cache;
 }
 
@@ -45,14 +31,9 @@ std::shared_ptr<const IniDocument> IniCache::Get(const std::string& path, bool* 
     return Missing();
   }
   const FileStamp stamp = FileStamp::Of(st);
-  Cache& cache = TheCache();
-  {
-    std::lock_guard<std::mutex> hold(cache.lock);
-    auto it = cache.entries.find(path);
-    if (it != cache.entries.end() && it->second.stamp == stamp) {
-      *exists = true;
-      return it->second.doc;
-    }
+  if (std::shared_ptr<const IniDocument> kept = Documents().Find(path, stamp)) {
+    *exists = true;
+    return kept;
   }
   // Read outside the lock. A file replaced after the stat is kept under the older stamp,
   // so the next read sees a different stamp and loads it again.
@@ -61,10 +42,7 @@ std::shared_ptr<const IniDocument> IniCache::Get(const std::string& path, bool* 
     *exists = false;
     return Missing();
   }
-  if (ChangedJustNow(stamp.modified)) return doc;
-  std::lock_guard<std::mutex> hold(cache.lock);
-  if (cache.entries.size() >= kMaxFiles) cache.entries.clear();
-  cache.entries[path] = Entry{stamp, doc};
+  Documents().Keep(path, stamp, doc);
   return doc;
 }
 
