@@ -189,7 +189,22 @@ std::string Desktop::XdoTool(const std::vector<std::string>& args) const {
   return support::RunTool(full, log) ? support::ReadFile(log) : std::string();
 }
 
-void Desktop::MoveTo(int x, int y) const { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+std::optional<std::pair<int, int>> Desktop::Pointer() const {
+  std::optional<int> x;
+  std::optional<int> y;
+  for (const std::string& line : Lines(XdoTool({"getmouselocation", "--shell"}))) {
+    if (line.starts_with("X=")) x = std::atoi(line.c_str() + 2);
+    if (line.starts_with("Y=")) y = std::atoi(line.c_str() + 2);
+  }
+  if (!x || !y) return std::nullopt;
+  return std::pair{*x, *y};
+}
+
+// xdotool's --sync waits until the pointer leaves where it was: 15 s when it is there already.
+void Desktop::MoveTo(int x, int y) const {
+  if (Pointer() == std::pair{x, y}) return;
+  XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
 
 void Desktop::Click(int x, int y, int button) const {
   MoveTo(x, y);

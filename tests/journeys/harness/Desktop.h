@@ -68,6 +68,8 @@ class Desktop {
 
   // xdotool with these arguments; its output ("" when it failed).
   std::string XdoTool(const std::vector<std::string>& args) const;
+  // Where the pointer is on the screen (nothing when xdotool cannot tell).
+  std::optional<std::pair<int, int>> Pointer() const;
   void MoveTo(int x, int y) const;
   void Click(int x, int y, int button = 1) const;
   void DoubleClick(int x, int y) const;
