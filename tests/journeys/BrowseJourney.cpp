@@ -33,15 +33,15 @@ class BrowseJourney : public FileViewJourney {
   }
 };
 
-// Into a CJK folder and one below it by double clicks: the path shows all three segments;
-// the first segment goes back to the root, the back button into the folder again. The
-// category arrow's and a segment's drop lists show readable rows.
+// Into a CJK folder by a double click and one below it by Enter: the path shows all three
+// segments; the first segment goes back to the root, the back button into the folder again.
+// The category arrow's and a segment's drop lists show readable rows.
 TEST_F(BrowseJourney, IntoACjkFolderAndBack) {
   OpenFiles();
   ASSERT_FALSE(WaitForSegments("root-path", 1).empty()) << "the root's path is not one segment";
   ASSERT_TRUE(OpenItem("旅行", "cjk-folder"));
   ASSERT_FALSE(WaitForSegments("cjk-folder-path", 2).empty());
-  ASSERT_TRUE(OpenItem("内层", "inner-folder"));
+  ASSERT_TRUE(OpenItem("内层", "inner-folder", true));
   const std::string inner = WaitForSegments("inner-folder-path", 3);
   ASSERT_FALSE(inner.empty()) << "the whole path does not show at the default size";
   ASSERT_TRUE(WaitForListing("inner-folder-listing"));

@@ -78,10 +78,14 @@ std::optional<Rect> FileViewJourney::SelectByName(const std::string& beginning, 
   return mark;
 }
 
-bool FileViewJourney::OpenItem(const std::string& beginning, const std::string& step) {
+bool FileViewJourney::OpenItem(const std::string& beginning, const std::string& step, bool byEnter) {
   const std::optional<Rect> mark = SelectByName(beginning, step + "-selected");
   if (!mark) return false;
-  Screen().DoubleClick(mark->CenterX(), mark->CenterY());
+  if (byEnter) {
+    Screen().Key({"Return"});
+  } else {
+    Screen().DoubleClick(mark->CenterX(), mark->CenterY());
+  }
   return true;
 }
 

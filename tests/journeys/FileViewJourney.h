@@ -46,8 +46,9 @@ class FileViewJourney : public Journey {
   // Types the name's beginning until the view marks an item (a view that is loading again
   // after an edit lets the typing pass); the mark.
   std::optional<Rect> SelectByName(const std::string& beginning, const std::string& step);
-  // Selects the item by its name's beginning and double-clicks it (a folder opens).
-  bool OpenItem(const std::string& beginning, const std::string& step);
+  // Selects the item by its name's beginning and double-clicks it (a folder opens); with
+  // byEnter, presses Enter instead.
+  bool OpenItem(const std::string& beginning, const std::string& step, bool byEnter = false);
 
   // The rows the detail list shows: lines of text in its name column below the header.
   int ListedRows(const ScreenPicture& picture) const;

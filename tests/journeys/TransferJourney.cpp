@@ -1,7 +1,7 @@
 // Uploading and downloading as a user does on a desktop: files and a folder with CJK names
 // dropped on the file view from a file manager, picked in the upload picker, and copied in a
-// file manager and pasted into the view; a file downloaded with "下载" and one opened by a
-// double click. Each journey is a suite of its own.
+// file manager and pasted into the view; a file downloaded with "下载", one opened by a
+// double click and one by Enter. Each journey is a suite of its own.
 #include <filesystem>
 #include <map>
 #include <random>
@@ -208,18 +208,21 @@ TEST_F(GnomeListPasteJourney, CopiedFilesPasted) {
                  "copy\n" + Desktop::FileUri(items.file) + "\n" + Desktop::FileUri(items.folder));
 }
 
-// In a folder of two files, the first is selected and downloaded with "下载"; the second is
-// opened by a double click: both arrive whole in the download folder, and only the opened
-// one is handed to the desktop's opener.
+// In a folder of three files, the first is selected and downloaded with "下载"; the second
+// is opened by a double click, the third selected and opened by Enter: all arrive whole in
+// the download folder, and only the opened ones are handed to the desktop's opener.
 TEST_F(DownloadJourney, DownloadedAndOpenedFilesArrive) {
   const std::string folder = "下载 测试_2024%";
   const std::string first = kCjkFile;  // sorts first
   const std::string second = "笔记 摘要_50%.md";
+  const std::string third = "资料 汇总_75%.csv";  // sorts last
   const std::string firstBytes = Bytes(200000, 5);
   const std::string secondBytes = Bytes(70000, 6);
+  const std::string thirdBytes = Bytes(90000, 7);
   ASSERT_FALSE(DemoCloud().MakeFolder(folder).empty());
   ASSERT_FALSE(DemoCloud().PutFile(folder + "/" + first, firstBytes).empty());
   ASSERT_FALSE(DemoCloud().PutFile(folder + "/" + second, secondBytes).empty());
+  ASSERT_FALSE(DemoCloud().PutFile(folder + "/" + third, thirdBytes).empty());
 
   const auto main = SignedIn();
   ASSERT_TRUE(main) << "not signed in";
@@ -227,7 +230,7 @@ TEST_F(DownloadJourney, DownloadedAndOpenedFilesArrive) {
   std::filesystem::create_directories(downloads);
   ASSERT_TRUE(SetDownloadFolder(downloads));
 
-  // The folder found by typing its first letter, entered by a double click on it: two
+  // The folder found by typing its first letter, entered by a double click on it: three
   // files and the upload tile.
   const auto [x, y] = BlankOfView(*main);
   Screen().Click(x, y);
@@ -237,8 +240,8 @@ TEST_F(DownloadJourney, DownloadedAndOpenedFilesArrive) {
   const auto found = WaitForViewChange(*main, unselected);
   ASSERT_TRUE(found) << "typing found nothing";
   Screen().DoubleClick(found->CenterX(), found->CenterY());
-  const std::vector<Rect> tiles = WaitForTiles(*main, 3, true);
-  ASSERT_EQ(tiles.size(), 3u) << "the folder was not entered";
+  const std::vector<Rect> tiles = WaitForTiles(*main, 4, true);
+  ASSERT_EQ(tiles.size(), 4u) << "the folder was not entered";
   Shot("folder");
 
   Screen().Click(tiles[0].CenterX(), tiles[0].CenterY());
@@ -250,9 +253,16 @@ TEST_F(DownloadJourney, DownloadedAndOpenedFilesArrive) {
   const std::string opened = downloads + "/" + second;
   EXPECT_TRUE(WaitForLocalFile(opened, secondBytes, kTransferBound)) << "the opened file did not arrive";
   EXPECT_TRUE(WaitUntil([&] { return !Client().OpenedByDesktop().empty(); }, kTransferBound)) << "nothing was opened";
+
+  Screen().Click(tiles[2].CenterX(), tiles[2].CenterY());
+  Screen().Key({"Return"});
+  const std::string entered = downloads + "/" + third;
+  EXPECT_TRUE(WaitForLocalFile(entered, thirdBytes, kTransferBound)) << "Enter did not download the file";
+  EXPECT_TRUE(WaitUntil([&] { return Client().OpenedByDesktop().size() == 2; }, kTransferBound))
+      << "Enter did not open the file";
   EXPECT_TRUE(WaitUntilTransfersShowDone(*main));
   Shot("opened");
-  EXPECT_EQ(Client().OpenedByDesktop(), std::vector<std::string>{opened});
+  EXPECT_EQ(Client().OpenedByDesktop(), (std::vector<std::string>{opened, entered}));
 }
 
 }  // namespace

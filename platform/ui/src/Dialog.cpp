@@ -64,6 +64,10 @@ BOOL Dialog::OnCommand(WPARAM wParam, LPARAM) {
 
 BOOL Dialog::TranslateDialogKey(const MSG& msg) {
   if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE)) return FALSE;
+  MSG asked = msg;
+  if (SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&asked)) & DLGC_WANTMESSAGE) {
+    return FALSE;
+  }
   SendMessage(GetSafeHwnd(), WM_COMMAND, msg.wParam == VK_RETURN ? IDOK : IDCANCEL, 0);
   return TRUE;
 }

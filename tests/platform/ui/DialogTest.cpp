@@ -49,6 +49,48 @@ TEST_F(DialogTest, ModalEndCodes) {
   }
 }
 
+// Enter and Esc on a child of the dialog: a child that answers WM_GETDLGCODE with
+// DLGC_WANTMESSAGE for the key gets it, and the dialog runs no command; otherwise the key
+// becomes the dialog's IDOK or IDCANCEL and the child never sees it.
+TEST_F(DialogTest, ChildThatWantsAKeyGetsIt) {
+  struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    UINT wanted;  // the key the child claims, or 0
+    bool childGetsIt;
+  };
+  const KeyCase cases[] = {
+      {"Enter claimed", Qt::Key_Return, VK_RETURN, true},
+      {"Esc while Enter is claimed", Qt::Key_Escape, VK_RETURN, false},
+      {"Enter unclaimed", Qt::Key_Return, 0, false},
+      {"Esc claimed", Qt::Key_Escape, VK_ESCAPE, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeDialog dialog;
+    dialog.hook = [](UINT m, WPARAM, LPARAM, bool* handled) -> LRESULT {
+      *handled = m == WM_COMMAND;  // the command is counted, the dialog stays
+      return 0;
+    };
+    ASSERT_TRUE(dialog.CreateEx(0, L"d", L"", WS_POPUP | WS_VISIBLE, {0, 0, 200, 200}, nullptr));
+    ProbeWindow child;
+    MSG asked{};
+    child.hook = [&](UINT m, WPARAM key, LPARAM l, bool* handled) -> LRESULT {
+      if (m != WM_GETDLGCODE) return 0;
+      asked = *reinterpret_cast<const MSG*>(l);
+      *handled = true;
+      return key == c.wanted ? DLGC_WANTMESSAGE : 0;
+    };
+    ASSERT_TRUE(child.CreateEx(0, L"c", L"", WS_CHILD | WS_VISIBLE, {10, 10, 60, 60}, dialog.GetSafeHwnd()));
+    QTest::keyClick(child.Widget(), c.key);
+    EXPECT_EQ(child.Count(WM_KEYDOWN), c.childGetsIt ? 1 : 0);
+    EXPECT_EQ(dialog.Count(WM_COMMAND), c.childGetsIt ? 0 : 1);
+    EXPECT_EQ(asked.hwnd, child.GetSafeHwnd());
+    EXPECT_EQ(asked.message, WM_KEYDOWN);
+    EXPECT_EQ(asked.wParam, c.key == Qt::Key_Return ? VK_RETURN : VK_ESCAPE);
+  }
+}
+
 // WM_INITDIALOG follows WM_CREATE; EndDialog there makes RunModal return at once.
 TEST_F(DialogTest, EndDialogBeforeTheLoop) {
   ProbeDialog dialog;

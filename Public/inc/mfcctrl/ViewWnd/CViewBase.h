@@ -81,7 +81,8 @@ struct ViewBaseSetup {
 // painter lays the items out, hit-tests and draws them; the view gives it a back buffer,
 // two drawn scroll bars, the mouse and keys in document coordinates (client point plus the
 // scroll offsets) and the timers. The view draws and routes nothing to the painter while
-// the view data is not ready.
+// the view data is not ready. It claims Enter from the dialog it sits in (WM_GETDLGCODE):
+// Enter opens the selected item.
 //
 // Make the window with CreateEx (a WS_CHILD of the host), then Init, then SetPainter. The
 // host window receives the view's notifications and, re-posted unchanged, the catalogue
@@ -314,6 +315,7 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   plat::LRESULT OnThumbnailsOutdated(plat::WPARAM, plat::LPARAM ids);
   plat::LRESULT OnNcLButtonDown(plat::WPARAM hitTest, plat::LPARAM screenPoint);
   plat::LRESULT OnEraseBackground(plat::WPARAM, plat::LPARAM) { return 1; }
+  plat::LRESULT OnGetDlgCode(plat::WPARAM key, plat::LPARAM);
   // Clipboard, drag and drop, and the information tip.
   void CreateDragDrop();
   void CreateInfoTip();

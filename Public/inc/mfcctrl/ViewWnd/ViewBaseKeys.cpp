@@ -4,6 +4,7 @@
 #include "mfcctrl/View/CDataManager.h"
 #include "mfcctrl/ViewWnd/CViewBase.h"
 #include "plat/ui/Keys.h"
+#include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 
 namespace {
@@ -11,6 +12,10 @@ namespace {
 bool KeyDown(int vk) { return plat::ui::GetKeyState(vk) < 0; }
 
 }  // namespace
+
+plat::LRESULT CViewBase::OnGetDlgCode(plat::WPARAM key, plat::LPARAM) {
+  return key == plat::ui::VK_RETURN ? plat::ui::DLGC_WANTMESSAGE : 0;
+}
 
 void CViewBase::OnKeyDown(plat::UINT vk, plat::UINT repeat, plat::UINT flags) {
   if (!plat::ui::IsWindowVisible(GetSafeHwnd()) || !Routable()) return;

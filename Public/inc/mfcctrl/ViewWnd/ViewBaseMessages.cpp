@@ -32,6 +32,7 @@ std::wstring ThumbnailFile(const std::wstring& recorded) {
 
 const CViewBase::Route CViewBase::kRoutes[] = {
     {plat::WM_ERASEBKGND, &CViewBase::OnEraseBackground},
+    {plat::ui::WM_GETDLGCODE, &CViewBase::OnGetDlgCode},
     {plat::ui::WM_NCLBUTTONDOWN, &CViewBase::OnNcLButtonDown},
     {WM_DUI_VSCROLL, &CViewBase::OnVerticalBar},
     {WM_DUI_HSCROLL, &CViewBase::OnHorizontalBar},

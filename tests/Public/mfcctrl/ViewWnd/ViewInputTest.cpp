@@ -71,6 +71,12 @@ TEST_F(ViewInputTest, KeysReachTheCommandSink) {
   EXPECT_TRUE(sink.seen.empty());
 }
 
+// In the page's dialog Enter is the view's (it opens the selection); Esc stays the dialog's.
+TEST_F(ViewInputTest, ClaimsEnterFromItsDialog) {
+  EXPECT_EQ(Send(plat::ui::WM_GETDLGCODE, plat::ui::VK_RETURN), plat::ui::DLGC_WANTMESSAGE);
+  EXPECT_EQ(Send(plat::ui::WM_GETDLGCODE, plat::ui::VK_ESCAPE), 0);
+}
+
 // Moving the focus past the visible rows scrolls them into view, both ways.
 TEST_F(ViewInputTest, KeyboardFocusIsRevealed) {
   ShowNumbered(100);

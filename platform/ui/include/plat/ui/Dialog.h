@@ -9,7 +9,8 @@ class QEventLoop;
 namespace plat::ui {
 
 // A window with dialog behaviour: WM_INITDIALOG (OnInitDialog) after WM_CREATE; Enter sends
-// WM_COMMAND IDOK and Esc WM_COMMAND IDCANCEL (for the dialog and its child windows);
+// WM_COMMAND IDOK and Esc WM_COMMAND IDCANCEL (for the dialog and its child windows), unless
+// the window that gets the key answers WM_GETDLGCODE with DLGC_WANTMESSAGE: it then gets it;
 // WM_CLOSE becomes IDCANCEL; IDOK runs OnOK and IDCANCEL OnCancel, which end the dialog with
 // that code. Class style CS_DBLCLKS. GUI thread, as every window.
 class ORVANE_EXPORT Dialog : public Window {

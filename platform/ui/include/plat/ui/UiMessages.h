@@ -45,6 +45,13 @@ inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 inline constexpr WPARAM WA_INACTIVE = 0;
 inline constexpr WPARAM WA_ACTIVE = 1;
 
+// WM_GETDLGCODE: a dialog asks the window that gets a key (wParam the virtual key, lParam
+// the MSG*) whether it wants the key itself; DLGC_WANTMESSAGE (the same bit as
+// DLGC_WANTALLKEYS) keeps Enter and Esc from becoming the dialog's commands.
+inline constexpr UINT WM_GETDLGCODE = 0x0087;
+inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+inline constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
+
 // Dialog commands (WM_COMMAND low word) and end codes.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
