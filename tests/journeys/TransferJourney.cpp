@@ -155,7 +155,8 @@ class GnomeListPasteJourney : public TransferJourney {};
 class DownloadJourney : public TransferJourney {};
 
 // A file and a folder dragged from a file manager and dropped on the view go up whole into
-// the folder shown.
+// the folder shown; the uploaded folder, found by typing its first letter, opens on Enter and
+// lists what went up in it: the view shows the cloud's own item, not a stand-in.
 TEST_F(DropUploadJourney, FileAndFolderDroppedOnTheView) {
   const auto main = SignedIn();
   ASSERT_TRUE(main) << "not signed in";
@@ -165,6 +166,15 @@ TEST_F(DropUploadJourney, FileAndFolderDroppedOnTheView) {
   EXPECT_TRUE(Screen().DropFiles({items.file, items.folder}, x, y)) << "the view did not take the drop";
   Shot("dropped");
   ExpectUploaded(*main, items, before);
+
+  Screen().Click(x, y);
+  Screen().MoveTo(0, 0);
+  const std::string unselected = Shot("unselected");
+  Screen().Type("旅");
+  ASSERT_TRUE(WaitForViewChange(*main, unselected)) << "typing found nothing";
+  Screen().Key({"Return"});
+  EXPECT_EQ(WaitForTiles(*main, 4, true).size(), 4u) << "the uploaded folder does not list its three items";
+  Shot("uploaded-folder");
 }
 
 // In the upload picker the user types the file's path; then opens the folder's parent by its
