@@ -388,19 +388,20 @@ void CMyDocumentDlg::UpdateSelectionInfo() {
   facts.count = static_cast<int>(selected.size());
   facts.inTransfer = doccmd::AnyInTransfer(selected);
   facts.searchOrCategory = IsSearchOrCategory();
+  // The skin shows the details in the side bar, not in the status row: the count stays
+  // there for one selected item too.
+  SetDuiCtrlString(controls_[DocCtrl::ChooseCount], doccmd::Counted(L"已选中%d项", facts.count));
+  controls_.Show(DocCtrl::ChooseCount, true);
   if (selected.size() == 1) {
     facts.phoneFolder = IsPhoneFolderId(selected.front()->Id);
     ShowItemDetails(*selected.front(), outLink);
   } else {
-    SetDuiCtrlString(controls_[DocCtrl::ChooseCount], doccmd::Counted(L"已选中%d项", facts.count));
-    controls_.Show(DocCtrl::ChooseCount, true);
     ShowDetails(false);
   }
   SetToolbarState(SelectionToolbarState(facts));
 }
 
 void CMyDocumentDlg::ShowItemDetails(const CacheItem& item, bool outLink) {
-  controls_.Show(DocCtrl::ChooseCount, false);
   ShowDetails(true);
   SetDuiCtrlString(controls_[DocCtrl::FileFormat], doccmd::IsFolderLike(item) ? L"文件夹" : L"文件");
   SetDuiCtrlString(controls_[DocCtrl::FileName], item.Name);

@@ -38,17 +38,29 @@ class ListViewJourney : public FileViewJourney {
 };
 
 // A click marks its row with the selection's colour, beside the text and away from the
-// other rows, which stay white.
+// other rows, which stay white; the status row counts the selected item.
 TEST_F(ListViewJourney, SelectedRowIsMarked) {
   OpenFiles();
   SwitchView();
   ASSERT_TRUE(WaitForListing("detail-list"));
+  const std::string unselected = Shot("unselected");
   const std::optional<Rect> row = SelectByName("大量", "selected");
   ASSERT_TRUE(row) << "the selected row is not marked";
   const ScreenPicture picture(Shot("selected-row"));
   const int x = row->right - 40;  // past the text, before the row's end
   EXPECT_EQ(picture.At(x, row->CenterY()), kSelectedFill) << "the selected row's colour";
   EXPECT_EQ(picture.At(x, row->bottom + 20), kWhite) << "the next row is not marked";
+  // "已选中1项" in place of the listing's "共10项".
+  const std::optional<Rect> count = PageElement(Main(), "ChooseCountStatic");
+  ASSERT_TRUE(count);
+  const auto counted = [&](const std::string& shot) {
+    return ScreenPicture(shot).Share(*count, DarkerThan(200)) > 0.01 &&
+           Desktop::ChangedBox(unselected, shot, count->left, count->top, count->right - count->left,
+                               count->bottom - count->top);
+  };
+  std::string shot;
+  EXPECT_TRUE(WaitUntil([&] { return counted(shot = Shot("selected-count")); }))
+      << "the status row does not count the selected item";
 }
 
 // A folder of 300 files shows a scroll bar; dragging its thumb down shows later rows: the

@@ -687,7 +687,8 @@ TEST_F(DocCommandsTest, PostedUploadCommand) {
   EXPECT_EQ(ItemButtons(), (Buttons{0, 0, 0, 0, 1, 1}));
 }
 
-// The details of one selected item, in the folder view and in the share-link list.
+// The details of one selected item, in the folder view and in the share-link list; the
+// status row counts it (the details show in the side bar).
 TEST_F(DocCommandsTest, DetailsOfOneItem) {
   OpenPage();
   FakeView& view = View();
@@ -696,7 +697,8 @@ TEST_F(DocCommandsTest, DetailsOfOneItem) {
   file.UpdateTime = L"20240105103015";
   Refresh();
   const DocControls& c = dlg->Controls();
-  EXPECT_FALSE(c.IsVisible(DocCtrl::ChooseCount));
+  EXPECT_TRUE(c.IsVisible(DocCtrl::ChooseCount));
+  EXPECT_EQ(TextOf(DocCtrl::ChooseCount), L"已选中1项");
   for (DocCtrl detail : {DocCtrl::FileName, DocCtrl::FileFormat, DocCtrl::FileSize, DocCtrl::FileChangeTime,
                          DocCtrl::PreviewLogo}) {
     EXPECT_TRUE(c.IsVisible(detail)) << plat::ToUtf8(DocControls::Name(detail));

@@ -2,6 +2,7 @@
 #include "Cache/CacheItem.h"
 #include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/View/CDataManager.h"
+#include "mfcctrl/View/ViewCommand.h"
 #include "mfcctrl/ViewWnd/CViewBase.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/UiMessages.h"
@@ -60,5 +61,7 @@ void CViewBase::FindTyped() {
     return item ? item->Name : std::wstring();
   });
   if (found < 0) return;
-  if (const CacheItem* item = data_->GetItem(static_cast<std::size_t>(found))) SelectAndReveal(item->Id);
+  const CacheItem* item = data_->GetItem(static_cast<std::size_t>(found));
+  // The host hears of the new selection as of one made by a click: details and tool bar.
+  if (item != nullptr && SelectAndReveal(item->Id) && commands_ != nullptr) commands_->OnClick(0, 0);
 }

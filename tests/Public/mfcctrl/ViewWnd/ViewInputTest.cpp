@@ -131,14 +131,19 @@ class TypeToFindViewTest : public ViewTest {
 // 200 ms after the prefix began starts anew.
 TEST_F(TypeToFindViewTest, TypingFindsByPrefix) {
   ASSERT_LT(Row(L"Abacus"), Row(L"ABC.txt"));
+  sink.seen.clear();
   Type(L"ab");
   EXPECT_EQ(Selection(), (std::set<int>{Row(L"Abacus")}));
+  EXPECT_FALSE(sink.seen.empty()) << "the host hears of the selection";
+  EXPECT_TRUE(sink.Actions().empty()) << "as of a click";
   timers.Advance(200);
   Type(L"ab");
   EXPECT_EQ(Selection(), (std::set<int>{Row(L"ABC.txt")}));
+  sink.seen.clear();
   Type(L"x");  // 200 ms after the "a": a new prefix, which nothing matches
   EXPECT_EQ(view->GetTypedPrefix(), L"x");
   EXPECT_EQ(Selection(), (std::set<int>{Row(L"ABC.txt")}));
+  EXPECT_TRUE(sink.seen.empty()) << "no selection, no notice";
   Char(plat::ui::VK_BACK);
   EXPECT_EQ(view->GetTypedPrefix(), L"x");
 }
