@@ -10,7 +10,6 @@ using namespace plat::skin;
 
 namespace {
 
-constexpr int kEditExtra = CAddrSegmentRow::kStartOffset - 60;
 constexpr int kFitSlack = 8;
 
 IDUIControlBase& On(CtrlBase* control) {
@@ -47,13 +46,18 @@ void CAddrSegmentRow::Bind(Skin* skin, ISkinObjResBase* form) {
     buttons_.push_back(template_);
     lastPlaced_ = GetDuiCtrlObject(template_);
   }
-  if (category_ != nullptr) firstX_ = GetDuiCtrlObject(category_).right;
+  firstX_ = 0;
+  if (category_ != nullptr) {
+    firstX_ = GetDuiCtrlObject(category_).right;
+  } else if (edit_ != nullptr) {
+    firstX_ = GetDuiCtrlObject(edit_).left;
+  }
   UpdateAvailableWidth();
 }
 
 bool CAddrSegmentRow::UpdateAvailableWidth() {
   if (form_ == nullptr || edit_ == nullptr) return false;
-  available_ = GetDuiRectWidth(GetDuiCtrlObject(edit_)) + kEditExtra;
+  available_ = GetDuiCtrlObject(edit_).right;
   return true;
 }
 
@@ -95,7 +99,7 @@ void CAddrSegmentRow::Clear() {
   UpdateAvailableWidth();
   LayoutButtons();
   for (CtrlBase* button : buttons_) On(button).SetVisible(DUI_FALSE);
-  used_ = kStartOffset;
+  used_ = firstX_;
 }
 
 void CAddrSegmentRow::SizeToText(CtrlBase* button, const std::wstring& text, int extra) {
@@ -156,7 +160,7 @@ bool CAddrSegmentRow::CollapseFirstVisible(const CtrlBase* keep) {
 }
 
 void CAddrSegmentRow::PlaceVisibleButtons() {
-  int x = kStartOffset;
+  int x = firstX_;
   bool placedBefore = false;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     CtrlBase* button = buttons_[i];

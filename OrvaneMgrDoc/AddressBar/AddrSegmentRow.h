@@ -10,12 +10,12 @@
 #include "plat/skin/SkinTypes.h"
 
 // The address bar's row of segment buttons on the window's skin form: the radio button
-// "RdioFile" and its clones, laid out from left to right, the leftmost ones hidden when
-// the row is wider than the bar. A button is as wide as its text plus its margins, the
-// arrow zone at its right end included. GUI thread only.
+// "RdioFile" and its clones, laid out from left to right after the category arrow
+// "ArrowRightRadio" (from the left of "AddrEditCtrl" without it), the leftmost ones hidden
+// when the row would pass the right edge of "AddrEditCtrl". A button is as wide as its text
+// plus its margins, the arrow zone at its right end included. GUI thread only.
 class CAddrSegmentRow {
  public:
-  static constexpr int kStartOffset = 166;  // left edge of the first placed button
   static constexpr int kArrowZone = 13;     // the rightmost pixels of a button: its arrow
   static constexpr int kTextMargins = 30;   // a button's width beyond its text
   using TextWidthFn = std::function<int(const std::wstring&)>;
@@ -24,7 +24,8 @@ class CAddrSegmentRow {
 
   // Finds the controls and arrow pictures; what is missing stays empty.
   void Bind(plat::skin::Skin* skin, plat::skin::ISkinObjResBase* form);
-  // The width the buttons may take, from "AddrEditCtrl"; false when it is not bound.
+  // Where the buttons must end, the right edge of "AddrEditCtrl" as it is now; false when
+  // it is not bound.
   bool UpdateAvailableWidth();
   // Measures button texts; empty: the skin's default font, as at first.
   void SetTextWidth(TextWidthFn textWidth);
@@ -44,7 +45,7 @@ class CAddrSegmentRow {
   // A new button cloned from the template, after the last placed one, shown with text and
   // fitted; false without a template.
   bool AddButton(const std::wstring& text);
-  // Places the visible buttons side by side from the start offset.
+  // Places the visible buttons side by side from the first x.
   void PlaceVisibleButtons();
 
   std::size_t Count() const { return buttons_.size(); }
@@ -53,6 +54,9 @@ class CAddrSegmentRow {
   int IndexOf(const plat::skin::CtrlBase* control) const;
   plat::skin::CtrlBase* CategoryArrow() const { return category_; }
   plat::skin::CtrlBase* FolderIcon() const { return folderIcon_; }
+  // The left edge of the first button.
+  int FirstX() const { return firstX_; }
+  // Both in the form's x: where the buttons must end, and where the placed ones end.
   int AvailableWidth() const { return available_; }
   int UsedWidth() const { return used_; }
 

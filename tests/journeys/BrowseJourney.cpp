@@ -34,7 +34,8 @@ class BrowseJourney : public FileViewJourney {
 };
 
 // Into a CJK folder by a double click and one below it by Enter: the path shows all three
-// segments; the first segment goes back to the root, the back button into the folder again.
+// segments, the first right after the category arrow; the first segment goes back to the
+// root, the back button into the folder again.
 // The category arrow's and a segment's drop lists show readable rows.
 TEST_F(BrowseJourney, IntoACjkFolderAndBack) {
   OpenFiles();
@@ -48,6 +49,9 @@ TEST_F(BrowseJourney, IntoACjkFolderAndBack) {
 
   const std::vector<Segment> path = AddressSegments(ScreenPicture(inner));
   ASSERT_TRUE(path[0].arrow.has_value()) << "the first segment has no arrow";
+  const std::optional<Rect> categoryArrow = PageElement(Main(), "ArrowRightRadio");
+  ASSERT_TRUE(categoryArrow);
+  EXPECT_LT(path[0].text.left - categoryArrow->right, 30) << "a gap between the category arrow and the path";
   std::vector<std::string> before = Screen().VisibleWindowIds();
   Screen().Click(path[0].arrow->CenterX(), path[0].arrow->CenterY());
   ExpectReadableDropList(before, "segment-drop-list");

@@ -38,8 +38,8 @@ const std::wstring kBeta = L"00019700101000000012";
 const char* kForm = R"(<form width="800" height="50" background="#F4F4F4">
   <container name="AddrEditCtrl" rect="130,10,730,40" anchor="left right" background="#FFFFFF" border="#C8C8C8"/>
   <button name="BtnFolderIcon" rect="134,13,150,37" image="folder.png" fit="center"/>
-  <radio name="ArrowRightRadio" rect="150,11,166,39" group="cat" image="right.png" checkedImage="down.png" fit="center"/>
-  <radio name="RdioFile" rect="166,11,240,39" group="seg" fit="stretch" margins="0,0,13,0" valign="center"/>
+  <radio name="ArrowRightRadio" rect="150,11,163,39" group="cat" image="right.png" checkedImage="down.png" fit="center"/>
+  <radio name="RdioFile" rect="163,11,237,39" group="seg" fit="stretch" margins="0,0,13,0" valign="center"/>
 </form>)";
 
 void WriteArrow(const std::string& path, bool down, const QColor& back) {
@@ -178,9 +178,10 @@ class AddrBarTest : public drawntest::DrawnTest {
   bool forwardToList = false;
 };
 
-// Buttons sit side by side from the start offset; a path wider than the bar hides its
-// leftmost segments one by one so that the last ones stay; shorter paths reuse the buttons.
-// Widths: 10 pixels a character + 30, reused buttons 2 more; the bar ends at 698.
+// Buttons sit side by side from the category arrow's right edge; a path wider than the bar
+// hides its leftmost segments one by one so that the last ones stay; shorter paths reuse the
+// buttons. Widths: 10 pixels a character + 30, reused buttons 2 more; the buttons end 8
+// pixels before the address area's right edge (730).
 TEST_F(AddrBarTest, SegmentsCollapseFromTheLeft) {
   struct Case {
     const char* what;
@@ -198,7 +199,7 @@ TEST_F(AddrBarTest, SegmentsCollapseFromTheLeft) {
   for (const Case& c : cases) {
     Go(Path(c.folders));
     EXPECT_EQ(Visible(), c.visible) << c.what;
-    int x = CAddrSegmentRow::kStartOffset;
+    int x = 163;  // the category arrow's right edge
     for (std::size_t i : Visible()) {
       const DuiRect rect = RectOf(Button(i));
       EXPECT_EQ(rect.left, x) << c.what << " button " << i;
@@ -221,7 +222,7 @@ TEST_F(AddrBarTest, ResizeRefitsThePath) {
   EXPECT_EQ(Visible(), (std::vector<std::size_t>{0, 1, 2, 3}));
   plat::ui::MoveWindow(owner.GetSafeHwnd(), 100, 100, 600, 50, plat::TRUE);
   bar.OnSize();
-  EXPECT_EQ(bar.Row().AvailableWidth(), 400 + 106) << "the address area follows the window";
+  EXPECT_EQ(bar.Row().AvailableWidth(), 530) << "the address area's right edge follows the window";
   EXPECT_EQ(Visible(), (std::vector<std::size_t>{2, 3}));
 }
 
@@ -235,12 +236,12 @@ TEST_F(AddrBarTest, ThePathTakesTheAddressAreasCurrentWidth) {
   EXPECT_EQ(Visible(), (std::vector<std::size_t>{3}));
   plat::ui::MoveWindow(owner.GetSafeHwnd(), 100, 100, 800, 50, plat::TRUE);
   Go(Path({ten, ten}));
-  EXPECT_EQ(bar.Row().AvailableWidth(), 600 + 106);
+  EXPECT_EQ(bar.Row().AvailableWidth(), 730);
   EXPECT_EQ(Visible(), (std::vector<std::size_t>{0, 1, 2}));
   bar.ShowLabel(L"图片");
   plat::ui::MoveWindow(owner.GetSafeHwnd(), 100, 100, 700, 50, plat::TRUE);
   bar.ShowLabel(L"视频");
-  EXPECT_EQ(bar.Row().AvailableWidth(), 500 + 106);
+  EXPECT_EQ(bar.Row().AvailableWidth(), 630);
 }
 
 // The right 13 pixels of a segment open its folder's list (the next segment bold), a
