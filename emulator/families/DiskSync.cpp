@@ -24,7 +24,7 @@ int MakeScope(const DiskTree& tree, const SyncRequest& request, Scope* scope) {
   const std::vector<std::string> roots = request.folders.empty() ? std::vector<std::string>{kRootId} : request.folders;
   const long long depth = request.depth.empty() ? -1 : std::strtoll(request.depth.c_str(), nullptr, 10);
   for (const std::string& root : roots) {
-    if (!tree.FindFolder(root)) return kFolderMissing;
+    if (!tree.FindFolder(root)) return kBadRequest;  // the service's answer for a folder gone
     scope->roots.insert(root);
     const int base = tree.Level(root);
     for (const std::string& id : tree.Subtree(root, true)) {

@@ -42,8 +42,8 @@ inline constexpr int kMaxSyncPage = 1000;
 // client may not know yet; hidden folders are never listed. The reply's token is the last
 // change examined, or seq once the log is exhausted. The listing from token "0" leaves out
 // deletions and moves; its replies carry snapshot token "0" until the last, which carries
-// seq, as every other reply does. 0, or kBadRequest for a token that is not a number up to seq,
-// kFolderMissing for an unknown folder. The page points into tree.
+// seq, as every other reply does. 0, or kBadRequest for a token that is not a number up to seq
+// or an unknown folder. The page points into tree.
 int BuildSyncPage(const DiskTree& tree, std::span<const Change> changes, std::int64_t seq,
                   const SyncRequest& request, SyncPage* page);
 

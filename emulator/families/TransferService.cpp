@@ -1,5 +1,7 @@
 #include "families/TransferService.h"
 
+#include <json/json.h>
+
 #include <memory>
 
 #include "core/Auth.h"
@@ -50,6 +52,33 @@ Reply TransferService::CutHook(const Request& request) {
   return StatusReply(204);
 }
 
+void TransferService::LogUpload(const std::string& name, const char* kind, std::int64_t start, std::size_t bytes) {
+  std::lock_guard<std::mutex> hold(logLock_);
+  uploadLog_.push_back({name, kind, start, static_cast<std::int64_t>(bytes)});
+}
+
+Reply TransferService::UploadLogHook(const Request&) {
+  Json::Value entries(Json::arrayValue);
+  {
+    std::lock_guard<std::mutex> hold(logLock_);
+    for (const UploadLogEntry& entry : uploadLog_) {
+      Json::Value item;
+      item["name"] = entry.name;
+      item["kind"] = entry.kind;
+      item["start"] = static_cast<Json::Int64>(entry.start);
+      item["bytes"] = static_cast<Json::Int64>(entry.bytes);
+      entries.append(item);
+    }
+  }
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  writer["emitUTF8"] = true;
+  Reply reply;
+  reply.contentType = "application/json";
+  reply.body = Json::writeString(writer, entries);
+  return reply;
+}
+
 }  // namespace emu::transfer
 
 namespace emu {
@@ -74,6 +103,9 @@ void InstallTransfers(FamilyContext& context) {
                               [service](const Request& r) { return service->ServletDownload(r); });
   }
   context.registry.AddTestHook("POST", "upload-cut", [service](const Request& r) { return service->CutHook(r); });
+  for (const char* method : {"GET", "POST"}) {
+    context.registry.AddTestHook(method, "upload-log", [service](const Request& r) { return service->UploadLogHook(r); });
+  }
 }
 
 }  // namespace emu

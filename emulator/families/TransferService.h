@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/BodyView.h"
 #include "core/FamilyContext.h"
@@ -62,6 +64,10 @@ class TransferService {
   // Test hook: POST upload-cut?bytes=N makes the next upload data request keep only the
   // first N bytes of its body, as if the connection had broken there.
   Reply CutHook(const Request& request);
+  // Test hook: GET upload-log lists the data and delta requests served so far, oldest
+  // first: the file's name, "data" or "delta", the range start and the body's bytes. The
+  // bytes a client sent are counted here without reading large bodies back.
+  Reply UploadLogHook(const Request& request);
 
  private:
   // Where a finished upload lands, and how its body is stored there.
@@ -71,6 +77,8 @@ class TransferService {
     std::string name;
   };
   using PutBody = std::function<int(const Place& place, disk::File* stored)>;
+
+  void LogUpload(const std::string& name, const char* kind, std::int64_t start, std::size_t bytes);
 
   Reply UploadData(const Request& request, const std::string& taskId);
   int FinishData(UploadTask& task, std::int64_t start, const BodyView& body);
@@ -87,6 +95,14 @@ class TransferService {
   disk::DiskService disk_;
   UploadTasks tasks_;
   std::atomic<std::int64_t> cut_{-1};
+  struct UploadLogEntry {
+    std::string name;
+    const char* kind;
+    std::int64_t start;
+    std::int64_t bytes;
+  };
+  std::mutex logLock_;  // taken alone
+  std::vector<UploadLogEntry> uploadLog_;
 };
 
 // The block length of the summaries handed out.

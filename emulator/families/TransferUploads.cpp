@@ -174,6 +174,7 @@ Reply TransferService::UploadData(const Request& request, const std::string& tas
   if (start < 0 || start > task->received) return StatusReply(416);
   BodyView body = BodyView::Of(request);
   if (const std::int64_t cut = cut_.exchange(-1); cut >= 0) body = body.First(static_cast<std::uint64_t>(cut));
+  LogUpload(task->name, "data", start, body.Size());
   const std::int64_t end = start + static_cast<std::int64_t>(body.Size());
   if (end > task->size) return StatusReply(400);
   if (end < task->size) {
@@ -205,6 +206,7 @@ Reply TransferService::UploadDelta(const Request& request, const std::string& bo
   if (found.empty() || !found.front().delta || found.front().done) return ServiceReply(disk::kBadRequest);
   UploadTask& task = found.front();
   if (request.Header("X-Content-Size") != std::to_string(body.size())) return ServiceReply(disk::kBadRequest);
+  LogUpload(task.name, "delta", 0, body.size());
   std::string base;
   if (!disk_.State().Blobs().Get(task.digest, &base)) return ServiceReply(disk::kFileMissing);
   std::string error;

@@ -322,6 +322,9 @@ TEST_F(DiskStateTest, SyncPages) {
   EXPECT_TRUE(removed.folders[0].mark.tombstoned);
   ASSERT_EQ(removed.files.size(), 1u);
   EXPECT_EQ(removed.files[0].mark.parent, child);
+  // A folder asked for after it was deleted, as the service answers it.
+  SyncPage none;
+  EXPECT_EQ(BuildSyncPage(Snapshot()->tree, {}, Seq(), {{a}, "0", "", "", 0}, &none), kBadRequest);
 }
 
 // The listing from token "0" goes on across pages without removals, marked by snapshot

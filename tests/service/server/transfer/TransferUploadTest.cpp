@@ -8,6 +8,7 @@
 
 namespace {
 
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
@@ -81,6 +82,10 @@ TEST_F(Upload, ResumesFromTheBytesTheServerHolds) {
   EXPECT_EQ(data[1].Header("Range"), "bytes=400000-1048575");
   EXPECT_EQ(data[1].body.size(), bytes.size() - 400000);
   EXPECT_EQ(Fetch(ret.vecNewContentIDList[0].contentID), bytes);
+  // The upload log has the bytes the service took of each request.
+  EXPECT_THAT(PostHook("upload-log", ""),
+              HasSubstr(R"({"bytes":400000,"kind":"data","name":"resumed.bin","start":0},)"
+                        R"({"bytes":648576,"kind":"data","name":"resumed.bin","start":400000})"));
 }
 
 // Files larger than the emulator keeps in memory land whole, sent at once or resumed after a
