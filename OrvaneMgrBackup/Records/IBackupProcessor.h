@@ -20,6 +20,9 @@ class IBackupProcessor {
   // when the folder is not served.
   virtual bool UpdateTaskProgress(const tagBackupTask& task) = 0;
   virtual bool CommitBackupTask(const tagBackupTask& task) = 0;
+  // A task object about to be destroyed: its folder item lets go of it (under the folder-map
+  // lock, so no command touches it afterwards).
+  virtual void ForgetRunTask(const std::wstring& backupDir, const std::wstring& key, const void* task) = 0;
   // Frees a transfer record once the service library let go of it (at most 5 s here, later
   // on a worker); nulls info when it was freed here. False for a null record.
   virtual bool DeleteTaskInfo(tagTaskInfo*& info) = 0;

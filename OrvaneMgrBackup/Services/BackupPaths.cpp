@@ -1,5 +1,9 @@
 #include "Services/BackupPaths.h"
 
+#include <ctime>
+
+#include "plat/Format.h"
+
 std::wstring GetFileDirectory(const std::wstring& path) {
   const std::size_t slash = path.rfind(L'/');
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
@@ -32,4 +36,12 @@ bool IsHiddenBelow(const std::wstring& root, const std::wstring& path) {
     if (path[at] == L'/' && at + 1 < path.size() && path[at + 1] == L'.') return true;
   }
   return false;
+}
+
+std::wstring UtcTimeText(std::int64_t seconds) {
+  const std::time_t stamp = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&stamp, &utc);
+  return plat::Format(L"%04d%02d%02d%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                      utc.tm_min, utc.tm_sec);
 }

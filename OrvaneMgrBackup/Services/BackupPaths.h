@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Database/Backup/BackupDirInfo.h"
@@ -17,5 +18,7 @@ std::wstring RemoveLastChar(const std::wstring& text);
 // PARENT_ID + "\" + the bound folder's name + the rest of path, its '/' written as '\';
 // empty when path is shorter than dir's LOCAL_PATH.
 std::wstring GetRemoteRelPath(const std::wstring& path, const tagBackupDirInfo& dir);
+// A time stamp (seconds since 1970) as UTC "YYYYMMDDhhmmss", the form of LOCAL_TIME.
+std::wstring UtcTimeText(std::int64_t seconds);
 // True when a component of path below the folder root begins with '.' (a hidden item).
 bool IsHiddenBelow(const std::wstring& root, const std::wstring& path);

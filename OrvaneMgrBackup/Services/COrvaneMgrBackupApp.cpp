@@ -23,6 +23,7 @@ std::wstring TimeText(int year, int month, int day, int hour, int minute, int se
 }  // namespace
 
 std::wstring MakeBackupDeviceId(const std::wstring& deviceId) {
+  if (deviceId.empty()) return {};
   return deviceId.size() < 4 ? std::wstring(L"2014") : deviceId.substr(0, deviceId.size() - 4) + L"2014";
 }
 

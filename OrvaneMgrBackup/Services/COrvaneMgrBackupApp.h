@@ -25,7 +25,7 @@ struct BackupAppSetup {
 };
 
 // The backup device id: the log-in's device id with its last four characters replaced by
-// "2014" (a shorter id is "2014").
+// "2014" (a shorter id is "2014"; none stays none).
 std::wstring MakeBackupDeviceId(const std::wstring& deviceId);
 
 // The plug-in's application services that the backup engine calls: the module state, the

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,11 +20,10 @@
 #include "plat/Folders.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
+#include "support/Background.h"
 #include "support/EmulatorSuite.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
-
-extern char** environ;
 
 namespace {
 
@@ -266,43 +264,7 @@ TEST_F(MgrTransferTool, FailedUploadLeavesNoEmptyCopy) {
   EXPECT_EQ(Run({"delete", std::to_string(id)}).exitCode, 0);
 }
 
-// A program started in the background with its standard output in a file; killed and
-// reaped at the end if it still runs.
-class Background {
- public:
-  Background(const std::vector<std::string>& argv, std::string outputPath) : outputPath_(std::move(outputPath)) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Background() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  Background(const Background&) = delete;
-  Background& operator=(const Background&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  std::string Output() const { return support::ReadFile(outputPath_); }
-  void Signal(int signal) const { ::kill(pid_, signal); }
-  // The wait status once it ended within the bound; -1 when it did not.
-  int Wait() {
-    int status = -1;
-    if (!Eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
-    pid_ = -1;
-    return status;
-  }
-
- private:
-  std::string outputPath_;
-  pid_t pid_ = -1;
-};
+using support::Background;
 
 // The emulator with a client home of this suite's own, whose downloads are held to 256 KiB/s
 // by the client's speed limit while a test wants a transfer to be under way.

@@ -148,3 +148,9 @@ bool CBackupTaskT::GetFinishTaskSize(const std::wstring& backupDir, std::int64_t
   st.BindAll(backupDir);
   return dbrows::ReadEachRow(st, size, [](const CStatement& row, std::int64_t& out) { out = row.Int64(0); });
 }
+
+bool CBackupTaskT::CountTaskByState(const std::wstring& backupDir, int state, int& count) {
+  CStatement st(*this, u"SELECT count(ID) FROM T_BACKUP_TASK WHERE BACKUP_DIR = ? AND TASK_STATE = ?");
+  st.BindAll(backupDir, static_cast<std::int64_t>(state));
+  return st.Ok() && dbrows::ReadCount(st, count);
+}

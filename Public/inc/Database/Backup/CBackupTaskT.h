@@ -25,6 +25,9 @@ class CBackupTaskT : public IBackupTaskT, public virtual CSqliteTool {
   bool DeleteFinishTaskByBackupDir(const std::wstring& backupDir) override;
   bool GetFinishTaskSize(const std::wstring& backupDir, std::int64_t& size) override;
 
+  // The folder's tasks in state into count; true when counted.
+  bool CountTaskByState(const std::wstring& backupDir, int state, int& count);
+
   // The CREATE statement of a table with T_BACKUP_TASK's columns under that name.
   static std::u16string CreateTableSql(std::u16string_view table);
 };

@@ -1,0 +1,138 @@
+#include "AutoBackupUploadTask/CAutoBackupUploadTask.h"
+
+#include <sys/stat.h>
+
+#include "Database/Backup/CBackupDB.h"
+#include "Log/Log.h"
+#include "Records/IBackupProcessor.h"
+#include "Services/BackupPaths.h"
+#include "Services/COrvaneMgrBackupApp.h"
+#include "Services/CreateDirCodes.h"
+#include "Transfer/LocalFileProbe.h"
+#include "Untils/Untils.h"
+#include "plat/Ini.h"
+#include "plat/Text.h"
+
+namespace {
+
+constexpr const wchar_t* kPrepare = L"CAutoBackupUploadTask::PrepareRun";
+
+}  // namespace
+
+CAutoBackupUploadTask::CAutoBackupUploadTask(COrvaneMgrBackupApp& app, IBackupProcessor* processor,
+                                             const tagBackupTask& task)
+    : CAutoBackupTask(app, processor, task) {
+  m_task.FAIL_DESCRIPTION = L"上传文件失败";
+}
+
+// The folder's cloud id from the local row of the item's folder, when the task has none.
+bool CAutoBackupUploadTask::PrepareRun() {
+  const std::wstring path = FullPath();
+  if (m_task.PARENT_ID.empty() && m_app.Database() != nullptr) {
+    const std::wstring folder = RemoveLastChar(m_task.LOCAL_PATH);
+    tagBackupLocalInfo row;
+    row.LOCAL_RELPATH = GetFileDirectory(folder);
+    row.LOCAL_NAME = GetFileNameFromPath(folder);
+    if (m_app.Database()->SelectLocalByPathAndName(row)) {
+      std::lock_guard<std::mutex> hold(m_taskLock);
+      m_task.PARENT_ID = row.FILE_ID;
+    }
+  }
+  if (m_task.PARENT_ID.empty()) {
+    MGR_LOG(CLog::kError, kPrepare, L"云端父目录不存在，FilePath:[%s]", path);
+    Fail(L"云端文件夹创建失败");
+    return false;
+  }
+  const int check = CheckLocalPath(path);
+  if (check != LOCAL_FILE_OK) {
+    const bool busy = check == LOCAL_FILE_DENIED || check == LOCAL_FILE_IN_USE;
+    MGR_LOG(CLog::kError, kPrepare, busy ? L"文件或文件夹被其他程序占用：%s" : L"本地文件不存在：%s", path);
+    Fail(busy ? L"文件可能被占用" : L"文件被删除或移走");
+    return false;
+  }
+  if (m_task.TASK_TYPE != BACKUP_TASK_UPLOAD) return true;
+  const int probe = ProbeLocalFile(path);
+  if (probe != LOCAL_FILE_OK) {
+    const bool busy = probe == LOCAL_FILE_DENIED || probe == LOCAL_FILE_IN_USE;
+    if (busy) MGR_LOG(CLog::kError, kPrepare, L"文件或文件夹被其他程序占用：%s", path);
+    Fail(busy ? L"文件可能被占用" : nullptr);
+    return false;
+  }
+  struct stat info {};
+  stat(plat::ToUtf8(path).c_str(), &info);
+  {
+    std::lock_guard<std::mutex> hold(m_taskLock);
+    m_task.TOTAL_SIZE = static_cast<std::int64_t>(info.st_size);
+  }
+  if (m_task.TOTAL_SIZE >= kSizeLimit) {
+    MGR_LOG(CLog::kError, kPrepare, L"备份文件大小超过最大限制：%s", path);
+    Fail(L"文件超过4G限制");
+    return false;
+  }
+  m_bGzip = IsGzip(path);
+  return true;
+}
+
+bool CAutoBackupUploadTask::Run() {
+  if (!BeginRun()) return true;
+  return m_task.TASK_TYPE == BACKUP_TASK_UPLOAD ? UploadFile() : CreateRemoteDir();
+}
+
+bool CAutoBackupUploadTask::CreateRemoteDir() {
+  tagCreateCatalogRet ret;
+  const int result = m_app.CreateServerDir(m_task.FILE_NAME, m_task.PARENT_ID, ret, L"2");
+  if (result != 0) {
+    FailForGood(GetCreateDirErrorText(result).c_str());
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> hold(m_taskLock);
+    m_task.FILE_ID = ret.catalogInfo.catalogID;
+    m_task.FILE_ETAG = ret.catalogInfo.dirEtag;
+    m_task.CatalogLevel = static_cast<int>(Untils::StringToInt64(ret.catalogInfo.catalogLevel));
+  }
+  m_bSuccess = true;
+  m_bFinished = true;
+  return true;
+}
+
+bool CAutoBackupUploadTask::IsGzip(const std::wstring& path) {
+  if (path.empty()) return false;
+  std::wstring dir;
+  if (!Untils::GetModuleDir(dir)) return false;
+  const std::wstring ini = dir + L"/sdkconfig.ini";
+  if (plat::IniGetInt(ini, L"SDK", L"IsCompressHttp", 0) != 1) return false;
+  const std::wstring name = GetFileNameFromPath(path);
+  const std::size_t dot = name.rfind(L'.');
+  if (dot == std::wstring::npos) return false;
+  const std::wstring gzip = plat::IniGetString(ini, L"SDK", L"Gzip", L"").substr(0, 258);
+  if (gzip.find(name.substr(dot)) == std::wstring::npos) return false;
+  MGR_LOG(CLog::kInfo, L"CAutoBackupUploadTask::IsGzip", L"需要压缩上传，%s", path);
+  return true;
+}
+
+void CAutoBackupUploadTask::UpdateProgress(bool save) {
+  const tagBackupTask task = CopyTask();
+  if (save && m_app.Database() != nullptr) m_app.Database()->UpdateTaskTable(task);
+  if (m_processor != nullptr) m_processor->UpdateTaskProgress(task);
+}
+
+void CAutoBackupUploadTask::Commit() {
+  {
+    std::lock_guard<std::mutex> hold(m_taskLock);
+    if (m_task.TASK_STATE == BACKUP_TASK_DONE) m_task.FAIL_DESCRIPTION.clear();
+    m_task.END_TIME = m_app.Clock().UnixTime();
+  }
+  const tagBackupTask task = CopyTask();
+  if (m_app.Database() != nullptr) m_app.Database()->UpdateTaskTable(task);
+  if (task.TASK_STATE == BACKUP_TASK_PAUSED || task.TASK_STATE == BACKUP_TASK_CANCELLED) return;
+  if (m_processor != nullptr) m_processor->CommitBackupTask(task);
+}
+
+bool CAutoBackupUploadTask::LocalFileUnchanged() const {
+  struct stat info {};
+  if (stat(plat::ToUtf8(FullPath()).c_str(), &info) != 0) return false;
+  const tagBackupTask task = CopyTask();
+  return static_cast<std::int64_t>(info.st_size) == task.TOTAL_SIZE &&
+         (task.MODIFYTIME.empty() || UtcTimeText(info.st_mtim.tv_sec) == task.MODIFYTIME);
+}
