@@ -93,6 +93,11 @@ class IdleWatchTest : public ControlTest {
       changed_.notify_all();
     };
   }
+  // The manager's threads call the seams above, which use this fixture's members: they stop
+  // before the members go.
+  ~IdleWatchTest() override {
+    if (owned_) owned_->Stop();
+  }
 
   // The task count rises to 1 and falls to 0 again.
   void RunOutOfWork() {
