@@ -73,7 +73,9 @@ class UploadEmulatorTest : public SdkTest {
 
   // One run of the element's task in an item of its own, polled as the job polls it until
   // it finished; the element as the run left it.
-  TaskElementRecord RunOnce(const TaskElementRecord& e, bool* succeeded, const std::function<void()>& started = {}) {
+  // started: called once the transfer started, before the polls.
+  TaskElementRecord RunOnce(const TaskElementRecord& e, bool* succeeded,
+                            const std::function<void(CTransportUploadTask&)>& started = {}) {
     QueuedTaskItem queued;
     queued.Item.TaskItemId = e.TaskItemId;
     queued.Item.TotalSize = e.TotalSize;
@@ -88,7 +90,7 @@ class UploadEmulatorTest : public SdkTest {
     task.InitRunState();
     EXPECT_TRUE(task.PrepareRun());
     task.Run();
-    if (started) started();
+    if (started) started(task);
     for (int polls = 0; !task.Finished && polls < 600; ++polls) {
       if (task.Request != nullptr) task.Request->WaitFinished(100);
       task.QueryProcess();
@@ -195,8 +197,11 @@ TEST_F(UploadEmulatorTest, FileEditedWhileItUploadsIsSentAgain) {
   const std::string path = Local("edited.bin");
   const std::string edited = Pattern(kSize + 1000, 6);
   bool succeeded = false;
-  const TaskElementRecord sent =
-      RunOnce(Element("edited.bin", Pattern(kSize, 5)), &succeeded, [&] { support::WriteFile(path, edited); });
+  const TaskElementRecord sent = RunOnce(Element("edited.bin", Pattern(kSize, 5)), &succeeded, [&](CTransportUploadTask& task) {
+    ASSERT_NE(task.Request, nullptr);
+    EXPECT_TRUE(task.Request->WaitFinished(10000));  // the refused transfer has read the file
+    support::WriteFile(path, edited);
+  });
   EXPECT_TRUE(succeeded);
   EXPECT_EQ(sent.TotalSize, static_cast<std::int64_t>(edited.size()));
   EXPECT_EQ(sent.CompletedSize, static_cast<std::int64_t>(edited.size()));
