@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "plat/ui/MessageBinding.h"
 #include "plat/ui/Window.h"
 
 namespace {
@@ -63,6 +64,7 @@ OpenFilePicker::OpenFilePicker(plat::HWND owner, const std::wstring& startFolder
 OpenFilePicker::~OpenFilePicker() = default;
 
 bool OpenFilePicker::Run() {
+  plat::ui::WakeEventLoop();
   const bool accepted = dialog_->exec() == QDialog::Accepted;
   if (accepted && !done_) TakeDialogChoice();
   return (accepted || done_) && !result_.empty();

@@ -8,6 +8,7 @@
 #include "Transport/TransferWindow/LocalFolderOpener.h"
 #include "Transport/Records/TransportLog.h"
 #include "plat/msg/Messaging.h"
+#include "plat/ui/MessageBinding.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ bool CTransManageUIDlg::RunWorker(std::function<void(ITransferWindowEngine&)> ac
     return false;
   }
   // The worker's post wakes the wait; a stop ends it whatever the worker does.
+  plat::ui::WakeEventLoop();
   while (!done->load() && !stop_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   worker->Join(plat::Thread::kDestroyWaitMs);
   return true;

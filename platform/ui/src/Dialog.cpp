@@ -5,6 +5,7 @@
 
 #include "plat/msg/Messaging.h"
 #include "plat/ui/Keys.h"
+#include "plat/ui/MessageBinding.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
@@ -26,6 +27,7 @@ INT_PTR Dialog::RunModal() {
     QEventLoop loop;
     loop_ = &loop;
     const std::weak_ptr<const void> life = LifeToken();
+    WakeEventLoop();
     loop.exec();
     if (life.expired()) return -1;  // a handler in the loop deleted the dialog
     loop_ = nullptr;

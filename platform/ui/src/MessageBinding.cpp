@@ -1,5 +1,6 @@
 #include "plat/ui/MessageBinding.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -24,7 +25,7 @@ QEvent::Type PumpEventType() {
   return type;
 }
 
-// Where the waker posts to. The lock is a leaf: only postEvent runs under it.
+// Where the waker posts to. The lock is a leaf: only postEvent and the loop's wake run under it.
 struct WakeTarget {
   std::mutex lock;
   QObject* pump = nullptr;
@@ -72,11 +73,20 @@ LRESULT BindingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   return 1;
 }
 
+// Qt's loops deliver queued events only after a wake that came since they last looked: a
+// loop nested in the delivery of one queued event does not see the events queued behind it.
+void WakeDispatcherOf(QThread* thread) {
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread)) dispatcher->wakeUp();
+}
+
+// One pump event at a time is queued; a wake while it waits wakes the loop instead, so that
+// a loop nested behind it delivers it.
 ThreadWaker MakeWaker(std::shared_ptr<WakeTarget> target) {
   return [target] {
-    if (target->pending.exchange(true)) return;
     std::lock_guard<std::mutex> guard(target->lock);
-    if (target->pump) QCoreApplication::postEvent(target->pump, new QEvent(PumpEventType()));
+    if (!target->pump) return;
+    if (target->pending.exchange(true)) WakeDispatcherOf(target->pump->thread());
+    else QCoreApplication::postEvent(target->pump, new QEvent(PumpEventType()));
   };
 }
 
@@ -116,6 +126,10 @@ MessageBinding::~MessageBinding() {
   b.target.reset();
   DestroyWindow(window);
   b.guiThread.store(0);
+}
+
+void WakeEventLoop() {
+  if (const QCoreApplication* app = QCoreApplication::instance()) WakeDispatcherOf(app->thread());
 }
 
 bool IsGuiThread() {

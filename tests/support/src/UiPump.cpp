@@ -8,10 +8,12 @@
 
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
+#include "plat/ui/MessageBinding.h"
 
 namespace support {
 
 bool PumpUntil(const std::function<bool()>& done, int ms) {
+  plat::ui::WakeEventLoop();  // a pump nested in a queued event's delivery sees what queued behind it
   QElapsedTimer timer;
   timer.start();
   while (!done()) {

@@ -32,6 +32,12 @@ class ORVANE_EXPORT MessageBinding {
   bool active_ = false;
 };
 
+// Makes the GUI thread's Qt loop look at its queue again. A loop nested in the delivery of a
+// queued event (a modal run started by a posted message, say) otherwise waits for the next
+// new event before it delivers what was queued behind that one. Call where such a loop
+// begins. Any thread.
+ORVANE_EXPORT void WakeEventLoop();
+
 // True on the thread of the active binding.
 ORVANE_EXPORT bool IsGuiThread();
 
