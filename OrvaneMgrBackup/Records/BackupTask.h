@@ -18,8 +18,8 @@ enum BackupTaskState {
   BACKUP_TASK_FAILED = 6,
 };
 
-// The item's full local path, the key of the folder's task maps.
 // The MD5 of an empty file, as the service writes it.
 inline constexpr wchar_t kEmptyFileMd5[] = L"D41D8CD98F00B204E9800998ECF8427E";
 
+// The item's full local path, the key of the folder's task maps.
 inline std::wstring TaskKey(const tagBackupTask& task) { return task.LOCAL_PATH + task.FILE_NAME; }

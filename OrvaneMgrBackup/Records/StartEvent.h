@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,3 +14,8 @@ struct AutoBackupStartEvent {
   std::vector<std::wstring> vecBackupDir;
   std::map<std::wstring, std::vector<std::wstring>> mapTrackFile;  // folder -> changed paths
 };
+
+// Queues event, or merges it into the queued event of its type: the paths of a type 2 or 4
+// that it lacks join it; another type is already covered by the queued one. False (nothing
+// queued) for a type 2 or 4 without paths.
+bool MergeStartEvent(std::deque<AutoBackupStartEvent>& queue, const AutoBackupStartEvent& event);

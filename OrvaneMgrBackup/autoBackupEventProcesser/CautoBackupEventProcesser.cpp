@@ -247,23 +247,15 @@ int CautoBackupEventProcesser::UnBindBackupDir(const std::wstring& localPath) {
 
 bool CautoBackupEventProcesser::AddBackupStartEvent(const AutoBackupStartEvent& event) {
   constexpr const wchar_t* kFunction = L"CautoBackupEventProcesser::AddBackupStartEvent";
-  if ((event.nStartType == 2 || event.nStartType == 4) && event.vecBackupDir.empty()) {
-    MGR_LOG(CLog::kError, kFunction, L"添加自动备份启动事件入参错误!");
-    return false;
-  }
   MGR_LOG(CLog::kInfo, kFunction, L"添加自动备份启动事件开始，startType:%d", event.nStartType);
+  bool queued = false;
   {
     std::lock_guard<std::mutex> hold(startLock_);
-    auto queued = std::find_if(startEvents_.begin(), startEvents_.end(),
-                               [&](const AutoBackupStartEvent& e) { return e.nStartType == event.nStartType; });
-    if (queued == startEvents_.end()) {
-      startEvents_.push_back(event);
-    } else if (event.nStartType == 2 || event.nStartType == 4) {
-      for (const std::wstring& path : event.vecBackupDir) {
-        auto& paths = queued->vecBackupDir;
-        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
-      }
-    }
+    queued = MergeStartEvent(startEvents_, event);
+  }
+  if (!queued) {
+    MGR_LOG(CLog::kError, kFunction, L"添加自动备份启动事件入参错误!");
+    return false;
   }
   MGR_LOG(CLog::kInfo, kFunction, L"添加自动备份启动事件结束");
   return true;
