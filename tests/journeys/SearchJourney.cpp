@@ -29,14 +29,11 @@ const std::pair<const char*, int> kListed[] = {
 class SearchJourney : public FileViewJourney {
  protected:
   // Categories and searches list what the client knows of the cloud; it learns the whole
-  // tree some seconds after the sign-in. Asks as a user asks again, until count rows show.
-  bool AskUntilListed(const std::function<void()>& ask, int count, const std::string& step) {
-    return WaitUntil(
-        [&] {
-          ask();
-          return !WaitForRows(step, count, 10s).empty();
-        },
-        120s);
+  // tree some seconds after the sign-in, and a category or search shown before then lists
+  // the files by itself once it has. Asks once and waits until count rows show.
+  bool AskOnceUntilListed(const std::function<void()>& ask, int count, const std::string& step) {
+    ask();
+    return !WaitForRows(step, count, 120s).empty();
   }
 
   void SetUp() override {
@@ -51,25 +48,24 @@ class SearchJourney : public FileViewJourney {
 };
 
 // Each category of the side bar lists the files of its kind in the detail list, among them
-// the CJK-named one put there for it.
+// the CJK-named one put there for it; the first, chosen right after the sign-in, fills in
+// by itself once the client has learned the cloud.
 TEST_F(SearchJourney, EachCategoryListsTheFilesOfItsKind) {
   OpenFiles();
   SwitchView();
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     const KindFile& file = kFiles[i];
     SCOPED_TRACE(file.radio);
-    const auto enter = [&] {
-      ClickElement(PageElement(Main(), "AllFileRadioBox"));
-      ClickElement(PageElement(Main(), file.radio));
-    };
-    EXPECT_TRUE(AskUntilListed(enter, kListed[i].second, std::string(file.radio) + "-listed"))
+    const auto enter = [&] { ClickElement(PageElement(Main(), file.radio)); };
+    EXPECT_TRUE(AskOnceUntilListed(enter, kListed[i].second, std::string(file.radio) + "-listed"))
         << "the category does not list its " << kListed[i].second << " files";
     EXPECT_TRUE(SelectByName(file.beginning, std::string(file.radio) + "-found")) << file.name << " is not listed";
   }
 }
 
-// Typing in the search box and pressing Enter lists what holds the word; the results are
-// no folder of the view, so an item dragged onto a folder among them stays where it is.
+// Typing in the search box and pressing Enter lists what holds the word, by itself once the
+// client has learned the cloud; the results are no folder of the view, so an item dragged
+// onto a folder among them stays where it is.
 TEST_F(SearchJourney, SearchListsWhatHoldsTheWord) {
   OpenFiles();
   SwitchView();
@@ -79,7 +75,7 @@ TEST_F(SearchJourney, SearchListsWhatHoldsTheWord) {
     ClickElement(PageElement(Main(), "SearchEditCtrl"));
     Screen().Key({"End", "Return"});
   };
-  ASSERT_TRUE(AskUntilListed(search, 2, "results")) << "the search does not list the file and the folder";
+  ASSERT_TRUE(AskOnceUntilListed(search, 2, "results")) << "the search does not list the file and the folder";
   const std::optional<Rect> folder = SelectByName("报告 归", "folder-result");
   ASSERT_TRUE(folder);
   const std::optional<Rect> file = SelectByName("报告 草", "file-result");

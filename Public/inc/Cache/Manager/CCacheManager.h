@@ -407,6 +407,8 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   std::unique_ptr<CCacheScanner> MakeScanner();
   void StartScanner();
   void StopScanner();
+  // One scanner step; a completed listing that changed Cache.db marks a shown search or
+  // category to be read again.
   void RunScanner();
 
   // --- Members ---
@@ -464,6 +466,9 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   // any thread may report a change to it; started and stopped by the cache thread.
   std::unique_ptr<CCacheScanner> scanner;
   std::int32_t lastSearchMode = 0;
+  // The scanner completed a listing that changed Cache.db while a search or a category was
+  // shown: it is read again (cache thread).
+  bool shownSearchStale = false;
   bool linksAwaited = false;  // a share-link listing runs that the view has not seen end (cache thread)
   plat::CriticalSection releaseLock;
   CacheItemList releaseList;

@@ -128,19 +128,21 @@ void CCacheScanner::RequestNextPage() {
   nextPage_.Set();
 }
 
-void CCacheScanner::RunStep() {
-  if (pageReady_.load(std::memory_order_acquire) != 1) return;
+bool CCacheScanner::RunStep() {
+  if (pageReady_.load(std::memory_order_acquire) != 1) return false;
   const bool complete = listingComplete_.load(std::memory_order_acquire) == 1;
   if (!pageTaken_) {
     writer_.TakePage(std::move(pageNodes_), pageSyncToken_, pageSnapshotToken_, complete);
     pageNodes_.clear();
     pageTaken_ = true;
   }
-  if (writer_.SaveNext()) return;
+  if (writer_.SaveNext()) return false;
   if (!complete) {
     if (writer_.MayGoOn()) RequestNextPage();
-    return;
+    return false;
   }
   synced_.store(true, std::memory_order_release);
+  const bool changed = writer_.TakeChange();
   if (scanRefresh_.load(std::memory_order_acquire) == 1) RequestNextPage();
+  return changed;
 }

@@ -51,8 +51,10 @@ class CCacheScanner {
 
   // Cache thread: takes a page that arrived, or writes the next folder of the page being
   // saved; once a page is written asks for the next one, and once the listing is complete
-  // and a change was reported, starts a new sync from the last tokens.
-  void RunStep();
+  // and a change was reported, starts a new sync from the last tokens. True once when a
+  // listing was completed that wrote rows into Cache.db: what searches and categories
+  // read has changed.
+  bool RunStep();
 
   // Any thread: true once the last page of a listing is written (until a new sync starts).
   bool Complete() const { return synced_.load(std::memory_order_acquire); }

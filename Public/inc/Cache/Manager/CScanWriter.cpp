@@ -146,6 +146,7 @@ void CScanWriter::FinishPage() {
 CScanWriter::Saved CScanWriter::SaveTo(ScanNode& node) {
   if (node.removed) {
     store_.deleteSubtrees({node.Id});
+    changed_ = true;
     return Saved::kWritten;
   }
   CCalTime timer(L"CCacheScanner::SaveTo*****************************");
@@ -165,7 +166,7 @@ CScanWriter::Saved CScanWriter::SaveFolderRow(ScanNode& node, std::unique_ptr<Ca
   row.NamePath = parent->NamePath + L"\\" + row.Name;
   if (!parent->Path.empty()) row.Path = parent->Path + L"/" + row.Id;
   if (!folderRow) {
-    Check(store_.folders.InsertCatalog(row));
+    Wrote(store_.folders.InsertCatalog(row));
     timer.TimeOut(CCalTime::kDefaultThresholdMs, L"CCacheScanner::SaveTo::Database.Insert");
     folderRow = std::move(node.row);
     return Saved::kWritten;
@@ -179,7 +180,7 @@ CScanWriter::Saved CScanWriter::SaveFolderRow(ScanNode& node, std::unique_ptr<Ca
   folderRow->ParentId = row.ParentId;
   folderRow->Path = row.Path;
   folderRow->NamePath = row.NamePath;
-  Check(store_.folders.UpdateCatalog(*folderRow));
+  Wrote(store_.folders.UpdateCatalog(*folderRow));
   if (oldPath != row.Path || oldNamePath != row.NamePath) {
     Check(store_.folders.RewriteDescendantPaths(oldPath, row.Path, oldNamePath, row.NamePath));
     Check(store_.files.RewriteDescendantNamePaths(oldNamePath, row.NamePath));
@@ -194,7 +195,7 @@ void CScanWriter::SaveFiles(ScanNode& node, const CacheFolder& folderRow, CCalTi
     f->ParentId = node.Id;
   }
   if (!node.removedFileIds.empty()) {
-    Check(store_.files.DeleteFiles(node.removedFileIds));
+    Wrote(store_.files.DeleteFiles(node.removedFileIds));
     timer.TimeOut(CCalTime::kDefaultThresholdMs,
                   plat::Format(L"CCacheScanner::Saveto::DeleteFile-%d", static_cast<int>(node.removedFileIds.size())));
   }
@@ -217,11 +218,11 @@ void CScanWriter::SaveFiles(ScanNode& node, const CacheFolder& folderRow, CCalTi
     }
   }
   // A file that moved in from another folder keeps its one row, which takes the listed one.
-  Check(store_.files.UpdateFiles(movedIn));
-  Check(store_.files.InsertFiles(added));
+  if (!movedIn.empty()) Wrote(store_.files.UpdateFiles(movedIn));
+  if (!added.empty()) Wrote(store_.files.InsertFiles(added));
   timer.TimeOut(CCalTime::kDefaultThresholdMs,
                 plat::Format(L"CCacheScanner::SaveTo:InsertFile-%d", static_cast<int>(added.size())));
-  Check(store_.files.UpdateFiles(changed));
+  if (!changed.empty()) Wrote(store_.files.UpdateFiles(changed));
   timer.TimeOut(CCalTime::kDefaultThresholdMs, L"CCacheScanner::SaveTo:UpdateFile");
   store_.release(existing);
 }
@@ -254,10 +255,15 @@ std::unique_ptr<CacheFolder> CScanWriter::RootRow() {
   root->Name = kRootName;
   root->NamePath = kRootName;
   root->Path = MY_FILE_ID;
-  Check(store_.folders.InsertCatalog(*root));
+  Wrote(store_.folders.InsertCatalog(*root));
   return root;
 }
 
 void CScanWriter::Check(bool written) {
   if (!written) writeFailed_ = true;
+}
+
+void CScanWriter::Wrote(bool written) {
+  changed_ = true;
+  Check(written);
 }

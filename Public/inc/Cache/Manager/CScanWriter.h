@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Cache/CacheItem.h"
@@ -57,6 +58,8 @@ class CScanWriter {
   bool MayGoOn() const { return mayGoOn_; }
   // Folders waiting for their parent.
   std::size_t Waiting() const { return waiting_.size(); }
+  // True once when rows were written or deleted since the last call.
+  bool TakeChange() { return std::exchange(changed_, false); }
 
  private:
   enum class Saved { kWritten, kNoParent };
@@ -70,6 +73,7 @@ class CScanWriter {
   CacheItemList ReadStoredFiles(const std::vector<std::unique_ptr<CacheFile>>& files);
   std::unique_ptr<CacheFolder> RootRow();
   void Check(bool written);  // notes a failed write: the folder's transaction is rolled back
+  void Wrote(bool written);  // a write of rows: Check, and the catalogue changed
   void AbsorbWaiting(ScanNode& node);
   void FinishPage();
 
@@ -81,6 +85,7 @@ class CScanWriter {
   bool last_ = false;
   bool mayGoOn_ = true;
   bool writeFailed_ = false;
+  bool changed_ = false;
   std::wstring syncToken_;
   std::wstring snapshotToken_;
 };

@@ -39,5 +39,6 @@ void CCacheManager::StopScanner() {
 bool CCacheManager::ScanComplete() const { return scanner && scanner->Complete(); }
 
 void CCacheManager::RunScanner() {
-  if (scanner) scanner->RunStep();
+  if (!scanner || !scanner->RunStep()) return;
+  if (request.mode != kRequestFolder && request.mode != kRequestLinks) shownSearchStale = true;
 }

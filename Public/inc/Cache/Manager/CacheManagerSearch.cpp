@@ -1,4 +1,5 @@
 #include <mutex>
+#include <utility>
 
 #include "Cache/CacheItemRow.h"
 #include "Cache/Db/CCacheDatabase.h"
@@ -34,7 +35,8 @@ std::size_t CCacheManager::ShownCount() const {
 
 void CCacheManager::CheckSearchRequest(FolderPathEntry& cur) {
   if (cacheType != 0 || request.mode == kRequestFolder || request.mode == kRequestLinks) return;
-  if (request.mode == lastSearchMode && request.counter == request.doneCounter) return;
+  const bool stale = std::exchange(shownSearchStale, false);
+  if (request.mode == lastSearchMode && request.counter == request.doneCounter && !stale) return;
   refreshFlag.store(0, std::memory_order_release);
   RunSearchOrCategory(request, cur);
   lastSearchMode = request.mode;

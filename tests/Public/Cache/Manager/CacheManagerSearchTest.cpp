@@ -116,6 +116,37 @@ TEST_F(CacheManagerSearchTest, CategoryListsOneStyle) {
   EXPECT_TRUE(Notifications().empty());
 }
 
+// A category or search already shown is read again, without a new request, once the
+// catalogue changed under it: the files the scanner wrote meanwhile show.
+TEST_F(CacheManagerSearchTest, ShownListingFollowsTheCatalogue) {
+  Insert(File(L"pic0", L"P", L"a.jpg", 1));
+  Category(1);
+  ASSERT_EQ(getter.AllItems().size(), 1u);
+  EXPECT_EQ(Changes(), (std::vector<std::vector<int>>{{1, 1, 1}}));
+  Insert(File(L"pic1", L"P", L"b.jpg", 1));
+  manager.request.doneCounter = manager.request.counter;
+  seen.clear();
+  manager.CheckSearchRequest(manager.GetCurFolder());
+  EXPECT_TRUE(Notifications().empty()) << "unchanged, nothing is read";
+  manager.shownSearchStale = true;
+  manager.CheckSearchRequest(manager.GetCurFolder());
+  EXPECT_EQ(getter.AllItems().size(), 2u);
+  EXPECT_EQ(Changes(), (std::vector<std::vector<int>>{{1, 1, 1}}));
+  EXPECT_FALSE(manager.shownSearchStale);
+
+  seen.clear();
+  Search(L"report");
+  EXPECT_EQ(Changes(), (std::vector<std::vector<int>>{{kSearch, 1, 1}})) << "nothing found yet";
+  Insert(File(L"doc1", L"P", L"report.txt", 5));
+  manager.request.doneCounter = manager.request.counter;
+  seen.clear();
+  manager.shownSearchStale = true;
+  manager.CheckSearchRequest(manager.GetCurFolder());
+  ASSERT_EQ(getter.AllItems().size(), 1u);
+  EXPECT_EQ(getter.AllItems().front()->Id, L"doc1");
+  EXPECT_EQ(Changes(), (std::vector<std::vector<int>>{{kSearch, 1, 1}}));
+}
+
 // A search that a newer request cuts short before any batch was shown leaves no item of
 // the list before it, now handed over to be freed, in the display list.
 TEST_F(CacheManagerSearchTest, CutShortSearchShowsNothingItReleased) {

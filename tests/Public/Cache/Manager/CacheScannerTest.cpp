@@ -41,7 +41,7 @@ class CacheScannerTest : public SdkTest {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      scanner.RunStep();
+      if (scanner.RunStep()) ++changedListings;
       clock.Advance(CCacheScanner::kPollMs);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -115,6 +115,7 @@ class CacheScannerTest : public SdkTest {
 
   support::ManualClock clock;
   ScanDb db;
+  int changedListings = 0;  // steps of Drive that completed a listing which changed rows
 };
 
 }  // namespace
@@ -244,4 +245,26 @@ TEST_F(CacheScannerTest, RefreshSyncsOnceMore) {
   ASSERT_TRUE(Drive(*scanner, [&] { return scanner->Requests() == sent + 1 && scanner->Complete(); }));
   EXPECT_TRUE(db.Folders().count(later));
   EXPECT_EQ(SentTokens().back(), stored);
+}
+
+// A completed listing that wrote rows is told once, by the step that completes it; steps
+// after it, and a later sync that finds nothing new, tell nothing; one that brings a folder
+// tells again.
+TEST_F(CacheScannerTest, CompletedChangesAreToldOnce) {
+  MakeFolder(Root(), L"A");
+  auto scanner = NewScanner();
+  ASSERT_TRUE(Sync(*scanner));
+  EXPECT_EQ(changedListings, 1);
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(scanner->RunStep());
+
+  std::uint64_t sent = scanner->Requests();
+  scanner->SetRefresh();
+  ASSERT_TRUE(Drive(*scanner, [&] { return scanner->Requests() == sent + 1 && scanner->Complete(); }));
+  EXPECT_EQ(changedListings, 1) << "nothing new was written";
+
+  MakeFolder(Root(), L"Later");
+  sent = scanner->Requests();
+  scanner->SetRefresh();
+  ASSERT_TRUE(Drive(*scanner, [&] { return scanner->Requests() == sent + 1 && scanner->Complete(); }));
+  EXPECT_EQ(changedListings, 2);
 }

@@ -42,6 +42,7 @@ class TestManager : public CCacheManager {
   using CCacheManager::ReplaceItemIds;
   using CCacheManager::request;
   using CCacheManager::RunSearchOrCategory;
+  using CCacheManager::shownSearchStale;
   using CCacheManager::SaveDownloadState;
   using CCacheManager::stateWnd;
   using CCacheManager::viewWnd;
