@@ -15,7 +15,7 @@
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
-namespace {
+namespace base_dialog {
 
 using namespace plat::ui;
 using plat::UINT;
@@ -216,4 +216,4 @@ TEST_F(BaseDialogTest, LayeredSetting) {
   EXPECT_TRUE(GetWindowExStyle(d.GetSafeHwnd()) & WS_EX_LAYERED);
 }
 
-}  // namespace
+}  // namespace base_dialog

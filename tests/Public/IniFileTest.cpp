@@ -9,7 +9,7 @@
 #include "plat/Text.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace ini_file {
 
 using Entries = std::map<std::wstring, std::wstring>;
 
@@ -96,4 +96,4 @@ TEST_F(IniFileTest, ProgramFolderFileGoesThroughTheOverlay) {
   EXPECT_FALSE(plat::FileExists(plat::ToUtf8(dir) + "/Config.ini"));
 }
 
-}  // namespace
+}  // namespace ini_file

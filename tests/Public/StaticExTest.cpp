@@ -12,7 +12,7 @@
 #include "plat/ui/WindowApi.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace static_ex {
 
 using namespace plat::ui;
 
@@ -145,4 +145,4 @@ TEST_F(StaticExTest, BitmapModeTakesTheBitmapsSize) {
   EXPECT_EQ(control.Widget()->pos(), QPoint(10, 10));
 }
 
-}  // namespace
+}  // namespace static_ex

@@ -15,7 +15,7 @@
 #include "support/ProcessClockScope.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace untils_path {
 
 std::wstring W(const std::string& s) { return plat::FromUtf8(s); }
 
@@ -182,4 +182,4 @@ TEST_F(UntilsFilesTest, ModifyTimeIsUtcFormatTimeIsLocal) {
   EXPECT_EQ(Untils::GetFileModifyTime(W(Abs("missing"))), L"");
 }
 
-}  // namespace
+}  // namespace untils_path

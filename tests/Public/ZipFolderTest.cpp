@@ -15,7 +15,7 @@
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace zip_folder {
 
 std::wstring W(const std::string& s) { return plat::FromUtf8(s); }
 
@@ -92,4 +92,4 @@ TEST_F(ZipFolderTest, UnreadableFileIsRetriedThenFails) {
   EXPECT_TRUE(plat::FileExists(Abs("p.zip")));
 }
 
-}  // namespace
+}  // namespace zip_folder

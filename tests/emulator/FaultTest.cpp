@@ -3,7 +3,7 @@
 #include "TestHttp.h"
 #include "support/EmulatorSuite.h"
 
-namespace {
+namespace faults {
 
 using emutest::HttpCall;
 using emutest::HttpResult;
@@ -137,4 +137,4 @@ TEST_F(EmulatorFaults, MalformedFaultIsRefused) {
   EXPECT_EQ(Ping().body, kOk);
 }
 
-}  // namespace
+}  // namespace faults

@@ -6,8 +6,6 @@
 namespace journey {
 namespace {
 
-constexpr char kFloatTitle[] = "^悬浮窗$";
-
 class FloatDropJourney : public Journey {
  protected:
   void DroppedFilesGoUp() {

@@ -8,7 +8,6 @@
 namespace journey {
 namespace {
 
-constexpr char kFloatTitle[] = "^悬浮窗$";
 constexpr char kSettingsTitle[] = "^设置$";
 constexpr char kSettingsFile[] = "OrvaneSet.ini";
 // Pixels of an element that may differ from the skin's own drawing of the text.

@@ -44,7 +44,7 @@ class DocItemsProbe {
   CMyDocumentDlg& page_;
 };
 
-namespace {
+namespace dlg_items {
 
 using namespace docwindow;
 
@@ -635,4 +635,4 @@ TEST_F(DocItemsTest, ShowShareDialogOpensForTheGivenItem) {
   EXPECT_EQ(views.calls.back(), L"Repaint");
 }
 
-}  // namespace
+}  // namespace dlg_items

@@ -11,7 +11,7 @@
 #include "SpaceWindow.h"
 #include "support/ManualClock.h"
 
-namespace {
+namespace space_status {
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
@@ -231,4 +231,4 @@ TEST_F(SpaceStatusTest, StopAndLateAnswers) {
   EXPECT_EQ(window_.Seen().size(), 0u);
 }
 
-}  // namespace
+}  // namespace space_status

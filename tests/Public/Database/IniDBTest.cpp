@@ -7,7 +7,7 @@
 #include "plat/Folders.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace ini_db {
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -130,4 +130,4 @@ TEST_F(IniDBTest, ProcessOwnerUsesTheDataFolder) {
   EXPECT_TRUE(Exists(plat::DataDir() + "/account.db"));
 }
 
-}  // namespace
+}  // namespace ini_db

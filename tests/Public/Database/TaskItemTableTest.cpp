@@ -5,7 +5,7 @@
 #include "DatabaseTestSupport.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace task_items {
 
 tagTaskItemInfo Item(int id, int state = TASK_STATE_WAITING) {
   tagTaskItemInfo item;
@@ -232,4 +232,4 @@ TEST_F(TaskItemTableTest, PauseRunningTouchesOnlyWaitingAndRunning) {
   for (int state = 0; state <= 8; ++state) EXPECT_EQ(StateOf(state + 1), expected[state]) << state;
 }
 
-}  // namespace
+}  // namespace task_items

@@ -15,7 +15,7 @@
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace web_pull {
 
 using Calls = std::vector<std::wstring>;
 using Texts = std::vector<std::wstring>;
@@ -193,4 +193,4 @@ TEST_F(WebPullTest, StandInToolHandsRequestsOver) {
   EXPECT_EQ(host_.Posted(), Texts{kOwnLogin});
 }
 
-}  // namespace
+}  // namespace web_pull

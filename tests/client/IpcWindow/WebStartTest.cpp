@@ -22,7 +22,7 @@
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace web_start {
 
 using Next = CWebStart::Next;
 using Top = IIpcHost::TopDialog;
@@ -226,9 +226,9 @@ TEST_F(WebStartTest, LogHidesSecrets) {
   EXPECT_EQ(text.find("TICKET-42"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace web_start
 
-namespace {
+namespace web_start {
 
 // The stand-in for the browser side does a web start: the started program fetches the
 // log-in text from it (never from its command line) and the page's codes come back.
@@ -244,4 +244,4 @@ TEST(WebStartToolTest, StandInToolStartsAWebStart) {
   EXPECT_EQ(bad.output, "code: 20003 参数错误\ncode: 20003 参数错误\n");
 }
 
-}  // namespace
+}  // namespace web_start

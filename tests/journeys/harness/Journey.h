@@ -24,6 +24,8 @@ namespace journey {
 inline constexpr char kClientTitle[] = "^Tessaly管家$";
 inline constexpr int kLogInWidth = 656;
 inline constexpr int kMainWidth = 900;
+// The floating drop window's title.
+inline constexpr char kFloatTitle[] = "^悬浮窗$";
 
 // Rows of the menu behind the main window's menu button, top to bottom (separators count).
 namespace mainmenu {

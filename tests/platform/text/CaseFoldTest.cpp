@@ -2,15 +2,11 @@
 
 #include <string>
 
+#include "TextTestSupport.h"
 #include "plat/Text.h"
 
 using namespace plat;
-
-namespace {
-
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-}  // namespace
+using texttest::Sign;
 
 // Names compare by their folded letters in every script the client shows, the same in wide
 // and UTF-8 text, symmetrically, and EqualsNoCase agrees.

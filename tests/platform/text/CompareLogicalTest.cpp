@@ -4,21 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "TextTestSupport.h"
 #include "plat/Text.h"
 
 using namespace plat;
+using texttest::Sign;
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-struct Case {
+struct OrderCase {
   std::wstring a;
   std::wstring b;
   int sign;
 };
 
-const Case kCases[] = {
+const OrderCase kCases[] = {
     {L"file2", L"file10", -1},
     {L"file2.txt", L"file10.txt", -1},
     {L"file0009", L"file10", -1},  // more digits, smaller value

@@ -19,7 +19,7 @@ constexpr auto kUint64Max = std::numeric_limits<std::uint64_t>::max();
 enum class Color { kRed = 3 };
 
 template <typename C>
-struct Case {
+struct FormatCase {
   const char* call;
   std::basic_string<C> actual;
   std::basic_string<C> expected;
@@ -29,7 +29,7 @@ struct Case {
 #define ROW(expected, ...) {#__VA_ARGS__, Format(__VA_ARGS__), expected}
 
 template <typename C, std::size_t N>
-void Check(const Case<C> (&cases)[N]) {
+void Check(const FormatCase<C> (&cases)[N]) {
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.call;
 }
 
@@ -42,7 +42,7 @@ const wchar_t* const kNullWide = nullptr;
 TEST(Format, WideFormatTakesTextOfEitherWidth) {
   const std::string narrow = "中文";
   const std::wstring wide = L"宽";
-  const Case<wchar_t> cases[] = {
+  const FormatCase<wchar_t> cases[] = {
       ROW(L"wide", L"%s", L"wide"),
       ROW(L"narrow", L"%s", "narrow"),
       ROW(L"中文", L"%s", narrow),
@@ -66,7 +66,7 @@ TEST(Format, WideFormatTakesTextOfEitherWidth) {
 // Wide text goes into a narrow format as UTF-8.
 TEST(Format, NarrowFormatTakesTextOfEitherWidth) {
   const std::wstring wide = L"中文";
-  const Case<char> cases[] = {
+  const FormatCase<char> cases[] = {
       ROW("中文", "%s", wide),
       ROW("中文", "%S", L"中文"),
       ROW("x y", "%ls %hs", L"x", "y"),
@@ -80,7 +80,7 @@ TEST(Format, NarrowFormatTakesTextOfEitherWidth) {
 
 // Integer sizes keep their Windows meaning; a 64-bit value prints whole wherever it goes.
 TEST(Format, IntegerConversions) {
-  const Case<wchar_t> cases[] = {
+  const FormatCase<wchar_t> cases[] = {
       ROW(L"-9223372036854775808", L"%I64d", kInt64Min),
       ROW(L"9223372036854775807", L"%I64d", kInt64Max),
       ROW(L"18446744073709551615", L"%I64u", kUint64Max),
@@ -107,7 +107,7 @@ TEST(Format, IntegerConversions) {
 }
 
 TEST(Format, NarrowIntegerConversions) {
-  const Case<char> cases[] = {
+  const FormatCase<char> cases[] = {
       ROW("-9223372036854775808 18446744073709551615", "%I64d %I64u", kInt64Min, kUint64Max),
       ROW("id=42,ptr", "id=%lld,%s", 42LL, "ptr"),
       ROW("00FF", "%04X", 255),
@@ -120,7 +120,7 @@ TEST(Format, OtherConversions) {
   int object = 0;
   const auto address = reinterpret_cast<std::uintptr_t>(&object);
   const std::wstring hex = Format(L"%016llX", address);
-  const Case<wchar_t> cases[] = {
+  const FormatCase<wchar_t> cases[] = {
       ROW(L"中", L"%c", L'中'),
       ROW(L"A", L"%c", 'A'),
       ROW(L"A", L"%c", 65),
@@ -140,7 +140,7 @@ TEST(Format, OtherConversions) {
 }
 
 TEST(Format, NarrowCharacters) {
-  const Case<char> cases[] = {
+  const FormatCase<char> cases[] = {
       ROW("A", "%c", L'A'),
       ROW("z", "%c", 'z'),
       ROW("65", "%d", L'A'),
@@ -151,7 +151,7 @@ TEST(Format, NarrowCharacters) {
 
 // Width and precision taken from the arguments; a negative width aligns left.
 TEST(Format, StarWidthAndPrecision) {
-  const Case<wchar_t> cases[] = {
+  const FormatCase<wchar_t> cases[] = {
       ROW(L"   42", L"%*d", 5, 42),
       ROW(L"42   |", L"%-*d|", 5, 42),
       ROW(L"42   |", L"%*d|", -5, 42),

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "TextTestSupport.h"
 #include "plat/Text.h"
 
 using namespace plat;
+using texttest::kBad;
 
 namespace {
-
-constexpr wchar_t kBad = 0xFFFD;
 
 struct Case {
   std::wstring text;

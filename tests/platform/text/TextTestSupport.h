@@ -4,6 +4,12 @@
 
 namespace texttest {
 
+// What a decoder puts in place of a sequence it cannot read.
+inline constexpr wchar_t kBad = 0xFFFD;
+
+// The sign of a comparison: -1, 0 or 1.
+inline int Sign(int v) { return (v > 0) - (v < 0); }
+
 // Every scalar value of every plane, surrogates excluded.
 inline std::wstring AllScalars() {
   std::wstring all;

@@ -9,10 +9,10 @@
 
 using namespace plat;
 using texttest::AllScalars;
+using texttest::kBad;
 
 namespace {
 
-constexpr wchar_t kBad = 0xFFFD;
 constexpr unsigned char kGuard = 0xAA;
 
 std::string Bytes(std::initializer_list<int> values) {

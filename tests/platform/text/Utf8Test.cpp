@@ -7,10 +7,9 @@
 
 using namespace plat;
 using texttest::AllScalars;
+using texttest::kBad;
 
 namespace {
-
-constexpr wchar_t kBad = 0xFFFD;
 
 struct DecodeCase {
   std::string bytes;

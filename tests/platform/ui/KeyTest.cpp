@@ -7,7 +7,7 @@
 #include "plat/ui/WindowApi.h"
 
 namespace uitest {
-namespace {
+namespace keys {
 
 class KeyTest : public UiTest {
  protected:
@@ -116,5 +116,5 @@ TEST_F(KeyTest, KeyStateDuringHandler) {
   EXPECT_EQ(shift, 0);
 }
 
-}  // namespace
+}  // namespace keys
 }  // namespace uitest

@@ -10,7 +10,7 @@
 // Window objects deleted or destroyed while their own handler runs. The faults these show
 // are uses after free: run them in the sanitizer build to see them.
 namespace uitest {
-namespace {
+namespace lifetime {
 
 class LifetimeTest : public UiTest {};
 
@@ -166,5 +166,5 @@ TEST_F(LifetimeTest, DialogDeletedInsideItsModalRun) {
   }
 }
 
-}  // namespace
+}  // namespace lifetime
 }  // namespace uitest

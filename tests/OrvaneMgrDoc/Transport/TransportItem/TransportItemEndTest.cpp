@@ -7,7 +7,7 @@
 #include "TaskTrees.h"
 #include "Untils/Untils.h"
 
-namespace {
+namespace item_end {
 
 // top holds a (100 bytes) and sub, which holds b (50) and c (30); Upload 0 makes it a
 // download.
@@ -226,4 +226,4 @@ TEST(TransportItemEnd, FinishedRootGoesToTheTimeline) {
   EXPECT_TRUE(failed.host.Timeline().empty());
 }
 
-}  // namespace
+}  // namespace item_end

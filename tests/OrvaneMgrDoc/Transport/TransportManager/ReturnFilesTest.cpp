@@ -16,8 +16,8 @@ TEST_F(ManagerTest, SavedDocumentBecomesAnIncrementalUpload) {
   support::WriteFile(file, "first");
   ASSERT_TRUE(InitManager());
   // The digest worker and every thread of the manager idle (see IntakeTest).
-  constexpr std::uint64_t kIdleWaits = 8;
-  ASSERT_TRUE(clock_.AwaitWaits(kIdleWaits));
+  constexpr std::uint64_t kThreadsIdle = 8;
+  ASSERT_TRUE(clock_.AwaitWaits(kThreadsIdle));
   ReturnFileInfo info;
   info.fileId = L"F1";
   info.folderId = L"C9";
@@ -25,9 +25,9 @@ TEST_F(ManagerTest, SavedDocumentBecomesAnIncrementalUpload) {
   info.localFolder = plat::FromUtf8(file.substr(0, file.rfind('/')));
   ASSERT_TRUE(Manager().AddReturnFileInfo(info));
   EXPECT_EQ(std::vector<std::wstring>{plat::FromUtf8(file)}, opened);
-  ASSERT_TRUE(clock_.AwaitWaits(kIdleWaits + 1));
+  ASSERT_TRUE(clock_.AwaitWaits(kThreadsIdle + 1));
   support::WriteFile(file, "edited text");
-  ASSERT_TRUE(clock_.AwaitWaits(kIdleWaits + 2));
+  ASSERT_TRUE(clock_.AwaitWaits(kThreadsIdle + 2));
   clock_.Advance(CReturnFileWatcher::kQuietMs);
   EXPECT_EQ(std::vector<std::wstring>{L"IncUpload C9 level 0"}, creator_.AwaitCalls(1));
 }

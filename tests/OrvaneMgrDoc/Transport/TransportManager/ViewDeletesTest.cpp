@@ -2,7 +2,7 @@
 #include "ControlFixture.h"
 #include "Transport/TransportItem/CTransportItem.h"
 
-namespace {
+namespace view_deletes {
 
 ShareDelRequest Request(std::wstring id) {
   ShareDelRequest request;
@@ -123,4 +123,4 @@ TEST_F(ViewDeletesTest, FailedFileOfAFailedItem) {
   EXPECT_EQ(0u, now.FailedElements.count(failed.Key()));
 }
 
-}  // namespace
+}  // namespace view_deletes

@@ -8,7 +8,7 @@
 #include "ManagerFixture.h"
 #include "plat/Text.h"
 
-namespace {
+namespace type_rows {
 
 using Ids = std::vector<std::wstring>;
 
@@ -101,4 +101,4 @@ TEST_F(SentSharesRowsTest, RootRowUnderTheTextNullIsListed) {
   EXPECT_EQ(ids, (Ids{kRoot, L"a"}));
 }
 
-}  // namespace
+}  // namespace type_rows

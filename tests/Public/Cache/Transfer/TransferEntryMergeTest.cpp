@@ -13,7 +13,7 @@
 #include "FakeCacheOwner.h"
 #include "TransferItems.h"
 
-namespace {
+namespace entry_merge {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -260,4 +260,4 @@ TEST_F(TransferEntryMergeTest, ReplaceVirtualIdRefilesTheFoldersEntries) {
   store_.Release();
 }
 
-}  // namespace
+}  // namespace entry_merge

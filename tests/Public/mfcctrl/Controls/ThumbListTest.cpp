@@ -15,7 +15,7 @@
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace thumb_list {
 
 using namespace plat::ui;
 
@@ -273,4 +273,4 @@ TEST_F(ThumbListTest, RemoveCurSel) {
   EXPECT_TRUE(Draw().empty());
 }
 
-}  // namespace
+}  // namespace thumb_list

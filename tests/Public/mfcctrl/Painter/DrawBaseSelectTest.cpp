@@ -15,10 +15,8 @@ namespace {
 using plat::ui::MK_CONTROL;
 using plat::ui::MK_SHIFT;
 
-constexpr POINT kGap{95, 5};  // between items 0 and 1
-
 // One mouse action: 'c' click, 'p' press only, 'r' release only; item -1 is the gap.
-struct Step {
+struct MouseStep {
   char what;
   int item;
   plat::UINT flags = 0;
@@ -30,8 +28,8 @@ class SelectTest : public PainterFixture {
     PainterFixture::SetUp();
     Show("ffffffff");
   }
-  void Run(const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
+  void Run(const std::vector<MouseStep>& steps) {
+    for (const MouseStep& step : steps) {
       const POINT p = step.item < 0 ? kGap : RowsPainter::Centre(step.item);
       if (step.what != 'r') Down(p, step.flags);
       if (step.what != 'p') Up(p, step.flags);
@@ -42,7 +40,7 @@ class SelectTest : public PainterFixture {
 TEST_F(SelectTest, ClickRules) {
   struct Case {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<MouseStep> steps;
     std::set<int> selected;
     int anchor;
     int focus;  // -2: not checked
@@ -86,8 +84,8 @@ TEST_F(SelectTest, ClickRules) {
 TEST_F(SelectTest, PressAndReleaseReportClicksAndRepaints) {
   struct Case {
     const char* name;
-    std::vector<Step> before;
-    Step step;
+    std::vector<MouseStep> before;
+    MouseStep step;
     bool repaint;
     std::vector<Command> commands;
   } cases[] = {
@@ -116,7 +114,7 @@ TEST_F(SelectTest, PressAndReleaseReportClicksAndRepaints) {
 TEST_F(SelectTest, RenameStartsOnlyFromTheNameOfTheOnlySelectedItem) {
   struct Case {
     const char* name;
-    std::vector<Step> before;
+    std::vector<MouseStep> before;
     POINT press;
     POINT release;
     bool posted;
@@ -168,7 +166,7 @@ TEST_F(SelectTest, DoubleClickOpensOnlyOnAnItem) {
 TEST_F(SelectTest, RightButton) {
   struct Case {
     const char* name;
-    std::vector<Step> before;
+    std::vector<MouseStep> before;
     int item;
     std::set<int> selected;
   } cases[] = {

@@ -13,8 +13,6 @@
 namespace painter_test {
 namespace {
 
-constexpr POINT kGap{95, 5};  // between items 0 and 1
-
 class TrackTest : public PainterFixture {};
 
 TEST_F(TrackTest, BandSelectsWhatItTouchesWithinTheClientArea) {

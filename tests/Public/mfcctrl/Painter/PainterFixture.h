@@ -19,6 +19,9 @@ namespace painter_test {
 
 using POINT = plat::POINT;
 
+// A point between items 0 and 1 of a RowsPainter, on no item.
+inline constexpr POINT kGap{95, 5};
+
 // A painter of fixed rows: kColumns cells of kCell x kRow pixels, the item taking the
 // cell's top-left kItemW x kItemH (gaps right and below miss every item), its name the
 // bottom kNameH pixels. The client is kClientW x kClientH unless a test changes it.

@@ -17,7 +17,7 @@
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace skinned_tips {
 
 using namespace plat::ui;
 
@@ -173,4 +173,4 @@ TEST_F(SkinnedTipsTest, MoveLabelWithoutItsElements) {
   FreeDragMoveLabel();
 }
 
-}  // namespace
+}  // namespace skinned_tips

@@ -3,7 +3,7 @@
 #include "service/HttpXFixture.h"
 #include "plat/http/HttpConfig.h"
 
-namespace {
+namespace cookies {
 
 constexpr char kPagePath[] = "/fernix/usr/puc/quorel/testConnect.do";
 constexpr char kPicturePath[] = "/fernix/verfycode.do";  // its reply sets JSESSIONID, Path=/
@@ -75,4 +75,4 @@ TEST_F(HttpXCookies, ServerCookieCrossesEngines) {
   }
 }
 
-}  // namespace
+}  // namespace cookies

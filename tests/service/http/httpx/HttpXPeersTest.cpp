@@ -10,7 +10,7 @@
 #include "support/Nginx.h"
 #include "support/TinyProxy.h"
 
-namespace {
+namespace peers {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -98,4 +98,4 @@ TEST_F(HttpXPeers, ProxyWithBasicAuthentication) {
   EXPECT_EQ(emulator_->Journal().size(), 2u);
 }
 
-}  // namespace
+}  // namespace peers

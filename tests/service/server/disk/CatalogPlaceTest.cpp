@@ -8,7 +8,7 @@
 #include "server/src/disk/ICatalog.h"
 #include "server/src/disk/IContent.h"
 
-namespace {
+namespace catalog_place {
 
 constexpr char kDeclaration[] = "<?xml version='1.0' encoding='UTF-8' standalone='no' ?>\r\n";
 
@@ -155,4 +155,4 @@ TEST_F(CatalogPlace, VirtualFolderMembers) {
   EXPECT_EQ(CICatalog::SyncMgtVirDirInfo(req, rsp), 200000400);
 }
 
-}  // namespace
+}  // namespace catalog_place

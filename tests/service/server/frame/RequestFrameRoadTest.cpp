@@ -15,7 +15,7 @@
 #include "server/src/frame/RequestFrame.h"
 #include "server/src/frame/RequestXml.h"
 
-namespace {
+namespace frame_road {
 
 constexpr char kPingPath[] = "/lumoraApp/devapp/IPing";
 constexpr auto kPingCode = static_cast<EN_CALLBACK>(7901);
@@ -198,4 +198,4 @@ TEST_F(RequestFrameRoad, LogRecords) {
   EXPECT_NE(text.find("CITest::ParsePing"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace frame_road

@@ -17,7 +17,7 @@
 #include "support/ProcessClockScope.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace advert {
 
 constexpr char kPictures[] = "/wvkk/pictures/";
 
@@ -225,4 +225,4 @@ TEST_F(Adverts, StoppedWorker) {
   EXPECT_TRUE(Requests(std::string(kPictures) + "spring.png").empty());
 }
 
-}  // namespace
+}  // namespace advert
