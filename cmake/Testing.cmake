@@ -30,9 +30,13 @@ endif()
 function(orvane_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # Test files keep their helpers in anonymous namespaces under short names; they compile
-  # one by one over the precompiled header instead of in unity batches.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # A program's files compile as one unity batch over the precompiled header: the headers
+  # and the templates they share are compiled once per program, so the helpers in the
+  # anonymous namespaces of a program's files need distinct names.
+  # Included into the batch, a file counts as a header to GCC, which then warns of each test
+  # whose fixture lies in an anonymous namespace: a warning meant for headers only.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_link_libraries(${name} PRIVATE orvane::policy GTest::gtest GTest::gmock test_main ${T_LIBS})
   target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
