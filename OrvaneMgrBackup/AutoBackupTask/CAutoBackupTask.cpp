@@ -101,6 +101,11 @@ bool CAutoBackupTask::DeleteUploadTask() {
   return true;
 }
 
+plat::Event* CAutoBackupTask::PendingTransferEvent() const {
+  if (m_pTaskInfo == nullptr || !m_pTaskInfo->m_hFinished || m_pTaskInfo->m_hFinished->IsSet()) return nullptr;
+  return m_pTaskInfo->m_hFinished.get();
+}
+
 tagBackupTask CAutoBackupTask::CopyTask() const {
   std::lock_guard<std::mutex> hold(m_taskLock);
   return m_task;

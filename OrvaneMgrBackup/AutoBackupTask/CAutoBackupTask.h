@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Records/BackupTask.h"
+#include "plat/Event.h"
 #include "server/src/transfer/UploadAndDownloadRecords.h"
 
 class COrvaneMgrBackupApp;
@@ -53,6 +54,9 @@ class CAutoBackupTask {
   // Asks the service to drop this task's upload without waiting; false without a TASK_ID.
   bool DeleteUploadTask();
 
+  // The finished event of the transfer under way while it is not set, for the driver to wake
+  // up at its end; null otherwise. The driver's thread.
+  plat::Event* PendingTransferEvent() const;
   // The record under its lock; any thread.
   tagBackupTask CopyTask() const;
   // The state the run cycle decided, under the record lock.

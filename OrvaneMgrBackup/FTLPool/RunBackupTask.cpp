@@ -15,8 +15,11 @@ int RunOnce(CAutoBackupTask& task, plat::Clock& clock, const BackupRunPace& pace
   while (!task.m_bFinished) {
     if (pace.queryProcess) task.QueryProcess();
     if (task.m_bFinished) break;
+    plat::Event* transfer = task.PendingTransferEvent();
     if (stop.IsSet()) {
       clock.Sleep(pace.pollMs);  // a task slow to notice the stop does not spin
+    } else if (transfer != nullptr) {
+      clock.WaitAny({&stop, transfer}, pace.pollMs);  // the transfer's end is looked at at once
     } else {
       clock.Wait(stop, pace.pollMs);
     }

@@ -42,6 +42,7 @@ bool CMd5Calc::CancelFile(Md5Task* task) {
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
     if (*it != task) continue;
     tasks_.erase(it);
+    task->done.Set();
     task->bDone = true;
     return true;
   }
@@ -50,6 +51,7 @@ bool CMd5Calc::CancelFile(Md5Task* task) {
   AwaitRelease(hold, task);
   if (current_ == task) {
     current_ = nullptr;  // the worker drops what it finds for it
+    task->done.Set();
     task->bDone = true;
     MGR_LOG(CLog::kWarn, L"CMd5Calc::CancelFile", L"MD5计算未及时停止，已放弃。Path:[%s]", task->strPath);
   }
@@ -89,6 +91,7 @@ void CMd5Calc::Finish(Md5Task* task, int result, const std::wstring& md5) {
   std::lock_guard<std::mutex> hold(lock_);
   if (current_ == task) {
     if (result == 0) task->strMd5 = md5;
+    task->done.Set();
     task->bDone = true;
     current_ = nullptr;
   }

@@ -14,11 +14,13 @@
 // One file to digest. Allocated and owned by the caller, who keeps it alive until bDone
 // is set or CancelFile has returned. The worker writes strMd5 before it sets bDone; the
 // caller reads strMd5 only after it saw bDone. The worker reads the path and bStop when it
-// takes the task, and touches the task again only to finish it.
+// takes the task, and touches the task again only to finish it. A caller may wait on done,
+// set just before bDone, instead of polling bDone.
 struct Md5Task {
   std::atomic<bool> bStop{false};  // set before AddFile: do not compute; CancelFile sets it
   std::atomic<bool> bDone{false};  // set by the worker: finished, with or without a digest
-  std::uint64_t nSize = 0;         // the file's size, the queue's order
+  plat::Event done{plat::Event::Mode::Manual};
+  std::uint64_t nSize = 0;  // the file's size, the queue's order
   std::wstring strPath;
   std::wstring strMd5;  // 32 upper-case hexadecimal characters; empty on failure
 };
@@ -66,8 +68,8 @@ class CMd5Calc {
   plat::Event queued_{plat::Event::Mode::Auto};
   plat::Event idle_{plat::Event::Mode::Manual, true};  // set while no task is being computed
   std::mutex lock_;
-  Md5Task* current_ = nullptr;  // under lock_: the task the worker will finish
-  bool quit_ = false;           // under lock_
+  Md5Task* current_ = nullptr;     // under lock_: the task the worker will finish
+  bool quit_ = false;              // under lock_
   std::atomic<bool> stop_{false};  // the digest in progress is to stop
   std::thread worker_;
   bool started_ = false;
