@@ -51,14 +51,7 @@ struct Upload {
   std::uint64_t size = 0;
 };
 
-// What one run cost: wall time, and processor seconds of the client (this process, or the
-// curl children) and of the emulator.
-struct Cost {
-  bool ok = false;
-  double seconds = 0;
-  double clientCpu = 0;
-  double emulatorCpu = 0;
-};
+using Cost = bench::RunCost;
 
 struct Setup {
   Options options;

@@ -50,9 +50,9 @@ void RequestModels::Take(const std::vector<support::JournalEntry>& journal) {
   }
 }
 
-bool RequestModels::Complete() const {
-  return !Empty(folder) && !Empty(announce) && !Empty(uploadData) && !Empty(downloadAnnounce) && !Empty(downloadData);
-}
+bool RequestModels::CanUpload() const { return !Empty(folder) && !Empty(announce) && !Empty(uploadData); }
+
+bool RequestModels::Complete() const { return CanUpload() && !Empty(downloadAnnounce) && !Empty(downloadData); }
 
 CurlSide::CurlSide(const support::Emulator& emulator, std::string folder)
     : emulator_(emulator), folder_(std::move(folder)) {}

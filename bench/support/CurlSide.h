@@ -19,6 +19,8 @@ struct RequestModels {
   // Keeps the first entry of each kind the journal holds that is still missing.
   void Take(const std::vector<support::JournalEntry>& journal);
   bool Complete() const;
+  // The models an upload of a folder of files needs: folder, announcement and data.
+  bool CanUpload() const;
 };
 
 // One local file to upload, with the digest its announcement carries.

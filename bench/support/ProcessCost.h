@@ -5,6 +5,15 @@
 
 namespace bench {
 
+// What one timed run cost: wall time, and processor seconds of the client (this process, or
+// the child processes it ran) and of the emulator.
+struct RunCost {
+  bool ok = false;
+  double seconds = 0;
+  double clientCpu = 0;
+  double emulatorCpu = 0;
+};
+
 // User plus system seconds of a usage record.
 double CpuOf(const rusage& usage);
 // Of this process, and of its children waited for so far.
