@@ -2,6 +2,14 @@
 
 #include "Cache/CacheLinkItem.h"
 #include "Log/Log.h"
+#include "MediaPlay/MediaReport.h"
+#include "Module/CDocMedia.h"
+
+namespace {
+
+const MediaReport* Report(plat::WPARAM record) { return reinterpret_cast<const MediaReport*>(record); }
+
+}  // namespace
 
 void CDocDialogs::ShowShareLink(plat::HWND, const CacheLinkItem& link) {
   MGR_LOG(CLog::kInfo, L"CDocDialogs::ShowShareLink", L"no share-link dialog yet: link %s", link.Id.c_str());
@@ -12,11 +20,27 @@ void CDocDialogs::ShowPhotoView(plat::HWND, const PhotoViewRequest& request, con
 }
 
 void CDocDialogs::PlayVideoItem(const VideoPlayRequest& request) {
-  MGR_LOG(CLog::kInfo, L"CDocDialogs::PlayVideoItem", L"no media player yet: video %s", request.id);
+  if (media_ != nullptr) media_->Manager().PlayVideoItem(request);
 }
 
-void CDocDialogs::PlayMediaItem(const std::wstring& id, const std::wstring&, const plat::ui::RECT&) {
-  MGR_LOG(CLog::kInfo, L"CDocDialogs::PlayMediaItem", L"no media player yet: audio %s", id);
+void CDocDialogs::PlayMediaItem(const std::wstring& id, const std::wstring& text, const plat::ui::RECT& viewRect) {
+  if (media_ != nullptr) media_->Manager().PlayMediaItem({id, text, viewRect});
+}
+
+void CDocDialogs::PlayVideo(plat::WPARAM record) {
+  if (media_ != nullptr && record != 0) media_->Manager().ShowVideoError(Report(record)->value);
+}
+
+void CDocDialogs::PlayAudio(plat::WPARAM record) {
+  if (media_ != nullptr && record != 0) media_->Manager().ShowAudioError(Report(record)->value);
+}
+
+void CDocDialogs::ShowVideoState(plat::WPARAM record) {
+  if (media_ != nullptr && record != 0) media_->Manager().ShowVideoState(*Report(record));
+}
+
+void CDocDialogs::ShowAudioState(plat::WPARAM record) {
+  if (media_ != nullptr && record != 0) media_->Manager().ShowAudioState(*Report(record));
 }
 
 void CDocDialogs::ShareFile(plat::HWND, const ShareRequest& item, const std::wstring& form) {

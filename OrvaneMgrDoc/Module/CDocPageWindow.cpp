@@ -1,5 +1,7 @@
 #include "Module/CDocPageWindow.h"
 
+#include "Module/CDocMedia.h"
+
 #include "Cache/Manager/CCacheManager.h"
 #include "CmdManager/DownLoadNotice.h"
 #include "FileManager/CDocWindowCache.h"
@@ -69,7 +71,11 @@ plat::HWND CDocPageWindow::Create(plat::HWND parent) {
   page_ = std::make_unique<Window>(parts);
   if (page_->Create(parent) == nullptr) {
     MGR_LOG(CLog::kError, L"CDocPageWindow::Create", L"file-manager page not created");
+    return nullptr;
   }
+  media_ = std::make_unique<CDocMedia>(session_, host_, dialogs_);
+  media_->Manager().SetNotifyWindow(Handle());
+  dialogs_.SetMedia(media_.get());
   return Handle();
 }
 
@@ -109,6 +115,8 @@ void CDocPageWindow::OnSync(int code, plat::WPARAM w, plat::LPARAM l) {
 }
 
 void CDocPageWindow::Close() {
+  dialogs_.SetMedia(nullptr);
+  media_.reset();
   page_.reset();
   tips_.reset();
   power_.reset();

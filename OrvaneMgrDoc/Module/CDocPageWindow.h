@@ -10,6 +10,7 @@
 #include "Settings/CSettingFile.h"
 #include "plat/msg/WindowTimers.h"
 
+class CDocMedia;
 class CDocSession;
 class CDocWindowCache;
 class CLockSettings;
@@ -77,4 +78,6 @@ class CDocPageWindow final : public IDocWindow {
   std::unique_ptr<CLogindPowerOff> power_;
   std::unique_ptr<CTransferTipWindows> tips_;
   std::unique_ptr<Window> page_;
+  // The players, made once the page is there and gone before it.
+  std::unique_ptr<CDocMedia> media_;
 };

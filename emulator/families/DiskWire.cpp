@@ -54,6 +54,10 @@ std::string ThumbnailUrl(const WireContext& context, const std::string& fileId, 
   return context.base + kServiceBasePath + "/thumbnail/" + fileId + "?size=" + size;
 }
 
+std::string MediaUrl(const WireContext& context, const std::string& fileId) {
+  return context.base + kServiceBasePath + "/media/" + fileId;
+}
+
 std::string OriginUrl(const WireContext& context, const std::string& fileId) {
   return context.base + kServiceBasePath + "/origin/" + fileId;
 }
@@ -77,7 +81,11 @@ std::string CatalogInfoXml(const DiskTree& tree, const Folder& f, const SyncMark
 }
 
 std::string ContentInfoXml(const WireContext& context, const File& f, const SyncMark& mark) {
-  const bool picture = ContentTypeOf(f.name) == "1";
+  const std::string type = ContentTypeOf(f.name);
+  const bool picture = type == "1";
+  // Audio and video files are played from their bodies, as if transcoded already.
+  const bool media = type == "2" || type == "3";
+  const std::string present = media ? MediaUrl(context, f.id) : std::string();
   const std::string thumbnail = picture ? ThumbnailUrl(context, f.id, "small") : std::string();
   std::string tags;
   for (const std::string& tag : f.tags) tags += Element("item", tag);
@@ -88,10 +96,10 @@ std::string ContentInfoXml(const WireContext& context, const File& f, const Sync
   x += Element("isShared", "0") + Element("thumbnailURL", thumbnail) + Element("updateTime", f.updated);
   x += Element("contentOrigin", "0") + Element("safestate", f.safeState);
   x += Element("bigthumbnailURL", picture ? ThumbnailUrl(context, f.id, "big") : std::string());
-  x += Element("presentURL", "") + List("contentTAGList", f.tags.size(), tags) + Element("commentCount", "0");
+  x += Element("presentURL", present) + List("contentTAGList", f.tags.size(), tags) + Element("commentCount", "0");
   x += Element("phyFileID", f.digest) + Element("uploadTime", f.created) + Element("shareDoneeCount", "0");
   x += Element("isFocusContent", "0") + Element("ETagOprType", "0") + Element("contentSuffix", SuffixOf(f.name));
-  x += Element("transferstate", "0") + Element("realContentID", f.realId.empty() ? f.id : f.realId);
+  x += Element("transferstate", media ? "3" : "0") + Element("realContentID", f.realId.empty() ? f.id : f.realId);
   x += Element("shareFlag", "0") + Element("readFlag", "1") + Element("ownerUserId", context.userId);
   x += Element("ownerMSISDN", f.owner) + Element("isCancel", "0") + Element("openType", f.openType);
   x += Element("storagePlatformId", "0") + Element("auditResult", f.auditResult) + Element("channel", "");

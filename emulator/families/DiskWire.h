@@ -27,6 +27,8 @@ std::string SuffixOf(const std::string& name);
 std::string ContentTypeOf(const std::string& name);
 // Thumbnail (served with the picture's own body), origin and save addresses (not served).
 std::string ThumbnailUrl(const WireContext& context, const std::string& fileId, const std::string& size);
+// The address an audio or video file plays from (GET /media/ID, ranged).
+std::string MediaUrl(const WireContext& context, const std::string& fileId);
 std::string OriginUrl(const WireContext& context, const std::string& fileId);
 std::string SaveUrl(const WireContext& context, const std::string& folderId, const std::string& fileId);
 

@@ -113,6 +113,16 @@ Reply TransferService::Thumbnail(const Request& request) {
   return bytes ? SourceReply(200, std::move(bytes)) : StatusReply(500);
 }
 
+Reply TransferService::Media(const Request& request) {
+  std::optional<disk::File> file;
+  if (disk_.State().Rows().LoadFile(request.matches.at(0), &file)) return StatusReply(500);
+  const std::string type = file ? disk::ContentTypeOf(file->name) : std::string();
+  if (!file || file->deleted || (type != "2" && type != "3")) return StatusReply(404);
+  std::shared_ptr<const FileSource> body = disk_.State().Blobs().Open(file->digest);
+  if (!body) return StatusReply(500);
+  return Ranged(body, request.Header("Range"));
+}
+
 // One task per file: the servlet upload names no file.
 Reply TransferService::SyncUploadFile(const disk::DiskCall& call) {
   std::optional<disk::DiskTree> tree;

@@ -98,6 +98,8 @@ void InstallTransfers(FamilyContext& context) {
   context.registry.AddRoute("GET", base + "/download/([0-9]+)", [service](const Request& r) { return service->Download(r); });
   context.registry.AddRoute("GET", std::string(kServiceBasePath) + "/thumbnail/([0-9A-Za-z_-]+)",
                             [service](const Request& r) { return service->Thumbnail(r); });
+  context.registry.AddRoute("GET", std::string(kServiceBasePath) + "/media/([0-9A-Za-z_-]+)",
+                            [service](const Request& r) { return service->Media(r); });
   for (const char* method : {"GET", "POST"}) {
     context.registry.AddRoute(method, base + "/servlet-download/([0-9]+)",
                               [service](const Request& r) { return service->ServletDownload(r); });

@@ -59,6 +59,8 @@ class TransferService {
   Reply Download(const Request& request);
   // GET <base>/thumbnail/<id>: a picture file's thumbnail, which here is the file's body.
   Reply Thumbnail(const Request& request);
+  // GET /media/ID: an audio or video file's body for a player, ranged.
+  Reply Media(const Request& request);
   // The ranges of a cloud file that the servlet download's body asks for, concatenated.
   Reply ServletDownload(const Request& request);
   // Test hook: POST upload-cut?bytes=N makes the next upload data request keep only the
