@@ -6,6 +6,7 @@
 #include "Log/Log.h"
 #include "Login/CLogin.h"
 #include "Module/COrvaneMgrDocApp.h"
+#include "Module/NoteClientStarter.h"
 #include "PlugInHost/IApplication.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkSetup.h"
@@ -49,9 +50,9 @@ void CDocSession::RecordDataPoint(const std::wstring& code, const std::wstring& 
   CDataPoint::SetDataPoint(code, value);
 }
 
-// The note client is not part of this client yet: the request is dropped.
-void CDocSession::StartNoteClient(std::unique_ptr<NoteClientRequest>) {
-  MGR_LOG(CLog::kInfo, L"CDocSession::StartNoteClient", L"no note client");
+void CDocSession::StartNoteClient(std::unique_ptr<NoteClientRequest> request) {
+  if (!StartNoteClientThread(std::move(request)))
+    MGR_LOG(CLog::kError, L"CDocSession::StartNoteClient", L"no thread for the note client");
 }
 
 std::wstring CDocSession::Account() { return CurrentLogin().ACCOUNT; }

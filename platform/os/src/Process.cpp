@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string_view>
@@ -134,10 +135,31 @@ DWORD SpawnDetached(std::vector<std::string> args) {
   return ERROR_SUCCESS;
 }
 
+constexpr std::size_t kMaxStandardInput = 64 * 1024;
+
+// A pipe whose read end holds text and whose write end is closed already: the reader gets
+// the text and then the end. Invalid when the pipe cannot be made or does not take it all.
+UniqueFd FilledPipe(const std::string& text) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return UniqueFd();
+  UniqueFd reader(fds[0]);
+  const UniqueFd writer(fds[1]);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(writer.Get(), text.data() + done, text.size() - done);
+    if (n <= 0) return UniqueFd();
+    done += static_cast<std::size_t>(n);
+  }
+  // The child reads with ordinary blocking reads.
+  ::fcntl(reader.Get(), F_SETFL, ::fcntl(reader.Get(), F_GETFL) & ~O_NONBLOCK);
+  return reader;
+}
+
 }  // namespace
 
 DWORD Spawn(const SpawnRequest& request, pid_t* pid) {
   if (!Valid(request)) return ERROR_INVALID_PARAMETER;
+  if (request.standardInput && request.standardInput->size() > kMaxStandardInput) return ERROR_INVALID_PARAMETER;
   std::string program = FindProgram(request.argv[0]);
   if (program.empty()) return ERROR_FILE_NOT_FOUND;
   std::vector<std::string> args = request.argv;
@@ -145,6 +167,12 @@ DWORD Spawn(const SpawnRequest& request, pid_t* pid) {
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
   detail::SpawnAttributes attributes(request.workingDir);
+  UniqueFd input;
+  if (request.standardInput) {
+    input = FilledPipe(*request.standardInput);
+    if (!input.Valid()) return ERROR_NOT_ENOUGH_MEMORY;
+    attributes.SetStandardInput(input.Get());
+  }
   pid_t child = 0;
   int err = ::posix_spawn(&child, program.c_str(), attributes.Actions(), attributes.Attributes(), argv.data(), envp.data());
   if (err != 0) return SpawnError(err);

@@ -16,6 +16,8 @@ class SpawnAttributes {
 
   const posix_spawnattr_t* Attributes() const { return &attributes_; }
   const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+  // The child's standard input becomes fd.
+  void SetStandardInput(int fd) { ::posix_spawn_file_actions_adddup2(&actions_, fd, 0); }
 
  private:
   posix_spawnattr_t attributes_;

@@ -172,3 +172,25 @@ TEST_F(ProcessTest, OpenWithDefaultAppRefusesOptionsAndMissingTool) {
 }
 
 }  // namespace
+
+// A standard input given to the program arrives whole and then ends; one over 64 KiB is
+// refused before anything starts.
+TEST_F(ProcessTest, StandardInputArrivesThenEnds) {
+  const std::string out = home_.File("stdin");
+  for (const std::string& text : {std::string("13800138000\ntoken with blanks\n"), std::string(), std::string(65536, 'x')}) {
+    SpawnRequest request;
+    request.argv = {"/bin/sh", "-c", "cat > \"$0\"", out};
+    request.standardInput = text;
+    pid_t pid = 0;
+    ASSERT_EQ(Spawn(request, &pid), ERROR_SUCCESS);
+    int code = -1;
+    ASSERT_EQ(WaitProcess(pid, kHangMs, &code), WAIT_OBJECT_0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(support::ReadFile(out), text);
+  }
+  SpawnRequest tooLong;
+  tooLong.argv = {"/bin/true"};
+  tooLong.standardInput = std::string(65537, 'x');
+  pid_t pid = 0;
+  EXPECT_EQ(Spawn(tooLong, &pid), ERROR_INVALID_PARAMETER);
+}

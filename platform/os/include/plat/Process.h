@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,6 +19,10 @@ struct SpawnRequest {
   std::vector<std::string> environment;
   // The program's working folder; empty keeps ours.
   std::string workingDir;
+  // When set, the program's standard input is a pipe that holds these bytes and then ends
+  // (for secrets, which a command line would show to every user); at most 64 KiB. Unset:
+  // the program inherits ours.
+  std::optional<std::string> standardInput = std::nullopt;
 };
 
 // Starts the program with posix_spawn. ERROR_SUCCESS with *pid set; ERROR_INVALID_PARAMETER
