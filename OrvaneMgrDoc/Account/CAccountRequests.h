@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PlugInHost/AccountRecords.h"
+#include "PlugInContract/AccountRecords.h"
 
 class IAccountSession;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 
 // Notification 1232: sends a usage data point (account, operation key, first and second
 // value) to the service's operation log on a detached worker of its own (registered, so

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "PlugInHost/AccountRecords.h"
-#include "PlugInHost/LockRecord.h"
+#include "PlugInContract/AccountRecords.h"
+#include "PlugInContract/LockRecord.h"
 
 class IAccountSession;
 

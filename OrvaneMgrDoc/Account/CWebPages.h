@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlugInHost/AccountRecords.h"
+#include "PlugInContract/AccountRecords.h"
 
 class IAccountSession;
 class IPageOpener;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "PlugInHost/LoginRecords.h"
+#include "PlugInContract/LoginRecords.h"
 
 class ILoginT;
 struct NoteClientRequest;

@@ -9,7 +9,7 @@
 #include "Database/ConfigValue.h"
 #include "Database/IConfigT.h"
 #include "Log/Log.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "plat/msg/Messaging.h"
 
 namespace {

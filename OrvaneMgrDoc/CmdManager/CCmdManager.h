@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "PlugInHost/DownloadRecords.h"
+#include "PlugInContract/DownloadRecords.h"
 #include "plat/WinTypes.h"
 
 class IApplication;

@@ -5,7 +5,7 @@
 
 #include "Feedback/IFeedbackHost.h"
 #include "Feedback/IFeedbackService.h"
-#include "PlugInHost/FeedbackRecord.h"
+#include "PlugInContract/FeedbackRecord.h"
 #include "plat/Clock.h"
 #include "plat/Thread.h"
 

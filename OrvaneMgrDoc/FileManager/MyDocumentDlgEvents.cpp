@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "Cache/Transfer/TransferEntries.h"
-#include "FloatWindow/FloatCodes.h"
 #include "FileManager/DocWindowMessages.h"
 #include "FileManager/DropChecks.h"
 #include "FileManager/MyDocumentDlg.h"
 #include "FileManager/TransferStatus.h"
 #include "Log/Log.h"
-#include "PlugInHost/LoginRecords.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/DropRecord.h"
+#include "PlugInContract/LoginRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "StaticTable/StaticTable.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "Transport/TransferWindow/TransferTexts.h"
 
 std::wstring FormatLeftTime(int seconds) { return transfertexts::LeftTimeText(seconds); }

@@ -6,8 +6,8 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "FileView/CViewControl.h"
 #include "Log/Log.h"
-#include "PlugInHost/DownloadRecords.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/DownloadRecords.h"
+#include "PlugInContract/IApplication.h"
 #include "Untils/Untils.h"
 #include "plat/LocalPath.h"
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "PlugInHost/LoginRecords.h"
+#include "PlugInContract/LoginRecords.h"
 
 // The current log-in information of the process: written by the sign-in paths, read by
 // every thread, always under its own lock (a leaf: nothing is called while it is held).

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PlugInHost/LoginRecords.h"
+#include "PlugInContract/LoginRecords.h"
 
 // Posting a reply record: PostMessage(window, message id, address of the record, 0). Nothing
 // is posted for a null record or a record without window. Any thread; the record stays the

@@ -6,8 +6,8 @@
 #include "Module/CDocSession.h"
 #include "OrvaneMsgBox.h"
 #include "PlayerMovie/CMovieWindow.h"
-#include "PlugInHost/DownloadRecords.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/DownloadRecords.h"
+#include "PlugInContract/IApplication.h"
 #include "QuorelSdk/SdkContent.h"
 #include "plat/media/Backend.h"
 

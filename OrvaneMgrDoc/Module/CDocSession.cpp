@@ -7,7 +7,7 @@
 #include "Login/CLogin.h"
 #include "Module/COrvaneMgrDocApp.h"
 #include "Module/NoteClientStarter.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkSetup.h"
 #include "Settings/DownloadFolder.h"

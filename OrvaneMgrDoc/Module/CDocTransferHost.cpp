@@ -2,8 +2,8 @@
 
 #include "DataPoint/CDataPoint.h"
 #include "Log/Log.h"
-#include "PlugInHost/IApplication.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/IApplication.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
 

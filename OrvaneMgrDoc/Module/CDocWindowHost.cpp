@@ -1,18 +1,18 @@
 #include "Module/CDocWindowHost.h"
 
 #include "Cache/Manager/CCacheManager.h"
-#include "DataPoint/CDataPoint.h"
 #include "CmdManager/ITransferEngine.h"
+#include "DataPoint/CDataPoint.h"
 #include "Log/Log.h"
 #include "Login/CLogin.h"
 #include "Module/CDocSession.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "SpaceStatus/CSpaceStatus.h"
+#include "Transport/TransportManager/CGetNetDiskInfo.h"
 #include "Transport/TransportManager/CTransportManager.h"
+#include "UploadPicker/OpenFilePicker.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
-#include "Transport/TransportManager/CGetNetDiskInfo.h"
-#include "UploadPicker/OpenFilePicker.h"
 
 void CDocWindowHost::WatchNetwork(plat::HWND window, plat::UINT message) {
   CLogin* login = session_.Login();

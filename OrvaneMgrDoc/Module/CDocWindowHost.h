@@ -6,7 +6,7 @@
 
 #include "Account/XdgPageOpener.h"
 #include "FileManager/IDocWindowHost.h"
-#include "PlugInHost/LoginRecords.h"
+#include "PlugInContract/LoginRecords.h"
 
 class CCacheManager;
 class ITransferEngine;

@@ -14,9 +14,9 @@
 #include "Module/CDocPageWindow.h"
 #include "Module/CDocSession.h"
 #include "Module/CModuleDispatch.h"
-#include "Settings/SdkSettingsService.h"
 #include "Module/ModuleParts.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
+#include "Settings/SdkSettingsService.h"
 #include "Transport/TransportManager/CTransportEngine.h"
 #include "Transport/TransportTask/CSdkTransferService.h"
 

@@ -1,8 +1,8 @@
 #include "Module/PainterPictures.h"
 
 #include "Cache/CacheItem.h"
-#include "PlugInHost/IApplication.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/IApplication.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/Painter/PainterMessages.h"
 

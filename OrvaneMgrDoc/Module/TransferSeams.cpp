@@ -7,7 +7,7 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Database/CIniDB.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "QuorelSdk/SdkEvent.h"
 #include "SpaceStatus/CSpaceStatus.h"
 #include "SpaceStatus/SpaceChange.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "PlugInHost/ProxyRecord.h"
+#include "PlugInContract/ProxyRecord.h"
 #include "Proxy/IProxyApplier.h"
 
 // The user's proxy choice: the current type and one description per type, kept in

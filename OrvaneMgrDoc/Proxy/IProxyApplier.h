@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Untils/ProxyInfo.h"
+#include "PlugInContract/ProxyInfo.h"
 
 // What the proxy settings need of the log-in manager: applying one description to the
 // service library (its HTTP engines and the network tracker's probe list). An applier does

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "PlugInHost/SettingsRecords.h"
+#include "PlugInContract/SettingsRecords.h"
 #include "Settings/CSettingFile.h"
 #include "Settings/ISettingsService.h"
 

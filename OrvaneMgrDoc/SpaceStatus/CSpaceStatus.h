@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "PlugInHost/SpaceRecord.h"
+#include "PlugInContract/SpaceRecord.h"
 #include "SpaceStatus/ISpaceService.h"
 #include "SpaceStatus/SpaceChange.h"
 #include "SpaceStatus/SpaceFigures.h"

@@ -7,17 +7,17 @@
 #include "ErrorText/ErrorText.h"
 #include "Log/Log.h"
 #include "Menu/MenuCreator.h"
-#include "PlugInHost/IModule.h"
-#include "PlugInHost/LoginRecords.h"
-#include "PlugInHost/ModuleCodes.h"
+#include "PlugInContract/IModule.h"
+#include "PlugInContract/LoginRecords.h"
+#include "PlugInContract/ModuleCodes.h"
 #include "plat/Folders.h"
 #include "plat/Ini.h"
+#include "plat/NamedEvent.h"
 #include "plat/Text.h"
+#include "plat/msg/WindowTimer.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
-#include "plat/NamedEvent.h"
-#include "plat/msg/WindowTimer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "CloudFolderDlg/CLoadingGrayDlg.h"
 #include "CloudFolderDlg/CTreeViewBindDlg.h"
 #include "CloudFolderDlg/FolderTreeItem.h"
-#include "PlugInHost/FolderPickRecords.h"
+#include "PlugInContract/FolderPickRecords.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Dialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlugInHost/FolderPickRecords.h"
+#include "PlugInContract/FolderPickRecords.h"
 
 class ICloudFolderService;
 class IFolderPickHost;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Cache/Manager/ShareCopyOrder.h"
+#include "PlugInContract/ShareCopyOrder.h"
 
 struct tagCatalogInfo;
 struct tagContentInfo;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PlugInHost/FeedbackRecord.h"
+#include "PlugInContract/FeedbackRecord.h"
 #include "plat/msg/Messages.h"
 #include "plat/skin/Skin.h"
 

@@ -6,7 +6,7 @@
 
 #include "FloatWindow/FloatCodes.h"
 #include "Log/Log.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "mfcctrl/ImageHelpers.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"

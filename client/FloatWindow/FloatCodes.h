@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "PlugInContract/DropRecord.h"
 #include "plat/msg/Messages.h"
 
 // Numbers the floating drop window shares with the application and the file-manager module.
@@ -30,8 +28,3 @@ inline constexpr const wchar_t* kUsageOpenMgr = L"Mgr.SuspengsionDlg.OpenMgr";
 inline constexpr const wchar_t* kUsageExtra = L"type:1";
 
 }  // namespace floatcode
-
-// The paths of a drop, in the order they were dropped.
-struct DroppedFiles {
-  std::vector<std::wstring> paths;
-};

@@ -2,7 +2,7 @@
 
 #include "Log/Log.h"
 #include "LoginDlg/LoginControls.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "SkinKit/DuiAccessors.h"
 #include "SkinKit/DuiHelpers.h"
 #include "plat/msg/Messaging.h"

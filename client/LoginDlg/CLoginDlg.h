@@ -10,9 +10,9 @@
 #include "LoginDlg/ILoginHost.h"
 #include "LoginDlg/ILoginPages.h"
 #include "LoginDlg/LoginPages.h"
-#include "PlugInHost/AccountRecords.h"
-#include "PlugInHost/LoginRecords.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/AccountRecords.h"
+#include "PlugInContract/LoginRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Dialog.h"
 

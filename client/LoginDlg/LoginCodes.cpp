@@ -4,7 +4,7 @@
 #include "LoginDlg/ILoginPages.h"
 #include "LoginDlg/PageControls.h"
 #include "LoginDlg/VerifyPicture.h"
-#include "PlugInHost/AccountRecords.h"
+#include "PlugInContract/AccountRecords.h"
 
 using namespace loginpages;
 

@@ -4,7 +4,7 @@
 #include "LoginDlg/CLoginDlg.h"
 #include "LoginDlg/LoginResultTable.h"
 #include "LoginDlg/LoginRules.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "SkinKit/DuiHelpers.h"
 #include "Untils/UserRegistry.h"

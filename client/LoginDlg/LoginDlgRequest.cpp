@@ -2,7 +2,7 @@
 #include "Log/Log.h"
 #include "LoginDlg/CLoginDlg.h"
 #include "LoginDlg/LoginRules.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "plat/Clock.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "LoginDlg/LoginCodes.h"
 #include "LoginDlg/PageControls.h"
 #include "LoginDlg/RegisterPage.h"
-#include "PlugInHost/AccountRecords.h"
+#include "PlugInContract/AccountRecords.h"
 
 using namespace loginpages;
 

@@ -2,7 +2,7 @@
 
 #include "Log/Log.h"
 #include "MainWindow/MainMessages.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/skin/SkinTypes.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "PlugInHost/AccountRecords.h"
-#include "PlugInHost/LoginRecords.h"
-#include "PlugInHost/SettingsRecords.h"
-#include "PlugInHost/SpaceRecord.h"
+#include "PlugInContract/AccountRecords.h"
+#include "PlugInContract/LoginRecords.h"
+#include "PlugInContract/SettingsRecords.h"
+#include "PlugInContract/SpaceRecord.h"
 #include "plat/msg/Messages.h"
 
 // Records the main window hands to the file-manager module with its requests. A reply record

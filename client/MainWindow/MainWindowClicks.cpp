@@ -2,7 +2,7 @@
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "MainWindow/MainMessages.h"
 #include "MainWindow/Usage.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"

@@ -4,7 +4,7 @@
 #include "Log/Log.h"
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "MainWindow/MainMessages.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"

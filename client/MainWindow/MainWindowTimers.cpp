@@ -3,7 +3,7 @@
 #include "Log/Log.h"
 #include "MainWindow/COrvaneMgrUIDlg.h"
 #include "MainWindow/MainMessages.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "Untils/Untils.h"
 #include "plat/Ini.h"
 #include "plat/ui/WindowApi.h"

@@ -3,7 +3,7 @@
 #include "App/COrvaneMgrApp.h"
 #include "Log/Log.h"
 #include "OrvaneMsgBox.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 
 namespace {
 

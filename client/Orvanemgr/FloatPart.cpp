@@ -3,12 +3,12 @@
 #include "App/COrvaneMgrApp.h"
 #include "Log/Log.h"
 #include "MainWindow/Usage.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "Tray/CTray.h"
+#include "UsageService.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
-#include "UsageService.h"
 
 CFloatPart::CFloatPart(COrvaneMgrApp& app) : app_(app), dlg_(*this) {}
 

@@ -1,14 +1,14 @@
 #include "LockPart.h"
 
 #include "App/COrvaneMgrApp.h"
+#include "MainWindow/Usage.h"
 #include "OrvaneMsgBox.h"
-#include "PlugInHost/IModule.h"
-#include "PlugInHost/LockRecord.h"
-#include "PlugInHost/ModuleCodes.h"
+#include "PlugInContract/IModule.h"
+#include "PlugInContract/LockRecord.h"
+#include "PlugInContract/ModuleCodes.h"
 #include "PlugInHost/ModuleSlots.h"
 #include "UiLock/CLockDialog.h"
 #include "UiLock/CSetLockPswDlg.h"
-#include "MainWindow/Usage.h"
 #include "UsageService.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "Log/Log.h"
-#include "PlugInHost/IModule.h"
-#include "PlugInHost/ModuleCodes.h"
+#include "PlugInContract/IModule.h"
+#include "PlugInContract/ModuleCodes.h"
 
 using plat::HWND;
 using plat::LPARAM;

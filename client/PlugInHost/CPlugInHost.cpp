@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "PlugInHost/IModule.h"
-#include "PlugInHost/ModuleCodes.h"
 #include "Log/Log.h"
+#include "PlugInContract/IModule.h"
+#include "PlugInContract/ModuleCodes.h"
 
 using plat::WPARAM;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "PlugInContract/IApplication.h"
 #include "PlugInHost/CMessageRouter.h"
-#include "PlugInHost/IApplication.h"
 #include "PlugInHost/IHostShell.h"
 #include "PlugInHost/ModuleLibrary.h"
 #include "PlugInHost/ModuleSlots.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "plat/WinTypes.h"
 
 namespace plat::ui {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PlugInHost/CreateObject.h"
+#include "PlugInContract/CreateObject.h"
 #include "plat/DynamicLibrary.h"
 
 // One module library: loaded by absolute path, with its CreateObject found. Stays loaded

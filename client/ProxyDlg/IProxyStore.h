@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlugInHost/ProxyRecord.h"
+#include "PlugInContract/ProxyRecord.h"
 
 // Where the proxy dialog reads and hands back the proxy settings (the file-manager module,
 // which keeps, stores and applies them). GUI thread; outlives the dialog.

@@ -1,6 +1,6 @@
 #include "ProxyDlg/ModuleProxyStore.h"
 
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 
 namespace {
 

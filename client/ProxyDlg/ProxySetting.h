@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PlugInHost/ProxyRecord.h"
+#include "PlugInContract/ProxyRecord.h"
 
 // Proxy types as the type list shows them, in this order.
 inline constexpr int kProxyNone = 0;

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "Log/Log.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "SetDlg/SetDlgCodes.h"
 #include "SetDlg/SettingsTexts.h"
 #include "SkinKit/DuiAccessors.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "PlugInHost/ModuleRecords.h"
-#include "PlugInHost/SettingsRecords.h"
+#include "PlugInContract/ModuleRecords.h"
+#include "PlugInContract/SettingsRecords.h"
 #include "SetDlg/CHotKeyEditFilter.h"
 #include "SetDlg/HotKeyCapture.h"
 #include "SetDlg/IFolderChooser.h"

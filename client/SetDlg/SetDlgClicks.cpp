@@ -1,6 +1,6 @@
 // The settings dialog's clicks, the module's answers and the folder browse.
 #include "Log/Log.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "SetDlg/CSetDlg.h"
 #include "SetDlg/SetDlgCodes.h"
 #include "SkinKit/DuiAccessors.h"

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "SetDlg/CSetDlg.h"
 #include "SetDlg/SetDlgCodes.h"
 #include "SkinKit/DuiAccessors.h"

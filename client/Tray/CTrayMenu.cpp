@@ -1,7 +1,7 @@
 // The tray menu: building its rows, showing it for a request, and its commands.
 #include "Log/Log.h"
 #include "Menu/MenuCreator.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "Tray/CTray.h"
 #include "Tray/TrayCodes.h"
 #include "Tray/TrayCommands.h"

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "Log/Log.h"
-#include "PlugInHost/IModule.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/IModule.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "Tray/TrayCodes.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "UiLock/CLockManager.h"
 
-#include "PlugInHost/ModuleCodes.h"
+#include "PlugInContract/ModuleCodes.h"
 #include "UiLock/CLockDialog.h"
 #include "UiLock/CSetLockPswDlg.h"
 #include "plat/msg/Window.h"

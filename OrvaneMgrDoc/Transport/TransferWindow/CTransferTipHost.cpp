@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "Account/CLockSettings.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "Untils/Untils.h"
 
 namespace {

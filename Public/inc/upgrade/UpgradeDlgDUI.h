@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Untils/ProxyInfo.h"
+#include "PlugInContract/ProxyInfo.h"
 #include "plat/Clock.h"
 #include "plat/msg/WindowTimers.h"
 #include "plat/skin/SkinKit.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Untils/ProxyInfo.h"
+#include "PlugInContract/ProxyInfo.h"
 #include "plat/WinTypes.h"
 
 // Starts the package download for the window (the flat API's UpgradeDownLoadFile, which

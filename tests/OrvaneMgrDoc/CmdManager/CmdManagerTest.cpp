@@ -10,9 +10,9 @@
 #include "CmdManager/DownLoadNotice.h"
 #include "CmdManager/ITransferEngine.h"
 #include "Database/CUserDB.h"
-#include "PlugInHost/IApplication.h"
-#include "plat/msg/Window.h"
+#include "PlugInContract/IApplication.h"
 #include "plat/Text.h"
+#include "plat/msg/Window.h"
 #include "support/TempHome.h"
 
 namespace {

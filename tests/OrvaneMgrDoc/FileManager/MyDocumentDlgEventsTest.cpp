@@ -12,19 +12,19 @@
 #include "FileManager/DocWindowMessages.h"
 #include "FileManager/MyDocumentDlg.h"
 #include "FileManager/PendingOpen.h"
-#include "FloatWindow/FloatCodes.h"
-#include "PlugInHost/LoginRecords.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/DropRecord.h"
+#include "PlugInContract/LoginRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"
 #include "mfcctrl/DragDrop/FileListData.h"
-#include "support/TempHome.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
+#include "support/TempHome.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "FileManager/DropChecks.h"
 #include "FileManager/TransferStatus.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "plat/Text.h"
 #include "support/TempHome.h"
 

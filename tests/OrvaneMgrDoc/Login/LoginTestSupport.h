@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Login/ILoginService.h"
-#include "PlugInHost/LoginRecords.h"
+#include "PlugInContract/LoginRecords.h"
 #include "Token/ITokenService.h"
 #include "plat/Event.h"
 #include "plat/msg/Messages.h"

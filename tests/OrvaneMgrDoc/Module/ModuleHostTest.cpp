@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "PlugInHost/CreateObject.h"
-#include "PlugInHost/IApplication.h"
-#include "PlugInHost/IModule.h"
-#include "PlugInHost/ProxyRecord.h"
-#include "PlugInHost/SettingsRecords.h"
+#include "PlugInContract/CreateObject.h"
+#include "PlugInContract/IApplication.h"
+#include "PlugInContract/IModule.h"
+#include "PlugInContract/ProxyRecord.h"
+#include "PlugInContract/SettingsRecords.h"
 #include "mfcctrl/Controls/AddrListParam.h"
 #include "plat/Folders.h"
 #include "plat/msg/Window.h"

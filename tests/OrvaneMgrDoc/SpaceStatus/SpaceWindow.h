@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "PlugInHost/SpaceRecord.h"
+#include "PlugInContract/SpaceRecord.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Window.h"
 

@@ -8,14 +8,14 @@
 #include <filesystem>
 
 #include "../PlugInHost/FakeModuleControl.h"
-#include "PlugInHost/ModuleCodes.h"
-#include "PlugInHost/SettingsRecords.h"
+#include "PlugInContract/ModuleCodes.h"
+#include "PlugInContract/SettingsRecords.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
 #include "plat/msg/WindowTimer.h"
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
-#include "plat/Folders.h"
-#include "plat/Text.h"
 
 namespace fs = std::filesystem;
 

@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
 
-#include "AppFixture.h"
 #include "App/CSelfKill.h"
+#include "AppFixture.h"
 #include "FileIcon/CFileIconCache.h"
-#include "PlugInHost/ModuleRecords.h"
-#include "PlugInHost/ModuleCodes.h"
+#include "PlugInContract/ModuleCodes.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "plat/NamedEvent.h"
 #include "plat/NamedMutex.h"
 #include "plat/Text.h"
 #include "plat/msg/Messages.h"
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
-#include "support/UiPump.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"

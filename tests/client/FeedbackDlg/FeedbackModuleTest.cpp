@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "FeedbackDlg/CFeedBackDlg.h"
-#include "PlugInHost/CreateObject.h"
-#include "PlugInHost/IApplication.h"
-#include "PlugInHost/IModule.h"
-#include "PlugInHost/LoginRecords.h"
+#include "PlugInContract/CreateObject.h"
+#include "PlugInContract/IApplication.h"
+#include "PlugInContract/IModule.h"
+#include "PlugInContract/LoginRecords.h"
 #include "SkinKit/DuiAccessors.h"
 #include "clienttest/ProgramSkin.h"
 #include "plat/Folders.h"

@@ -14,7 +14,7 @@
 
 #include "FloatFixture.h"
 #include "FloatWindow/FloatCodes.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"

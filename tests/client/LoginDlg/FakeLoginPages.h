@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LoginDlg/ILoginPages.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Window.h"
 #include "support/TempHome.h"

@@ -6,7 +6,7 @@
 #include "FakeLoginPages.h"
 #include "LoginDlg/LoginPages.h"
 #include "LoginDlg/VerifyPicture.h"
-#include "PlugInHost/AccountRecords.h"
+#include "PlugInContract/AccountRecords.h"
 
 using logintest::FakeLoginPages;
 

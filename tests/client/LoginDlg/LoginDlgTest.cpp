@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "ErrorText/ErrorText.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "SkinKit/DuiAccessors.h"
 #include "SkinKit/DuiHelpers.h"
 #include "Untils/UserRegistry.h"

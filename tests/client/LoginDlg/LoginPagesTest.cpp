@@ -3,7 +3,7 @@
 #include "FakeLoginPages.h"
 #include "LoginDlg/LoginPages.h"
 #include "LoginDlg/PageControls.h"
-#include "PlugInHost/AccountRecords.h"
+#include "PlugInContract/AccountRecords.h"
 
 using logintest::FakeLoginPages;
 

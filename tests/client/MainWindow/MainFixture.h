@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MainWindow/COrvaneMgrUIDlg.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "clienttest/ProgramSkin.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Window.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FakeModuleControl.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "plat/Export.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "plat/WinTypes.h"
 
 // What a fake module library does, decided by the test: the fake forwards every call of

@@ -1,6 +1,6 @@
 #include "HostFixture.h"
 
-#include "PlugInHost/ModuleCodes.h"
+#include "PlugInContract/ModuleCodes.h"
 #include "plat/Folders.h"
 #include "plat/Format.h"
 #include "plat/Text.h"

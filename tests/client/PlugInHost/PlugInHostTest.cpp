@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostFixture.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "plat/Text.h"
 
 using ::testing::ElementsAre;

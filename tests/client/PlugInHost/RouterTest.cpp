@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "HostFixture.h"
-#include "PlugInHost/ModuleCodes.h"
+#include "PlugInContract/ModuleCodes.h"
 #include "plat/ui/Geometry.h"
 
 using ::testing::ElementsAre;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "Combo/ComboMessages.h"
-#include "PlugInHost/CreateObject.h"
-#include "PlugInHost/IApplication.h"
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/CreateObject.h"
+#include "PlugInContract/IApplication.h"
+#include "PlugInContract/IModule.h"
 #include "ProxyDlg/CProxyDlg.h"
 #include "ProxyDlg/ModuleProxyStore.h"
 #include "Untils/Untils.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "PlugInHost/IModule.h"
-#include "PlugInHost/ModuleRecords.h"
-#include "PlugInHost/SettingsRecords.h"
+#include "PlugInContract/IModule.h"
+#include "PlugInContract/ModuleRecords.h"
+#include "PlugInContract/SettingsRecords.h"
 #include "SetDlg/CSetDlg.h"
 #include "SkinKit/DuiAccessors.h"
 #include "SkinKit/DuiHelpers.h"

@@ -4,7 +4,7 @@
 #include <QCursor>
 
 #include "Menu/MenuCreator.h"
-#include "PlugInHost/ModuleRecords.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "Tray/TrayCodes.h"
 #include "clienttest/ProgramSkin.h"
 #include "plat/msg/Messaging.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PlugInHost/IModule.h"
+#include "PlugInContract/IModule.h"
 #include "Tray/CTray.h"
 #include "plat/skin/Skin.h"
 #include "support/ManualClock.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Cache/Manager/CTaskItem.h"
-#include "Cache/Manager/ShareCopyOrder.h"
+#include "PlugInContract/ShareCopyOrder.h"
 #include "server/src/disk/CatalogMoveRecords.h"
 
 // Copies cloud items into a folder of the own cloud with one synchronous call (SyncCopy),

@@ -2,7 +2,7 @@
 
 #include "Cache/Manager/CCacheManager.h"
 #include "Log/Log.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "Untils/Untils.h"
 #include "mfcctrl/DragDrop/CViewDragDrop.h"
 #include "mfcctrl/Draw/CImageCache.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "Settings/ISettingsSession.h"
 #include "Transport/TransferWindow/CTransferTipHost.h"
 #include "Untils/Untils.h"

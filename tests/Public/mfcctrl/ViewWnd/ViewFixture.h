@@ -8,11 +8,11 @@
 
 #include "Cache/Manager/CCacheManager.h"
 #include "DrawnTestSupport.h"
-#include "PlugInHost/IApplication.h"
+#include "PlugInContract/IApplication.h"
 #include "TestListPainter.h"
 #include "mfcctrl/Draw/CImageCache.h"
-#include "mfcctrl/View/CDataManager.h"
 #include "mfcctrl/Tips/TipTextMetrics.h"
+#include "mfcctrl/View/CDataManager.h"
 #include "mfcctrl/View/ViewCommand.h"
 #include "mfcctrl/ViewWnd/CViewBase.h"
 #include "support/FakeWindowTimers.h"

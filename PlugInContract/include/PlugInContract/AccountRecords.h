@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "PlugInHost/LoginRecords.h"
+#include "PlugInContract/LoginRecords.h"
 #include "plat/WinTypes.h"
 
 // Records of the account codes. The host owns them; the file-manager module reads a request

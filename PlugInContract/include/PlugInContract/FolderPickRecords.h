@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Cache/Manager/ShareCopyOrder.h"
+#include "PlugInContract/ShareCopyOrder.h"
 #include "plat/WinTypes.h"
 
 // w and l of module codes 2833 (pick a folder) and 2834 (pick an item); the sender owns
