@@ -58,17 +58,19 @@ bool CViewControl::SwitchPainter(int kind) {
   if (kind == kPainterIcon) next = &iconPainter_;
   if (kind == kPainterList) next = &listPainter_;
   if (kind == kPainterLinks) next = &linkPainter_;
-  if (next != nullptr) {
-    if (current != nullptr) next->CopySelection(*current);
-    SetPainter(next);
-    Reattach(false);
-    if (next != &iconPainter_) {
-      shownSort_ = GetSort();
-      shownSort_.direction = shownSort_.descending ? 2 : 1;
-      SetSortColumn(static_cast<CDrawListBase*>(next), shownSort_.key, shownSort_.direction);
-    }
+  if (next == nullptr) {
+    Relayout(true);
+    return true;
   }
-  Relayout(true);
+  if (current != nullptr) next->CopySelection(*current);
+  SetPainter(next);
+  if (next != &iconPainter_) {
+    shownSort_ = GetSort();
+    shownSort_.direction = shownSort_.descending ? 2 : 1;
+    SetSortColumn(static_cast<CDrawListBase*>(next), shownSort_.key, shownSort_.direction);
+  }
+  // One layout of the items, scrolled back to the top.
+  Reattach(true);
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "mfcctrl/Painter/CDrawBase.h"
 
 #include <algorithm>
-#include <iterator>
 #include <new>
 #include <utility>
 
@@ -102,16 +101,10 @@ int CDrawBase::FindIndexByKey(const std::wstring& key) const {
 
 bool CDrawBase::SelectAll(bool ctrl) {
   if (!ctrl) return false;
-  selection_.clear();
+  selection_.Clear();
   SelectRange(0, itemCount_ - 1);
   if (commandSink_ != nullptr) commandSink_->OnSelectAll(0, 0);
   return true;
-}
-
-void CDrawBase::SelectRange(int from, int to) {
-  // Ascending, so each index goes at the end of what is already selected below it.
-  auto at = selection_.lower_bound(from);
-  for (int i = from; i <= to; ++i) at = std::next(selection_.insert(at, i));
 }
 
 bool CDrawBase::SelectItemByKey(const std::wstring& key, RECT* rect) {
@@ -128,7 +121,7 @@ void CDrawBase::SelectItemsByKeys(const std::vector<std::wstring>& keys) {
   if (viewData_ == nullptr || !viewData_->IsReady()) return;
   for (const std::wstring& key : keys) {
     const int index = FindIndexByKey(key);
-    if (index >= 0) selection_.insert(index);
+    if (index >= 0) selection_.Insert(index);
   }
 }
 
@@ -147,8 +140,8 @@ bool CDrawBase::FindItemRect(const std::wstring& key, RECT* rect) const {
 int CDrawBase::GetSelection(std::set<int>& out) {
   out.clear();
   const int count = viewData_ != nullptr ? static_cast<int>(viewData_->GetCount()) : 0;
-  selection_.erase(selection_.lower_bound(count), selection_.end());
-  out = selection_;
+  selection_.EraseFrom(count);
+  out = selection_.ToSet();
   return static_cast<int>(out.size());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mfcctrl/Draw/StringTriple.h"
+#include "mfcctrl/Painter/IndexRanges.h"
 #include "plat/WinTypes.h"
 #include "plat/ui/DC.h"
 #include "plat/ui/Geometry.h"
@@ -89,7 +90,8 @@ class CDrawBase {
   int HasCapture() const { return captureFlag_; }
   int GetHoveredPart() const { return hoveredPart_; }
   int IsEmptyView() const { return emptyView_; }
-  const std::set<int>& Selection() const { return selection_; }
+  // The selected indexes, ascending (a copy).
+  std::set<int> Selection() const { return selection_.ToSet(); }
   // Item rectangle in document coordinates; null outside the table.
   const RECT* GetItemRect(int index) const;
   // Takes the collected thumbnail requests (the caller frees them).
@@ -178,13 +180,13 @@ class CDrawBase {
   bool AllocItemRects(int count);
   // False without ctrl; else everything selected and OnSelectAll.
   bool SelectAll(bool ctrl);
-  void ClearSelection() { selection_.clear(); }
-  bool IsSelected(int index) const { return selection_.count(index) != 0; }
-  void SelectIndex(int index) { selection_.insert(index); }
-  void DeselectIndex(int index) { selection_.erase(index); }
-  bool ToggleOff(int index) { return selection_.erase(index) != 0; }
+  void ClearSelection() { selection_.Clear(); }
+  bool IsSelected(int index) const { return selection_.Contains(index); }
+  void SelectIndex(int index) { selection_.Insert(index); }
+  void DeselectIndex(int index) { selection_.Erase(index); }
+  bool ToggleOff(int index) { return selection_.Erase(index); }
   // from through to; nothing when to < from.
-  void SelectRange(int from, int to);
+  void SelectRange(int from, int to) { selection_.InsertRange(from, to); }
   // The first item with this Id alone selected and focused; false without loaded data or key.
   bool SelectItemByKey(const std::wstring& key, RECT* rect);
   // Adds the first item of each Id; nothing while the data is not loaded.
@@ -265,7 +267,7 @@ class CDrawBase {
   std::wstring editingKey_;
   int emptyView_ = 0;
   std::wstring emptyImagePath_;
-  std::set<int> selection_;
+  IndexRanges selection_;
 
  private:
   // The drag watch between the first move after an armed press and the start or release.

@@ -43,7 +43,7 @@ bool CDrawBase::OnLButtonDown(plat::UINT flags, int sx, int sy, int x, int y, RE
   if (ShiftSelect(hit) || CtrlSelect(hit)) return true;
   anchorIndex_ = lastClickedIndex_ = focusIndex_ = hit;
   const bool wasSelected = IsSelected(hit);
-  if (wasSelected && selection_.size() == 1 && IsOnItemName(hit, x, y, sx, sy)) renameTarget_ = hit;
+  if (wasSelected && selection_.Size() == 1 && IsOnItemName(hit, x, y, sx, sy)) renameTarget_ = hit;
   if (!wasSelected) selection_ = {hit};
   dragArmed_ = 1;
   if (commandSink_ != nullptr) commandSink_->OnClick(0, 0);
@@ -70,8 +70,8 @@ bool CDrawBase::OnLButtonUp(plat::UINT flags, int, int, int x, int y, RECT*) {
       if (commandSink_ != nullptr) commandSink_->OnClick(0, 0);
       redraw = true;
       if (renameTarget_ == hit) PostToView(WM_PAINTER_DELAYED_RENAME);
-    } else if (!selection_.empty()) {
-      selection_.clear();
+    } else if (!selection_.Empty()) {
+      selection_.Clear();
       redraw = true;
     }
   } else if (bandActive_ != 0) {
@@ -98,7 +98,7 @@ bool CDrawBase::OnRButtonDown(plat::UINT, int, int, int x, int y, RECT*) {
       pressedIndex_ = hit;
     }
   } else {
-    selection_.clear();
+    selection_.Clear();
   }
   return true;
 }
@@ -128,9 +128,9 @@ bool CDrawBase::OnKillFocus(plat::HWND) {
 
 bool CDrawBase::ShiftSelect(int index) {
   if ((pressFlags_ & plat::ui::MK_SHIFT) == 0 || anchorIndex_ < 0 || anchorIndex_ >= itemCount_) return false;
-  selection_.clear();
+  selection_.Clear();
   if (anchorIndex_ == index) {
-    selection_.insert(index);
+    selection_.Insert(index);
     return true;
   }
   SelectRange(std::min(anchorIndex_, index), std::max(anchorIndex_, index));
@@ -140,14 +140,14 @@ bool CDrawBase::ShiftSelect(int index) {
 
 bool CDrawBase::CtrlSelect(int index) {
   if ((pressFlags_ & plat::ui::MK_CONTROL) == 0 || index < 0 || index >= itemCount_) return false;
-  if (index == lastClickedIndex_ && selection_.size() == 1 && IsSelected(index)) {
-    selection_.clear();
+  if (index == lastClickedIndex_ && selection_.Size() == 1 && IsSelected(index)) {
+    selection_.Clear();
   } else if (ToggleOff(index)) {
-    if (index == lastClickedIndex_ && !selection_.empty()) {
-      pressedIndex_ = anchorIndex_ = lastClickedIndex_ = focusIndex_ = *selection_.rbegin();
+    if (index == lastClickedIndex_ && !selection_.Empty()) {
+      pressedIndex_ = anchorIndex_ = lastClickedIndex_ = focusIndex_ = selection_.Last();
     }
   } else {
-    selection_.insert(index);
+    selection_.Insert(index);
   }
   return true;
 }
@@ -224,12 +224,12 @@ CDrawBase::RECT CDrawBase::GetBandRect(RECT* out, int sx, int sy, int x, int y) 
 
 void CDrawBase::ApplyBand(int sx, int sy, int x, int y) {
   bandActive_ = 1;
-  selection_.clear();
+  selection_.Clear();
   bandRect_ = GetBandRect(nullptr, sx, sy, x, y);
   const int count = std::min(itemCount_, static_cast<int>(itemRects_.size()));
   for (int i = 0; i < count; ++i) {
     const RECT& r = itemRects_[static_cast<std::size_t>(i)];
-    if (Overlaps(GetItemHitRect(nullptr, r.left, r.top, r.right, r.bottom), bandRect_)) selection_.insert(i);
+    if (Overlaps(GetItemHitRect(nullptr, r.left, r.top, r.right, r.bottom), bandRect_)) selection_.Insert(i);
   }
 }
 
@@ -283,7 +283,7 @@ bool CDrawBase::TrackDropTarget(int x, int y, int* index) {
   if (dropTargetIndex_ >= 0 && ToggleOff(dropTargetIndex_)) changed = true;
   const CacheItem* item = hit >= 0 && hit < itemCount_ ? ItemAt(hit) : nullptr;
   if (item != nullptr && item->IsFile == 0 && !IsSelected(hit)) {
-    selection_.insert(hit);
+    selection_.Insert(hit);
     dropTargetIndex_ = hit;
     if (index != nullptr) *index = hit;
     return true;

@@ -113,10 +113,10 @@ bool CDrawIconBase::IsOnItemName(int index, int x, int y, int, int) {
 
 int CDrawIconBase::FirstSelectedOffset(int from, int to) {
   if (from < 0 || to < 0 || from >= to) return -1;
-  if (static_cast<int>(selection_.size()) >= itemCount_) return -1;
-  const auto first = selection_.lower_bound(from);
-  if (first == selection_.end() || *first > to) return -1;
-  return grid_.OffsetOfIndex(*first);
+  if (static_cast<int>(selection_.Size()) >= itemCount_) return -1;
+  const int first = selection_.FirstFrom(from);
+  if (first < 0 || first > to) return -1;
+  return grid_.OffsetOfIndex(first);
 }
 
 // ---- keyboard focus ----
@@ -140,7 +140,7 @@ bool CDrawIconBase::MoveFocus(plat::UINT, int delta, bool, bool shift, RECT* rec
   if (shift) {
     // Without an anchor (keyboard only so far) the range starts at the focus.
     if (anchorIndex_ < 0 || anchorIndex_ >= itemCount_) anchorIndex_ = focusIndex_ >= 0 ? focusIndex_ : target;
-    selection_.clear();
+    selection_.Clear();
     SelectRange(std::min(anchorIndex_, target), std::max(anchorIndex_, target));
     return FocusWithAnchor(target, rect);
   }

@@ -143,10 +143,9 @@ bool CDrawListBase::GetEditRect(const std::wstring& id, RECT* rect) {
 }
 
 int CDrawListBase::FirstSelectedOffset(int from, int to) {
-  if (from < 0 || to < 0 || from >= to || static_cast<int>(selection_.size()) >= itemCount_) return -1;
-  const auto first = selection_.lower_bound(from);
-  if (first == selection_.end() || *first > to) return -1;
-  const int c = *first;
+  if (from < 0 || to < 0 || from >= to || static_cast<int>(selection_.Size()) >= itemCount_) return -1;
+  const int c = selection_.FirstFrom(from);
+  if (c < 0 || c > to) return -1;
   return (c > 1 ? c - 1 : c) * metrics_.rowHeight;
 }
 

@@ -26,7 +26,7 @@ bool CDrawListBase::MoveFocus(plat::UINT key, int delta, bool ctrl, bool shift, 
   if (target < 0 || target >= itemCount_) return false;
   if (shift) {
     const int anchor = anchorIndex_ >= 0 ? anchorIndex_ : target;
-    selection_.clear();
+    selection_.Clear();
     SelectRange(std::min(anchor, target), std::max(anchor, target));
   } else {
     anchorIndex_ = target;

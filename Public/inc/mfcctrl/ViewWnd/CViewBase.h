@@ -277,7 +277,8 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   };
   static const Route kRoutes[];
 
-  // Paint and buffer.
+  // Paint and buffer. The back buffer fits the client (made anew only when its size
+  // changed) and takes the view's pen, font and colours again.
   void RebuildBackBuffer();
   void PaintContent();
   void MeasureClient();

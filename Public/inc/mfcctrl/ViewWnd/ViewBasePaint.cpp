@@ -8,7 +8,10 @@
 void CViewBase::RebuildBackBuffer() {
   const int width = std::max(clientWidth_, 1);
   const int height = std::max(clientHeight_, 1);
-  memory_.Resize(width, height, plat::ui::Color::FromRgb(background_));
+  // Every paint fills the client area first, so a buffer of the right size is kept.
+  if (memory_.Width() != width || memory_.Height() != height) {
+    memory_.Resize(width, height, plat::ui::Color::FromRgb(background_));
+  }
   memory_.SelectPen(plat::ui::CreatePen(plat::ui::PS_NULL, 0, background_));
   memory_.SetBkMode(plat::ui::TRANSPARENT);
   memory_.SelectFont(font_);

@@ -77,7 +77,7 @@ bool RowsPainter::MoveFocus(plat::UINT key, int delta, bool, bool shift, RECT*) 
   if (target == focusIndex_) return false;
   focusIndex_ = target;
   if (shift && anchorIndex_ >= 0) {
-    selection_.clear();
+    selection_.Clear();
     SelectRange(std::min(anchorIndex_, target), std::max(anchorIndex_, target));
   } else {
     selection_ = {target};
