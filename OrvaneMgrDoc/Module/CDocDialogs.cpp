@@ -1,6 +1,5 @@
 #include "Module/CDocDialogs.h"
 
-#include "Cache/CacheLinkItem.h"
 #include "Log/Log.h"
 #include "MediaPlay/MediaReport.h"
 #include "Module/CDocMedia.h"
@@ -10,10 +9,6 @@ namespace {
 const MediaReport* Report(plat::WPARAM record) { return reinterpret_cast<const MediaReport*>(record); }
 
 }  // namespace
-
-void CDocDialogs::ShowShareLink(plat::HWND, const CacheLinkItem& link) {
-  MGR_LOG(CLog::kInfo, L"CDocDialogs::ShowShareLink", L"no share-link dialog yet: link %s", link.Id.c_str());
-}
 
 void CDocDialogs::ShowPhotoView(plat::HWND, const PhotoViewRequest& request, const std::vector<CacheItem*>&) {
   MGR_LOG(CLog::kInfo, L"CDocDialogs::ShowPhotoView", L"no photo preview yet: picture %d", request.index);
@@ -41,12 +36,4 @@ void CDocDialogs::ShowVideoState(plat::WPARAM record) {
 
 void CDocDialogs::ShowAudioState(plat::WPARAM record) {
   if (media_ != nullptr && record != 0) media_->Manager().ShowAudioState(*Report(record));
-}
-
-void CDocDialogs::ShareFile(plat::HWND, const ShareRequest& item, const std::wstring& form) {
-  MGR_LOG(CLog::kInfo, L"CDocDialogs::ShareFile", L"no share dialog (%s) yet: item %s", form, item.id);
-}
-
-void CDocDialogs::ShareLink(plat::HWND, const ShareRequest& item) {
-  MGR_LOG(CLog::kInfo, L"CDocDialogs::ShareLink", L"no share-link dialog yet: item %s", item.id);
 }

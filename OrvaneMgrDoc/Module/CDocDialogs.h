@@ -2,19 +2,22 @@
 
 #include "FileManager/IDocDialogs.h"
 #include "Log/Log.h"
+#include "Module/CDocShareDialogs.h"
 
 class CDocMedia;
 
 // The module's sharing dialogs, photo preview and media player for the file-manager page.
-// The players go to the module's media (while it is set); the sharing windows are not part
-// of the client yet: such a request is logged and dropped (a dialog counts as cancelled).
-// GUI thread.
+// The sharing dialogs are CDocShareDialogs'; the players go to the module's media (while it
+// is set); the photo preview is not part of the client yet: its request is logged and
+// dropped. GUI thread; the session outlives the object.
 class CDocDialogs final : public IDocDialogs {
  public:
-  CDocDialogs() = default;
+  explicit CDocDialogs(CDocSession& session) : share_(session) {}
   CDocDialogs(const CDocDialogs&) = delete;
   CDocDialogs& operator=(const CDocDialogs&) = delete;
 
+  // The module's skin and host, before the page opens a dialog.
+  void Attach(plat::skin::Skin* skin, IApplication* host) { share_.Attach(skin, host); }
   // The media players; null drops play requests. Must outlive its use.
   void SetMedia(CDocMedia* media) { media_ = media; }
 
@@ -24,11 +27,13 @@ class CDocDialogs final : public IDocDialogs {
   bool HasMediaPlayer() override { return media_ != nullptr; }
   void PlayVideoItem(const VideoPlayRequest& request) override;
   void PlayMediaItem(const std::wstring& id, const std::wstring& text, const plat::ui::RECT& viewRect) override;
-  void ShareFile(plat::HWND owner, const ShareRequest& item, const std::wstring& form) override;
-  void ShareLink(plat::HWND owner, const ShareRequest& item) override;
+  void ShareFile(plat::HWND owner, const ShareRequest& item, const std::wstring& form) override {
+    share_.ShareFile(owner, item, form);
+  }
+  void ShareLink(plat::HWND owner, const ShareRequest& item) override { share_.ShareLink(owner, item); }
 
   // Navigation.
-  void ShowShareLink(plat::HWND owner, const CacheLinkItem& link) override;
+  void ShowShareLink(plat::HWND owner, const CacheLinkItem& link) override { share_.ShowShareLink(owner, link); }
 
   // Events of the cache, the transfers and the host.
   // A MediaReport of the playback manager: 1221, 1222 a result code, 1223, 1224 a state.
@@ -39,4 +44,5 @@ class CDocDialogs final : public IDocDialogs {
 
  private:
   CDocMedia* media_ = nullptr;
+  CDocShareDialogs share_;
 };

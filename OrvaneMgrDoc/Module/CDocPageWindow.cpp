@@ -42,6 +42,7 @@ CDocPageWindow::CDocPageWindow(CDocSession& session, CLockSettings& lock, plat::
       pageTimers_(pageTimers),
       settings_(session),
       pageHost_(session, CCacheManager::GetInstance()),
+      dialogs_(session),
       catalog_(CCacheManager::GetInstance()) {}
 
 CDocPageWindow::~CDocPageWindow() { Close(); }
@@ -51,6 +52,7 @@ void CDocPageWindow::Attach(plat::skin::Skin* skin, IApplication* host) {
   host_ = host;
   pageHost_.SetHost(host);
   transferHost_.Attach(skin, host);
+  dialogs_.Attach(skin, host);
 }
 
 plat::HWND CDocPageWindow::Create(plat::HWND parent) {
