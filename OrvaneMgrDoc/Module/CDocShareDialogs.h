@@ -1,11 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "FileManager/DocItemRequests.h"
+#include "Settings/CSettingFile.h"
+#include "ShareDialogs/IShareCache.h"
+#include "ShareDialogs/IShareHost.h"
+#include "ShareDialogs/IShareSettings.h"
+#include "ShareDialogs/ShareDialogParts.h"
 #include "plat/WinTypes.h"
 
 class CDocSession;
+class CSdkShareService;
 class IApplication;
 struct CacheLinkItem;
 
@@ -14,11 +21,13 @@ class Skin;
 }
 
 // The module's sharing dialogs for the file-manager page: the folder-sharing dialog and
-// the share-link dialog, made over the module's skin, host, session and catalogue cache.
+// the share-link dialog, made over the module's skin, host, session, the flat API, the
+// catalogue cache and the process's contact list (whose loads this object's service makes).
 // GUI thread; each dialog runs modally; the session outlives this object.
-class CDocShareDialogs {
+class CDocShareDialogs final : private IShareHost, private IShareSettings, private IShareCache {
  public:
-  explicit CDocShareDialogs(CDocSession& session) : session_(session) {}
+  explicit CDocShareDialogs(CDocSession& session);
+  ~CDocShareDialogs();
   CDocShareDialogs(const CDocShareDialogs&) = delete;
   CDocShareDialogs& operator=(const CDocShareDialogs&) = delete;
 
@@ -36,7 +45,31 @@ class CDocShareDialogs {
   void ShowShareLink(plat::HWND owner, const CacheLinkItem& link);
 
  private:
+  // IShareHost
+  plat::skin::Skin* SkinObject() override { return skin_; }
+  std::wstring Account() override;
+  int MessageBox(plat::HWND parent, const std::wstring& text, const std::wstring& caption, plat::UINT buttons,
+                 plat::UINT icon) override;
+  void ShowErrorBox(int code, plat::HWND parent) override;
+  std::wstring ErrorText(int code) override;
+  void SharedStateChanged(const std::wstring& id, const std::wstring& name, bool shared) override;
+  bool SetClipboardText(const std::wstring& text) override;
+  void OpenWebAddress(const std::wstring& url) override;
+  // IShareSettings
+  std::wstring ReadSetting(const std::wstring& section, const std::wstring& key) override;
+  void WriteSetting(const std::wstring& section, const std::wstring& key, const std::wstring& value) override;
+  // IShareCache
+  bool SetItemShared(const std::wstring& id, bool isFile, bool shared) override;
+  int CreateOutLink(OutLinkRequest* request, const std::vector<std::wstring>& fileIds,
+                    const std::vector<std::wstring>& folderIds) override;
+  int DeleteOutLink(OutLinkRequest* request, const std::wstring& linkId, const std::wstring& itemId) override;
+  int ModifyOutLink(OutLinkRequest* request, const std::wstring& linkId, int operation, const std::wstring& name) override;
+
+  ShareDialogParts Parts();
+
   CDocSession& session_;
+  const CSettingFile settings_;
+  std::unique_ptr<CSdkShareService> service_;
   plat::skin::Skin* skin_ = nullptr;
   IApplication* host_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Cache/Manager/CCacheManager.h"
 #include "CmdManager/ITransferEngine.h"
+#include "Contacts/CAddress.h"
 #include "DataPoint/CDataPoint.h"
 #include "Log/Log.h"
 #include "Login/CLogin.h"
@@ -39,10 +40,7 @@ int CDocWindowHost::HostCode(int code, plat::WPARAM w, plat::LPARAM l) {
   return host_ != nullptr ? host_->CustomMessage(code, w, l) : 0;
 }
 
-// The client has no contact list yet: there is nothing to refresh.
-void CDocWindowHost::RefreshContacts() {
-  MGR_LOG(CLog::kInfo, L"CDocWindowHost::RefreshContacts", L"no contact list");
-}
+void CDocWindowHost::RefreshContacts() { CAddress::GetInstance().Refresh(); }
 
 void CDocWindowHost::QueueWebTasks() { CGetNetDiskInfo::GetInstance()->AddTask(); }
 

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <ctime>
 #include <utility>
 
+#include "DocUtils/BaseTime2014.h"
 #include "Log/Log.h"
 #include "ThumbCleaner/ThumbFiles.h"
 #include "ThumbCleaner/ThumbIndexFile.h"
@@ -18,19 +18,6 @@ std::unique_ptr<CThumbCleaner> g_instance;
 std::wstring g_instanceAccount;
 
 constexpr int kFileManagerMode = 3;
-
-// 2014-01-01 01:01:01 local time, in Unix seconds.
-std::int64_t BaseTime() {
-  std::tm base{};
-  base.tm_year = 2014 - 1900;
-  base.tm_mon = 0;
-  base.tm_mday = 1;
-  base.tm_hour = 1;
-  base.tm_min = 1;
-  base.tm_sec = 1;
-  base.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&base));
-}
 
 // A signed decimal number; a text that does not read is 0 (the base time).
 std::int64_t ReadMinutes(const std::wstring& text) {
@@ -92,8 +79,7 @@ CThumbCleaner::CThumbCleaner(int mode, const std::wstring& accountFolder, plat::
     : layout_(LayoutFor(mode, accountFolder)), clock_(clock) {}
 
 std::int64_t CThumbCleaner::NowMinutes() const {
-  static const std::int64_t base = BaseTime();
-  return (clock_.UnixTime() - base) / 60;
+  return (clock_.UnixTime() - GetBaseTime2014()) / 60;
 }
 
 ThumbEntries CThumbCleaner::Entries() const {

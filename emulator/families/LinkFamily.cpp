@@ -193,14 +193,14 @@ class Links {
     return rc ? disk::DiskResult(disk::kStoreFailed) : ServiceReply(0);
   }
 
-  // passwdOpr 1 gives the link a new password, 2 takes it away, anything else keeps it; a
+  // passwdOpr 2 gives the link a new password, 1 takes it away, anything else keeps it; a
   // description or name is changed when given. The reply's text is the password now.
   Reply Change(const SignedCall& call) {
     std::optional<LinkRow> link = Find(ChildText(call.fields, "linkID"));
     if (!link || link->owner != call.account) return ServiceReply(shared::kLinkMissing);
     const std::string opr = ChildText(call.fields, "passwdOpr");
-    if (opr == "1") link->passwd = portal::RandomHex(2);
-    if (opr == "2") link->passwd.clear();
+    if (opr == "2") link->passwd = portal::RandomHex(2);
+    if (opr == "1") link->passwd.clear();
     link->encrypt = link->passwd.empty() ? 0 : 1;
     const std::string desc = ChildText(call.fields, "desc");
     const std::string name = ChildText(call.fields, "linkName");

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// A change of one share link: its password (passwdOpr 1 a new one, 2 none) and its name.
+// A change of one share link: its password (passwdOpr 2 a new one, 1 none) and its name.
 struct OutLinkChange {
   std::wstring linkID;
   std::int32_t passwdOpr = 0;

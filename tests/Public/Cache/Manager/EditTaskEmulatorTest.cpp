@@ -159,7 +159,7 @@ TEST_F(EditTaskEmulatorTest, ShareLinks) {
   modify.request = &request;
   modify.param.account = Account();
   modify.param.linkID = request.links[0].linkID;
-  modify.param.passwdOpr = 1;
+  modify.param.passwdOpr = 2;
   modify.param.linkName = L"renamed";
   ASSERT_TRUE(Run(modify));
   EXPECT_EQ(modify.Status(), 0);

@@ -1,0 +1,48 @@
+#include "ShareDialogs/ShareForm.h"
+
+using namespace plat::skin;
+
+bool ShareForm::Attach(Skin* skin, const std::wstring& name, plat::HWND window) {
+  form_ = skin != nullptr ? skin->AttachForm(name, window) : nullptr;
+  return form_ != nullptr;
+}
+
+CtrlBase* ShareForm::Find(const wchar_t* name) const {
+  if (form_ == nullptr) return nullptr;
+  ISkinObjResBase* found = form_->FindControl(DUI_RES_CONTROL, name, DUI_FIND_DEEP);
+  return found != nullptr ? _GetCtrlBase(found) : nullptr;
+}
+
+CtrlBase* ShareForm::InRow(CtrlBase* list, int row, const wchar_t* name) {
+  if (list == nullptr) return nullptr;
+  ISkinObjResBase* element = Select(list)->ListRow(row);
+  ISkinObjResBase* found = element != nullptr ? element->FindControl(DUI_RES_CONTROL, name, DUI_FIND_DEEP) : nullptr;
+  return found != nullptr ? _GetCtrlBase(found) : nullptr;
+}
+
+IDUIControlBase* ShareForm::Select(CtrlBase* control) {
+  control->ctrl->SelectElement(control->id);
+  return control->ctrl;
+}
+
+void ShareForm::Show(CtrlBase* control, bool show) {
+  if (control != nullptr) Select(control)->SetVisible(show ? DUI_TRUE : DUI_FALSE);
+}
+
+bool ShareForm::Visible(CtrlBase* control) { return control != nullptr && Select(control)->IsVisible() != DUI_FALSE; }
+
+std::wstring ShareForm::Text(CtrlBase* control) {
+  return control != nullptr ? Select(control)->GetEditText() : std::wstring();
+}
+
+void ShareForm::SetText(CtrlBase* control, const std::wstring& text) {
+  if (control != nullptr) Select(control)->SetEditText(text);
+}
+
+DuiRect ShareForm::Rect(CtrlBase* control) { return control != nullptr ? Select(control)->GetRect() : DuiRect{}; }
+
+DuiRect ShareForm::Layout(CtrlBase* control) { return control != nullptr ? Select(control)->GetLayout() : DuiRect{}; }
+
+void ShareForm::SetLayout(CtrlBase* control, const DuiRect& layout) {
+  if (control != nullptr) Select(control)->SetLayout(layout);
+}
