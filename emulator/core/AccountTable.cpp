@@ -45,4 +45,13 @@ std::optional<AccountRecord> AccountTable::FindByToken(const std::string& accoun
   return FirstRecord(rows);
 }
 
+std::optional<AccountRecord> AccountTable::FindByAnyToken(const std::string& token) {
+  if (token.empty()) return std::nullopt;
+  std::vector<SqlRow> rows;
+  if (store_.Query("SELECT account, password, token, user_id FROM account WHERE token = ?", {token}, &rows)) {
+    return std::nullopt;
+  }
+  return FirstRecord(rows);
+}
+
 }  // namespace emu

@@ -32,6 +32,8 @@ class AccountTable {
   std::optional<AccountRecord> Find(const std::string& account);
   // The account whose current token this is; never matches an empty token.
   std::optional<AccountRecord> FindByToken(const std::string& account, const std::string& token);
+  // The account whose current token this is, whatever its number; never an empty token.
+  std::optional<AccountRecord> FindByAnyToken(const std::string& token);
 
  private:
   Store& store_;

@@ -3,7 +3,7 @@
 // <response><error_code>N</error_code><msg>...</msg>...</response>:
 //   login.html        the log-in page
 //   login.xml         by account and MD5 of the password, or gateway=1 with a credential the
-//                     portal issued
+//                     portal issued or (type "brztoken") an account's current token
 //   validate.xml      the ticket's account: id, mobile, email
 //   logout.xml        ends the ticket
 //   sendcode.xml      a code for the account (test hook "code", kind centre)
@@ -64,6 +64,7 @@ class Centre {
   std::string Ticket(const std::string& account);
   std::optional<std::string> TicketAccount(const std::string& st);
   std::optional<AccountRecord> PasswordAccount(const Request& request);
+  std::optional<AccountRecord> GatewayAccount(const Request& request);
   // The registered account, or the refusal.
   std::variant<AccountRecord, Reply> Registered(const Request& request);
   static std::string Data(const std::string& inner) { return "<data>" + inner + "</data>"; }
@@ -97,12 +98,22 @@ std::optional<AccountRecord> Centre::PasswordAccount(const Request& request) {
   return account;
 }
 
+// The account of a gateway credential: a portal credential, or with the type "brztoken" an
+// account's current token (the client's "AAS" token).
+std::optional<AccountRecord> Centre::GatewayAccount(const Request& request) {
+  const std::string credential = request.Param("credential");
+  const std::string type = request.Param("type");
+  if (type.empty()) return std::nullopt;
+  if (std::optional<std::string> owner = portal_.CredentialAccount(credential)) return accounts_.Find(*owner);
+  if (type == "brztoken") return accounts_.FindByAnyToken(credential);
+  return std::nullopt;
+}
+
 Reply Centre::Login(const Request& request) {
   std::optional<AccountRecord> account;
   if (request.Param("gateway") == "1") {
-    std::optional<std::string> owner = portal_.CredentialAccount(request.Param("credential"));
-    if (!owner || request.Param("type").empty()) return Response(1003, "unknown credential");
-    account = accounts_.Find(*owner);
+    account = GatewayAccount(request);
+    if (!account) return Response(1003, "unknown credential");
   } else {
     if (request.Param("service") != kCentreService) return Response(1008, "unknown service");
     account = PasswordAccount(request);
@@ -139,8 +150,7 @@ std::variant<AccountRecord, Reply> Centre::Registered(const Request& request) {
     return *accounts_.Find(account);
   }
   if (request.Param("gateway") == "1") {
-    std::optional<std::string> owner = portal_.CredentialAccount(request.Param("credential"));
-    std::optional<AccountRecord> account = owner ? accounts_.Find(*owner) : std::nullopt;
+    std::optional<AccountRecord> account = GatewayAccount(request);
     if (!account) return Response(1003, "unknown credential");
     return *account;
   }
