@@ -83,7 +83,8 @@ void CRecipientCtrl::Append(tagRecipientEntry entry) {
         return found != nullptr ? found->CtrlHandle() : nullptr;
       };
       entry.closeButton = find(bad ? L"SenderCloseBtnE" : L"SenderCloseBtn");
-      ShareForm::SetText(find(bad ? L"SenderTextE" : L"SenderText"), entry.text);
+      entry.label = find(bad ? L"SenderTextE" : L"SenderText");
+      ShareForm::SetText(entry.label, entry.text);
       ShareForm::Select(entry.chip)->SetTooltip(entry.address);
     }
   }
@@ -199,6 +200,8 @@ void CRecipientCtrl::Relayout() {
     }
     x = left + w;
     ShareForm::SetLayout(chip, DuiRect{left, y, left + w, y + 22});
+    ShareForm::SetLayout(entries_[i].label, DuiRect{4, 0, w - 18, 22});
+    ShareForm::SetLayout(entries_[i].closeButton, DuiRect{w - 18, 3, w - 2, 19});
     ShareForm::Show(chip, true);
   }
   int editLeft = x + 2;

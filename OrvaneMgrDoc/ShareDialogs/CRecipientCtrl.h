@@ -17,6 +17,7 @@ struct tagRecipientEntry {
   int invalid = 0;
   plat::skin::CtrlBase* chip = nullptr;
   plat::skin::CtrlBase* closeButton = nullptr;
+  plat::skin::CtrlBase* label = nullptr;
 };
 
 // The recipient box of the share-link dialog: each recipient a chip (a copy of the form's

@@ -28,6 +28,7 @@ tagContactItem Row(int kind) {
 
 bool CShareFriendDlg::Create(plat::HWND parent, const plat::ui::RECT& rect, plat::HWND owner, int mode) {
   if (!CreateEx(0, L"#32770", L"", plat::ui::WS_CHILD, rect, parent)) return false;
+  plat::ui::ShowWindow(GetSafeHwnd(), plat::ui::SW_HIDE);
   const plat::ui::RECT inner{1, 1, rect.right - rect.left - 1, rect.bottom - rect.top - 1};
   if (!tree_.Create(GetSafeHwnd(), inner)) return false;
   tree_.SetOwner(owner);

@@ -290,7 +290,7 @@ void CShareLinkDlg::BuildNotifyText() {
 }
 
 plat::BOOL CShareLinkDlg::PreTranslateMessage(plat::MSG* msg) {
-  if ((msg->message == plat::WM_LBUTTONDOWN || msg->message == plat::WM_LBUTTONUP) && ClickOutside()) return plat::TRUE;
+  if ((msg->message == plat::WM_LBUTTONDOWN || msg->message == plat::WM_LBUTTONUP) && ClickOutside(*msg)) return plat::TRUE;
   if (msg->message == plat::WM_KEYDOWN && OnNoticeKey(msg)) return plat::TRUE;
   return Dialog::PreTranslateMessage(msg);
 }

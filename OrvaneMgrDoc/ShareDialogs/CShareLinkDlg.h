@@ -110,7 +110,7 @@ class CShareLinkDlg : public plat::ui::Dialog {
   void OnContactCheck(bool checked, const tagContactItem& item);
   void ToggleContacts();
   bool OnNoticeKey(plat::MSG* msg);
-  bool ClickOutside();
+  bool ClickOutside(const plat::MSG& msg);
 
   ShareDialogParts parts_;
   const plat::HWND parent_;

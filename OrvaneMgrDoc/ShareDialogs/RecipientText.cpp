@@ -1,6 +1,7 @@
 #include "ShareDialogs/RecipientText.h"
 
-#include <cwctype>
+#include <QChar>
+#include <cctype>
 
 #include "plat/Text.h"
 
@@ -13,7 +14,7 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool ValidDomain(const std::wstring& domain) {
   if (domain.size() <= 1 || domain[0] == L'.' || domain[0] == L'-') return false;
   for (wchar_t c : domain) {
-    if (c != L'.' && !std::iswalnum(static_cast<wint_t>(c))) return false;
+    if (c != L'.' && !QChar::isLetterOrNumber(static_cast<char32_t>(c))) return false;
   }
   return true;
 }

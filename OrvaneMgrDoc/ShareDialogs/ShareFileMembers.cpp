@@ -72,7 +72,7 @@ void CShareFileDlg::AddMember(tagContactItem member) {
   const std::wstring self = parts_.host != nullptr ? parts_.host->Account() : std::wstring();
   member.selected = recipient::IsMemberInvalid(member.number, self) ? 1 : 0;
   CtrlBase* list = form_.Find(L"ShareListView");
-  if (list != nullptr) ShareForm::Select(list)->ListInsertRow(-1, member.name);
+  if (list != nullptr) ShareForm::Select(list)->ListInsertRow(-1, L"");
   if (member.selected != 0) ++invalidCount_;
   if (manage_) removed_.erase(std::remove(removed_.begin(), removed_.end(), member.number), removed_.end());
   members_.push_back(std::move(member));
@@ -128,7 +128,7 @@ void CShareFileDlg::Search() {
   if (search_.empty() || list == nullptr) return HideSearch();
   ShareForm::Select(list)->ListClear();
   for (std::size_t i = 0; i < search_.size(); ++i) {
-    const int row = ShareForm::Select(list)->ListInsertRow(-1, search_[i].name);
+    const int row = ShareForm::Select(list)->ListInsertRow(-1, L"");
     ShareForm::SetText(ShareForm::InRow(list, row, L"NameStatic"), search_[i].name);
     ShareForm::SetText(ShareForm::InRow(list, row, L"MobileStatic"), search_[i].number);
   }
@@ -255,31 +255,19 @@ void CShareFileDlg::MoveSelection(bool down) {
   ShareForm::SetText(edit, head + ShareForm::Text(ShareForm::InRow(list, next, L"MobileStatic")));
 }
 
-bool CShareFileDlg::ClickOutside(plat::MSG*) {
-  plat::POINT cursor{};
-  plat::ui::GetCursorPos(&cursor);
-  auto outside = [&](const plat::ui::RECT& r) {
-    return cursor.x < r.left || cursor.x >= r.right || cursor.y < r.top || cursor.y >= r.bottom;
-  };
+bool CShareFileDlg::ClickOutside(plat::MSG* msg) {
+  const plat::POINT point = ShareForm::ScreenPoint(*msg);
   if (popup_ && plat::ui::IsWindowVisible(popup_->GetSafeHwnd())) {
     plat::ui::RECT box{};
     plat::ui::GetWindowRect(popup_->GetSafeHwnd(), &box);
-    const DuiRect button = ShareForm::Rect(form_.Find(L"ListBtn"));
-    plat::POINT origin{0, 0};
-    plat::ui::ClientToScreen(GetSafeHwnd(), &origin);
-    const plat::ui::RECT buttonRect{origin.x + button.left, origin.y + button.top, origin.x + button.right,
-                                    origin.y + button.bottom};
-    if (outside(box) && outside(buttonRect)) {
+    const bool inBox = point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom;
+    if (!inBox && !ShareForm::Contains(GetSafeHwnd(), form_.Find(L"ListBtn"), point)) {
       plat::ui::ShowWindow(popup_->GetSafeHwnd(), plat::ui::SW_HIDE);
       return true;
     }
   }
   CtrlBase* search = form_.Find(L"SearchUIForm");
-  if (!ShareForm::Visible(search)) return false;
-  const DuiRect r = ShareForm::Rect(search);
-  plat::POINT origin{0, 0};
-  plat::ui::ClientToScreen(GetSafeHwnd(), &origin);
-  if (!outside(plat::ui::RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom})) return false;
+  if (!ShareForm::Visible(search) || ShareForm::Contains(GetSafeHwnd(), search, point)) return false;
   HideSearch();
   return true;
 }

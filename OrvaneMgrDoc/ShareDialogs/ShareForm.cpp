@@ -1,5 +1,9 @@
 #include "ShareDialogs/ShareForm.h"
 
+#include <cstdint>
+
+#include "plat/ui/WindowApi.h"
+
 using namespace plat::skin;
 
 bool ShareForm::Attach(Skin* skin, const std::wstring& name, plat::HWND window) {
@@ -45,4 +49,20 @@ DuiRect ShareForm::Layout(CtrlBase* control) { return control != nullptr ? Selec
 
 void ShareForm::SetLayout(CtrlBase* control, const DuiRect& layout) {
   if (control != nullptr) Select(control)->SetLayout(layout);
+}
+
+plat::POINT ShareForm::ScreenPoint(const plat::MSG& msg) {
+  const auto bits = static_cast<std::uint32_t>(msg.lParam);
+  plat::POINT point{static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
+  plat::ui::ClientToScreen(msg.hwnd, &point);
+  return point;
+}
+
+bool ShareForm::Contains(plat::HWND window, CtrlBase* control, plat::POINT screen) {
+  if (control == nullptr) return false;
+  const DuiRect r = Rect(control);
+  plat::POINT origin{0, 0};
+  plat::ui::ClientToScreen(window, &origin);
+  return screen.x >= origin.x + r.left && screen.x < origin.x + r.right && screen.y >= origin.y + r.top &&
+         screen.y < origin.y + r.bottom;
 }

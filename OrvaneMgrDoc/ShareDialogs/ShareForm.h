@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plat/WinTypes.h"
+#include "plat/msg/Messages.h"
 #include "plat/skin/SkinKit.h"
 
 // A skin form attached to a sharing dialog and the small acts the dialogs do on its
@@ -26,6 +27,10 @@ class ShareForm {
   static plat::skin::DuiRect Rect(plat::skin::CtrlBase* control);
   static plat::skin::DuiRect Layout(plat::skin::CtrlBase* control);
   static void SetLayout(plat::skin::CtrlBase* control, const plat::skin::DuiRect& layout);
+  // The screen point of a mouse message (its client point in lParam).
+  static plat::POINT ScreenPoint(const plat::MSG& msg);
+  // Whether the screen point lies in the element (window's client rectangle at origin).
+  static bool Contains(plat::HWND window, plat::skin::CtrlBase* control, plat::POINT screen);
 
  private:
   plat::skin::IUIFormObj* form_ = nullptr;

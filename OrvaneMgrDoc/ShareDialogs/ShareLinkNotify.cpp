@@ -118,7 +118,7 @@ void CShareLinkDlg::ShowSuggestions() {
   }
   if (texts.size() > kMaxSuggestions) texts.resize(kMaxSuggestions);
   for (const std::wstring& text : texts) {
-    const int row = ShareForm::Select(list)->ListInsertRow(-1, text);
+    const int row = ShareForm::Select(list)->ListInsertRow(-1, L"");
     ShareForm::SetText(ShareForm::InRow(list, row, L"NameStatic"), text);
   }
   CtrlBase* form = form_.Find(L"SearchUIForm");
@@ -254,26 +254,19 @@ bool CShareLinkDlg::OnNoticeKey(plat::MSG* msg) {
   return false;
 }
 
-bool CShareLinkDlg::ClickOutside() {
-  plat::POINT cursor{};
-  plat::ui::GetCursorPos(&cursor);
-  plat::POINT origin{0, 0};
-  plat::ui::ClientToScreen(GetSafeHwnd(), &origin);
-  auto outside = [&](const DuiRect& r) {
-    return cursor.x < origin.x + r.left || cursor.x >= origin.x + r.right || cursor.y < origin.y + r.top ||
-           cursor.y >= origin.y + r.bottom;
-  };
+bool CShareLinkDlg::ClickOutside(const plat::MSG& msg) {
+  const plat::POINT point = ShareForm::ScreenPoint(msg);
   if (m_pFriendDlg && plat::ui::IsWindowVisible(m_pFriendDlg->GetSafeHwnd())) {
     plat::ui::RECT box{};
     plat::ui::GetWindowRect(m_pFriendDlg->GetSafeHwnd(), &box);
-    const bool inBox = cursor.x >= box.left && cursor.x < box.right && cursor.y >= box.top && cursor.y < box.bottom;
-    if (!inBox && outside(ShareForm::Rect(form_.Find(L"ContactBtn")))) {
+    const bool inBox = point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom;
+    if (!inBox && !ShareForm::Contains(GetSafeHwnd(), form_.Find(L"ContactBtn"), point)) {
       plat::ui::ShowWindow(m_pFriendDlg->GetSafeHwnd(), plat::ui::SW_HIDE);
       return true;
     }
   }
   CtrlBase* search = form_.Find(L"SearchUIForm");
-  if (!ShareForm::Visible(search) || !outside(ShareForm::Rect(search))) return false;
+  if (!ShareForm::Visible(search) || ShareForm::Contains(GetSafeHwnd(), search, point)) return false;
   ShareForm::Show(search, false);
   return true;
 }

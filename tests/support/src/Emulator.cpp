@@ -215,6 +215,11 @@ std::string Emulator::Hook(const std::string& name, const std::string& query, co
   return result && result->status / 100 == 2 ? result->body : "-";
 }
 
+std::string Emulator::GetHook(const std::string& name, const std::string& query) const {
+  httplib::Result result = AdminClient(httpPort_)->Get("/__admin/hooks/" + name + (query.empty() ? "" : "?" + query));
+  return result && result->status / 100 == 2 ? result->body : "-";
+}
+
 std::string Emulator::IssuedCode(const std::string& kind, const std::string& key) const {
   httplib::Result result = AdminClient(httpPort_)->Get("/__admin/hooks/code?kind=" + FormValue(kind) + "&key=" + FormValue(key));
   return result && result->status == 200 ? result->body : std::string();

@@ -94,6 +94,8 @@ class Emulator {
   bool Reset(bool state = false) const;
   // Posts body to the admin hook name with query; the reply's body, or "-" on failure.
   std::string Hook(const std::string& name, const std::string& query, const std::string& body = {}) const;
+  // Reads the admin hook name with GET; the reply's body, or "-" on failure.
+  std::string GetHook(const std::string& name, const std::string& query = {}) const;
   // The code the emulator last issued of that kind (pic, sms, dync, centre) for key, empty
   // when none.
   std::string IssuedCode(const std::string& kind, const std::string& key) const;

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ShareDialogFixture.h"
+#include "ShareDialogs/CRecipientCtrl.h"
+#include "ShareDialogs/CShareFriendDlg.h"
+#include "ShareDialogs/CShareLinkDlg.h"
+#include "ShareDialogs/ContactHistory.h"
+#include "ShareDialogs/ShareForm.h"
+#include "plat/Text.h"
+#include "QuorelSdk/SdkShare.h"
+#include "plat/msg/Window.h"
+#include "plat/ui/WindowApi.h"
+#include "support/UiPump.h"
+
+namespace sharetest {
+
+namespace {
+
+class ShareLinkDlgTest : public ShareDialogTest {
+ protected:
+  // The notice records of the emulator.
+  static std::string Notices() { return emulator_->GetHook("notify"); }
+};
+
+}  // namespace
+
+// A new link is made with its extraction code; copying gives the address, two blanks and
+// "提取密码：" with the code; removing the code and copying again gives the address alone.
+TEST_F(ShareLinkDlgTest, MakesALinkAndCopiesItWithItsCode) {
+  const std::wstring folder = MakeFolder("链接 分享");
+  CShareLinkDlg dialog(Parts(), nullptr);
+  dialog.m_strItemId = folder;
+  dialog.m_strFileName = L"链接 分享";
+  dialog.m_bIsFolder = true;
+  std::wstring url, code, copied, copiedBare, copyCaption;
+  bool copiedShown = false;
+  const long long result = Run([&] { return dialog.DoModal(); }, [&] {
+    support::PumpUntil([&] { return !dialog.m_strLinkUrl.empty(); }, 20000);
+    url = ShareForm::Text(Control(L"LinkStatic"));
+    code = ShareForm::Text(Control(L"ExtractPaswordEditCtrl"));
+    copyCaption = ShareForm::Text(Control(L"CopyButton"));
+    ClickOn(dialog, L"CopyButton");
+    copied = host_.clipboard;
+    copiedShown = ShareForm::Visible(Control(L"CopySuccessStatic"));
+    Screenshot(dialog, "share_link_dialog.png");
+    ClickOn(dialog, L"CreateExtractPaswordButtonButton");
+    support::PumpUntil([&] { return dialog.m_strExtractCode.empty(); }, 20000);
+    ClickOn(dialog, L"CopyButton");
+    copiedBare = host_.clipboard;
+    ClickOn(dialog, L"LinkStatic");
+    ClickOn(dialog, L"CloseBtn");
+  });
+  EXPECT_EQ(result, 2);
+  ASSERT_FALSE(url.empty());
+  EXPECT_EQ(code.size(), 4u);
+  EXPECT_EQ(copyCaption, L"复制链接及密码");
+  EXPECT_EQ(copied, url + L"  提取密码：" + code);
+  EXPECT_TRUE(copiedShown);
+  EXPECT_EQ(copiedBare, url + L"  ");
+  EXPECT_EQ(host_.opened, (std::vector<std::wstring>{url}));
+}
+
+// An existing link shows its code; deleting it after the question ends with IDOK.
+TEST_F(ShareLinkDlgTest, DeletesAnExistingLink) {
+  const std::wstring folder = MakeFolder("旧链接");
+  tagGetOutLinkParam param;
+  param.account = host_.account;
+  param.caIDLst = {folder};
+  param.encrypt = 1;
+  tagGetOutLinkRet made;
+  ASSERT_EQ(GetOutLink(param, made, nullptr, nullptr), 0);
+  ASSERT_EQ(made.getOutLinkResSet.size(), 1u);
+  CShareLinkDlg dialog(Parts(), nullptr);
+  dialog.m_strFileName = L"旧链接";
+  dialog.m_strLinkId = made.getOutLinkResSet[0].linkID;
+  dialog.m_strLinkUrl = made.getOutLinkResSet[0].linkUrl;
+  dialog.m_strExtractCode = made.getOutLinkResSet[0].passwd;
+  std::wstring toggle;
+  bool deleteShown = false;
+  const long long result = Run([&] { return dialog.DoModal(); }, [&] {
+    toggle = ShareForm::Text(Control(L"CreateExtractPaswordButtonButton"));
+    deleteShown = ShareForm::Visible(Control(L"DeleteLinkButton"));
+    ClickOn(dialog, L"DeleteLinkButton");
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(toggle, L"取消提取密码");
+  EXPECT_TRUE(deleteShown);
+  tagDelOutLinkParam again;
+  again.account = host_.account;
+  again.linkIDs = {dialog.m_strLinkId};
+  tagDelOutLinkRet gone;
+  EXPECT_NE(DelOutLink(again, gone, nullptr, nullptr), 0);
+}
+
+// The notice tab: a typed number and a typed address become entries, a contact ticked in the
+// pop-up a third; the own number is refused until removed; "发送" sends the SMS and the
+// e-mail, the emulator records every recipient, the histories are written and the dialog ends.
+TEST_F(ShareLinkDlgTest, SendsTheLinkBySmsAndEmail) {
+  const std::wstring folder = MakeFolder("通知");
+  CShareLinkDlg dialog(Parts(), nullptr);
+  dialog.m_strItemId = folder;
+  dialog.m_strFileName = L"通知";
+  dialog.m_bIsFolder = true;
+  std::wstring ownError;
+  std::size_t entries = 0;
+  const long long result = Run([&] { return dialog.DoModal(); }, [&] {
+    support::PumpUntil([&] { return !dialog.m_strLinkUrl.empty(); }, 20000);
+    ClickOn(dialog, L"MailTab");
+    TypeInto(dialog, L"SenderEdit", L"13900000002,");
+    TypeInto(dialog, L"SenderEdit", L"friend@mail.example;");
+    ClickOn(dialog, L"ContactBtn");
+    CUserTreeCtrl& tree = dialog.Popup()->Tree();
+    const plat::ui::RECT row = tree.RowRect(kRowContact, 1, plat::FromUtf8(emulator_->DemoAccount2()));
+    ClickAt(tree, plat::skin::DuiRect{row.left, row.top, row.left + 40, row.bottom});
+    TypeInto(dialog, L"SenderEdit", plat::FromUtf8(emulator_->DemoAccount()) + L",");
+    ownError = ShareForm::Text(Control(L"ErrorStatic"));
+    Screenshot(dialog, "share_link_dialog_notice.png");
+    ClickOn(dialog, L"SendBtn");
+    const tagRecipientEntry& own = dialog.Recipients().Entries().back();
+    ClickAt(dialog, ShareForm::Rect(own.closeButton));
+    entries = dialog.Recipients().Entries().size();
+    ClickOn(dialog, L"SendBtn");
+  });
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(ownError, L"不能分享给自己");
+  EXPECT_EQ(entries, 3u);
+  const std::string notices = Notices();
+  EXPECT_NE(notices.find("kind=\"sms\""), std::string::npos) << notices;
+  EXPECT_NE(notices.find(">13900000002<"), std::string::npos) << notices;
+  EXPECT_NE(notices.find(">" + emulator_->DemoAccount2() + "<"), std::string::npos) << notices;
+  EXPECT_NE(notices.find("kind=\"email\""), std::string::npos) << notices;
+  EXPECT_NE(notices.find(">friend@mail.example<"), std::string::npos) << notices;
+  EXPECT_EQ(history::Read(settings_, history::kShareLinkSection, 1), plat::FromUtf8(emulator_->DemoAccount2()));
+  EXPECT_EQ(history::Read(settings_, history::kContactSection, 1), plat::FromUtf8(emulator_->DemoAccount2()));
+}
+
+}  // namespace sharetest
