@@ -223,7 +223,7 @@ TEST_F(ShareSession, FolderLink) {
 
   AsOwner();
   tagModOutLinkRes changed;
-  ASSERT_EQ(CIOutLink::modOutLink({Account(), link.linkID, 2, L"open now", L"Holiday"}, changed, nullptr), 0);
+  ASSERT_EQ(CIOutLink::modOutLink({Account(), link.linkID, 1, L"open now", L"Holiday"}, changed, nullptr), 0);
   EXPECT_EQ(changed.String, L"");
   AsFriend();
   ASSERT_EQ(Browse(link.linkID, L"", L"", &browsed), 0);
