@@ -1,0 +1,118 @@
+// Sharing a folder with the second demo account picked from the contact tree, making a
+// share link with its extraction code and copying it, and sending the link by SMS and
+// e-mail, from the file view's right-click menu; the emulator holds each outcome.
+#include <regex>
+
+#include "FileViewJourney.h"
+#include "SkinForm.h"
+
+namespace journey {
+namespace {
+
+const std::string kShared = "共享 旅程";
+const std::vector<std::string> kHiddenForOneItem = {"打开所在位置", "粘贴"};
+constexpr auto kDialogBound = 30s;
+
+class ShareJourney : public FileViewJourney {
+ protected:
+  void SetUp() override {
+    FileViewJourney::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_FALSE(DemoCloud().MakeFolder(kShared).empty());
+    const std::string contacts = R"({"groups": [{"groupId": "1", "groupName": "朋友"}], "items": [
+        {"contactId": 1, "name": "李四", "groups": [1], "mobile": [")" + Service().DemoAccount2() + R"("]},
+        {"contactId": 2, "name": "张三", "groups": [1], "mobile": ["13900000001"]}]})";
+    ASSERT_EQ(Service().Hook("contacts", "account=" + Service().DemoAccount(), contacts), "ok");
+  }
+
+  // Right-clicks the shared folder and picks the entry; the dialog that comes up.
+  std::optional<WindowBox> OpenDialog(const std::string& entry, const std::string& title, const std::string& step) {
+    const std::optional<Rect> mark = SelectByName("共享", step + "-selected");
+    if (!mark) return std::nullopt;
+    const std::vector<std::string> before = Screen().VisibleWindowIds();
+    if (!ChooseFromContextMenu(mark->left + 60, mark->CenterY(), "DocOneMenu-Open", entry, kHiddenForOneItem,
+                               step + "-menu")) {
+      return std::nullopt;
+    }
+    return Screen().WaitForNewWindow(before, [&](const WindowBox& w) { return w.title == title; }, kDialogBound);
+  }
+
+  void ClickIn(const WindowBox& dialog, const std::string& form, const std::string& element) {
+    const std::optional<Rect> rect = FormElement("DocSkin", form, element);
+    ASSERT_TRUE(rect) << element;
+    Screen().Click(dialog.x + rect->CenterX(), dialog.y + rect->CenterY());
+  }
+
+  // The second demo account's received shares as qs-share lists them.
+  std::string ReceivedShares() {
+    const support::ProgramRun run = Client().RunBeside(
+        "qs-share", {Service().DemoAccount2(), Service().DemoPassword2(), "shares", "received"});
+    return run.output;
+  }
+};
+
+}  // namespace
+
+// Right-click the folder, "分享", open the contact pop-up, tick the second demo account in the
+// contact tree, "共享": the emulator holds the share and the second account's received
+// shares list the folder.
+TEST_F(ShareJourney, SharesAFolderWithAContactFromTheTree) {
+  OpenFiles();
+  const std::optional<WindowBox> dialog = OpenDialog("分享", "共享 \"" + kShared + "\"", "share");
+  ASSERT_TRUE(dialog) << "no folder-sharing dialog";
+  ClickIn(*dialog, "DocShareDUI", "ListBtn");
+  const std::optional<Rect> tree = FormElement("DocSkin", "DocShareDUI", "FriendListHwndObj");
+  ASSERT_TRUE(tree);
+  // Without a contact history the tree starts with the group "朋友"; its first contact is
+  // the second row, 25 pixels high each, inside the pop-up's frame of one pixel.
+  const int rowY = dialog->y + tree->top + 1 + 25 + 12;
+  const int rowX = dialog->x + tree->left + 1 + 100;
+  const Rect name{rowX - 55, rowY - 8, rowX + 40, rowY + 8};
+  ASSERT_FALSE(ShotWhen("contacts-loaded", [&](const ScreenPicture& picture) {
+                 return picture.Share(name, [](const Rgb& c) { return c.r < 120 && c.g < 120 && c.b < 120; }) > 0.02;
+               }).empty())
+      << "the contact tree showed no contacts";
+  Screen().Click(rowX, rowY);
+  Shot("contact-ticked");
+  ClickIn(*dialog, "DocShareDUI", "OKBtn");
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows("^共享 ").empty(); }, kDialogBound)) << "the dialog stayed";
+  std::string received;
+  EXPECT_TRUE(WaitUntil([&] { return (received = ReceivedShares()).find(kShared) != std::string::npos; }, 60s))
+      << "account 2 received no share:\n" << received;
+}
+
+// Right-click the folder, "外链分享": a link with an extraction code is made; "复制链接及密码"
+// puts "URL, two blanks, 提取密码：code" on the clipboard. On the second tab a number and an
+// address are typed and "发送" sends the link: the emulator records an SMS and an e-mail.
+TEST_F(ShareJourney, MakesACopiesAndSendsAShareLink) {
+  OpenFiles();
+  const std::optional<WindowBox> dialog = OpenDialog("外链分享", "分享 " + kShared, "link");
+  ASSERT_TRUE(dialog) << "no share-link dialog";
+  std::string copied;
+  const std::regex expected("https?://\\S+/l/[0-9a-f]+  提取密码：[0-9a-f]{4}");
+  EXPECT_TRUE(WaitUntil([&] {
+    ClickIn(*dialog, "ShareLinkDUI", "CopyButton");
+    copied = Screen().Clipboard("UTF8_STRING");
+    return std::regex_match(copied, expected);
+  }, 60s)) << "copied: " << copied;
+  Shot("link-copied");
+
+  ClickIn(*dialog, "ShareLinkDUI", "MailTab");
+  ClickIn(*dialog, "ShareLinkDUI", "SenderEdit");
+  Screen().Type("13900001234,");
+  Screen().Type("friend@mail.example;");
+  Shot("recipients");
+  // The two entries leave no room for the field in their row: it wraps, and the box grows
+  // by a row, moving "发送" 24 pixels down.
+  const std::optional<Rect> send = FormElement("DocSkin", "ShareLinkDUI", "SendBtn");
+  ASSERT_TRUE(send);
+  Screen().Click(dialog->x + send->CenterX(), dialog->y + send->CenterY() + 24);
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows("^分享 ").empty(); }, kDialogBound)) << "the dialog stayed";
+  const std::string notices = Service().GetHook("notify");
+  EXPECT_NE(notices.find("kind=\"sms\""), std::string::npos) << notices;
+  EXPECT_NE(notices.find(">13900001234<"), std::string::npos) << notices;
+  EXPECT_NE(notices.find("kind=\"email\""), std::string::npos) << notices;
+  EXPECT_NE(notices.find(">friend@mail.example<"), std::string::npos) << notices;
+}
+
+}  // namespace journey
