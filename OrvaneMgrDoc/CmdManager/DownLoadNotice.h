@@ -6,7 +6,7 @@
 // sender's stack for the call): one item that starts downloading.
 struct tagDownLoadNotice {
   int reserved = 0;
-  int source = 0;  // the request's nSource
+  int source = 2;  // the request's nSource
   std::wstring destination;
   std::wstring id;
   std::wstring parentId;

@@ -32,6 +32,13 @@ plat::ui::Image LoadPicture(const std::string& name) {
   return image;
 }
 
+// A row of that kind: a group by its id, a contact by its group and number, others by number.
+bool Same(const tagContactItem& item, int kind, int groupId, const std::wstring& number) {
+  if (item.kind != kind) return false;
+  if (kind == kRowGroup) return item.groupId == groupId;
+  return item.number == number && (kind != kRowContact || item.groupId == groupId);
+}
+
 bool Inside(const RECT& r, plat::POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
@@ -243,11 +250,7 @@ void CUserTreeCtrl::SetFrequentCheck(const tagContactItem& item, bool checked) {
 
 bool CUserTreeCtrl::IsChecked(int kind, int groupId, const std::wstring& number) const {
   for (const Shown& shown : ShownRows()) {
-    const tagContactItem& item = shown.row->item;
-    if (item.kind == kind && item.number == number && (kind != kRowContact || item.groupId == groupId)) {
-      return shown.row->checked;
-    }
-    if (kind == kRowGroup && item.kind == kRowGroup && item.groupId == groupId) return shown.row->checked;
+    if (Same(shown.row->item, kind, groupId, number)) return shown.row->checked;
   }
   return false;
 }
@@ -255,11 +258,7 @@ bool CUserTreeCtrl::IsChecked(int kind, int groupId, const std::wstring& number)
 RECT CUserTreeCtrl::RowRect(int kind, int groupId, const std::wstring& number) const {
   const std::vector<Shown> shown = ShownRows();
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    const tagContactItem& item = shown[i].row->item;
-    const bool group = kind == kRowGroup && item.kind == kRowGroup && item.groupId == groupId;
-    const bool other = kind != kRowGroup && item.kind == kind && item.number == number &&
-                       (kind != kRowContact || item.groupId == groupId);
-    if (!group && !other) continue;
+    if (!Same(shown[i].row->item, kind, groupId, number)) continue;
     const int top = static_cast<int>(i) * kRowHeight - scroll_;
     if (top < 0 || top + kRowHeight > ClientHeight()) return {};
     return RECT{2, top, 280, top + kRowHeight - 1};
