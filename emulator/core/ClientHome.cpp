@@ -43,6 +43,8 @@ IniEntries SdkConfigEntries(const EmulatorAddresses& a) {
       {"WeiboOPAPIUrl", https},
       {"MARKET_HTTP", https},
       {"REPORT_HTTP", https},
+      {"IMP_XMPP_HTTP", "127.0.0.1:" + std::to_string(a.pushPort)},
+      {"IMP_BOSH_HTTP", "127.0.0.1:" + std::to_string(a.httpsPort)},
       {"CAFile", a.caFile},
   };
 }

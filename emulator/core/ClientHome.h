@@ -11,6 +11,8 @@ struct EmulatorAddresses {
   int httpPort = 0;
   int httpsPort = 0;
   std::string caFile;  // absolute path of the CA certificate to trust
+  int pushPort = 0;       // the push service's XMPP stream over TLS
+  int pushPlainPort = 0;  // the same without TLS
 
   std::string HttpBase() const;   // http://127.0.0.1:P
   std::string HttpsBase() const;  // https://127.0.0.1:Q

@@ -61,7 +61,8 @@ int Emulator::Start(std::string* error) {
   static constexpr Step kSteps[] = {
       {"data folder", &Emulator::PrepareData},   {"certificates", &Emulator::LoadIdentity},
       {"store", &Emulator::OpenStore},           {"HTTP listener", &Emulator::StartHttp},
-      {"HTTPS listener", &Emulator::StartHttps}, {"self-check", &Emulator::CheckAnswers},
+      {"HTTPS listener", &Emulator::StartHttps}, {"push service", &Emulator::StartPush},
+      {"self-check", &Emulator::CheckAnswers},
       {"client home", &Emulator::WriteClientHome}, {"state file", &Emulator::WriteState},
   };
   for (const Step& step : kSteps) {
@@ -76,7 +77,8 @@ int Emulator::Start(std::string* error) {
 bool Emulator::Stop(plat::DWORD ms) {
   dispatcher_.Stop();
   plat::DWORD start = plat::GetTickCount();
-  bool stopped = true;
+  // Held long polls end first, so that the listeners need not wait for them.
+  bool stopped = push_.Stop(ms);
   for (Listener* listener : {http_.get(), https_.get()}) {
     plat::DWORD spent = plat::GetTickCount() - start;
     if (listener) stopped = listener->Stop(spent < ms ? ms - spent : 0) && stopped;
@@ -99,6 +101,7 @@ int Emulator::OpenStore() {
   AccountTable::AddSchema(store_);
   FamilyContext context{registry_, store_, accounts_, BlobDir(), addresses_};
   InstallFamilies(context);
+  push_.Install(context);
   if (int rc = store_.Migrate()) return rc;
   return options_.seedDemo ? SeedDemo(accounts_) : 0;
 }
@@ -117,6 +120,13 @@ int Emulator::StartHttps() {
   int rc = https_->Start(options_.HttpsPort());
   addresses_.httpsPort = https_->Port();
   addresses_.caFile = identity_.CaPath();
+  return rc;
+}
+
+int Emulator::StartPush() {
+  const int rc = push_.Start(identity_);
+  addresses_.pushPort = push_.TlsPort();
+  addresses_.pushPlainPort = push_.PlainPort();
   return rc;
 }
 
@@ -139,6 +149,8 @@ int Emulator::WriteState() {
   StateInfo state;
   state.httpPort = addresses_.httpPort;
   state.httpsPort = addresses_.httpsPort;
+  state.pushPort = addresses_.pushPort;
+  state.pushPlainPort = addresses_.pushPlainPort;
   state.caCert = addresses_.caFile;
   state.dataDir = dataDir_;
   state.pid = static_cast<int>(::getpid());

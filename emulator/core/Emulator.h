@@ -14,6 +14,7 @@
 #include "core/Registry.h"
 #include "core/ServerIdentity.h"
 #include "core/Store.h"
+#include "push/PushService.h"
 
 namespace emu {
 
@@ -43,6 +44,7 @@ class Emulator {
   int OpenStore();
   int StartHttp();
   int StartHttps();
+  int StartPush();
   int CheckAnswers();
   int WriteClientHome();
   int WriteState();
@@ -63,6 +65,7 @@ class Emulator {
   EmulatorAddresses addresses_;
   std::unique_ptr<Listener> http_;
   std::unique_ptr<Listener> https_;
+  PushService push_{accounts_};
 };
 
 }  // namespace emu

@@ -10,6 +10,8 @@ int WriteStateFile(const std::string& path, const StateInfo& state) {
   Json::Value json;
   json["http_port"] = state.httpPort;
   json["https_port"] = state.httpsPort;
+  json["push_port"] = state.pushPort;
+  json["push_plain_port"] = state.pushPlainPort;
   json["ca_cert"] = state.caCert;
   json["data"] = state.dataDir;
   json["pid"] = state.pid;

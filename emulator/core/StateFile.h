@@ -8,6 +8,8 @@ namespace emu {
 struct StateInfo {
   int httpPort = 0;
   int httpsPort = 0;
+  int pushPort = 0;       // the push service's XMPP stream over TLS
+  int pushPlainPort = 0;  // and without TLS
   std::string caCert;
   std::string dataDir;
   int pid = 0;
@@ -17,7 +19,8 @@ struct StateInfo {
   std::string demoPassword2;
 };
 
-// Writes the state as a JSON object (http_port, https_port, ca_cert, data, pid, and
+// Writes the state as a JSON object (http_port, https_port, push_port, push_plain_port,
+// ca_cert, data, pid, and
 // demo_account / demo_password and demo_account2 / demo_password2 when
 // seeded) atomically. 0 or an errno value.
 int WriteStateFile(const std::string& path, const StateInfo& state);

@@ -183,6 +183,8 @@ bool Emulator::ReadState() {
   if (!ParseJson(ReadFile(statePath_), &state) || !state.isObject()) return false;
   httpPort_ = state["http_port"].asInt();
   httpsPort_ = state["https_port"].asInt();
+  pushPort_ = state["push_port"].asInt();
+  pushPlainPort_ = state["push_plain_port"].asInt();
   caCert_ = state["ca_cert"].asString();
   demoAccount_ = state.get("demo_account", "").asString();
   demoPassword_ = state.get("demo_password", "").asString();

@@ -78,6 +78,8 @@ class Emulator {
   int HttpsPort() const { return httpsPort_; }
   std::string HttpBase() const;   // http://127.0.0.1:P
   std::string HttpsBase() const;  // https://127.0.0.1:Q
+  int PushPort() const { return pushPort_; }            // the push service's stream over TLS
+  int PushPlainPort() const { return pushPlainPort_; }  // and without TLS
   const std::string& CaCert() const { return caCert_; }
   const std::string& DemoAccount() const { return demoAccount_; }
   const std::string& DemoPassword() const { return demoPassword_; }
@@ -120,6 +122,8 @@ class Emulator {
   std::string error_;
   int httpPort_ = 0;
   int httpsPort_ = 0;
+  int pushPort_ = 0;
+  int pushPlainPort_ = 0;
   std::string caCert_;
   std::string demoAccount_;
   std::string demoPassword_;

@@ -1,0 +1,92 @@
+#include "push/BoshService.h"
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/ReplyForms.h"
+#include "families/AccountWire.h"
+#include "push/PushProtocol.h"
+
+namespace emu::push {
+
+namespace {
+
+Reply BodyReply(const std::string& attributes, const std::string& content) {
+  Reply reply;
+  reply.contentType = "text/xml; charset=utf-8";
+  reply.body = std::string("<body xmlns=\"") + kBoshNs + "\"" + attributes + ">" + content + "</body>";
+  return reply;
+}
+
+Reply Terminate(const char* condition) {
+  return BodyReply(std::string(" type=\"terminate\" condition=\"") + condition + "\"", {});
+}
+
+class BoshServer {
+ public:
+  BoshServer(PushHub& hub, AccountTable& accounts) : hub_(hub), accounts_(accounts) {}
+
+  Reply Serve(const Request& request);
+
+ private:
+  Reply CreateSession(const Request& request, std::uint64_t rid);
+  Reply Authenticate(int id, const pugi::xml_node& auth, std::uint64_t rid);
+  Reply Poll(int id, std::uint64_t rid);
+
+  PushHub& hub_;
+  AccountTable& accounts_;
+};
+
+Reply BoshServer::Serve(const Request& request) {
+  pugi::xml_document doc;
+  if (!doc.load_string(request.body.c_str())) return StatusReply(400);
+  const pugi::xml_node body = doc.child("body");
+  const std::uint64_t rid = std::strtoull(body.attribute("rid").value(), nullptr, 10);
+  const std::string sid = body.attribute("sid").value();
+  if (sid.empty()) return CreateSession(request, rid);
+  const std::optional<int> id = hub_.FindBosh(sid);
+  if (!id) return Terminate("item-not-found");
+  if (!hub_.TakeRid(*id, rid)) {
+    hub_.Note(*id, "bad rid " + std::to_string(rid));
+    return Terminate("item-not-found");
+  }
+  if (const pugi::xml_node auth = body.child("auth")) return Authenticate(*id, auth, rid);
+  return Poll(*id, rid);
+}
+
+Reply BoshServer::CreateSession(const Request& request, std::uint64_t rid) {
+  const std::string sid = RandomText(16);
+  const int id = hub_.Open(PushHub::Kind::Bosh, request.scheme == "https", sid);
+  hub_.TakeRid(id, rid);
+  hub_.Note(id, "session " + std::to_string(rid));
+  const PushHub::Settings settings = hub_.Config();
+  return BodyReply(" sid=\"" + sid + "\" wait=\"" + std::to_string(settings.boshWaitMs / 1000) +
+                       "\" requests=\"2\" hold=\"1\" from=\"" + settings.domain + "\"",
+                   {});
+}
+
+Reply BoshServer::Authenticate(int id, const pugi::xml_node& auth, std::uint64_t rid) {
+  hub_.Note(id, "auth " + std::to_string(rid));
+  const PushHub::Settings settings = hub_.Config();
+  const std::optional<std::string> account = CheckCredential(auth.text().get(), settings.domain, accounts_);
+  if (!account) return BodyReply({}, Failure());
+  hub_.SetAuthenticated(id, *account, auth.attribute("resource").value());
+  return BodyReply({}, Success(settings.heartbeat));
+}
+
+Reply BoshServer::Poll(int id, std::uint64_t rid) {
+  hub_.Note(id, "poll " + std::to_string(rid));
+  if (!hub_.Authenticated(id)) return Terminate("not-authorized");
+  return BodyReply({}, hub_.TakeOutbox(id, hub_.Config().boshWaitMs));
+}
+
+}  // namespace
+
+void InstallBosh(FamilyContext& context, PushHub& hub) {
+  auto server = std::make_shared<BoshServer>(hub, context.accounts);
+  context.registry.AddXmlOperation("/", "body", [server](const Request& request) { return server->Serve(request); });
+}
+
+}  // namespace emu::push
