@@ -1,0 +1,174 @@
+// The long-poll client against the emulator's push service: sessions on the first server
+// that answers, request ids, events, sessions opened anew, proxies and a bounded close.
+// Pauses run on a manual clock that moves by itself.
+#include <gtest/gtest.h>
+
+#include "PushTestSupport.h"
+#include "Push/BoshClient/CBoshClient.h"
+#include "Push/PushWire/PushTexts.h"
+#include "plat/Text.h"
+#include "support/ManualClock.h"
+#include "support/TinyProxy.h"
+
+namespace {
+
+using namespace pushtest;
+
+class BoshClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(service_.Running()) << service_.Emulator().Error();
+    ASSERT_TRUE(service_.Configure("boshWait=2000"));
+    host_.SetToken(service_.Token());
+    host_.SetSettings(service_.Settings());
+    clock_.AdvanceOnWaits();
+  }
+  void TearDown() override { EXPECT_TRUE(client_.Close(10000)); }
+
+  void Start(const std::wstring& servers) {
+    client_.SetUser(plat::FromUtf8(service_.Account()));
+    client_.SetLoginInfo(service_.LoginRecord(L"", servers));
+    client_.Open();
+  }
+
+  static bool OneAuthenticatedBosh(const Sessions& sessions) { return Authenticated(sessions, "bosh") == 1; }
+
+  PushService service_;
+  FakePushHost host_;
+  support::ManualClock clock_;
+  CBoshClient client_{host_, clock_};
+};
+
+std::wstring Closed() { return L"127.0.0.1:" + std::to_wstring(ClosedPort()); }
+
+// Of three servers the first two refuse: the session is made on the third after two 200 ms
+// pauses, and the authentication and the polls go there, each with the next request id.
+TEST_F(BoshClientTest, SessionOnTheFirstServerThatAnswers) {
+  client_.SetUser(plat::FromUtf8(service_.Account()));
+  client_.SetLoginInfo(service_.LoginRecord(L"", Closed() + L"," + Closed() + L"," + service_.BoshServer()));
+  client_.Open();
+  const std::optional<Sessions> sessions = service_.WaitFor([](const Sessions& s) {
+    return OneAuthenticatedBosh(s) && s.front().received.size() >= 4;
+  });
+  ASSERT_TRUE(sessions);
+  const PushSession& session = sessions->front();
+  EXPECT_TRUE(session.tls);
+  EXPECT_EQ(session.account, service_.Account());
+  EXPECT_EQ(session.resource, "PC-push-test");
+  const std::uint64_t rid = std::stoull(session.received[0].substr(session.received[0].find(' ') + 1));
+  EXPECT_EQ(session.received[0], "session " + std::to_string(rid));
+  EXPECT_EQ(session.received[1], "auth " + std::to_string(rid + 1));
+  EXPECT_EQ(session.received[2], "poll " + std::to_string(rid + 2));
+  EXPECT_EQ(session.received[3], "poll " + std::to_string(rid + 3));
+}
+
+// Called directly, the session's pauses run on the clock: two refused servers, 400 ms.
+TEST_F(BoshClientTest, RefusedServersCostTwoHundredMillisecondsEach) {
+  client_.SetUser(plat::FromUtf8(service_.Account()));
+  client_.SetLoginInfo(service_.LoginRecord(L"", Closed() + L"," + Closed() + L"," + service_.BoshServer()));
+  client_.Open();
+  ASSERT_TRUE(client_.Close(10000));
+  const std::uint64_t before = clock_.TickCount64();
+  std::string server;
+  std::wstring sid;
+  ASSERT_TRUE(client_.CreateSession(server, sid));
+  EXPECT_EQ(clock_.TickCount64() - before, 400u);
+  EXPECT_EQ(server, "https://" + plat::ToUtf8(service_.BoshServer()));
+  EXPECT_FALSE(sid.empty());
+  EXPECT_TRUE(client_.Authenticate(server, sid));
+}
+
+// Every event of an answer is taken; event 14 refreshes nothing and polling goes on.
+TEST_F(BoshClientTest, EventsOfAnAnswerAreAllTaken) {
+  Start(service_.BoshServer());
+  ASSERT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
+  ASSERT_EQ(service_.Push("/x/y/100", 2), 1);
+  EXPECT_EQ(host_.WaitForRefreshes(2), (std::vector<std::wstring>{L"/x/y/100", L"/x/y/100"}));
+  ASSERT_EQ(service_.Push("/ignored", 1, "14"), 1);
+  ASSERT_EQ(service_.Push("/x/y/200"), 1);
+  EXPECT_EQ(host_.WaitForRefreshes(3).back(), L"/x/y/200");
+}
+
+// A poll that fails ends the session: a new one is opened and authenticated, its request
+// ids going on from the old ones.
+TEST_F(BoshClientTest, AFailedPollOpensANewSession) {
+  Start(service_.BoshServer());
+  ASSERT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
+  ASSERT_TRUE(service_.Emulator().AddFault(support::EmulatorFault::Status("/", 503).Root("body")));
+  const std::optional<Sessions> sessions =
+      service_.WaitFor([](const Sessions& s) { return Authenticated(s, "bosh") == 2; });
+  ASSERT_TRUE(sessions);
+  const std::string& last = sessions->front().received.back();
+  const std::string& first = (*sessions)[1].received.front();
+  EXPECT_GT(std::stoull(first.substr(first.find(' ') + 1)), std::stoull(last.substr(last.find(' ') + 1)));
+}
+
+// A session the server ends is opened anew; events pushed meanwhile wait for none of it.
+TEST_F(BoshClientTest, AnEndedSessionIsOpenedAnew) {
+  Start(service_.BoshServer());
+  ASSERT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
+  ASSERT_EQ(service_.Fault("drop"), 1);
+  const std::optional<Sessions> sessions =
+      service_.WaitFor([](const Sessions& s) { return s.size() == 2 && Authenticated(s, "bosh") == 2; });
+  ASSERT_TRUE(sessions);
+  EXPECT_FALSE(sessions->front().open);
+  ASSERT_EQ(service_.Push("/x/y/300"), 1);
+  EXPECT_EQ(host_.WaitForRefreshes(1), std::vector<std::wstring>{L"/x/y/300"});
+}
+
+// A stalled session holds its polls and answers them empty: the events wait, polling goes
+// on, and the session stays.
+TEST_F(BoshClientTest, AStalledSessionKeepsPolling) {
+  Start(service_.BoshServer());
+  ASSERT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
+  ASSERT_EQ(service_.Fault("stall"), 1);
+  ASSERT_EQ(service_.Push("/x/y/400"), 1);
+  const std::size_t polls = service_.List().front().received.size();
+  ASSERT_TRUE(service_.WaitFor([polls](const Sessions& s) { return s.front().received.size() >= polls + 2; }));
+  EXPECT_EQ(service_.List().size(), 1u);
+  EXPECT_TRUE(host_.WaitForRefreshes(0).empty());
+}
+
+// A refused authentication waits 30 s before the next session.
+TEST_F(BoshClientTest, RefusedAuthenticationPauses) {
+  host_.SetToken("not-the-token");
+  const std::uint64_t before = clock_.TickCount64();
+  Start(service_.BoshServer());
+  ASSERT_TRUE(service_.WaitFor([](const Sessions& s) { return s.size() >= 2; }));
+  EXPECT_GE(clock_.TickCount64() - before, 30000u);
+  EXPECT_EQ(Authenticated(service_.List(), "bosh"), 0);
+}
+
+// An HTTP proxy (type 1) carries the long polls; the system's (type 3) when one is set.
+TEST_F(BoshClientTest, ProxiesCarryThePolls) {
+  support::TinyProxy proxy;
+  ASSERT_TRUE(proxy.Running()) << proxy.Error();
+  host_.SetSettings(service_.Settings(true));
+  client_.SetProxy(ProxyInfo{L"127.0.0.1", std::to_wstring(proxy.Port()), L"", L"", 1});
+  Start(service_.BoshServer(true));
+  ASSERT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
+  EXPECT_NE(proxy.Log().find("POST"), std::string::npos) << proxy.Log();
+  ASSERT_TRUE(client_.Close(10000));
+
+  host_.SetSystemProxy(L"127.0.0.1", std::to_wstring(ClosedPort()));
+  client_.SetProxy(ProxyInfo{L"", L"", L"", L"", 3});
+  client_.Open();
+  ASSERT_TRUE(service_.WaitFor([](const Sessions& s) { return s.size() == 1; }));
+  EXPECT_EQ(service_.List().size(), 1u) << "a proxy that refuses: no session through it";
+  ASSERT_TRUE(client_.Close(10000));
+  host_.SetSystemProxy(L"", L"");
+  client_.Open();
+  EXPECT_TRUE(service_.WaitFor([](const Sessions& s) { return Authenticated(s, "bosh") == 2; }))
+      << "without a system proxy the polls go directly";
+}
+
+// Close abandons a poll the server holds for a minute.
+TEST_F(BoshClientTest, CloseAbandonsAHeldPoll) {
+  ASSERT_TRUE(service_.Configure("boshWait=60000"));
+  Start(service_.BoshServer());
+  ASSERT_TRUE(service_.WaitFor([](const Sessions& s) { return !s.empty() && s.front().Count("poll " ) == 0 &&
+                                                              s.front().received.size() >= 3; }));
+  EXPECT_TRUE(client_.Close(3000));
+}
+
+}  // namespace

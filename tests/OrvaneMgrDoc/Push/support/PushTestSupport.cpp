@@ -1,0 +1,161 @@
+#include "PushTestSupport.h"
+
+#include <json/json.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <thread>
+
+#include "plat/Text.h"
+
+namespace pushtest {
+
+void FakePushHost::SetToken(const std::string& token) {
+  std::lock_guard hold(lock_);
+  token_ = plat::FromUtf8(token);
+}
+
+void FakePushHost::SetSettings(const PushSettings& settings) {
+  std::lock_guard hold(lock_);
+  settings_ = settings;
+}
+
+void FakePushHost::SetSystemProxy(const std::wstring& host, const std::wstring& port) {
+  std::lock_guard hold(lock_);
+  proxyHost_ = host;
+  proxyPort_ = port;
+}
+
+std::wstring FakePushHost::Token() {
+  std::lock_guard hold(lock_);
+  return token_;
+}
+
+void FakePushHost::RefreshFolder(const std::wstring& path) {
+  {
+    std::lock_guard hold(lock_);
+    refreshes_.push_back(path);
+  }
+  changed_.notify_all();
+}
+
+PushSettings FakePushHost::Settings() {
+  std::lock_guard hold(lock_);
+  return settings_;
+}
+
+bool FakePushHost::SystemProxy(std::wstring& host, std::wstring& port) {
+  std::lock_guard hold(lock_);
+  host = proxyHost_;
+  port = proxyPort_;
+  return !host.empty();
+}
+
+std::vector<std::wstring> FakePushHost::WaitForRefreshes(std::size_t count) {
+  std::unique_lock hold(lock_);
+  changed_.wait_for(hold, 30s, [&] { return refreshes_.size() >= count; });
+  return refreshes_;
+}
+
+int PushSession::Count(const std::string& what) const {
+  int n = 0;
+  for (const std::string& item : received) n += item == what ? 1 : 0;
+  return n;
+}
+
+PushService::PushService() { emulator_.SetToken(Account(), token_); }
+
+Sessions PushService::List() const {
+  Json::Value list;
+  Json::CharReaderBuilder reader;
+  std::string errors;
+  std::istringstream text(emulator_.Hook("push-sessions", ""));
+  Sessions sessions;
+  if (!Json::parseFromStream(reader, text, &list, &errors) || !list.isArray()) return sessions;
+  for (const Json::Value& entry : list) {
+    PushSession session;
+    session.id = entry["id"].asInt();
+    session.kind = entry["kind"].asString();
+    session.tls = entry["tls"].asBool();
+    session.account = entry["account"].asString();
+    session.resource = entry["resource"].asString();
+    session.authenticated = entry["authenticated"].asBool();
+    session.open = entry["open"].asBool();
+    for (const Json::Value& what : entry["received"]) session.received.push_back(what.asString());
+    sessions.push_back(session);
+  }
+  return sessions;
+}
+
+std::optional<Sessions> PushService::WaitFor(const std::function<bool(const Sessions&)>& pred,
+                                             std::chrono::milliseconds bound) const {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    Sessions sessions = List();
+    if (pred(sessions)) return sessions;
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+int PushService::Push(const std::string& path, int count, const std::string& eventId) const {
+  const std::string reply = emulator_.Hook("push-event", "account=" + support::FormValue(Account()) + "&path=" +
+                                                             support::FormValue(path) + "&count=" +
+                                                             std::to_string(count) + "&eventid=" + eventId);
+  const std::size_t colon = reply.find(':');
+  return colon == std::string::npos ? -1 : std::atoi(reply.c_str() + colon + 1);
+}
+
+bool PushService::Configure(const std::string& query) const { return emulator_.Hook("push-config", query) != "-"; }
+
+int PushService::Fault(const std::string& action) const {
+  const std::string reply = emulator_.Hook("push-fault", "action=" + action);
+  const std::size_t colon = reply.find(':');
+  return colon == std::string::npos ? -1 : std::atoi(reply.c_str() + colon + 1);
+}
+
+ThirdPartyAasLoginRsp PushService::LoginRecord(const std::wstring& xmpp, const std::wstring& bosh) const {
+  ThirdPartyAasLoginRsp rsp;
+  rsp.strAccount = plat::FromUtf8(Account());
+  rsp.strDeviceid = kDevice;
+  rsp.serverInfo.strXmppaddr = xmpp;
+  rsp.serverInfo.strBoshurl = bosh;
+  return rsp;
+}
+
+std::wstring PushService::StreamServer(bool plain) const {
+  return L"127.0.0.1:" + std::to_wstring(plain ? emulator_.PushPlainPort() : emulator_.PushPort());
+}
+
+std::wstring PushService::BoshServer(bool plain) const {
+  return L"127.0.0.1:" + std::to_wstring(plain ? emulator_.HttpPort() : emulator_.HttpsPort());
+}
+
+PushSettings PushService::Settings(bool plain) const {
+  PushSettings settings;
+  settings.transport.plain = plain;
+  settings.transport.caFile = emulator_.CaCert();
+  return settings;
+}
+
+int Authenticated(const Sessions& sessions, const std::string& kind) {
+  int n = 0;
+  for (const PushSession& session : sessions) n += session.kind == kind && session.authenticated ? 1 : 0;
+  return n;
+}
+
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace pushtest
