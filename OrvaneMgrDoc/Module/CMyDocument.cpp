@@ -69,9 +69,18 @@ void CopyText(wchar_t* buffer, const wchar_t* text) {
   std::wcsncpy(buffer, text, kModuleTextUnits - 1);
 }
 
+ProxyInfo CurrentProxy() {
+  ProxyInfo proxy;
+  CProxySet::GetInstance()->GetCurProxy(proxy);
+  return proxy;
+}
+
 }  // namespace
 
-CMyDocument::CMyDocument() : commands_({}), cache_(CCacheManager::GetInstance()) {
+CMyDocument::CMyDocument()
+    : commands_({}),
+      cache_(CCacheManager::GetInstance()),
+      push_(CXmppClient::GetInstance(), CBoshClient::GetInstance(), CurrentProxy) {
   CIniDB::SetOlderPasswordOpener(&OpenOlderProtectedPassword);
   CCmdManager::Seams& seams = commands_.Parts();
   seams.config = [this] { return session_.UserConfig(); };
@@ -119,6 +128,7 @@ void CMyDocument::StartUnits(IApplication* host) {
   CLogin* login = CLogin::GetInstance(host);
   session_.SetLogin(login);
   if (login != nullptr) {
+    login->SetPushStarter(&push_);
     login->SetThumbIndexJob([login] {
       if (!login->IsSignedIn()) return;
       if (CThumbCleaner* cleaner = CThumbCleaner::GetInstance(login->GetCurAccount())) cleaner->Load();
@@ -167,6 +177,8 @@ int CMyDocument::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, pla
 }
 
 void CMyDocument::Stop() {
+  // The push worker refreshes the cache and reads the log-in's token: it ends first.
+  push_.Stop(plat::Thread::kDestroyWaitMs);
   if (const plat::HWND view = m_Dlg.Handle()) {
     m_Dlg.CleanPasteFiles();
     plat::SendMessage(view, plat::WM_QUIT, 0, 0);

@@ -16,6 +16,7 @@
 #include "Module/CModuleDispatch.h"
 #include "Module/ModuleParts.h"
 #include "PlugInContract/IModule.h"
+#include "Push/PushStart/CPushStarter.h"
 #include "Settings/SdkSettingsService.h"
 #include "Transport/TransportManager/CTransportEngine.h"
 #include "Transport/TransportTask/CSdkTransferService.h"
@@ -43,10 +44,10 @@ class CMyDocument final : public IModule {
   int Notify(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Notify(code, w, l); }
   int Sync(int code, plat::WPARAM w, plat::LPARAM l) override { return dispatch_.Sync(code, w, l); }
   bool CanQuit() override { return true; }
-  // Lets the view go (its transfer window's threads end with bounded waits), removes the
-  // staged paste files and the move-to label, ends the feedback tasks and the transfer
-  // manager's threads (bounded waits), releases the log-in manager and closes the catalogue
-  // cache.
+  // Stops the push client (bounded wait), lets the view go (its transfer window's threads
+  // end with bounded waits), removes the staged paste files and the move-to label, ends the
+  // feedback tasks and the transfer manager's threads (bounded waits), releases the log-in
+  // manager and closes the catalogue cache.
   void Stop() override;
 
   // The library's object, made on the first call.
@@ -76,6 +77,8 @@ class CMyDocument final : public IModule {
   CSdkTransferService transferService_;
   // From Init, over the process's worker pool; its threads run from the manager's Init to Stop.
   std::unique_ptr<CTransportEngine> transfer_;
+  // Starts the push client after each sign-in; stopped first at Stop.
+  CPushStarter push_;
   ModuleParts parts_;
   CModuleDispatch dispatch_{parts_};
 };

@@ -86,6 +86,18 @@ TEST_F(ModuleSignInTest, SignInThroughTheModule) {
       << "no account row";
   EXPECT_EQ(account, rows[account].ACCOUNT);
 
+  // The sign-in started the push client: a stream over TLS, authenticated as the account.
+  const std::string pushed = "\"account\":\"" + Emu().DemoAccount() + "\",\"authenticated\":true";
+  std::string sessions;
+  EXPECT_TRUE(support::PumpUntil(
+      [&] {
+        sessions = Hook("push-sessions");
+        return sessions.find(pushed) != std::string::npos && sessions.find("\"kind\":\"stream\"") != std::string::npos &&
+               sessions.find("\"tls\":true") != std::string::npos;
+      },
+      30000))
+      << sessions;
+
   std::wstring shownAccount;
   std::wstring userId;
   EXPECT_EQ(1, module_->Sync(1054, W(&shownAccount), static_cast<plat::LPARAM>(W(&userId))));
@@ -151,6 +163,8 @@ TEST_F(ModuleSignInTest, SignInThroughTheModule) {
       [] { return Hook("feedback").find(plat::ToUtf8(L"模块转交的意见反馈内容")) != std::string::npos; }, 30000));
 
   module_->Stop();
+  EXPECT_TRUE(support::PumpUntil([] { return Hook("push-sessions").find("\"open\":true") == std::string::npos; }, 30000))
+      << "the push stream outlives the module's Stop";
   std::wstring after = L"kept";
   std::wstring afterUser = L"kept";
   module_->Sync(1054, W(&after), static_cast<plat::LPARAM>(W(&afterUser)));
