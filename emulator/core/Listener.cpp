@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "core/BodyReceiver.h"
 #include "core/ConnectionDrop.h"
@@ -79,7 +81,11 @@ Provider FromSource(std::shared_ptr<const ReplySource> source, std::uint64_t lim
   auto buffer = std::make_shared<std::vector<char>>();
   return [source, buffer, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
     if (offset >= limit) return false;
-    const std::size_t n = std::min<std::uint64_t>({length, limit - offset, kSendBlock});
+    std::size_t n = std::min<std::uint64_t>({length, limit - offset, kSendBlock});
+    if (const std::size_t piece = source->PieceBytes(); piece > 0) {
+      n = std::min(n, piece);
+      if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(source->PieceGapMs()));
+    }
     buffer->resize(kSendBlock);
     return source->Read(offset, buffer->data(), n) && sink.write(buffer->data(), n);
   };

@@ -36,4 +36,10 @@ std::shared_ptr<const FileSource> FileSource::Slice(std::uint64_t first, std::ui
   return std::shared_ptr<const FileSource>(new FileSource(file_, first_ + first, length));
 }
 
+bool PiecedSource::Read(std::uint64_t offset, char* buffer, std::size_t n) const {
+  if (offset > body_.size() || n > body_.size() - offset) return false;
+  body_.copy(buffer, n, static_cast<std::size_t>(offset));
+  return true;
+}
+
 }  // namespace emu

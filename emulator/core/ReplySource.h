@@ -15,6 +15,27 @@ class ReplySource {
   virtual std::uint64_t Size() const = 0;
   // Copies the n bytes at offset (offset + n at most Size()); false when they cannot be read.
   virtual bool Read(std::uint64_t offset, char* buffer, std::size_t n) const = 0;
+  // The body goes out in writes of at most this many bytes, PieceGapMs apart (0: in the
+  // frame's own blocks), to play a peer whose answers arrive split.
+  virtual std::size_t PieceBytes() const { return 0; }
+  virtual int PieceGapMs() const { return 0; }
+};
+
+// A body in memory sent in pieces of pieceBytes, gapMs apart.
+class PiecedSource : public ReplySource {
+ public:
+  PiecedSource(std::string body, std::size_t pieceBytes, int gapMs)
+      : body_(std::move(body)), pieceBytes_(pieceBytes), gapMs_(gapMs) {}
+
+  std::uint64_t Size() const override { return body_.size(); }
+  bool Read(std::uint64_t offset, char* buffer, std::size_t n) const override;
+  std::size_t PieceBytes() const override { return pieceBytes_; }
+  int PieceGapMs() const override { return gapMs_; }
+
+ private:
+  std::string body_;
+  std::size_t pieceBytes_;
+  int gapMs_;
 };
 
 // A byte range of a file opened once: a file removed afterwards is still served whole.

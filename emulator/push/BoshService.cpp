@@ -13,15 +13,15 @@ namespace emu::push {
 
 namespace {
 
-Reply BodyReply(const std::string& attributes, const std::string& content) {
-  Reply reply;
+// A body element, written in pieces when the hub's settings split what the service sends.
+Reply BodyReply(const PushHub::Settings& settings, const std::string& attributes, const std::string& content) {
+  std::string body = std::string("<body xmlns=\"") + kBoshNs + "\"" + attributes + ">" + content + "</body>";
+  Reply reply = settings.splitBytes == 0
+                    ? BytesReply(200, std::move(body))
+                    : SourceReply(200, std::make_shared<PiecedSource>(std::move(body), settings.splitBytes,
+                                                                      settings.splitGapMs));
   reply.contentType = "text/xml; charset=utf-8";
-  reply.body = std::string("<body xmlns=\"") + kBoshNs + "\"" + attributes + ">" + content + "</body>";
   return reply;
-}
-
-Reply Terminate(const char* condition) {
-  return BodyReply(std::string(" type=\"terminate\" condition=\"") + condition + "\"", {});
 }
 
 class BoshServer {
@@ -31,6 +31,7 @@ class BoshServer {
   Reply Serve(const Request& request);
 
  private:
+  Reply Terminate(const char* condition) const;
   Reply CreateSession(const Request& request, std::uint64_t rid);
   Reply Authenticate(int id, const pugi::xml_node& auth, std::uint64_t rid);
   Reply Poll(int id, std::uint64_t rid);
@@ -56,13 +57,17 @@ Reply BoshServer::Serve(const Request& request) {
   return Poll(*id, rid);
 }
 
+Reply BoshServer::Terminate(const char* condition) const {
+  return BodyReply(hub_.Config(), std::string(" type=\"terminate\" condition=\"") + condition + "\"", {});
+}
+
 Reply BoshServer::CreateSession(const Request& request, std::uint64_t rid) {
   const std::string sid = RandomText(16);
   const int id = hub_.Open(PushHub::Kind::Bosh, request.scheme == "https", sid);
   hub_.TakeRid(id, rid);
   hub_.Note(id, "session " + std::to_string(rid));
   const PushHub::Settings settings = hub_.Config();
-  return BodyReply(" sid=\"" + sid + "\" wait=\"" + std::to_string(settings.boshWaitMs / 1000) +
+  return BodyReply(settings, " sid=\"" + sid + "\" wait=\"" + std::to_string(settings.boshWaitMs / 1000) +
                        "\" requests=\"2\" hold=\"1\" from=\"" + settings.domain + "\"",
                    {});
 }
@@ -71,15 +76,16 @@ Reply BoshServer::Authenticate(int id, const pugi::xml_node& auth, std::uint64_t
   hub_.Note(id, "auth " + std::to_string(rid));
   const PushHub::Settings settings = hub_.Config();
   const std::optional<std::string> account = CheckCredential(auth.text().get(), settings.domain, accounts_);
-  if (!account) return BodyReply({}, Failure());
+  if (!account) return BodyReply(settings, {}, Failure());
   hub_.SetAuthenticated(id, *account, auth.attribute("resource").value());
-  return BodyReply({}, Success(settings.heartbeat));
+  return BodyReply(settings, {}, Success(settings.heartbeat));
 }
 
 Reply BoshServer::Poll(int id, std::uint64_t rid) {
   hub_.Note(id, "poll " + std::to_string(rid));
   if (!hub_.Authenticated(id)) return Terminate("not-authorized");
-  return BodyReply({}, hub_.TakeOutbox(id, hub_.Config().boshWaitMs));
+  const std::string events = hub_.TakeOutbox(id, hub_.Config().boshWaitMs);
+  return BodyReply(hub_.Config(), {}, events);
 }
 
 }  // namespace

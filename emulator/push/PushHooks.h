@@ -13,7 +13,9 @@ namespace emu::push {
 //        of A; answers {"sessions": reached}
 //   GET or POST push-sessions  the sessions with what each received (PushHub::SessionsJson)
 //   POST push-config?heartbeat=S&boshWait=MS&split=BYTES&gap=MS&domain=D&stream=up|down
-//        changes the settings given; "stream" closes or opens both stream ports
+//        changes the settings given ("split": stream writes and BOSH answers go out in
+//        pieces of that many bytes, "gap" ms apart); "stream" closes or opens both stream
+//        ports
 //   POST push-fault?action=stall|drop
 //        the sessions open now answer nothing more (stall) or are ended (drop: a stream's
 //        connection is closed, a BOSH session's next request is answered "terminate");

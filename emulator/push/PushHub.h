@@ -22,7 +22,7 @@ class PushHub {
     std::string domain = "push.orvane.example";
     int heartbeat = 300;         // seconds, in the success answer; below 0: no attribute
     int boshWaitMs = 30000;      // how long a poll without events is held open
-    std::size_t splitBytes = 0;  // stream writes cut into pieces of this size (0: whole)
+    std::size_t splitBytes = 0;  // stream writes and BOSH answers cut into pieces (0: whole)
     int splitGapMs = 10;         // the pause between two pieces
   };
 

@@ -89,6 +89,15 @@ TEST_F(BoshClientTest, EventsOfAnAnswerAreAllTaken) {
   EXPECT_EQ(host_.WaitForRefreshes(3).back(), L"/x/y/200");
 }
 
+// Answers written a byte at a time are read whole.
+TEST_F(BoshClientTest, SplitAnswersAreReadWhole) {
+  ASSERT_TRUE(service_.Configure("split=1&gap=0"));
+  Start(service_.BoshServer());
+  ASSERT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
+  ASSERT_EQ(service_.Push("/x/y/500", 2), 1);
+  EXPECT_EQ(host_.WaitForRefreshes(2), (std::vector<std::wstring>{L"/x/y/500", L"/x/y/500"}));
+}
+
 // A poll that fails ends the session: a new one is opened and authenticated, its request
 // ids going on from the old ones.
 TEST_F(BoshClientTest, AFailedPollOpensANewSession) {
