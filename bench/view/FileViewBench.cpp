@@ -3,9 +3,9 @@
 // into a buffer of the client size, scrolled to the top, the middle and the end of the
 // list; then Qt's QListView in list and icon mode over a QStandardItemModel of the same
 // names and pictures on the same item pitches, rendered into an image of the same size, in
-// the same run. Also the painter alone, the layout of every item when the view is shown
-// (the first time, and again from the other mode), select-all and a sort by name with the
-// frame after it. Prints the medians and the ratios.
+// the same run. Also the painter alone, the layout when the view is shown (the first time,
+// and again from the other mode), select-all and a sort by name with the frame after it.
+// Prints the medians and the ratios.
 //
 //   bench_file_view [--items=N] [--frames=N] [--width=N] [--height=N]
 //   (defaults 100,000 items, 50 frames per measurement, 1280 x 800). Runs on the offscreen
@@ -50,7 +50,7 @@ double MedianMs(int frames, const std::function<void()>& work) {
 }
 
 void PrintRow(const char* what, double ours, double qt) {
-  std::printf("  %-34s %9.2f ms  %9.2f ms  ratio %6.2f\n", what, ours, qt, qt > 0 ? ours / qt : 0.0);
+  std::printf("  %-34s %9.3f ms  %9.3f ms  ratio %6.2f\n", what, ours, qt, qt > 0 ? ours / qt : 0.0);
 }
 
 // The frames of one view kind at each place, the view and the painter alone.
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   const double firstList = OnceMs([&] { own.Switch(CViewControl::kPainterList); });
   const int rowHeight = own.ItemHeight();
   const auto qtList = [&] { qt.ShowList(rowHeight); };
-  PrintRow("first show, laying out every item", firstList, OnceMs(qtList));
+  PrintRow("first show", firstList, OnceMs(qtList));
   const auto ownList = [&] { own.Switch(CViewControl::kPainterList); };
   const auto ownIcons = [&] { own.Switch(CViewControl::kPainterIcon); };
   ownIcons();

@@ -101,22 +101,22 @@ void OwnView::SortByName(bool descending) {
 }
 
 int OwnView::ColumnPitch() const {
-  const plat::ui::RECT* first = control_->GetPainter()->GetItemRect(0);
-  const plat::ui::RECT* second = control_->GetPainter()->GetItemRect(1);
-  if (first == nullptr || second == nullptr || second->top != first->top) return width_;
+  const std::optional<plat::ui::RECT> first = control_->GetPainter()->GetItemRect(0);
+  const std::optional<plat::ui::RECT> second = control_->GetPainter()->GetItemRect(1);
+  if (!first || !second || second->top != first->top) return width_;
   return second->left - first->left;
 }
 
 int OwnView::RowPitch() const {
   const CDrawBase& painter = *control_->GetPainter();
-  const plat::ui::RECT* first = painter.GetItemRect(0);
-  for (int i = 1; first != nullptr && painter.GetItemRect(i) != nullptr; ++i) {
+  const std::optional<plat::ui::RECT> first = painter.GetItemRect(0);
+  for (int i = 1; first && painter.GetItemRect(i); ++i) {
     if (painter.GetItemRect(i)->top != first->top) return painter.GetItemRect(i)->top - first->top;
   }
   return 0;
 }
 
 int OwnView::ItemHeight() const {
-  const plat::ui::RECT* first = control_->GetPainter()->GetItemRect(0);
-  return first != nullptr ? first->bottom - first->top : 0;
+  const std::optional<plat::ui::RECT> first = control_->GetPainter()->GetItemRect(0);
+  return first ? first->bottom - first->top : 0;
 }

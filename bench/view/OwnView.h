@@ -28,7 +28,7 @@ class OwnView {
 
   bool Ready() const { return ready_; }
   // Shows the detail list (CViewControl::kPainterList) or the icon grid (kPainterIcon),
-  // which lays every item out.
+  // which lays the items out.
   void Switch(int kind);
   void ScrollTo(ScrollPlace place);
   // One paint of the whole view window.

@@ -1,7 +1,6 @@
 #include "mfcctrl/Painter/CDrawBase.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "Cache/CacheItem.h"
@@ -38,9 +37,9 @@ CDrawBase::~CDrawBase() {
   for (StringTriple* request : thumbnailRequests_) delete request;
 }
 
-const CDrawBase::RECT* CDrawBase::GetItemRect(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= itemRects_.size()) return nullptr;
-  return &itemRects_[static_cast<std::size_t>(index)];
+std::optional<CDrawBase::RECT> CDrawBase::GetItemRect(int index) const {
+  if (index < 0 || index >= slotCount_) return std::nullopt;
+  return SlotRect(index);
 }
 
 std::vector<StringTriple*> CDrawBase::TakeThumbnailRequests() { return std::exchange(thumbnailRequests_, {}); }
@@ -63,18 +62,10 @@ void CDrawBase::ResetIndexesFrom(int count) {
   }
 }
 
-bool CDrawBase::AllocItemRects(int count) {
-  itemRects_.clear();
+void CDrawBase::SetSlotCount(int count) {
+  slotCount_ = std::max(count, 0);
   firstVisible_ = 0;
   lastVisible_ = 0;
-  try {
-    itemRects_.assign(static_cast<std::size_t>(std::max(count, 0)), RECT{});
-  } catch (const std::bad_alloc&) {
-    itemRects_ = {};
-    itemCount_ = 0;
-    return false;
-  }
-  return true;
 }
 
 void CDrawBase::SetSearchMode(int on, const std::wstring& keyword) {
@@ -131,8 +122,8 @@ void CDrawBase::CopySelection(const CDrawBase& other) {
 }
 
 bool CDrawBase::FindItemRect(const std::wstring& key, RECT* rect) const {
-  const RECT* found = GetItemRect(FindIndexByKey(key));
-  if (found == nullptr) return false;
+  const std::optional<RECT> found = GetItemRect(FindIndexByKey(key));
+  if (!found) return false;
   if (rect != nullptr) *rect = *found;
   return true;
 }

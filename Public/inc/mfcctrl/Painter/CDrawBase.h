@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,8 +93,9 @@ class CDrawBase {
   int IsEmptyView() const { return emptyView_; }
   // The selected indexes, ascending (a copy).
   std::set<int> Selection() const { return selection_.ToSet(); }
-  // Item rectangle in document coordinates; null outside the table.
-  const RECT* GetItemRect(int index) const;
+  // Item rectangle in document coordinates, from the last layout; none outside the slots
+  // laid out.
+  std::optional<RECT> GetItemRect(int index) const;
   // Takes the collected thumbnail requests (the caller frees them).
   std::vector<StringTriple*> TakeThumbnailRequests();
 
@@ -176,8 +178,8 @@ class CDrawBase {
 
   // ---- non-virtual operations ----
   void SetSearchMode(int on, const std::wstring& keyword);
-  // count zeroed rectangles, visible bounds 0; on failure count and bounds 0 and false.
-  bool AllocItemRects(int count);
+  // count slots laid out (their rectangles come from SlotRect), visible bounds 0.
+  void SetSlotCount(int count);
   // False without ctrl; else everything selected and OnSelectAll.
   bool SelectAll(bool ctrl);
   void ClearSelection() { selection_.Clear(); }
@@ -197,6 +199,9 @@ class CDrawBase {
   void ResetIndexesFrom(int count);
 
  protected:
+  // The rectangle of slot index (0 <= index < the slot count) as the last layout placed
+  // it, computed on demand: a layout stores nothing per item.
+  virtual RECT SlotRect(int index) const = 0;
   // The shared body of OnMouseMove: drag start, band, hover.
   bool HandleMouseMove(int sx, int sy, int x, int y, RECT* rect);
   // The data's index-th item, null outside it or without data.
@@ -230,7 +235,7 @@ class CDrawBase {
   Image** pictureSlot_;
   int showTransfer_ = 0;
   std::vector<StringTriple*> thumbnailRequests_;
-  std::vector<RECT> itemRects_;
+  int slotCount_ = 0;
   int columns_ = 0;
   int rows_ = 0;
   int itemCount_ = 0;

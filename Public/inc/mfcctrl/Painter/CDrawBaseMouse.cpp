@@ -226,9 +226,9 @@ void CDrawBase::ApplyBand(int sx, int sy, int x, int y) {
   bandActive_ = 1;
   selection_.Clear();
   bandRect_ = GetBandRect(nullptr, sx, sy, x, y);
-  const int count = std::min(itemCount_, static_cast<int>(itemRects_.size()));
+  const int count = std::min(itemCount_, slotCount_);
   for (int i = 0; i < count; ++i) {
-    const RECT& r = itemRects_[static_cast<std::size_t>(i)];
+    const RECT r = SlotRect(i);
     if (Overlaps(GetItemHitRect(nullptr, r.left, r.top, r.right, r.bottom), bandRect_)) selection_.Insert(i);
   }
 }

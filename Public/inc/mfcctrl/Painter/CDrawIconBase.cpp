@@ -38,7 +38,7 @@ bool CDrawIconBase::Attach(plat::HWND view, SIZE* size) {
   viewWindow_ = view;
   itemCount_ = static_cast<int>(viewData_->GetCount());
   emptyView_ = itemCount_ == 0 ? 1 : 0;
-  if (!AllocItemRects(itemCount_ + 1)) return false;
+  SetSlotCount(itemCount_ + 1);
   if (!Layout(view, size)) return false;
   ResetIndexesFrom(itemCount_);
   return true;
@@ -56,8 +56,7 @@ bool CDrawIconBase::Layout(plat::HWND view, SIZE* contentSize) {
   if (!grid_.Compute(lineHeight_, clientWidth_ - kScrollBarWidth, slots)) return false;
   columns_ = grid_.Columns();
   rows_ = grid_.Rows();
-  const int laidOut = std::min(slots, static_cast<int>(itemRects_.size()));
-  for (int i = 0; i < laidOut; ++i) itemRects_[static_cast<std::size_t>(i)] = grid_.SlotRect(i);
+  gridSlots_ = slots;
   if (contentSize != nullptr) *contentSize = grid_.ContentSize();
   return true;
 }
@@ -66,10 +65,9 @@ void CDrawIconBase::UpdateVisibleRange(int, int clientHeight, int, int sy) {
   std::tie(firstVisible_, lastVisible_) = grid_.VisibleRange(clientHeight, sy, itemCount_);
 }
 
-CDrawBase::RECT CDrawIconBase::SpareRect() const {
-  const RECT* rect = GetItemRect(itemCount_);
-  return rect != nullptr ? *rect : RECT{};
-}
+CDrawBase::RECT CDrawIconBase::SlotRect(int index) const { return index < gridSlots_ ? grid_.SlotRect(index) : RECT{}; }
+
+CDrawBase::RECT CDrawIconBase::SpareRect() const { return GetItemRect(itemCount_).value_or(RECT{}); }
 
 CDrawBase::RECT CDrawIconBase::TileAt(int left, int top, int right) const {
   return {left, top, right, top + grid_.RowPitch() - CIconGridLayout::kMargin};
@@ -102,13 +100,13 @@ CDrawBase::RECT CDrawIconBase::GetImageRect(RECT* out, const RECT& area, const I
 bool CDrawIconBase::GetEditRect(const std::wstring& id, RECT* rect) {
   const int index = FindIndexByKey(id);
   if (index < 0 || index >= itemCount_) return false;
-  if (rect != nullptr) *rect = grid_.EditRect(itemRects_[static_cast<std::size_t>(index)]);
+  if (rect != nullptr) *rect = grid_.EditRect(SlotRect(index));
   return true;
 }
 
 bool CDrawIconBase::IsOnItemName(int index, int x, int y, int, int) {
   if (index < 0 || index >= itemCount_) return false;
-  return grid_.IsOnName(itemRects_[static_cast<std::size_t>(index)], x, y);
+  return grid_.IsOnName(SlotRect(index), x, y);
 }
 
 int CDrawIconBase::FirstSelectedOffset(int from, int to) {
@@ -124,7 +122,7 @@ int CDrawIconBase::FirstSelectedOffset(int from, int to) {
 bool CDrawIconBase::SetFocusItem(int index, RECT* rect) {
   if (index < 0 || index >= itemCount_) return false;
   focusIndex_ = index;
-  if (rect != nullptr) *rect = grid_.FocusRect(itemRects_[static_cast<std::size_t>(index)]);
+  if (rect != nullptr) *rect = grid_.FocusRect(SlotRect(index));
   return true;
 }
 
@@ -146,7 +144,7 @@ bool CDrawIconBase::MoveFocus(plat::UINT, int delta, bool, bool shift, RECT* rec
   }
   focusIndex_ = anchorIndex_ = target;
   selection_ = {target};
-  if (rect != nullptr) *rect = grid_.FocusRect(itemRects_[static_cast<std::size_t>(target)]);
+  if (rect != nullptr) *rect = grid_.FocusRect(SlotRect(target));
   return true;
 }
 

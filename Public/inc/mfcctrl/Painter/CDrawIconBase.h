@@ -76,6 +76,9 @@ class CDrawIconBase : public CDrawBase {
   virtual void OnSpareNotify(int a, int b, int c, int d, int e);  // nothing
 
  protected:
+  // The grid's slot of index at the last layout; an empty rectangle for the slot after the
+  // items when the upload tile does not take it.
+  RECT SlotRect(int index) const override;
   // Height of one text line: the extent of "A" on a plain DC of the view; 0 without one.
   virtual int MeasureLineHeight(plat::HWND view);
   // The cache's thumbnail folder; empty: thumbnails are neither read nor asked for.
@@ -105,6 +108,7 @@ class CDrawIconBase : public CDrawBase {
   CImageCache& images_;
   CPendingThumbs pending_;
   CIconGridLayout grid_;
+  int gridSlots_ = 0;  // the slots the last layout placed on the grid
   int uploadTileOn_ = 0;
   int shareBadgesOn_ = 0;
   std::wstring paintThumbFolder_;  // for the paint in progress

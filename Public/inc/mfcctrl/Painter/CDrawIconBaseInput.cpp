@@ -61,7 +61,7 @@ CacheItem* CDrawIconBase::TransferItemAt(int index) const {
 // Leaving the items (index -1) clears the hovered button too, so the hand does not stay.
 bool CDrawIconBase::OnHoverPart(int index, int x, int y) {
   if (TransferItemAt(index) != nullptr &&
-      plat::ui::PtInRect(CIconGridLayout::DeleteButtonRect(itemRects_[static_cast<std::size_t>(index)]), {x, y})) {
+      plat::ui::PtInRect(CIconGridLayout::DeleteButtonRect(SlotRect(index)), {x, y})) {
     handCursorFlag_ = 1;
     hoveredPart_ = index;
     return true;
@@ -75,7 +75,7 @@ bool CDrawIconBase::OnHoverPart(int index, int x, int y) {
 bool CDrawIconBase::OnItemPartClick(int x, int y, int index) {
   const CacheItem* item = TransferItemAt(index);
   if (item == nullptr) return false;
-  const RECT& tile = itemRects_[static_cast<std::size_t>(index)];
+  const RECT tile = SlotRect(index);
   if (!plat::ui::PtInRect(CIconGridLayout::DeleteButtonRect(tile), {x, y})) return false;
   const int state = item->State & 0xFFFF;
   selection_ = {index};

@@ -91,7 +91,7 @@ void CDrawIconBase::Paint(int clientWidth, int clientHeight, int sx, int sy, DC&
   }
   for (int i = std::max(firstVisible_, 0); i <= lastVisible_; ++i) {
     if (IsSelected(i)) DrawFrame(dc, L"IconMouseSelected", i, sx, sy);
-    const RECT tile = plat::ui::OffsetRect(itemRects_[static_cast<std::size_t>(i)], -sx, -sy);
+    const RECT tile = plat::ui::OffsetRect(SlotRect(i), -sx, -sy);
     DrawItem(dc, i, tile.left, tile.top, tile.right, tile.top + grid_.ImageHeight());
   }
   if (bandActive_ != 0) DrawSelectionBand(dc, clientWidth, clientHeight, sx, sy);
@@ -124,7 +124,7 @@ bool CDrawIconBase::DrawEmptyImage(DC&, int, int) { return true; }
 void CDrawIconBase::DrawFrame(DC& dc, const wchar_t* picture, int index, int sx, int sy) {
   const Image* frame = GetSkinPicture(picture);
   if (frame == nullptr || frame->IsNull()) return;
-  dc.DrawImage(*frame, plat::ui::OffsetRect(grid_.FrameRect(itemRects_[static_cast<std::size_t>(index)]), -sx, -sy));
+  dc.DrawImage(*frame, plat::ui::OffsetRect(grid_.FrameRect(SlotRect(index)), -sx, -sy));
 }
 
 void CDrawIconBase::DrawSkinPicture(DC& dc, const wchar_t* name, POINT at) {

@@ -47,11 +47,10 @@ CDrawListBase::SIZE CDrawListBase::Measure(plat::HWND view, const std::wstring& 
 bool CDrawListBase::Attach(plat::HWND view, SIZE* size) {
   if (viewData_ == nullptr || !plat::IsWindow(view)) return false;
   viewWindow_ = view;
-  itemRects_.clear();
   itemCount_ = static_cast<int>(viewData_->GetCount());
   listColumns_.Place();
   emptyView_ = itemCount_ == 0 ? 1 : 0;
-  if (!AllocItemRects(itemCount_)) return false;
+  SetSlotCount(itemCount_);
   if (itemCount_ == 0) {
     if (size != nullptr) *size = SIZE{};
   } else if (!Layout(view, size)) {
@@ -81,9 +80,8 @@ bool CDrawListBase::Layout(plat::HWND view, SIZE* contentSize) {
   lineHeight_ = Measure(view, L"A").cy;
   metrics_ = ListMetrics::ForLineHeight(lineHeight_);
   listColumns_.SetHeaderHeight(metrics_.headerHeight);
-  if (static_cast<int>(itemRects_.size()) != itemCount_ && !AllocItemRects(itemCount_)) return false;
-  const int firstWidth = listColumns_.Count() > 0 ? listColumns_.At(0).width : 0;
-  for (int i = 0; i < itemCount_; ++i) itemRects_[static_cast<std::size_t>(i)] = metrics_.Row(i, firstWidth);
+  if (slotCount_ != itemCount_) SetSlotCount(itemCount_);
+  rowWidth_ = listColumns_.Count() > 0 ? listColumns_.At(0).width : 0;
   int width = listColumns_.TotalWidth();
   if (showTransfer_ != 0) width += kStateWidth;
   if (contentSize != nullptr) *contentSize = SIZE{width, metrics_.ContentHeight(itemCount_)};
@@ -94,17 +92,14 @@ void CDrawListBase::UpdateVisibleRange(int, int clientHeight, int, int sy) {
   metrics_.VisibleRows(itemCount_, clientHeight, sy, &firstVisible_, &lastVisible_);
 }
 
-CDrawListBase::RECT CDrawListBase::RowRect(int index) const {
-  const RECT* rect = GetItemRect(index);
-  return rect != nullptr ? *rect : RECT{};
-}
+CDrawListBase::RECT CDrawListBase::SlotRect(int index) const { return metrics_.Row(index, rowWidth_); }
 
 bool CDrawListBase::HitTest(int x, int y, int* index) {
   *index = -1;
   if (x > listColumns_.TotalWidth() || firstVisible_ < 0 || x < ListMetrics::kLeftMargin) return false;
-  const int last = std::min(lastVisible_, static_cast<int>(itemRects_.size()) - 1);
+  const int last = std::min(lastVisible_, slotCount_ - 1);
   for (int i = firstVisible_; i <= last; ++i) {
-    const RECT& r = itemRects_[static_cast<std::size_t>(i)];
+    const RECT r = SlotRect(i);
     if (y >= r.top && y <= r.bottom) {
       *index = i;
       return true;
@@ -124,8 +119,8 @@ CDrawListBase::RECT CDrawListBase::GetBandRect(RECT* out, int sx, int sy, int x,
 }
 
 bool CDrawListBase::IsOnItemName(int index, int x, int y, int, int) {
-  const RECT* row = GetItemRect(index);
-  if (row == nullptr || listColumns_.Count() == 0) return false;
+  const std::optional<RECT> row = GetItemRect(index);
+  if (!row || listColumns_.Count() == 0) return false;
   const int from = row->left + metrics_.rowHeight + metrics_.halfLine;
   const int to = row->left + listColumns_.At(0).width - 2 * metrics_.halfLine;
   return x > from && x < to && y > row->top && y < row->bottom;
@@ -133,9 +128,9 @@ bool CDrawListBase::IsOnItemName(int index, int x, int y, int, int) {
 
 bool CDrawListBase::GetEditRect(const std::wstring& id, RECT* rect) {
   const int index = FindIndexByKey(id);
-  const RECT* row = GetItemRect(index);
+  const std::optional<RECT> row = GetItemRect(index);
   const CacheItem* item = ItemAt(index);
-  if (row == nullptr || item == nullptr || rect == nullptr) return false;
+  if (!row || item == nullptr || rect == nullptr) return false;
   *rect = *row;
   rect->left = row->left + metrics_.halfLine + metrics_.rowHeight - 1;
   rect->right = rect->left + metrics_.rowHeight + Measure(viewWindow_, item->Name).cx;

@@ -121,6 +121,8 @@ class CDrawListBase : public CDrawBase {
   int IsHandCursor() const { return handCursorFlag_; }
 
  protected:
+  // The row of index under the header, as wide as the first column at the last layout.
+  RECT SlotRect(int index) const override;
   // The columns; derived painters append theirs in their constructors.
   CListColumns listColumns_;
 
@@ -133,7 +135,6 @@ class CDrawListBase : public CDrawBase {
   void DrawSortTriangle(DC& dc, const ListColumn& column, int sx);
   bool CreateHeaderBitmaps(plat::HWND view);
   SIZE Measure(plat::HWND view, const std::wstring& text) const;
-  RECT RowRect(int index) const;
 
   bool HeaderMouseMove(int x);
   bool CancelLinkMove(int x, int y, bool* handled);
@@ -148,6 +149,7 @@ class CDrawListBase : public CDrawBase {
   RECT FocusRect(int index, bool back, bool forward) const;
 
   ListMetrics metrics_ = ListMetrics::ForLineHeight(0);
+  int rowWidth_ = 0;  // the first column's width at the last layout
   int shareBadges_ = 0;
   plat::UINT nameFormat_ =
       plat::ui::DT_SINGLELINE | plat::ui::DT_VCENTER | plat::ui::DT_NOPREFIX | plat::ui::DT_END_ELLIPSIS;

@@ -162,9 +162,9 @@ bool CDrawListBase::OnLButtonDblClk(plat::UINT flags, int sx, int sy, int x, int
 bool CDrawListBase::OnItemPartClick(int x, int y, int) {
   if (CancelLinkRow(x, y) < 0) return false;
   int row = -1;
-  const int last = std::min(lastVisible_, static_cast<int>(itemRects_.size()) - 1);
+  const int last = std::min(lastVisible_, slotCount_ - 1);
   for (int i = std::max(firstVisible_, 0); i <= last && row < 0; ++i) {
-    const RECT& r = itemRects_[static_cast<std::size_t>(i)];
+    const RECT r = SlotRect(i);
     if (y >= r.top && y <= r.bottom) row = i;
   }
   const CacheItem* item = ItemAt(row);

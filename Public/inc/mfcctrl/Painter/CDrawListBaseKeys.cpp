@@ -9,8 +9,8 @@ bool CDrawListBase::OnKeyDown(plat::UINT key, plat::UINT repeat, plat::UINT flag
 // The row's hit rectangle, taking in the header above when moving back and the tail below
 // when moving forward, so that scrolling it into view shows it whole.
 CDrawListBase::RECT CDrawListBase::FocusRect(int index, bool back, bool forward) const {
-  const RECT* row = GetItemRect(index);
-  if (row == nullptr) return RECT{};
+  const std::optional<RECT> row = GetItemRect(index);
+  if (!row) return RECT{};
   RECT rect{row->left, row->top, listColumns_.TotalWidth(), row->bottom};
   if (back) rect.top -= metrics_.headerHeight;
   if (forward) rect.bottom += metrics_.tailHeight;

@@ -60,10 +60,12 @@ void CDrawListBase::Paint(int clientWidth, int clientHeight, int sx, int sy, DC&
   }
   UpdateVisibleRange(clientWidth, clientHeight, sx, sy);
   dc.SetBkMode(plat::ui::TRANSPARENT);
-  if (const RECT* hover = GetItemRect(hoverIndex_)) DrawRowPicture(dc, rowHoverPicture_, hover->top, sx, sy);
-  const int last = std::min(lastVisible_, static_cast<int>(itemRects_.size()) - 1);
+  if (const std::optional<RECT> hover = GetItemRect(hoverIndex_)) {
+    DrawRowPicture(dc, rowHoverPicture_, hover->top, sx, sy);
+  }
+  const int last = std::min(lastVisible_, slotCount_ - 1);
   for (int i = std::max(firstVisible_, 0); i <= last; ++i) {
-    const RECT& row = itemRects_[static_cast<std::size_t>(i)];
+    const RECT row = SlotRect(i);
     if (IsSelected(i)) DrawRowPicture(dc, rowSelectedPicture_, row.top, sx, sy);
     const RECT cell = plat::ui::OffsetRect(row, -sx, -sy);
     DrawItem(dc, i, cell.left, cell.top, cell.right, cell.bottom);

@@ -29,10 +29,16 @@ void RowsPainter::Paint(int clientWidth, int clientHeight, int sx, int sy, DC& d
   }
   UpdateVisibleRange(clientWidth, clientHeight, sx, sy);
   for (int i = firstVisible_; i <= lastVisible_; ++i) {
-    const RECT r = plat::ui::OffsetRect(itemRects_[static_cast<std::size_t>(i)], -sx, -sy);
+    const RECT r = plat::ui::OffsetRect(SlotRect(i), -sx, -sy);
     DrawItem(dc, i, r.left, r.top, r.right, r.bottom);
   }
   if (bandActive_ != 0) DrawSelectionBand(dc, clientWidth, clientHeight, sx, sy);
+}
+
+CDrawBase::RECT RowsPainter::SlotRect(int index) const {
+  const int left = index % kColumns * kCell;
+  const int top = index / kColumns * kRow;
+  return {left, top, left + kItemW, top + kItemH};
 }
 
 void RowsPainter::DrawItem(DC& dc, int index, int left, int top, int right, int bottom) {
@@ -43,14 +49,9 @@ void RowsPainter::DrawItem(DC& dc, int index, int left, int top, int right, int 
 bool RowsPainter::Layout(plat::HWND, SIZE* contentSize) {
   clientWidth_ = clientW;
   clientHeight_ = clientH;
-  if (!AllocItemRects(itemCount_)) return false;
+  SetSlotCount(itemCount_);
   columns_ = kColumns;
   rows_ = (itemCount_ + kColumns - 1) / kColumns;
-  for (int i = 0; i < itemCount_; ++i) {
-    const int left = i % kColumns * kCell;
-    const int top = i / kColumns * kRow;
-    itemRects_[static_cast<std::size_t>(i)] = {left, top, left + kItemW, top + kItemH};
-  }
   if (contentSize != nullptr) *contentSize = {kColumns * kCell, rows_ * kRow};
   return true;
 }
@@ -63,7 +64,7 @@ void RowsPainter::UpdateVisibleRange(int, int clientHeight, int, int sy) {
 bool RowsPainter::HitTest(int x, int y, int* index) {
   *index = -1;
   for (int i = 0; i < itemCount_; ++i) {
-    if (plat::ui::PtInRect(itemRects_[static_cast<std::size_t>(i)], {x, y})) {
+    if (plat::ui::PtInRect(SlotRect(i), {x, y})) {
       *index = i;
       return true;
     }
@@ -87,13 +88,13 @@ bool RowsPainter::MoveFocus(plat::UINT key, int delta, bool, bool shift, RECT*) 
 }
 
 bool RowsPainter::IsOnItemName(int index, int x, int y, int, int) {
-  const RECT* r = GetItemRect(index);
-  return r != nullptr && plat::ui::PtInRect({r->left, r->bottom - kNameH, r->right, r->bottom}, {x, y});
+  const std::optional<RECT> r = GetItemRect(index);
+  return r && plat::ui::PtInRect({r->left, r->bottom - kNameH, r->right, r->bottom}, {x, y});
 }
 
 bool RowsPainter::OnHoverPart(int index, int x, int y) {
-  const RECT* r = GetItemRect(index);
-  if (r == nullptr) return false;
+  const std::optional<RECT> r = GetItemRect(index);
+  if (!r) return false;
   if (plat::ui::PtInRect({r->right - kPart, r->top, r->right, r->top + kPart}, {x, y})) {
     const bool changed = hoveredPart_ != index;
     hoveredPart_ = index;

@@ -56,6 +56,7 @@ class RowsPainter : public CDrawBase {
   void DrawItem(DC& dc, int index, int left, int top, int right, int bottom) override;
   bool Layout(plat::HWND view, SIZE* contentSize) override;
   void UpdateVisibleRange(int clientWidth, int clientHeight, int sx, int sy) override;
+  RECT SlotRect(int index) const override;
   bool OnMouseMove(int sx, int sy, int x, int y, RECT* rect) override { return HandleMouseMove(sx, sy, x, y, rect); }
   bool HitTest(int x, int y, int* index) override;
   bool MoveFocus(plat::UINT key, int delta, bool ctrl, bool shift, RECT* rect) override;

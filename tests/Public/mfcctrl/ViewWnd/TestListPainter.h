@@ -21,7 +21,7 @@ class TestListPainter : public CDrawBase {
   void Paint(int clientWidth, int clientHeight, int sx, int sy, DC& dc) override {
     UpdateVisibleRange(clientWidth, clientHeight, sx, sy);
     for (int i = firstVisible_; i >= 0 && i <= lastVisible_; ++i) {
-      const RECT& r = itemRects_[static_cast<std::size_t>(i)];
+      const RECT r = SlotRect(i);
       DrawItem(dc, i, r.left - sx, r.top - sy, r.right - sx, r.bottom - sy);
     }
     if (bandActive_) DrawSelectionBand(dc, clientWidth, clientHeight, sx, sy);
@@ -45,13 +45,14 @@ class TestListPainter : public CDrawBase {
     plat::ui::GetClientRect(view, &client);
     clientWidth_ = client.right;
     clientHeight_ = client.bottom;
-    if (!AllocItemRects(itemCount_)) return false;
+    SetSlotCount(itemCount_);
     columns_ = 1;
     rows_ = itemCount_;
-    for (int i = 0; i < itemCount_; ++i) itemRects_[static_cast<std::size_t>(i)] = {0, i * kRow, kRowWidth, (i + 1) * kRow};
     *size = {contentWidth, itemCount_ * kRow};
     return true;
   }
+
+  RECT SlotRect(int index) const override { return {0, index * kRow, kRowWidth, (index + 1) * kRow}; }
 
   void UpdateVisibleRange(int, int clientHeight, int, int sy) override {
     if (itemCount_ == 0) {
@@ -77,7 +78,7 @@ class TestListPainter : public CDrawBase {
     ClearSelection();
     SelectIndex(next);
     focusIndex_ = anchorIndex_ = next;
-    *rect = itemRects_[static_cast<std::size_t>(next)];
+    *rect = SlotRect(next);
     return true;
   }
 

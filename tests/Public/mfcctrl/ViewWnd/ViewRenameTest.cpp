@@ -30,8 +30,8 @@ class GridLikePainter final : public TestListPainter {
  public:
   int GetViewKind() override { return 3; }
   bool GetEditRect(const std::wstring& id, RECT* rect) override {
-    const RECT* row = GetItemRect(FindIndexByKey(id));
-    if (row == nullptr) return false;
+    const std::optional<RECT> row = GetItemRect(FindIndexByKey(id));
+    if (!row) return false;
     *rect = {row->left + 8, row->top + 4, row->left + 108, row->bottom};
     return true;
   }
