@@ -16,33 +16,45 @@ constexpr wchar_t kCallback[] = L"COrvaneMgrApp::WebPullMsgCallBack";
 
 CWebPull::CWebPull(IIpcHost& host) : CWebPull(host, *CLog::GetInstance(), plat::SystemClock()) {}
 
-CWebPull::CWebPull(IIpcHost& host, CLog& log, plat::Clock& clock)
-    : host_(host), log_(log), clock_(clock), server_([this](const std::string& request) -> std::optional<std::string> {
-        return webwire::IntBytes(WebPullMsgCallBack(request.data(), static_cast<long>(request.size())));
-      }) {
-  server_.SetMaxFrame(webwire::kMaxRequestBytes);
-}
+CWebPull::CWebPull(IIpcHost& host, CLog& log, plat::Clock& clock) : host_(host), log_(log), clock_(clock) {}
 
 CWebPull::~CWebPull() { Stop(); }
 
 bool CWebPull::InitWebPullFun() {
+  constexpr wchar_t kInit[] = L"COrvaneMgrApp::InitWebPullFun";
   stopping_.Reset();
-  plat::DWORD rc = server_.Start(webwire::kRequestChannel);
-  if (rc == plat::ERROR_SUCCESS) return true;
-  IPC_LOG(log_, CLog::kError, L"COrvaneMgrApp::InitWebPullFun", L"[InitWebPullFun]InitWebPlugCallBack, code:0x%x", rc);
+  IPlugInterface* plug = plug_.Get();
+  if (plug == nullptr) {
+    IPC_LOG(log_, CLog::kError, kInit, L"[InitWebPullFun]After Create CLSID_PlugInterface, iFun==NULL");
+    return false;
+  }
+  const plat::HRESULT rc = plug->InitWebPlugCallBack(&CWebPull::CallBack, this);
+  if (rc == plat::S_OK) return true;
+  IPC_LOG(log_, CLog::kError, kInit, L"[InitWebPullFun]InitWebPlugCallBack, code:0x%x", static_cast<unsigned>(rc));
+  plug_.Reset();
   return false;
 }
 
 void CWebPull::Stop() {
   stopping_.Set();
-  server_.Stop();
+  plug_.Reset();
+}
+
+int CWebPull::CallBack(const void* data, int length, void* context) {
+  return static_cast<CWebPull*>(context)->WebPullMsgCallBack(data, length);
 }
 
 int CWebPull::WebPullMsgCallBack(const void* data, long length) {
+  std::lock_guard hold(callbackLock_);
+  return HandleRequest(data, length);
+}
+
+int CWebPull::HandleRequest(const void* data, long length) {
   IPC_LOG(log_, CLog::kInfo, kCallback, L"Begin WebPullMsgCallBack, ProcessID:%d", static_cast<int>(::getpid()));
   if (host_.IsUiLocked() && !WaitForUnlock()) return webresult::Code(webresult::kInternal);
   if (!WaitForGate()) return webresult::Code(webresult::kInternal);
-  if (data == nullptr || length <= 0 || length % 2 != 0) {
+  if (data == nullptr || length <= 0 || length % 2 != 0 ||
+      static_cast<std::size_t>(length) > webwire::kMaxRequestBytes) {
     IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]Param Error, xml:0x%p | len:%d", data,
             static_cast<int>(length));
     return webresult::Code(webresult::kParamInvalid);

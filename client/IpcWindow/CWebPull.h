@@ -1,23 +1,24 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "IpcWindow/IIpcHost.h"
 #include "plat/Clock.h"
 #include "plat/Event.h"
-#include "plat/LocalServer.h"
+#include "IpcWindow/WebPlugObject.h"
 
 class CLog;
 
-// The web hand-over's client side in the running client: serves the local channel
-// webwire::kRequestChannel, where a page's request (sent by the browser side) is checked
-// and posted to the current top dialog, and its result code answered.
+// The web hand-over's client side in the running client: PlugInterface serves the loopback
+// link, where a page's request (sent by the browser side) is checked and posted to the
+// current top dialog, and its result code answered.
 //
-// Requests are served one at a time on the channel's thread, which waits for the UI lock
-// (kLockSteps of kLockStepMs) and the web gate (kGateWaitMs) through the clock, so that a
-// request that cannot be taken is answered 20004 and never holds later ones back for good;
-// Stop ends those waits (20004 too) before it stops the channel. The host's web members
-// are called on that thread.
+// The link calls back on its connection threads; requests are handled one at a time (the
+// callback lock), each waiting for the UI lock (kLockSteps of kLockStepMs) and the web gate
+// (kGateWaitMs) through the clock, so that a request that cannot be taken is answered
+// 20004 and never holds later ones back for good; Stop ends those waits (20004 too) before
+// it stops the link. The host's web members are called on those threads.
 class CWebPull {
  public:
   static constexpr plat::DWORD kLockStepMs = 500;
@@ -30,20 +31,23 @@ class CWebPull {
   CWebPull(const CWebPull&) = delete;
   CWebPull& operator=(const CWebPull&) = delete;
 
-  // Starts serving the channel; false (logged) when it cannot, and the client goes on
-  // without web hand-over. On true the application starts the file-manager view's timer
+  // Starts serving the link; false (logged) when it cannot, and the client goes on without
+  // web hand-over. On true the application starts the file-manager view's timer
   // 1500 (500 ms).
   bool InitWebPullFun();
   // The file-manager view is ready (code 1141): requests held back go on, and later ones
   // are not held. Until then a request waits at most kGateWaitMs. Any thread.
   void OpenGate() { gate_.Set(); }
-  // Bounded (LocalServer::kStopWaitMs). Any thread but the channel's.
+  // Bounded (the link's stop wait). Any thread but the link's.
   void Stop();
 
-  // One request of length bytes of UTF-16LE text → the page's code. Channel's thread.
+  // One request of length bytes of UTF-16LE text → the page's code. The link's threads.
   int WebPullMsgCallBack(const void* data, long length);
 
  private:
+  static int CallBack(const void* data, int length, void* context);
+  int HandleRequest(const void* data, long length);
+
   bool WaitForUnlock();
   bool WaitForGate();
 
@@ -52,5 +56,6 @@ class CWebPull {
   plat::Clock& clock_;
   plat::Event gate_{plat::Event::Mode::Manual};
   plat::Event stopping_{plat::Event::Mode::Manual};
-  plat::LocalServer server_;
+  std::mutex callbackLock_;  // one request at a time; taken alone
+  WebPlugObject plug_;       // GUI thread
 };

@@ -2,30 +2,29 @@
 
 #include <algorithm>
 
-#include "IpcWindow/WebPlugWire.h"
-
 std::string CWebStartLink::ChannelName(const std::vector<std::string>& args) {
   auto at = std::find(args.begin(), args.end(), "/WEBPLUGCALL");
   return at != args.end() && at + 1 != args.end() ? *(at + 1) : std::string();
 }
 
 bool CWebStartLink::Connect(const std::string& name) {
-  if (name.empty() || client_.Connect(name, kWaitMs) != plat::ERROR_SUCCESS) return false;
-  client_.SetMaxFrame(webwire::kMaxLoginTextBytes);
+  port_ = 0;
+  if (name.empty() || name.size() > 5 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int port = std::stoi(name);
+  if (port < 1 || port > 65535) return false;
+  port_ = port;
   return true;
 }
 
 std::wstring CWebStartLink::FetchLoginText() {
-  std::string reply;
-  if (!IsConnected() || client_.Call(webwire::IntBytes(webwire::kAskLoginText), &reply, kWaitMs) != plat::ERROR_SUCCESS) {
-    return {};
-  }
-  return webwire::ReadText(reply);
+  std::wstring text;
+  IPlugInterface* plug = port_ != 0 ? plug_.Get() : nullptr;
+  if (plug == nullptr || plug->FetchLoginText(port_, &text) != plat::S_OK) return {};
+  return text;
 }
 
 bool CWebStartLink::ReportCode(int code) {
-  std::string reply;
-  return IsConnected() &&
-         client_.Call(webwire::IntBytes(webwire::kReportCode) + webwire::IntBytes(code), &reply, kWaitMs) ==
-             plat::ERROR_SUCCESS;
+  IPlugInterface* plug = plug_.Get();
+  return plug != nullptr && plug->SetReturnCode(code) == plat::S_OK;
 }

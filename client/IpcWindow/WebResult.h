@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The web result table: an index is what the client keeps, the code is what the page
-// receives.
+// The web result table (ResultCode/WebPlugResultCode.h, shared with the browser side) by
+// index: an index is what the client keeps, the code is what the page receives.
 namespace webresult {
 
 inline constexpr int kSuccess = 0;

@@ -10,6 +10,7 @@
 //   POST /fernix/getDyncPasswd.do         a dynamic password for the account
 // Test hooks: GET code?kind=pic|sms|dync|centre&key=K gives the code issued for K;
 // POST set-token?account=A&token=T sets an account's service token.
+// POST web-login?account=A signs the account in as the web pages do and gives their log-in text.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -99,6 +100,7 @@ class Portal {
   Reply DynamicPassword(const Request& request);
   Reply CodeHook(const Request& request);
   Reply SetTokenHook(const Request& request);
+  Reply WebLoginHook(const Request& request);
 
  private:
   std::optional<AccountRecord> Identify(const Request& request);
@@ -224,6 +226,19 @@ Reply Portal::SetTokenHook(const Request& request) {
   return StatusReply(rc == 0 ? 204 : 500);
 }
 
+// A sign-in on the service's web pages: the account gets a fresh service token, and the
+// answer is the log-in text such a page hands to the client.
+Reply Portal::WebLoginHook(const Request& request) {
+  const std::optional<AccountRecord> account = accounts_.Find(request.Param("account"));
+  if (!account) return StatusReply(404);
+  const std::string token = portal::RandomHex(16);
+  if (store_.Exec("UPDATE account SET token = ? WHERE account = ?", {token, account->account}) != 0)
+    return StatusReply(500);
+  return portal::XmlDocument("<xml><login><account>" + account->account + "</account><token>" + token +
+                                 "</token><userid>" + account->userId + "</userid></login></xml>",
+                             "text/xml");
+}
+
 }  // namespace
 
 void InstallPortal(FamilyContext& context) {
@@ -238,6 +253,7 @@ void InstallPortal(FamilyContext& context) {
   r.AddRoute("POST", R"(/fernix/getDyncPasswd\.do)", [portal](const Request& q) { return portal->DynamicPassword(q); });
   r.AddTestHook("GET", "code", [portal](const Request& q) { return portal->CodeHook(q); });
   r.AddTestHook("POST", "set-token", [portal](const Request& q) { return portal->SetTokenHook(q); });
+  r.AddTestHook("POST", "web-login", [portal](const Request& q) { return portal->WebLoginHook(q); });
 }
 
 }  // namespace emu

@@ -199,6 +199,16 @@ bool IsProcessAlive(pid_t pid) {
   return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+DWORD StartDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return ERROR_INVALID_PARAMETER;
+  for (const std::string& text : argv)
+    if (HasNul(text)) return ERROR_INVALID_PARAMETER;
+  std::vector<std::string> args = argv;
+  args[0] = FindProgram(argv[0]);
+  if (args[0].empty()) return ERROR_FILE_NOT_FOUND;
+  return SpawnDetached(std::move(args));
+}
+
 DWORD OpenWithDefaultApp(const std::string& urlOrPath) {
   if (urlOrPath.empty() || urlOrPath[0] == '-' || HasNul(urlOrPath)) return ERROR_INVALID_PARAMETER;
   std::string program = FindProgram("xdg-open");

@@ -9,7 +9,6 @@
 #include "IpcWindow/WebPlugWire.h"
 #include "Log/Log.h"
 #include "plat/Folders.h"
-#include "plat/LocalClient.h"
 #include "plat/Text.h"
 #include "support/ManualClock.h"
 #include "support/ProgramRun.h"
@@ -158,38 +157,21 @@ TEST_F(WebPullTest, StopReleasesWaitingRequests) {
   EXPECT_EQ(waiting.get(), 20004);
 }
 
-// Over the channel: the request frame in, its code back; the name is served once.
-TEST_F(WebPullTest, ChannelAnswersCodes) {
+// Over the loopback link, as the browser side hands requests over: each is answered with
+// its code, and only a good one is posted.
+TEST_F(WebPullTest, BrowserSideHandsRequestsOver) {
   ASSERT_TRUE(pull_.InitWebPullFun());
   pull_.OpenGate();
-  FakeIpcHost other;
-  CWebPull second(other, log_, clock_);
-  EXPECT_FALSE(second.InitWebPullFun());
-  plat::LocalClient client;
-  ASSERT_EQ(client.Connect(webwire::kRequestChannel, kHangMs), plat::ERROR_SUCCESS);
-  std::string reply;
-  ASSERT_EQ(client.Call(webwire::TextBytes(kOwnLogin), &reply, kHangMs), plat::ERROR_SUCCESS);
-  EXPECT_EQ(webwire::ReadInt(reply), 0);
-  ASSERT_EQ(client.Call(webwire::TextBytes(L"<xml/>"), &reply, kHangMs), plat::ERROR_SUCCESS);
-  EXPECT_EQ(webwire::ReadInt(reply), 20002);
-}
-
-// The stand-in for the browser side hands a page's request to a running client and prints
-// the code the page would get.
-TEST_F(WebPullTest, StandInToolHandsRequestsOver) {
-  ASSERT_TRUE(pull_.InitWebPullFun());
-  pull_.OpenGate();
-  const std::string tool = plat::JoinPath(plat::ProgramDir(), "qs-webcall");
-  support::ProgramRun good = support::RunProgram({tool, "request", plat::ToUtf8(kOwnLogin)});
+  const std::string tool = plat::JoinPath(plat::ProgramDir(), "orvanemgr-webplug");
+  support::ProgramRun good = support::RunProgram({tool, "send"}, plat::ToUtf8(kOwnLogin));
   EXPECT_EQ(good.exitCode, 0) << good.output;
   EXPECT_EQ(good.output, "code: 0 调用成功\n");
   support::ProgramRun other = support::RunProgram(
-      {tool, "request", "<xml><login><account>13800000002</account><token>t</token><userid>u</userid></login></xml>"});
+      {tool, "send"}, "<xml><login><account>13800000002</account><token>t</token><userid>u</userid></login></xml>");
   EXPECT_EQ(other.exitCode, 1);
   EXPECT_EQ(other.output, "code: 20005 已经存在另外一个帐号登录了\n");
-  pull_.Stop();
-  support::ProgramRun none = support::RunProgram({tool, "request", plat::ToUtf8(kOwnLogin)});
-  EXPECT_EQ(none.exitCode, 2);
+  support::ProgramRun unknown = support::RunProgram({tool, "send"}, "<xml/>");
+  EXPECT_EQ(unknown.output, "code: 20002 调用函数不存在或是错误\n");
   EXPECT_EQ(host_.Posted(), Texts{kOwnLogin});
 }
 

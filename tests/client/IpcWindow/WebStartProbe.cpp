@@ -1,10 +1,15 @@
-// A program that starts as the client does for "/WEBPLUGCALL NAME" (no client runs in its
-// home, so the start goes on) and reports its page code at the end, as the client's exit does.
+// A program that starts as the client does for "/WEBPLUGCALL PORT" (no client runs in its
+// home, so the start goes on) and reports its page code at the end, as the client's exit
+// does. With WEBSTART_PROBE_RECORD set it writes its arguments and the log-in text it had
+// into that file.
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "IpcWindow/CWebStart.h"
 #include "IpcWindow/CWebStartLink.h"
+#include "plat/Text.h"
 
 namespace {
 
@@ -15,12 +20,23 @@ class ProbeHost final : public IWebStartHost {
   void WaitForOtherProcessQuit() override {}
 };
 
+void Record(const std::vector<std::string>& args, const std::wstring& text) {
+  const char* path = std::getenv("WEBSTART_PROBE_RECORD");
+  if (path == nullptr) return;
+  std::ofstream out(path, std::ios::trunc);
+  out << "args:";
+  for (const std::string& arg : args) out << ' ' << arg;
+  out << "\ntext: " << plat::ToUtf8(text) << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ProbeHost host;
   CWebStart start(host);
-  start.Run(CWebStartLink::ChannelName(std::vector<std::string>(argv, argv + argc)));
+  const std::vector<std::string> args(argv, argv + argc);
+  start.Run(CWebStartLink::ChannelName(args));
+  Record(args, start.Param().loginText);
   if (start.ClientType() == CWebStart::kWebStartType) start.SendWebPlugCode(start.ExitIndex());
   return 0;
 }

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <future>
 #include <memory>
@@ -14,15 +19,38 @@
 #include "Log/Log.h"
 #include "Untils/UserRegistry.h"
 #include "plat/Folders.h"
-#include "plat/LocalServer.h"
 #include "plat/NamedMutex.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/Text.h"
+#include "plat/UniqueFd.h"
 #include "support/ManualClock.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace web_start {
+
+// A loopback port held without listening, published as the client's: connections there
+// are refused, and no other server can take it meanwhile.
+class ClosedPort {
+ public:
+  ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    ::bind(fd_.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd_.Get(), reinterpret_cast<sockaddr*>(&addr), &size);
+    WriteRegString(L"Software\\Veltrane\\Orvanemgr\\webplug server\\" + UserName(), L"port",
+                   std::to_wstring(ntohs(addr.sin_port)));
+  }
+
+ private:
+  static std::wstring UserName() {
+    const passwd* user = ::getpwuid(::geteuid());
+    return user != nullptr ? plat::FromUtf8(user->pw_name) : L"";
+  }
+  plat::UniqueFd fd_;
+};
 
 using Next = CWebStart::Next;
 using Top = IIpcHost::TopDialog;
@@ -159,32 +187,7 @@ TEST_F(WebStartTest, OneHandOverAtATime) {
   EXPECT_EQ(client.host.Calls(), Calls{L"ShowMain 1"});
 }
 
-// The log-in text comes from the browser side's channel, and the page's codes go back
-// there: at once for invalid values, and when the start ends.
-TEST_F(WebStartTest, BrowserSideLink) {
-  std::mutex lock;
-  std::vector<int> codes;
-  int asked = 0;
-  plat::LocalServer browser([&](const std::string& frame) -> std::optional<std::string> {
-    std::lock_guard<std::mutex> hold(lock);
-    if (webwire::ReadInt(frame) == webwire::kAskLoginText) {
-      ++asked;
-      return webwire::TextBytes(LoginXml(L"13800000001", L""));
-    }
-    codes.push_back(webwire::ReadInt(std::string_view(frame).substr(4)));
-    return std::string();
-  });
-  ASSERT_EQ(browser.Start("webstart-test"), plat::ERROR_SUCCESS);
-  CWebStart start(host_, log_);
-  EXPECT_EQ(start.Run("webstart-test"), Next::ContinueStart);
-  EXPECT_EQ(start.Param().account, L"13800000001");
-  start.SendWebPlugCode(start.ExitIndex());
-  std::lock_guard<std::mutex> hold(lock);
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(codes, (std::vector<int>{20003, 20003}));
-}
-
-// Without a browser side the start decides on no text and reports nothing.
+// Without a browser side (no port after the switch) the start decides on no text.
 TEST_F(WebStartTest, NoBrowserSide) {
   CWebStart start(host_, log_);
   EXPECT_EQ(start.Run("webstart-none"), Next::ContinueStart);
@@ -230,18 +233,37 @@ TEST_F(WebStartTest, LogHidesSecrets) {
 
 namespace web_start {
 
-// The stand-in for the browser side does a web start: the started program fetches the
-// log-in text from it (never from its command line) and the page's codes come back.
-TEST(WebStartToolTest, StandInToolStartsAWebStart) {
+// The browser side does a web start of the probe: the probe has the log-in text from the
+// browser side's link (never from its command line), and its page code comes back as the
+// result of the hand-over.
+TEST(WebStartToolTest, BrowserSideStartsAWebStart) {
   support::TempHome home;
-  const std::string tool = plat::JoinPath(plat::ProgramDir(), "qs-webcall");
-  const std::string probe = support::ProgramFile("ipc_webstart_probe");
-  support::ProgramRun good = support::RunProgram({tool, "start", probe, plat::ToUtf8(LoginXml(L"13800000001"))});
-  EXPECT_EQ(good.exitCode, 0);
-  EXPECT_EQ(good.output, "code: 0 调用成功\n");
-  support::ProgramRun bad = support::RunProgram({tool, "start", probe, plat::ToUtf8(LoginXml(L"13800000001", L""))});
+  const ClosedPort closed;  // where the browser side finds no client
+  const std::string tool = plat::JoinPath(plat::ProgramDir(), "orvanemgr-webplug");
+  const std::string record = home.File("probe.txt");
+  ASSERT_TRUE(WriteRegString(kAppKey, L"AppPath", plat::FromUtf8(support::ProgramFile("ipc_webstart_probe"))));
+  ::setenv("WEBSTART_PROBE_RECORD", record.c_str(), 1);
+  const auto command = [&](const std::wstring& login) {
+    return support::RunProgram(
+        {tool, "command"}, "{\"login\":\"" + plat::ToUtf8(login) + "\",\"command\":\"<xml/>\"}");
+  };
+
+  support::ProgramRun bad = command(LoginXml(L"13800000001", L""));
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_EQ(bad.output, "code: 20003 参数错误\ncode: 20003 参数错误\n");
+  EXPECT_EQ(bad.output, "code: 20003 参数错误\n");
+
+  // A logged-in client of another account runs; the user keeps it.
+  plat::NamedMutex loginSucc;
+  ASSERT_EQ(loginSucc.Create("$$$ORVANEMGR_LOGINSUCC_FLAG", true), plat::ERROR_SUCCESS);
+  ASSERT_TRUE(WriteRegString(kAppKey, L"LastAccount", L"13800000009"));
+  support::ProgramRun other = command(LoginXml(L"13800000001", L"TOKEN-42"));
+  EXPECT_EQ(other.output, "code: 20005 已经存在另外一个帐号登录了\n");
+  const std::string seen = support::ReadFile(record);
+  EXPECT_NE(seen.find("text: " + plat::ToUtf8(LoginXml(L"13800000001", L"TOKEN-42"))), std::string::npos) << seen;
+  const std::string args = seen.substr(0, seen.find('\n'));
+  EXPECT_EQ(args.rfind("args: ", 0), 0u) << seen;
+  EXPECT_EQ(args.find("TOKEN"), std::string::npos) << seen;
+  ::unsetenv("WEBSTART_PROBE_RECORD");
 }
 
 }  // namespace web_start

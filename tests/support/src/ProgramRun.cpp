@@ -1,6 +1,7 @@
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,16 +14,26 @@ extern char** environ;
 
 namespace support {
 
-ProgramRun RunProgram(const std::vector<std::string>& argv) {
+ProgramRun RunProgram(const std::vector<std::string>& argv) { return RunProgram(argv, std::nullopt); }
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::optional<std::string>& input) {
   ProgramRun result;
   int pipeFds[2];
+  int inputFds[2] = {-1, -1};
   if (::pipe(pipeFds) != 0) return result;
   const plat::UniqueFd readEnd(pipeFds[0]);
   plat::UniqueFd writeEnd(pipeFds[1]);
+  if (input && ::pipe(inputFds) != 0) return result;
+  plat::UniqueFd inputRead(inputFds[0]);
+  plat::UniqueFd inputWrite(inputFds[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 1);
   posix_spawn_file_actions_addclose(&actions, readEnd.Get());
+  if (input) {
+    posix_spawn_file_actions_adddup2(&actions, inputRead.Get(), 0);
+    posix_spawn_file_actions_addclose(&actions, inputWrite.Get());
+  }
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -30,6 +41,16 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
   const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   writeEnd.Reset();  // the child's copy alone keeps the pipe open
+  inputRead.Reset();
+  if (input && spawned == 0) {
+    ::signal(SIGPIPE, SIG_IGN);  // a child that reads nothing ends the write, not the test
+    for (std::size_t done = 0; done < input->size();) {
+      const ssize_t n = ::write(inputWrite.Get(), input->data() + done, input->size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  inputWrite.Reset();
   char buffer[4096];
   for (ssize_t n; spawned == 0 && (n = ::read(readEnd.Get(), buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
   int status = 0;

@@ -42,6 +42,12 @@ ORVANE_EXPORT DWORD WaitProcess(pid_t pid, DWORD ms, int* exitCode);
 // False once the process has ended, including a child of ours not reaped yet.
 ORVANE_EXPORT bool IsProcessAlive(pid_t pid);
 
+// Starts the program (argv[0] a path, or a bare name looked up in PATH) in a session of
+// its own and returns without waiting for it; it is never our child. ERROR_INVALID_PARAMETER
+// for an empty argv or a text holding a NUL; ERROR_FILE_NOT_FOUND when the program is not
+// found. That the program's exec then succeeds is not reported.
+ORVANE_EXPORT DWORD StartDetached(const std::vector<std::string>& argv);
+
 // Opens a URL or a file with the user's default application: runs xdg-open with the text
 // as its only argument, in a session of its own, and returns without waiting for it (it is
 // never our child, so nothing is left to reap). ERROR_INVALID_PARAMETER for an empty text,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct ProgramRun {
 // Runs a program found on PATH (or by path) with these arguments, no shell, and waits for
 // it to end.
 ProgramRun RunProgram(const std::vector<std::string>& argv);
+// The same with input on its standard input (written whole before its output is read, so
+// keep it below a pipe's 64 KiB), which then ends.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::optional<std::string>& input);
 
 // The entry names `unzip -l` lists for an archive (a failed listing fails the test).
 std::set<std::string> ZipEntryNames(const std::string& archive);

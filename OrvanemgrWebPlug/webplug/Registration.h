@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the installer does for the web hand-over, per user: the client's path ("AppPath"),
+// a desktop entry that handles "orvanemgr:" addresses (made the default with xdg-mime when
+// it is installed), and the native-messaging host manifests of Chromium, Google Chrome and
+// Firefox, which let only the project's web extension start the host.
+namespace registration {
+
+inline constexpr char kHostName[] = "orvanemgr.webplug";
+inline constexpr char kDesktopFile[] = "orvanemgr-webplug.desktop";
+inline constexpr char kChromeExtension[] = "chrome-extension://igacohcpdipmllbkdpaaenkokfahlkea/";
+inline constexpr char kFirefoxExtension[] = "webplug@orvane.example";
+
+// The files written, for a host program at hostPath and the client at clientPath; the
+// folders follow XDG_DATA_HOME, XDG_CONFIG_HOME and HOME.
+std::vector<std::string> ManifestPaths();
+std::string DesktopEntryPath();
+
+// Both return 0 when every step succeeded; problems are printed to stderr.
+int Install(const std::string& hostPath, const std::string& clientPath);
+int Uninstall();
+
+// The desktop entry and the manifests' texts.
+std::string DesktopEntry(const std::string& hostPath);
+std::string ChromeManifest(const std::string& hostPath);
+std::string FirefoxManifest(const std::string& hostPath);
+
+}  // namespace registration

@@ -1,0 +1,136 @@
+// The program's doors: "orvanemgr:" addresses, the native-messaging host as the browsers
+// start and speak to it, and the per-user registration.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "WebPlugFixture.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
+#include "webplug/Registration.h"
+#include "webplug/WebUrl.h"
+
+namespace webplug_door {
+
+std::string Program() { return plat::JoinPath(plat::ProgramDir(), "orvanemgr-webplug"); }
+
+// Messages as the browser frames them: a 32-bit length in the machine's order, then JSON.
+std::string Framed(const std::string& json) {
+  const auto length = static_cast<std::uint32_t>(json.size());
+  return std::string(reinterpret_cast<const char*>(&length), sizeof length) + json;
+}
+
+std::vector<std::string> Unframed(const std::string& bytes) {
+  std::vector<std::string> messages;
+  for (std::size_t at = 0; at + 4 <= bytes.size();) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + at, sizeof length);
+    messages.push_back(bytes.substr(at + 4, length));
+    at += 4 + length;
+  }
+  return messages;
+}
+
+TEST(WebUrlTest, Addresses) {
+  const struct {
+    const char* url;
+    bool valid;
+    const char* login;  // null: none
+    const char* command;
+  } rows[] = {
+      {"orvanemgr:?login=%3Cxml%2F%3E&command=%3Cxml%3E%E7%BD%91%3C%2Fxml%3E", true, "<xml/>", "<xml>网</xml>"},
+      {"orvanemgr://open?login=a+b", true, "a+b", "a+b"},
+      {"ORVANEMGR:login=x&command=", true, "x", ""},
+      {"orvanemgr:?command=c", true, nullptr, "c"},
+      {"orvanemgr:?login=%zz", false, nullptr, ""},
+      {"orvanemgr:?login=%C3", false, nullptr, ""},
+      {"orvanemgr:?login=%4", false, nullptr, ""},
+      {"https://orvane.example/?login=x", false, nullptr, ""},
+  };
+  for (const auto& row : rows) {
+    const std::optional<weburl::Request> request = weburl::Parse(row.url);
+    ASSERT_EQ(request.has_value(), row.valid) << row.url;
+    if (!request) continue;
+    EXPECT_EQ(request->login.has_value(), row.login != nullptr) << row.url;
+    if (row.login != nullptr) {
+      EXPECT_EQ(plat::ToUtf8(*request->login), row.login) << row.url;
+    }
+    EXPECT_EQ(plat::ToUtf8(request->command), row.command) << row.url;
+  }
+}
+
+class NativeHostTest : public testing::Test {
+ protected:
+  NativeHostTest() {
+    webplugtest::SetAppPath(plat::JoinPath(plat::ProgramDir(), "Orvanemgr"));
+    webplugtest::PublishPort(closed_.Port());
+  }
+  support::TempHome home_;
+  webplugtest::ClosedPort closed_;
+};
+
+// Started as Chromium and Firefox start a host, the program answers each message: the
+// version, 10001 for a command without a log-in text, 10002 for a page elsewhere and for
+// what it does not understand.
+TEST_F(NativeHostTest, AnswersAsTheBrowserAsks) {
+  const std::string input =
+      Framed(R"({"method":"GetVersion"})") +
+      Framed(R"({"method":"WebCommandToOrvanemgr","command":"<xml/>","origin":"https://www.orvane.example"})") +
+      Framed(R"({"method":"WebCommandToOrvanemgr","login":"x","command":"<xml/>","origin":"https://evil.test"})") +
+      Framed(R"({"method":"Test","T1":"x"})") + Framed("not json");
+  const std::vector<std::string> expected = {R"({"result":"1.0"})", R"({"result":10001})", R"({"result":10002})",
+                                             R"({"result":10002})", R"({"result":10002})"};
+  const support::ProgramRun chrome =
+      support::RunProgram({Program(), std::string(registration::kChromeExtension), "--parent-window=0"}, input);
+  EXPECT_EQ(chrome.exitCode, 0);
+  EXPECT_EQ(Unframed(chrome.output), expected);
+  const support::ProgramRun firefox =
+      support::RunProgram({Program(), home_.File("orvanemgr.webplug.json"), registration::kFirefoxExtension}, input);
+  EXPECT_EQ(Unframed(firefox.output), expected);
+}
+
+// A message longer than 1 MiB ends the host without an answer.
+TEST_F(NativeHostTest, OversizedMessageEndsTheHost) {
+  std::string input(4, '\xFF');
+  const support::ProgramRun run = support::RunProgram({Program(), std::string(registration::kChromeExtension)}, input);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "");
+}
+
+// The registration writes the client's path, the desktop entry and the hosts' manifests
+// into the user's folders, and takes them away again.
+TEST(RegistrationTest, InstallAndUninstall) {
+  support::TempHome home;
+  ::setenv("HOME", home.Path().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", home.File("data-home").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", home.File("config-home").c_str(), 1);
+  registration::Install("/opt/web plug/orvanemgr-webplug", "/opt/web plug/Orvanemgr");
+  EXPECT_EQ(registration::DesktopEntryPath(), home.File("data-home/applications/orvanemgr-webplug.desktop"));
+  const std::string entry = support::ReadFile(registration::DesktopEntryPath());
+  EXPECT_NE(entry.find("Exec=\"/opt/web plug/orvanemgr-webplug\" %u\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("MimeType=x-scheme-handler/orvanemgr;\n"), std::string::npos) << entry;
+  const std::vector<std::string> manifests = registration::ManifestPaths();
+  ASSERT_EQ(manifests.size(), 3u);
+  EXPECT_EQ(manifests[0], home.File("config-home/chromium/NativeMessagingHosts/orvanemgr.webplug.json"));
+  EXPECT_EQ(manifests[2], home.File(".mozilla/native-messaging-hosts/orvanemgr.webplug.json"));
+  Json::Value chrome, firefox;
+  ASSERT_TRUE(Json::Reader().parse(support::ReadFile(manifests[0]), chrome));
+  ASSERT_TRUE(Json::Reader().parse(support::ReadFile(manifests[2]), firefox));
+  EXPECT_EQ(chrome["path"].asString(), "/opt/web plug/orvanemgr-webplug");
+  EXPECT_EQ(chrome["type"].asString(), "stdio");
+  EXPECT_EQ(chrome["allowed_origins"][0].asString(), registration::kChromeExtension);
+  EXPECT_EQ(firefox["allowed_extensions"][0].asString(), registration::kFirefoxExtension);
+  std::wstring appPath;
+  ASSERT_EQ(plat::Registry::GetString(plat::HKEY_CURRENT_USER, CCmdManage::kAppKey, L"AppPath", &appPath), plat::ERROR_SUCCESS);
+  EXPECT_EQ(appPath, L"/opt/web plug/Orvanemgr");
+  registration::Uninstall();
+  EXPECT_TRUE(support::ReadFile(registration::DesktopEntryPath()).empty());
+  EXPECT_TRUE(support::ReadFile(manifests[0]).empty());
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace webplug_door
