@@ -31,9 +31,11 @@ std::string HomeFolder(const char* xdg, const char* fallback) {
   return Env("HOME") + "/" + fallback;
 }
 
-// A desktop entry's Exec argument: quoted, with the characters the specification
-// reserves inside quotes escaped.
+// A desktop entry's Exec argument: as it is when it holds none of the characters the
+// specification reserves (xdg-open's generic mode reads no quotes), else quoted with the
+// characters reserved inside quotes escaped.
 std::string ExecArgument(const std::string& path) {
+  if (path.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string::npos) return path;
   std::string out = "\"";
   for (char c : path) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';

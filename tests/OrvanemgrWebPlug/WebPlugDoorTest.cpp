@@ -112,6 +112,8 @@ TEST(RegistrationTest, InstallAndUninstall) {
   const std::string entry = support::ReadFile(registration::DesktopEntryPath());
   EXPECT_NE(entry.find("Exec=\"/opt/web plug/orvanemgr-webplug\" %u\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("MimeType=x-scheme-handler/orvanemgr;\n"), std::string::npos) << entry;
+  EXPECT_NE(registration::DesktopEntry("/opt/o/orvanemgr-webplug").find("Exec=/opt/o/orvanemgr-webplug %u\n"),
+            std::string::npos);
   const std::vector<std::string> manifests = registration::ManifestPaths();
   ASSERT_EQ(manifests.size(), 3u);
   EXPECT_EQ(manifests[0], home.File("config-home/chromium/NativeMessagingHosts/orvanemgr.webplug.json"));

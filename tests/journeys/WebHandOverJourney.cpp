@@ -1,10 +1,15 @@
-// The web hand-over while the client runs: a page's requests, handed over by the browser
-// side (qs-webcall), are answered with the codes of the result table, one request does not
-// hold back the next, and a download request brings the file into the download folder.
+// The web hand-over from the browser side (orvanemgr-webplug): an "orvanemgr:" address
+// opened on the desktop starts the closed client, which signs in with the handed-over
+// token; while the client runs, a page's requests are answered with the codes of the result
+// table, one request does not hold back the next, and a download command brings the file
+// into the download folder; the native-messaging host tells the client's version.
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <future>
 
 #include "Journey.h"
+#include "plat/Folders.h"
 
 namespace journey {
 namespace {
@@ -15,22 +20,98 @@ std::string LogInRequest(const std::string& account, const std::string& token) {
   return "<xml><login><account>" + account + "</account><token>" + token + "</token><userid>u1</userid></login></xml>";
 }
 
+std::string WebPlug() { return plat::JoinPath(plat::ProgramDir(), "orvanemgr-webplug"); }
+
+std::string PercentEncoded(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", c);
+      out += escape;
+    }
+  }
+  return out;
+}
+
+// A JSON string of a text without control characters.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+int CodeOf(const support::ProgramRun& run) {
+  int code = -1;
+  if (std::sscanf(run.output.c_str(), "code: %d", &code) != 1) return -1;
+  return code;
+}
+
 class WebHandOverJourney : public Journey {
  protected:
-  // The code the page gets for the request; -1 when none came.
-  int Request(const std::string& xml) {
-    const support::ProgramRun run = Client().RunBeside("qs-webcall", {"request", xml});
-    int code = -1;
-    if (std::sscanf(run.output.c_str(), "code: %d", &code) != 1) return -1;
-    return code;
+  void TearDown() override {
+    Client().StopAllOfHome();
+    Journey::TearDown();
+  }
+  // The code the page gets for a request to the running client; -1 when none came.
+  int Request(const std::string& xml) { return CodeOf(Client().RunInSession({WebPlug(), "send"}, xml)); }
+  // The code of a page's command: the client is started with the log-in text and handed
+  // the command.
+  int Command(const std::string& login, const std::string& xml) {
+    return CodeOf(Client().RunInSession({WebPlug(), "command"},
+                                        "{\"login\":" + JsonString(login) + ",\"command\":" + JsonString(xml) + "}"));
   }
 };
+
+// The user's desktop knows the address handler once it is installed; an address with a
+// web log-in starts the closed client, which signs in with its token (never on its command
+// line) and shows the main window without a password typed.
+TEST_F(WebHandOverJourney, AddressStartsTheClosedClient) {
+  const support::ProgramRun install = Client().RunInSession({WebPlug(), "install"});
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  const std::string login = Service().Hook("web-login", "account=" + Service().DemoAccount());
+  ASSERT_NE(login.find("<token>"), std::string::npos) << login;
+  const std::string token = login.substr(login.find("<token>") + 7, login.find("</token>") - login.find("<token>") - 7);
+
+  auto opened = std::async(std::launch::async, [&] {
+    return Client().RunInSession({"/usr/bin/xdg-open", "orvanemgr:?login=" + PercentEncoded(login)});
+  });
+  const auto main = WaitForMainWindow();
+  ASSERT_TRUE(main) << "the main window did not open";
+  Shot("signed-in-from-the-web");
+  const std::string client = plat::JoinPath(plat::ProgramDir(), "Orvanemgr") + std::string(1, '\0');
+  int clients = 0;
+  for (pid_t pid : Client().ProcessesOfHome()) {
+    const std::string cmdline = support::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    if (cmdline.rfind(client, 0) != 0) continue;
+    ++clients;
+    EXPECT_EQ(cmdline.find(token), std::string::npos) << "the client's command line holds the token: " << cmdline;
+  }
+  EXPECT_EQ(clients, 1);
+  ASSERT_EQ(opened.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+  EXPECT_EQ(opened.get().exitCode, 0) << "the address's log-in, handed to the signed-in client";
+
+  // The browser's host tells the page the client's version.
+  std::string message = R"({"method":"GetVersion"})";
+  const auto length = static_cast<std::uint32_t>(message.size());
+  const support::ProgramRun host = Client().RunInSession(
+      {WebPlug(), "chrome-extension://igacohcpdipmllbkdpaaenkokfahlkea/", "--parent-window=0"},
+      std::string(reinterpret_cast<const char*>(&length), 4) + message);
+  ASSERT_GE(host.output.size(), 4u);
+  EXPECT_EQ(host.output.substr(4), R"({"result":"1.0"})");
+}
 
 TEST_F(WebHandOverJourney, PageRequestsAreAnsweredWithTheirCodes) {
   std::string bytes;
   for (int i = 0; i < 2000; ++i) bytes += "网页交给管家的下载 " + std::to_string(i) + "%\n";
   const std::string id = DemoCloud().PutFile(kCjkFile, bytes);
   ASSERT_FALSE(id.empty());
+  ASSERT_EQ(Client().RunInSession({WebPlug(), "install"}).exitCode, 0);
   const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
   ASSERT_TRUE(main) << "the main window did not open";
   const std::string folder = Home() + "/网页 下载_100%";
@@ -58,7 +139,7 @@ TEST_F(WebHandOverJourney, PageRequestsAreAnsweredWithTheirCodes) {
   const std::string download = "<xml><download><file fileid='" + id + "' parentid='" + kRootId + "' filename='" +
                                kCjkFile + "' isfile='true' totalsize='" + std::to_string(bytes.size()) + "' md5='" +
                                Cloud::Md5(bytes) + "'/></download></xml>";
-  EXPECT_EQ(Request(download), 0) << "the download request";
+  EXPECT_EQ(Command("", download), 0) << "the download command";
   EXPECT_TRUE(WaitUntil([&] { return support::ReadFile(folder + "/" + kCjkFile) == bytes; }, 120s))
       << "the requested file did not arrive whole";
   Shot("downloaded");

@@ -1,5 +1,7 @@
 #include "plat/Process.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -107,10 +109,17 @@ void ResetSignals() {
 }
 
 // Runs in the middle process of a double fork: only async-signal-safe calls from here on.
-[[noreturn]] void RunDetachedChild(char* const* argv, char* const* envp) {
+// quiet gives the program /dev/null for its standard input, output and error and none of
+// the other descriptors we hold without close-on-exec.
+[[noreturn]] void RunDetachedChild(char* const* argv, char* const* envp, bool quiet) {
   ::setsid();
   if (::fork() == 0) {
     ResetSignals();
+    if (quiet) {
+      const int null = ::open("/dev/null", O_RDWR);
+      for (int fd = 0; fd <= 2 && null >= 0; ++fd) ::dup2(null, fd);
+      ::close_range(3, ~0u, 0);
+    }
     ::execve(argv[0], argv, envp);
     ::_exit(127);
   }
@@ -126,11 +135,11 @@ DWORD SpawnError(int err) {
 
 // The middle process starts the program in a new session and exits at once, so the program
 // is adopted by init (or a subreaper) and never becomes our zombie.
-DWORD SpawnDetached(std::vector<std::string> args) {
+DWORD SpawnDetached(std::vector<std::string> args, bool quiet) {
   std::vector<char*> argv = Pointers(args);
   pid_t middle = ::fork();
   if (middle < 0) return SpawnError(errno);
-  if (middle == 0) RunDetachedChild(argv.data(), environ);
+  if (middle == 0) RunDetachedChild(argv.data(), environ, quiet);
   Reap(middle, nullptr);
   return ERROR_SUCCESS;
 }
@@ -206,14 +215,14 @@ DWORD StartDetached(const std::vector<std::string>& argv) {
   std::vector<std::string> args = argv;
   args[0] = FindProgram(argv[0]);
   if (args[0].empty()) return ERROR_FILE_NOT_FOUND;
-  return SpawnDetached(std::move(args));
+  return SpawnDetached(std::move(args), true);
 }
 
 DWORD OpenWithDefaultApp(const std::string& urlOrPath) {
   if (urlOrPath.empty() || urlOrPath[0] == '-' || HasNul(urlOrPath)) return ERROR_INVALID_PARAMETER;
   std::string program = FindProgram("xdg-open");
   if (program.empty()) return ERROR_FILE_NOT_FOUND;
-  return SpawnDetached({program, urlOrPath});
+  return SpawnDetached({program, urlOrPath}, false);
 }
 
 }  // namespace plat

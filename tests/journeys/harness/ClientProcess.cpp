@@ -1,5 +1,6 @@
 #include "ClientProcess.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 namespace journey {
 
 namespace {
+
+constexpr plat::DWORD kStopWaitMs = 15000;
 
 // An xdg-open that only notes its arguments.
 void WriteRecordingOpener(const std::string& folder, const std::string& record) {
@@ -63,6 +66,31 @@ support::ProgramRun ClientProcess::RunBeside(const std::string& program, const s
                                    plat::JoinPath(plat::ProgramDir(), program)};
   argv.insert(argv.end(), args.begin(), args.end());
   return support::RunProgram(argv);
+}
+
+support::ProgramRun ClientProcess::RunInSession(const std::vector<std::string>& argv, const std::string& input) const {
+  const char* path = std::getenv("PATH");
+  const std::string user = home_ + "/user";
+  std::vector<std::string> command = {"env",
+                                      "-u",
+                                      "XDG_CURRENT_DESKTOP",
+                                      desktop_.DisplayVariable(),
+                                      "QT_QPA_PLATFORM=xcb",
+                                      "ORVANEMGR_HOME=" + home_,
+                                      "HOME=" + user,
+                                      "XDG_DATA_HOME=" + user + "/.local/share",
+                                      "XDG_CONFIG_HOME=" + user + "/.config",
+                                      "PATH=" + scratch_.File("bin") + ":" + (path ? path : "/usr/bin:/bin")};
+  command.insert(command.end(), argv.begin(), argv.end());
+  return support::RunProgram(command, input);
+}
+
+void ClientProcess::StopAllOfHome() {
+  Stop();
+  for (pid_t pid : ProcessesOfHome()) {
+    ::kill(pid, SIGTERM);
+    if (plat::WaitProcess(pid, kStopWaitMs, nullptr) != plat::WAIT_OBJECT_0) ::kill(pid, SIGKILL);
+  }
 }
 
 std::vector<std::string> ClientProcess::OpenedByDesktop() const {

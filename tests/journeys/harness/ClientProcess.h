@@ -38,6 +38,13 @@ class ClientProcess {
   // Runs a program of the program folder beside the client, as another program of the same
   // user's session (the client's home and display), and waits for it to end.
   support::ProgramRun RunBeside(const std::string& program, const std::vector<std::string>& args) const;
+  // Runs argv (a program by path) as the user's desktop runs it for the client's user: the
+  // client's home and display, the recording xdg-open first in PATH, and the user's own
+  // folders (HOME, XDG_DATA_HOME, XDG_CONFIG_HOME) in the home's "user" folder; input goes
+  // to its standard input.
+  support::ProgramRun RunInSession(const std::vector<std::string>& argv, const std::string& input = {}) const;
+  // Ends every process of this client's home (SIGTERM, a bounded wait, then SIGKILL).
+  void StopAllOfHome();
   // The arguments the client gave xdg-open, one call a line.
   std::vector<std::string> OpenedByDesktop() const;
   std::string OutputPath() const { return scratch_.File("client.log"); }

@@ -43,7 +43,9 @@ ORVANE_EXPORT DWORD WaitProcess(pid_t pid, DWORD ms, int* exitCode);
 ORVANE_EXPORT bool IsProcessAlive(pid_t pid);
 
 // Starts the program (argv[0] a path, or a bare name looked up in PATH) in a session of
-// its own and returns without waiting for it; it is never our child. ERROR_INVALID_PARAMETER
+// its own, with /dev/null for its standard input, output and error and no other descriptor
+// of ours (it holds none of our pipes open), and returns without waiting for it; it is
+// never our child. ERROR_INVALID_PARAMETER
 // for an empty argv or a text holding a NUL; ERROR_FILE_NOT_FOUND when the program is not
 // found. That the program's exec then succeeds is not reported.
 ORVANE_EXPORT DWORD StartDetached(const std::vector<std::string>& argv);
