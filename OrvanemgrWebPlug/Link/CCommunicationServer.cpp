@@ -109,7 +109,7 @@ bool CCommunicationServer::BindAny() {
 }
 
 void CCommunicationServer::Stop() {
-  stop_ = true;
+  if (stop_.exchange(true)) return;
   acceptThread_.RequestStop();
   if (socket_.Valid()) {
     ::shutdown(socket_.Get(), SHUT_RDWR);

@@ -65,7 +65,7 @@ class CCommunicationServer : public CCommunicationBase {
   // Shared with the connection threads, which may outlive the server by a running handler.
   std::shared_ptr<const Handler> handler_;
   std::atomic<plat::DWORD> receiveTimeoutMs_{kReceiveTimeoutMs};
-  std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_{true};  // until listening
   int port_ = 0;
   plat::Thread acceptThread_{"webplug-accept"};
   std::mutex connectionsLock_;

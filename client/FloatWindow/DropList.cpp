@@ -4,36 +4,12 @@
 
 #include <optional>
 
+#include "plat/PercentDecode.h"
 #include "plat/Text.h"
 
 namespace {
 
 constexpr std::wstring_view kVirtualDownload = L"$$VDShellExDownload";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decoded bytes; nothing for a broken escape or a NUL.
-std::optional<std::string> PercentDecode(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = HexValue(text[i + 1]);
-    const int low = HexValue(text[i + 2]);
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
-}
 
 bool IsLocalHost(std::string_view host) { return host.empty() || plat::EqualsNoCase(host, "localhost"); }
 
@@ -48,7 +24,7 @@ std::optional<std::wstring> LocalPath(std::string_view uri) {
     if (slash == std::string_view::npos || !IsLocalHost(rest.substr(2, slash - 2))) return std::nullopt;
     rest = rest.substr(slash);
   }
-  std::optional<std::string> bytes = PercentDecode(rest);
+  std::optional<std::string> bytes = plat::PercentDecode(rest);
   if (!bytes || !bytes->starts_with('/')) return std::nullopt;
   while (bytes->size() > 1 && bytes->back() == '/') bytes->pop_back();
   std::wstring path = plat::FromUtf8(*bytes);

@@ -48,6 +48,7 @@ TEST(WebUrlTest, Addresses) {
       {"orvanemgr:?login=%zz", false, nullptr, ""},
       {"orvanemgr:?login=%C3", false, nullptr, ""},
       {"orvanemgr:?login=%4", false, nullptr, ""},
+      {"orvanemgr:?login=a%00b", false, nullptr, ""},
       {"https://orvane.example/?login=x", false, nullptr, ""},
   };
   for (const auto& row : rows) {
