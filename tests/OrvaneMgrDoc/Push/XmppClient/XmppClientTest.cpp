@@ -34,10 +34,13 @@ class XmppClientTest : public ::testing::Test {
   // The clock's time (ms) once pred holds for the sessions, looked at whenever the worker
   // waits on the clock, which then moves on by a second; nothing after limitMs of the clock.
   std::optional<std::uint64_t> StepUntil(const std::function<bool(const Sessions&)>& pred, std::uint64_t limitMs) {
+    return StepUntil([&] { return pred(service_.List()); }, limitMs);
+  }
+  std::optional<std::uint64_t> StepUntil(const std::function<bool()>& holds, std::uint64_t limitMs) {
     const std::uint64_t start = clock_.TickCount64();
     while (clock_.TickCount64() - start <= limitMs) {
       if (!WorkerWaits()) return std::nullopt;
-      if (pred(service_.List())) return clock_.TickCount64();
+      if (holds()) return clock_.TickCount64();
       clock_.Advance(1000);
       clock_.AwaitSettled();
     }
@@ -132,6 +135,23 @@ TEST_F(XmppClientTest, PingsAtTheHeartbeatAndReconnectsWhenQuiet) {
   const Sessions sessions = service_.List();
   EXPECT_EQ(sessions.front().Count("end"), 1) << "the quiet stream is ended";
   EXPECT_FALSE(sessions.front().open);
+}
+
+// A server that accepts the connection and never answers is dropped 330 s after the worker
+// started (the first interval of 300 s and the grace of 30 s), and connected to anew.
+TEST_F(XmppClientTest, ASilentServerIsDroppedAfterTheFirstIntervalAndGrace) {
+  SilentServer silent;
+  ASSERT_NE(silent.Port(), 0);
+  host_.SetSettings(service_.Settings(true));
+  client_.SetUser(plat::FromUtf8(service_.Account()));
+  client_.SetLoginInfo(service_.LoginRecord(L"127.0.0.1:" + std::to_wstring(silent.Port()), L""));
+  ASSERT_TRUE(client_.Connect());
+  const std::uint64_t started = clock_.TickCount64();
+  client_.Open();
+  const std::optional<std::uint64_t> again = StepUntil([&] { return silent.Connections() == 2; }, 400000);
+  ASSERT_TRUE(again);
+  EXPECT_GE(*again - started, 330000u);
+  EXPECT_LE(*again - started, 335000u);
 }
 
 // A success without heartbeat: a ping on every quiet pass, each answered.

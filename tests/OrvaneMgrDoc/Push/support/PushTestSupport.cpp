@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -144,6 +145,47 @@ int Authenticated(const Sessions& sessions, const std::string& kind) {
   int n = 0;
   for (const PushSession& session : sessions) n += session.kind == kind && session.authenticated ? 1 : 0;
   return n;
+}
+
+SilentServer::SilentServer() {
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 4) != 0)
+    return;
+  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  thread_.Start([this](plat::StopSignal& stop) { Serve(stop); });
+}
+
+SilentServer::~SilentServer() {
+  thread_.RequestStop();
+  thread_.Join();
+  for (int fd : accepted_) ::close(fd);
+  if (listener_ >= 0) ::close(listener_);
+}
+
+void SilentServer::Serve(plat::StopSignal& stop) {
+  char sink[4096];
+  while (!stop.Requested()) {
+    std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+    for (int fd : accepted_) fds.push_back({fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+    // What comes is dropped; a connection the client ended is closed.
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (fds[i].revents != 0 && ::recv(fds[i].fd, sink, sizeof sink, MSG_DONTWAIT) == 0) {
+        ::close(fds[i].fd);
+        std::erase(accepted_, fds[i].fd);
+      }
+    }
+    if ((fds[0].revents & POLLIN) == 0) continue;
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    accepted_.push_back(fd);
+    ++connections_;
+  }
 }
 
 int ClosedPort() {

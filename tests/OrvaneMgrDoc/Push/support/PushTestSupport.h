@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Push/PushHost/IPushHost.h"
+#include "plat/Thread.h"
 #include "server/src/aas/AasRecords.h"
 #include "support/Emulator.h"
 
@@ -98,6 +99,28 @@ class PushService {
  private:
   support::Emulator emulator_;
   std::string token_ = "push-test-token";
+};
+
+// A stream server on a loopback port that accepts connections, reads what comes and never
+// answers; it counts the connections. Closes them all when destroyed.
+class SilentServer {
+ public:
+  SilentServer();
+  ~SilentServer();
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  int Port() const { return port_; }
+  int Connections() const { return connections_.load(); }
+
+ private:
+  void Serve(plat::StopSignal& stop);
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<int> connections_{0};
+  std::vector<int> accepted_;  // the serving thread's
+  plat::Thread thread_{"silent-push"};
 };
 
 // Authenticated sessions of a kind.
