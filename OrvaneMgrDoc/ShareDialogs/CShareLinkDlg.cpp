@@ -30,7 +30,8 @@ CShareLinkDlg::CShareLinkDlg(const ShareDialogParts& parts, plat::HWND parent, S
     : parts_(parts),
       parent_(parent),
       pages_(std::move(pages)),
-      m_pRecipients(std::make_unique<CRecipientCtrl>(parts.host != nullptr ? parts.host->Account() : L"")) {}
+      m_pRecipients(std::make_unique<CRecipientCtrl>(parts.host != nullptr ? parts.host->Account() : L"")),
+      backspace_([this] { RemoveLastRecipient(); }) {}
 
 CShareLinkDlg::~CShareLinkDlg() { DestroyWindow(); }
 
@@ -123,7 +124,8 @@ void CShareLinkDlg::OnClick(CtrlBase* control) {
   if (is(L"LinkTab")) return ShowTab(L"LinkForm");
   if (is(L"MailTab")) {
     ShowTab(L"MailForm");
-    return m_pRecipients->Attach(form_, m_pFriendDlg.get());
+    m_pRecipients->Attach(form_, m_pFriendDlg.get());
+    return WatchSenderEdit();
   }
   if (is(L"BlogTab")) return ShowTab(L"BlogForm");
   if (is(L"veltraneBtn")) return OpenSharePage(0);

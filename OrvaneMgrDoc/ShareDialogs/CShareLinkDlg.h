@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ShareDialogs/CRecipientCtrl.h"
+#include "ShareDialogs/EmptyFieldBackspace.h"
 #include "ShareDialogs/ShareDialogParts.h"
 #include "ShareDialogs/ShareForm.h"
 #include "plat/ui/Dialog.h"
@@ -110,6 +111,8 @@ class CShareLinkDlg : public plat::ui::Dialog {
   void OnContactCheck(bool checked, const tagContactItem& item);
   void ToggleContacts();
   bool OnNoticeKey(plat::MSG* msg);
+  void RemoveLastRecipient();
+  void WatchSenderEdit();
   bool ClickOutside(const plat::MSG& msg);
 
   ShareDialogParts parts_;
@@ -120,4 +123,5 @@ class CShareLinkDlg : public plat::ui::Dialog {
   std::unique_ptr<CShareFriendDlg> m_pFriendDlg;
   std::array<std::wstring, 3> m_strHistory;
   std::size_t m_nLastEditLen = 0;
+  EmptyFieldBackspace backspace_;
 };

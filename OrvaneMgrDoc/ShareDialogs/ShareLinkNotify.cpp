@@ -246,12 +246,19 @@ bool CShareLinkDlg::OnNoticeKey(plat::MSG* msg) {
     const int next = control->ListHighlight() + (msg->wParam == plat::ui::VK_DOWN ? 1 : -1);
     if (next >= 0 && next < control->ListCount()) control->ListSetHighlight(next);
   }
-  if (msg->wParam == plat::ui::VK_BACK && ShareForm::Text(form_.Find(L"SenderEdit")).empty() &&
-      !m_pRecipients->Entries().empty()) {
-    m_pRecipients->RemoveLast();
-    CheckRecipients();
-  }
   return false;
+}
+
+// Backspace in the empty field takes the last entry (the edit reports no change for it).
+void CShareLinkDlg::RemoveLastRecipient() {
+  if (m_pRecipients->Entries().empty()) return;
+  m_pRecipients->RemoveLast();
+  CheckRecipients();
+}
+
+void CShareLinkDlg::WatchSenderEdit() {
+  const DuiRect r = ShareForm::Rect(form_.Find(L"SenderEdit"));
+  backspace_.Watch(Widget(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 bool CShareLinkDlg::ClickOutside(const plat::MSG& msg) {

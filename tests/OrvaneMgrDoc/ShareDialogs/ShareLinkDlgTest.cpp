@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
 #include <string>
 
 #include "ShareDialogFixture.h"
@@ -134,6 +136,38 @@ TEST_F(ShareLinkDlgTest, SendsTheLinkBySmsAndEmail) {
   EXPECT_NE(notices.find(">friend@mail.example<"), std::string::npos) << notices;
   EXPECT_EQ(history::Read(settings_, history::kShareLinkSection, 1), plat::FromUtf8(emulator_->DemoAccount2()));
   EXPECT_EQ(history::Read(settings_, history::kContactSection, 1), plat::FromUtf8(emulator_->DemoAccount2()));
+}
+
+// The recipient box grows by a row when the entries leave no room for the field (the
+// controls below move down 24 pixels) and shrinks back when Backspace in the empty field
+// takes the last entry; an invalid address shows the address line.
+TEST_F(ShareLinkDlgTest, RecipientBoxGrowsAndShrinks) {
+  CShareLinkDlg dialog(Parts(), nullptr);
+  dialog.m_strFileName = L"盒子";
+  dialog.m_strLinkId = L"0";
+  dialog.m_strLinkUrl = L"https://share.example/l/0";
+  int sendTop = 0, grownTop = 0, shrunkTop = 0;
+  std::wstring invalidError;
+  Run([&] { return dialog.DoModal(); }, [&] {
+    ClickOn(dialog, L"MailTab");
+    sendTop = ShareForm::Layout(Control(L"SendBtn")).top;
+    TypeInto(dialog, L"SenderEdit", L"a@b.cn;");
+    TypeInto(dialog, L"SenderEdit", L"Someone Long <someone.with.a.long.name@mail.example>;");
+    TypeInto(dialog, L"SenderEdit", L"not-an-address,");
+    grownTop = ShareForm::Layout(Control(L"SendBtn")).top;
+    invalidError = ShareForm::Text(Control(L"ErrorStatic"));
+    Screenshot(dialog, "share_link_dialog_recipients_grown.png");
+    TypeInto(dialog, L"SenderEdit", L"");
+    QTest::keyClick(dialog.Widget()->focusWidget(), Qt::Key_Backspace);
+    support::PumpPosted();
+    QTest::keyClick(dialog.Widget()->focusWidget(), Qt::Key_Backspace);
+    support::PumpPosted();
+    shrunkTop = ShareForm::Layout(Control(L"SendBtn")).top;
+    ClickOn(dialog, L"CloseBtn");
+  });
+  EXPECT_EQ(grownTop, sendTop + 24);
+  EXPECT_EQ(invalidError, L"请输入正确的手机号或邮箱地址");
+  EXPECT_EQ(shrunkTop, sendTop);
 }
 
 }  // namespace sharetest
