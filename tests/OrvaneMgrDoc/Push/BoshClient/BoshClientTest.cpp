@@ -3,6 +3,8 @@
 // Pauses run on a manual clock that moves by itself.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "PushTestSupport.h"
 #include "Push/BoshClient/CBoshClient.h"
 #include "Push/PushWire/PushTexts.h"
@@ -169,6 +171,22 @@ TEST_F(BoshClientTest, ProxiesCarryThePolls) {
   client_.Open();
   EXPECT_TRUE(service_.WaitFor([](const Sessions& s) { return Authenticated(s, "bosh") == 2; }))
       << "without a system proxy the polls go directly";
+}
+
+// An HTTP proxy that asks for credentials takes the proxy's user and password; with a wrong
+// password no session comes through it.
+TEST_F(BoshClientTest, AProxyWithCredentials) {
+  support::TinyProxy proxy({"puser", "pass-42"});
+  ASSERT_TRUE(proxy.Running()) << proxy.Error();
+  host_.SetSettings(service_.Settings(true));
+  client_.SetProxy(ProxyInfo{L"127.0.0.1", std::to_wstring(proxy.Port()), L"puser", L"wrong", 1});
+  Start(service_.BoshServer(true));
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(service_.List().empty()) << "a session through a proxy that refused";
+  ASSERT_TRUE(client_.Close(10000));
+  client_.SetProxy(ProxyInfo{L"127.0.0.1", std::to_wstring(proxy.Port()), L"puser", L"pass-42", 1});
+  client_.Open();
+  EXPECT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
 }
 
 // Close abandons a poll the server holds for a minute.
