@@ -27,7 +27,6 @@ class CCUrl {
   CCUrl& operator=(const CCUrl&) = delete;
 
   void SetProxy(const ProxyInfo& proxy) { m_proxy = proxy; }
-  const ProxyInfo& Proxy() const { return m_proxy; }
   void SetCaFile(const std::string& file) { m_caFile = file; }
 
   // Posts body to url with the header "Content-Type:text/xml;charset=utf-8" and collects the

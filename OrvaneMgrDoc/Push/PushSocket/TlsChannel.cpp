@@ -88,8 +88,6 @@ std::size_t TlsChannel::Write(const char* data, std::size_t size, Want& want) {
   return 0;
 }
 
-bool TlsChannel::Pending() const { return ssl_ != nullptr && SSL_pending(ssl_) > 0; }
-
 void TlsChannel::Close() {
   if (ssl_ != nullptr && SSL_is_init_finished(ssl_)) SSL_shutdown(ssl_);
   Free();

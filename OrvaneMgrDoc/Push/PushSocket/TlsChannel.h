@@ -28,8 +28,6 @@ class TlsChannel {
   // The bytes moved (> 0), or 0 with want set.
   std::size_t Read(char* data, std::size_t capacity, Want& want);
   std::size_t Write(const char* data, std::size_t size, Want& want);
-  // Decrypted bytes wait to be read.
-  bool Pending() const;
   // Sends the close notice (without waiting for the peer's) and forgets the session.
   void Close();
   const std::string& Error() const { return error_; }
