@@ -1,7 +1,5 @@
 #include "AutoBackupIncUploadTask/CAutoBackupIncUploadTask.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 
 #include "Log/Log.h"
@@ -19,11 +17,6 @@ namespace {
 
 constexpr const wchar_t* kRun = L"CAutoBackupIncUploadTask::Run";
 constexpr const wchar_t* kRet = L"CAutoBackupIncUploadTask::SyncUploadFileRet";
-
-std::int64_t SizeOf(const std::wstring& path) {
-  struct stat info {};
-  return stat(plat::ToUtf8(path).c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
-}
 
 }  // namespace
 
@@ -62,14 +55,11 @@ bool CAutoBackupIncUploadTask::PrepareRun() {
 bool CAutoBackupIncUploadTask::Run() {
   if (!BeginRun()) return true;
   const std::wstring path = FullPath();
-  {
-    std::lock_guard<std::mutex> hold(m_taskLock);
-    m_task.TOTAL_SIZE = SizeOf(path);
-  }
   if (!CopyTask().TASK_ID.empty()) {
     m_bWholeFile = true;
     if (ResumeUploadFile(L"0")) return true;
   }
+  StampLocalFile();
   m_bWholeFile = false;
   const std::wstring folder = PrivateTempFolder();
   if (folder.empty()) {

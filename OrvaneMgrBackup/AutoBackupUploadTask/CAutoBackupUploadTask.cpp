@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "Database/Backup/CBackupDB.h"
 #include "Log/Log.h"
 #include "Records/IBackupProcessor.h"
@@ -9,6 +11,7 @@
 #include "Services/COrvaneMgrBackupApp.h"
 #include "Services/CreateDirCodes.h"
 #include "Transfer/LocalFileProbe.h"
+#include "Transfer/TempFiles.h"
 #include "Untils/Untils.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
@@ -16,6 +19,12 @@
 namespace {
 
 constexpr const wchar_t* kPrepare = L"CAutoBackupUploadTask::PrepareRun";
+
+// The size and the write time (as the records keep it) of a file.
+std::pair<std::int64_t, std::wstring> SizeAndTime(const FileStamp& stamp) {
+  if (!stamp.exists) return {0, std::wstring()};
+  return {stamp.size, UtcTimeText(stamp.writeTimeNs / 1000000000)};
+}
 
 }  // namespace
 
@@ -60,11 +69,11 @@ bool CAutoBackupUploadTask::PrepareRun() {
   }
   struct stat info {};
   stat(plat::ToUtf8(path).c_str(), &info);
-  {
+  if (m_task.TASK_ID.empty()) {  // a resumed upload keeps the size it began with, to compare
     std::lock_guard<std::mutex> hold(m_taskLock);
     m_task.TOTAL_SIZE = static_cast<std::int64_t>(info.st_size);
   }
-  if (m_task.TOTAL_SIZE >= kSizeLimit) {
+  if (static_cast<std::int64_t>(info.st_size) >= kSizeLimit) {
     MGR_LOG(CLog::kError, kPrepare, L"备份文件大小超过最大限制：%s", path);
     Fail(L"文件超过4G限制");
     return false;
@@ -129,10 +138,17 @@ void CAutoBackupUploadTask::Commit() {
   if (m_processor != nullptr) m_processor->CommitBackupTask(task);
 }
 
+void CAutoBackupUploadTask::StampLocalFile() {
+  const auto [size, time] = SizeAndTime(StampOf(FullPath()));
+  std::lock_guard<std::mutex> hold(m_taskLock);
+  if (size != m_task.TOTAL_SIZE || time != m_task.MODIFYTIME) m_task.MD5.clear();  // of the content scanned
+  m_task.TOTAL_SIZE = size;
+  m_task.MODIFYTIME = time;
+}
+
 bool CAutoBackupUploadTask::LocalFileUnchanged() const {
-  struct stat info {};
-  if (stat(plat::ToUtf8(FullPath()).c_str(), &info) != 0) return false;
+  const FileStamp stamp = StampOf(FullPath());
+  const auto [size, time] = SizeAndTime(stamp);
   const tagBackupTask task = CopyTask();
-  return static_cast<std::int64_t>(info.st_size) == task.TOTAL_SIZE &&
-         (task.MODIFYTIME.empty() || UtcTimeText(info.st_mtim.tv_sec) == task.MODIFYTIME);
+  return stamp.exists && size == task.TOTAL_SIZE && (task.MODIFYTIME.empty() || time == task.MODIFYTIME);
 }

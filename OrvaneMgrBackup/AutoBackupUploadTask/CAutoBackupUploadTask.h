@@ -55,6 +55,9 @@ class CAutoBackupUploadTask : public CAutoBackupTask {
   // Phase 2 from start (bytes the service holds) to the end of the file; the service's
   // result (-1 when the file could not be opened).
   int StartTransfer(const std::wstring& rangeType, std::int64_t start, bool compressed);
+  // The record takes the local file's size and write time, as an upload of its content begins;
+  // an MD5 it held of other content is dropped.
+  void StampLocalFile();
   // What the record says of the local file it was made for: size and write time as now.
   bool LocalFileUnchanged() const;
   // The service's record of an upload that ended without success: done when it holds the

@@ -1,6 +1,5 @@
 // The full upload's phases: the MD5, the announcement, the data transfer and its resume, and
 // the transfer monitor.
-#include <sys/stat.h>
 
 #include "AutoBackupUploadTask/CAutoBackupUploadTask.h"
 #include "Log/Log.h"
@@ -20,11 +19,6 @@ constexpr const wchar_t* kUpload = L"CAutoBackupUploadTask::UploadFile";
 constexpr const wchar_t* kResume = L"CAutoBackupUploadTask::ResumeUploadFile";
 constexpr const wchar_t* kQuery = L"CAutoBackupUploadTask::QueryProcess";
 
-std::int64_t FileSize(const std::wstring& path) {
-  struct stat info {};
-  return stat(plat::ToUtf8(path).c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
-}
-
 // The bytes the service holds of the first file of its record (0 without one).
 std::int64_t HeldBytes(const std::vector<tagUploadTaskInfo>& list) {
   if (list.empty() || list.front().fileUploadInfos.empty()) return 0;
@@ -36,10 +30,10 @@ std::int64_t HeldBytes(const std::vector<tagUploadTaskInfo>& list) {
 bool CAutoBackupUploadTask::UploadFile() {
   const std::wstring path = FullPath();
   if (!CopyTask().TASK_ID.empty() && ResumeUploadFile(L"0")) return true;
-  {
+  StampLocalFile();
+  if (m_task.TOTAL_SIZE == 0) {
     std::lock_guard<std::mutex> hold(m_taskLock);
-    m_task.TOTAL_SIZE = FileSize(path);
-    if (m_task.TOTAL_SIZE == 0) m_task.MD5 = kEmptyFileMd5;
+    m_task.MD5 = kEmptyFileMd5;
   }
   if (m_task.MD5.empty() && !DigestFile(true)) return false;
   return AnnounceAndSend([&](const tagPcUploadFileRequestRet& ret) {

@@ -238,6 +238,7 @@ void CBackupLocal::CreateBackupTask(const tagBackupLocalInfo& item, int type) {
     fill(task);  // the interrupted upload was of another content: a new task
     task.TASK_ID.clear();
     task.TASK_URL.clear();
+    task.COMPLETED_SIZE = 0;
     task.TASK_STATE = BACKUP_TASK_WAITING;
     db.InsertTaskTable(task);
   } else {

@@ -25,7 +25,8 @@ class MgrBackupTool : public MgrBackupSuite {};
 // Folders served by a run while their files change, or while the run is paused or killed.
 class MgrBackupLive : public MgrBackupSuite {};
 
-// A tree of 500 files in 30 folders goes up whole; a second run finds nothing to do.
+// A tree of 500 files in 30 folders, and an empty file, goes up whole; a second run finds
+// nothing to do.
 TEST_F(MgrBackupTool, BoundTreeIsMirroredAndASecondRunMakesNoTask) {
   const std::string root = files_.File("相册 备份_1%");
   for (int f = 0; f < 30; ++f) {
@@ -34,6 +35,7 @@ TEST_F(MgrBackupTool, BoundTreeIsMirroredAndASecondRunMakesNoTask) {
             "content " + std::to_string(f) + " " + std::to_string(i));
     }
   }
+  Write(root + "/dir0/empty.txt", "");
   Write(root + "/.hidden/skip.txt", "hidden");
   Write(root + "/Thumbs.db", "filtered");
   Bind(root);
@@ -41,7 +43,7 @@ TEST_F(MgrBackupTool, BoundTreeIsMirroredAndASecondRunMakesNoTask) {
     Background run(Command({"run"}), files_.File("first.out"));
     ASSERT_TRUE(AwaitCovered(root));
     const std::string output = Stop(run);
-    EXPECT_NE(output.find("tasks 540\n"), std::string::npos) << output;  // 500 files, 40 folders
+    EXPECT_NE(output.find("tasks 541\n"), std::string::npos) << output;  // 501 files, 40 folders
   }
   const Tree cloud = CloudTree("相册 备份_1%");
   EXPECT_EQ(cloud.count(".hidden"), 0u);
@@ -207,6 +209,49 @@ TEST_F(MgrBackupLive, KilledRunResumesWithoutSendingAFileTwice) {
   ASSERT_TRUE(AwaitCovered(root));
   Stop(run);
   EXPECT_EQ(finished(SentParts(emulator_->Hook("upload-log", ""))), 6);
+}
+
+// The account's autoBackup.db below the client home.
+std::string BackupStore(const std::string& home) {
+  for (const auto& entry : fs::recursive_directory_iterator(home)) {
+    if (entry.path().filename() == "autoBackup.db") return entry.path().string();
+  }
+  return {};
+}
+
+// The answer of the sqlite3 tool to one query of the store, without its line end.
+std::string Query(const std::string& store, const std::string& sql) {
+  std::string answer = support::RunProgram({"sqlite3", store, sql}).output;
+  while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+  return answer;
+}
+
+// A run killed while a file goes up, the file then rewritten with other bytes and another
+// size: the next run drops the interrupted upload and sends the file as it is now, and no
+// task of the folder stays unfinished.
+TEST_F(MgrBackupLive, FileChangedAfterAKilledUploadGoesUpAsItIsNow) {
+  LimitUploads(64);
+  const std::string root = files_.File("changed after kill");
+  Write(root + "/file.bin", Bytes(4000000, 21));
+  Bind(root);
+  const std::string store = BackupStore(home_->File(""));
+  ASSERT_FALSE(store.empty());
+  const std::string underWay = "SELECT count(*) FROM T_BACKUP_TASK WHERE FILE_NAME = 'file.bin' AND TASK_ID != ''";
+  {
+    Background run(Command({"run"}), files_.File("changed1.out"));
+    ASSERT_TRUE(Eventually([&] { return Query(store, underWay) == "1"; }));
+    run.Signal(SIGKILL);
+    run.Wait();
+  }
+  LimitUploads(-1);
+  Write(root + "/file.bin", Bytes(3000000, 22));
+  Background run(Command({"run"}), files_.File("changed2.out"));
+  ASSERT_TRUE(AwaitCovered(root));
+  AwaitLine(run, "notice 4884 0 1 100 ");  // done
+  Stop(run);
+  EXPECT_EQ(
+      Query(store, "SELECT count(*) FROM T_BACKUP_TASK WHERE BACKUP_DIR = '" + root + "' AND TASK_STATE NOT IN (2, 6)"),
+      "0");
 }
 
 }  // namespace
