@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -155,6 +158,46 @@ TEST_F(TrackerTest, BigFileWaitsUntilClosed) {
   ASSERT_TRUE(notice);
   ASSERT_EQ(notice->list.size(), 1u);
   EXPECT_EQ(notice->list[0].NewName, L"big.bin");
+}
+
+// A filter that holds the tracker's thread until the test lets it go.
+std::atomic<bool> held{false};
+std::atomic<bool> release{false};
+int HoldingFilter(TrackChangeRecord*) {
+  held = true;
+  while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return 0;
+}
+
+// While the tracker's thread is held, more events come than the kernel queues: the watch
+// ends with the notice that changes were lost, so that its owner reads the folder anew.
+TEST_F(TrackerTest, OverflowEndsTheWatchWithItsNotice) {
+  held = false;
+  release = false;
+  std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+  int queued = 16384;
+  limit >> queued;
+  ASSERT_EQ(tracker.InitalizeTrackerFor(plat::GetCurrentThreadSerial(), plat::FromUtf8(root), HoldingFilter, 1, 1), 1);
+  const auto until = [](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNoticeWaitMs);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return tracker.IsTracking(plat::FromUtf8(root)); }));
+  support::WriteFile(root + "/first.txt", "1");
+  ASSERT_TRUE(until([] { return held.load(); }));
+  for (int i = 0; i <= queued / 2 + 100; ++i) support::WriteFile(root + "/f" + std::to_string(i), "");
+  release = true;
+  auto first = Next();  // the batch the filter held
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->reason, TNR_CHANGES);
+  auto lost = Next();
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->reason, TNR_READ_FAILED);
+  EXPECT_EQ(lost->path, plat::FromUtf8(root));
+  EXPECT_FALSE(tracker.IsTracking(plat::FromUtf8(root)));
 }
 
 }  // namespace
