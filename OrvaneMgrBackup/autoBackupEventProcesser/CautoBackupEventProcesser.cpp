@@ -153,17 +153,24 @@ void CautoBackupEventProcesser::MarkUnwatched(const std::wstring& path) {
 }
 
 // A bound folder whose watch ended is watched again once a folder is at its path, and read
-// whole, for what changed while nobody watched.
+// whole, for what changed while nobody watched. It stays listed until its watch stands, so
+// that a watch that fails again (no inotify watch left) is tried, and the folder read, only
+// once in kRewatchMs.
 void CautoBackupEventProcesser::RewatchReturnedFolders() {
   std::vector<std::wstring> due;
   const std::uint64_t now = clock_.TickCount64();
   {
     std::lock_guard<std::mutex> hold(watchLock_);
-    for (auto& [path, next] : unwatched_) {
-      if (next <= now && IsFolder(path)) {
-        due.push_back(path);
-        next = now + kRewatchMs;  // a watch that fails again is tried later
+    for (auto it = unwatched_.begin(); it != unwatched_.end();) {
+      if (it->second != 0 && tracker_->IsTracking(it->first)) {
+        it = unwatched_.erase(it);
+        continue;
       }
+      if (it->second <= now && IsFolder(it->first)) {
+        due.push_back(it->first);
+        it->second = now + kRewatchMs;
+      }
+      ++it;
     }
   }
   if (due.empty()) return;
@@ -174,10 +181,6 @@ void CautoBackupEventProcesser::RewatchReturnedFolders() {
       std::lock_guard<std::mutex> hold(watchLock_);
       unwatched_.erase(path);
       continue;
-    }
-    {
-      std::lock_guard<std::mutex> hold(watchLock_);
-      unwatched_.erase(path);
     }
     WatchFolder(path, 1, 1);
     rescan.vecBackupDir.push_back(path);

@@ -37,11 +37,13 @@ class FTLPool;
 //
 // A folder whose watch ended (deleted, moved or renamed away, an unmounted disk, a lost
 // batch of changes) stays bound: once a folder is at its path again it is watched anew and
-// read whole, as is a folder resumed after a pause.
+// read whole, as is a folder resumed after a pause; a watch that cannot stand (no inotify
+// watch left) is tried again, with that reading, once in kRewatchMs.
 //
 // Locks, in this order: the folder map (folder items, which write the store inside it), then
-// the start events or the served-folder set; the tracked changes and the watch requests are
-// taken alone. No store transaction is ever open while the folder map is wanted.
+// the start events or the served-folder set; the tracked changes are taken alone, the watch
+// requests before the tracker's own locks only. No store transaction is ever open while the
+// folder map is wanted.
 class CautoBackupEventProcesser final : public IBackupProcessor {
  public:
   static constexpr plat::DWORD kCollectMs = 8000;
@@ -196,7 +198,7 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
 
   std::atomic<int> tasksAdded_{0};
   std::atomic<plat::DWORD> threadSerial_{0};
-  bool started_ = false;
+  std::atomic<bool> started_{false};
   bool stopped_ = false;
   plat::Thread messageThread_{"BackupEvents"};
   plat::Thread handlerThread_{"BackupStart"};

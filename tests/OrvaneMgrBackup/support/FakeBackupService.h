@@ -33,6 +33,11 @@ class FakeBackupService : public FakeTransferService, public IBackupCatalog {
     return renameResult;
   }
 
+  std::size_t PageRequestCount() {
+    std::lock_guard<std::mutex> hold(catalogLock_);
+    return pageRequests.size();
+  }
+
   std::deque<Page> pages;
   std::vector<tagSyncDirFileInfoParam> pageRequests;
   std::vector<tagUpdateCatalogInfoParam> renames;
