@@ -14,6 +14,7 @@
 #include "Services/COrvaneMgrBackupApp.h"
 #include "autoBackupEventProcesser/CautoBackupEventProcesser.h"
 #include "plat/Text.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -32,14 +33,21 @@ bool Eventually(const std::function<bool()>& done) {
   return true;
 }
 
-// The scheduler over served folders whose tasks were filed before it started: cloud folders
-// are made on the scheduler itself, files go to the pool.
-class SchedulerTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    EXPECT_TRUE(processor.Stop(kStopMs));
+// The scheduler over served folders whose tasks were filed before it started, on a clock
+// that does not move: cloud folders are made on the scheduler itself, files go to the pool,
+// which refuses them (stopped).
+class SchedulerRig {
+ public:
+  SchedulerRig() {
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(pool.Stop(kStopMs));
+    for (int i = 0; i < 4; ++i) {
+      tagCatalogInfo made;
+      made.catalogID = L"made" + std::to_wstring(i);
+      service.createAnswers.push_back({0, made});
+    }
   }
+  ~SchedulerRig() { EXPECT_TRUE(processor.Stop(kStopMs)); }
 
   // A served folder in state with its cloud folder "R-name".
   std::wstring Serve(const std::string& name, int state) {
@@ -68,7 +76,7 @@ class SchedulerTest : public ::testing::Test {
     task.TASK_TYPE = type;
     task.PARENT_ID = L"R";
     task.REMOTE_PATH = L"\\P\\";
-    ASSERT_TRUE(processor.AddBackupTask(task));
+    EXPECT_TRUE(processor.AddBackupTask(task));
   }
   std::vector<std::wstring> Created() {
     std::vector<std::wstring> names;
@@ -80,49 +88,96 @@ class SchedulerTest : public ::testing::Test {
     EXPECT_TRUE(processor.ViewDir(dir, view));
     return view;
   }
+  // Whether a notice listed the item among the folder's failures.
+  bool ListedAsFailed(const std::wstring& path) {
+    for (const FakeBackupWindow::Notice& notice : window.Notices()) {
+      for (const BackupFailItem& item : notice.notice.listFailItem) {
+        if (item.path == path) return true;
+      }
+    }
+    return false;
+  }
 
   support::TempHome home;
   CBackupDB db;
   bool opened = db.InitDatabase(home.File("autoBackup.db"));
   FakeBackupService service;
   FakeBackupWindow window;
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, plat::SystemClock()};
+  support::ManualClock clock;
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, clock};
   backup::FTLPool pool{plat::SystemClock()};
-  CautoBackupEventProcesser processor{app, nullptr, pool, plat::SystemClock()};
+  CautoBackupEventProcesser processor{app, nullptr, pool, clock};
+};
+
+struct TaskRow {
+  const wchar_t* name;
+  int type;  // 9: of no known kind
+};
+struct FolderRow {
+  const char* name;
+  int state;
+  std::vector<TaskRow> tasks;
+  int endState;
+  std::size_t endWaiting;
+  std::vector<const wchar_t*> failed;  // items the folder's notices list as failed
+};
+struct SchedulerCase {
+  const char* what;
+  std::vector<FolderRow> folders;  // served in this order of filing
+  std::vector<std::wstring> created;
 };
 
 // Folders are served in the order of their paths and a paused one not at all; a task of no
-// known kind fails at once and its folder ends with failures; a file the pool refuses waits
-// again instead of getting lost.
-TEST_F(SchedulerTest, FoldersInOrderPausedSkipped) {
-  ASSERT_TRUE(opened);
-  const std::wstring b = Serve("B", DIR_STATE_BACKING_UP);
-  const std::wstring a = Serve("A", DIR_STATE_BACKING_UP);
-  const std::wstring c = Serve("C", DIR_STATE_PAUSED);
-  File(b, L"x", BACKUP_TASK_DIR);
-  File(b, L"y.txt", BACKUP_TASK_UPLOAD);
-  File(a, L"y", BACKUP_TASK_DIR);
-  File(a, L"z", 9);
-  File(c, L"w", BACKUP_TASK_DIR);
-  for (int i = 0; i < 3; ++i) {
-    tagCatalogInfo made;
-    made.catalogID = L"made" + std::to_wstring(i);
-    service.createAnswers.push_back({0, made});
+// known kind fails at once and its folder ends with failures, the other tasks still served;
+// a file the pool refuses waits again instead of getting lost.
+TEST(SchedulerTest, ServedFoldersFromATable) {
+  constexpr int kUnknown = 9;
+  const SchedulerCase cases[] = {
+      {"path order, paused skipped",
+       {{"B", DIR_STATE_BACKING_UP, {{L"x", BACKUP_TASK_DIR}}, DIR_STATE_DONE, 0, {}},
+        {"A", DIR_STATE_BACKING_UP, {{L"y", BACKUP_TASK_DIR}}, DIR_STATE_DONE, 0, {}},
+        {"C", DIR_STATE_PAUSED, {{L"w", BACKUP_TASK_DIR}}, DIR_STATE_PAUSED, 1, {}}},
+       {L"y", L"x"}},
+      {"unknown kind fails, its folder goes on",
+       {{"A", DIR_STATE_BACKING_UP, {{L"z", kUnknown}, {L"y", BACKUP_TASK_DIR}}, DIR_STATE_FAILURES, 0, {L"z"}},
+        {"B", DIR_STATE_BACKING_UP, {{L"x", BACKUP_TASK_DIR}}, DIR_STATE_DONE, 0, {}}},
+       {L"y", L"x"}},
+      {"a refused file waits",
+       {{"B",
+         DIR_STATE_BACKING_UP,
+         {{L"y.txt", BACKUP_TASK_UPLOAD}, {L"x", BACKUP_TASK_DIR}},
+         DIR_STATE_BACKING_UP,
+         1,
+         {}}},
+       {L"x"}},
+      {"only unknown kinds: the batch still ends",
+       {{"A", DIR_STATE_BACKING_UP, {{L"u", kUnknown}, {L"v", kUnknown}}, DIR_STATE_FAILURES, 0, {L"u", L"v"}}},
+       {}},
+  };
+  for (const SchedulerCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    SchedulerRig rig;
+    std::vector<std::wstring> paths;
+    for (const FolderRow& folder : row.folders) {
+      paths.push_back(rig.Serve(folder.name, folder.state));
+      for (const TaskRow& task : folder.tasks) rig.File(paths.back(), task.name, task.type);
+    }
+    ASSERT_TRUE(rig.processor.InitInstance(true));
+    const auto settled = [&] {
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (rig.View(paths[i]).state != row.folders[i].endState) return false;
+      }
+      return rig.Created().size() == row.created.size();
+    };
+    ASSERT_TRUE(Eventually(settled));
+    EXPECT_EQ(rig.Created(), row.created);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(rig.View(paths[i]).waiting, row.folders[i].endWaiting) << row.folders[i].name;
+      for (const wchar_t* item : row.folders[i].failed) {
+        EXPECT_TRUE(rig.ListedAsFailed(paths[i] + L"/" + item)) << plat::ToUtf8(item);
+      }
+    }
   }
-  ASSERT_TRUE(pool.Stop(kStopMs));  // refuses from now on
-  ASSERT_TRUE(processor.InitInstance(true));
-
-  ASSERT_TRUE(Eventually([&] { return View(a).state == DIR_STATE_FAILURES && Created().size() == 2; }));
-  EXPECT_EQ(Created(), (std::vector<std::wstring>{L"y", L"x"}));
-  EXPECT_EQ(View(b).state, DIR_STATE_BACKING_UP);  // its file waits for the pool
-  EXPECT_EQ(View(b).waiting, 1u);
-  EXPECT_EQ(View(c).waiting, 1u);
-  EXPECT_EQ(View(c).state, DIR_STATE_PAUSED);
-  bool listed = false;
-  for (const FakeBackupWindow::Notice& notice : window.Notices()) {
-    for (const BackupFailItem& item : notice.notice.listFailItem) listed = listed || item.path == a + L"/z";
-  }
-  EXPECT_TRUE(listed);
 }
 
 }  // namespace
