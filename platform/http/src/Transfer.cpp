@@ -24,6 +24,10 @@ constexpr long kMaxRedirects = 10;
 constexpr long kUploadBlockBytes = 1L << 20;
 constexpr long kDownloadBlockBytes = 512L << 10;
 constexpr std::uint64_t kProgressIntervalMs = 100;
+// A connection idle this long is not used again: servers commonly close idle connections
+// after 5 s, and a request sent into one closed so fails with a broken pipe (an upload's
+// body, read from its source, cannot be sent again on a fresh one).
+constexpr long kMaxIdleReuseSeconds = 4;
 
 bool StatusAccepted(long status) { return status >= 200 && status < 400; }
 
@@ -154,6 +158,7 @@ void Transfer::SetLimits() {
   Set(CURLOPT_CONNECTTIMEOUT, OrDefault(request_->connectTimeout_, kDefaultConnectSeconds));
   Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   Set(CURLOPT_LOW_SPEED_TIME, OrDefault(request_->recvSendTimeout_, kDefaultRecvSendSeconds));
+  Set(CURLOPT_MAXAGE_CONN, kMaxIdleReuseSeconds);
   if (request_->uploadLimit_ > 0) Set(CURLOPT_MAX_SEND_SPEED_LARGE, curl_off_t{request_->uploadLimit_} * 1024);
   if (request_->downloadLimit_ > 0) Set(CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t{request_->downloadLimit_} * 1024);
   // Received blocks of 512 KiB rather than curl's 16 KiB: fewer reads of the socket and
