@@ -28,11 +28,13 @@ struct DocMoveRequest {
   std::vector<DocListItem> listItems;
 };
 
-// What the photo preview opens at: the picture's index in the shown list and the cache's
-// thumbnail folder.
+// What the photo preview opens at: the picture's index in the shown list, the cache's
+// thumbnail folder, and the shown folder's id and id path.
 struct PhotoViewRequest {
   int index = -1;
   std::wstring thumbnailDir;
+  std::wstring folderId;
+  std::wstring folderPath;
 };
 
 // A video for the media player.

@@ -173,7 +173,8 @@ void CMyDocumentDlg::OpenSelected() {
   if (IsInTransfer(item->State)) return;
   switch (item->Style) {
     case kMediaPicture: {
-      PhotoViewRequest request{view_->SelectionIndex(), view_->ThumbnailDir()};
+      PhotoViewRequest request{view_->SelectionIndex(), view_->ThumbnailDir(), view_->CurrentFolderId(),
+                               view_->CurrentPath()};
       std::vector<CacheItem*> items = view_->ShownItems();
       HostCode(kHostPhotoView, reinterpret_cast<plat::WPARAM>(&request), reinterpret_cast<plat::LPARAM>(&items));
       break;

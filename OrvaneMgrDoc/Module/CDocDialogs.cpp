@@ -3,6 +3,7 @@
 #include "Log/Log.h"
 #include "MediaPlay/MediaReport.h"
 #include "Module/CDocMedia.h"
+#include "Module/CDocPhotoView.h"
 
 namespace {
 
@@ -10,9 +11,11 @@ const MediaReport* Report(plat::WPARAM record) { return reinterpret_cast<const M
 
 }  // namespace
 
-void CDocDialogs::ShowPhotoView(plat::HWND, const PhotoViewRequest& request, const std::vector<CacheItem*>&) {
-  MGR_LOG(CLog::kInfo, L"CDocDialogs::ShowPhotoView", L"no photo preview yet: picture %d", request.index);
+void CDocDialogs::ShowPhotoView(plat::HWND owner, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) {
+  if (photos_ != nullptr) photos_->Show(owner, request, items);
 }
+
+plat::HWND CDocDialogs::PhotoViewWindow() { return photos_ != nullptr ? photos_->Window() : nullptr; }
 
 void CDocDialogs::PlayVideoItem(const VideoPlayRequest& request) {
   if (media_ != nullptr) media_->Manager().PlayVideoItem(request);

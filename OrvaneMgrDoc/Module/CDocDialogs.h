@@ -5,11 +5,12 @@
 #include "Module/CDocShareDialogs.h"
 
 class CDocMedia;
+class CDocPhotoView;
 
 // The module's sharing dialogs, photo preview and media player for the file-manager page.
-// The sharing dialogs are CDocShareDialogs'; the players go to the module's media (while it
-// is set); the photo preview is not part of the client yet: its request is logged and
-// dropped. GUI thread; the session outlives the object.
+// The sharing dialogs are CDocShareDialogs'; the players and the photo preview go to the
+// module's media and preview (while they are set). GUI thread; the session outlives the
+// object.
 class CDocDialogs final : public IDocDialogs {
  public:
   explicit CDocDialogs(CDocSession& session) : share_(session) {}
@@ -18,12 +19,16 @@ class CDocDialogs final : public IDocDialogs {
 
   // The module's skin and host, before the page opens a dialog.
   void Attach(plat::skin::Skin* skin, IApplication* host) { share_.Attach(skin, host); }
-  // The media players; null drops play requests. Must outlive its use.
-  void SetMedia(CDocMedia* media) { media_ = media; }
+  // The media players and the photo preview; null drops their requests. Must outlive
+  // their use.
+  void SetMedia(CDocMedia* media, CDocPhotoView* photos) {
+    media_ = media;
+    photos_ = photos;
+  }
 
   // Item operations.
   void ShowPhotoView(plat::HWND owner, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) override;
-  plat::HWND PhotoViewWindow() override { return nullptr; }
+  plat::HWND PhotoViewWindow() override;
   bool HasMediaPlayer() override { return media_ != nullptr; }
   void PlayVideoItem(const VideoPlayRequest& request) override;
   void PlayMediaItem(const std::wstring& id, const std::wstring& text, const plat::ui::RECT& viewRect) override;
@@ -45,4 +50,5 @@ class CDocDialogs final : public IDocDialogs {
  private:
   CDocMedia* media_ = nullptr;
   CDocShareDialogs share_;
+  CDocPhotoView* photos_ = nullptr;
 };

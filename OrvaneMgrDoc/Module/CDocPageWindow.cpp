@@ -1,8 +1,11 @@
 #include "Module/CDocPageWindow.h"
 
 #include "Module/CDocMedia.h"
+#include "Module/CDocPhotoView.h"
 
 #include "Cache/Manager/CCacheManager.h"
+#include "Cache/Transfer/CThumbnailManager.h"
+#include "PhotoDown/CPhotoDown.h"
 #include "CmdManager/DownLoadNotice.h"
 #include "FileManager/CDocWindowCache.h"
 #include "FileManager/MyDocumentDlg.h"
@@ -77,7 +80,11 @@ plat::HWND CDocPageWindow::Create(plat::HWND parent) {
   }
   media_ = std::make_unique<CDocMedia>(session_, host_, dialogs_);
   media_->Manager().SetNotifyWindow(Handle());
-  dialogs_.SetMedia(media_.get());
+  photos_ = std::make_unique<CDocPhotoView>(CCacheManager::GetInstance(), *media_);
+  dialogs_.SetMedia(media_.get(), photos_.get());
+  if (CThumbnailManager* thumbnails = CCacheManager::GetInstance().GetThumbnailManager()) {
+    thumbnails->SetPreviewFolder(CPhotoDown::GetInstance().GetPhotoDir());
+  }
   return Handle();
 }
 
@@ -117,7 +124,8 @@ void CDocPageWindow::OnSync(int code, plat::WPARAM w, plat::LPARAM l) {
 }
 
 void CDocPageWindow::Close() {
-  dialogs_.SetMedia(nullptr);
+  dialogs_.SetMedia(nullptr, nullptr);
+  photos_.reset();
   media_.reset();
   page_.reset();
   tips_.reset();

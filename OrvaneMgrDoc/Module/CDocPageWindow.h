@@ -11,6 +11,7 @@
 #include "plat/msg/WindowTimers.h"
 
 class CDocMedia;
+class CDocPhotoView;
 class CDocSession;
 class CDocWindowCache;
 class CLockSettings;
@@ -80,4 +81,5 @@ class CDocPageWindow final : public IDocWindow {
   std::unique_ptr<Window> page_;
   // The players, made once the page is there and gone before it.
   std::unique_ptr<CDocMedia> media_;
+  std::unique_ptr<CDocPhotoView> photos_;
 };

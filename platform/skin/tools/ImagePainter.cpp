@@ -406,7 +406,10 @@ bool IsShape(const std::string& name) { return Shapes().count(name) != 0; }
 
 bool IsGlyph(const std::string& name) { return Glyphs().count(name) != 0; }
 
-bool PaintImage(const ImageRow& row, QImage* image, std::string* error) { return PaintFrame(row, 0, image, error); }
+bool PaintImage(const ImageRow& row, QImage* image, std::string* error) {
+  double turn = 0;
+  return NumberOption(row, "turn", 0, &turn, error) && PaintFrame(row, turn, image, error);
+}
 
 bool PaintFrames(const ImageRow& row, std::vector<QImage>* frames, int* delayCs, std::string* error) {
   double count = 0;

@@ -157,7 +157,7 @@ TEST_F(DocItemsTest, ShowErrorGoesOverThePhotoPreviewWhileItIsOpen) {
   const plat::HWND preview = reinterpret_cast<plat::HWND>(0x1234);
   dialogs.photoWindow = preview;
   dialogs.whileOpen = [&] { Probe().ShowError(9000, L""); };
-  PhotoViewRequest request{0, L"/t/"};
+  PhotoViewRequest request{0, L"/t/", L"", L""};
   std::vector<CacheItem*> items;
   Probe().ShowPhotoView(reinterpret_cast<plat::WPARAM>(&request), reinterpret_cast<plat::LPARAM>(&items));
   ASSERT_EQ(boxes.requests.size(), 2u);
