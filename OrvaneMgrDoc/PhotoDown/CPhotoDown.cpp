@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "Cache/Transfer/ServiceUrlGate.h"
 #include "Log/Log.h"
 #include "Login/CLogin.h"
 #include "QuorelSdk/SdkContent.h"
@@ -51,6 +52,7 @@ CPhotoDown& CPhotoDown::GetInstance() {
     };
     seams.downloadFile = [](tagTaskInfo* task) { return downloadFile(task); };
     seams.networkUp = [] { return InternetTrackCheckNetState() != 0; };
+    seams.allowUrl = [gate = ServiceUrlGate::FromSdkConfig()](const std::wstring& url) { return gate.Allows(url); };
     seams.account = account;
     return CPhotoDown(usable ? data + L"/" + account + L"/Photo/" : std::wstring(), std::move(seams));
   }();
@@ -137,6 +139,11 @@ void CPhotoDown::OnRecord(int status, tagGetContentInfoRet* ret, void* user) {
 void CPhotoDown::Start(Entry* entry) {
   PhotoDownRequest& request = *entry->request;
   const std::wstring id = request.contentId;
+  if (seams_.allowUrl && !seams_.allowUrl(request.url)) {
+    MGR_LOG(CLog::kError, L"CPhotoDown::Start", L"address of %s refused", id);
+    End(id, entry, kDownloadNotStarted);
+    return;
+  }
   const std::wstring temp = GetTempPath(id);
   std::error_code ignored;
   std::filesystem::remove(PathOf(temp), ignored);  // the task appends to what it finds

@@ -15,7 +15,8 @@
 // Fetches the large preview pictures of cloud photos into the account's photo folder for
 // the photo preview: one download per content id, written to ID.temp.jpg and renamed to
 // ID.jpg once complete (an older ID.jpg is replaced only then). A request without address
-// asks the service for the photo's content record first.
+// asks the service for the photo's content record first. An address the gate refuses is
+// not fetched (kDownloadNotStarted): the transfer carries the account's token.
 //
 // Every request ends in one report to the notify window: kPhotoDownResult, posted with an
 // owned std::wstring (the content id; the receiver adopts it with plat::AdoptRecord) and a
@@ -31,6 +32,8 @@ class CPhotoDown {
     std::function<int(const tagGetContentInfoParam&, tagGetContentInfoRet::Callback, void*)> getFile;
     std::function<int(tagTaskInfo*)> downloadFile;
     std::function<bool()> networkUp;
+    // Whether an address may get the account's token (downloadFile adds it); none: any.
+    std::function<bool(const std::wstring& url)> allowUrl;
     std::wstring account;
   };
 

@@ -45,6 +45,7 @@ class PhotoDownTest : public ::testing::Test {
       return 0;
     };
     seams.networkUp = [this] { return network_; };
+    seams.allowUrl = [](const std::wstring& url) { return url.rfind(L"http://pic/", 0) == 0; };
     seams.account = L"13800138000";
     down_ = std::make_unique<CPhotoDown>(plat::FromUtf8(dir_.Path() + "/Photo/"), std::move(seams));
     down_->SetNotifyWindow(window_);
@@ -195,10 +196,11 @@ TEST_F(PhotoDownTest, FailuresAreReportedOnce) {
   downloadResult_ = -1;
   down_->Download(Request(L"e"));
   downloadResult_ = 0;
+  down_->Download(Request(L"g", L"https://elsewhere.example/big"));  // would get the token
   down_->Download(Request(L"f"));
   Fail(tasks_.back());
-  EXPECT_EQ(Reports(), (std::vector<std::string>{"a 3", "b 3", "c 3", "d 1", "e 2", "f 5"}));
-  for (const wchar_t* id : {L"a", L"b", L"c", L"d", L"e", L"f"}) EXPECT_FALSE(down_->IsPending(id)) << plat::ToUtf8(id);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"a 3", "b 3", "c 3", "d 1", "e 2", "g 2", "f 5"}));
+  for (const wchar_t* id : {L"a", L"b", L"c", L"d", L"e", L"f", L"g"}) EXPECT_FALSE(down_->IsPending(id)) << plat::ToUtf8(id);
   EXPECT_FALSE(std::filesystem::exists(PhotoFile("e.temp.jpg")));
   EXPECT_FALSE(std::filesystem::exists(PhotoFile("f.temp.jpg")));
 }
