@@ -159,6 +159,8 @@ void VideoFlashBindDLG::OnClose() { StopAndHide(); }
 void VideoFlashBindDLG::OnKillFocus(plat::HWND) { ReleaseTopmost(); }
 
 plat::LRESULT VideoFlashBindDLG::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+  // Closing only hides this window: its shadow follows the hiding and stays for the next show.
+  if (message != plat::WM_CLOSE) shadow_.OnOwnerMessage(message, wParam);
   if (message != WM_DUI_CLICKED) return Window::WindowProc(message, wParam, lParam);
   if (wParam == kCloseBtn) {
     StopAndHide();

@@ -153,7 +153,11 @@ Desktop::Desktop(const Options& options) {
     problem_ = "the window manager did not come up";
     return;
   }
-  if (options.compositor && !StartCompositor()) problem_ = "the compositing manager did not come up";
+  if (options.compositor && !StartCompositor()) {
+    problem_ = "the compositing manager did not come up";
+    return;
+  }
+  if (options.sound && !StartSoundServer()) problem_ = "the sound server did not come up";
 }
 
 Desktop::~Desktop() {
@@ -178,6 +182,24 @@ bool Desktop::StartCompositor() {
   if (Spawn({"xcompmgr"}, scratch_.File("xcompmgr.log")) <= 0) return false;
   XConnection x(Display());
   return x.Usable() && WaitUntil([&] { return x.CompositorRuns(); }, 30s);
+}
+
+// PulseAudio of our own with a null sink, reached through its socket only: players then
+// have an output to keep time by, and nothing is heard.
+bool Desktop::StartSoundServer() {
+  if (!support::OnPath("pulseaudio")) return false;
+  const std::string folder = scratch_.File("pulse");
+  std::filesystem::create_directories(folder);
+  const std::string socket = folder + "/native";
+  if (Spawn({"env", "HOME=" + folder, "XDG_RUNTIME_DIR=" + folder, "pulseaudio", "-n", "--daemonize=no",
+             "--exit-idle-time=-1", "--use-pid-file=no", "--load=module-null-sink",
+             "--load=module-native-protocol-unix socket=" + socket + " auth-anonymous=1"},
+            scratch_.File("pulseaudio.log")) <= 0) {
+    return false;
+  }
+  if (!WaitUntil([&] { return std::filesystem::exists(socket); }, 30s)) return false;
+  sound_ = "PULSE_SERVER=unix:" + socket;
+  return true;
 }
 
 std::string Desktop::XdoTool(const std::vector<std::string>& args) const {

@@ -51,6 +51,7 @@ class Desktop {
  public:
   struct Options {
     bool compositor = true;
+    bool sound = false;  // a sound server with a silent output, for players
     std::string screen = "1280x800x24";
   };
 
@@ -65,6 +66,8 @@ class Desktop {
   const std::string& Display() const { return xvfb_->Display(); }
   // "DISPLAY=:N", for programs started on this desktop.
   std::string DisplayVariable() const { return "DISPLAY=" + Display(); }
+  // "PULSE_SERVER=..." of the desktop's sound server; empty without one.
+  const std::string& SoundVariable() const { return sound_; }
 
   // xdotool with these arguments; its output ("" when it failed).
   std::string XdoTool(const std::vector<std::string>& args) const;
@@ -132,11 +135,13 @@ class Desktop {
   void BindKeysFor(const std::string& text) const;
   bool StartWindowManager();
   bool StartCompositor();
+  bool StartSoundServer();
   pid_t Spawn(const std::vector<std::string>& argv, const std::string& log);
 
   support::TempDir scratch_;
   std::unique_ptr<support::Xvfb> xvfb_;
-  std::vector<pid_t> helpers_;  // window manager, compositor, clipboard owners
+  std::vector<pid_t> helpers_;  // window manager, compositor, sound server, clipboard owners
+  std::string sound_;
   mutable std::map<char32_t, std::uint8_t> bound_;  // letters given a key of their own: its code
   std::string problem_;
 };

@@ -11,7 +11,7 @@
 namespace journey {
 
 void Journey::SetUp() {
-  desktop_ = std::make_unique<Desktop>(Desktop::Options{compositor_});
+  desktop_ = std::make_unique<Desktop>(Desktop::Options{compositor_, sound_});
   if (!desktop_->Problem().empty()) GTEST_SKIP() << desktop_->Problem();
   support::Emulator::Options options;
   options.clientHome = home_.Path();

@@ -51,6 +51,7 @@ class Journey : public ::testing::Test {
   // Set in the derived fixture's constructor, before SetUp.
   bool rememberDemo_ = false;  // the home remembers the demo account, as after a first sign-in
   bool compositor_ = true;     // a compositing manager runs beside the window manager
+  bool sound_ = false;         // a sound server runs (for journeys that play audio)
 
   Desktop& Screen() { return *desktop_; }
   support::Emulator& Service() { return *emulator_; }
