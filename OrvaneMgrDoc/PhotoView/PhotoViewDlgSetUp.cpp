@@ -10,6 +10,7 @@ struct ButtonLook {
   const wchar_t* tooltip;
   const wchar_t* normal;
   const wchar_t* hover;
+  const wchar_t* disabled = nullptr;  // the normal picture when null
 };
 
 // The tool bar in slot order.
@@ -22,8 +23,8 @@ constexpr ButtonLook kTools[] = {
     {CPhotoViewDlg::kDelete, L"删除", L"DelN.png", L"DelO.png"},
 };
 constexpr ButtonLook kCloseLook{CPhotoViewDlg::kClose, L"关闭", L"close_normal.png", L"close_hot.png"};
-constexpr ButtonLook kPreviousLook{CPhotoViewDlg::kPrevious, L"上一张", L"ViewPreN.png", L"ViewPreO.png"};
-constexpr ButtonLook kNextLook{CPhotoViewDlg::kNext, L"下一张", L"ViewNextN.png", L"ViewNextO.png"};
+constexpr ButtonLook kPreviousLook{CPhotoViewDlg::kPrevious, L"上一张", L"ViewPreN.png", L"ViewPreO.png", L"ViewPreD.png"};
+constexpr ButtonLook kNextLook{CPhotoViewDlg::kNext, L"下一张", L"ViewNextN.png", L"ViewNextO.png", L"ViewNextD.png"};
 
 std::string ImageFolder() { return plat::ProgramDir() + "/images/MyDocImg/"; }
 
@@ -34,7 +35,7 @@ void Dress(CDUIBitmapButton& button, const ButtonLook& look, plat::HWND owner) {
   button.m_imgNormal.Load(ImageFolder() + plat::ToUtf8(look.normal));
   button.m_imgHover.Load(ImageFolder() + plat::ToUtf8(look.hover));
   button.m_imgPressed = button.m_imgHover;
-  button.m_imgDisabled = button.m_imgNormal;
+  if (look.disabled != nullptr) button.m_imgDisabled.Load(ImageFolder() + plat::ToUtf8(look.disabled));
 }
 
 }  // namespace
