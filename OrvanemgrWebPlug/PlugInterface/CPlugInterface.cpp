@@ -1,5 +1,7 @@
 #include "PlugInterface/CPlugInterface.h"
 
+#include <filesystem>
+
 #include "Link/PublishedPort.h"
 #include "PlugInterface/CModuleVersion.h"
 #include "PlugInterface/WebOrigins.h"
@@ -12,7 +14,10 @@ namespace {
 
 constexpr wchar_t kPlug[] = L"CPlugInterface";
 
+// The log folder is made when it is missing.
 void PointLogAtItsFile() {
+  std::error_code error;
+  std::filesystem::create_directories(plat::LogDir(), error);
   const std::wstring path = plat::FromUtf8(plat::JoinPath(plat::LogDir(), "webplug.log"));
   CLog::GetInstance(&path);
 }

@@ -29,6 +29,7 @@
 
 #include "CmdManage/CCmdManage.h"
 #include "PlugInterface/CPlugInterface.h"
+#include "WebPlugLog/CLog.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "webplug/NativeMessage.h"
@@ -100,6 +101,8 @@ int Version() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::wstring logPath = plat::FromUtf8(plat::JoinPath(plat::LogDir(), "webplug.log"));
+  CLog::GetInstance(&logPath);  // CPlugInterface makes the folder
   if (nativemessage::IsBrowserStart(argc, argv)) return nativemessage::Serve(stdin, stdout, &MakePlug);
   if (argc == 2 && weburl::IsWebUrl(argv[1])) return OpenAddress(argv[1]);
   if (argc != 2) return Usage();

@@ -9,11 +9,27 @@
 #include "CmdManage/CCmdManage.h"
 #include "Link/PublishedPort.h"
 #include "plat/Registry.h"
+#include "WebPlugLog/CLog.h"
 #include "plat/Text.h"
 
 namespace webplugtest {
 
 namespace {
+
+// The plug-in's log of this test program goes to a folder of its own, never to the program
+// folder's default file.
+class LogFolder : public testing::Environment {
+ public:
+  void SetUp() override {
+    const std::wstring path = plat::FromUtf8(folder_.File("webplug.log"));
+    CLog::GetInstance(&path);
+  }
+
+ private:
+  support::TempDir folder_;
+};
+
+[[maybe_unused]] testing::Environment* const g_logFolder = testing::AddGlobalTestEnvironment(new LogFolder);
 
 int BindLoopback(int fd) {
   sockaddr_in addr{};

@@ -8,8 +8,15 @@
 #include <cstring>
 #include <future>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "Journey.h"
 #include "plat/Folders.h"
+#include "plat/UniqueFd.h"
 
 namespace journey {
 namespace {
@@ -46,6 +53,29 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+// A loopback port held without listening, published in the client's home as the port of
+// its server until the client publishes its own: the browser side then finds no client
+// there, rather than a client of another home on the first port of the search.
+class ClosedPort {
+ public:
+  explicit ClosedPort(const std::string& home) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    ::bind(fd_.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd_.Get(), reinterpret_cast<sockaddr*>(&addr), &size);
+    const passwd* user = ::getpwuid(::geteuid());
+    const std::string registry = home + "/config/registry.ini";
+    support::WriteFile(registry, support::ReadFile(registry) + "\n[Software\\Veltrane\\Orvanemgr\\webplug server\\" +
+                                     (user != nullptr ? user->pw_name : "") + "]\nport=sz:" +
+                                     std::to_string(ntohs(addr.sin_port)) + "\n");
+  }
+
+ private:
+  plat::UniqueFd fd_;
+};
+
 int CodeOf(const support::ProgramRun& run) {
   int code = -1;
   if (std::sscanf(run.output.c_str(), "code: %d", &code) != 1) return -1;
@@ -55,6 +85,10 @@ int CodeOf(const support::ProgramRun& run) {
 class WebHandOverJourney : public Journey {
  protected:
   void TearDown() override {
+    if (HasFailure()) {
+      std::cerr << "client's log, last lines:\n" << Client().LogTail("MgrUI.log", 60) << '\n';
+      std::cerr << "web plug-in's log, last lines:\n" << Client().LogTail("webplug.log", 40) << '\n';
+    }
     Client().StopAllOfHome();
     Journey::TearDown();
   }
@@ -77,6 +111,7 @@ TEST_F(WebHandOverJourney, AddressStartsTheClosedClient) {
   const std::string login = Service().Hook("web-login", "account=" + Service().DemoAccount());
   ASSERT_NE(login.find("<token>"), std::string::npos) << login;
   const std::string token = login.substr(login.find("<token>") + 7, login.find("</token>") - login.find("<token>") - 7);
+  const ClosedPort noClient(Home());
 
   auto opened = std::async(std::launch::async, [&] {
     return Client().RunInSession({"/usr/bin/xdg-open", "orvanemgr:?login=" + PercentEncoded(login)});

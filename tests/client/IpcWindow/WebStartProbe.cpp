@@ -1,7 +1,8 @@
 // A program that starts as the client does for "/WEBPLUGCALL PORT" (no client runs in its
 // home, so the start goes on) and reports its page code at the end, as the client's exit
-// does. With WEBSTART_PROBE_RECORD set it writes its arguments and the log-in text it had
-// into that file.
+// does. With WEBSTART_PROBE_RECORD set it then writes its arguments and the log-in text it
+// had into that file (a new one, complete when it appears).
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -23,10 +24,14 @@ class ProbeHost final : public IWebStartHost {
 void Record(const std::vector<std::string>& args, const std::wstring& text) {
   const char* path = std::getenv("WEBSTART_PROBE_RECORD");
   if (path == nullptr) return;
-  std::ofstream out(path, std::ios::trunc);
-  out << "args:";
-  for (const std::string& arg : args) out << ' ' << arg;
-  out << "\ntext: " << plat::ToUtf8(text) << '\n';
+  const std::string temp = std::string(path) + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << "args:";
+    for (const std::string& arg : args) out << ' ' << arg;
+    out << "\ntext: " << plat::ToUtf8(text) << '\n';
+  }
+  std::rename(temp.c_str(), path);
 }
 
 }  // namespace
@@ -36,7 +41,7 @@ int main(int argc, char** argv) {
   CWebStart start(host);
   const std::vector<std::string> args(argv, argv + argc);
   start.Run(CWebStartLink::ChannelName(args));
-  Record(args, start.Param().loginText);
   if (start.ClientType() == CWebStart::kWebStartType) start.SendWebPlugCode(start.ExitIndex());
+  Record(args, start.Param().loginText);
   return 0;
 }

@@ -243,6 +243,11 @@ TEST(WebStartToolTest, BrowserSideStartsAWebStart) {
   const std::string record = home.File("probe.txt");
   ASSERT_TRUE(WriteRegString(kAppKey, L"AppPath", plat::FromUtf8(support::ProgramFile("ipc_webstart_probe"))));
   ::setenv("WEBSTART_PROBE_RECORD", record.c_str(), 1);
+  // What the probe wrote once it ended (within 20 s).
+  const auto probeRecord = [&] {
+    for (int i = 0; i < 400 && support::ReadFile(record).empty(); ++i) ::usleep(50000);
+    return support::ReadFile(record);
+  };
   const auto command = [&](const std::wstring& login) {
     return support::RunProgram(
         {tool, "command"}, "{\"login\":\"" + plat::ToUtf8(login) + "\",\"command\":\"<xml/>\"}");
@@ -251,6 +256,9 @@ TEST(WebStartToolTest, BrowserSideStartsAWebStart) {
   support::ProgramRun bad = command(LoginXml(L"13800000001", L""));
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.output, "code: 20003 参数错误\n");
+  // The probe's last report is in before the next command begins.
+  ASSERT_FALSE(probeRecord().empty());
+  ASSERT_EQ(::unlink(record.c_str()), 0);
 
   // A logged-in client of another account runs; the user keeps it.
   plat::NamedMutex loginSucc;
@@ -258,7 +266,7 @@ TEST(WebStartToolTest, BrowserSideStartsAWebStart) {
   ASSERT_TRUE(WriteRegString(kAppKey, L"LastAccount", L"13800000009"));
   support::ProgramRun other = command(LoginXml(L"13800000001", L"TOKEN-42"));
   EXPECT_EQ(other.output, "code: 20005 已经存在另外一个帐号登录了\n");
-  const std::string seen = support::ReadFile(record);
+  const std::string seen = probeRecord();
   EXPECT_NE(seen.find("text: " + plat::ToUtf8(LoginXml(L"13800000001", L"TOKEN-42"))), std::string::npos) << seen;
   const std::string args = seen.substr(0, seen.find('\n'));
   EXPECT_EQ(args.rfind("args: ", 0), 0u) << seen;

@@ -101,8 +101,8 @@ std::vector<std::string> ClientProcess::OpenedByDesktop() const {
   return calls;
 }
 
-std::string ClientProcess::ModuleLogTail(std::size_t lines) const {
-  std::string text = support::ReadFile(home_ + "/data/log/Mgr.log");
+std::string ClientProcess::LogTail(const std::string& name, std::size_t lines) const {
+  std::string text = support::ReadFile(home_ + "/data/log/" + name);
   // The log swaps the halves of every byte.
   for (char& c : text) {
     const auto byte = static_cast<unsigned char>(c);

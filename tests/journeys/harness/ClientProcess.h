@@ -50,7 +50,9 @@ class ClientProcess {
   std::string OutputPath() const { return scratch_.File("client.log"); }
   // The last lines of the file manager's own log (Mgr.log in the home's log folder), its
   // bytes un-swapped; what it wrote in its last five seconds may not be there yet.
-  std::string ModuleLogTail(std::size_t lines) const;
+  std::string ModuleLogTail(std::size_t lines) const { return LogTail("Mgr.log", lines); }
+  // The same of another log file of the home's log folder.
+  std::string LogTail(const std::string& name, std::size_t lines) const;
 
  private:
   const Desktop& desktop_;
