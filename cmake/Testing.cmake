@@ -17,7 +17,48 @@ if(ORVANE_BUILD_TESTS)
   target_precompile_headers(orvane_test_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
     <atomic> <chrono> <functional> <map> <memory> <string> <thread> <vector>)
+
+  # Programs over Qt Widgets take a second header that adds the Qt classes they use most.
+  # A header is only used under the macros it was made with: Qt's test library defines the
+  # test's folders per program, which no test reads, so these programs drop them. Qt's
+  # keywords (slots, signals, emit) stay out of the files the header now reaches.
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  set(ORVANE_TEST_QT_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -DQT_NO_KEYWORDS)
+  add_executable(orvane_test_qt_pch ${CMAKE_CURRENT_LIST_DIR}/TestPch.cpp)
+  target_link_libraries(orvane_test_qt_pch PRIVATE orvane::policy GTest::gtest GTest::gmock Qt6::Widgets)
+  target_compile_options(orvane_test_qt_pch PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS} ${ORVANE_TEST_QT_OPTIONS})
+  set_target_properties(orvane_test_qt_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+  target_precompile_headers(orvane_test_qt_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <atomic> <chrono> <functional> <map> <memory> <string> <thread> <vector>
+    <QApplication> <QImage> <QMimeData> <QPainter> <QTimer> <QWidget>)
 endif()
+
+# Sets out to TRUE when linking the given libraries brings Qt Widgets' headers, that is when
+# one of them or of their usage requirements, transitively, is Qt6::Widgets.
+function(orvane_uses_qt_widgets out)
+  set(queue ${ARGN})
+  set(seen "")
+  set(found FALSE)
+  while(queue AND NOT found)
+    list(POP_FRONT queue lib)
+    if(lib IN_LIST seen OR NOT TARGET "${lib}")
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib STREQUAL "Qt6::Widgets")
+      set(found TRUE)
+    else()
+      # $<LINK_ONLY:x> brings x's objects without its headers.
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+      if(deps)
+        list(FILTER deps EXCLUDE REGEX "^\\$<")
+        list(APPEND queue ${deps})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
 
 # orvane_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l])
 # Builds a GoogleTest program and registers each of its test suites with CTest as
@@ -38,8 +79,14 @@ function(orvane_add_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_link_libraries(${name} PRIVATE orvane::policy GTest::gtest GTest::gmock test_main ${T_LIBS})
-  target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
+  orvane_uses_qt_widgets(qt ${T_LIBS})
+  if(qt)
+    target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS} ${ORVANE_TEST_QT_OPTIONS})
+    target_precompile_headers(${name} REUSE_FROM orvane_test_qt_pch)
+  else()
+    target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
+  endif()
 
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
