@@ -50,6 +50,12 @@ add_library(orvane::policy ALIAS orvane_policy)
 target_compile_features(orvane_policy INTERFACE cxx_std_20)
 target_compile_options(orvane_policy INTERFACE -Wall -Wextra -Wshadow $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
 target_link_options(orvane_policy INTERFACE -Wl,--as-needed)
+# GCC collects its garbage only past 1 GiB: a compile keeps a little more memory and takes
+# about a tenth less time.
+foreach(param ggc-min-expand=100 ggc-min-heapsize=1048576)
+  target_compile_options(orvane_policy INTERFACE
+    $<$<OR:$<COMPILE_LANG_AND_ID:C,GNU>,$<COMPILE_LANG_AND_ID:CXX,GNU>>:--param=${param}>)
+endforeach()
 if(ORVANE_WARNINGS_AS_ERRORS)
   target_compile_options(orvane_policy INTERFACE -Werror)
 endif()
