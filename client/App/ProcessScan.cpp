@@ -39,6 +39,35 @@ std::string ProgramName(const std::string& dir) {
   return plat::ToLowerAscii(path.substr(path.rfind('/') + 1));
 }
 
+// Whether a thread of the process has not ended yet.
+bool HasLiveThread(const std::string& dir) {
+  std::unique_ptr<DIR, int (*)(DIR*)> tasks(::opendir((dir + "/task").c_str()), &::closedir);
+  if (!tasks) return false;
+  while (const dirent* entry = ::readdir(tasks.get())) {
+    if (!IsPid(entry->d_name)) continue;
+    std::ifstream file(dir + "/task/" + entry->d_name + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // "tid (name) S ...": the state follows the last parenthesis.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) continue;
+    const char state = stat[close + 2];
+    if (state != 'Z' && state != 'X') return true;
+  }
+  return false;
+}
+
+// Whether the process is one of the program named wanted (lower-case) that is ending: it let
+// go of its program file, so that its exe link no longer reads, before its last thread
+// closed what it holds open (its channels among them). The kernel keeps the first 15 bytes
+// of the name as the process's command.
+bool EndingAs(const std::string& dir, const std::string& wanted) {
+  constexpr std::size_t kCommandLength = 15;
+  std::ifstream file(dir + "/comm");
+  std::string command;
+  if (!std::getline(file, command)) return false;
+  return plat::ToLowerAscii(command) == wanted.substr(0, kCommandLength) && HasLiveThread(dir);
+}
+
 std::string OwnVariable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -86,7 +115,9 @@ int FindProcessByName(const std::string& name, const std::string& procRoot) {
     const std::string path = procRoot + "/" + entry->d_name;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || info.st_uid != uid) continue;
-    if (ProgramName(path) == wanted && SharesOurFolders(path)) return 1;
+    const std::string program = ProgramName(path);
+    const bool named = program.empty() ? EndingAs(path, wanted) : program == wanted;
+    if (named && SharesOurFolders(path)) return 1;
   }
   return 0;
 }

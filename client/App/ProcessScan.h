@@ -9,7 +9,9 @@
 // program file is named name (compared lower-case) and which uses this process's per-user
 // folders: its environment (as it started) gives the same configuration or data folder
 // (plat::ConfigDirOf, plat::DataDirOf); a client of another ORVANEMGR_HOME does not count,
-// one whose environment cannot be read does. 1 found, 0 none, -1 when the process table
+// one whose environment cannot be read does. A process that is ending counts until its
+// last thread has ended (it may hold its channels until then): its program file no longer
+// reads, its command name is compared instead. 1 found, 0 none, -1 when the process table
 // cannot be read (nothing was seen). Any thread.
 int FindProcessByName(const std::string& name, const std::string& procRoot = "/proc");
 

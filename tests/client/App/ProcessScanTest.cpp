@@ -96,6 +96,51 @@ TEST(ProcessScanTest, OwnProcessAndOddEntries) {
   EXPECT_EQ(FindProcessByName("named", proc.Path()), 0);
 }
 
+// A process that is ending no longer shows its program file while its threads still close
+// what it held open (the client's channel among them): it counts by its command name, the
+// kernel's first 15 bytes of the program's name, until no thread of it runs.
+TEST(ProcessScanTest, EndingProcessCountsUntilItsLastThreadEnded) {
+  const struct {
+    const char* name;
+    const char* command;  // the comm file, absent when null
+    std::vector<char> threadStates;
+    int found;
+  } cases[] = {
+      {"last threads running", "Orvanemgr", {'Z', 'R', 'S'}, 1},
+      {"a thread waiting on the disk", "Orvanemgr", {'Z', 'D'}, 1},
+      {"all threads ended", "Orvanemgr", {'Z', 'Z'}, 0},
+      {"leader only, ended", "Orvanemgr", {'X'}, 0},
+      {"another program", "Orvanemgrd", {'R'}, 0},
+      {"no command", nullptr, {'R'}, 0},
+      {"no threads listed", "Orvanemgr", {}, 0},
+  };
+  for (const auto& c : cases) {
+    support::TempDir proc;
+    const std::string dir = proc.File("4242");
+    std::filesystem::create_directories(dir + "/task");
+    support::TempHome home;
+    support::WriteFile(dir + "/environ", "ORVANEMGR_HOME=" + home.Path() + '\0');
+    if (c.command) support::WriteFile(dir + "/comm", std::string(c.command) + "\n");
+    int tid = 4242;
+    for (const char state : c.threadStates) {
+      const std::string task = dir + "/task/" + std::to_string(tid);
+      std::filesystem::create_directory(task);
+      support::WriteFile(task + "/stat", std::to_string(tid) + " (Orvan (e)) " + state + " 1 4242 4242 0 -1");
+      ++tid;
+    }
+    EXPECT_EQ(FindProcessByName("orvanemgr", proc.Path()), c.found) << c.name;
+  }
+  // A name longer than the command keeps is matched by its first 15 bytes.
+  support::TempDir proc;
+  const std::string dir = proc.File("77");
+  std::filesystem::create_directories(dir + "/task/77");
+  support::WriteFile(dir + "/comm", "OrvaneMgrUpgrad\n");
+  support::WriteFile(dir + "/task/77/stat", "77 (OrvaneMgrUpgrad) S 1");
+  EXPECT_EQ(FindProcessByName("orvanemgrupgrader", proc.Path()), 1);
+  EXPECT_EQ(FindProcessByName("orvanemgrupgrad", proc.Path()), 1);
+  EXPECT_EQ(FindProcessByName("orvanemgrup", proc.Path()), 0);
+}
+
 // A process table that cannot be read reports that nothing was seen, not "found".
 TEST(ProcessScanTest, UnreadableTableReportsMinusOne) {
   EXPECT_EQ(FindProcessByName("anything", "/nonexistent-proc-root"), -1);
