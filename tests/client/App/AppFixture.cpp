@@ -78,7 +78,7 @@ class FakeIpc final : public IAppIpc {
   }
   bool InitWebPull() override {
     j_.Add("ipc webpull");
-    return true;
+    return b_.webPullStarts;
   }
   void OpenWebGate() override { j_.Add("ipc webgate"); }
   void SendWebPlugCode(int index) override { j_.Add("ipc webcode " + std::to_string(index)); }

@@ -29,6 +29,7 @@ class AppJournal {
 // What the fakes do, set by the test before the start.
 struct FakeBehaviour {
   bool ipcCreates = true;
+  bool webPullStarts = true;  // the web hand-over's link could be served
   bool trayCreates = true;
   int loginResult = 1;  // the modal run's answer; 1 also logs the user in
   bool locked = false;

@@ -185,6 +185,14 @@ TEST_F(AppTest, StartKindsPrepareTheLogin) {
                                     "ipc webcode 0"}))
       << testing::PrintToString(web.Lines());
 
+  // A web start whose link cannot be served runs on without web hand-over and reports 20001.
+  AppJournal noLink;
+  behaviour_.webPullStarts = false;
+  auto unserved = MakeApp({L"/WEBPLUGCALL", L"WEB_CHANNEL"}, [](COrvaneMgrApp& a) { a.ExitClient(); }, noLink, behaviour_);
+  unserved->InitInstance();
+  EXPECT_TRUE(InOrder(noLink.Lines(), {"ipc webpull", "ipc webcode 6"})) << testing::PrintToString(noLink.Lines());
+  behaviour_.webPullStarts = true;
+
   AppJournal refused;
   auto bad = MakeApp({L"x&c=1&p=2"}, [](COrvaneMgrApp&) { ADD_FAILURE(); }, refused, behaviour_);
   EXPECT_FALSE(bad->InitInstance());
