@@ -140,6 +140,8 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   bool PasteFromView();
   void UpdateSelectionInfo();
   void ShowItemDetails(const CacheItem& item, bool outLink);
+  // The item's file-type picture from the host (4979); the one shown stays when it has none.
+  void ShowPreviewPicture(const CacheItem& item);
   void ShowNothingSelected(bool outLink);
   void ShowDetails(bool shown);
   void ShowContextMenu();

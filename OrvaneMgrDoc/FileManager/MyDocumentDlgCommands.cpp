@@ -9,6 +9,8 @@
 #include "FileManager/SideBarLayout.h"
 #include "FileManager/ToolbarState.h"
 #include "Log/Log.h"
+#include "PlugInContract/ModuleCodes.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "Untils/Clipboard.h"
 #include "mfcctrl/Painter/TransferStateText.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
@@ -16,6 +18,8 @@
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/skin/IDUIMenu.h"
+#include "plat/skin/SkinKit.h"
+#include "plat/ui/Image.h"
 #include "plat/ui/WindowApi.h"
 
 using namespace plat::skin;
@@ -416,6 +420,15 @@ void CMyDocumentDlg::ShowItemDetails(const CacheItem& item, bool outLink) {
   }
   SetDuiCtrlString(controls_[DocCtrl::FileSize], size);
   SetDuiCtrlString(controls_[DocCtrl::FileChangeTime], time);
+  ShowPreviewPicture(item);
+}
+
+void CMyDocumentDlg::ShowPreviewPicture(const CacheItem& item) {
+  // The host picks the picture by the item's id, file flag and name; it keeps the picture.
+  const CatalogueItem record{item.Id.c_str(), item.IsFile, item.Name.c_str()};
+  plat::ui::Image* picture = nullptr;
+  HostCode(modcode::kLargeIcon, reinterpret_cast<plat::WPARAM>(&record), reinterpret_cast<plat::LPARAM>(&picture));
+  if (picture != nullptr && !picture->IsNull()) SetPictureImage(controls_[DocCtrl::PreviewLogo], *picture);
 }
 
 void CMyDocumentDlg::ShowNothingSelected(bool outLink) {

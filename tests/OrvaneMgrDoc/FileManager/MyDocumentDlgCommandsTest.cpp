@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "FileManager/DocWindowMessages.h"
 #include "FileManager/PhoneFolders.h"
 #include "FileManager/ToolbarState.h"
+#include "PlugInContract/ModuleRecords.h"
 #include "mfcctrl/View/ItemTexts.h"
 #include "mfcctrl/View/ViewCommand.h"
 #include "plat/Text.h"
@@ -26,6 +28,7 @@
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/skin/IDUIMenu.h"
 #include "plat/ui/BufferDC.h"
+#include "plat/ui/Image.h"
 #include "plat/ui/Screenshot.h"
 
 namespace {
@@ -728,6 +731,44 @@ TEST_F(DocCommandsTest, DetailsOfOneItem) {
   EXPECT_EQ(TextOf(DocCtrl::FileFormat), L"文件夹");
   EXPECT_EQ(TextOf(DocCtrl::FileSize), L"提取码:x7k2");
   EXPECT_EQ(TextOf(DocCtrl::FileChangeTime), L"分享时间:2024/03/01 08:00");
+}
+
+// The details' picture is the host's file-type picture of the item (4979), asked by its id,
+// file flag and name; an item the host has no picture for keeps the one shown.
+TEST_F(DocCommandsTest, DetailsPictureFromTheHost) {
+  std::vector<std::uint8_t> bits(64 * 64 * 4, 0);
+  for (std::size_t i = 0; i < bits.size(); i += 4) bits[i + 2] = 200;  // blue, green, red, alpha
+  plat::ui::Image picture = plat::ui::Image::FromBgra(64, 64, bits.data(), 64 * 4, false);
+  plat::ui::Image* answer = &picture;
+  std::vector<std::wstring> asked;
+  host.answer = [&](int code, plat::WPARAM w, plat::LPARAM l) {
+    if (code != 4979) return 0;
+    const auto* record = reinterpret_cast<const CatalogueItem*>(w);
+    asked.push_back(std::wstring(record->name) + L"|" + std::to_wstring(record->kind) + L"|" + record->secondText);
+    *reinterpret_cast<plat::ui::Image**>(l) = answer;
+    return 1;
+  };
+  OpenPage();
+  const auto centreColour = [&] {
+    const DuiRect at = RectOf(DocCtrl::PreviewLogo);
+    plat::ui::BufferDC shot(1, 1);
+    EXPECT_TRUE(plat::ui::RenderWindow(Page(), shot));
+    return shot.GetPixel((at.left + at.right) / 2, (at.top + at.bottom) / 2).ToRgb();
+  };
+  const plat::ui::COLORREF before = centreColour();
+  EXPECT_NE(before, plat::ui::RGB(200, 0, 0));
+
+  View().Add(1, L"a1", L"报告.docx", true);
+  Refresh();
+  EXPECT_EQ(asked, std::vector<std::wstring>{L"a1|1|报告.docx"});
+  EXPECT_EQ(centreColour(), plat::ui::RGB(200, 0, 0));
+
+  answer = nullptr;
+  View().selected = {L"f1"};
+  View().Add(0, L"f1", L"Photos");
+  Refresh();
+  EXPECT_EQ(asked.back(), L"f1|0|Photos");
+  EXPECT_EQ(centreColour(), plat::ui::RGB(200, 0, 0)) << "kept when the host has none";
 }
 
 // The tool bar after one selected item: in transfer, a phone folder.
