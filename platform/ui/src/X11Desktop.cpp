@@ -1,5 +1,8 @@
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -33,6 +36,21 @@ xcb_atom_t ManagerSelection(xcb_connection_t* connection) {
   return atom;
 }
 
+bool SelectionOwned(xcb_connection_t* connection, xcb_atom_t selection) {
+  xcb_get_selection_owner_reply_t* reply =
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+  const bool owned = reply != nullptr && reply->owner != XCB_WINDOW_NONE;
+  std::free(reply);
+  return owned;
+}
+
+// The screen of DISPLAY; nullptr when the server has no such screen.
+const xcb_screen_t* Screen(xcb_connection_t* connection) {
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int skip = ScreenNumber(); it.rem > 0 && skip > 0; --skip) xcb_screen_next(&it);
+  return it.rem > 0 ? it.data : nullptr;
+}
+
 xcb_connection_t* X11Connection() {
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->connection() : nullptr;
@@ -59,18 +77,80 @@ xcb_window_t NativeWindow(QWidget& widget) {
   return static_cast<xcb_window_t>(handle != nullptr ? handle->winId() : widget.winId());
 }
 
+// Whether a compositing manager owns the screen's manager selection, asked of the server
+// once and then kept up to date from the XFixes notices of the selection's owner changes,
+// so painting never waits on the server. Translucent windows repaint when it changes.
+// GUI thread; never destroyed (Qt's dispatcher may outlive static destructors).
+class CompositorWatch final : public QAbstractNativeEventFilter {
+ public:
+  static CompositorWatch& Instance() {
+    static auto* watch = new CompositorWatch;
+    return *watch;
+  }
+
+  bool Runs(xcb_connection_t* connection) {
+    if (connection != connection_) Start(connection);
+    return runs_;
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (notifyEvent_ == 0 || type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != notifyEvent_) return false;
+    const auto* notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+    if (notice->selection != selection_) return false;
+    const bool runs = notice->owner != XCB_WINDOW_NONE;
+    if (runs != runs_) {
+      runs_ = runs;
+      RepaintTranslucentWindows();
+    }
+    return false;
+  }
+
+ private:
+  CompositorWatch() = default;
+
+  void Start(xcb_connection_t* connection) {
+    connection_ = connection;
+    selection_ = ManagerSelection(connection);
+    notifyEvent_ = 0;
+    if (selection_ != XCB_ATOM_NONE) Subscribe(connection);
+    runs_ = selection_ != XCB_ATOM_NONE && SelectionOwned(connection, selection_);
+  }
+
+  // Asks for notices of the selection's owner changes before the owner is read, so no
+  // change falls between the two. Without XFixes the first answer stays.
+  void Subscribe(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    if (fixes == nullptr || !fixes->present) return;
+    std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
+    const xcb_screen_t* screen = Screen(connection);
+    if (screen == nullptr) return;
+    xcb_xfixes_select_selection_input(connection, screen->root, selection_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    notifyEvent_ = static_cast<std::uint8_t>(fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+    QCoreApplication::instance()->installNativeEventFilter(this);  // once per dispatcher
+  }
+
+  static void RepaintTranslucentWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->isVisible() && window->testAttribute(Qt::WA_TranslucentBackground)) window->update();
+    }
+  }
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
+  std::uint8_t notifyEvent_ = 0;  // XFixes' selection notice; 0 without XFixes
+  bool runs_ = false;
+};
+
 }  // namespace
 
 bool CompositorRuns() {
   xcb_connection_t* connection = X11Connection();
-  if (connection == nullptr) return true;
-  static const xcb_atom_t selection = ManagerSelection(connection);
-  if (selection == XCB_ATOM_NONE) return false;
-  xcb_get_selection_owner_reply_t* reply =
-      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-  const bool owned = reply != nullptr && reply->owner != XCB_WINDOW_NONE;
-  std::free(reply);
-  return owned;
+  return connection == nullptr || CompositorWatch::Instance().Runs(connection);
 }
 
 bool StackBelowOnX11(QWidget& widget, QWidget& other) {

@@ -81,8 +81,9 @@ ORVANE_EXPORT BOOL AttachToPlaceholder(HWND parent, HWND child, const RECT& rect
 
 // True when the desktop composes translucent windows now: under X11 while a compositing
 // manager owns the screen's "_NET_WM_CM_S<n>" selection; on other platforms always.
-// Without one, layered windows are drawn opaque over white, never as black boxes. Any
-// thread.
+// Without one, layered windows are drawn opaque over white, never as black boxes. The
+// server is asked once; later owner changes arrive as events (XFixes), and translucent
+// windows repaint when the answer changes. GUI thread.
 ORVANE_EXPORT bool CompositorRuns();
 
 // Publishes pixels as a layered (WS_EX_LAYERED) window's content: moves the window to
