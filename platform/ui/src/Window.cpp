@@ -64,9 +64,10 @@ BOOL Window::CreateEx(DWORD exStyle, const std::wstring& className, const std::w
 QWidget* Window::MakeWidget(Window* parentWindow, const std::wstring& title, const RECT& rect) {
   auto* widget = new WindowWidget(this, parentWindow ? parentWindow->Widget() : nullptr, Qt::Widget);
   state_->widget = widget;
-  // An owned pop-up starts hidden like any top-level window; as a new child of a shown
-  // owner it would count as shown and come up with its window flags.
-  if (!(style_ & WS_CHILD)) widget->hide();
+  // Every window starts hidden until it is shown (WS_VISIBLE or ShowWindow). Qt would show a
+  // child made before its parent shows together with the parent, and an owned pop-up made
+  // under a shown owner would count as shown and come up with its window flags.
+  widget->hide();
   ApplyStyles(widget, style_, exStyle_);
   widget->setGeometry(ToQRect(rect));
   widget->setWindowTitle(ToQString(title));

@@ -185,11 +185,17 @@ TEST_F(WindowTest, PlacementAndCoordinates) {
 TEST_F(WindowTest, ShowHideAndVisibility) {
   ProbeWindow parent;
   ProbeWindow child;
+  ProbeWindow hiddenChild;  // made without WS_VISIBLE: it stays hidden when its parent shows
   ASSERT_TRUE(MakePopup(parent));
   ASSERT_TRUE(child.CreateEx(0, L"c", L"", WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, parent.GetSafeHwnd()));
+  ASSERT_TRUE(hiddenChild.CreateEx(0, L"h", L"", WS_CHILD, {0, 0, 10, 10}, parent.GetSafeHwnd()));
   EXPECT_FALSE(IsWindowVisible(child.GetSafeHwnd()));
   EXPECT_FALSE(ShowWindow(parent.GetSafeHwnd(), SW_SHOW));
   EXPECT_TRUE(IsWindowVisible(child.GetSafeHwnd()));
+  EXPECT_FALSE(IsWindowVisible(hiddenChild.GetSafeHwnd()));
+  EXPECT_FALSE(GetWindowStyle(hiddenChild.GetSafeHwnd()) & WS_VISIBLE);
+  ShowWindow(hiddenChild.GetSafeHwnd(), SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(hiddenChild.GetSafeHwnd()));
   EXPECT_TRUE(ShowWindow(parent.GetSafeHwnd(), SW_HIDE));
   EXPECT_FALSE(IsWindowVisible(parent.GetSafeHwnd()));
   EXPECT_EQ(parent.Of(WM_SHOWWINDOW).back().wParam, static_cast<WPARAM>(FALSE));
