@@ -10,7 +10,18 @@
 
 namespace journey {
 
+namespace {
+
+// ORVANE_JOURNEY_COMPOSITOR=off runs every journey without a compositing manager.
+bool CompositorTurnedOff() {
+  const char* value = std::getenv("ORVANE_JOURNEY_COMPOSITOR");
+  return value != nullptr && std::string(value) == "off";
+}
+
+}  // namespace
+
 void Journey::SetUp() {
+  if (CompositorTurnedOff()) compositor_ = false;
   desktop_ = std::make_unique<Desktop>(Desktop::Options{compositor_, sound_});
   if (!desktop_->Problem().empty()) GTEST_SKIP() << desktop_->Problem();
   support::Emulator::Options options;
@@ -234,7 +245,8 @@ double Journey::UnlikeText(const std::string& shot, const WindowBox& window, con
 
 std::string Journey::Shot(const std::string& step) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return desktop_->Screenshot(std::string(test->test_suite_name()) + "-" + test->name() + "-" + step);
+  const std::string prefix = CompositorTurnedOff() ? "plain-" : "";
+  return desktop_->Screenshot(prefix + test->test_suite_name() + "-" + test->name() + "-" + step);
 }
 
 }  // namespace journey
