@@ -5,6 +5,7 @@
 #include "mfcctrl/DuiMessages.h"
 #include "mfcctrl/ImageHelpers.h"
 #include "plat/ui/GdiObjects.h"
+#include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
@@ -27,6 +28,7 @@ CUserGuideDlg2::CUserGuideDlg2(int screenWidth, int screenHeight, std::wstring f
 CUserGuideDlg2::~CUserGuideDlg2() { DestroyWindow(); }
 
 INT_PTR CUserGuideDlg2::RunGuide() {
+  hasBackdrop_ = !CompositorRuns() && GrabScreen(RECT{0, 0, width_, height_}, backdrop_);
   if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"#32770", L"", WS_POPUP, RECT{0, 0, width_, height_}, nullptr)) {
     return -1;
   }
@@ -84,6 +86,7 @@ void CUserGuideDlg2::OnDestroy() {
 void CUserGuideDlg2::DrawBackground(DC& dc) {
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
+  if (hasBackdrop_) dc.BitBlt(0, 0, width_, height_, backdrop_, 0, 0);
   dc.FillRect(client, Brush{Color{kShade, 0, 0, 0}});
   CBaseDialog::DrawBackground(dc);
   RECT text = ButtonRect(kPictureId);

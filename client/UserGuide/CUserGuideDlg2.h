@@ -3,10 +3,13 @@
 #include <string>
 
 #include "mfcctrl/BaseDialog.h"
+#include "plat/ui/BufferDC.h"
 
 // The full-screen guide: a topmost, half-dark layer over the whole screen with the guide's
-// picture, its line of text and two buttons that close it, drawn by the base dialog's drawn buttons. Pictures
-// are "guide_*.png" files of the given folder. Run modally; GUI thread only.
+// picture, its line of text and two buttons that close it, drawn by the base dialog's drawn
+// buttons. Without a compositing manager the layer cannot let the screen show through: it
+// darkens a picture of the screen taken as it opens. Pictures are "guide_*.png" files of the
+// given folder. Run modally; GUI thread only.
 class CUserGuideDlg2 : public CBaseDialog {
  public:
   static constexpr int kPictureId = 2001;
@@ -39,4 +42,6 @@ class CUserGuideDlg2 : public CBaseDialog {
   CDUIBitmapButton close_;
   CDUIBitmapButton go_;
   plat::ui::Font textFont_;
+  plat::ui::BufferDC backdrop_{0, 0};  // the screen under the layer; empty with a compositor
+  bool hasBackdrop_ = false;
 };

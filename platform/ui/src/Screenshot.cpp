@@ -1,5 +1,9 @@
 #include "plat/ui/Screenshot.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <filesystem>
 
@@ -26,6 +30,19 @@ BOOL RenderWindow(HWND hwnd, BufferDC& out) {
 BOOL SaveWindowPng(HWND hwnd, const std::string& path) {
   BufferDC shot(0, 0);
   return RenderWindow(hwnd, shot) && shot.SavePng(path) ? TRUE : FALSE;
+}
+
+BOOL GrabScreen(const RECT& area, BufferDC& out) {
+  QScreen* screen = IsGuiThread() ? QGuiApplication::primaryScreen() : nullptr;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (!screen || width <= 0 || height <= 0) return FALSE;
+  const QPixmap shown = screen->grabWindow(0, area.left, area.top, width, height);
+  if (shown.isNull()) return FALSE;
+  out.Resize(width, height, Color{255, 0, 0, 0});
+  QPainter painter(&BufferAccess::Pixels(out));
+  painter.drawPixmap(0, 0, shown);
+  return TRUE;
 }
 
 std::string ScreenshotDir() {

@@ -79,6 +79,13 @@ class XConnection {
     free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
+  // The root window shows one colour (0xRRGGBB on the 24-bit screen) wherever no window lies.
+  void PaintRoot(std::uint32_t colour) const {
+    xcb_change_window_attributes(connection_, Root(), XCB_CW_BACK_PIXEL, &colour);
+    xcb_clear_area(connection_, 0, Root(), 0, 0, 0, 0);
+    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
+
   // True when the compositing manager's selection of the screen has an owner.
   bool CompositorRuns() const {
     const xcb_atom_t selection = Atom("_NET_WM_CM_S" + std::to_string(screenNumber_));
@@ -114,6 +121,8 @@ int ShellValue(const std::string& text, const std::string& key) {
     if (line.rfind(key + "=", 0) == 0) return std::atoi(line.c_str() + key.size() + 1);
   return 0;
 }
+
+constexpr std::uint32_t kDesktopGrey = 0x808080;
 
 std::string ScreensFolder() {
   const std::string folder = plat::JoinPath(plat::ui::ScreenshotDir(), "journeys");
@@ -153,6 +162,8 @@ Desktop::Desktop(const Options& options) {
     problem_ = "the window manager did not come up";
     return;
   }
+  // The grey the compositing manager paints, also without one: a dark box stands out.
+  if (XConnection x(Display()); x.Usable()) x.PaintRoot(kDesktopGrey);
   if (options.compositor && !StartCompositor()) {
     problem_ = "the compositing manager did not come up";
     return;

@@ -4,6 +4,7 @@
 
 #include "plat/Export.h"
 #include "plat/msg/Messages.h"
+#include "plat/ui/Geometry.h"
 
 namespace plat::ui {
 
@@ -15,6 +16,10 @@ class BufferDC;
 ORVANE_EXPORT BOOL RenderWindow(HWND hwnd, BufferDC& out);
 // RenderWindow written as a PNG file (UTF-8 path; folders are not created).
 ORVANE_EXPORT BOOL SaveWindowPng(HWND hwnd, const std::string& path);
+// The screen's pixels in area (screen coordinates) as the display shows them now, into out,
+// which is resized to the area: what lies under a window about to cover it. FALSE when the
+// display gives no picture. GUI thread.
+ORVANE_EXPORT BOOL GrabScreen(const RECT& area, BufferDC& out);
 // The folder screenshots of tests go to: ProgramDir()/../screens, created when missing.
 ORVANE_EXPORT std::string ScreenshotDir();
 

@@ -1,5 +1,6 @@
-// The compositing manager check on a real X display (its own Xvfb): the answer follows the
-// manager's coming and going, and asking it costs no request to the server.
+// The window layer on a real X display (its own Xvfb): the compositing manager check follows
+// the manager's coming and going and costs no request to the server when asked; the screen
+// grab reads what the display shows.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <xcb/xcb.h>
@@ -8,12 +9,15 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "plat/ui/Application.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
 #include "support/ServerProcess.h"
 #include "support/TestRun.h"
@@ -79,6 +83,22 @@ TEST_F(CompositorTest, FollowsTheManager) {
   EXPECT_TRUE(PumpUntil([] { return plat::ui::CompositorRuns(); }));
   support::StopChild(compositor);
   EXPECT_TRUE(PumpUntil([] { return !plat::ui::CompositorRuns(); }));
+}
+
+class ScreenGrabTest : public CompositorTest {};
+
+TEST_F(ScreenGrabTest, ReadsWhatTheDisplayShows) {
+  QWidget shown(nullptr, Qt::FramelessWindowHint);
+  shown.setStyleSheet("background: #2080C0");
+  shown.setGeometry(100, 60, 80, 50);
+  shown.show();
+  plat::ui::BufferDC grabbed(0, 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    return plat::ui::GrabScreen({100, 60, 180, 110}, grabbed) &&
+           grabbed.GetPixel(40, 25).ToRgb() == plat::ui::RGB(0x20, 0x80, 0xC0);
+  }));
+  EXPECT_EQ(grabbed.GetPixel(0, 0).a, 255);
+  EXPECT_FALSE(plat::ui::GrabScreen({10, 10, 10, 20}, grabbed)) << "an empty area";
 }
 
 }  // namespace
