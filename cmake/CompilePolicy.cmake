@@ -27,9 +27,11 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
-# Unity builds: a target's sources compile in batches of one translation unit each, which
-# parses the shared headers once per batch instead of once per file.
+# Unity builds: a target's sources compile as one translation unit, which parses the
+# shared headers and compiles the templates they share once per target instead of once per
+# file, so the names in the anonymous namespaces of a target's files must be distinct.
 set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
 
 # The program folder: every binary, test programs included, and its staged data.
 set(ORVANE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bin)

@@ -4,6 +4,7 @@
 #include "ShareDialogs/CShareFriendDlg.h"
 #include "ShareDialogs/CUserTreeCtrl.h"
 #include "ShareDialogs/IShareHost.h"
+#include "plat/msg/Messages.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/Keys.h"
@@ -14,8 +15,7 @@ using namespace plat::skin;
 
 namespace {
 
-constexpr plat::UINT kWmHelp = 0x0053;
-constexpr plat::ui::RECT kTemplateRect{0, 0, 460, 410};
+constexpr plat::ui::RECT kShareFileRect{0, 0, 460, 410};
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void CShareFileDlg::SetItem(const std::wstring& id, const std::wstring& name, bo
 }
 
 plat::ui::INT_PTR CShareFileDlg::DoModal() {
-  if (!CreateEx(0, L"#32770", L"", plat::ui::WS_POPUP | plat::ui::WS_SYSMENU, kTemplateRect, parent_)) return -1;
+  if (!CreateEx(0, L"#32770", L"", plat::ui::WS_POPUP | plat::ui::WS_SYSMENU, kShareFileRect, parent_)) return -1;
   return RunModal();
 }
 
@@ -60,7 +60,7 @@ plat::LRESULT CShareFileDlg::WindowProc(plat::UINT message, plat::WPARAM wParam,
     case kWmShareInfoDone:
       OnShareInfoDone(static_cast<int>(wParam));
       return 0;
-    case kWmHelp:
+    case plat::WM_HELP:
       return plat::TRUE;
     default:
       return Dialog::WindowProc(message, wParam, lParam);

@@ -8,6 +8,7 @@
 #include "ShareDialogs/IShareCache.h"
 #include "ShareDialogs/IShareHost.h"
 #include "ShareDialogs/RecipientText.h"
+#include "plat/msg/Messages.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/msg/WindowTimer.h"
@@ -18,9 +19,8 @@ using namespace plat::skin;
 
 namespace {
 
-constexpr plat::UINT kWmHelp = 0x0053;
 constexpr plat::UINT_PTR kCopiedTimer = 1;
-constexpr plat::ui::RECT kTemplateRect{0, 0, 520, 420};
+constexpr plat::ui::RECT kShareLinkRect{0, 0, 520, 420};
 const wchar_t* const kMakeCode = L"生成提取密码";
 const wchar_t* const kRemoveCode = L"取消提取密码";
 
@@ -36,7 +36,7 @@ CShareLinkDlg::CShareLinkDlg(const ShareDialogParts& parts, plat::HWND parent, S
 CShareLinkDlg::~CShareLinkDlg() { DestroyWindow(); }
 
 plat::ui::INT_PTR CShareLinkDlg::DoModal() {
-  if (!CreateEx(0, L"#32770", L"", plat::ui::WS_POPUP | plat::ui::WS_SYSMENU, kTemplateRect, parent_)) return -1;
+  if (!CreateEx(0, L"#32770", L"", plat::ui::WS_POPUP | plat::ui::WS_SYSMENU, kShareLinkRect, parent_)) return -1;
   return RunModal();
 }
 
@@ -64,7 +64,7 @@ plat::LRESULT CShareLinkDlg::WindowProc(plat::UINT message, plat::WPARAM wParam,
     case WM_RECIPIENT_COUNT:
       if (wParam != 0) *reinterpret_cast<int*>(wParam) = static_cast<int>(m_pRecipients->Entries().size());
       return 1;
-    case kWmHelp:
+    case plat::WM_HELP:
       return plat::TRUE;
     default:
       return Dialog::WindowProc(message, wParam, lParam);

@@ -5,6 +5,7 @@
 #include "PlugInContract/IModule.h"
 #include "SkinKit/DuiAccessors.h"
 #include "SkinKit/DuiHelpers.h"
+#include "plat/msg/Messages.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/SkinTypes.h"
 #include "plat/ui/UiMessages.h"
@@ -15,11 +16,9 @@ using namespace plat::skin;
 
 namespace {
 
-constexpr plat::UINT kMsgHelp = 0x0053;
 // Posted to itself before a hidden run: the modal run shows the window, this hides it again.
 constexpr plat::UINT kMsgStayHidden = plat::WM_USER + 0x0711;
 constexpr plat::UINT kReplyLogin = 1046;
-constexpr plat::UINT kReplyDelete = 1051;
 constexpr int kSyncRemembered = 1050;
 
 bool IsPagesReply(plat::UINT message) {
@@ -178,7 +177,7 @@ plat::LRESULT CLoginDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, pla
       if (lParam == DUI_EDIT_ENTER) OnEnter();
       else OnEditChange(reinterpret_cast<CtrlBase*>(wParam), lParam);
       return 0;
-    case kMsgHelp:
+    case plat::WM_HELP:
       return 1;
     case kMsgApplyLoginParam:
       if (wParam != 0) ApplyLoginParam(*reinterpret_cast<const WebLoginParam*>(wParam));

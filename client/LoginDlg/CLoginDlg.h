@@ -120,6 +120,10 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
  private:
   using ClickHandler = void (CLoginDlg::*)(plat::skin::CtrlBase*);
 
+  // The message of a user deletion's reply, and the tray's state while logging in.
+  static constexpr plat::UINT kReplyDelete = 1051;
+  static constexpr int kTrayLoggingIn = 4;
+
   // Creation (CLoginDlg.cpp).
   bool FindControls();
   void BindClicks();

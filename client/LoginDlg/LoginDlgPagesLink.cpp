@@ -7,7 +7,6 @@
 namespace {
 
 constexpr const wchar_t* kPagesLinkFn = L"CLoginDlg::Pages";
-constexpr int kTrayLoggingIn = 4;
 
 std::wstring ProgramFile(const wchar_t* name) {
   std::wstring dir;

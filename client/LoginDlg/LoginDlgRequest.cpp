@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kCodeLogin = 1046;
 constexpr plat::UINT kReplyMessage = 1046;
-constexpr int kTrayLoggingIn = 4;
 constexpr int kHostTypeWeb = 2;  // LoginInfo::loginType of a token log-in
 constexpr const wchar_t* kRequestFn = L"[OnBnClickedLogin]";
 

@@ -17,7 +17,6 @@ constexpr int kMaxRows = 3;
 constexpr int kListFrame = 2;
 constexpr std::size_t kShownPasswordChars = 8;
 constexpr int kCodeDeleteUser = 1051;
-constexpr plat::UINT kReplyDelete = 1051;
 
 std::wstring ShownPassword(const std::wstring& password) { return password.substr(0, kShownPasswordChars); }
 

@@ -76,7 +76,7 @@ Reply DiskService::Serve(const Request& request, const DiskOperation& operation)
   const std::string named = operation.account ? ChildText(fields, operation.account) : std::string();
   if (!named.empty() && named != account) return ServiceReply(kForeignAccount);
   if (int rc = EnsureDisk(account)) return DiskResult(rc);
-  return operation.serve(*this, {request, fields, account, {RequestBase(request), session->account.userId}});
+  return operation.serve(*this, {request, fields, account, {disk::RequestBase(request), session->account.userId}});
 }
 
 Reply DiskService::AccountHook(const Request& request) {

@@ -23,7 +23,7 @@ constexpr TypeRow kTypes[] = {
     {"5", {"txt", "doc", "docx", "pdf", "wps", "rtf", "htm", "html", "xls", "xlsx", "ppt", "pptx", "md"}},
 };
 
-std::string Flag(bool value) { return value ? "1" : "0"; }
+std::string FlagText(bool value) { return value ? "1" : "0"; }
 
 std::string MarkedParent(const std::string& parent, const SyncMark& mark) {
   return mark.tombstoned || mark.moved ? mark.parent : parent;
@@ -74,8 +74,8 @@ std::string CatalogInfoXml(const DiskTree& tree, const Folder& f, const SyncMark
   x += Element("ETagOprType", "0") + Element("shareFlag", "0") + Element("readFlag", "1");
   x += Element("isCancel", "0") + Element("openType", f.openType) + Element("realCatalogID", f.id);
   x += Element("parentCatalogId", MarkedParent(f.parent, mark)) + Element("dirEtag", f.etag);
-  x += Element("tombstoned", Flag(mark.tombstoned)) + Element("proxyID", mark.moved ? f.id : "");
-  x += Element("moved", Flag(mark.moved)) + Element("isFixedDir", Flag(f.fixed)) + Element("isSynced", "0");
+  x += Element("tombstoned", FlagText(mark.tombstoned)) + Element("proxyID", mark.moved ? f.id : "");
+  x += Element("moved", FlagText(mark.moved)) + Element("isFixedDir", FlagText(f.fixed)) + Element("isSynced", "0");
   x += Element("owner", f.owner) + Element("modifier", f.owner) + Element("path", tree.Path(f.id));
   return Wrap("catalogInfo", x + Element("shareType", "0"));
 }
@@ -104,8 +104,8 @@ std::string ContentInfoXml(const WireContext& context, const File& f, const Sync
   x += Element("ownerMSISDN", f.owner) + Element("isCancel", "0") + Element("openType", f.openType);
   x += Element("storagePlatformId", "0") + Element("auditResult", f.auditResult) + Element("channel", "");
   x += Element("geoLocFlag", "0") + Element("fileEtag", f.etag) + Element("digest", f.digest);
-  x += Element("tombstoned", Flag(mark.tombstoned)) + Element("fileVersion", f.version);
-  x += Element("proxyID", mark.moved ? f.id : "") + Element("moved", Flag(mark.moved));
+  x += Element("tombstoned", FlagText(mark.tombstoned)) + Element("fileVersion", f.version);
+  x += Element("proxyID", mark.moved ? f.id : "") + Element("moved", FlagText(mark.moved));
   x += Element("presentLURL", "") + Element("presentHURL", "") + Element("version", f.version);
   x += Element("midthumbnailURL", picture ? ThumbnailUrl(context, f.id, "middle") : std::string());
   x += Element("owner", f.owner) + Element("modifier", f.owner);

@@ -20,6 +20,7 @@
 #include "core/Auth.h"
 #include "core/ByteRange.h"
 #include "core/ReplyForms.h"
+#include "families/DiskCodes.h"
 #include "families/DiskService.h"
 #include "families/DiskXml.h"
 #include "families/Families.h"
@@ -35,7 +36,6 @@ constexpr char kFeedbackFamily[] = "feedback";
 constexpr std::int64_t kMaxArchive = std::int64_t{100} << 20;
 
 // Codes of the feedback service.
-constexpr int kNotSignedIn = 9101;
 constexpr int kBadForm = 1;
 constexpr int kNoArchive = 4;
 
@@ -70,7 +70,7 @@ class Feedback {
   Reply Announce(const Request& request) {
     std::map<std::string, std::string> form = portal::FormFields(request.body);
     std::optional<std::string> account = Holder(form["token"]);
-    if (!account) return CodeReply(kNotSignedIn);
+    if (!account) return CodeReply(disk::kNotSignedIn);
     const std::optional<std::int64_t> size = Decimal(form["fileSize"]);
     if (form["fileName"].empty() || !size || *size <= 0 || *size > kMaxArchive) return CodeReply(kBadForm);
     const std::string fileId = portal::RandomDigits(16);
@@ -106,7 +106,7 @@ class Feedback {
   Reply Post(const Request& request) {
     std::map<std::string, std::string> form = portal::FormFields(request.body);
     std::optional<std::string> account = Holder(form["token"]);
-    if (!account) return CodeReply(kNotSignedIn);
+    if (!account) return CodeReply(disk::kNotSignedIn);
     if (!form["fileId"].empty() && !WholeArchive(*account, form["fileId"])) return CodeReply(kNoArchive);
     std::string text;
     for (const char* name : kFeedbackFields) text += disk::Element(name, form[name]);

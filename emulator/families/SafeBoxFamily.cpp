@@ -8,13 +8,13 @@
 #include "families/AasSessions.h"
 #include "families/AccountWire.h"
 #include "families/AasFamilies.h"
+#include "families/DiskCodes.h"
 #include "families/Families.h"
 
 namespace emu {
 
 namespace {
 
-constexpr int kNotSignedIn = 9101;
 constexpr int kWrongPassword = 9432;
 constexpr int kNoPassword = 9433;
 
@@ -46,7 +46,7 @@ Reply SafeBox::Handle(const Request& request,
                       Reply (SafeBox::*operation)(const std::string&, const Request&, const XmlBody&)) {
   std::optional<Session> session = Authenticate(request, accounts_);
   XmlBody body;
-  if (!session || !body.Load(request.body)) return ServiceReply(kNotSignedIn, Status(0));
+  if (!session || !body.Load(request.body)) return ServiceReply(disk::kNotSignedIn, Status(0));
   return (this->*operation)(session->account.account, request, body);
 }
 
@@ -75,7 +75,7 @@ Reply SafeBox::Logout(const std::string& account, const Request&, const XmlBody&
 
 Reply SafeBox::SetPassword(const std::string& account, const Request& request, const XmlBody& body) {
   const bool hasPassword = !sessions_->LockPassword(account).empty();
-  if (hasPassword && !SessionOpen(account, request)) return ServiceReply(kNotSignedIn, Status(0));
+  if (hasPassword && !SessionOpen(account, request)) return ServiceReply(disk::kNotSignedIn, Status(0));
   sessions_->SetLockPassword(account, body.Child("newPwd"));
   return ServiceReply(0, Status(1));
 }

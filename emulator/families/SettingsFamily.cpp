@@ -12,6 +12,7 @@
 #include "core/Auth.h"
 #include "core/ReplyForms.h"
 #include "core/ServicePaths.h"
+#include "families/DiskCodes.h"
 #include "families/Families.h"
 #include "families/PortalTools.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using portal::XmlText;
 
-constexpr int kNotSignedIn = 9101;
 constexpr int kBadValue = 200000400;
 constexpr int kForeignAccount = 204009152;
 
@@ -45,7 +45,7 @@ class Settings {
   }
 
   Reply CommConfig(const Request& request) {
-    if (!Authenticate(request, accounts_)) return ServiceReply(kNotSignedIn);
+    if (!Authenticate(request, accounts_)) return ServiceReply(disk::kNotSignedIn);
     std::string pairs;
     for (const auto& [key, value] : kConfigPairs) {
       pairs += std::string("<pairsItem><key>") + key + "</key><value>" + value + "</value></pairsItem>";
@@ -75,7 +75,7 @@ class Settings {
   // The refusal of a request that is not signed in or names another account.
   std::optional<Reply> Refusal(const Request& request) {
     std::optional<Session> session = Authenticate(request, accounts_);
-    if (!session) return SettingsReply(kNotSignedIn, "not signed in");
+    if (!session) return SettingsReply(disk::kNotSignedIn, "not signed in");
     if (session->account.account != Account(request)) return SettingsReply(kForeignAccount, "another account");
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 
 #include "Transport/TransferWindow/DuiControls.h"
 #include "Transport/TransferWindow/ShutDownSequence.h"
+#include "plat/msg/Messages.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
@@ -12,7 +13,6 @@ using namespace plat::skin;
 
 namespace {
 
-constexpr plat::UINT kWmHelp = 0x0053;
 const wchar_t* const kCountDownForm = L"ShutDownTipsDUI";
 const wchar_t* const kCountDownCaption = L"自动关机";
 // The form gives the window its own size when it is attached.
@@ -37,7 +37,7 @@ plat::LRESULT CShutDownTipsDlg::WindowProc(plat::UINT message, plat::WPARAM wPar
     case WM_DUI_CLICK:
       OnControlClick(reinterpret_cast<CtrlBase*>(wParam));
       return 0;
-    case kWmHelp:
+    case plat::WM_HELP:
       return plat::TRUE;
     default:
       return Dialog::WindowProc(message, wParam, lParam);

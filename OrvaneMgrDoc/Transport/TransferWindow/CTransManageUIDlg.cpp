@@ -10,6 +10,7 @@
 #include "mfcctrl/ImageHelpers.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
+#include "plat/msg/Messages.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/NineGrid.h"
 #include "plat/ui/UiMessages.h"
@@ -20,7 +21,6 @@ using namespace plat::ui;
 
 namespace {
 
-constexpr plat::UINT kWmHelp = 0x0053;
 constexpr plat::UINT kWmEraseBackground = 0x0014;
 constexpr int kListTop = 65;
 constexpr int kListBottom = 395;
@@ -93,7 +93,7 @@ plat::LRESULT CTransManageUIDlg::WindowProc(plat::UINT message, plat::WPARAM wPa
       OnButton(static_cast<int>(wParam));
       return 0;
     case kWmEraseBackground:
-    case kWmHelp:
+    case plat::WM_HELP:
       return 1;
     default:
       return Dialog::WindowProc(message, wParam, lParam);

@@ -1,5 +1,6 @@
 // Deletes of whole task items from the transfer window, and the clearing of the finished list.
 #include "Cache/Transfer/CUpDownloadSetter.h"
+#include "Cache/Transfer/TransferEntries.h"
 #include "Database/CUserDB.h"
 #include "Transport/Records/TaskRows.h"
 #include "Transport/Records/TransportLog.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr const wchar_t* kDelete = L"CTransportManager::DelTaskItem";
-constexpr const wchar_t* kVirtualIdMark = L"VID_";
 
 // The root element as the item's record knows it.
 TaskElementRecord RecordRoot(const TaskItemRecord& item) {
@@ -113,7 +113,7 @@ std::wstring CTransportManager::KnownParentId(const TaskItemRecord& item, const 
 }
 
 bool CTransportManager::SwapVirtualId(std::wstring& id, const wchar_t* function, const wchar_t* text) {
-  if (id.find(kVirtualIdMark) == std::wstring::npos) return false;
+  if (!IsVirtualId(id)) return false;
   std::wstring real;
   if (!FindRealId(id, real)) return false;
   MGR_LOG(CLog::kInfo, function, text, id, real);

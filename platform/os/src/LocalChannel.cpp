@@ -19,7 +19,7 @@ using detail::Deadline;
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 4;
+constexpr std::size_t kLengthBytes = 4;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr DWORD kBroken = ERROR_INVALID_HANDLE;
 
@@ -29,7 +29,7 @@ std::uint32_t ReadLength(const std::string& bytes) {
 }
 
 void WriteLength(std::uint32_t n, unsigned char* out) {
-  for (std::size_t i = 0; i < kHeaderBytes; ++i) out[i] = static_cast<unsigned char>(n >> (8 * i));
+  for (std::size_t i = 0; i < kLengthBytes; ++i) out[i] = static_cast<unsigned char>(n >> (8 * i));
 }
 
 // ERROR_SUCCESS when the socket became ready, ERROR_TIMEOUT, or kBroken.
@@ -119,9 +119,9 @@ DWORD LocalChannel::Fail(DWORD rc) {
 DWORD LocalChannel::Send(std::string_view frame, DWORD timeoutMs) {
   if (!fd_.Valid()) return ERROR_INVALID_HANDLE;
   if (frame.size() > maxFrame_ || frame.size() > UINT32_MAX) return ERROR_INVALID_PARAMETER;
-  unsigned char header[kHeaderBytes];
+  unsigned char header[kLengthBytes];
   WriteLength(static_cast<std::uint32_t>(frame.size()), header);
-  iovec parts[2] = {{header, kHeaderBytes}, {const_cast<char*>(frame.data()), frame.size()}};
+  iovec parts[2] = {{header, kLengthBytes}, {const_cast<char*>(frame.data()), frame.size()}};
   DWORD rc = WriteAll(fd_.Get(), parts, 2, Deadline(timeoutMs));
   // A time-out may have left half a frame on the wire: the stream cannot be used again.
   if (rc != ERROR_SUCCESS) Close();
@@ -129,12 +129,12 @@ DWORD LocalChannel::Send(std::string_view frame, DWORD timeoutMs) {
 }
 
 LocalChannel::Parse LocalChannel::TakeFrame(std::string* frame) {
-  if (inbox_.size() < kHeaderBytes) return Parse::NeedMore;
+  if (inbox_.size() < kLengthBytes) return Parse::NeedMore;
   std::size_t length = ReadLength(inbox_);
   if (length > maxFrame_) return Parse::TooLong;
-  if (inbox_.size() - kHeaderBytes < length) return Parse::NeedMore;
-  frame->assign(inbox_, kHeaderBytes, length);
-  inbox_.erase(0, kHeaderBytes + length);
+  if (inbox_.size() - kLengthBytes < length) return Parse::NeedMore;
+  frame->assign(inbox_, kLengthBytes, length);
+  inbox_.erase(0, kLengthBytes + length);
   return Parse::Frame;
 }
 

@@ -28,7 +28,7 @@ constexpr plat::UINT kLinkViewDeleteTwice = 1187;
 // The leading decimal value of a text; 0 when empty or not a number.
 int NumberOf(const std::wstring& text) { return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10)); }
 
-std::vector<CacheItem*> Pointers(const CacheItemList& items) {
+std::vector<CacheItem*> WritablePointers(const CacheItemList& items) {
   std::vector<CacheItem*> out;
   for (const CacheItemPtr& item : items) out.push_back(item.get());
   return out;
@@ -60,7 +60,7 @@ void CCacheManager::DealUpdateFileResult(CUpdateFile& task) {
       item->Etage = task.ret.fileEtag;
       item->Name = task.ret.contentName;
     }
-    if (!task.keptItems.empty()) WriteItems(kCacheItemFile, Pointers(task.keptItems));
+    if (!task.keptItems.empty()) WriteItems(kCacheItemFile, WritablePointers(task.keptItems));
     MGR_LOG(CLog::kInfo, L"CCacheManager::DealUpdateFileResult", L"[UpdateFile] 更新数据库中文件的Etag和Name.");
     if (IsCurrentFolder(task.shownFolderId) && !task.keptItems.empty()) UpdateViewItems(task.keptItems);
   }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr wchar_t kXmlContent[] = L"Content-Type: text/xml;charset=utf-8\r\n";
+constexpr wchar_t kVerifyXmlContent[] = L"Content-Type: text/xml;charset=utf-8\r\n";
 
 const wchar_t* const kCheckVersionFields[] = {L"name", L"version", L"description", L"url",
                                           L"forceupdate", L"md5", L"size", L"updateMode"};
@@ -47,7 +47,7 @@ std::string CAas::SyncVerfyCode() {
   tagSyncClientHTTPServerParam param;
   param.strUrl = SessionText(&AasState::verifyCodeUrl) + L"/fernix/verfycode.do";
   param.strMethod = L"POST";
-  param.strHeader = L"Connection: close\r\nAccept: text/html, */*\r\n" + std::wstring(kXmlContent) + L"\r\n" +
+  param.strHeader = L"Connection: close\r\nAccept: text/html, */*\r\n" + std::wstring(kVerifyXmlContent) + L"\r\n" +
                     GetUserAgent();
   return CHttpX::SyncClientHTTPServerA(param);
 }
@@ -56,7 +56,7 @@ int CAas::GetAasVerifyCode(const tagGetVerifyCodeReq& req, tagGetVerifyCodeRet& 
                            RequestCallback<tagGetVerifyCodeRet> callback, void* userData) {
   AasRequest request;
   request.url = SessionText(&AasState::loginUrl) + L"/fernix/verfycode.do";
-  request.header = kXmlContent + RouteHeader(req.strAccount, req.strRouteType) + GetUserAgent();
+  request.header = kVerifyXmlContent + RouteHeader(req.strAccount, req.strRouteType) + GetUserAgent();
   request.SetBody(AccountXml::Build(L"root", {{L"account", req.strAccount}}));
   if (callback != nullptr)
     return request.SendAsync(EN_CALLBACK_GETAASVERIFYCODE, reinterpret_cast<void*>(callback), userData);
@@ -78,7 +78,7 @@ int CAas::CheckClientVersion(const tagCheckVersionReq& req, tagCheckVersionRet& 
                              RequestCallback<tagCheckVersionRet> callback, void* userData) {
   AasRequest request;
   request.url = SessionText(&AasState::loginHttpsUrl) + L"/fernix/checkVersion.do";
-  request.header = kXmlContent + RouteHeader(req.strAccount, req.strRouteType) + GetUserAgent();
+  request.header = kVerifyXmlContent + RouteHeader(req.strAccount, req.strRouteType) + GetUserAgent();
   const std::wstring body = L"<?xml version='1.0' encoding='UTF-8'?>\r\n" + ConditionsDocument(req);
   request.SetBody(body);
   QS_LOG(LOG_INFO, "CAas::CheckClientVersion", L"检测客户端版本的请求报文=%s", body.c_str());
