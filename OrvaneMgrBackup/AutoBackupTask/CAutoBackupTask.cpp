@@ -111,6 +111,16 @@ tagBackupTask CAutoBackupTask::CopyTask() const {
   return m_task;
 }
 
+void CAutoBackupTask::ReportStep(std::int64_t bytes) {
+  {
+    std::lock_guard<std::mutex> hold(m_taskLock);
+    m_task.StepBytes = bytes;
+  }
+  UpdateProgress(true);
+  std::lock_guard<std::mutex> hold(m_taskLock);
+  m_task.StepBytes = 0;
+}
+
 void CAutoBackupTask::SetTaskState(int state) {
   std::lock_guard<std::mutex> hold(m_taskLock);
   m_task.TASK_STATE = state;

@@ -83,6 +83,9 @@ class CAutoBackupTask {
   // Ends the run unsuccessfully without a retry.
   void FailForGood(const wchar_t* text);
   std::wstring FullPath() const { return m_task.LOCAL_PATH + m_task.FILE_NAME; }
+  // Reports a progress step of bytes through UpdateProgress(true); the record holds the step
+  // (under its lock) only for that report.
+  void ReportStep(std::int64_t bytes);
   // Hands the transfer to the processor, which frees it once the service let go of it.
   void RetireTransfer();
 

@@ -64,9 +64,7 @@ bool CAutoBackupUploadTask::AnnounceAndSend(const std::function<bool(const tagPc
       m_task.FILE_VERSION = content.fileVersion;
     }
     if (content.isNeedUpload == 0) {  // the service holds the content already
-      m_task.StepBytes = m_task.TOTAL_SIZE;
-      UpdateProgress(true);
-      m_task.StepBytes = 0;
+      ReportStep(m_task.TOTAL_SIZE);
       m_bSuccess = true;
       m_bFinished = true;
       continue;
@@ -294,12 +292,10 @@ void CAutoBackupUploadTask::QueryProcess() {
   FormatSpeed();
   {
     std::lock_guard<std::mutex> hold(m_taskLock);
-    m_task.StepBytes = step;
     m_task.COMPLETED_SIZE += step;
     m_task.SpeedText = m_strSpeed;
   }
-  UpdateProgress(true);
-  m_task.StepBytes = 0;
+  ReportStep(step);
   if (flags & STATUS_SUCC) {
     m_bSuccess = true;
     m_bFinished = true;
