@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The shared objects of a ring name N (the log server's answer): the ring, the write lock
+// N + "_XLOGGER_WRITE_EVENT" and the read event N + "_XLOGGER_READ_EVENT", each a POSIX
+// name private to the user and the runtime folder (as plat::NamedEvent's). Empty when N is
+// empty, longer than 100 bytes or holds a byte outside [A-Za-z0-9._-]: the name comes from
+// another process and never picks a path.
+namespace XLOGGER {
+
+struct RingNames {
+  std::string ring;
+  std::string lock;
+  std::string readEvent;
+};
+
+bool MakeRingNames(const std::string& ringName, RingNames* names);
+
+}  // namespace XLOGGER
