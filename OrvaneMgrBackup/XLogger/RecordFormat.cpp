@@ -78,6 +78,37 @@ void PutText(Record* record, std::string_view text, const char* file, int line) 
   AppendSuffix(record, size, file, line);
 }
 
+bool PutWideText(Record* record, const wchar_t* text, const char* file, int line) {
+  char* out = record->Payload();
+  std::size_t size = 0;
+  for (const wchar_t* p = text; *p != L'\0' && size < kPayloadMax; ++p) {
+    const auto c = static_cast<std::uint32_t>(*p);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    unsigned char bytes[4];
+    std::size_t n = 0;
+    if (c < 0x80) {
+      bytes[n++] = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      bytes[n++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+      bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes[n++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      bytes[n++] = static_cast<unsigned char>(0xF0 | (c >> 18));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    if (size + n > kPayloadMax) break;  // cut between characters
+    std::memcpy(out + size, bytes, n);
+    size += n;
+  }
+  AppendSuffix(record, size, file, line);
+  return true;
+}
+
 void PutHexDump(Record* record, const unsigned char* data, std::size_t length, const char* file, int line) {
   char* payload = record->Payload();
   std::size_t size = 0;

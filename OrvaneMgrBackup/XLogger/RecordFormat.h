@@ -23,6 +23,9 @@ void PutHead(Record* record, int level);
 // text, cut at a character boundary to fit, then " [file line]" when file is given: text
 // and suffix together stay below 5092 bytes, a cut text ending in "...".
 void PutText(Record* record, std::string_view text, const char* file, int line);
+// The same for wide text, encoded as UTF-8 straight into the record; false (nothing put)
+// when the text holds a value that is no Unicode character.
+bool PutWideText(Record* record, const wchar_t* text, const char* file, int line);
 // The hex dump of data (rows of 76 characters for 16 bytes, cut at 5092 bytes), then the
 // suffix as PutText.
 void PutHexDump(Record* record, const unsigned char* data, std::size_t length, const char* file, int line);

@@ -93,7 +93,10 @@ int XLogger::Write(const wchar_t* text, XLogLevel level, const char* file, int l
   if (level < writer_->level) return 1;
   Record record;
   PutHead(&record, level);
-  PutText(&record, plat::ToUtf8(text), file, line);
+  if (!PutWideText(&record, text, file, line)) {
+    XLOG_DIAG("字符编码转换失败(UNICOUE=>CHAR):invalid character");
+    return 0;
+  }
   return SendRecord(*writer_, record);
 }
 

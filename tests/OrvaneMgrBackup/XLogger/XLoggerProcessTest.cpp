@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "XLogger/CMemWriter.h"
 #include "XLogger/RingLayout.h"
@@ -61,22 +62,35 @@ pid_t StartWriter(int writer) {
   return pid;
 }
 
+// Stops a child the test did not see end.
+struct ChildGuard {
+  pid_t pid;
+  ~ChildGuard() {
+    if (pid > 0) support::StopChild(pid);
+  }
+};
+
+// The child's exit code once it ended (at most 60 s; then it is stopped and -1 answered).
 int ExitCode(pid_t pid) {
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (int i = 0; i < 6000; ++i) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  support::StopChild(pid);
+  return -1;
 }
 
 TEST(XLoggerProcesses, TwoWritersOneDrainEveryRecordInOrder) {
   support::TempHome home;
   const std::string output = home.File("drain.txt");
-  const pid_t drain = StartDrain("shared", output, 2 * kPerWriter);
+  ChildGuard drain{StartDrain("shared", output, 2 * kPerWriter)};
   ASSERT_TRUE(AwaitText(output, "ready\n"));
   const pid_t a = StartWriter(1);
   const pid_t b = StartWriter(2);
   EXPECT_EQ(ExitCode(a), 0);
   EXPECT_EQ(ExitCode(b), 0);
-  EXPECT_EQ(ExitCode(drain), 0);
+  EXPECT_EQ(ExitCode(std::exchange(drain.pid, -1)), 0);
 
   std::istringstream lines(support::ReadFile(output));
   std::string line;

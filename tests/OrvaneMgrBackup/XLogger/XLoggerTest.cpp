@@ -53,6 +53,8 @@ TEST_F(XLoggerTest, OpenWriteAndCloseFollowTheLoggersState) {
   EXPECT_EQ(logger.Open(nullptr, nullptr, 0, nullptr), 0);
   EXPECT_EQ(server.opens, 1);
   EXPECT_EQ(logger.Write(nullptr, XLOGGER::XLOG_INFO, nullptr, 0), 0);
+  const wchar_t unpaired[] = {L'a', static_cast<wchar_t>(0xD800), 0};
+  EXPECT_EQ(logger.Write(unpaired, XLOGGER::XLOG_ERROR, nullptr, 0), 0);
 
   logger.SetLevel(XLOGGER::XLOG_WARN);
   EXPECT_EQ(logger.Write(L"below", XLOGGER::XLOG_INFO, nullptr, 0), 1);
