@@ -6,7 +6,6 @@
 
 #include "Cache/Transfer/ServiceUrlGate.h"
 #include "Log/Log.h"
-#include "Login/CLogin.h"
 #include "QuorelSdk/SdkContent.h"
 #include "QuorelSdk/SdkEvent.h"
 #include "QuorelSdk/SdkTransfer.h"
@@ -24,12 +23,16 @@ constexpr auto kDrainBound = std::chrono::seconds(5);
 
 std::filesystem::path PathOf(const std::wstring& text) { return std::filesystem::path(plat::ToUtf8(text)); }
 
+void MakeFolder(const std::wstring& folder) {
+  if (!folder.empty() && !Untils::CreateDirPath(folder.substr(0, folder.size() - 1))) {
+    MGR_LOG(CLog::kError, L"CPhotoDown", L"the photo folder %s cannot be made", folder);
+  }
+}
+
 }  // namespace
 
-CPhotoDown::CPhotoDown(std::wstring folder, Seams seams) : folder_(std::move(folder)), seams_(std::move(seams)) {
-  if (!folder_.empty() && !Untils::CreateDirPath(folder_.substr(0, folder_.size() - 1))) {
-    MGR_LOG(CLog::kError, L"CPhotoDown", L"the photo folder %s cannot be made", folder_);
-  }
+CPhotoDown::CPhotoDown(std::wstring account, std::wstring folder, Seams seams) : seams_(std::move(seams)) {
+  SetAccount(account, folder);
 }
 
 CPhotoDown::~CPhotoDown() {
@@ -42,10 +45,6 @@ CPhotoDown::~CPhotoDown() {
 
 CPhotoDown& CPhotoDown::GetInstance() {
   static CPhotoDown instance = [] {
-    const std::wstring account = CLogin::GetInstance()->GetCurAccount();
-    const std::wstring data = Untils::CreateUserDocDir();
-    // An account that cannot name a folder gets no folder: every request is refused.
-    const bool usable = IsSafeId(account) && !data.empty();
     Seams seams;
     seams.getFile = [](const tagGetContentInfoParam& param, tagGetContentInfoRet::Callback callback, void* user) {
       return getFile(param, callback, user);
@@ -53,10 +52,33 @@ CPhotoDown& CPhotoDown::GetInstance() {
     seams.downloadFile = [](tagTaskInfo* task) { return downloadFile(task); };
     seams.networkUp = [] { return InternetTrackCheckNetState() != 0; };
     seams.allowUrl = [gate = ServiceUrlGate::FromSdkConfig()](const std::wstring& url) { return gate.Allows(url); };
-    seams.account = account;
-    return CPhotoDown(usable ? data + L"/" + account + L"/Photo/" : std::wstring(), std::move(seams));
+    return CPhotoDown(std::wstring(), std::wstring(), std::move(seams));
   }();
   return instance;
+}
+
+void CPhotoDown::FollowAccount(const std::wstring& account) { GetInstance().SetAccount(account, FolderOf(account)); }
+
+std::wstring CPhotoDown::FolderOf(const std::wstring& account) {
+  if (!IsSafeId(account)) return std::wstring();
+  const std::wstring data = Untils::CreateUserDocDir();
+  return data.empty() ? std::wstring() : data + L"/" + account + L"/Photo/";
+}
+
+void CPhotoDown::SetAccount(const std::wstring& account, const std::wstring& folder) {
+  MakeFolder(folder);
+  std::lock_guard<std::mutex> guard(lock_);
+  if (account == account_ && folder == folder_) return;
+  account_ = account;
+  folder_ = folder;
+  for (auto& [key, entry] : pending_) {
+    if (entry->folder != folder_) StopLocked(*entry->request);
+  }
+}
+
+std::wstring CPhotoDown::GetPhotoDir() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return folder_;
 }
 
 bool CPhotoDown::IsSafeId(const std::wstring& id) {
@@ -72,13 +94,13 @@ void CPhotoDown::SetNotifyWindow(plat::HWND window) {
 
 bool CPhotoDown::IsPending(const std::wstring& contentId) const {
   std::lock_guard<std::mutex> guard(lock_);
-  return pending_.count(contentId) != 0;
+  return pending_.count(folder_ + contentId) != 0;
 }
 
 void CPhotoDown::Download(std::unique_ptr<PhotoDownRequest> request) {
   if (!request) return;
   const std::wstring id = request->contentId;
-  if (folder_.empty() || !IsSafeId(id)) {
+  if (GetPhotoDir().empty() || !IsSafeId(id)) {
     MGR_LOG(CLog::kError, L"CPhotoDown::Download", L"refused: picture id %s", id);
     Report(id, kDownloadNotStarted);
     return;
@@ -92,9 +114,16 @@ void CPhotoDown::Download(std::unique_ptr<PhotoDownRequest> request) {
   {
     // Filed before anything starts, so that a fast reply finds it.
     std::lock_guard<std::mutex> guard(lock_);
-    auto [it, added] = pending_.emplace(id, std::make_unique<Entry>(Entry{this, std::move(request)}));
-    if (!added) return;
-    entry = it->second.get();
+    if (!folder_.empty()) {
+      auto filed = std::make_unique<Entry>(Entry{this, std::move(request), account_, folder_});
+      auto [it, added] = pending_.emplace(filed->Key(), std::move(filed));
+      if (!added) return;
+      entry = it->second.get();
+    }
+  }
+  if (entry == nullptr) {  // the account changed to one without folder meanwhile
+    Report(id, kDownloadNotStarted);
+    return;
   }
   if (entry->request->url.empty()) {
     Fetch(entry);
@@ -107,29 +136,29 @@ void CPhotoDown::Fetch(Entry* entry) {
   const PhotoDownRequest& request = *entry->request;
   tagGetContentInfoParam param;
   param.contentID = request.contentId;
-  param.ownerMSISDN = seams_.account;
+  param.ownerMSISDN = entry->account;
   param.path = request.idPath;
   const std::wstring id = request.contentId;
+  const std::wstring key = entry->Key();
   const int rc = seams_.getFile ? seams_.getFile(param, &OnRecord, entry) : -1;
   if (rc != 0) {
     MGR_LOG(CLog::kInfo, L"CPhotoDown::Fetch", L"the record of %s was not asked for: %d", id, rc);
-    End(id, entry, kNoAddress);
+    End(key, entry, kNoAddress);
   }
 }
 
 void CPhotoDown::OnRecord(int status, tagGetContentInfoRet* ret, void* user) {
   auto* entry = static_cast<Entry*>(user);
   CPhotoDown& self = *entry->owner;
-  const std::wstring id = entry->request->contentId;
   bool cancelled = false;
   {
     std::lock_guard<std::mutex> guard(self.lock_);
     cancelled = entry->request->cancelled;
   }
   if (cancelled) {
-    self.End(id, entry, kDownloadFailed);
+    self.End(entry->Key(), entry, kDownloadFailed);
   } else if (status != 0 || ret == nullptr || ret->bigthumbnailURL.empty()) {
-    self.End(id, entry, kNoAddress);
+    self.End(entry->Key(), entry, kNoAddress);
   } else {
     entry->request->url = ret->bigthumbnailURL;
     self.Start(entry);
@@ -139,17 +168,18 @@ void CPhotoDown::OnRecord(int status, tagGetContentInfoRet* ret, void* user) {
 void CPhotoDown::Start(Entry* entry) {
   PhotoDownRequest& request = *entry->request;
   const std::wstring id = request.contentId;
+  const std::wstring key = entry->Key();
   if (seams_.allowUrl && !seams_.allowUrl(request.url)) {
     MGR_LOG(CLog::kError, L"CPhotoDown::Start", L"address of %s refused", id);
-    End(id, entry, kDownloadNotStarted);
+    End(key, entry, kDownloadNotStarted);
     return;
   }
-  const std::wstring temp = GetTempPath(id);
+  const std::wstring temp = entry->TempPath();
   std::error_code ignored;
   std::filesystem::remove(PathOf(temp), ignored);  // the task appends to what it finds
   auto task = std::make_unique<tagTaskInfo>(temp, 0, 0, kFileAttributeNormal);
   if ((task->GetState() & (STATUS_FAILED | STATUS_ERROR)) != 0) {
-    End(id, entry, kDownloadNotStarted);
+    End(key, entry, kDownloadNotStarted);
     return;
   }
   task->m_nKind = TASK_KIND_DOWNLOAD;
@@ -162,45 +192,44 @@ void CPhotoDown::Start(Entry* entry) {
     if (!request.cancelled) request.task = std::move(task);
   }
   if (task) {
-    End(id, entry, kDownloadFailed);
+    End(key, entry, kDownloadFailed);
     return;
   }
   if ((seams_.downloadFile ? seams_.downloadFile(running) : -1) != 0) {
     std::filesystem::remove(PathOf(temp), ignored);
-    End(id, entry, kDownloadNotStarted);
+    End(key, entry, kDownloadNotStarted);
   }
 }
 
 void CPhotoDown::OnTransferEnd(void* user) {
   auto* entry = static_cast<Entry*>(user);
   CPhotoDown& self = *entry->owner;
-  const std::wstring id = entry->request->contentId;
   const bool done = (entry->request->task->GetState() & STATUS_SUCC) != 0;
-  const std::filesystem::path temp = PathOf(self.GetTempPath(id));
+  const std::filesystem::path temp = PathOf(entry->TempPath());
   std::error_code error;
   if (!done) {
     std::filesystem::remove(temp, error);
-    self.End(id, entry, kDownloadFailed);
+    self.End(entry->Key(), entry, kDownloadFailed);
     return;
   }
   // rename replaces an older picture in one step.
-  std::filesystem::rename(temp, PathOf(self.GetPhotoPath(id)), error);
+  std::filesystem::rename(temp, PathOf(entry->PhotoPath()), error);
   if (error) std::filesystem::remove(temp, error);
-  self.End(id, entry, error ? kRenameFailed : kPhotoReady);
+  self.End(entry->Key(), entry, error ? kRenameFailed : kPhotoReady);
 }
 
-void CPhotoDown::End(const std::wstring& id, const Entry* entry, int code) {
+void CPhotoDown::End(const std::wstring& key, const Entry* entry, int code) {
   std::unique_ptr<Entry> ended;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    const auto it = pending_.find(id);
+    const auto it = pending_.find(key);
     if (it == pending_.end() || it->second.get() != entry) return;
     ended = std::move(it->second);
     pending_.erase(it);
     ++ending_;
   }
   // No longer pending when the window reads the report, so it may ask again at once.
-  Report(id, code);
+  Report(ended->request->contentId, code);
   ended.reset();
   std::lock_guard<std::mutex> guard(lock_);
   --ending_;
@@ -223,9 +252,13 @@ void CPhotoDown::CancelOthers(const std::wstring& contentId) { Cancel(&contentId
 
 void CPhotoDown::Cancel(const std::wstring* keep) {
   std::lock_guard<std::mutex> guard(lock_);
-  for (auto& [id, entry] : pending_) {
-    if (keep != nullptr && id == *keep) continue;
-    entry->request->cancelled = true;
-    if (entry->request->task) entry->request->task->Stop();
+  for (auto& [key, entry] : pending_) {
+    if (keep != nullptr && entry->request->contentId == *keep) continue;
+    StopLocked(*entry->request);
   }
+}
+
+void CPhotoDown::StopLocked(PhotoDownRequest& request) {
+  request.cancelled = true;
+  if (request.task) request.task->Stop();
 }
