@@ -31,6 +31,8 @@ constexpr char kShareFamily[] = "share";
 constexpr char kFolderType[] = "0";
 constexpr char kFileType[] = "1";
 constexpr char kDefaultShareType[] = "21";
+// A new membership is unread ("2") until the member replies with a read status.
+constexpr char kUnreadStatus[] = "2";
 
 struct ShareMember {
   std::string sharee;
@@ -227,7 +229,7 @@ class Shares {
     return store_.Exec(
         "INSERT OR REPLACE INTO share_member (share, sharee, role, status, read_status, opr_type, share_time)"
         " SELECT id, ?, ?, ?, ?, ?, ? FROM share_object WHERE sharer = ? AND obj_id = ?",
-        {m.sharee, m.role, m.status, m.readStatus, m.oprType, m.time, sharer, objId});
+        {m.sharee, m.role, m.status, std::string(kUnreadStatus), m.oprType, m.time, sharer, objId});
   }
 
   int Members(ShareRow& share) {

@@ -141,6 +141,11 @@ bool CDiskGetter::SetAccount(const std::wstring& userKey, const std::wstring& ac
   return true;
 }
 
+std::wstring CDiskGetter::Account() const {
+  std::lock_guard guard(shared_->lock);
+  return shared_->account;
+}
+
 void CDiskGetter::SetFileStyle(FileStyle style) {
   std::lock_guard guard(shared_->lock);
   shared_->style = std::move(style);

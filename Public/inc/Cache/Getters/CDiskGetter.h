@@ -33,6 +33,8 @@ class CDiskGetter : public CCacheError {
 
   // The signed-in account (sent as MSISDN) and its user key (kept, not sent). Always true.
   bool SetAccount(const std::wstring& userKey, const std::wstring& account);
+  // Any thread: the account SetAccount was given.
+  std::wstring Account() const;
   // Before the first listing; a listing keeps the style it started with.
   void SetFileStyle(FileStyle style);
 

@@ -251,6 +251,13 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   bool ReloadCurFolder();
   bool LoadFolderRow(const std::wstring& id, std::unique_ptr<CacheFolder>& row);
   virtual void EnterFolderHook() {}
+  // What a kind of cache adds to the cycle (cache thread): a listing of a virtual folder of
+  // its own (true: started, in place of the folder listing), the end of the rows read from
+  // the database, a listing page taken, and a turn of the low cycle.
+  virtual bool StartVirtualListing(const FolderPathEntry& /*cur*/) { return false; }
+  virtual void RowsReadHook(const FolderPathEntry& /*cur*/) {}
+  virtual void ListingTakenHook(const FolderPathEntry& /*cur*/) {}
+  virtual void LowCycleHook() {}
   void EnterNewFolder();
 
   // --- Notifications ---

@@ -131,6 +131,7 @@ void CCacheManager::ReadDatabase(FolderPathEntry& cur) {
     NotifyView(CacheChangeInfo::kChanged, cur.Id, style, 1, 1);
   }
   ReleaseItems(old);
+  RowsReadHook(cur);
 }
 
 void CCacheManager::RequestFolderListing(FolderPathEntry& cur) {
@@ -145,6 +146,10 @@ void CCacheManager::RequestFolderListing(FolderPathEntry& cur) {
     curFolderItem->QueryTime = createdTime + 1;
     namePath = curFolderItem->NamePath;
     if (cacheType != 0) serverPath = curFolderItem->Path;
+  }
+  if (cur.virtualFolder != 0 && StartVirtualListing(cur)) {
+    ClearMatchFlags();
+    return;
   }
   if (listGetter->StartListing(cur.Id, serverPath, namePath)) ClearMatchFlags();
 }
@@ -164,6 +169,7 @@ void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
   }
   if (folders.empty() && files.empty() && complete && nothingShown) {
     NotifyIfCurrent(style, cur.Id, 1, 1, 1);
+    ListingTakenHook(cur);
     return;
   }
   CSqliteManager& db = database->Connection();
@@ -210,6 +216,7 @@ void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
   ReleaseItems(changed);
   PostThumbnails(thumbIds);
   db.CommitTransaction();
+  ListingTakenHook(cur);
 }
 
 void CCacheManager::WriteListedRows(const std::vector<CacheItem*>& added, const CacheItemList& changed) {

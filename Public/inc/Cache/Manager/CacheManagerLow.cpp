@@ -53,6 +53,7 @@ void CCacheManager::CacheThreadLow() {
   const int phase = lowPhase;
   lowPhase = phase + 1;
   RunLowPhase(phase);
+  LowCycleHook();
 }
 
 void CCacheManager::RunLowPhase(int phase) {

@@ -1,0 +1,118 @@
+#include "ShareCache/CShareCacheManager.h"
+
+#include <algorithm>
+
+#include "Cache/CacheType.h"
+#include "Cache/Db/CCacheDatabase.h"
+#include "Cache/Getters/CPubAccGetter.h"
+#include "ShareCache/ShareCacheMessages.h"
+#include "ShareTasks/CLeaveShare.h"
+#include "Database/AccountFolder.h"
+#include "Untils/Untils.h"
+
+CShareCacheManager& CShareCacheManager::GetReceivedCache() {
+  static CShareCacheManager cache(kReceivedSharesCache);
+  return cache;
+}
+
+CShareCacheManager& CShareCacheManager::GetSentCache() {
+  static CShareCacheManager cache(kSentSharesCache);
+  return cache;
+}
+
+CShareCacheManager::CShareCacheManager(int type, IShareListService& service, plat::Clock& clockRef)
+    : CCacheManager(type, clockRef), service_(service) {
+  listGetter->SetShareService(service, clockRef);
+}
+
+CShareCacheManager::~CShareCacheManager() {
+  CloseCache();
+  utils->Stop(CCacheUtils::kStopWaitMs);
+  plat::CritGuard guard(taskListLock_);
+  for (CTaskItem* task : pendingLeaves_) {
+    if (task->Abandon()) delete task;
+  }
+  for (CTaskItem* task : pendingCancels_) {
+    if (task->Abandon()) delete task;
+  }
+}
+
+std::wstring CShareCacheManager::ShareDir() const {
+  std::wstring data;
+  if (!accountfolder::IsSafeName(account) || !Untils::GetUserDocDir(data)) return {};
+  return data + L"/" + account + (cacheType == kSentSharesCache ? L"/MyShare" : L"/Share");
+}
+
+std::wstring CShareCacheManager::GetDbPath() {
+  const std::wstring dir = ShareDir();
+  if (dir.empty()) return dir;
+  return dir + (cacheType == kSentSharesCache ? L"/MyShare.db" : L"/Share.db");
+}
+
+std::wstring CShareCacheManager::GetThumbDir() {
+  const std::wstring dir = ShareDir();
+  return dir.empty() ? dir : dir + L"/ThumbFile/";
+}
+
+bool CShareCacheManager::AtShareRoot(const FolderPathEntry& cur) const {
+  return path.size() == 1 && cur.Id == kRootId;
+}
+
+bool CShareCacheManager::StartVirtualListing(const FolderPathEntry& cur) {
+  if (!AtShareRoot(cur)) return false;
+  listGetter->RequestShareList(cacheType == kSentSharesCache, cur.Id, cur.Name);
+  return true;
+}
+
+void CShareCacheManager::RowsReadHook(const FolderPathEntry& cur) {
+  if (!AtShareRoot(cur)) return;
+  LoadSharers();
+  PostUnreadCount(cur.Id);
+}
+
+void CShareCacheManager::ListingTakenHook(const FolderPathEntry& cur) {
+  if (!AtShareRoot(cur)) return;
+  {
+    std::lock_guard guard(sharerLock_);
+    listGetter->MergeSharers(sharers_, &database->Sharers());
+  }
+  PostUnreadCount(cur.Id);
+}
+
+// Rows in memory win over those read.
+void CShareCacheManager::LoadSharers() {
+  std::vector<SharerRecord> stored;
+  database->Sharers().ReadSharers(stored);
+  std::lock_guard guard(sharerLock_);
+  for (SharerRecord& row : stored) {
+    const bool known = std::any_of(sharers_.begin(), sharers_.end(),
+                                   [&](const SharerRecord& r) { return r.FolderId == row.FolderId; });
+    if (!known) sharers_.push_back(std::move(row));
+  }
+}
+
+bool CShareCacheManager::FindSharer(const std::wstring& folderId, SharerRecord& row) const {
+  std::lock_guard guard(sharerLock_);
+  auto found = std::find_if(sharers_.begin(), sharers_.end(), [&](const SharerRecord& r) { return r.FolderId == folderId; });
+  if (found == sharers_.end()) return false;
+  row = *found;
+  return true;
+}
+
+// A failed count counts 0; a first count of 0 posts nothing.
+void CShareCacheManager::PostUnreadCount(const std::wstring& parentId) {
+  int count = 0;
+  database->Folders().CountCatalogsByRead(parentId, 1, count);
+  database->Files().CountFilesByRead(parentId, 1, count);
+  if (count == lastNewCount_) return;
+  lastNewCount_ = count;
+  const auto wParam = static_cast<plat::WPARAM>((static_cast<unsigned>(count & 0xFFFF) << 16) | (cacheType & 0xFFFF));
+  PostIfWindow(viewWnd, WM_SHARE_NEW_COUNT, wParam, 0);
+}
+
+// Opening an unread share right under the root marks it read, once.
+void CShareCacheManager::EnterFolderHook() {
+  if (cacheType != kReceivedSharesCache || path.size() != 2 || !curFolderItem || curFolderItem->BeRead != 1) return;
+  curFolderItem->BeRead = 0;
+  ApplyReadMarks({}, {curFolderItem->Id});
+}
