@@ -6,6 +6,7 @@
 #include "CmdManager/DownLoadNotice.h"
 #include "CmdManager/FolderPlace.h"
 #include "CmdManager/ITransferEngine.h"
+#include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Database/ConfigValue.h"
 #include "Database/IConfigT.h"
 #include "Log/Log.h"
@@ -90,13 +91,12 @@ void CCmdManager::DownLoadFire(tagDownLoadFireParam& request, const DownLoadFire
   Trace(L"DoPaste18");
 }
 
-ITransferStateStore* CCmdManager::StoreOf(int source) const {
-  if (source == 0) return seams_.ownStore;
+CUpDownloadSetter* CCmdManager::ModuleStore(int source) const {
   if ((source != 1 && source != 2) || seams_.host == nullptr) return nullptr;
-  void* store = nullptr;
+  CUpDownloadSetter* store = nullptr;
   seams_.host->CustomMessage(source == 1 ? kCodeShareStore : kCodeFourthStore, 0,
                              static_cast<plat::LPARAM>(Param(&store)));
-  return static_cast<ITransferStateStore*>(store);
+  return store;
 }
 
 void CCmdManager::Notice(const tagDownLoadFireParam& request, const tagDownLoadFireItem& item, plat::HWND view) {
@@ -108,7 +108,8 @@ void CCmdManager::Notice(const tagDownLoadFireParam& request, const tagDownLoadF
   notice.name = item.strName;
   if (request.nSource == 1) notice.sharePath = request.strPath;
   Trace(L"DoPaste16");
-  if (ITransferStateStore* store = StoreOf(request.nSource)) store->FlagTransfer(view, item.strId);
+  if (request.nSource == 0 && seams_.ownStore != nullptr) seams_.ownStore->FlagTransfer(view, item.strId);
+  if (CUpDownloadSetter* store = ModuleStore(request.nSource)) store->FlagTransfer(view, item.strId);
   Trace(L"DoPaste17");
   plat::SendMessage(view, kMsgDownLoadNotice, Param(&notice), 0);
 }

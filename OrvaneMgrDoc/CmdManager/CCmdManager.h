@@ -10,6 +10,7 @@ class IApplication;
 class IConfigT;
 class ITransferEngine;
 class ITransferStateStore;
+class CUpDownloadSetter;
 
 // The transfer commands that reach the module: a download or upload request becomes one
 // task event for the transfer engine, a shared item's transfer is cancelled, and the
@@ -49,7 +50,9 @@ class CCmdManager {
   static int PathDepth(const std::wstring& path);
 
  private:
-  ITransferStateStore* StoreOf(int source) const;
+  // The state store of the share (1) or subscription (2) module: the host's answer to 4984
+  // or 4985, a CUpDownloadSetter*; null for another source or without an answer.
+  CUpDownloadSetter* ModuleStore(int source) const;
   void Notice(const tagDownLoadFireParam& request, const tagDownLoadFireItem& item, plat::HWND view);
 
   Seams seams_;

@@ -24,7 +24,8 @@ class ITransferEngine {
   virtual int RefreshTaskCount() = 0;
 };
 
-// A module's upload/download state store, as named in answer to codes 4984 and 4985.
+// This module's upload/download state store as the commands flag a transfer in it (the
+// other modules' stores are the host's answers to 4984 and 4985, CUpDownloadSetter*).
 class ITransferStateStore {
  public:
   virtual ~ITransferStateStore() = default;

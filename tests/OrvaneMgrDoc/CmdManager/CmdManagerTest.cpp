@@ -9,6 +9,8 @@
 #include "CmdManager/CCmdManager.h"
 #include "CmdManager/DownLoadNotice.h"
 #include "CmdManager/ITransferEngine.h"
+#include "Cache/Transfer/CUpDownloadSetter.h"
+#include "Cache/Transfer/ITransferCacheOwner.h"
 #include "Database/CUserDB.h"
 #include "PlugInContract/IApplication.h"
 #include "plat/Text.h"
@@ -40,11 +42,27 @@ class FakeStore final : public ITransferStateStore {
   void FlagTransfer(plat::HWND, const std::wstring& id) override { flagged.push_back(id); }
 };
 
+// Another module's store as the host hands it over (4984, 4985): a CUpDownloadSetter whose
+// owner records the window each flag sets.
+class FlagOwner final : public ITransferCacheOwner {
+ public:
+  std::vector<plat::HWND> windows;
+  CCacheDatabase* Database() override { return nullptr; }
+  CacheItemPtr LoadFolderRow(const std::wstring&) override { return nullptr; }
+  void SetDatabaseChanged() override {}
+  void ReleaseItems(CacheItemList& items) override { items.clear(); }
+  void SetRefreshFlag() override {}
+  short FileStyle(const std::wstring&) override { return 0; }
+  std::wstring QueryParentId(const std::wstring&, plat::DWORD) override { return {}; }
+  ICacheCatalog* Catalog() override { return nullptr; }
+  void SetTransferWindow(plat::HWND window) override { windows.push_back(window); }
+};
+
 // Answers 4981 with a chosen folder (or a cancel) and 4984/4985 with the stores it has.
 class FakeHost final : public IApplication {
  public:
   std::wstring chosen;  // empty: the user cancels
-  std::map<int, ITransferStateStore*> stores;
+  std::map<int, CUpDownloadSetter*> stores;
   std::vector<int> codes;
   int Query() override { return 1; }
   int CustomMessage(int code, plat::WPARAM w, plat::LPARAM l) override {
@@ -180,7 +198,9 @@ TEST_F(CmdManagerTest, NoticeOfASingleDownload) {
   };
   for (const NoticeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeStore fourth;
+    FlagOwner owner;
+    CUpDownloadSetter fourth;
+    fourth.SetCacheManager(&owner);
     host_.stores.clear();
     if (c.hasFourth) host_.stores[4985] = &fourth;
     ownStore_.flagged.clear();
@@ -201,7 +221,7 @@ TEST_F(CmdManagerTest, NoticeOfASingleDownload) {
       EXPECT_EQ(c.source, notices_[0].source);
     }
     EXPECT_EQ(c.flagsOwn ? 1u : 0u, ownStore_.flagged.size());
-    EXPECT_EQ(c.hasFourth ? 1u : 0u, fourth.flagged.size());
+    EXPECT_EQ(c.hasFourth ? std::vector<plat::HWND>{view_} : std::vector<plat::HWND>{}, owner.windows);
   }
 }
 

@@ -225,6 +225,7 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   short FileStyle(const std::wstring& name) override;
   std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD timeoutMs) override;
   ICacheCatalog* Catalog() override { return this; }
+  void SetTransferWindow(plat::HWND window) override { stateWnd.store(window); }
 
   // --- The threads and their cycles (cache thread) ---
 

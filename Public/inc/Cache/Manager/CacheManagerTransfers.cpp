@@ -120,7 +120,5 @@ void CCacheManager::PostPendingItems(CUpDownloadSetter& store) {
 
 void CCacheManager::SetCacheTransferFlag(plat::HWND window, const std::wstring& id) {
   CUpDownloadSetter* store = utils->TransferSetter();
-  if (!store) return;
-  stateWnd.store(window);
-  store->WantNotification(id);
+  if (store) store->FlagTransfer(window, id);
 }

@@ -146,6 +146,11 @@ void CUpDownloadSetter::WantNotification(const std::wstring& itemId) {
   Release();
 }
 
+void CUpDownloadSetter::FlagTransfer(plat::HWND view, const std::wstring& itemId) {
+  if (ITransferCacheOwner* owner = CacheManager()) owner->SetTransferWindow(view);
+  WantNotification(itemId);
+}
+
 bool CUpDownloadSetter::IsDownloading(const std::wstring& folderId, const std::wstring& itemId) {
   Acquire();
   bool downloading = false;

@@ -43,6 +43,9 @@ class CUpDownloadSetter {
   int RemoveEntries(const std::wstring& folderId, const CacheItemList& items, int upload);
   // The entry that later gets this id notifies its end.
   void WantNotification(const std::wstring& itemId);
+  // The owner's finished transfers go to view from now on (SetTransferWindow), and id's
+  // end is notified. What a module's store is asked for (host codes 4984 and 4985) for.
+  void FlagTransfer(plat::HWND view, const std::wstring& itemId);
   bool IsDownloading(const std::wstring& folderId, const std::wstring& itemId);
   // The ParentId of the item's row in Cache.db, asked from the owner's cache thread with a
   // wait of at most 12,000 ms; empty for an empty id, without owner or answer.

@@ -34,4 +34,6 @@ class ITransferCacheOwner {
   // The cache's synchronous questions of the folder-tree listing (never asked on the cache
   // thread); null when the owner answers none.
   virtual ICacheCatalog* Catalog() = 0;
+  // Any thread: the finished transfers of the store go to window from now on.
+  virtual void SetTransferWindow(plat::HWND /*window*/) {}
 };
