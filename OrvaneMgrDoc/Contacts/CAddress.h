@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Contacts/ContactRecords.h"
-#include "Contacts/IContactService.h"
+#include "ContactService/IContactService.h"
 
 struct tagGroupGetListRet;
 struct tagItemGetListRet;

@@ -8,7 +8,7 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/OutLinkChange.h"
 #include "Contacts/CAddress.h"
-#include "Contacts/CSdkContactService.h"
+#include "ContactService/CSdkContactService.h"
 #include "ErrorTexts/ErrorBox.h"
 #include "ErrorTexts/ModuleErrorTexts.h"
 #include "Log/Log.h"

@@ -5,6 +5,7 @@
 #include "Cache/CacheType.h"
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CPubAccGetter.h"
+#include "Cache/Transfer/CUpDownloadSetter.h"
 #include "ShareCache/ShareCacheMessages.h"
 #include "ShareTasks/CLeaveShare.h"
 #include "Database/AccountFolder.h"
@@ -20,8 +21,11 @@ CShareCacheManager& CShareCacheManager::GetSentCache() {
   return cache;
 }
 
-CShareCacheManager::CShareCacheManager(int type, IShareListService& service, plat::Clock& clockRef)
-    : CCacheManager(type, clockRef), service_(service) {
+CShareCacheManager::CShareCacheManager(int type, IShareListService& service, CContactInfo& contacts,
+                                       plat::Clock& clockRef)
+    : CCacheManager(type, clockRef, type == kReceivedSharesCache ? CUpDownloadSetter::GetInstance() : nullptr),
+      service_(service),
+      contacts_(contacts) {
   listGetter->SetShareService(service, clockRef);
 }
 
@@ -67,6 +71,7 @@ bool CShareCacheManager::StartVirtualListing(const FolderPathEntry& cur) {
 void CShareCacheManager::RowsReadHook(const FolderPathEntry& cur) {
   if (!AtShareRoot(cur)) return;
   LoadSharers();
+  ResolveSharerNames();
   PostUnreadCount(cur.Id);
 }
 
@@ -76,6 +81,7 @@ void CShareCacheManager::ListingTakenHook(const FolderPathEntry& cur) {
     std::lock_guard guard(sharerLock_);
     listGetter->MergeSharers(sharers_, &database->Sharers());
   }
+  ResolveSharerNames();
   PostUnreadCount(cur.Id);
 }
 
@@ -89,6 +95,20 @@ void CShareCacheManager::LoadSharers() {
                                    [&](const SharerRecord& r) { return r.FolderId == row.FolderId; });
     if (!known) sharers_.push_back(std::move(row));
   }
+}
+
+void CShareCacheManager::ResolveSharerNames() {
+  std::vector<SharerRecord> named;
+  {
+    std::lock_guard guard(sharerLock_);
+    for (SharerRecord& row : sharers_) {
+      std::wstring name;
+      if (row.Name != row.Number || !contacts_.Lookup(row.Number, name)) continue;
+      row.Name = name;
+      named.push_back(row);
+    }
+  }
+  for (const SharerRecord& row : named) database->Sharers().UpdateSharer(row);
 }
 
 bool CShareCacheManager::FindSharer(const std::wstring& folderId, SharerRecord& row) const {

@@ -8,6 +8,7 @@
 #include "Cache/Db/CSharerTable.h"
 #include "Cache/Getters/IShareListService.h"
 #include "Cache/Manager/CCacheManager.h"
+#include "ShareContacts/CContactInfo.h"
 #include "ShareTasks/CancleShare.h"
 #include "plat/CriticalSection.h"
 
@@ -36,9 +37,12 @@ class CShareCacheManager : public CCacheManager {
   static CShareCacheManager& GetReceivedCache();
   static CShareCacheManager& GetSentCache();
 
-  // type: kReceivedSharesCache or kSentSharesCache.
+  // type: kReceivedSharesCache or kSentSharesCache. The received cache owns the plug-in's
+  // transfer-state store (CUpDownloadSetter::GetInstance), which its listings merge.
+  // contacts name the sharers once complete; the cache starts its fetch on its first low
+  // cycle. service, contacts and clock must outlive the cache.
   explicit CShareCacheManager(int type, IShareListService& service = SdkShareListService(),
-                              plat::Clock& clock = plat::SystemClock());
+                              CContactInfo& contacts = CContactInfo::Instance(), plat::Clock& clock = plat::SystemClock());
   ~CShareCacheManager() override;
 
   // <data folder>/<account>/Share/Share.db, .../MyShare/MyShare.db; empty while the
@@ -71,6 +75,9 @@ class CShareCacheManager : public CCacheManager {
   std::wstring ShareDir() const;
   bool AtShareRoot(const FolderPathEntry& cur) const;
   void LoadSharers();
+  // Sharers still named by their number take their contact's name, in memory and in
+  // SharerTable; nothing before the contacts are complete.
+  void ResolveSharerNames();
   void PostUnreadCount(const std::wstring& parentId);
   void ProcessLeaveResults();
   void ProcessCancelResults();
@@ -86,6 +93,9 @@ class CShareCacheManager : public CCacheManager {
   std::vector<std::unique_ptr<Task>> TakeDone(std::vector<Task*>& pending);
 
   IShareListService& service_;
+  CContactInfo& contacts_;
+  bool contactsStarted_ = false;  // cache thread
+  bool namesResolved_ = false;    // the complete contacts were applied (cache thread)
   int lastNewCount_ = 0;  // cache thread
   plat::CriticalSection taskListLock_;
   std::vector<CLeaveShare*> pendingLeaves_;   // owned

@@ -60,6 +60,14 @@ int CShareCacheManager::MarkFoldersRead(const std::vector<std::wstring>& folderI
 void CShareCacheManager::LowCycleHook() {
   ProcessLeaveResults();
   ProcessCancelResults();
+  if (!contactsStarted_) {
+    contactsStarted_ = true;  // one try, whatever its outcome
+    contacts_.StartFetch();
+  }
+  if (!namesResolved_ && contacts_.Complete()) {
+    namesResolved_ = true;
+    ResolveSharerNames();
+  }
   FlushReadMarks();
 }
 
@@ -96,7 +104,9 @@ void CShareCacheManager::ApplyCancelResult(CancleShare& task) {
   for (std::size_t i = 0; i < task.cancelReqs.size(); ++i) {
     if (i < task.statuses.size() && task.statuses[i] != 0) continue;
     const tagCancelShareReq& req = task.cancelReqs[i];
-    (req.objType == L"1" ? files : folders).push_back(req.objID);
+    // A share whose type the caller did not know may be either.
+    if (req.objType != L"2") files.push_back(req.objID);
+    if (req.objType != L"1") folders.push_back(req.objID);
   }
   if (!files.empty() || !folders.empty()) RemoveSharedItems(files, folders);
   if (task.Status() != 0) PostFailure(kShareErrorCancel, task.Status(), task.resultText);

@@ -1,4 +1,4 @@
-#include "Contacts/CSdkContactService.h"
+#include "ContactService/CSdkContactService.h"
 
 #include <mutex>
 #include <utility>

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "Contacts/IContactService.h"
+#include "ContactService/IContactService.h"
 
 // The load chain's calls through the flat API. The flat API hands no user data to these
 // callbacks, so each call's completion waits in a slot of its operation: one chain at a

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "Contacts/CAddress.h"
-#include "Contacts/CSdkContactService.h"
+#include "ContactService/CSdkContactService.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "SdkSignIn.h"
 #include "plat/Text.h"

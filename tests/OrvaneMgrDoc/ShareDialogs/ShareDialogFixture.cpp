@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "Cache/Manager/OutLinkRequest.h"
-#include "Contacts/CSdkContactService.h"
+#include "ContactService/CSdkContactService.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkShare.h"
 #include "SdkSignIn.h"

@@ -20,6 +20,7 @@
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Window.h"
 #include "sdk/SdkFixture.h"
+#include "support/FakeContacts.h"
 #include "server/src/aas/Aas.h"
 
 namespace {
@@ -97,7 +98,7 @@ class ShareCacheTest : public SdkTest {
   // A cache of the type for the account, started and showing its root.
   void Start(int type, const std::wstring& account, const char* token) {
     CAas::SetTokenInfo(account, plat::FromUtf8(token), plat::FromUtf8(kDevice));
-    cache_ = std::make_unique<CShareCacheManager>(type);
+    cache_ = std::make_unique<CShareCacheManager>(type, SdkShareListService(), contacts_);
     ASSERT_TRUE(cache_->InitCache(view_, L"user-1", account));
     Open(Root());
   }
@@ -125,6 +126,13 @@ class ShareCacheTest : public SdkTest {
   }
   static std::string RootFileCount() { return "select count(*) from FileInfo where ParentId='" + std::string(kRoot) + "'"; }
 
+  // The friend knows the account as "Alice".
+  std::shared_ptr<FakeContacts> contactService_ = [] {
+    auto service = std::make_shared<FakeContacts>();
+    service->Add(L"Alice", {Account()});
+    return service;
+  }();
+  CContactInfo contacts_{contactService_};
   plat::HWND view_ = nullptr;
   std::unique_ptr<CShareCacheManager> cache_;
   std::vector<int> counts_;
@@ -151,9 +159,11 @@ TEST_F(ShareCacheTest, ReceivedSharesInPagesWithSharersAndUnreadMarks) {
   ASSERT_TRUE(SqlBecomes("select count(*), count(distinct Number), min(Number) from SharerTable", "250|1|" + std::string(kAccount)));
   EXPECT_EQ(Sql("select count(*) from FileInfo where BeRead=1"), "249");
   ASSERT_TRUE(Until([&] { return !counts_.empty() && counts_.back() == ((250 << 16) | 1); }));
+  ASSERT_TRUE(SqlBecomes("select count(*) from SharerTable where Name='Alice'", "250"));
   SharerRecord sharer;
   ASSERT_TRUE(cache_->FindSharer(trip, sharer));
   EXPECT_EQ(sharer.Number, Account());
+  EXPECT_EQ(sharer.Name, L"Alice");
 
   ASSERT_EQ(cache_->MarkFilesRead({files[0]}), 1);
   ASSERT_TRUE(SqlBecomes("select BeRead from FileInfo where FileId='" + plat::ToUtf8(files[0]) + "'", "0"));
