@@ -1,0 +1,23 @@
+#pragma once
+
+#include "plat/WinTypes.h"
+
+// What the module asks of its page (the form "ShareDUI"): made once under the host's
+// parent window, then told of the host codes that address it. User-interface thread only.
+class ISharePage {
+ public:
+  // The page's window under parent; null when it could not be made.
+  virtual plat::HWND Create(plat::HWND parent) = 0;
+  // The page's window while it lives, else null.
+  virtual plat::HWND Window() const = 0;
+  virtual bool Visible() const = 0;
+  // The cache of the folder the share view shows lists it again (host code 1330).
+  virtual void RefreshShown() = 0;
+  // The host's floating drop window, told while items are dragged (2825).
+  virtual void SetDropWindow(plat::HWND window) = 0;
+  // The page shown, its tool bar updated and its status line asked for (4945).
+  virtual void ShowPage() = 0;
+
+ protected:
+  ~ISharePage() = default;
+};
