@@ -6,9 +6,11 @@
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Log/Log.h"
 #include "Log/LogStart.h"
+#include "OrvaneMsgBox.h"
 #include "ShareCache/CShareCacheManager.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
+#include "plat/skin/SkinKit.h"
 #include "server/src/share/ShareRecords.h"
 
 namespace {
@@ -27,6 +29,8 @@ enum HostCode : int {
 };
 
 constexpr plat::UINT kWmMouseWheel = 0x020A;
+constexpr plat::UINT kBoxOkOnly = 0x0001;
+constexpr plat::UINT kBoxIconError = 0x10;
 
 void CopyText(wchar_t* buffer, const wchar_t* text) {
   if (buffer == nullptr) return;
@@ -48,6 +52,11 @@ void CShare::SetSession(const std::wstring& account, const std::wstring& prefix)
 }
 
 bool CShare::Init(IApplication* host) {
+  skin_ = plat::skin::_OpenSkinW(L"ShareSkin\\OrvaneMgr.dui", L"ShareSkin\\Default.skn", 0, 0, 0);
+  if (skin_ == nullptr) {
+    UMessageBox(nullptr, L"Initialize Skin failed!", L"OrvaneMgrShare", kBoxOkOnly, kBoxIconError, 0, 0, nullptr, nullptr);
+    return false;
+  }
   host_ = host;
   StartDeliverableLog(*CLog::GetInstance(), L"ShareDoc.log");
   MGR_LOG(CLog::kInfo, L"CShare::Init", L"\n\n\n   ******************共享模块日志初始化成功************************************\n");

@@ -8,6 +8,9 @@
 class CShareCacheManager;
 class CUpDownloadSetter;
 class IApplication;
+namespace plat::skin {
+class Skin;
+}
 
 // The share module the host drives: one object per library, made by CreateObject(1) and
 // never freed. Every slot runs on the host's user-interface thread. It sends the host
@@ -36,7 +39,12 @@ class CShare final : public IModule {
   const std::wstring& Account() const { return account_; }
   const std::wstring& Prefix() const { return prefix_; }
   IApplication* Host() const { return host_; }
+  // The open skin the page's form "ShareDUI" is loaded from; null before Init.
+  plat::skin::Skin* Skin() const { return skin_; }
 
+  // Opens the skin "ShareSkin\OrvaneMgr.dui" of the program folder (without it: the box
+  // "Initialize Skin failed!" and false, keeping nothing), keeps host and starts the log
+  // "ShareDoc.log".
   bool Init(IApplication* host) override;
   int GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, plat::HWND* view) override;
   int Notify(int code, plat::WPARAM w, plat::LPARAM l) override;
@@ -50,6 +58,7 @@ class CShare final : public IModule {
 
   Parts parts_;
   IApplication* host_ = nullptr;
+  plat::skin::Skin* skin_ = nullptr;
   std::wstring account_;
   std::wstring prefix_;
 };
