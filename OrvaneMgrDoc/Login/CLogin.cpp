@@ -373,7 +373,6 @@ void CLogin::CompleteSignIn(const ThirdPartyAasLoginRsp& rsp, const AccountInfo&
   m_token.Start(false);
   m_current.MakeCurrent(info);
   LoadLockOnce();
-  if (m_signInJob) m_signInJob(GetCurAccount());
   if (LoginReply* reply = m_pReply.load()) {
     reply->strText = rsp.strDesc;
     reply->strPassId = rsp.strGateID;

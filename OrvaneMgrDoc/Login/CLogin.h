@@ -140,9 +140,6 @@ class CLogin final : private ITokenListener {
   // runs (none: nothing); set before the first sign-in.
   void SetPushStarter(IPushStarter* starter) { m_pPush = starter; }
   void SetThumbIndexJob(std::function<void()> job) { m_thumbIndexJob = std::move(job); }
-  // What follows the account at each sign-in (none: nothing), with the signed-in account on
-  // the answer's thread before the success is posted; set before the first sign-in.
-  void SetSignInJob(std::function<void(const std::wstring& account)> job) { m_signInJob = std::move(job); }
 
   // The reply records of the account requests, set and read by their owner.
   std::atomic<LoginReply*> m_pDyncPwdReply[3] = {};
@@ -202,7 +199,6 @@ class CLogin final : private ITokenListener {
   CCurrentLogin m_current;
   IPushStarter* m_pPush = nullptr;
   std::function<void()> m_thumbIndexJob;
-  std::function<void(const std::wstring& account)> m_signInJob;
 
   std::atomic<LoginReply*> m_pReply{nullptr};
   std::atomic<int> m_nState{kIdle};

@@ -8,7 +8,6 @@
 #include <cwctype>
 
 #include "Cache/Manager/CCacheManager.h"
-#include "Cache/Transfer/CThumbnailManager.h"
 #include "DataPoint/CDataPoint.h"
 #include "Database/CIniDB.h"
 #include "DownloadPath/CDownloadPathDlg.h"
@@ -20,7 +19,6 @@
 #include "Module/IDocWindow.h"
 #include "Module/TransferSeams.h"
 #include "OrvaneMsgBox.h"
-#include "PhotoDown/CPhotoDown.h"
 #include "PlugInContract/IApplication.h"
 #include "Protect/ProtectPassword.h"
 #include "Proxy/CProxySet.h"
@@ -135,7 +133,6 @@ void CMyDocument::StartUnits(IApplication* host) {
       if (!login->IsSignedIn()) return;
       if (CThumbCleaner* cleaner = CThumbCleaner::GetInstance(login->GetCurAccount())) cleaner->Load();
     });
-    login->SetSignInJob(&FollowSignedInAccount);
   }
   CProxySet::GetInstance(&session_);
   CUserSettings::GetInstance(&session_, &settingsService_);
@@ -150,13 +147,6 @@ void CMyDocument::StartUnits(IApplication* host) {
   CGetNetDiskInfo::GetInstance()->Bind(&transfer_->Manager(), [host](int code) {
     if (host != nullptr) host->CustomMessage(code, 0, 0);
   });
-}
-
-void CMyDocument::FollowSignedInAccount(const std::wstring& account) {
-  CPhotoDown::FollowAccount(account);
-  if (CThumbnailManager* thumbnails = CCacheManager::GetInstance().GetThumbnailManager()) {
-    thumbnails->SetPreviewFolder(CPhotoDown::GetInstance().GetPhotoDir());
-  }
 }
 
 bool CMyDocument::ChooseFolder(plat::HWND parent, std::wstring& folder) {

@@ -56,8 +56,6 @@ class CMyDocument final : public IModule {
  private:
   void StartLog();
   void StartUnits(IApplication* host);
-  // At each sign-in (the answer's thread): the preview pictures move to the account's folder.
-  static void FollowSignedInAccount(const std::wstring& account);
   // The download folder dialog over parent; false when the user cancelled.
   bool ChooseFolder(plat::HWND parent, std::wstring& folder);
 

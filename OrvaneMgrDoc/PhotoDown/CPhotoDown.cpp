@@ -6,6 +6,7 @@
 
 #include "Cache/Transfer/ServiceUrlGate.h"
 #include "Log/Log.h"
+#include "Login/CLogin.h"
 #include "QuorelSdk/SdkContent.h"
 #include "QuorelSdk/SdkEvent.h"
 #include "QuorelSdk/SdkTransfer.h"
@@ -23,16 +24,12 @@ constexpr auto kDrainBound = std::chrono::seconds(5);
 
 std::filesystem::path PathOf(const std::wstring& text) { return std::filesystem::path(plat::ToUtf8(text)); }
 
-void MakeFolder(const std::wstring& folder) {
-  if (!folder.empty() && !Untils::CreateDirPath(folder.substr(0, folder.size() - 1))) {
-    MGR_LOG(CLog::kError, L"CPhotoDown", L"the photo folder %s cannot be made", folder);
-  }
-}
-
 }  // namespace
 
-CPhotoDown::CPhotoDown(std::wstring account, std::wstring folder, Seams seams) : seams_(std::move(seams)) {
-  SetAccount(account, folder);
+CPhotoDown::CPhotoDown(std::wstring folder, Seams seams) : folder_(std::move(folder)), seams_(std::move(seams)) {
+  if (!folder_.empty() && !Untils::CreateDirPath(folder_.substr(0, folder_.size() - 1))) {
+    MGR_LOG(CLog::kError, L"CPhotoDown", L"the photo folder %s cannot be made", folder_);
+  }
 }
 
 CPhotoDown::~CPhotoDown() {
@@ -45,6 +42,10 @@ CPhotoDown::~CPhotoDown() {
 
 CPhotoDown& CPhotoDown::GetInstance() {
   static CPhotoDown instance = [] {
+    const std::wstring account = CLogin::GetInstance()->GetCurAccount();
+    const std::wstring data = Untils::CreateUserDocDir();
+    // An account that cannot name a folder gets no folder: every request is refused.
+    const bool usable = IsSafeId(account) && !data.empty();
     Seams seams;
     seams.getFile = [](const tagGetContentInfoParam& param, tagGetContentInfoRet::Callback callback, void* user) {
       return getFile(param, callback, user);
@@ -52,33 +53,10 @@ CPhotoDown& CPhotoDown::GetInstance() {
     seams.downloadFile = [](tagTaskInfo* task) { return downloadFile(task); };
     seams.networkUp = [] { return InternetTrackCheckNetState() != 0; };
     seams.allowUrl = [gate = ServiceUrlGate::FromSdkConfig()](const std::wstring& url) { return gate.Allows(url); };
-    return CPhotoDown(std::wstring(), std::wstring(), std::move(seams));
+    seams.account = account;
+    return CPhotoDown(usable ? data + L"/" + account + L"/Photo/" : std::wstring(), std::move(seams));
   }();
   return instance;
-}
-
-void CPhotoDown::FollowAccount(const std::wstring& account) { GetInstance().SetAccount(account, FolderOf(account)); }
-
-std::wstring CPhotoDown::FolderOf(const std::wstring& account) {
-  if (!IsSafeId(account)) return std::wstring();
-  const std::wstring data = Untils::CreateUserDocDir();
-  return data.empty() ? std::wstring() : data + L"/" + account + L"/Photo/";
-}
-
-void CPhotoDown::SetAccount(const std::wstring& account, const std::wstring& folder) {
-  MakeFolder(folder);
-  std::lock_guard<std::mutex> guard(lock_);
-  if (account == account_ && folder == folder_) return;
-  account_ = account;
-  folder_ = folder;
-  for (auto& [key, entry] : pending_) {
-    if (entry->folder != folder_) StopLocked(*entry->request);
-  }
-}
-
-std::wstring CPhotoDown::GetPhotoDir() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return folder_;
 }
 
 bool CPhotoDown::IsSafeId(const std::wstring& id) {
@@ -94,13 +72,13 @@ void CPhotoDown::SetNotifyWindow(plat::HWND window) {
 
 bool CPhotoDown::IsPending(const std::wstring& contentId) const {
   std::lock_guard<std::mutex> guard(lock_);
-  return pending_.count(folder_ + contentId) != 0;
+  return pending_.count(contentId) != 0;
 }
 
 void CPhotoDown::Download(std::unique_ptr<PhotoDownRequest> request) {
   if (!request) return;
   const std::wstring id = request->contentId;
-  if (GetPhotoDir().empty() || !IsSafeId(id)) {
+  if (folder_.empty() || !IsSafeId(id)) {
     MGR_LOG(CLog::kError, L"CPhotoDown::Download", L"refused: picture id %s", id);
     Report(id, kDownloadNotStarted);
     return;
@@ -114,16 +92,9 @@ void CPhotoDown::Download(std::unique_ptr<PhotoDownRequest> request) {
   {
     // Filed before anything starts, so that a fast reply finds it.
     std::lock_guard<std::mutex> guard(lock_);
-    if (!folder_.empty()) {
-      auto filed = std::make_unique<Entry>(Entry{this, std::move(request), account_, folder_});
-      auto [it, added] = pending_.emplace(filed->Key(), std::move(filed));
-      if (!added) return;
-      entry = it->second.get();
-    }
-  }
-  if (entry == nullptr) {  // the account changed to one without folder meanwhile
-    Report(id, kDownloadNotStarted);
-    return;
+    auto [it, added] = pending_.emplace(id, std::make_unique<Entry>(Entry{this, std::move(request)}));
+    if (!added) return;
+    entry = it->second.get();
   }
   if (entry->request->url.empty()) {
     Fetch(entry);
@@ -136,29 +107,29 @@ void CPhotoDown::Fetch(Entry* entry) {
   const PhotoDownRequest& request = *entry->request;
   tagGetContentInfoParam param;
   param.contentID = request.contentId;
-  param.ownerMSISDN = entry->account;
+  param.ownerMSISDN = seams_.account;
   param.path = request.idPath;
   const std::wstring id = request.contentId;
-  const std::wstring key = entry->Key();
   const int rc = seams_.getFile ? seams_.getFile(param, &OnRecord, entry) : -1;
   if (rc != 0) {
     MGR_LOG(CLog::kInfo, L"CPhotoDown::Fetch", L"the record of %s was not asked for: %d", id, rc);
-    End(key, entry, kNoAddress);
+    End(id, entry, kNoAddress);
   }
 }
 
 void CPhotoDown::OnRecord(int status, tagGetContentInfoRet* ret, void* user) {
   auto* entry = static_cast<Entry*>(user);
   CPhotoDown& self = *entry->owner;
+  const std::wstring id = entry->request->contentId;
   bool cancelled = false;
   {
     std::lock_guard<std::mutex> guard(self.lock_);
     cancelled = entry->request->cancelled;
   }
   if (cancelled) {
-    self.End(entry->Key(), entry, kDownloadFailed);
+    self.End(id, entry, kDownloadFailed);
   } else if (status != 0 || ret == nullptr || ret->bigthumbnailURL.empty()) {
-    self.End(entry->Key(), entry, kNoAddress);
+    self.End(id, entry, kNoAddress);
   } else {
     entry->request->url = ret->bigthumbnailURL;
     self.Start(entry);
@@ -168,18 +139,17 @@ void CPhotoDown::OnRecord(int status, tagGetContentInfoRet* ret, void* user) {
 void CPhotoDown::Start(Entry* entry) {
   PhotoDownRequest& request = *entry->request;
   const std::wstring id = request.contentId;
-  const std::wstring key = entry->Key();
   if (seams_.allowUrl && !seams_.allowUrl(request.url)) {
     MGR_LOG(CLog::kError, L"CPhotoDown::Start", L"address of %s refused", id);
-    End(key, entry, kDownloadNotStarted);
+    End(id, entry, kDownloadNotStarted);
     return;
   }
-  const std::wstring temp = entry->TempPath();
+  const std::wstring temp = GetTempPath(id);
   std::error_code ignored;
   std::filesystem::remove(PathOf(temp), ignored);  // the task appends to what it finds
   auto task = std::make_unique<tagTaskInfo>(temp, 0, 0, kFileAttributeNormal);
   if ((task->GetState() & (STATUS_FAILED | STATUS_ERROR)) != 0) {
-    End(key, entry, kDownloadNotStarted);
+    End(id, entry, kDownloadNotStarted);
     return;
   }
   task->m_nKind = TASK_KIND_DOWNLOAD;
@@ -192,44 +162,45 @@ void CPhotoDown::Start(Entry* entry) {
     if (!request.cancelled) request.task = std::move(task);
   }
   if (task) {
-    End(key, entry, kDownloadFailed);
+    End(id, entry, kDownloadFailed);
     return;
   }
   if ((seams_.downloadFile ? seams_.downloadFile(running) : -1) != 0) {
     std::filesystem::remove(PathOf(temp), ignored);
-    End(key, entry, kDownloadNotStarted);
+    End(id, entry, kDownloadNotStarted);
   }
 }
 
 void CPhotoDown::OnTransferEnd(void* user) {
   auto* entry = static_cast<Entry*>(user);
   CPhotoDown& self = *entry->owner;
+  const std::wstring id = entry->request->contentId;
   const bool done = (entry->request->task->GetState() & STATUS_SUCC) != 0;
-  const std::filesystem::path temp = PathOf(entry->TempPath());
+  const std::filesystem::path temp = PathOf(self.GetTempPath(id));
   std::error_code error;
   if (!done) {
     std::filesystem::remove(temp, error);
-    self.End(entry->Key(), entry, kDownloadFailed);
+    self.End(id, entry, kDownloadFailed);
     return;
   }
   // rename replaces an older picture in one step.
-  std::filesystem::rename(temp, PathOf(entry->PhotoPath()), error);
+  std::filesystem::rename(temp, PathOf(self.GetPhotoPath(id)), error);
   if (error) std::filesystem::remove(temp, error);
-  self.End(entry->Key(), entry, error ? kRenameFailed : kPhotoReady);
+  self.End(id, entry, error ? kRenameFailed : kPhotoReady);
 }
 
-void CPhotoDown::End(const std::wstring& key, const Entry* entry, int code) {
+void CPhotoDown::End(const std::wstring& id, const Entry* entry, int code) {
   std::unique_ptr<Entry> ended;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    const auto it = pending_.find(key);
+    const auto it = pending_.find(id);
     if (it == pending_.end() || it->second.get() != entry) return;
     ended = std::move(it->second);
     pending_.erase(it);
     ++ending_;
   }
   // No longer pending when the window reads the report, so it may ask again at once.
-  Report(ended->request->contentId, code);
+  Report(id, code);
   ended.reset();
   std::lock_guard<std::mutex> guard(lock_);
   --ending_;
@@ -252,13 +223,9 @@ void CPhotoDown::CancelOthers(const std::wstring& contentId) { Cancel(&contentId
 
 void CPhotoDown::Cancel(const std::wstring* keep) {
   std::lock_guard<std::mutex> guard(lock_);
-  for (auto& [key, entry] : pending_) {
-    if (keep != nullptr && entry->request->contentId == *keep) continue;
-    StopLocked(*entry->request);
+  for (auto& [id, entry] : pending_) {
+    if (keep != nullptr && id == *keep) continue;
+    entry->request->cancelled = true;
+    if (entry->request->task) entry->request->task->Stop();
   }
-}
-
-void CPhotoDown::StopLocked(PhotoDownRequest& request) {
-  request.cancelled = true;
-  if (request.task) request.task->Stop();
 }

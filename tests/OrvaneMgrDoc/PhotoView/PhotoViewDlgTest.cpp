@@ -80,7 +80,8 @@ class PhotoViewDlgTest : public ::testing::Test {
       return 0;
     };
     seams.networkUp = [] { return true; };
-    down_ = std::make_unique<CPhotoDown>(L"13800138000", plat::FromUtf8(dir_.Path() + "/Photo/"), std::move(seams));
+    seams.account = L"13800138000";
+    down_ = std::make_unique<CPhotoDown>(plat::FromUtf8(dir_.Path() + "/Photo/"), std::move(seams));
   }
 
   void TearDown() override {
