@@ -20,7 +20,9 @@
 // Command line of the package (argv elements as they are, no shell):
 //   OrvanemgrSetup1 /NORESTART /VERYSILENT /DIR=<install folder> [/LOG=<log file>]
 // The package installs the client's program folder (what the build stages in build/bin) into
-// <install folder> itself, so that <install folder>/Orvanemgr is the client (kClientProgram);
+// <install folder> itself, so that <install folder>/Orvanemgr is the client (kClientProgram)
+// with orvanemgr-webplug and orvanemgr-uninstall beside it (the installer runs the first,
+// the uninstall entry it writes runs the second);
 // it creates the folder, replaces what is there already, writes its log to <log file> when
 // given, and ends with exit code 0 only on success. It runs as the installer's user. The
 // installer does the rest after a success (the client's path and version in the registry
