@@ -119,12 +119,18 @@ void CautoBackupEventProcesser::Dispatch(const plat::MSG& msg) {
     case WM_BACKUP_PAUSE_DEVICE:
     case WM_BACKUP_RESUME_DEVICE:
     case WM_BACKUP_CANCEL_DEVICE:
-      // Devices are the device manager's; it comes with the plug-in's module.
-      plat::AdoptRecord<std::wstring>(msg.wParam);
-      return;
+      return OnDeviceCommand(msg.message, plat::AdoptRecord<std::wstring>(msg.wParam));
     default:
       return;
   }
+}
+
+void CautoBackupEventProcesser::OnDeviceCommand(plat::UINT message, std::unique_ptr<std::wstring> sn) {
+  IExternDeviceCommands* sink = deviceCommands_.load();
+  if (sink == nullptr || sn == nullptr) return;
+  if (message == WM_BACKUP_PAUSE_DEVICE) sink->PauseDevice(*sn);
+  if (message == WM_BACKUP_RESUME_DEVICE) sink->ResumeDevice(*sn);
+  if (message == WM_BACKUP_CANCEL_DEVICE) sink->CancelDevice(*sn);
 }
 
 bool CautoBackupEventProcesser::InsertTrackInf(const std::wstring& path, int allowHidden, int subtree) {

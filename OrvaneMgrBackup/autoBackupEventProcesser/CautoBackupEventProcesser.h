@@ -12,6 +12,7 @@
 
 #include "AutoBackupDirItem/CAutoBackupDirItem.h"
 #include "Records/IBackupProcessor.h"
+#include "Records/IExternDeviceCommands.h"
 #include "Records/TrackNotice.h"
 #include "Tool/Md5Calc.h"
 #include "Transfer/CTaskInfoReleaser.h"
@@ -67,6 +68,9 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
   bool Stop(plat::DWORD ms);
   // The message thread's serial, the address of the thread messages; 0 before it runs.
   plat::DWORD ThreadSerial() const { return threadSerial_.load(); }
+  // Where the device commands (1032 to 1034) go from now on; null drops them. The sink must
+  // outlive the processor or be taken away first.
+  void SetDeviceCommands(IExternDeviceCommands* sink) { deviceCommands_ = sink; }
 
   // Asks the tracker to watch path for this processor, or keeps the request until the
   // message thread runs. Any thread.
@@ -114,6 +118,7 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
   void OnAddAutoBackupDir(std::unique_ptr<BackupDirRequest> request);
   void OnPauseAutoBackupDir(std::unique_ptr<std::wstring> path, bool all);
   void OnCancelAutoBackupDir(std::unique_ptr<std::wstring> path);
+  void OnDeviceCommand(plat::UINT message, std::unique_ptr<std::wstring> sn);
   void OnResumeAutoBackupDir(std::unique_ptr<std::wstring> path, bool all);
   void OnChangeAutoBackupDir(std::unique_ptr<BackupDirRequest> request);
   bool PauseAutoBackupDir(const std::wstring& path);
@@ -198,6 +203,7 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
 
   std::atomic<int> tasksAdded_{0};
   std::atomic<plat::DWORD> threadSerial_{0};
+  std::atomic<IExternDeviceCommands*> deviceCommands_{nullptr};
   std::atomic<bool> started_{false};
   bool stopped_ = false;
   plat::Thread messageThread_{"BackupEvents"};
