@@ -55,7 +55,6 @@ class CScanView : public plat::ui::Window {
   int HitTest(plat::POINT point) const;
   int ScrollOffset() const { return scrollOffset_; }
   bool ScrollBarShown() const { return bar_.IsVisible() != plat::FALSE; }
-  bool Selectable() const { return selectable_; }
   const std::vector<ScanItemPtr>& Items() const { return items_; }
 
  protected:
