@@ -5,7 +5,7 @@
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"
 #include "Transport/TransferWindow/ITransferWindowHost.h"
-#include "Transport/TransferWindow/LocalFolderOpener.h"
+#include "Untils/FolderToShow.h"
 #include "Transport/Records/TransportLog.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/MessageBinding.h"

@@ -135,6 +135,11 @@ std::string DownloadsDir() {
   return Ensured(UserDir("DOWNLOAD", "Downloads"));
 }
 
+std::string DesktopDir() {
+  std::string o = Override();
+  return o.empty() ? UserDir("DESKTOP", "Desktop") : JoinPath(o, "desktop");
+}
+
 std::string RuntimeDir() {
   std::string o = Override();
   if (!o.empty()) return Ensured(JoinPath(o, "runtime"));

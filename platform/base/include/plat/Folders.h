@@ -9,13 +9,16 @@
 // with '/', without a trailing separator.
 //
 // With ORVANEMGR_HOME=D set (every test that touches files sets it), all per-user folders
-// lie under D: D/config, D/data, D/data/log, D/documents, D/downloads, D/runtime, D/machine.
+// lie under D: D/config, D/data, D/data/log, D/documents, D/downloads, D/desktop, D/runtime,
+// D/machine.
 // Otherwise they follow XDG, each named OrvaneMgr:
 //   config   $XDG_CONFIG_HOME/OrvaneMgr      (~/.config/OrvaneMgr)
 //   data     $XDG_DATA_HOME/OrvaneMgr        (~/.local/share/OrvaneMgr), log/ inside
 //   runtime  $XDG_RUNTIME_DIR/OrvaneMgr, or /tmp/OrvaneMgr-<uid> (mode 0700, owner checked)
 //   documents the user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, ~/Documents)
 //   downloads the user's download folder (XDG_DOWNLOAD_DIR of user-dirs.dirs, ~/Downloads)
+//   desktop  the user's desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs, ~/Desktop); never
+//            created here
 //   machine  the program folder (HKEY_LOCAL_MACHINE store and other install-wide settings)
 // Each per-user folder is created (0700) on first use; the getters never fail: if a
 // folder cannot be created, the path is still returned and the caller's open fails.
@@ -27,6 +30,7 @@ ORVANE_EXPORT std::string DataDir();
 ORVANE_EXPORT std::string LogDir();
 ORVANE_EXPORT std::string DocumentsDir();
 ORVANE_EXPORT std::string DownloadsDir();
+ORVANE_EXPORT std::string DesktopDir();
 ORVANE_EXPORT std::string RuntimeDir();
 ORVANE_EXPORT std::string MachineConfigDir();
 

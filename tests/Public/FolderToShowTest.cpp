@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "Transport/TransferWindow/LocalFolderOpener.h"
+#include "Untils/FolderToShow.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "support/TempHome.h"
 
 // The folder to show: the file's own with the file selected, its folder alone when the file
 // is gone, the nearest existing folder above a missing one, and nothing for a bare name.
-TEST(LocalFolderOpenerTest, NearestExistingFolder) {
+TEST(FolderToShowTest, NearestExistingFolder) {
   support::TempDir dir;
   ASSERT_EQ(plat::MakeDirs(dir.File("下载")), 0);
   support::WriteFile(dir.File("下载/a.txt"), "x");

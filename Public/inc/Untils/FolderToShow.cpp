@@ -1,4 +1,4 @@
-#include "Transport/TransferWindow/LocalFolderOpener.h"
+#include "Untils/FolderToShow.h"
 
 #include <filesystem>
 #include <system_error>
