@@ -141,7 +141,7 @@ bool CPlugInHost::CreateBackupDlg() {
 }
 
 void CPlugInHost::StopModules() {
-  for (ModuleSlot slot : {kSlotDoc, kSlotShare})
+  for (ModuleSlot slot : {kSlotDoc, kSlotShare, kSlotBackup})
     if (IModule* module = Module(slot)) module->Stop();
 }
 

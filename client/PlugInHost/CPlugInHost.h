@@ -33,7 +33,8 @@ class CPlugInHost final : public IApplication {
   // Loads the backup module and creates its view; false when already loaded.
   bool CreateBackupDlg();
 
-  // At exit: stops the file-manager and share modules (the backup module runs on).
+  // At exit: stops the file-manager, share and backup modules (the backup module's engine
+  // threads end within its own bound).
   void StopModules();
   // The exit poll's condition: the file-manager and share modules both exist and both may
   // be unloaded (the backup module is not asked).

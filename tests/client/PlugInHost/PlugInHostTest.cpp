@@ -165,13 +165,14 @@ TEST_F(LoaderTest, BackupModuleNeedsTheAccountAndAGoodInit) {
   }
 }
 
-// At exit the file-manager and share modules are stopped and asked whether they may quit;
-// the backup module runs on and is not asked. Without a share module the answer is no.
-TEST_F(LoaderTest, ExitReachesDocAndShareOnly) {
+// At exit the file-manager, share and backup modules are stopped (the backup module's engine
+// threads must end); only the file-manager and share modules are asked whether they may
+// quit. Without a share module the answer is no.
+TEST_F(LoaderTest, ExitStopsEveryModuleAndAsksDocAndShare) {
   LoadAll();
   host->StopModules();
   EXPECT_TRUE(host->ModulesCanQuit());
-  EXPECT_THAT(journal.Lines(), ElementsAre("Doc Stop", "Share Stop", "Doc CanQuit", "Share CanQuit"));
+  EXPECT_THAT(journal.Lines(), ElementsAre("Doc Stop", "Share Stop", "Backup Stop", "Doc CanQuit", "Share CanQuit"));
 
   UseFolder("plugin_fakes");
   ASSERT_TRUE(host->InitDocModule());

@@ -1,0 +1,36 @@
+#include "AutoBackupDlg/BackupFolderCheck.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include "plat/Text.h"
+
+namespace {
+
+std::string Trimmed(const std::wstring& path) {
+  std::string text = plat::ToUtf8(path);
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// The folder is the root of its file system: its parent lies on another device.
+bool IsFileSystemRoot(const std::string& path, const struct stat& info) {
+  if (path == "/") return true;
+  const std::size_t cut = path.find_last_of('/');
+  const std::string parent = cut == 0 ? std::string("/") : path.substr(0, cut);
+  struct stat above {};
+  return ::stat(parent.c_str(), &above) != 0 || above.st_dev != info.st_dev;
+}
+
+}  // namespace
+
+bool IsBackupFolderAllowed(const std::wstring& path, const std::wstring& desktop) {
+  const std::string folder = Trimmed(path);
+  if (folder.empty() || folder[0] != '/') return false;
+  if (!desktop.empty() && folder == Trimmed(desktop)) return false;
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (IsFileSystemRoot(folder, info)) return false;
+  struct statvfs volume {};
+  return ::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) == 0;
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <vector>
+
+#include "AutoBackup/CAutoBackup.h"
+#include "AutoBackupDlg/CAutoBackupDlg.h"
+#include "Database/Backup/CBackupDB.h"
+#include "PlugInContract/CreateObject.h"
+#include "PlugInContract/IApplication.h"
+#include "plat/Folders.h"
+#include "plat/Text.h"
+#include "plat/ui/Window.h"
+#include "plat/ui/WindowApi.h"
+#include "support/TempHome.h"
+#include "support/UiPump.h"
+
+extern "C" int CreateObject(int type, IModule** out, const void* first, const void* second);
+
+namespace {
+
+struct FakeHost final : IApplication {
+  int Query() override { return 1; }
+  int CustomMessage(int code, plat::WPARAM, plat::LPARAM l) override {
+    codes.push_back({code, static_cast<int>(l)});
+    return 0;
+  }
+  plat::skin::Skin* GetSkin() override { return nullptr; }
+  std::vector<std::pair<int, int>> codes;
+};
+
+}  // namespace
+
+// The entry serves type 2 only, always with the one module, whose log-in values the last
+// call set; the device id and the codes the module does not serve.
+TEST(AutoBackupModule, EntryAndCodes) {
+  IModule* module = reinterpret_cast<IModule*>(1);
+  EXPECT_EQ(CreateObject(0, &module, nullptr, nullptr), 0);
+  EXPECT_EQ(module, nullptr);
+  EXPECT_EQ(CreateObject(1, &module, L"a", L"b"), 0);
+  EXPECT_EQ(module, nullptr);
+  ASSERT_EQ(CreateObject(2, &module, L"13800138000", L"P"), 1);
+  IModule* again = nullptr;
+  ASSERT_EQ(CreateObject(2, &again, L"13800138001", L""), 1);
+  EXPECT_EQ(module, again);
+  CAutoBackup& backup = CAutoBackup::GetInstance();
+  EXPECT_EQ(static_cast<IModule*>(&backup), module);
+  EXPECT_EQ(backup.Login().Account(), L"13800138001");
+  EXPECT_EQ(backup.Login().RootId(), L"00019700101000000001");
+  EXPECT_EQ(module->Sync(1063, reinterpret_cast<plat::WPARAM>(L"ABCDEFGH"), 0), 1);
+  EXPECT_EQ(backup.Login().DeviceId(), L"ABCD2014");
+  EXPECT_EQ(module->Sync(1062, reinterpret_cast<plat::WPARAM>(L"X"), 0), 0);
+  EXPECT_EQ(module->Notify(4866, 0, 0), 0);
+  EXPECT_EQ(module->Notify(4865, 0, 0), 1);  // no view yet: nothing shown
+  EXPECT_EQ(module->Notify(4888, 0, 0), 1);
+  EXPECT_FALSE(backup.ProcessorRunning());
+  EXPECT_FALSE(backup.AddAutoBackupDir(L"/a", L"P"));
+}
+
+// Init checks the account's store; the view lists every bound folder (a missing one too, so
+// that it can be removed) and the engine runs until Stop.
+TEST(AutoBackupModule, ViewListsBoundFolders) {
+  support::TempHome home;
+  const std::string account = "13800138002";
+  const std::string kept = home.File("文件夹 一");
+  std::filesystem::create_directories(kept);
+  {
+    std::filesystem::create_directories(plat::DataDir() + "/" + account);
+    CBackupDB db;
+    ASSERT_TRUE(db.InitDatabase(plat::DataDir() + "/" + account + "/autoBackup.db"));
+    for (const std::string& path : {kept, home.File("不在了")}) {
+      tagBackupDirInfo dir;
+      dir.REMOTE_ID = L"R" + plat::FromUtf8(path);
+      dir.PARENT_ID = L"P00019700101000000001";
+      dir.LOCAL_PATH = plat::FromUtf8(path);
+      dir.TOKEN = L"0";
+      dir.BACKUP_STATE = 2;
+      dir.BACKUP_TIME = L"2026-12-16 10:00:00";
+      ASSERT_TRUE(db.InsertDirMapTable(dir));
+    }
+  }
+  IModule* module = nullptr;
+  ASSERT_EQ(CreateObject(2, &module, plat::FromUtf8(account).c_str(), L"P"), 1);
+  FakeHost host;
+  ASSERT_TRUE(module->Init(&host));
+  module->Sync(1063, reinterpret_cast<plat::WPARAM>(L"01234567890123456789"), 0);
+  plat::ui::Window parent;
+  ASSERT_TRUE(parent.CreateEx(0, L"Main", L"main", 0, {0, 0, 800, 600}, nullptr));
+  wchar_t name[kModuleTextUnits] = {};
+  wchar_t title[kModuleTextUnits] = {};
+  plat::HWND view = nullptr;
+  ASSERT_EQ(module->GetModule(parent.GetSafeHwnd(), name, title, &view), 1);
+  EXPECT_STREQ(name, L"AutoBackupDlg");
+  EXPECT_STREQ(title, L"自动备份");
+  ASSERT_NE(view, nullptr);
+  auto* dlg = dynamic_cast<CAutoBackupDlg*>(plat::ui::Window::FromHandle(view));
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(support::PumpUntil([&] { return dlg->List().FolderCount() == 2; }, 5000));
+  CAutoBackup& backup = CAutoBackup::GetInstance();
+  EXPECT_TRUE(backup.ProcessorRunning());
+  std::wstring remote;
+  std::wstring parentId;
+  ASSERT_TRUE(backup.GetCloudLocation(plat::FromUtf8(kept), remote, parentId));
+  EXPECT_EQ(parentId, L"00019700101000000001");
+  EXPECT_EQ(remote, L"R" + plat::FromUtf8(kept));
+  EXPECT_FALSE(backup.GetCloudLocation(L"/not/bound", remote, parentId));
+  module->Notify(4865, 0, 0);
+  EXPECT_TRUE(plat::ui::IsWindowVisible(view));
+  EXPECT_FALSE(plat::ui::IsWindowEnabled(parent.GetSafeHwnd()));
+  module->Stop();
+  EXPECT_TRUE(module->CanQuit());
+}
