@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "AutoBackupDlg/IBackupDlgHost.h"
+#include "DialogKit/DialogKit.h"
 #include "Log/Log.h"
 #include "Untils/Untils.h"
 #include "mfcctrl/DuiMessages.h"
@@ -61,8 +62,7 @@ int CAutoBackupDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
   if (Dialog::OnCreate(cs) == -1) return -1;
   Untils::GetModuleDir(imageFolder_);
   imageFolder_ += L"/images/BkImage/";
-  shadow_ = std::make_unique<CShadowWnd>();
-  shadow_->Create(GetSafeHwnd(), imageFolder_ + L"Shadow.png", {27, 23, 27, 31, false});
+  shadow_ = AttachShadow(GetSafeHwnd(), imageFolder_ + L"Shadow.png", 27, 23, 27, 31);
   return 0;
 }
 
