@@ -10,6 +10,7 @@ set(ORVANE_ENGINE_TARGETS
   QuorelService "qs_*"
   QuorelSdk
   deltasum
+  SetupResource SetupArchive SetupPackage SetupShell
   TransferKit BackupDatabase "Backup*"
   PeriphService "periph_*" LogCore
   plat_base plat_text plat_fs plat_os plat_msg plat_xml plat_http)
