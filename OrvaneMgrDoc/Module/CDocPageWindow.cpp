@@ -83,7 +83,10 @@ plat::HWND CDocPageWindow::Create(plat::HWND parent) {
   photos_ = std::make_unique<CDocPhotoView>(CCacheManager::GetInstance(), *media_);
   dialogs_.SetMedia(media_.get(), photos_.get());
   if (CThumbnailManager* thumbnails = CCacheManager::GetInstance().GetThumbnailManager()) {
-    thumbnails->SetPreviewFolder(CPhotoDown::GetInstance().GetPhotoDir());
+    // The preview pictures' folder moves with the downloader's account.
+    CPhotoDown& photos = CPhotoDown::GetInstance();
+    photos.SetFolderListener([thumbnails](const std::wstring& folder) { thumbnails->SetPreviewFolder(folder); });
+    thumbnails->SetPreviewFolder(photos.GetPhotoDir());
   }
   return Handle();
 }

@@ -19,6 +19,7 @@
 #include "Module/IDocWindow.h"
 #include "Module/TransferSeams.h"
 #include "OrvaneMsgBox.h"
+#include "PhotoDown/CPhotoDown.h"
 #include "PlugInContract/IApplication.h"
 #include "Protect/ProtectPassword.h"
 #include "Proxy/CProxySet.h"
@@ -137,6 +138,7 @@ void CMyDocument::StartUnits(IApplication* host) {
   CProxySet::GetInstance(&session_);
   CUserSettings::GetInstance(&session_, &settingsService_);
   CSpaceStatus::SetAccountSource([this] { return session_.Account(); });
+  CPhotoDown::SetAccountSource([this] { return session_.Account(); });
   if (!transfer_) {
     transfer_ = std::make_unique<CTransportEngine>(MakeTransferSeams(host, [this] { return session_.Account(); }),
                                                    *FTLPool::GetInstance(), transferService_);
@@ -197,6 +199,7 @@ void CMyDocument::Stop() {
   // The manager's threads, its dispatch queue, then the worker pool.
   if (transfer_) transfer_->Stop(plat::Thread::kDestroyWaitMs);
   CSpaceStatus::SetAccountSource(nullptr);
+  CPhotoDown::SetAccountSource(nullptr);
   CSpaceStatus::GetInstance().StopRetries(plat::Thread::kDestroyWaitMs);
   session_.SetLogin(nullptr);
   CLogin::DestroyInstance();

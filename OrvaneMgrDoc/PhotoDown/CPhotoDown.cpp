@@ -6,7 +6,6 @@
 
 #include "Cache/Transfer/ServiceUrlGate.h"
 #include "Log/Log.h"
-#include "Login/CLogin.h"
 #include "QuorelSdk/SdkContent.h"
 #include "QuorelSdk/SdkEvent.h"
 #include "QuorelSdk/SdkTransfer.h"
@@ -22,15 +21,29 @@ constexpr plat::DWORD kFileAttributeNormal = 0x80;
 // Only guards the end of the process against a transfer that never ends.
 constexpr auto kDrainBound = std::chrono::seconds(5);
 
+std::mutex g_sourceLock;
+std::function<std::wstring()> g_source;  // under g_sourceLock
+
 std::filesystem::path PathOf(const std::wstring& text) { return std::filesystem::path(plat::ToUtf8(text)); }
+
+void MakeFolder(const std::wstring& folder) {
+  if (!folder.empty() && !Untils::CreateDirPath(folder.substr(0, folder.size() - 1))) {
+    MGR_LOG(CLog::kError, L"CPhotoDown", L"the photo folder %s cannot be made", folder);
+  }
+}
+
+std::wstring SourcedAccount() {
+  std::function<std::wstring()> source;
+  {
+    std::lock_guard<std::mutex> guard(g_sourceLock);
+    source = g_source;
+  }
+  return source ? source() : std::wstring();
+}
 
 }  // namespace
 
-CPhotoDown::CPhotoDown(std::wstring folder, Seams seams) : folder_(std::move(folder)), seams_(std::move(seams)) {
-  if (!folder_.empty() && !Untils::CreateDirPath(folder_.substr(0, folder_.size() - 1))) {
-    MGR_LOG(CLog::kError, L"CPhotoDown", L"the photo folder %s cannot be made", folder_);
-  }
-}
+CPhotoDown::CPhotoDown(Seams seams) : seams_(std::move(seams)) {}
 
 CPhotoDown::~CPhotoDown() {
   CancelAll();
@@ -42,10 +55,6 @@ CPhotoDown::~CPhotoDown() {
 
 CPhotoDown& CPhotoDown::GetInstance() {
   static CPhotoDown instance = [] {
-    const std::wstring account = CLogin::GetInstance()->GetCurAccount();
-    const std::wstring data = Untils::CreateUserDocDir();
-    // An account that cannot name a folder gets no folder: every request is refused.
-    const bool usable = IsSafeId(account) && !data.empty();
     Seams seams;
     seams.getFile = [](const tagGetContentInfoParam& param, tagGetContentInfoRet::Callback callback, void* user) {
       return getFile(param, callback, user);
@@ -53,11 +62,53 @@ CPhotoDown& CPhotoDown::GetInstance() {
     seams.downloadFile = [](tagTaskInfo* task) { return downloadFile(task); };
     seams.networkUp = [] { return InternetTrackCheckNetState() != 0; };
     seams.allowUrl = [gate = ServiceUrlGate::FromSdkConfig()](const std::wstring& url) { return gate.Allows(url); };
-    seams.account = account;
-    return CPhotoDown(usable ? data + L"/" + account + L"/Photo/" : std::wstring(), std::move(seams));
+    seams.account = [] { return SourcedAccount(); };
+    seams.folderOf = &FolderOf;
+    return CPhotoDown(std::move(seams));
   }();
   return instance;
 }
+
+void CPhotoDown::SetAccountSource(std::function<std::wstring()> source) {
+  std::lock_guard<std::mutex> guard(g_sourceLock);
+  g_source = std::move(source);
+}
+
+std::wstring CPhotoDown::FolderOf(const std::wstring& account) {
+  if (!IsSafeId(account)) return std::wstring();
+  const std::wstring data = Untils::CreateUserDocDir();
+  return data.empty() ? std::wstring() : data + L"/" + account + L"/Photo/";
+}
+
+void CPhotoDown::SetFolderListener(std::function<void(const std::wstring& folder)> listener) {
+  std::lock_guard<std::mutex> move(moveLock_);
+  listener_ = std::move(listener);
+}
+
+std::wstring CPhotoDown::Follow() {
+  std::lock_guard<std::mutex> move(moveLock_);
+  const std::wstring account = seams_.account ? seams_.account() : std::wstring();
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (followed_ && account == account_) return folder_;
+  }
+  const std::wstring folder = account.empty() || !seams_.folderOf ? std::wstring() : seams_.folderOf(account);
+  MakeFolder(folder);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    followed_ = true;
+    account_ = account;
+    folder_ = folder;
+    for (auto& [key, entry] : pending_) {
+      if (entry->folder != folder_) StopLocked(*entry->request);
+    }
+  }
+  MGR_LOG(CLog::kInfo, L"CPhotoDown::Follow", L"pictures of the account now go to %s", folder);
+  if (listener_) listener_(folder);
+  return folder;
+}
+
+std::wstring CPhotoDown::GetPhotoDir() { return Follow(); }
 
 bool CPhotoDown::IsSafeId(const std::wstring& id) {
   return !id.empty() && id.size() <= kMaxIdLength && std::all_of(id.begin(), id.end(), [](wchar_t c) {
@@ -70,31 +121,44 @@ void CPhotoDown::SetNotifyWindow(plat::HWND window) {
   notify_ = window;
 }
 
-bool CPhotoDown::IsPending(const std::wstring& contentId) const {
+bool CPhotoDown::IsPending(const std::wstring& contentId) {
+  const std::wstring folder = Follow();
   std::lock_guard<std::mutex> guard(lock_);
-  return pending_.count(contentId) != 0;
+  return pending_.count(folder + contentId) != 0;
 }
 
 void CPhotoDown::Download(std::unique_ptr<PhotoDownRequest> request) {
   if (!request) return;
   const std::wstring id = request->contentId;
-  if (folder_.empty() || !IsSafeId(id)) {
+  const std::wstring folder = Follow();
+  if (folder.empty() || !IsSafeId(id)) {
     MGR_LOG(CLog::kError, L"CPhotoDown::Download", L"refused: picture id %s", id);
     Report(id, kDownloadNotStarted);
     return;
   }
-  if (IsPending(id)) return;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (pending_.count(folder + id) != 0) return;
+  }
   if (seams_.networkUp && !seams_.networkUp()) {
     Report(id, kNoNetwork);
     return;
   }
   Entry* entry = nullptr;
   {
-    // Filed before anything starts, so that a fast reply finds it.
+    // Filed before anything starts, so that a fast reply finds it; under the folder served
+    // now, should the account have moved meanwhile.
     std::lock_guard<std::mutex> guard(lock_);
-    auto [it, added] = pending_.emplace(id, std::make_unique<Entry>(Entry{this, std::move(request)}));
-    if (!added) return;
-    entry = it->second.get();
+    if (!folder_.empty()) {
+      auto filed = std::make_unique<Entry>(Entry{this, std::move(request), account_, folder_});
+      auto [it, added] = pending_.emplace(filed->Key(), std::move(filed));
+      if (!added) return;
+      entry = it->second.get();
+    }
+  }
+  if (entry == nullptr) {
+    Report(id, kDownloadNotStarted);
+    return;
   }
   if (entry->request->url.empty()) {
     Fetch(entry);
@@ -107,29 +171,29 @@ void CPhotoDown::Fetch(Entry* entry) {
   const PhotoDownRequest& request = *entry->request;
   tagGetContentInfoParam param;
   param.contentID = request.contentId;
-  param.ownerMSISDN = seams_.account;
+  param.ownerMSISDN = entry->account;
   param.path = request.idPath;
   const std::wstring id = request.contentId;
+  const std::wstring key = entry->Key();
   const int rc = seams_.getFile ? seams_.getFile(param, &OnRecord, entry) : -1;
   if (rc != 0) {
     MGR_LOG(CLog::kInfo, L"CPhotoDown::Fetch", L"the record of %s was not asked for: %d", id, rc);
-    End(id, entry, kNoAddress);
+    End(key, entry, kNoAddress);
   }
 }
 
 void CPhotoDown::OnRecord(int status, tagGetContentInfoRet* ret, void* user) {
   auto* entry = static_cast<Entry*>(user);
   CPhotoDown& self = *entry->owner;
-  const std::wstring id = entry->request->contentId;
   bool cancelled = false;
   {
     std::lock_guard<std::mutex> guard(self.lock_);
     cancelled = entry->request->cancelled;
   }
   if (cancelled) {
-    self.End(id, entry, kDownloadFailed);
+    self.End(entry->Key(), entry, kDownloadFailed);
   } else if (status != 0 || ret == nullptr || ret->bigthumbnailURL.empty()) {
-    self.End(id, entry, kNoAddress);
+    self.End(entry->Key(), entry, kNoAddress);
   } else {
     entry->request->url = ret->bigthumbnailURL;
     self.Start(entry);
@@ -139,17 +203,18 @@ void CPhotoDown::OnRecord(int status, tagGetContentInfoRet* ret, void* user) {
 void CPhotoDown::Start(Entry* entry) {
   PhotoDownRequest& request = *entry->request;
   const std::wstring id = request.contentId;
+  const std::wstring key = entry->Key();
   if (seams_.allowUrl && !seams_.allowUrl(request.url)) {
     MGR_LOG(CLog::kError, L"CPhotoDown::Start", L"address of %s refused", id);
-    End(id, entry, kDownloadNotStarted);
+    End(key, entry, kDownloadNotStarted);
     return;
   }
-  const std::wstring temp = GetTempPath(id);
+  const std::wstring temp = entry->TempPath();
   std::error_code ignored;
   std::filesystem::remove(PathOf(temp), ignored);  // the task appends to what it finds
   auto task = std::make_unique<tagTaskInfo>(temp, 0, 0, kFileAttributeNormal);
   if ((task->GetState() & (STATUS_FAILED | STATUS_ERROR)) != 0) {
-    End(id, entry, kDownloadNotStarted);
+    End(key, entry, kDownloadNotStarted);
     return;
   }
   task->m_nKind = TASK_KIND_DOWNLOAD;
@@ -162,45 +227,44 @@ void CPhotoDown::Start(Entry* entry) {
     if (!request.cancelled) request.task = std::move(task);
   }
   if (task) {
-    End(id, entry, kDownloadFailed);
+    End(key, entry, kDownloadFailed);
     return;
   }
   if ((seams_.downloadFile ? seams_.downloadFile(running) : -1) != 0) {
     std::filesystem::remove(PathOf(temp), ignored);
-    End(id, entry, kDownloadNotStarted);
+    End(key, entry, kDownloadNotStarted);
   }
 }
 
 void CPhotoDown::OnTransferEnd(void* user) {
   auto* entry = static_cast<Entry*>(user);
   CPhotoDown& self = *entry->owner;
-  const std::wstring id = entry->request->contentId;
   const bool done = (entry->request->task->GetState() & STATUS_SUCC) != 0;
-  const std::filesystem::path temp = PathOf(self.GetTempPath(id));
+  const std::filesystem::path temp = PathOf(entry->TempPath());
   std::error_code error;
   if (!done) {
     std::filesystem::remove(temp, error);
-    self.End(id, entry, kDownloadFailed);
+    self.End(entry->Key(), entry, kDownloadFailed);
     return;
   }
   // rename replaces an older picture in one step.
-  std::filesystem::rename(temp, PathOf(self.GetPhotoPath(id)), error);
+  std::filesystem::rename(temp, PathOf(entry->PhotoPath()), error);
   if (error) std::filesystem::remove(temp, error);
-  self.End(id, entry, error ? kRenameFailed : kPhotoReady);
+  self.End(entry->Key(), entry, error ? kRenameFailed : kPhotoReady);
 }
 
-void CPhotoDown::End(const std::wstring& id, const Entry* entry, int code) {
+void CPhotoDown::End(const std::wstring& key, const Entry* entry, int code) {
   std::unique_ptr<Entry> ended;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    const auto it = pending_.find(id);
+    const auto it = pending_.find(key);
     if (it == pending_.end() || it->second.get() != entry) return;
     ended = std::move(it->second);
     pending_.erase(it);
     ++ending_;
   }
   // No longer pending when the window reads the report, so it may ask again at once.
-  Report(id, code);
+  Report(ended->request->contentId, code);
   ended.reset();
   std::lock_guard<std::mutex> guard(lock_);
   --ending_;
@@ -223,9 +287,13 @@ void CPhotoDown::CancelOthers(const std::wstring& contentId) { Cancel(&contentId
 
 void CPhotoDown::Cancel(const std::wstring* keep) {
   std::lock_guard<std::mutex> guard(lock_);
-  for (auto& [id, entry] : pending_) {
-    if (keep != nullptr && id == *keep) continue;
-    entry->request->cancelled = true;
-    if (entry->request->task) entry->request->task->Stop();
+  for (auto& [key, entry] : pending_) {
+    if (keep != nullptr && entry->request->contentId == *keep) continue;
+    StopLocked(*entry->request);
   }
+}
+
+void CPhotoDown::StopLocked(PhotoDownRequest& request) {
+  request.cancelled = true;
+  if (request.task) request.task->Stop();
 }

@@ -46,8 +46,10 @@ class PhotoDownTest : public ::testing::Test {
     };
     seams.networkUp = [this] { return network_; };
     seams.allowUrl = [](const std::wstring& url) { return url.rfind(L"http://pic/", 0) == 0; };
-    seams.account = L"13800138000";
-    down_ = std::make_unique<CPhotoDown>(plat::FromUtf8(dir_.Path() + "/Photo/"), std::move(seams));
+    seams.account = [this] { return account_; };
+    seams.folderOf = [this](const std::wstring& account) { return plat::FromUtf8(FolderOf(plat::ToUtf8(account))); };
+    down_ = std::make_unique<CPhotoDown>(std::move(seams));
+    down_->SetFolderListener([this](const std::wstring& folder) { moves_.push_back(plat::ToUtf8(folder)); });
     down_->SetNotifyWindow(window_);
   }
 
@@ -95,10 +97,16 @@ class PhotoDownTest : public ::testing::Test {
     return reports_;
   }
 
-  std::string PhotoFile(const std::string& name) const { return dir_.File("Photo/" + name); }
+  // An account's photo folder; "" has none.
+  std::string FolderOf(const std::string& account) const {
+    return account.empty() ? std::string() : dir_.File(account + "/Photo/");
+  }
+  std::string PhotoFile(const std::string& name) const { return FolderOf("13800138000") + name; }
 
   support::TempDir dir_;
   plat::HWND window_ = nullptr;
+  std::wstring account_ = L"13800138000";
+  std::vector<std::string> moves_;
   std::unique_ptr<CPhotoDown> down_;
   std::vector<std::string> reports_;
   std::vector<RecordCall> records_;
@@ -238,6 +246,53 @@ TEST_F(PhotoDownTest, CancelStopsTransfersAndRecordRequests) {
   EXPECT_EQ(Reports(), (std::vector<std::string>{"other 5", "asking 5", "keep 5"}));
   EXPECT_FALSE(std::filesystem::exists(PhotoFile("other.temp.jpg")));
   EXPECT_FALSE(std::filesystem::exists(PhotoFile("keep.jpg")));
+}
+
+// Another signed-in account moves the downloader to its own folder at its next call: the
+// earlier account's requests are cancelled, and a picture of it that arrives anyway lands
+// in its old folder, never the new one. The same id is asked for again for the new account,
+// under its name; the folder listener hears each move once.
+TEST_F(PhotoDownTest, AnotherAccountGetsItsOwnFolder) {
+  down_->Download(Request(L"p1"));
+  down_->Download(Request(L"p2", L""));
+  const std::string second = FolderOf("13800138001");
+  account_ = L"13800138001";
+  EXPECT_EQ(down_->GetPhotoDir(), plat::FromUtf8(second));
+  EXPECT_TRUE(std::filesystem::is_directory(second));
+  EXPECT_TRUE(tasks_[0]->GetState() & STATUS_STOP);
+  EXPECT_FALSE(down_->IsPending(L"p1"));
+
+  down_->Download(Request(L"p1", L""));
+  ASSERT_EQ(records_.size(), 2u) << "the earlier account's pending id blocked the new one";
+  EXPECT_EQ(records_[1].param.ownerMSISDN, L"13800138001");
+  Complete(tasks_[0], "first account's");  // its transfer ended before it saw the stop
+  tagGetContentInfoRet record;
+  record.bigthumbnailURL = L"http://pic/late";
+  records_[0].callback(0, &record, records_[0].user);
+  EXPECT_EQ(tasks_.size(), 1u) << "a cancelled request of the earlier account started a transfer";
+  EXPECT_TRUE(std::filesystem::exists(PhotoFile("p1.jpg")));
+  EXPECT_FALSE(std::filesystem::exists(second + "p1.jpg"));
+
+  record.bigthumbnailURL = L"http://pic/p1/big";
+  records_[1].callback(0, &record, records_[1].user);
+  ASSERT_EQ(tasks_.size(), 2u);
+  EXPECT_EQ(tasks_[1]->m_strLocalPath, plat::FromUtf8(second + "p1.temp.jpg"));
+  Complete(tasks_[1], "second account's");
+  EXPECT_EQ(ReadAll(second + "p1.jpg"), "second account's");
+  EXPECT_NE(ReadAll(PhotoFile("p1.jpg")), "second account's");
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"p1 0", "p2 5", "p1 0"}));
+
+  // The same account again cancels nothing; an account without folder (signed out, or no
+  // safe name) refuses every request.
+  down_->Download(Request(L"p3"));
+  EXPECT_FALSE(tasks_[2]->GetState() & STATUS_STOP);
+  account_.clear();
+  down_->Download(Request(L"p4"));
+  EXPECT_TRUE(tasks_[2]->GetState() & STATUS_STOP);
+  Fail(tasks_[2]);
+  EXPECT_EQ(tasks_.size(), 3u);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"p1 0", "p2 5", "p1 0", "p4 2", "p3 5"}));
+  EXPECT_EQ(moves_, (std::vector<std::string>{PhotoFile(""), second, ""}));
 }
 
 // Reports for a window that is gone are dropped.

@@ -80,8 +80,9 @@ class PhotoViewDlgTest : public ::testing::Test {
       return 0;
     };
     seams.networkUp = [] { return true; };
-    seams.account = L"13800138000";
-    down_ = std::make_unique<CPhotoDown>(plat::FromUtf8(dir_.Path() + "/Photo/"), std::move(seams));
+    seams.account = [] { return std::wstring(L"13800138000"); };
+    seams.folderOf = [this](const std::wstring&) { return plat::FromUtf8(dir_.Path() + "/Photo/"); };
+    down_ = std::make_unique<CPhotoDown>(std::move(seams));
   }
 
   void TearDown() override {
