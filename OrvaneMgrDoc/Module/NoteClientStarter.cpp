@@ -14,17 +14,6 @@ constexpr plat::UINT kOkAndCancel = 0;
 constexpr plat::UINT kOkAlone = 1;
 constexpr plat::DWORD kWaitStepMs = 1000;
 
-bool Fetch(const std::wstring& url, const std::string& file) {
-  auto task = std::make_unique<tagTaskInfo>(plat::FromUtf8(file), 0, 0, 0x80);
-  if ((task->GetState() & (STATUS_FAILED | STATUS_ERROR)) != 0) return false;
-  task->m_nKind = TASK_KIND_DOWNLOAD;
-  task->m_strUrl = url;
-  if (downloadFile(task.get()) != 0) return false;
-  while (!task->WaitFinished(kWaitStepMs)) {
-  }
-  return (task->GetState() & STATUS_SUCC) != 0;
-}
-
 CNoteClientLauncher::Seams ModuleSeams() {
   CNoteClientLauncher::Seams seams;
   seams.ask = [](plat::HWND owner, const std::wstring& text) {
@@ -42,13 +31,24 @@ CNoteClientLauncher::Seams ModuleSeams() {
     const std::string folder = plat::JoinPath(plat::DataDir(), "VD");
     return plat::MakeDirs(folder, 0700) == 0 ? folder : std::string();
   };
-  seams.download = &Fetch;
+  seams.download = &FetchNotePackage;
   seams.spawn = &plat::Spawn;
   seams.wait = &plat::WaitProcess;
   return seams;
 }
 
 }  // namespace
+
+bool FetchNotePackage(const std::wstring& url, const std::string& file) {
+  auto task = std::make_unique<tagTaskInfo>(plat::FromUtf8(file), 0, 0, 0x80);
+  if ((task->GetState() & (STATUS_FAILED | STATUS_ERROR)) != 0) return false;
+  task->m_nKind = TASK_KIND_DOWNLOAD;
+  task->m_strUrl = url;
+  if (downloadFile(task.get()) != 0) return false;
+  while (!task->WaitFinished(kWaitStepMs)) {
+  }
+  return (task->GetState() & STATUS_SUCC) != 0;
+}
 
 bool StartNoteClientThread(std::unique_ptr<NoteClientRequest> request) {
   std::shared_ptr<NoteClientRequest> shared(std::move(request));

@@ -9,6 +9,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallPortal(context);
   InstallCentre(context);
   InstallUpgrade(context);
+  InstallNotePackages(context);
   InstallSettings(context);
   InstallRegister(context);
   InstallAasAccount(context);

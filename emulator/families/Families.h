@@ -34,6 +34,9 @@ void InstallCentre(FamilyContext& context);
 // test hook "upgrade-package" stores one (and scripts misanswered ranges).
 void InstallUpgrade(FamilyContext& context);
 
+// Note-client packages under /notes/; the test hook "note-package" stores one.
+void InstallNotePackages(FamilyContext& context);
+
 // The common client configuration ("/devapp/ICommon") and the user's service settings
 // ("/devapp/oxel_user.IUser") for signed-in requests.
 void InstallSettings(FamilyContext& context);

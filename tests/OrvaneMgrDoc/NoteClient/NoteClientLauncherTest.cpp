@@ -2,10 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
+#include "FakeNoteRecord.h"
 #include "NoteClient/CNoteClientLauncher.h"
 #include "NoteClient/NoteVersion.h"
 #include "plat/Folders.h"
@@ -65,11 +64,7 @@ class NoteClientLauncherTest : public ::testing::Test {
     r.version = L"2.0";
     return r;
   }
-  std::string WaitForRecord() const {
-    for (int i = 0; i < 200 && support::ReadFile(record_).find("stdin:") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return support::ReadFile(record_);
-  }
+  std::string WaitForRecord() const { return WaitForFakeNoteRecord(record_); }
 
   support::TempHome home_;
   std::string package_, record_, folder_;
