@@ -195,7 +195,7 @@ class DisplayFixture : public ::testing::Test {
     const std::string out = scratch_.File("rows.txt");
     const std::string query = "SELECT " + select + " FROM T_ACCOUNT;";
     for (int i = 0; i < 300; ++i) {
-      if (support::RunTool({"sqlite3", home_.File("data/account.db"), query}, out)) {
+      if (support::RunTool({"sqlite3", "-cmd", ".timeout 10000", home_.File("data/account.db"), query}, out)) {
         const std::string rows = support::ReadFile(out);
         if (!rows.empty()) return rows;
       }
