@@ -80,12 +80,7 @@ void CPhotoViewDlg::UpdateHover(plat::POINT point) {
 }
 
 void CPhotoViewDlg::OnMouseMove(plat::UINT flags, plat::POINT point) {
-  if (!tracking_) {
-    plat::ui::TRACKMOUSEEVENT track{};
-    track.dwFlags = plat::ui::TME_LEAVE;
-    track.hwndTrack = GetSafeHwnd();
-    tracking_ = plat::ui::TrackMouseEvent(&track) != plat::FALSE;
-  }
+  plat::ui::TrackMouseLeave(GetSafeHwnd(), tracking_);
   controls_.MouseMove(point.x, point.y);
   UpdateHover(point);
   if (mouseDown_) Repaint();

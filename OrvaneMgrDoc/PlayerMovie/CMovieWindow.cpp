@@ -286,12 +286,7 @@ void CMovieWindow::OnLButtonDown(plat::UINT, plat::POINT point) {
 void CMovieWindow::OnLButtonUp(plat::UINT, plat::POINT point) { controls_.ButtonUp(point.x, point.y); }
 
 void CMovieWindow::OnMouseMove(plat::UINT, plat::POINT point) {
-  if (!tracking_) {
-    plat::ui::TRACKMOUSEEVENT track{};
-    track.dwFlags = plat::ui::TME_LEAVE;
-    track.hwndTrack = GetSafeHwnd();
-    tracking_ = plat::ui::TrackMouseEvent(&track) != plat::FALSE;
-  }
+  plat::ui::TrackMouseLeave(GetSafeHwnd(), tracking_);
   controls_.MouseMove(point.x, point.y);
 }
 

@@ -215,12 +215,7 @@ void VideoFlashBindDLG::OnLButtonUp(plat::UINT, plat::POINT point) {
 }
 
 void VideoFlashBindDLG::OnMouseMove(plat::UINT, plat::POINT point) {
-  if (!tracking_) {
-    plat::ui::TRACKMOUSEEVENT track{};
-    track.dwFlags = plat::ui::TME_LEAVE;
-    track.hwndTrack = GetSafeHwnd();
-    tracking_ = plat::ui::TrackMouseEvent(&track) != plat::FALSE;
-  }
+  plat::ui::TrackMouseLeave(GetSafeHwnd(), tracking_);
   controls_.MouseMove(point.x, point.y);
 }
 

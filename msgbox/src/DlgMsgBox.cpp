@@ -201,10 +201,7 @@ void CDlgMsgBox::OnLButtonUp(UINT flags, POINT point) {
 }
 
 void CDlgMsgBox::OnMouseMove(UINT flags, POINT point) {
-  if (!tracking_) {
-    TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetSafeHwnd(), HOVER_DEFAULT};
-    tracking_ = TrackMouseEvent(&request) != plat::FALSE;
-  }
+  TrackMouseLeave(GetSafeHwnd(), tracking_);
   controls_.MouseMove(point.x, point.y);
   Dialog::OnMouseMove(flags, point);
 }

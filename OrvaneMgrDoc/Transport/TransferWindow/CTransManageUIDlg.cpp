@@ -221,12 +221,7 @@ void CTransManageUIDlg::OnLButtonUp(plat::UINT flags, plat::POINT point) {
 }
 
 void CTransManageUIDlg::OnMouseMove(plat::UINT flags, plat::POINT point) {
-  if (!tracking_) {
-    TRACKMOUSEEVENT request;
-    request.dwFlags = TME_LEAVE | TME_HOVER;
-    request.hwndTrack = GetSafeHwnd();
-    tracking_ = TrackMouseEvent(&request) != plat::FALSE;
-  }
+  TrackMouseLeave(GetSafeHwnd(), tracking_);
   controls_.MouseMove(point.x, point.y);
   Dialog::OnMouseMove(flags, point);
 }

@@ -198,12 +198,7 @@ void CViewControl2::DragColumn(int x) {
 void CViewControl2::HoverTest(int row, plat::POINT point) { hot_ = row >= 0 && InNameColumn(point); }
 
 void CViewControl2::OnMouseMove(plat::UINT flags, plat::POINT point) {
-  if (!tracking_) {
-    TRACKMOUSEEVENT request;
-    request.dwFlags = TME_LEAVE;
-    request.hwndTrack = GetSafeHwnd();
-    tracking_ = TrackMouseEvent(&request) != plat::FALSE;
-  }
+  TrackMouseLeave(GetSafeHwnd(), tracking_);
   if (dragColumn_ >= 0) {
     DragColumn(point.x);
     return;

@@ -162,10 +162,7 @@ void CBaseDialog::OnLButtonUp(plat::UINT flags, POINT point) {
 }
 
 void CBaseDialog::OnMouseMove(plat::UINT flags, POINT point) {
-  if (!tracking_) {
-    TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetSafeHwnd(), HOVER_DEFAULT};
-    tracking_ = TrackMouseEvent(&request) != plat::FALSE;
-  }
+  TrackMouseLeave(GetSafeHwnd(), tracking_);
   m_controls.MouseMove(point.x, point.y);
   Dialog::OnMouseMove(flags, point);
 }

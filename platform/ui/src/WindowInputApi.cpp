@@ -126,6 +126,14 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
   });
 }
 
+void TrackMouseLeave(HWND hwnd, bool& tracking) {
+  if (tracking) return;
+  TRACKMOUSEEVENT request;
+  request.dwFlags = TME_LEAVE;
+  request.hwndTrack = hwnd;
+  tracking = TrackMouseEvent(&request) != FALSE;
+}
+
 HCURSOR LoadCursor(void* instance, int id) {
   if (instance) return nullptr;
   for (const auto& c : kCursors) {

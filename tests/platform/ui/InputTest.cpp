@@ -123,6 +123,29 @@ TEST_F(InputTest, MouseLeaveOnlyAfterTrackingRequest) {
   EXPECT_EQ(window.Count(WM_MOUSELEAVE), 1);
 }
 
+// TrackMouseLeave asks again only once its flag was cleared; a window that is gone is not
+// tracked.
+TEST_F(InputTest, TrackMouseLeaveAsksWhileNotTracking) {
+  QEvent leave(QEvent::Leave);
+  bool tracking = false;
+  TrackMouseLeave(H(), tracking);
+  EXPECT_TRUE(tracking);
+  QCoreApplication::sendEvent(W(), &leave);
+  ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_MOUSELEAVE) == 1; }));
+  TrackMouseLeave(H(), tracking);
+  QCoreApplication::sendEvent(W(), &leave);
+  ASSERT_TRUE(PumpPosted());
+  EXPECT_EQ(window.Count(WM_MOUSELEAVE), 1);
+
+  tracking = false;
+  TrackMouseLeave(H(), tracking);
+  QCoreApplication::sendEvent(W(), &leave);
+  ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_MOUSELEAVE) == 2; }));
+  bool gone = false;
+  TrackMouseLeave(nullptr, gone);
+  EXPECT_FALSE(gone);
+}
+
 // Capture belongs to one window at a time; the one losing it hears WM_CAPTURECHANGED.
 TEST_F(InputTest, CaptureMovesBetweenWindows) {
   ProbeWindow other;

@@ -130,6 +130,10 @@ struct TRACKMOUSEEVENT {
   DWORD dwHoverTime = HOVER_DEFAULT;
 };
 ORVANE_EXPORT BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
+// The usual use of it from a WM_MOUSEMOVE handler: asks WM_MOUSELEAVE for hwnd unless
+// tracking says it is asked already, and sets tracking to whether it is. The window's
+// WM_MOUSELEAVE handler sets tracking back to false.
+ORVANE_EXPORT void TrackMouseLeave(HWND hwnd, bool& tracking);
 
 // Cursors: system shapes by IDC_ number. SetCursor sets the shape of the window whose
 // WM_SETCURSOR (or mouse message) is being handled, and answers the previous cursor.
