@@ -9,22 +9,14 @@
 #include "Push/BoshClient/CBoshClient.h"
 #include "Push/PushWire/PushTexts.h"
 #include "plat/Text.h"
-#include "support/ManualClock.h"
 #include "support/TinyProxy.h"
 
 namespace {
 
 using namespace pushtest;
 
-class BoshClientTest : public ::testing::Test {
+class BoshClientTest : public LongPollTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(service_.Running()) << service_.Emulator().Error();
-    ASSERT_TRUE(service_.Configure("boshWait=2000"));
-    host_.SetToken(service_.Token());
-    host_.SetSettings(service_.Settings());
-    clock_.AdvanceOnWaits();
-  }
   void TearDown() override { EXPECT_TRUE(client_.Close(10000)); }
 
   void Start(const std::wstring& servers) {
@@ -35,9 +27,6 @@ class BoshClientTest : public ::testing::Test {
 
   static bool OneAuthenticatedBosh(const Sessions& sessions) { return Authenticated(sessions, "bosh") == 1; }
 
-  PushService service_;
-  FakePushHost host_;
-  support::ManualClock clock_;
   CBoshClient client_{host_, clock_};
 };
 

@@ -12,22 +12,14 @@
 #include "Push/PushStart/CPushStarter.h"
 #include "Push/PushWire/PushCredential.h"
 #include "plat/Text.h"
-#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace {
 
 using namespace pushtest;
 
-class PushStarterTest : public ::testing::Test {
+class PushStarterTest : public LongPollTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(service_.Running()) << service_.Emulator().Error();
-    ASSERT_TRUE(service_.Configure("boshWait=2000"));
-    host_.SetToken(service_.Token());
-    host_.SetSettings(service_.Settings());
-    clock_.AdvanceOnWaits();
-  }
   void TearDown() override { EXPECT_TRUE(starter_.Stop(10000)); }
 
   void SignIn(bool withProxy) {
@@ -35,9 +27,6 @@ class PushStarterTest : public ::testing::Test {
                    service_.LoginRecord(service_.StreamServer(), service_.BoshServer()), withProxy);
   }
 
-  PushService service_;
-  FakePushHost host_;
-  support::ManualClock clock_;
   CXmppClient xmpp_{host_, clock_, CXmppClient::Waits{10000, 50}};
   CBoshClient bosh_{host_, clock_};
   std::atomic<int> proxyReads_{0};

@@ -147,6 +147,14 @@ int Authenticated(const Sessions& sessions, const std::string& kind) {
   return n;
 }
 
+void LongPollTest::SetUp() {
+  ASSERT_TRUE(service_.Running()) << service_.Emulator().Error();
+  ASSERT_TRUE(service_.Configure("boshWait=2000"));
+  host_.SetToken(service_.Token());
+  host_.SetSettings(service_.Settings());
+  clock_.AdvanceOnWaits();
+}
+
 SilentServer::SilentServer() {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};

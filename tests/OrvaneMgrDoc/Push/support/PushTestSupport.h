@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Push/PushHost/IPushHost.h"
 #include "plat/Thread.h"
 #include "server/src/aas/AasRecords.h"
 #include "support/Emulator.h"
+#include "support/ManualClock.h"
 
 namespace pushtest {
 
@@ -99,6 +102,18 @@ class PushService {
  private:
   support::Emulator emulator_;
   std::string token_ = "push-test-token";
+};
+
+// The set-up the long-poll client's tests and the starter's share: the push service
+// holding long polls 2 s, the host with its token and settings, and a manual clock that
+// moves by itself when waited on.
+class LongPollTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  PushService service_;
+  FakePushHost host_;
+  support::ManualClock clock_;
 };
 
 // A stream server on a loopback port that accepts connections, reads what comes and never
