@@ -1,5 +1,6 @@
 #include "AutoBackupDlg/CAutoBackupDlg.h"
 
+#include <QWidget>
 #include <cwchar>
 #include <iterator>
 
@@ -43,8 +44,14 @@ CAutoBackupDlg::~CAutoBackupDlg() {
 
 plat::BOOL CAutoBackupDlg::Create(plat::HWND parent) {
   parent_ = parent;
-  return CreateEx(0, L"#32770", L"自动备份", plat::ui::WS_POPUP | plat::ui::WS_SYSMENU, {0, 0, kWidth, kHeight},
-                  parent);
+  if (!CreateEx(0, L"#32770", L"自动备份", plat::ui::WS_POPUP | plat::ui::WS_SYSMENU, {0, 0, kWidth, kHeight},
+                parent))
+    return plat::FALSE;
+  // While shown the dialog keeps the input from its owner (and the owner's other windows):
+  // disabling the owner would disable the dialog, which the window system counts as its
+  // child, with it.
+  if (Widget()->parentWidget() != nullptr) Widget()->setWindowModality(Qt::WindowModal);
+  return plat::TRUE;
 }
 
 void CAutoBackupDlg::ShowCentred() {
@@ -128,7 +135,6 @@ void CAutoBackupDlg::OnPaint(plat::ui::DC& dc) {
 
 void CAutoBackupDlg::OnShowWindow(plat::BOOL show, plat::UINT status) {
   Dialog::OnShowWindow(show, status);
-  if (plat::IsWindow(parent_)) plat::ui::EnableWindow(parent_, show ? plat::FALSE : plat::TRUE);
   if (show) plat::SetTimer(GetSafeHwnd(), kNoticeTimer, kNoticeDelayMs);
 }
 
@@ -145,8 +151,7 @@ void CAutoBackupDlg::ShowPendingMissing() {
   const std::vector<std::wstring> names = std::move(missing_);
   missing_.clear();
   for (const std::wstring& name : names) {
-    Notice(L"本地文件夹\"" + name + L"\"已不存在，不再自动备份。", L"取消自动备份", kBoxOk, kIconNotice,
-           GetSafeHwnd());
+    Notice(L"本地文件夹\"" + name + L"\"已不存在，不再自动备份。", L"取消自动备份", kBoxOk, kIconNotice);
   }
 }
 
@@ -229,12 +234,12 @@ void CAutoBackupDlg::HideView() {
   plat::ui::ShowWindow(GetSafeHwnd(), plat::ui::SW_HIDE);
 }
 
-int CAutoBackupDlg::Notice(const std::wstring& text, const std::wstring& caption, plat::UINT buttons, plat::UINT icon,
-                           plat::HWND disabled) {
+int CAutoBackupDlg::Notice(const std::wstring& text, const std::wstring& caption, plat::UINT buttons,
+                           plat::UINT icon) {
   const auto life = LifeToken();
-  plat::ui::EnableWindow(disabled, plat::FALSE);
+  busy_ = true;
   const int answer = host_.ShowBox(list_.GetSafeHwnd(), text, caption, buttons, icon);
-  if (!life.expired()) plat::ui::EnableWindow(disabled, plat::TRUE);
+  if (!life.expired()) busy_ = false;
   return answer;
 }
 
@@ -246,16 +251,15 @@ void CAutoBackupDlg::OnAddBtn() {
 void CAutoBackupDlg::AddFolder() {
   boundCounter_ = std::max(boundCounter_, list_.FolderCount());
   if (boundCounter_ >= kMaxFolders) {
-    Notice(L"自动备份最多只支持设置10个文件夹", L"备份文件夹已达上限", kBoxOk, kIconNotice, GetSafeHwnd());
+    Notice(L"自动备份最多只支持设置10个文件夹", L"备份文件夹已达上限", kBoxOk, kIconNotice);
     return;
   }
-  const plat::HWND self = GetSafeHwnd();
   std::wstring folder = lastFolder_;
-  plat::ui::EnableWindow(self, plat::FALSE);
+  busy_ = true;
   const bool chosen = host_.ChooseLocalFolder(list_.GetSafeHwnd(), folder);
   std::wstring cloudId;
-  const bool picked = chosen && host_.PickCloudFolder(self, cloudId);
-  plat::ui::EnableWindow(self, plat::TRUE);
+  const bool picked = chosen && host_.PickCloudFolder(GetSafeHwnd(), cloudId);
+  busy_ = false;
   if (!picked) return;
   if (!cloudId.empty()) {
     MGR_LOG(CLog::kInfo, L"CAutoBackupDlg::AddFolder", L"添加自动备份文件id：%s", cloudId);
@@ -268,7 +272,7 @@ void CAutoBackupDlg::AddFolder() {
 int CAutoBackupDlg::HandleBkCommand(const std::wstring& path, int slot) {
   switch (slot) {
     case 0:
-      if (plat::ui::IsWindowEnabled(GetSafeHwnd()))
+      if (!busy_ && plat::ui::IsWindowEnabled(GetSafeHwnd()))
         plat::PostOwnedMessage(GetSafeHwnd(), WM_BACKUP_DELETE_REQUEST, std::make_unique<std::wstring>(path));
       break;
     case 1:
@@ -295,8 +299,7 @@ int CAutoBackupDlg::HandleBkCommand(const std::wstring& path, int slot) {
 void CAutoBackupDlg::OnDeleteRequest(const std::wstring& path) {
   const std::wstring name = LastName(path);
   plat::ui::InvalidateRect(list_.GetSafeHwnd(), nullptr, plat::FALSE);
-  const int answer = Notice(L"确定不再备份文件夹\"" + name + L"\"吗?", L"取消自动备份", kBoxOkClose, kIconQuestion,
-                            GetSafeHwnd());
+  const int answer = Notice(L"确定不再备份文件夹\"" + name + L"\"吗?", L"取消自动备份", kBoxOkClose, kIconQuestion);
   if (answer != 1) return;
   MGR_LOG(CLog::kInfo, L"CAutoBackupDlg::OnDeleteRequest", L"【自动备份界面】手动点击删除任务开始");
   if (host_.ProcessorRunning()) host_.CancelBackupDir(path);

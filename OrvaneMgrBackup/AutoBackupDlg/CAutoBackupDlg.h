@@ -20,7 +20,7 @@ class IBackupDlgHost;
 // CBkListCtrl). It does no backup work: commands go to the engine through the host, and the
 // engine's replies (4880 to 4886, a tagBackupDirNotify the dialog frees) update the list or
 // show a notice. Made once by the module, owned by the host's main window, hidden (never
-// destroyed) by its buttons; while shown its owner is disabled. GUI thread only.
+// destroyed) by its buttons; while shown it is modal to its owner. GUI thread only.
 class CAutoBackupDlg final : public plat::ui::Dialog {
  public:
   static constexpr int kWidth = 585;
@@ -87,9 +87,9 @@ class CAutoBackupDlg final : public plat::ui::Dialog {
   void OnButtonClick(int id);
   void AddFolder();
   void HideView();
-  // A notice box over the list with the dialog (or the list) disabled meanwhile.
-  int Notice(const std::wstring& text, const std::wstring& caption, plat::UINT buttons, plat::UINT icon,
-             plat::HWND disabled);
+  // A notice box over the list. Boxes and pickers are modal to the dialog; meanwhile it
+  // takes no removal request (busy_). Disabling the dialog would disable them with it.
+  int Notice(const std::wstring& text, const std::wstring& caption, plat::UINT buttons, plat::UINT icon);
   void ShowPendingMissing();
   void OnDeleteRequest(const std::wstring& path);
 
@@ -97,7 +97,7 @@ class CAutoBackupDlg final : public plat::ui::Dialog {
   void OnEngineReply(plat::UINT message, int code, std::unique_ptr<tagBackupDirNotify> record);
   void OnAddResult(int code, std::unique_ptr<tagBackupDirNotify> record);
   void DelItem(int code, std::unique_ptr<tagBackupDirNotify> record);
-  void FailureNotice(const wchar_t* text, plat::HWND disabled);
+  void FailureNotice(const wchar_t* text);
   void LowerBoundCounter();
   void CountRows();
 
@@ -116,6 +116,7 @@ class CAutoBackupDlg final : public plat::ui::Dialog {
   int boundCounter_ = 0;
   bool tracking_ = false;
   bool refocus_ = true;
+  bool busy_ = false;
   plat::HWND parent_ = nullptr;
   plat::ui::Font titleFont_{L"微软雅黑", -14, 400};
   plat::ui::Font lightFont_{L"微软雅黑", -12, 300};

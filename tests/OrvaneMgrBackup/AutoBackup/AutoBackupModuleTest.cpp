@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <filesystem>
 #include <vector>
 
@@ -107,7 +108,8 @@ TEST(AutoBackupModule, ViewListsBoundFolders) {
   EXPECT_FALSE(backup.GetCloudLocation(L"/not/bound", remote, parentId));
   module->Notify(4865, 0, 0);
   EXPECT_TRUE(plat::ui::IsWindowVisible(view));
-  EXPECT_FALSE(plat::ui::IsWindowEnabled(parent.GetSafeHwnd()));
+  EXPECT_TRUE(plat::ui::IsWindowEnabled(view));
+  EXPECT_TRUE(dlg->Widget()->isModal());
   module->Stop();
   EXPECT_TRUE(module->CanQuit());
 }

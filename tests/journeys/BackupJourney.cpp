@@ -1,0 +1,139 @@
+// The folder backup in the running client: the backup page opened from the main window, a
+// local folder added through the folder chooser and the cloud-folder picker, backed up into
+// the emulator's cloud with one file the service refuses, paused and resumed, removed.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "harness/Journey.h"
+
+namespace journey {
+namespace {
+
+constexpr char kBackupTitle[] = "^自动备份$";
+constexpr char kChooserTitle[] = "^选择要备份的本地文件夹$";
+constexpr int kPickerWidth = 474;
+// Places in the backup dialog (585 x 382): the add button, the first row's middle and its
+// buttons in the state column (left of the two, right of the two).
+constexpr int kAddX = 535, kAddY = 61;
+constexpr int kRowY = 147;
+constexpr int kFirstButtonX = 19 + 335 + 120 + 8;
+constexpr int kSecondButtonX = 19 + 335 + 150 + 8;
+// The picker's OK button.
+constexpr int kPickerOkX = 338, kPickerOkY = 273;
+// The chooser's name field lies this far above its bottom edge.
+constexpr int kChooserNameFromBottom = 60;
+
+// The folder's files: names with CJK, blanks, '%' and '_'; the last one holds ':', which the
+// service refuses in a name.
+const std::map<std::string, std::string> kGoodFiles = {
+    {kCjkFile, "草稿的内容\n"},
+    {"图 片_1%.txt", std::string(300000, 'p')},
+    {"子 目录_%/说明 一.txt", "说明\n"},
+};
+constexpr char kRefusedFile[] = "坏:名字.txt";
+
+class BackupJourney : public Journey {
+ protected:
+  std::string folder_;
+
+  void MakeLocalFolder() {
+    folder_ = Home() + "/" + kCjkFolder;
+    for (const auto& [name, bytes] : kGoodFiles) {
+      std::filesystem::create_directories(std::filesystem::path(folder_ + "/" + name).parent_path());
+      std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
+    }
+    std::ofstream(folder_ + "/" + kRefusedFile) << "refused\n";
+  }
+
+  // The backup store's answer to a query ("" when there is none yet).
+  std::string Backup(const std::string& sql) {
+    const std::string db = FileInHome("autoBackup.db");
+    if (db.empty()) return "";
+    const auto out = Sqlite(db, sql);
+    return out ? *out : std::string();
+  }
+  std::string State() { return Backup("SELECT BACKUP_STATE FROM T_BACKUP_DIR_MAP;"); }
+  bool WaitForState(const std::string& state, std::chrono::milliseconds bound) {
+    return WaitUntil([&] { return State() == state + "\n"; }, bound);
+  }
+  bool Visible(const std::string& id) {
+    const auto ids = Screen().VisibleWindowIds();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+  void ClickIn(const WindowBox& box, int x, int y) {
+    Screen().MoveTo(box.x + x, box.y + y);
+    Screen().Click(box.x + x, box.y + y);
+  }
+};
+
+TEST_F(BackupJourney, FolderBackedUpPausedResumedAndRemoved) {
+  MakeLocalFolder();
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  // The backup button stands on the page of all functions.
+  ClickElement(MainElement(*main, "FunctionRadio"));
+  std::optional<WindowBox> backup;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        ClickElement(MainElement(*main, "AutoBackupBtn"));
+        backup = Screen().WaitForWindow(kBackupTitle, {}, 3s);
+        return backup.has_value();
+      },
+      30s));
+  ASSERT_TRUE(backup) << "the backup page did not open";
+  Shot("empty");
+  EXPECT_EQ(Backup("SELECT COUNT(*) FROM T_BACKUP_DIR_MAP;"), "0\n") << "a folder is bound already";
+
+  // The first file's bytes are held back a while, so that the folder is seen backing up.
+  ASSERT_TRUE(Service().AddFault(support::EmulatorFault::Delay("/lumoraApp/transfer/upload/*", 30000)));
+  ClickIn(*backup, kAddX, kAddY);
+  const auto chooser = Screen().WaitForWindow(kChooserTitle);
+  ASSERT_TRUE(chooser) << "the folder chooser did not open";
+  Screen().Click(chooser->CenterX(), chooser->y + chooser->height - kChooserNameFromBottom);
+  Screen().Key({"ctrl+a"});
+  Screen().Type(folder_);
+  Shot("chooser");
+  const auto before = Screen().VisibleWindowIds();
+  Screen().Key({"Return"});
+  const auto picker =
+      Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.width == kPickerWidth; });
+  ASSERT_TRUE(picker) << "the cloud-folder picker did not open";
+  Shot("picker");
+  // OK once the tree stands (the root is chosen at first).
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        ClickIn(*picker, kPickerOkX, kPickerOkY);
+        return WaitUntil([&] { return !Screen().VisibleWindowIds().empty() && !Visible(picker->id); }, 2s);
+      },
+      30s))
+      << "the picker did not take OK";
+
+  ASSERT_TRUE(WaitForState("1", 60s)) << "the folder is not backing up: " << State();
+  Shot("backing-up");
+  ClickIn(*backup, kFirstButtonX, kRowY);
+  ASSERT_TRUE(WaitForState("4", 30s)) << "pause did not reach the engine: " << State();
+  Shot("paused");
+  ClickIn(*backup, kFirstButtonX, kRowY);
+  ASSERT_TRUE(WaitForState("3", 120s)) << "the resumed backup did not end with its failure: " << State();
+
+  for (const auto& [name, bytes] : kGoodFiles)
+    EXPECT_TRUE(DemoCloud().WaitForFile(std::string(kCjkFolder) + "/" + name, bytes, 60s)) << name;
+  EXPECT_EQ(DemoCloud().Tree().count(std::string(kCjkFolder) + "/" + kRefusedFile), 0u);
+  Shot("done-with-failure");
+  // The failed file under its folder's row.
+  ClickIn(*backup, 19 + 300, kRowY);
+  Shot("failed-file");
+
+  ClickIn(*backup, kSecondButtonX, kRowY);
+  const auto confirm = Screen().WaitForWindow("^取消自动备份$");
+  ASSERT_TRUE(confirm) << "removing asked nothing";
+  Screen().Key({"Return"});
+  EXPECT_TRUE(WaitUntil([&] { return Backup("SELECT COUNT(*) FROM T_BACKUP_DIR_MAP;") == "0\n"; }, 60s))
+      << "the folder stayed bound";
+  Shot("removed");
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + kCjkFile)) << "the local folder was touched";
+}
+
+}  // namespace
+}  // namespace journey
