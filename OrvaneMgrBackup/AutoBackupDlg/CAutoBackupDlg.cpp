@@ -173,12 +173,7 @@ void CAutoBackupDlg::OnLButtonUp(plat::UINT, plat::POINT point) {
 }
 
 void CAutoBackupDlg::OnMouseMove(plat::UINT, plat::POINT point) {
-  if (!tracking_) {
-    plat::ui::TRACKMOUSEEVENT request;
-    request.dwFlags = plat::ui::TME_LEAVE;
-    request.hwndTrack = GetSafeHwnd();
-    tracking_ = plat::ui::TrackMouseEvent(&request) != plat::FALSE;
-  }
+  plat::ui::TrackMouseLeave(GetSafeHwnd(), tracking_);
   buttons_.MouseMove(point.x, point.y);
 }
 

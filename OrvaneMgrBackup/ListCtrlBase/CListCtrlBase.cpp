@@ -180,12 +180,7 @@ void CListCtrlBase::OnLButtonDblClk(plat::UINT, plat::POINT point) {
 
 void CListCtrlBase::OnMouseMove(plat::UINT, plat::POINT point) {
   scroll_.OnMouseMove(point.x, point.y);
-  if (!tracking_) {
-    plat::ui::TRACKMOUSEEVENT request;
-    request.dwFlags = plat::ui::TME_LEAVE;
-    request.hwndTrack = GetSafeHwnd();
-    tracking_ = plat::ui::TrackMouseEvent(&request) != plat::FALSE;
-  }
+  plat::ui::TrackMouseLeave(GetSafeHwnd(), tracking_);
   int row = 0;
   int column = 0;
   RECT cell;
