@@ -126,4 +126,46 @@ TEST_F(DeviceManagerTest, RefusedAndUnknownTasksAreNotLost) {
   EXPECT_EQ(CExternDeviceManager::GetInstance(), nullptr);
 }
 
+// A fixed disk's photos go below a folder named after its label, made one safe name for the
+// cloud and the cache alike: the folder's task comes first and the photo's paths follow it.
+TEST_F(DeviceManagerTest, FixedDiskLabelIsOneSafeFolder) {
+  backup::FTLPool pool(plat::SystemClock());
+  pool.Stop(1000);  // keeps the photo's task pending
+  device.nDeviceType = DEVICE_FIXED;
+  device.strLabel = L"a:b\\..";
+  root.strPath = device.strRootPath + L"/a:b_..";  // as the service names it
+  tagCatalogInfo labelFolder;
+  labelFolder.catalogID = L"L";
+  labelFolder.catalogName = L"a_b_..";
+  service.createAnswers.push_back({0, labelFolder});
+  service.createAnswers[1].second.catalogName = L"来自-移动硬盘";
+  service.pages.front().reply.catalogInfoList.front().catalogName = L"来自-移动硬盘";
+  CExternDeviceManager::Setup setup;
+  setup.app = &app;
+  setup.rootId = L"ROOT";
+  setup.cacheDir = plat::FromUtf8(home.File("cache"));
+  setup.service = &periph;
+  setup.pool = &pool;
+  CExternDeviceManager manager(setup);
+  ASSERT_EQ(manager.Init(), 1);
+  const std::int32_t arrived = DEVICE_ARRIVED;
+  ASSERT_TRUE(periph.callbacks.DeviceNotifyCallBack(&device, &arrived));
+  ASSERT_TRUE(manager.PreTransportFiles(&device));
+  CExternDeviceItem view;
+  ASSERT_TRUE(Within30s([&] { return manager.ViewItem(device.strDeviceId, view) && view.m_nDoneCount == 1; }));
+  ASSERT_EQ(service.creates.size(), 3u);
+  EXPECT_EQ(service.creates[2].newCatalogName, L"a_b_..");
+  EXPECT_EQ(service.creates[2].parentCatalogID, L"D");
+  ASSERT_EQ(view.m_mapPending.size() + view.m_mapRunning.size(), 1u);
+  const std::wstring cache = manager.DeviceCacheDir(device.strDeviceId);
+  EXPECT_EQ(cache, plat::FromUtf8(home.File("cache")) + L"/SN&1");
+  if (!view.m_mapPending.empty()) {
+    const tagBackupTask& photoTask = view.m_mapPending.begin()->second;
+    EXPECT_EQ(photoTask.LOCAL_PATH, cache + L"/a_b_../");
+    EXPECT_EQ(photoTask.REMOTE_PATH, L"\\D\\a_b_..\\");
+  }
+  EXPECT_EQ(support::ReadFile(plat::ToUtf8(cache + L"/a_b_../a.jpg")), "photo");
+  EXPECT_TRUE(manager.Stop());
+}
+
 }  // namespace
