@@ -86,18 +86,23 @@ int CExternDeviceManager::StopService() {
   return 1;
 }
 
+// The service goes last: until then no thread of the manager can be inside one of its calls
+// (they read m_pInterface, which is cleared first), and records it still holds are freed by it.
 bool CExternDeviceManager::Stop(plat::DWORD ms) {
-  if (m_bStopped) return true;
-  m_bStopped = true;
+  {
+    std::lock_guard<std::mutex> hold(m_copyLock);
+    if (m_bStopped) return true;
+    m_bStopped = true;
+  }
   if (m_setup.processor != nullptr) m_setup.processor->SetDeviceCommands(nullptr);
   m_pInterface = nullptr;
-  if (m_setup.service != nullptr) m_setup.service->Release();  // its threads end: no more callbacks
   m_dispatch.RequestStop();
   bool ended = true;
   CopyThreadsStop(ms, ended);
   const bool dispatchEnded = m_dispatch.Join(ms);
   ended = dispatchEnded && ended;
   if (dispatchEnded && m_ownPool != nullptr) ended = m_ownPool->Stop(ms) && ended;
+  if (m_setup.service != nullptr) m_setup.service->Release();  // its threads end: no more callbacks
   CExternDeviceManager* self = this;
   g_instance.compare_exchange_strong(self, nullptr);
   return ended;

@@ -45,7 +45,7 @@ class CExternDeviceManager final : public IExternDeviceItemHost,
     std::wstring rootId;                           // the user's cloud root folder
     std::wstring cacheDir;                         // the account's "ExternDeviceCache" folder
     IInterface* service = nullptr;                 // the device service; the manager ends it
-    backup::FTLPool* pool = nullptr;               // the device pool; null: one of its own
+    backup::FTLPool* pool = nullptr;  // the device pool (the caller's, outliving it); null: one of its own
   };
 
   static constexpr int kMaxWaitingJobs = 6;
@@ -151,6 +151,6 @@ class CExternDeviceManager final : public IExternDeviceItemHost,
   bool m_bInit = false;
   bool m_bStopped = false;
   plat::Thread m_dispatch{"DeviceDispatch"};
-  std::mutex m_copyLock;  // guards m_copies; taken alone
+  std::mutex m_copyLock;  // guards m_copies and m_bStopped; taken alone
   std::list<std::unique_ptr<plat::Thread>> m_copies;
 };
