@@ -248,12 +248,7 @@ void CScanView::OnLButtonUp(plat::UINT, plat::POINT point) {
 }
 
 void CScanView::OnMouseMove(plat::UINT, plat::POINT point) {
-  if (!tracking_) {
-    plat::ui::TRACKMOUSEEVENT request;
-    request.dwFlags = plat::ui::TME_LEAVE;
-    request.hwndTrack = GetSafeHwnd();
-    tracking_ = plat::ui::TrackMouseEvent(&request) != plat::FALSE;
-  }
+  plat::ui::TrackMouseLeave(GetSafeHwnd(), tracking_);
   bar_.OnMouseMove(point.x, point.y);
 }
 

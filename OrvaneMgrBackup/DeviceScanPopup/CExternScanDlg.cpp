@@ -167,12 +167,7 @@ void CExternScanDlg::OnTimer(plat::UINT_PTR id) {
 
 void CExternScanDlg::OnMouseMove(plat::UINT flags, plat::POINT point) {
   hover_ = true;
-  if (!tracking_) {
-    TRACKMOUSEEVENT request;
-    request.dwFlags = TME_LEAVE;
-    request.hwndTrack = GetSafeHwnd();
-    tracking_ = TrackMouseEvent(&request) != plat::FALSE;
-  }
+  TrackMouseLeave(GetSafeHwnd(), tracking_);
   CBaseDialog::OnMouseMove(flags, point);
 }
 
