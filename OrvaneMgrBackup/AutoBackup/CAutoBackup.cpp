@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "AutoBackup/BackupUsage.h"
+#include "AutoBackup/CDeviceBackup.h"
 #include "AutoBackup/IDeviceBackup.h"
 #include "AutoBackupDlg/CAutoBackupDlg.h"
 #include "Database/AccountFolder.h"
@@ -81,7 +82,13 @@ int CAutoBackup::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, pla
   CopyText(name, L"AutoBackupDlg");
   CopyText(title, L"自动备份");
   MGR_LOG(CLog::kInfo, L"CAutoBackup::GetModule", L"开始加载自动备份目录");
-  if (StartEngine()) LoadAutoBackupDir();
+  if (StartEngine()) {
+    LoadAutoBackupDir();
+    if (device_ == nullptr) {
+      deviceBackup_ = std::make_unique<CDeviceBackup>(*this, *engine_);
+      device_ = deviceBackup_.get();
+    }
+  }
   MGR_LOG(CLog::kInfo, L"CAutoBackup::GetModule", L"加载自动备份目录结束");
   InitExternDeviceMgr(parent);
   return 1;
@@ -183,6 +190,7 @@ bool CAutoBackup::CanQuit() {
 }
 
 void CAutoBackup::Stop() {
+  if (deviceBackup_) deviceBackup_->Stop();
   if (engine_) engine_->Stop(kStopWaitMs);
   icons_.ExitCloseDesktopFile();
 }

@@ -12,6 +12,7 @@
 #include "Services/CWindowNoticePoster.h"
 
 class CAutoBackupDlg;
+class CDeviceBackup;
 class CBackupEngine;
 class IApplication;
 class IDeviceBackup;
@@ -43,7 +44,7 @@ class CAutoBackup final : public IModule {
 
   // CreateObject's strings: account and catalogue-ID prefix (null reads as empty).
   void SetLogin(const wchar_t* account, const wchar_t* prefix) { values_.SetLogin(account, prefix); }
-  // The device photo backup; null (the default) leaves the device codes without effect.
+  // The device photo backup in place of the module's own (tests); set before GetModule.
   void SetDeviceBackup(IDeviceBackup* device) { device_ = device; }
 
   bool Init(IApplication* host) override;
@@ -93,5 +94,6 @@ class CAutoBackup final : public IModule {
   std::unique_ptr<CBackupEngine> engine_;
   CBackupDlgHost dlgHost_{*this};
   std::unique_ptr<CAutoBackupDlg> dlg_;
+  std::unique_ptr<CDeviceBackup> deviceBackup_;  // the module's own, once the engine runs
   IDeviceBackup* device_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "AutoBackup/CAutoBackup.h"
+#include "AutoBackup/IDeviceBackup.h"
+#include "PeriphService/DeviceRecords.h"
 #include "AutoBackupDlg/CAutoBackupDlg.h"
 #include "Database/Backup/CBackupDB.h"
 #include "PlugInContract/CreateObject.h"
@@ -25,13 +27,60 @@ struct FakeHost final : IApplication {
   int Query() override { return 1; }
   int CustomMessage(int code, plat::WPARAM, plat::LPARAM l) override {
     codes.push_back({code, static_cast<int>(l)});
-    return 0;
+    return code == 1254 ? locked : 0;
   }
+  int locked = 0;
   plat::skin::Skin* GetSkin() override { return nullptr; }
   std::vector<std::pair<int, int>> codes;
 };
 
+struct FakeDevice final : IDeviceBackup {
+  bool Init(plat::HWND) override { return true; }
+  int StartService() override {
+    calls.push_back("start");
+    return 1;
+  }
+  void StopService() override { calls.push_back("stop"); }
+  void SetNetState(int state) override { calls.push_back("net " + std::to_string(state)); }
+  plat::HWND CreateScanPopup(plat::LPARAM) override {
+    popup = std::make_unique<plat::ui::Window>();
+    popup->CreateEx(0, L"Popup", L"", 0, {0, 0, 200, 80}, nullptr);
+    return popup->GetSafeHwnd();
+  }
+  std::vector<std::string> calls;
+  std::unique_ptr<plat::ui::Window> popup;
+};
+
 }  // namespace
+
+// The device codes: a changed network state, the watch on and off, a scan's pop-up shown, or
+// handed to the host and hidden while its interface is locked.
+TEST(AutoBackupModule, DeviceCodes) {
+  support::TempHome home;
+  IModule* module = nullptr;
+  ASSERT_EQ(CreateObject(2, &module, L"13800138000", L"P"), 1);
+  FakeHost host;
+  FakeDevice device;
+  CAutoBackup& backup = CAutoBackup::GetInstance();
+  backup.SetDeviceBackup(&device);
+  module->Notify(4867, 1, 0);
+  module->Notify(4867, 1, 0);
+  module->Notify(4867, 0, 0);
+  module->Notify(4868, 0, 1);
+  module->Notify(4868, 0, 0);
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"net 1", "net 0", "start", "stop"}));
+  tagDeviceInfo record;
+  EXPECT_EQ(module->Notify(4888, reinterpret_cast<plat::WPARAM>(&record), 0), 1);
+  ASSERT_TRUE(device.popup);
+  EXPECT_TRUE(plat::ui::IsWindowVisible(device.popup->GetSafeHwnd()));
+  backup.Init(&host);
+  host.locked = 1;
+  module->Notify(4888, reinterpret_cast<plat::WPARAM>(&record), 0);
+  EXPECT_FALSE(plat::ui::IsWindowVisible(device.popup->GetSafeHwnd()));
+  EXPECT_EQ(host.codes.back().first, 1267);
+  device.popup.reset();
+  backup.SetDeviceBackup(nullptr);
+}
 
 // The entry serves type 2 only, always with the one module, whose log-in values the last
 // call set; the device id and the codes the module does not serve.
