@@ -1,5 +1,6 @@
 #include "DeviceBackupDlg/CExternDlg.h"
 
+#include "DialogKit/DialogKit.h"
 #include "ExternDevice/CExternDeviceManager.h"
 #include "ExternDeviceItem/ExternMessage.h"
 #include "Log/Log.h"
@@ -67,6 +68,12 @@ plat::BOOL CExternDlg::Create() {
   return plat::TRUE;
 }
 
+int CExternDlg::OnCreate(CREATESTRUCT* cs) {
+  if (CBaseDialog::OnCreate(cs) == -1) return -1;
+  shadow_ = AttachShadow(GetSafeHwnd(), programDir_ + L"/images/BkImage/Shadow.png", 27, 23, 27, 31);
+  return 0;
+}
+
 plat::BOOL CExternDlg::OnInitDialog() {
   const plat::HWND self = GetSafeHwnd();
   hooks_.registerWindow(sn_, self);
@@ -77,7 +84,6 @@ plat::BOOL CExternDlg::OnInitDialog() {
   scanView_.Create(self, RECT{18, 105, kWidth - 18, kHeight - 40});
   scanView_.StartLoading();
   SetUpButtons();
-  UpdateStatusText(device_ != nullptr ? device_->nMatchCount : 0);
   LoadImageFromFile(programDir_ + L"/images/BkImage/Progress.png", &progressImage_);
   FillView();
   return plat::TRUE;
@@ -94,16 +100,26 @@ void CExternDlg::SetUpButtons() {
   startButton_.SetText(L"快速备份");
   startButton_.m_clrNormal = startButton_.m_clrHover = startButton_.m_clrPressed = RGB(255, 255, 255);
   startButton_.m_clrDisabled = kGreyText;
+  statusText_.SetRect(16, 45, 400, 65);
+  statusText_.SetFont(&statusFont_);
+  statusText_.SetTextColor(kGreyText);
+  UpdateStatusText(device_ != nullptr ? device_->nMatchCount : 0);
+  captionText_.SetRect(16, 75, 400, 95);
+  captionText_.SetFont(&captionFont_);
+  captionText_.SetTextColor(kGreyText);
+  captionText_.SetText(L"将要备份的相片", DT_SINGLELINE);
   selectAllButton_.SetRect(18, 446, 50, 466);
   selectAllButton_.SetID(kSelectAll);
   selectAllButton_.SetText(L"全选");
   selectNoneButton_.SetRect(55, 446, 100, 466);
   selectNoneButton_.SetID(kSelectNone);
   selectNoneButton_.SetText(L"全不选");
-  for (CDUIBitmapButton* button : {&startButton_, &selectAllButton_, &selectNoneButton_}) {
-    if (button != &startButton_) button->m_clrNormal = button->m_clrHover = button->m_clrPressed = kLinkText;
-    button->SetOwner(self);
-    m_controls.Add(button);
+  selectAllButton_.m_clrNormal = selectAllButton_.m_clrHover = selectAllButton_.m_clrPressed = kLinkText;
+  selectNoneButton_.m_clrNormal = selectNoneButton_.m_clrHover = selectNoneButton_.m_clrPressed = kLinkText;
+  for (CDUIBase* control : std::initializer_list<CDUIBase*>{&startButton_, &statusText_, &captionText_,
+                                                             &selectAllButton_, &selectNoneButton_}) {
+    control->SetOwner(self);
+    m_controls.Add(control);
   }
 }
 
@@ -123,13 +139,10 @@ void CExternDlg::FillView() {
 }
 
 void CExternDlg::UpdateStatusText(int count) {
-  if (stage_ == kCaching) {
-    statusText_ = L"正在缓存相片到本地...";
-  } else if (stage_ == kUploading) {
-    statusText_ = L"正在备份相片到Tessaly管家";
-  } else {
-    statusText_ = plat::Format(L"共有%d张相片将备份到Tessaly管家", count);
-  }
+  std::wstring text = plat::Format(L"共有%d张相片将备份到Tessaly管家", count);
+  if (stage_ == kCaching) text = L"正在缓存相片到本地...";
+  if (stage_ == kUploading) text = L"正在备份相片到Tessaly管家";
+  statusText_.SetText(text, DT_VCENTER | DT_SINGLELINE);
 }
 
 void CExternDlg::SetStartButton(int id, const wchar_t* text) {
@@ -180,10 +193,8 @@ void CExternDlg::OnDUIClick(int id) {
       scanView_.SetAllSelected(id == kSelectAll ? 1 : 0);
       UpdateStatusText(id == kSelectAll ? scanView_.ItemCount() : 0);
       break;
-    case 3:
-      plat::SendMessage(GetSafeHwnd(), plat::WM_SYSCOMMAND, SC_MINIMIZE, 0);
-      return;
     default:
+      HandleTitleButton(id, GetSafeHwnd());
       return;
   }
   Repaint();

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "DevicePhotoView/CScanView.h"
+#include "DialogKit/CDUIText.h"
 #include "PeriphService/DeviceRecords.h"
 #include "mfcctrl/BaseDialog.h"
+
+class CShadowWnd;
 
 // What the result dialog of a finished device backup shows.
 struct ExternBackupResult {
@@ -24,8 +28,7 @@ struct ExternBackupResult {
 // photos, "继续备份" tries them again. Closing during a backup asks and cancels it; the
 // device pulled out while the photos are chosen or copied ends the dialog with a notice.
 //
-// Its texts are drawn by the dialog itself. Made on the heap; the object deletes itself once
-// its window is destroyed. GUI thread only.
+// Made on the heap; the object deletes itself once its window is destroyed. GUI thread only.
 class CExternDlg : public CBaseDialog {
  public:
   enum Id { kStart = 1000, kPause = 1001, kContinue = 1002, kSelectAll = 1003, kSelectNone = 1004 };
@@ -65,11 +68,12 @@ class CExternDlg : public CBaseDialog {
   int Stage() const { return stage_; }
   int StartId() const { return startButton_.GetID(); }
   bool StartEnabled() const { return startButton_.IsEnabled() != plat::FALSE; }
-  const std::wstring& StatusText() const { return statusText_; }
+  const std::wstring& StatusText() const { return statusText_.Text(); }
   bool LinksShown() const { return selectAllButton_.IsVisible() != plat::FALSE; }
 
  protected:
   ~CExternDlg() override;
+  int OnCreate(plat::ui::CREATESTRUCT* cs) override;
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
   plat::BOOL OnInitDialog() override;
   void OnTimer(plat::UINT_PTR id) override;
@@ -108,8 +112,9 @@ class CExternDlg : public CBaseDialog {
   CDUIBitmapButton startButton_;
   CDUIBitmapButton selectAllButton_;
   CDUIBitmapButton selectNoneButton_;
-  std::wstring statusText_;
-  bool captionShown_ = true;
+  CDUIText statusText_;
+  CDUIText captionText_;
+  std::unique_ptr<CShadowWnd> shadow_;
   bool removedNoticeShown_ = false;
   plat::ui::Font statusFont_;
   plat::ui::Font captionFont_;

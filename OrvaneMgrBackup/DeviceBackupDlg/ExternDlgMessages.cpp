@@ -14,6 +14,7 @@
 #include "plat/ui/WindowStyles.h"
 
 plat::LRESULT CExternDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (shadow_ && shadow_->GetSafeHwnd() != nullptr) shadow_->OnOwnerMessage(message, wParam);
   switch (message) {
     case UM_DUI_CLICK:
       OnDUIClick(static_cast<int>(wParam));
@@ -82,7 +83,7 @@ void CExternDlg::OnExternMessage(plat::LPARAM record) {
     case EXTERN_UPLOADING:
       loading_ = false;
       plat::KillTimer(self, kLoadingTimer);
-      captionShown_ = false;
+      captionText_.SetVisible(plat::FALSE);
       progressShown_ = true;
       stage_ = kUploading;
       clickArmed_ = true;

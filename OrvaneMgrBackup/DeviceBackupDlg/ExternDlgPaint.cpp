@@ -29,8 +29,6 @@ void CExternDlg::DrawBackground(DC& dc) {
   CBaseDialog::DrawBackground(dc);
   DrawBorder(dc);
   DrawCaption(dc, L"备份相片--Tessaly管家");
-  DrawLine(dc, statusFont_, kGreyText, {16, 45, 400, 65}, statusText_, DT_VCENTER | DT_SINGLELINE);
-  if (captionShown_) DrawLine(dc, captionFont_, kGreyText, {16, 75, 400, 95}, L"将要备份的相片", DT_SINGLELINE);
   if (stage_ == kUploading && !folderName_.empty()) {
     DrawLine(dc, captionFont_, RGB(93, 0, 163), {185, 46, client.right - 130, 66}, L"--" + folderName_,
              DT_SINGLELINE | DT_END_ELLIPSIS);
