@@ -13,7 +13,7 @@ set(ORVANE_ENGINE_TARGETS
   SetupResource SetupArchive SetupPackage SetupShell
   TransferKit BackupDatabase "Backup*"
   PeriphService "periph_*" LogCore
-  InstallEngine
+  InstallEngine InstallLaunch InstallFrame InstallUninstall InstallIntegration
   plat_base plat_text plat_fs plat_os plat_msg plat_xml plat_http)
 
 # What the engine must not reach. Imported targets are visible only in the folder that

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+// Finds the processes of one user (by default the calling user's real uid) whose program
+// file is named name (compared without case; a program file replaced since it started
+// still counts), through /proc; other users' processes are never looked at. With
+// terminate, each is sent SIGKILL (the end the installer gives a client that did not quit
+// in order). True when one was found.
+bool KillProcessByName(const std::string& name, bool terminate);
+bool KillProcessByName(const std::string& name, bool terminate, uid_t owner, const std::string& procRoot = "/proc");

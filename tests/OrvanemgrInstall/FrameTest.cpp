@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Frame/CommandLine.h"
+#include "Frame/DirCheck.h"
+#include "Frame/RunningClient.h"
+#include "Launch/ProcessFinder.h"
+#include "Launch/StartProcess.h"
+#include "plat/NamedEvent.h"
+#include "plat/NamedMutex.h"
+#include "plat/Process.h"
+#include "plat/Text.h"
+#include "support/TempHome.h"
+
+// Options match without case and only whole; "/PATH=" keeps the case of its value and
+// takes the next argument when its own value is empty after trimming.
+TEST(CommandLineTest, OptionsAndPath) {
+  const CommandLine line({L"/slient", L"/SLIENTX", L"/Path=  \"/Home/Apps\" ", L"/START"});
+  EXPECT_TRUE(line.Has(kOptSilent));
+  EXPECT_TRUE(line.Has(kOptStart));
+  EXPECT_FALSE(line.Has(kOptUpgrade));
+  EXPECT_EQ(line.PathValue(), L"/Home/Apps");
+  EXPECT_FALSE(CommandLine({L"/SILENT"}).Has(kOptSilent));
+  EXPECT_FALSE(CommandLine({}).PathValue());
+  EXPECT_EQ(CommandLine({L"/PATH=", L" \"/opt/My Apps\""}).PathValue(), L"/opt/My Apps");
+  EXPECT_EQ(CommandLine({L"/PATH=  "}).PathValue(), L"");
+  EXPECT_EQ(CommandLine({L"/PATH=/b", L"/PATH=/a"}).PathValue(), L"/a") << "the first in upper-cased order";
+}
+
+TEST(DirCheckTest, Normalisation) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L" /home/a / b ", L"/home/a/b/"}, {L"/opt//Orvanemgr/", L"/opt/Orvanemgr/"}, {L"", L""},
+      {L"   ", L""},                     {L"/", L"/"},                             {L"rel/x", L"rel/x/"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(NormalizeDirPath(in), out) << plat::ToUtf8(in);
+}
+
+// The writability test refuses what names no folder of its own and leaves the disk as it was.
+TEST(DirCheckTest, WritabilityLeavesNothingBehind) {
+  support::TempDir dir;
+  support::WriteFile(dir.File("file"), "x");
+  int error = -1;
+  EXPECT_TRUE(TestDirWritable(plat::FromUtf8(dir.File("new/deeper/Orvanemgr")), &error));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
+  EXPECT_TRUE(TestDirWritable(plat::FromUtf8(dir.Path()), &error));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator{}), 1);
+  EXPECT_FALSE(TestDirWritable(plat::FromUtf8(dir.File("file/Orvanemgr")), &error));
+  EXPECT_EQ(error, ENOTDIR);
+  for (const wchar_t* bad : {L"", L"/", L"relative", L"/tmp/../etc", L"/tmp/./x"}) {
+    EXPECT_FALSE(TestDirWritable(bad, &error)) << plat::ToUtf8(bad);
+    EXPECT_EQ(error, 0);
+  }
+  if (::geteuid() != 0) {
+    ::chmod(dir.Path().c_str(), 0500);
+    EXPECT_FALSE(TestDirWritable(plat::FromUtf8(dir.File("sub")), &error));
+    EXPECT_EQ(error, EACCES);
+    ::chmod(dir.Path().c_str(), 0700);
+  }
+}
+
+TEST(DirCheckTest, SameOrBelowThroughLinks) {
+  support::TempDir dir;
+  std::filesystem::create_directories(dir.File("work"));
+  std::filesystem::create_directory_symlink(dir.File("work"), dir.File("alias"));
+  EXPECT_TRUE(IsSameOrBelow(dir.File("work"), dir.File("work")));
+  EXPECT_TRUE(IsSameOrBelow(dir.File("work/Orvanemgr/"), dir.File("work")));
+  EXPECT_TRUE(IsSameOrBelow(dir.File("alias/Orvanemgr"), dir.File("work")));
+  EXPECT_FALSE(IsSameOrBelow(dir.File("worker"), dir.File("work")));
+  EXPECT_FALSE(IsSameOrBelow(dir.Path(), dir.File("work")));
+}
+
+namespace {
+
+// A copy of sleep named like the client, started by us.
+pid_t StartFakeClient(const support::TempDir& dir, const std::string& name) {
+  const std::string program = dir.File(name);
+  std::filesystem::copy_file("/bin/sleep", program, std::filesystem::copy_options::overwrite_existing);
+  pid_t pid = 0;
+  EXPECT_EQ(plat::Spawn({{program, "60"}, {}, {}}, &pid), plat::ERROR_SUCCESS);
+  return pid;
+}
+
+}  // namespace
+
+// The client's processes are found by program name without case, and killed on request.
+TEST(ProcessFinderTest, FindsAndEndsOurClient) {
+  support::TempDir dir;
+  const pid_t client = StartFakeClient(dir, "Orvanemgr");
+  ASSERT_GT(client, 0);
+  const pid_t other = StartFakeClient(dir, "Orvanemgrx");
+  EXPECT_TRUE(KillProcessByName("orvanemgr", false));
+  EXPECT_TRUE(plat::IsProcessAlive(client));
+  EXPECT_TRUE(KillProcessByName("ORVANEMGR", true));
+  int code = 0;
+  EXPECT_EQ(plat::WaitProcess(client, 10000, &code), plat::WAIT_OBJECT_0);
+  EXPECT_EQ(code, 128 + SIGKILL);
+  EXPECT_FALSE(KillProcessByName("Orvanemgr", false));
+  EXPECT_TRUE(plat::IsProcessAlive(other));
+  ::kill(other, SIGKILL);
+  plat::WaitProcess(other, 10000, nullptr);
+}
+
+// Another user's client is never touched (needs root to run one as another user).
+TEST(ProcessFinderTest, LeavesOtherUsersAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  support::TempDir dir;
+  const std::string program = dir.File("Orvanemgr");
+  std::filesystem::copy_file("/bin/sleep", program);
+  ::chmod(dir.Path().c_str(), 0755);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    ::execl(program.c_str(), program.c_str(), "60", nullptr);
+    ::_exit(1);
+  }
+  ASSERT_GT(child, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(KillProcessByName("Orvanemgr", true));
+  EXPECT_TRUE(KillProcessByName("Orvanemgr", false, 65534));
+  EXPECT_TRUE(plat::IsProcessAlive(child));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+// The hand-off: the uninstall event makes a client that watches it quit; the waiting
+// callback runs once; without a client nothing happens.
+TEST(RunningClientTest, HandOffThroughTheUninstallEvent) {
+  support::TempHome home;
+  int waits = 0;
+  CloseRunningClient([&] { ++waits; });
+  EXPECT_EQ(waits, 0);
+
+  plat::NamedMutex running;
+  ASSERT_EQ(running.Create(kClientRunningMutex, true), plat::ERROR_SUCCESS);
+  plat::NamedEvent quit;
+  ASSERT_EQ(quit.Create(kUninstallEvent, false, false), plat::ERROR_SUCCESS);
+  std::thread client([&] {
+    if (quit.Wait(30000) == plat::WAIT_OBJECT_0) running.Close();
+  });
+  EXPECT_TRUE(IsClientRunning());
+  CloseRunningClient([&] { ++waits; });
+  client.join();
+  EXPECT_EQ(waits, 1);
+  EXPECT_FALSE(IsClientRunning());
+  EXPECT_FALSE(IsOtherSetupRunning());
+}
+
+// The invoking user of a root process, and the environment the client gets as that user.
+TEST(StartProcessTest, InvokingUserAndEnvironment) {
+  const InvokingUser user{1000, 1000, "alice", "/home/alice", "/bin/bash"};
+  const std::vector<std::string> env = UserEnvironment(
+      user, {"HOME=/root", "USER=root", "DISPLAY=:5", "SUDO_UID=1000", "XDG_CONFIG_HOME=/root/.config",
+             "WAYLAND_DISPLAY=wayland-0", "PKEXEC_UID=1000", "LANG=zh_CN.UTF-8"});
+  const std::vector<std::string> expected = {"DISPLAY=:5", "WAYLAND_DISPLAY=wayland-0", "LANG=zh_CN.UTF-8",
+                                             "HOME=/home/alice", "USER=alice", "LOGNAME=alice", "SHELL=/bin/bash"};
+  EXPECT_EQ(env, expected);
+  if (::geteuid() != 0) {
+    ::setenv("SUDO_UID", "0", 1);
+    EXPECT_FALSE(FindInvokingUser()) << "not root: nobody invoked us";
+    ::unsetenv("SUDO_UID");
+  }
+}
+
+// Root never starts the client as root: without an invoking user nothing starts, with one
+// the program runs with that user's ids.
+TEST(StartProcessTest, RootStartsTheClientAsTheInvokingUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  support::TempDir dir;
+  ::chmod(dir.Path().c_str(), 0777);
+  const std::string script = dir.File("client.sh");
+  support::WriteFile(script, "#!/bin/sh\nid -u > \"" + dir.File("uid") + "\"\necho \"$HOME\" > \"" + dir.File("home") +
+                                 "\"\n");
+  ::chmod(script.c_str(), 0755);
+  ::unsetenv("SUDO_UID");
+  ::unsetenv("PKEXEC_UID");
+  EXPECT_FALSE(StartAsStandardUser(script));
+  pid_t pid = 0;
+  EXPECT_FALSE(StartProcess(&pid, {script, "/SETUPEXCUTE"}, "explorer.exe"));
+  ::setenv("PKEXEC_UID", "65534", 1);
+  ASSERT_TRUE(StartAsStandardUser(script));
+  ::unsetenv("PKEXEC_UID");
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir.File("home")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(support::ReadFile(dir.File("uid")), "65534\n");
+}
