@@ -1,0 +1,155 @@
+// The wizard's installation steps: the install folder, its checks, the start of an
+// installation and the client's start at the end.
+#include <QFileDialog>
+#include <QString>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Frame/DirCheck.h"
+#include "Frame/RunningClient.h"
+#include "Launch/ProcessFinder.h"
+#include "Launch/StartProcess.h"
+#include "Wizard/COrvanemgrInstallDlg.h"
+#include "Wizard/CUIMessageBox.h"
+#include "plat/Clock.h"
+#include "plat/Folders.h"
+#include "plat/Format.h"
+#include "plat/Process.h"
+#include "plat/Registry.h"
+#include "plat/Text.h"
+#include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
+
+namespace {
+
+constexpr char kInstallFolderName[] = "Orvanemgr";
+constexpr int kUnusableFolderExit = 1010;
+constexpr int kClientWaitPasses = 100;
+constexpr plat::DWORD kClientWaitMs = 30;
+
+std::wstring ErrorText(int error) { return error != 0 ? plat::FromUtf8(std::strerror(error)) : std::wstring(); }
+
+// The user whose processes the started client is among: the invoking user when we run as
+// root for someone, else ourselves.
+uid_t ClientOwner() {
+  const std::optional<InvokingUser> user = FindInvokingUser();
+  return user ? user->uid : ::getuid();
+}
+
+bool WaitClientStarted() {
+  const uid_t owner = ClientOwner();
+  for (int pass = 0; pass < kClientWaitPasses; ++pass) {
+    if (KillProcessByName(kClientProcessName, false, owner) || KillProcessByName(kUpgradeProcessName, false, owner))
+      return true;
+    plat::ProcessClock().Sleep(kClientWaitMs);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring COrvanemgrInstallDlg::PresetInstallDir() {
+  std::wstring folder;
+  if (engine_.GetRecordedInstallDir(folder)) return folder;
+  const std::optional<std::wstring> path = options_.PathValue();
+  if (path) return plat::FromUtf8(plat::JoinPath(plat::ToUtf8(*path), kInstallFolderName));
+  return folder;
+}
+
+void COrvanemgrInstallDlg::QuickInstall() {
+  SetEditText(PresetInstallDir());
+  InstallToDir();
+}
+
+void COrvanemgrInstallDlg::InstallToDir() {
+  if (!CheckInstallDir()) {
+    if (!visible_) {
+      ExitNow(kUnusableFolderExit);
+      EndDialog(plat::ui::IDCANCEL);
+    }
+    return;
+  }
+  if (IsClientRunning() && !AskToCloseClient()) {
+    EndDialog(plat::ui::IDCANCEL);
+    return;
+  }
+  ShowPage(PAGE_INSTALLING);
+  StartInstall();
+}
+
+void COrvanemgrInstallDlg::StartInstall() {
+  if (IsOtherSetupRunning()) {
+    MessageBoxAnswer(nullptr, L"Tessaly管家安装或卸载程序正在运行。", L"Tessaly安装向导", CUIMessageBox::kOkOnly,
+                     CUIMessageBox::kIconWarn);
+    EndDialog(plat::ui::IDCANCEL);
+    return;
+  }
+  const std::wstring folder = EditText();
+  installThread_.Join(plat::Thread::kDestroyWaitMs);
+  installThread_.Start([this, folder](plat::StopSignal&) {
+    if (closeClient_.exchange(false)) {
+      CloseRunningClient([this] {
+        SendNotice(L"Tessaly管家正在运行，正在等待Tessaly管家退出。", 2, CUIMessageBox::kIconAsk, kNoticeProgress);
+      });
+    }
+    engine_.SetInstallDir(folder);
+    engine_.RunInstallation();
+  });
+}
+
+bool COrvanemgrInstallDlg::CheckInstallDir() {
+  const std::wstring folder = NormalizeDirPath(EditText());
+  SetEditText(folder);
+  int error = 0;
+  bool usable = TestDirWritable(folder, &error);
+  if (usable && IsSameOrBelow(plat::ToUtf8(folder), engine_.Settings().resourceDir)) {
+    usable = false;
+    error = 0;
+  }
+  if (usable) return true;
+  const std::wstring text = error != 0 ? plat::Format(L"目录无效，请重新选择。%s", ErrorText(error).c_str())
+                                       : std::wstring(L"目录无效，请重新选择。");
+  SendNotice(text, CUIMessageBox::kOkOnly, CUIMessageBox::kIconError, kNoticeAsk);
+  return false;
+}
+
+void COrvanemgrInstallDlg::ChangeInstallDir() {
+  const std::optional<std::wstring> chosen = PickFolder(EditText());
+  if (!chosen) return;
+  std::wstring folder = *chosen + L"/Orvanemgr";
+  const std::size_t doubled = folder.find(L"//");
+  if (doubled != std::wstring::npos) folder.erase(doubled, 1);
+  SetEditText(folder);
+  int error = 0;
+  if (TestDirWritable(folder, &error)) return;
+  const std::wstring text = error != 0 ? plat::Format(L"目录无效，请重新选择\r\n%s", ErrorText(error).c_str())
+                                       : std::wstring(L"目录无效，请重新选择");
+  SendNotice(text, CUIMessageBox::kOkOnly, CUIMessageBox::kIconError, kNoticeAsk);
+}
+
+void COrvanemgrInstallDlg::FinishAndRun() {
+  plat::ui::ShowWindow(GetSafeHwnd(), plat::ui::SW_HIDE);
+  std::wstring appPath;
+  plat::Registry::GetString(plat::HKEY_CURRENT_USER, L"Software\\Veltrane\\Orvanemgr", L"AppPath", &appPath);
+  if (visible_ || options_.Has(kOptStart)) StartClient(plat::ToUtf8(appPath));
+  EndDialog(plat::ui::IDOK);
+}
+
+void COrvanemgrInstallDlg::StartClient(const std::string& clientPath) {
+  if (clientPath.empty()) return;
+  if (StartAsStandardUser(clientPath) && WaitClientStarted()) return;
+  const std::vector<std::string> argv = {clientPath, "/SETUPEXCUTE"};
+  pid_t pid = 0;
+  if (StartProcess(&pid, argv, "explorer.exe") && WaitClientStarted()) return;
+  if (::geteuid() != 0) plat::StartDetached(argv);
+}
+
+std::optional<std::wstring> COrvanemgrInstallDlg::PickFolder(const std::wstring& start) {
+  const QString picked = QFileDialog::getExistingDirectory(Widget(), QString::fromStdWString(L"请选择安装路径:"),
+                                                           QString::fromStdWString(start), QFileDialog::ShowDirsOnly);
+  if (picked.isEmpty()) return std::nullopt;
+  return picked.toStdWString();
+}
