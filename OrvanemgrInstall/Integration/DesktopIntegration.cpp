@@ -95,8 +95,10 @@ std::string ClientDesktopEntry(const std::string& installDir) {
          "\nIcon=orvanemgr\nTerminal=false\nCategories=Network;FileTransfer;\n";
 }
 
-bool RegisterInstallation(const std::string& installDir, const std::wstring& version, const std::string& logFile,
+bool RegisterInstallation(const std::string& folder, const std::wstring& version, const std::string& logFile,
                           const IntegrationPaths& paths) {
+  std::string installDir = folder;
+  while (installDir.size() > 1 && installDir.back() == '/') installDir.pop_back();
   bool ok = RecordClient(installDir, version);
   if (!ok) Log(logFile, "cannot record the client's path in the registry store");
   const std::wstring config = plat::FromUtf8(plat::JoinPath(installDir, "Config.ini"));

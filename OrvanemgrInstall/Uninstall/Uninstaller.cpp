@@ -63,7 +63,7 @@ void ForgetInRegistry(const std::string& dir) {
     plat::Registry::DeleteValue(plat::HKEY_CURRENT_USER, kClientKey, L"Version");
   }
   if (plat::Registry::GetString(plat::HKEY_CURRENT_USER, kProductKey, L"SetupPath", &value) == plat::ERROR_SUCCESS &&
-      value == folder) {
+      (value == folder || value == folder + L"/")) {
     plat::Registry::DeleteValue(plat::HKEY_CURRENT_USER, kProductKey, L"SetupPath");
   }
 }
@@ -77,9 +77,9 @@ int RemoveInstallation(const std::string& installDir) {
   plat::NamedEvent running;
   if (running.Create(kSetupRunningEvent, true, true) != plat::ERROR_SUCCESS) return kOtherSetup;
   CloseRunningClient({});
+  ForgetInRegistry(dir);
   UnregisterWebPlug(dir);
   RemoveListedFiles(dir);
-  ForgetInRegistry(dir);
   return CleanFolder(dir) ? kRemoved : kNotRemoved;
 }
 

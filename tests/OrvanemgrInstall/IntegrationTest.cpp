@@ -45,7 +45,7 @@ class IntegrationTest : public ::testing::Test {
 // and the folder, and leaves files beside them alone.
 TEST_F(IntegrationTest, RegisterThenRemove) {
   const std::string log = root_.File("setup.log");
-  ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", log, paths_));
+  ASSERT_TRUE(RegisterInstallation(dir_ + "/", L"2.1.0.5", log, paths_));
   EXPECT_EQ(Reg(kClientKey, L"AppPath"), plat::FromUtf8(dir_ + "/Orvanemgr"));
   EXPECT_EQ(Reg(kClientKey, L"Version"), L"2.1.0.5");
   EXPECT_EQ(Reg(kProductKey, L"SetupPath"), plat::FromUtf8(dir_));
@@ -72,6 +72,7 @@ TEST_F(IntegrationTest, RegisterThenRemove) {
   EXPECT_TRUE(std::filesystem::exists(paths_.applications + "/other.desktop"));
   EXPECT_TRUE(std::filesystem::exists(root_.File("precious.txt"))) << "only the installer's own names are removed";
   EXPECT_EQ(Reg(kClientKey, L"AppPath"), L"");
+  EXPECT_EQ(Reg(kClientKey, L"Version"), L"");
   EXPECT_EQ(Reg(kProductKey, L"SetupPath"), L"");
 }
 
