@@ -18,6 +18,18 @@ namespace {
 constexpr std::uint32_t kMaxTypeLength = 64;
 constexpr std::uint64_t kChunk = 1 << 20;
 
+// Reads the item through sink and checks its digest at the end.
+template <typename Sink>
+int ReadCheckedFrom(const ResourceReader& reader, const ResourceEntry& entry, Sink&& sink) {
+  Sha256 sha;
+  const int rc = reader.ReadRange(entry.offset, entry.size, [&](const std::string& chunk) {
+    sha.Add(chunk);
+    return sink(chunk);
+  });
+  if (rc != 0) return rc;
+  return sha.Finish() == entry.sha256 ? 0 : EBADMSG;
+}
+
 }  // namespace
 
 int ResourceReader::Open(const std::string& path) {
@@ -79,35 +91,19 @@ const ResourceEntry* ResourceReader::Find(const std::string& type, std::uint32_t
 }
 
 int ResourceReader::CopyTo(const ResourceEntry& entry, int fd) const {
-  Sha256 sha;
-  const int rc = ReadRange(entry.offset, entry.size, [&](const std::string& chunk) {
-    sha.Add(chunk);
-    return WriteAll(fd, chunk);
-  });
-  if (rc != 0) return rc;
-  return sha.Finish() == entry.sha256 ? 0 : EBADMSG;
+  return ReadCheckedFrom(*this, entry, [fd](const std::string& chunk) { return WriteAll(fd, chunk); });
 }
 
 int ResourceReader::Read(const ResourceEntry& entry, std::string* bytes) const {
   bytes->clear();
-  Sha256 sha;
-  const int rc = ReadRange(entry.offset, entry.size, [&](const std::string& chunk) {
-    sha.Add(chunk);
+  return ReadCheckedFrom(*this, entry, [bytes](const std::string& chunk) {
     bytes->append(chunk);
     return 0;
   });
-  if (rc != 0) return rc;
-  return sha.Finish() == entry.sha256 ? 0 : EBADMSG;
 }
 
 int ResourceReader::Verify(const ResourceEntry& entry) const {
-  Sha256 sha;
-  const int rc = ReadRange(entry.offset, entry.size, [&](const std::string& chunk) {
-    sha.Add(chunk);
-    return 0;
-  });
-  if (rc != 0) return rc;
-  return sha.Finish() == entry.sha256 ? 0 : EBADMSG;
+  return ReadCheckedFrom(*this, entry, [](const std::string&) { return 0; });
 }
 
 int ResourceReader::ReadChunk(const ResourceEntry& entry, std::uint64_t* pos, std::string* chunk) const {
