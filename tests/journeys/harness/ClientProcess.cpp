@@ -69,7 +69,7 @@ support::ProgramRun ClientProcess::RunBeside(const std::string& program, const s
   return support::RunProgram(argv);
 }
 
-support::ProgramRun ClientProcess::RunInSession(const std::vector<std::string>& argv, const std::string& input) const {
+std::vector<std::string> ClientProcess::SessionCommand(const std::vector<std::string>& argv) const {
   const char* path = std::getenv("PATH");
   const std::string user = home_ + "/user";
   std::vector<std::string> command = {"env",
@@ -83,7 +83,15 @@ support::ProgramRun ClientProcess::RunInSession(const std::vector<std::string>& 
                                       "XDG_CONFIG_HOME=" + user + "/.config",
                                       "PATH=" + scratch_.File("bin") + ":" + (path ? path : "/usr/bin:/bin")};
   command.insert(command.end(), argv.begin(), argv.end());
-  return support::RunProgram(command, input);
+  return command;
+}
+
+support::ProgramRun ClientProcess::RunInSession(const std::vector<std::string>& argv, const std::string& input) const {
+  return support::RunProgram(SessionCommand(argv), input);
+}
+
+pid_t ClientProcess::StartInSession(const std::vector<std::string>& argv, const std::string& log) const {
+  return SpawnWithLog(SessionCommand(argv), log);
 }
 
 void ClientProcess::StopAllOfHome() {

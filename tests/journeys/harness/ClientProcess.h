@@ -43,6 +43,8 @@ class ClientProcess {
   // folders (HOME, XDG_DATA_HOME, XDG_CONFIG_HOME) in the home's "user" folder; input goes
   // to its standard input.
   support::ProgramRun RunInSession(const std::vector<std::string>& argv, const std::string& input = {}) const;
+  // The same without waiting: its output goes to log; the pid (the caller reaps it), or -1.
+  pid_t StartInSession(const std::vector<std::string>& argv, const std::string& log) const;
   // Ends every process of this client's home (SIGTERM, a bounded wait, then SIGKILL).
   void StopAllOfHome();
   // The arguments the client gave xdg-open, one call a line.
@@ -55,6 +57,8 @@ class ClientProcess {
   std::string LogTail(const std::string& name, std::size_t lines) const;
 
  private:
+  std::vector<std::string> SessionCommand(const std::vector<std::string>& argv) const;
+
   const Desktop& desktop_;
   std::string home_;
   support::TempDir scratch_;

@@ -32,6 +32,7 @@ namespace mainmenu {
 inline constexpr int kRows = 13;
 inline constexpr int kFloatWindow = 6;  // "隐藏悬浮窗" or "显示悬浮窗"
 inline constexpr int kSettings = 7;
+inline constexpr int kUpgrade = 9;  // "在线升级"
 inline constexpr int kSwitchAccount = 11;
 inline constexpr int kExit = 12;
 }  // namespace mainmenu

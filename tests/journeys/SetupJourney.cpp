@@ -1,0 +1,258 @@
+// The setup as a user runs it: build/bin/OrvanemgrSetup installs the client hidden or through
+// its wizard into a folder of the user's, writes its desktop entry, and the installed client
+// (not the program folder's) starts and signs in; a second setup replaces a running client;
+// the client's upgrade downloads a setup with a raised version and ends up running it.
+//
+// The installer never starts the client as root, so under root (CI) every program of the
+// journey's user runs as the user nobody, in a home that belongs to it.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Journey.h"
+#include "Processes.h"
+#include "plat/Folders.h"
+#include "plat/Ini.h"
+#include "plat/Text.h"
+#include "plat/Process.h"
+#include "support/ProgramRun.h"
+
+namespace journey {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kWizardTitle[] = "^Tessaly管家 安装向导$";
+constexpr uid_t kNobody = 65534;
+constexpr char kRaisedVersion[] = "9.9.9.9";
+
+std::string SetupProgram() { return plat::JoinPath(plat::ProgramDir(), "OrvanemgrSetup"); }
+
+void ChownTree(const std::string& path, uid_t uid, gid_t gid) {
+  std::error_code error;
+  ::lchown(path.c_str(), uid, gid);
+  for (auto it = std::filesystem::recursive_directory_iterator(path, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    ::lchown(it->path().c_str(), uid, gid);
+  }
+}
+
+// True once the process is gone or a zombie nobody reaped yet (a client started detached
+// has no parent of ours).
+bool Ended(pid_t pid) {
+  const std::string stat = support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+class SetupJourney : public Journey {
+ protected:
+  SetupJourney() { rememberDemo_ = true; }
+
+  void SetUp() override {
+    Journey::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ::mkdir((Home() + "/user").c_str(), 0700);
+    // The client of the journey's user trusts the emulator through a copy of its CA that
+    // the user can read.
+    std::filesystem::copy_file(Service().CaCert(), Home() + "/ca.pem");
+    plat::IniSetString(plat::FromUtf8(Home() + "/config/sdkconfig.ini"), L"SDK", L"CAFile",
+                       plat::FromUtf8(Home() + "/ca.pem"));
+    ::mkdir(Apps().c_str(), 0755);
+    std::filesystem::copy_file(SetupProgram(), Downloaded());
+    ::chmod(Downloaded().c_str(), 0755);
+    if (::geteuid() == 0) {
+      ChownTree(Home(), kNobody, kNobody);
+      ChownTree(work_.Path(), kNobody, kNobody);
+      ::chmod(work_.Path().c_str(), 0755);
+    }
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      std::cerr << "setup output:\n" << support::ReadFile(work_.File("setup.log")) << '\n';
+      std::cerr << support::RunProgram({"find", Home() + "/user", Home() + "/documents"}).output << '\n';
+    }
+    Client().StopAllOfHome();
+    Journey::TearDown();
+  }
+
+  // Where the user keeps programs (the /PATH= of the tests) and the downloaded setup.
+  std::string Apps() const { return work_.File("apps"); }
+  std::string Downloaded() const { return work_.File("OrvanemgrSetup"); }
+  std::string Installed() const { return Apps() + "/Orvanemgr/Orvanemgr"; }
+
+  // A program of the user's session; as nobody when the journey runs as root.
+  pid_t StartAsUser(std::vector<std::string> argv) {
+    if (::geteuid() == 0)
+      argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    return Client().StartInSession(argv, work_.File("setup.log"));
+  }
+  // Runs the downloaded setup with these arguments to its end; its exit code, -1 when it
+  // did not end within the bound.
+  int RunSetup(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {Downloaded()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = StartAsUser(argv);
+    int code = -1;
+    if (pid <= 0 || plat::WaitProcess(pid, 300000, &code) != plat::WAIT_OBJECT_0) return -1;
+    return code;
+  }
+  // The processes of this home that run the installed client.
+  std::vector<pid_t> InstalledClients() {
+    std::vector<pid_t> found;
+    for (pid_t pid : Client().ProcessesOfHome()) {
+      std::error_code error;
+      const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+      if (!error && exe == Installed()) found.push_back(pid);
+    }
+    return found;
+  }
+  // A desktop entry in the user's data folder that starts the installed client.
+  bool DesktopEntryWritten() const {
+    std::error_code error;
+    const std::string folder = Home() + "/user/.local/share/applications";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      if (entry.path().extension() != ".desktop") continue;
+      std::istringstream lines(support::ReadFile(entry.path()));
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Exec=", 0) == 0 && line.find(Installed()) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The installed client's log-in window, signed in with the remembered demo account.
+  std::optional<WindowBox> SignInInstalled() {
+    const std::optional<WindowBox> login = WaitForLogInWindow();
+    if (!login) return std::nullopt;
+    EXPECT_FALSE(InstalledClients().empty());
+    return SignIn(*login, "", Service().DemoPassword());
+  }
+  void ClickWizard(const WindowBox& wizard, const std::string& element) {
+    const auto rect = FormElement("InstallSkin", "MainDui", element);
+    ClickElement(rect ? std::optional<Rect>(rect->Offset(wizard.x, wizard.y)) : std::nullopt);
+  }
+  // Clicks the finish page's start button until the wizard is gone.
+  bool FinishWizard(const WindowBox& wizard) {
+    return WaitUntil(
+        [&] {
+          if (Screen().Windows(kWizardTitle).empty()) return true;
+          ClickWizard(wizard, "ExperienceBtn");
+          return false;
+        },
+        300s);
+  }
+
+  support::TempDir work_;
+};
+
+// A hidden setup with /START installs into /PATH=<folder>/Orvanemgr, writes the desktop
+// entry into the user's folders, and starts the installed client, which signs in.
+TEST_F(SetupJourney, HiddenSetupInstallsAndStartsTheClient) {
+  ASSERT_EQ(RunSetup({"/SLIENT", "/START", "/PATH=" + Apps()}), 0);
+  EXPECT_TRUE(std::filesystem::exists(Installed()));
+  EXPECT_TRUE(std::filesystem::exists(Apps() + "/Orvanemgr/UISkin"));
+  EXPECT_TRUE(DesktopEntryWritten());
+  const auto main = SignInInstalled();
+  ASSERT_TRUE(main.has_value());
+  Shot("signed-in");
+}
+
+// The wizard driven with the mouse: quick installation, then the finish page's start
+// button; the installed client starts and signs in.
+TEST_F(SetupJourney, WizardInstallsAndStartsTheClient) {
+  const pid_t setup = StartAsUser({Downloaded(), "/PATH=" + Apps()});
+  ASSERT_GT(setup, 0);
+  const auto wizard = Screen().WaitForWindow(kWizardTitle, {}, 120s);
+  ASSERT_TRUE(wizard.has_value());
+  Shot("welcome");
+  ClickWizard(*wizard, "QuickInstallBtn");
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(Installed()); }, 300s));
+  ASSERT_TRUE(FinishWizard(*wizard));
+  int code = -1;
+  ASSERT_EQ(plat::WaitProcess(setup, 60000, &code), plat::WAIT_OBJECT_0);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(DesktopEntryWritten());
+  ASSERT_TRUE(SignInInstalled().has_value());
+}
+
+// A second setup while the installed client runs: the user agrees to close it, the client
+// quits, the setup installs over it and starts it again.
+TEST_F(SetupJourney, SecondSetupReplacesTheRunningClient) {
+  ASSERT_EQ(RunSetup({"/SLIENT", "/START", "/PATH=" + Apps()}), 0);
+  ASSERT_TRUE(SignInInstalled().has_value());
+  const std::vector<pid_t> first = InstalledClients();
+  ASSERT_FALSE(first.empty());
+
+  const auto before = Screen().VisibleWindowIds();
+  const pid_t setup = StartAsUser({Downloaded(), "/SLIENT", "/START", "/PATH=" + Apps()});
+  ASSERT_GT(setup, 0);
+  // The running client is asked about even in hidden mode.
+  const auto box = Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.width < 600; }, 120s);
+  ASSERT_TRUE(box.has_value());
+  Shot("running-client-question");
+  const auto ok = FormElement("InstallSkin", "UIMessageBoxDUI", "OkBtn");
+  ClickElement(ok ? std::optional<Rect>(ok->Offset(box->x, box->y)) : std::nullopt);
+  int code = -1;
+  ASSERT_EQ(plat::WaitProcess(setup, 300000, &code), plat::WAIT_OBJECT_0);
+  EXPECT_EQ(code, 0);
+  for (pid_t pid : first) EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }));
+  ASSERT_TRUE(WaitUntil([&] { return !InstalledClients().empty(); }));
+  EXPECT_NE(InstalledClients(), first);
+  ASSERT_TRUE(WaitForLogInWindow().has_value());
+}
+
+// The upgrade: the service offers a newer version whose package is this build's setup with
+// a raised version; the version dialog's upgrade downloads it, checks its MD5 and starts it
+// with /UPGRADESHELL, the client quits, the installer installs over it and, from its
+// finish page, starts the new client, which asks the service as the new version.
+TEST_F(SetupJourney, UpgradeInstallsTheOfferedVersion) {
+  const std::string raised = work_.File("raised/OrvanemgrSetup");
+  const support::ProgramRun made = support::RunProgram(
+      {ORVANE_CMAKE_COMMAND, "-C", ORVANE_SETUP_INPUTS, std::string("-DSETUP_VERSION=") + kRaisedVersion,
+       "-DSETUP_DIR=" + work_.File("raised"), "-DOUT=" + raised, "-P", ORVANE_SETUP_SCRIPT});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const std::string bytes = support::ReadFile(raised);
+  const std::string md5 = Service().Hook("upgrade-package", "name=OrvanemgrSetup-9", bytes);
+  ASSERT_EQ(md5.size(), 32u) << md5;
+  Service().Hook("aas-version", "return=0",
+                 "<clientVersion><name>Orvanemgr</name><version>" + std::string(kRaisedVersion) +
+                     "</version><description>new</description><url>" + Service().HttpsBase() +
+                     "/upgrade/package/OrvanemgrSetup-9</url><forceupdate>0</forceupdate><md5>" + md5 +
+                     "</md5><size>" + std::to_string(bytes.size()) + "</size><updateMode>0</updateMode></clientVersion>");
+
+  ASSERT_EQ(RunSetup({"/SLIENT", "/START", "/PATH=" + Apps()}), 0);
+  const auto main = SignInInstalled();
+  ASSERT_TRUE(main.has_value());
+  const std::vector<pid_t> old = InstalledClients();
+  ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kUpgrade));
+  const auto versions = Screen().WaitForNewWindow({main->id}, [](const WindowBox& w) { return w.width < 600; });
+  ASSERT_TRUE(versions.has_value());
+  Shot("newer-version");
+  const auto ok = FormElement("UISkin", "SoftVersionDUI", "OkBtn");
+  ClickElement(ok ? std::optional<Rect>(ok->Offset(versions->x, versions->y)) : std::nullopt);
+
+  const auto wizard = Screen().WaitForWindow(kWizardTitle, {}, 300s);
+  ASSERT_TRUE(wizard.has_value());
+  for (pid_t pid : old) EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }));
+  Shot("upgrade-installing");
+  ASSERT_TRUE(FinishWizard(*wizard));
+  ASSERT_TRUE(WaitForLogInWindow().has_value());
+  Shot("upgraded");
+  EXPECT_NE(support::ReadFile(Apps() + "/Orvanemgr/sdkconfig.ini").find(std::string("Version=") + kRaisedVersion),
+            std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] {
+    for (const auto& entry : Service().Journal())
+      if (entry.path == "/fernix/checkVersion.do" &&
+          (entry.body + entry.query).find(kRaisedVersion) != std::string::npos) {
+        return true;
+      }
+    return false;
+  }));
+}
+
+}  // namespace
+}  // namespace journey
