@@ -8,10 +8,11 @@ foreach(input BUILD_DIR PROGRAM_DIR PACK SHELL_PROGRAM PACKAGE_PROGRAM INSTALLER
   endif()
 endforeach()
 
+# Runs a command; its output is shown only when it fails.
 function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}")
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}")
   endif()
 endfunction()
 
