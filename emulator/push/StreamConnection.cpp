@@ -77,8 +77,11 @@ bool StreamSession::OnAuth(const std::string& text) {
   const PushHub::Settings settings = hub_.Config();
   const std::optional<std::string> account = CheckCredential(auth.text().get(), settings.domain, accounts_);
   if (!account) return Send(Failure());
+  // Authenticated once the answer is on its way: whoever sees the session so has its answer
+  // in the client's socket.
+  if (!Send(Success(settings.heartbeat))) return false;
   hub_.SetAuthenticated(id_, *account, auth.attribute("resource").value());
-  return Send(Success(settings.heartbeat));
+  return true;
 }
 
 // A stalled session answers nothing; its connection stays.

@@ -32,14 +32,15 @@ class XmppClientTest : public ::testing::Test {
   }
 
   // The clock's time (ms) once pred holds for the sessions, looked at whenever the worker
-  // waits on the clock, which then moves on by a second; nothing after limitMs of the clock.
+  // waits on the clock and the service has read what the client sent; the clock then moves
+  // on by a second. Nothing after limitMs of the clock.
   std::optional<std::uint64_t> StepUntil(const std::function<bool(const Sessions&)>& pred, std::uint64_t limitMs) {
     return StepUntil([&] { return pred(service_.List()); }, limitMs);
   }
   std::optional<std::uint64_t> StepUntil(const std::function<bool()>& holds, std::uint64_t limitMs) {
     const std::uint64_t start = clock_.TickCount64();
     while (clock_.TickCount64() - start <= limitMs) {
-      if (!WorkerWaits()) return std::nullopt;
+      if (!WorkerWaits() || !service_.AwaitServiceRead()) return std::nullopt;
       if (holds()) return clock_.TickCount64();
       clock_.Advance(1000);
       clock_.AwaitSettled();
@@ -114,12 +115,16 @@ TEST_F(XmppClientTest, TheServerMustBeTrustedUnlessPlainIsAllowed) {
   EXPECT_FALSE(sessions->front().tls);
 }
 
-// With a heartbeat of 60 the first ping (id 2) goes out 60 s after the success answer;
-// unanswered, the connection is dropped 90 s after it and a new one authenticates.
+// With a heartbeat of 60 the first ping (id 2) goes out 60 s after the client read the
+// success answer; unanswered, the connection is ended 90 s after it and a new one
+// authenticates.
 TEST_F(XmppClientTest, PingsAtTheHeartbeatAndReconnectsWhenQuiet) {
   ASSERT_TRUE(service_.Configure("heartbeat=60"));
   Start(service_.StreamServer());
-  const std::optional<std::uint64_t> authed = StepUntil(OneAuthenticatedStream, 60000);
+  // The service marks the session once its answer is in the client's socket; the client has
+  // it once nothing waits there.
+  const std::optional<std::uint64_t> authed =
+      StepUntil([&] { return OneAuthenticatedStream(service_.List()) && service_.StreamUnread().byClients == 0; }, 60000);
   ASSERT_TRUE(authed);
   ASSERT_EQ(service_.Fault("stall"), 1);
   const std::optional<std::uint64_t> pinged =
@@ -127,14 +132,16 @@ TEST_F(XmppClientTest, PingsAtTheHeartbeatAndReconnectsWhenQuiet) {
   ASSERT_TRUE(pinged);
   EXPECT_GE(*pinged - *authed, 60000u);
   EXPECT_LE(*pinged - *authed, 63000u);
+  const std::optional<std::uint64_t> ended =
+      StepUntil([](const Sessions& s) { return !s.empty() && s.front().Count("end") == 1; }, 120000);
+  ASSERT_TRUE(ended) << "the quiet stream is not ended";
+  EXPECT_GE(*ended - *authed, 90000u);
+  EXPECT_LE(*ended - *authed, 93000u);
   const std::optional<std::uint64_t> again =
-      StepUntil([](const Sessions& s) { return Authenticated(s, "stream") == 2; }, 120000);
+      StepUntil([](const Sessions& s) { return Authenticated(s, "stream") == 2; }, 60000);
   ASSERT_TRUE(again);
-  EXPECT_GE(*again - *authed, 90000u);
-  EXPECT_LE(*again - *authed, 95000u);
-  const Sessions sessions = service_.List();
-  EXPECT_EQ(sessions.front().Count("end"), 1) << "the quiet stream is ended";
-  EXPECT_FALSE(sessions.front().open);
+  EXPECT_LE(*again - *ended, 10000u);
+  EXPECT_FALSE(service_.List().front().open);
 }
 
 // A server that accepts the connection and never answers is dropped 330 s after the worker

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -107,6 +109,35 @@ int PushService::Push(const std::string& path, int count, const std::string& eve
                                                              std::to_string(count) + "&eventid=" + eventId);
   const std::size_t colon = reply.find(':');
   return colon == std::string::npos ? -1 : std::atoi(reply.c_str() + colon + 1);
+}
+
+// /proc/net/tcp: "sl local rem st tx_queue:rx_queue ...", addresses as hex "IP:PORT";
+// established connections only.
+PushService::Unread PushService::StreamUnread() const {
+  const std::set<int> ports = {emulator_.PushPort(), emulator_.PushPlainPort()};
+  std::ifstream table("/proc/net/tcp");
+  Unread unread;
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    if (!(fields >> slot >> local >> remote >> state >> queues) || state != "01") continue;
+    const auto port = [](const std::string& address) { return std::stoi(address.substr(address.find(':') + 1), nullptr, 16); };
+    const std::size_t received = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+    if (ports.count(port(local)) != 0) unread.byService += received;
+    if (ports.count(port(remote)) != 0) unread.byClients += received;
+  }
+  return unread;
+}
+
+bool PushService::AwaitServiceRead(std::chrono::milliseconds bound) const {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (StreamUnread().byService != 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
 }
 
 bool PushService::Configure(const std::string& query) const { return emulator_.Hook("push-config", query) != "-"; }

@@ -89,6 +89,16 @@ class PushService {
   // Sends count events of eventId naming path to the account; the sessions reached.
   int Push(const std::string& path, int count = 1, const std::string& eventId = "8") const;
   bool Configure(const std::string& query) const;
+  // Bytes of the stream connections that their reader has not taken yet, as the kernel's
+  // table of this host's TCP connections shows them: sent by the clients to the service's
+  // stream ports, and sent by the service to the clients.
+  struct Unread {
+    std::size_t byService = 0;
+    std::size_t byClients = 0;
+  };
+  Unread StreamUnread() const;
+  // Until the service has read all the clients sent (within bound).
+  bool AwaitServiceRead(std::chrono::milliseconds bound = 10s) const;
   int Fault(const std::string& action) const;
 
   // A log-in record of the account naming these push servers and kDevice.
