@@ -111,7 +111,7 @@ TEST_F(ShareListFetchTest, PagesUntilTheTotal) {
   };
   for (const Case& c : {Case{250, {L"1-100", L"101-200", L"201-300"}}, Case{0, {L"1-100"}}, Case{100, {L"1-100"}}}) {
     service.sent.clear();
-    service.answer = [&](const tagGetShareListReq& req) { return Range(req, c.total); };
+    service.answer = [total = c.total](const tagGetShareListReq& req) { return Range(req, total); };
     ASSERT_TRUE(getter.RequestShareList(false, L"root", L"收到的共享"));
     bool done = false;
     bool error = true;
