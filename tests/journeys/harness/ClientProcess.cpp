@@ -2,8 +2,10 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "Desktop.h"
@@ -58,6 +60,14 @@ bool ClientProcess::WaitForExit(std::chrono::milliseconds bound, int* exitCode) 
 void ClientProcess::Stop() {
   if (pid_ > 0) support::StopChild(pid_);
   pid_ = -1;
+}
+
+std::string ClientProcess::HowItEnded() const {
+  siginfo_t info{};
+  if (pid_ <= 0 || ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0)
+    return {};
+  if (info.si_code == CLD_EXITED) return "it exited with code " + std::to_string(info.si_status);
+  return "it was ended by signal " + std::to_string(info.si_status) + " (" + ::strsignal(info.si_status) + ")";
 }
 
 std::vector<pid_t> ClientProcess::ProcessesOfHome() const { return ProcessesWithEnvironment("ORVANEMGR_HOME=" + home_); }

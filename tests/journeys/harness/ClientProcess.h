@@ -31,6 +31,8 @@ class ClientProcess {
   bool WaitForExit(std::chrono::milliseconds bound, int* exitCode = nullptr);
   // Ends it (SIGTERM, a bounded wait, then SIGKILL).
   void Stop();
+  // How the process started last ended, without reaping it ("" while it runs).
+  std::string HowItEnded() const;
 
   // Every process (ours or not) that runs with this client's home: the client and anything
   // it started.

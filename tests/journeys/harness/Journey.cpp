@@ -36,6 +36,8 @@ void Journey::SetUp() {
 void Journey::TearDown() {
   if (HasFailure() && desktop_ && desktop_->Problem().empty()) Shot("failed");
   if (client_) {
+    const std::string ended = HasFailure() ? client_->HowItEnded() : std::string();
+    if (!ended.empty()) std::cerr << "the client had ended: " << ended << '\n';
     client_->Stop();
     if (HasFailure()) {
       std::cerr << "client output:\n" << support::ReadFile(client_->OutputPath()) << '\n';
