@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -25,6 +28,24 @@ std::string ProgramName(const std::string& procDir) {
   std::string path(target, static_cast<std::size_t>(n));
   if (path.ends_with(kReplacedSuffix)) path.resize(path.size() - sizeof kReplacedSuffix + 1);
   return path.substr(path.rfind('/') + 1);
+}
+
+// The value of ORVANEMGR_HOME in the environment the process started with ("" when unset);
+// nothing when that cannot be read.
+std::optional<std::string> HomeOf(const std::string& procDir) {
+  std::ifstream file(procDir + "/environ", std::ios::binary);
+  if (!file) return std::nullopt;
+  constexpr std::string_view kEntry = "ORVANEMGR_HOME=";
+  for (std::string entry; std::getline(file, entry, '\0');) {
+    if (entry.starts_with(kEntry)) return entry.substr(kEntry.size());
+  }
+  return file.eof() ? std::optional<std::string>("") : std::nullopt;
+}
+
+bool SameHome(const std::string& procDir) {
+  const char* own = std::getenv("ORVANEMGR_HOME");
+  const std::optional<std::string> theirs = HomeOf(procDir);
+  return !theirs || *theirs == (own != nullptr ? own : "");
 }
 
 bool IsPid(const char* name) {
@@ -50,7 +71,7 @@ bool KillProcessByName(const std::string& name, bool terminate, uid_t owner, con
     struct stat st {};
     if (::stat(procDir.c_str(), &st) != 0 || st.st_uid != owner) continue;
     const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
-    if (pid == self || Lower(ProgramName(procDir)) != wanted) continue;
+    if (pid == self || Lower(ProgramName(procDir)) != wanted || !SameHome(procDir)) continue;
     found = true;
     if (terminate) ::kill(pid, SIGKILL);
   }

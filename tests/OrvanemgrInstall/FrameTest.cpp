@@ -78,20 +78,26 @@ TEST(DirCheckTest, SameOrBelowThroughLinks) {
 
 namespace {
 
-// A copy of sleep named like the client, started by us.
-pid_t StartFakeClient(const support::TempDir& dir, const std::string& name) {
+// A copy of sleep named like the client, started by us (with these environment entries).
+pid_t StartFakeClient(const support::TempDir& dir, const std::string& name, std::vector<std::string> environment = {}) {
   const std::string program = dir.File(name);
   std::filesystem::copy_file("/bin/sleep", program, std::filesystem::copy_options::overwrite_existing);
   pid_t pid = 0;
-  EXPECT_EQ(plat::Spawn({{program, "60"}, {}, {}}, &pid), plat::ERROR_SUCCESS);
+  EXPECT_EQ(plat::Spawn({{program, "60"}, std::move(environment), {}}, &pid), plat::ERROR_SUCCESS);
   return pid;
 }
 
 }  // namespace
 
-// The client's processes are found by program name without case, and killed on request.
+// The client's processes are found by program name without case, and killed on request;
+// a client with per-user folders of its own (another ORVANEMGR_HOME) is left alone.
 TEST(ProcessFinderTest, FindsAndEndsOurClient) {
+  support::TempHome home;  // only our own fakes share it
   support::TempDir dir;
+  support::TempDir elsewhere;
+  const pid_t apart = StartFakeClient(elsewhere, "Orvanemgr", {"ORVANEMGR_HOME=" + elsewhere.Path()});
+  ASSERT_GT(apart, 0);
+  EXPECT_FALSE(KillProcessByName("Orvanemgr", false));
   const pid_t client = StartFakeClient(dir, "Orvanemgr");
   ASSERT_GT(client, 0);
   const pid_t other = StartFakeClient(dir, "Orvanemgrx");
@@ -103,13 +109,17 @@ TEST(ProcessFinderTest, FindsAndEndsOurClient) {
   EXPECT_EQ(code, 128 + SIGKILL);
   EXPECT_FALSE(KillProcessByName("Orvanemgr", false));
   EXPECT_TRUE(plat::IsProcessAlive(other));
-  ::kill(other, SIGKILL);
-  plat::WaitProcess(other, 10000, nullptr);
+  EXPECT_TRUE(plat::IsProcessAlive(apart));
+  for (const pid_t pid : {other, apart}) {
+    ::kill(pid, SIGKILL);
+    plat::WaitProcess(pid, 10000, nullptr);
+  }
 }
 
 // Another user's client is never touched (needs root to run one as another user).
 TEST(ProcessFinderTest, LeavesOtherUsersAlone) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  support::TempHome home;
   support::TempDir dir;
   const std::string program = dir.File("Orvanemgr");
   std::filesystem::copy_file("/bin/sleep", program);
