@@ -17,6 +17,7 @@
 #include "plat/NamedMutex.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 // Options match without case and only whole; "/PATH=" keeps the case of its value and
@@ -160,6 +161,30 @@ TEST(RunningClientTest, HandOffThroughTheUninstallEvent) {
   EXPECT_EQ(waits, 1);
   EXPECT_FALSE(IsClientRunning());
   EXPECT_FALSE(IsOtherSetupRunning());
+}
+
+// A client process (named like the client, with our per-user folders) that obeys the quit
+// event ends by itself; one that ignores it is ended after about 3 s of probes.
+TEST(RunningClientTest, ClientProcessQuitsOrIsEnded) {
+  support::TempHome home;
+  support::TempDir dir;
+  const std::string program = dir.File("Orvanemgr");
+  std::filesystem::copy_file(support::ProgramFile("fake_running_client"), program);
+  for (bool deaf : {false, true}) {
+    const std::string ready = dir.File(deaf ? "ready-deaf" : "ready");
+    pid_t pid = 0;
+    plat::SpawnRequest request{{program, ready}, {}, {}};
+    if (deaf) request.environment.push_back("FAKE_CLIENT_DEAF=1");
+    ASSERT_EQ(plat::Spawn(request, &pid), plat::ERROR_SUCCESS);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(IsClientRunning());
+    CloseRunningClient({});
+    int code = -1;
+    ASSERT_EQ(plat::WaitProcess(pid, 10000, &code), plat::WAIT_OBJECT_0) << deaf;
+    EXPECT_EQ(code, deaf ? 128 + SIGKILL : 0);
+    EXPECT_FALSE(IsClientRunning());
+  }
 }
 
 // The invoking user of a root process, and the environment the client gets as that user.
