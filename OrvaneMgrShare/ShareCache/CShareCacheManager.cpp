@@ -4,6 +4,7 @@
 
 #include "Cache/CacheType.h"
 #include "Cache/Db/CCacheDatabase.h"
+#include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "ShareCache/ShareCacheMessages.h"
@@ -68,10 +69,15 @@ bool CShareCacheManager::StartVirtualListing(const FolderPathEntry& cur) {
   return true;
 }
 
+bool CShareCacheManager::TakesRequest(const FolderRequest& latest) const {
+  return cacheType != kSentSharesCache || latest.text == kRootId;
+}
+
 void CShareCacheManager::RowsReadHook(const FolderPathEntry& cur) {
   if (!AtShareRoot(cur)) return;
   LoadSharers();
   ResolveSharerNames();
+  LinkSharerRows();
   PostUnreadCount(cur.Id);
 }
 
@@ -82,7 +88,21 @@ void CShareCacheManager::ListingTakenHook(const FolderPathEntry& cur) {
     listGetter->MergeSharers(sharers_, &database->Sharers());
   }
   ResolveSharerNames();
+  LinkSharerRows();
   PostUnreadCount(cur.Id);
+}
+
+void CShareCacheManager::LinkSharerRows() {
+  if (cacheType != kReceivedSharesCache || path.size() != 1 || path.front().Id != kRootId) return;
+  std::vector<SharerRecord> rows;
+  {
+    std::lock_guard guard(sharerLock_);
+    rows = sharers_;
+  }
+  ChangeDisplay([&] {
+    folderGetter->LinkSharers(rows);
+    folderGetter->Sort();
+  });
 }
 
 // Rows in memory win over those read.

@@ -70,6 +70,8 @@ class CShareCacheManager : public CCacheManager {
   void ListingTakenHook(const FolderPathEntry& cur) override;
   void LowCycleHook() override;
   void EnterFolderHook() override;
+  // The sent cache serves only its root: a request for another folder is not taken.
+  bool TakesRequest(const FolderRequest& latest) const override;
 
  private:
   std::wstring ShareDir() const;
@@ -78,6 +80,10 @@ class CShareCacheManager : public CCacheManager {
   // Sharers still named by their number take their contact's name, in memory and in
   // SharerTable; nothing before the contacts are complete.
   void ResolveSharerNames();
+  // Received root: each shown share is linked to its sharer row (the list view draws the
+  // sharer and the share time from it) and the list sorted again, as sharer and share-time
+  // sorts compare the linked rows.
+  void LinkSharerRows();
   void PostUnreadCount(const std::wstring& parentId);
   void ProcessLeaveResults();
   void ProcessCancelResults();

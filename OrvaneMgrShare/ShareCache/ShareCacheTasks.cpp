@@ -67,6 +67,7 @@ void CShareCacheManager::LowCycleHook() {
   if (!namesResolved_ && contacts_.Complete()) {
     namesResolved_ = true;
     ResolveSharerNames();
+    LinkSharerRows();
   }
   FlushReadMarks();
 }

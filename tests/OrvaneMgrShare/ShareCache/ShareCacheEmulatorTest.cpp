@@ -124,6 +124,14 @@ class ShareCacheTest : public SdkTest {
     }
     return found;
   }
+  // Shown items linked to a sharer row.
+  std::size_t LinkedShown() {
+    std::size_t linked = 0;
+    cache_->ReadDisplayList([&](const std::vector<CacheItem*>& items) {
+      for (const CacheItem* item : items) linked += item->Related > 0 ? 1 : 0;
+    });
+    return linked;
+  }
   static std::string RootFileCount() { return "select count(*) from FileInfo where ParentId='" + std::string(kRoot) + "'"; }
 
   // The friend knows the account as "Alice".
@@ -164,6 +172,7 @@ TEST_F(ShareCacheTest, ReceivedSharesInPagesWithSharersAndUnreadMarks) {
   ASSERT_TRUE(cache_->FindSharer(trip, sharer));
   EXPECT_EQ(sharer.Number, Account());
   EXPECT_EQ(sharer.Name, L"Alice");
+  ASSERT_TRUE(Until([&] { return LinkedShown() == 250; }));  // each shown share to its sharer row
 
   ASSERT_EQ(cache_->MarkFilesRead({files[0]}), 1);
   ASSERT_TRUE(SqlBecomes("select BeRead from FileInfo where FileId='" + plat::ToUtf8(files[0]) + "'", "0"));
@@ -232,6 +241,28 @@ TEST_F(ShareCacheTest, CancelSendsEveryRequestAndKeepsTheRefusedShare) {
   ASSERT_TRUE(SqlBecomes(RootFileCount(), "0"));
   EXPECT_EQ(ShareBodies("cancelShare").size(), 3u);
   EXPECT_EQ(failures_.size(), 1u);
+}
+
+// The sent cache shows only its share list: a request for a shared folder is not taken,
+// and the root is served again when asked for.
+TEST_F(ShareCacheTest, SentCacheNeverLeavesItsRoot) {
+  const std::wstring trip = MakeFolder(Root(), L"Trip");
+  PutFile(trip, "inner.txt", "x");
+  Share({}, {trip});
+  Start(2, Account(), kToken);
+  ASSERT_TRUE(SqlBecomes("select count(*) from CatalogInfo where ParentId='" + std::string(kRoot) + "'", "1"));
+
+  const std::size_t shown = shown_.size();
+  cache_->FolderGetter().RequestFolder(trip);
+  EXPECT_FALSE(plat::RunLoopUntil([&] {
+    for (std::size_t i = shown; i < shown_.size(); ++i) {
+      if (shown_[i] == trip) return true;
+    }
+    return false;
+  }, 3000) == plat::LoopEnd::Done);
+  EXPECT_EQ(cache_->FolderGetter().Applied().text, Root());
+  EXPECT_EQ(Sql("select count(*) from FileInfo where ParentId='" + plat::ToUtf8(trip) + "'"), "0");
+  Open(Root());
 }
 
 }  // namespace

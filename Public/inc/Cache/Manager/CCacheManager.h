@@ -252,6 +252,9 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   bool ReloadCurFolder();
   bool LoadFolderRow(const std::wstring& id, std::unique_ptr<CacheFolder>& row);
   virtual void EnterFolderHook() {}
+  // Whether the cache serves the view's latest request (cache thread); one it refuses is
+  // left pending and the cache stays where it is.
+  virtual bool TakesRequest(const FolderRequest& /*latest*/) const { return true; }
   // What a kind of cache adds to the cycle (cache thread): a listing of a virtual folder of
   // its own (true: started, in place of the folder listing), the end of the rows read from
   // the database, a listing page taken, and a turn of the low cycle.

@@ -13,6 +13,7 @@ bool CCacheManager::CheckEnterFolder() {
   const FolderRequest previous = request;
   const FolderRequest latest = folderGetter->LatestRequest();
   if (previous == latest && previous.counter == latest.doneCounter) return false;
+  if (!TakesRequest(latest)) return false;
   {
     std::lock_guard guard(viewLock);
     request = latest;
