@@ -8,9 +8,6 @@
 #include "plat/ui/Image.h"
 #include "plat/ui/Window.h"
 
-// Posted to the owner of the last request when the drop list hides (0, 0).
-inline constexpr plat::UINT WM_ADDR_LIST_CLOSED = 1266;
-
 // The drop-down list under the address bar's arrows: one borderless, topmost popup per
 // process, made on first use and reused, drawn with per-pixel alpha over a stretched
 // background. It hides as soon as it loses the focus, the application is deactivated or

@@ -7,7 +7,7 @@
 
 #include "AddressBar/AddrFolderMap.h"
 #include "AddressBar/AddrHistory.h"
-#include "AddressBar/AddrSegmentRow.h"
+#include "mfcctrl/Skin/AddrSegmentRow.h"
 #include "AddressBar/IAddrCatalog.h"
 #include "mfcctrl/Controls/AddrListParam.h"
 #include "plat/msg/Messages.h"

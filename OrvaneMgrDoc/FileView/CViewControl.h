@@ -10,6 +10,7 @@
 #include "FileView/CDrawListView.h"
 #include "FileView/COutLinkDrawListView.h"
 #include "mfcctrl/View/CDataManager.h"
+#include "mfcctrl/View/TransferRequests.h"
 #include "mfcctrl/ViewWnd/CViewBase.h"
 
 class CCacheManager;
@@ -24,11 +25,6 @@ struct CacheChangeInfo;
 // and after it when a search has delivered its last results.
 inline constexpr plat::UINT WM_VIEW_INFO_REFRESH = 0x453;
 inline constexpr plat::UINT WM_VIEW_SEARCH_DONE = 0x1377;
-// The host application's code for a download or an upload request.
-inline constexpr int kHostTransferRequest = 4960;
-
-// What an upload asks the user about before it goes, in this order.
-enum class UploadQuestion { kDeleted, kTooBig, kHidden };
 
 // Shows the client's message box over the view: text and button flags; answers 1 for OK.
 using ViewMessageBox = std::function<int(plat::HWND owner, const std::wstring& text, plat::UINT buttons)>;

@@ -1,6 +1,6 @@
 #include "Module/CMyDocument.h"
 
-#include "Module/PainterPictures.h"
+#include "mfcctrl/Painter/PainterPictures.h"
 
 #include <dlfcn.h>
 

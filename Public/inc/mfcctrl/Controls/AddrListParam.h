@@ -13,6 +13,8 @@ inline constexpr plat::UINT WM_ADDR_LIST_SCROLL = 1379;
 // (plat::PostOwnedMessage; the receiver takes it with plat::AdoptRecord). The record's type
 // follows the request's kind: 0 AddrChoicePair, 1 StringTriple, 2 AddrListEntry.
 inline constexpr plat::UINT WM_ADDR_NAVIGATE = 1265;
+// Posted to the owner of the last request when the drop list hides (0, 0).
+inline constexpr plat::UINT WM_ADDR_LIST_CLOSED = 1266;
 
 // One row of the drop list: id, name and, for sub-entries, the parent folder id and a
 // fourth text.

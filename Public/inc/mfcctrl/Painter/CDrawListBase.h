@@ -66,6 +66,8 @@ class CDrawListBase : public CDrawBase {
   // Stores the width, places the columns again and recomputes the total width.
   void SetColumnWidth(int index, int width) { listColumns_.SetWidth(index, width); }
   void SetColumnVisible(int index, bool visible) { listColumns_.SetVisible(index, visible); }
+  void SetColumnTitle(int index, std::wstring title) { listColumns_.SetTitle(index, std::move(title)); }
+  void SetColumnKey(int index, int key) { listColumns_.SetKey(index, key); }
   const CListColumns& Columns() const { return listColumns_; }
   const ListMetrics& Metrics() const { return metrics_; }
   int GetTotalWidth() const { return listColumns_.TotalWidth(); }

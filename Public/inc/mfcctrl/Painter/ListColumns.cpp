@@ -32,6 +32,14 @@ void CListColumns::Place() {
   }
 }
 
+void CListColumns::SetTitle(int index, std::wstring title) {
+  if (index >= 0 && index < Count()) Mutable(index).title = std::move(title);
+}
+
+void CListColumns::SetKey(int index, int key) {
+  if (index >= 0 && index < Count()) Mutable(index).key = key;
+}
+
 void CListColumns::SetWidth(int index, int width) {
   if (index < 0 || index >= Count()) return;
   Mutable(index).width = width;

@@ -33,6 +33,9 @@ class CListColumns {
   // Appends a column; call Place afterwards.
   void Add(std::wstring title, int width, int key, bool visible);
   void SetVisible(int index, bool visible);
+  // A column's header text and the sort key it stands for; nothing outside the columns.
+  void SetTitle(int index, std::wstring title);
+  void SetKey(int index, int key);
 
   // The first column spans [0, width]; each following visible column starts at the
   // previous visible column's right edge; hidden columns keep their old positions.

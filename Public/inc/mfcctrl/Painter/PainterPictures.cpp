@@ -1,4 +1,4 @@
-#include "Module/PainterPictures.h"
+#include "mfcctrl/Painter/PainterPictures.h"
 
 #include "Cache/CacheItem.h"
 #include "PlugInContract/IApplication.h"

@@ -1,4 +1,4 @@
-#include "AddressBar/AddrSegmentRow.h"
+#include "mfcctrl/Skin/AddrSegmentRow.h"
 
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "plat/skin/IDUIControlBase.h"

@@ -126,6 +126,8 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   void SetPainter(CDrawBase* painter) { painter_ = painter; }
   CDrawBase* GetPainter() const { return painter_; }
   CDataManager* GetData() const { return data_; }
+  // Another view data from now on (a view over two caches); call Reattach after.
+  void SetData(CDataManager* data) { data_ = data; }
   plat::HWND GetHost() const { return host_; }
   // The host application for its codes (kHost*); null sends nothing.
   void SetApplication(IApplication* app) { app_ = app; }
