@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Cache/Transfer/CUpDownloadSetter.h"
+#include "ErrorTexts/ModuleErrorTexts.h"
 #include "Log/Log.h"
 #include "Log/LogStart.h"
 #include "OrvaneMsgBox.h"
@@ -60,12 +61,14 @@ bool CShare::Init(IApplication* host) {
   host_ = host;
   StartDeliverableLog(*CLog::GetInstance(), L"ShareDoc.log");
   MGR_LOG(CLog::kInfo, L"CShare::Init", L"\n\n\n   ******************共享模块日志初始化成功************************************\n");
+  InitErrorTextMaps();
   return true;
 }
 
 int CShare::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, plat::HWND* view) {
   MGR_LOG(CLog::kInfo, L"CShare::GetModule", L"[Share] Create Dlg Begin.");
-  const plat::HWND window = parts_.page != nullptr ? parts_.page->Create(parent) : nullptr;
+  const ShareSession session{host_, skin_, account_, prefix_};
+  const plat::HWND window = parts_.page != nullptr ? parts_.page->Create(parent, session) : nullptr;
   MGR_LOG(CLog::kInfo, L"CShare::GetModule", L"[Share] Create Dlg End.");
   CopyText(name, L"ShareDlg");
   CopyText(title, L"共享");
@@ -120,4 +123,5 @@ int CShare::Notify(int code, plat::WPARAM w, plat::LPARAM l) {
 void CShare::Stop() {
   if (parts_.received != nullptr) parts_.received->CloseCache();
   if (parts_.sent != nullptr) parts_.sent->CloseCache();
+  if (parts_.page != nullptr) parts_.page->Close();
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Module/ISharePage.h"
+#include "SharePage/ISharePage.h"
 #include "PlugInContract/IModule.h"
 
 class CShareCacheManager;
@@ -50,7 +50,7 @@ class CShare final : public IModule {
   int Notify(int code, plat::WPARAM w, plat::LPARAM l) override;
   int Sync(int, plat::WPARAM, plat::LPARAM) override { return 1; }
   bool CanQuit() override { return true; }
-  // Both caches are told to end, the received one first.
+  // Both caches are told to end, the received one first; then the page's windows go.
   void Stop() override;
 
  private:

@@ -16,7 +16,9 @@ class FakePage final : public ISharePage {
   plat::HWND window = nullptr;
   bool visible = true;
   std::vector<std::string> calls;
-  plat::HWND Create(plat::HWND) override {
+  ShareSession session;
+  plat::HWND Create(plat::HWND, const ShareSession& given) override {
+    session = given;
     calls.push_back("create");
     return window;
   }
@@ -25,6 +27,7 @@ class FakePage final : public ISharePage {
   void RefreshShown() override { calls.push_back("refresh"); }
   void SetDropWindow(plat::HWND) override { calls.push_back("drop"); }
   void ShowPage() override { calls.push_back("show"); }
+  void Close() override { calls.push_back("close"); }
 };
 
 class ShareModuleTest : public ::testing::Test {

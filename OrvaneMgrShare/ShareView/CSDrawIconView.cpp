@@ -1,0 +1,29 @@
+#include "ShareView/CSDrawIconView.h"
+
+#include "Cache/CacheItem.h"
+#include "ShareView/SharePictures.h"
+
+namespace {
+
+constexpr int kTileBadgeFromRight = 43;
+constexpr int kTileBadgeDown = 12;
+
+}  // namespace
+
+CSDrawIconView::CSDrawIconView(CImageCache& images, plat::Clock& clock, const std::wstring& programDir)
+    : CDrawIconBase(images, clock), programDir_(programDir) {
+  SetShowTransfer(1);
+}
+
+void CSDrawIconView::DrawItem(DC& dc, int index, int left, int top, int right, int bottom) {
+  CDrawIconBase::DrawItem(dc, index, left, top, right, bottom);
+  const CacheItem* item = ItemAt(index);
+  if (item == nullptr || item->BeRead != 1) return;
+  const Image* badge = GetSkinPicture(kUnreadBadge);
+  if (badge != nullptr && !badge->IsNull()) dc.DrawImage(*badge, right - kTileBadgeFromRight, top + kTileBadgeDown);
+}
+
+bool CSDrawIconView::DrawEmptyImage(DC& dc, int width, int height) {
+  SetEmptyImagePath(EmptySharePicture(programDir_, GetViewData()));
+  return CDrawBase::DrawEmptyImage(dc, width, height);
+}
