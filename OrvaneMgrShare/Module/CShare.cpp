@@ -5,6 +5,7 @@
 
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "ErrorTexts/ModuleErrorTexts.h"
+#include "mfcctrl/Painter/PainterPictures.h"
 #include "Log/Log.h"
 #include "Log/LogStart.h"
 #include "OrvaneMsgBox.h"
@@ -62,6 +63,7 @@ bool CShare::Init(IApplication* host) {
   StartDeliverableLog(*CLog::GetInstance(), L"ShareDoc.log");
   MGR_LOG(CLog::kInfo, L"CShare::Init", L"\n\n\n   ******************共享模块日志初始化成功************************************\n");
   InitErrorTextMaps();
+  ServePainterPictures(host);
   return true;
 }
 
@@ -124,4 +126,5 @@ void CShare::Stop() {
   if (parts_.received != nullptr) parts_.received->CloseCache();
   if (parts_.sent != nullptr) parts_.sent->CloseCache();
   if (parts_.page != nullptr) parts_.page->Close();
+  ServePainterPictures(nullptr);
 }
