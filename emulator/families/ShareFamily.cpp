@@ -2,6 +2,7 @@
 // leave, reply) and the listing of a shared folder on "/devapp/oxel_nd.ICatalog". A share is
 // one object of the sharer's disk with its members; tables "share_object" and
 // "share_member". The listings show the object as it stands in the sharer's disk.
+// Test hook "shares" (GET, ?account=...&sent=1) lists the object ids of an account's shares.
 #include <pugixml.hpp>
 
 #include <memory>
@@ -156,6 +157,16 @@ class Shares {
     }
     return ServiceReply(0, Wrap("getShareListRsp", disk::List("detailShareRspInfoList", count, entries) +
                                                        Element("totalNums", static_cast<long long>(shares.size()))));
+  }
+
+  // Test hook: the object ids of the shares an account sent (sent=1) or is a member of,
+  // one a line, read without signing in.
+  Reply ListHook(const Request& request) {
+    std::vector<ShareRow> shares;
+    if (Load(request.Param("account"), request.Param("sent") == "1", &shares)) return StatusReply(500);
+    std::string ids;
+    for (const ShareRow& share : shares) ids += share.objId + "\n";
+    return BytesReply(200, std::move(ids));
   }
 
   Reply Details(const SignedCall& call) {
@@ -366,6 +377,7 @@ void InstallShares(FamilyContext& context) {
       return shares->Serve(r, op.inner, op.account, op.serve);
     });
   }
+  context.registry.AddTestHook("GET", "shares", [shares](const Request& q) { return shares->ListHook(q); });
   context.registry.AddXmlOperation(std::string(kServiceBasePath) + "/devapp/oxel_nd.ICatalog", "getCatalogInfos",
                                    [shares](const Request& r) {
                                      return shares->Serve(r, "getCatalogInfosReq", "account", &Shares::Folders);

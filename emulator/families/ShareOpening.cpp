@@ -23,4 +23,18 @@ std::optional<std::string> SharerOpening(disk::DiskState& state, const std::stri
   return std::nullopt;
 }
 
+std::optional<std::string> SharerOfFile(disk::DiskState& state, const std::string& account,
+                                        const disk::File& file) {
+  std::vector<SqlRow> rows;
+  if (state.Rows().Raw().Query("SELECT 1 FROM share_object s JOIN share_member m ON m.share = s.id"
+                               " WHERE m.sharee = ? AND s.sharer = ? AND s.obj_id = ? AND s.obj_type <> '0'",
+                               {account, file.owner, file.id}, &rows)) {
+    return std::nullopt;
+  }
+  if (!rows.empty()) return file.owner;
+  std::optional<std::string> sharer = SharerOpening(state, account, file.parent);
+  if (sharer && *sharer == file.owner) return sharer;
+  return std::nullopt;
+}
+
 }  // namespace emu::shared

@@ -13,4 +13,9 @@ namespace emu::shared {
 std::optional<std::string> SharerOpening(disk::DiskState& state, const std::string& account,
                                          const std::string& folder);
 
+// The account that shared with `account` the file `file` of `owner`'s disk (the file itself,
+// or a folder above it); nullopt when no share of the account's opens it.
+std::optional<std::string> SharerOfFile(disk::DiskState& state, const std::string& account,
+                                        const disk::File& file);
+
 }  // namespace emu::shared

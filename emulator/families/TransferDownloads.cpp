@@ -15,6 +15,7 @@
 #include "families/DiskCodes.h"
 #include "families/DiskWire.h"
 #include "families/DiskXml.h"
+#include "families/ShareOpening.h"
 #include "families/TransferService.h"
 
 namespace emu::transfer {
@@ -70,12 +71,18 @@ std::optional<Reply> RangesOf(const std::shared_ptr<const FileSource>& file, con
 
 }  // namespace
 
+bool TransferService::Opens(const std::string& account, const std::string& id) {
+  std::optional<disk::File> file;
+  return !disk_.State().Rows().LoadFile(id, &file) && file && !file->deleted &&
+         shared::SharerOfFile(disk_.State(), account, *file).has_value();
+}
+
 Reply TransferService::DownloadRequest(const disk::DiskCall& call) {
   std::optional<disk::DiskTree> tree;
   if (int rc = disk_.State().Load(call.account, &tree)) return disk::DiskResult(rc);
   std::vector<std::string> urls;
   for (const std::string& id : SplitIds(ChildText(call.fields, "contentID"))) {
-    if (!tree->FindFile(id)) return ServiceReply(disk::kFileMissing);
+    if (!tree->FindFile(id) && !Opens(call.account, id)) return ServiceReply(disk::kFileMissing);
     std::string ticket;
     if (tasks_.AddTicket(call.account, id, &ticket)) return disk::DiskResult(disk::kStoreFailed);
     urls.push_back(call.wire.base + kServiceBasePath + "/transfer/download/" + id + "?ticket=" + ticket);
@@ -99,7 +106,8 @@ Reply TransferService::Download(const Request& request) {
   if (owner.empty()) return StatusReply(401);
   std::optional<disk::File> file;
   if (disk_.State().Rows().LoadFile(id, &file)) return StatusReply(500);
-  if (!file || file->deleted || file->owner != owner) return StatusReply(404);
+  if (!file || file->deleted || (file->owner != owner && !shared::SharerOfFile(disk_.State(), owner, *file)))
+    return StatusReply(404);
   std::shared_ptr<const FileSource> body = disk_.State().Blobs().Open(file->digest);
   if (!body) return StatusReply(500);
   return Ranged(body, request.Header("Range"));

@@ -54,8 +54,8 @@ class TransferService {
   // or, with a multipart/mixed body, the delta of an incremental upload (the task id in the
   // address is its credential). Data requests fail with HTTP statuses, deltas with codes.
   Reply Upload(const Request& request);
-  // GET of a download address: the ticket of the address or the owner's credentials; a
-  // Range gives 206 and the slice.
+  // GET of a download address: the ticket of the address or the credentials of the owner or
+  // of an account a share opens the file to; a Range gives 206 and the slice.
   Reply Download(const Request& request);
   // GET <base>/thumbnail/<id>: a picture file's thumbnail, which here is the file's body.
   Reply Thumbnail(const Request& request);
@@ -81,6 +81,8 @@ class TransferService {
   using PutBody = std::function<int(const Place& place, disk::File* stored)>;
 
   void LogUpload(const std::string& name, const char* kind, std::int64_t start, std::size_t bytes);
+  // True when a share of another account's opens the file id to account.
+  bool Opens(const std::string& account, const std::string& id);
 
   Reply UploadData(const Request& request, const std::string& taskId);
   int FinishData(UploadTask& task, std::int64_t start, const BodyView& body);
