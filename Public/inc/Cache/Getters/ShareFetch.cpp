@@ -134,7 +134,7 @@ bool CShareListGetter::ShareFetch::TakePage(const tagGetShareListRsp& page, cons
       item = FileFromContentInfo(entry.contentInfo, static_cast<short>(LoadConfiger::GetInstance().GetFileStyle(name)));
     }
     if (item) {
-      item->BeRead = IsUnreadShare(entry, account) ? 1 : 0;
+      item->BeRead = !sent && IsUnreadShare(entry, account) ? 1 : 0;
       item->UpdateTime = ShareTimeOf(entry);
       (item->IsFile == kCacheItemFolder ? folders : files).push_back(std::move(item));
     }
@@ -154,6 +154,7 @@ bool CShareListGetter::ShareFetch::Start(const std::shared_ptr<ShareFetch>& self
     self->set.Begin(folderId, namePath);
     self->sharers.clear();
     self->total = 0;
+    self->sent = sent;
     request->number = ++self->number;
   }
   request->fetch = self;

@@ -23,6 +23,7 @@ struct CShareListGetter::ShareFetch {
   std::vector<SharerRecord> sharers;  // rows of the current fetch not yet merged
   std::int32_t number = 0;            // the current fetch; a request of another is stale
   std::int32_t total = 0;             // entries taken in the current fetch
+  bool sent = false;                  // the current fetch lists the shares sent
   IShareListService* service = nullptr;
   plat::Clock* clock = nullptr;
 
@@ -31,6 +32,7 @@ struct CShareListGetter::ShareFetch {
   // Under the lock: the items join the set as its shares (see AddShares).
   void AddItems(CacheItemList& folders, CacheItemList& files, bool complete, bool error);
   // Under the lock: one page's entries as items and sharer rows; true when the list ended.
+  // Only received shares are ever unread: a sent one waiting for its members is not new.
   bool TakePage(const tagGetShareListRsp& page, const std::wstring& account);
 
   static bool Start(const std::shared_ptr<ShareFetch>& self, bool sent, const std::wstring& account,

@@ -209,6 +209,15 @@ TEST_F(ShareListFetchTest, EntriesBecomeItemsAndSharerRows) {
   EXPECT_EQ(files[1]->BeRead, 0);
   EXPECT_EQ(files[1]->UpdateTime, L"");
 
+  // The same entries in the sent list: a share its member has not read is not new to the
+  // sharer.
+  getter.RequestShareList(true, L"root", L"发出的共享");
+  folders.clear();
+  files.clear();
+  ASSERT_TRUE(getter.FetchShareItems(folders, files, done, error));
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0]->BeRead, 0);
+
   std::vector<SharerRecord> rows{{L"b", L"100", L"Known", L"t0"}};
   ASSERT_TRUE(getter.MergeSharers(rows, nullptr));
   ASSERT_EQ(rows.size(), 4u);
