@@ -92,6 +92,8 @@ int CShare::Notify(int code, plat::WPARAM w, plat::LPARAM l) {
       break;
     case kRefreshShown:
       if (LivePage() != nullptr) parts_.page->RefreshShown();
+      // An item became shared: the sent list, shown or not, is fetched again.
+      if (parts_.sent != nullptr) parts_.sent->SetRefresh();
       break;
     case kDropWindow:
       if (LivePage() != nullptr) parts_.page->SetDropWindow(reinterpret_cast<plat::HWND>(l));

@@ -17,7 +17,7 @@ class Skin;
 // nothing itself: the page and its views do.
 //
 // Notify: 1329 (w: const std::vector<tagShareRscID>*) takes the shares out of the sent
-// cache without a service call; 1330 refreshes the shown folder; 2825, 4867, 4945 and
+// cache without a service call; 1330 refreshes the shown folder and the sent list; 2825, 4867, 4945 and
 // 4993 reach the page while its window lives; 4930 refreshes the sent cache; 4936 makes
 // the module's transfer-state store; 4946 (l: const std::vector<std::wstring>*) marks
 // received files read; 4984 writes the store's address, a CUpDownloadSetter*, where l

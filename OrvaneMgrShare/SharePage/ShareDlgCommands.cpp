@@ -211,10 +211,9 @@ void CShareDlg::Download(bool open) {
   }
   std::vector<ItemOperationRecord> records;
   for (const CacheItem* item : items) records.push_back(view_->CurrentData().MakeOperationRecord(*item));
-  view_->SetPageDownload(true);
+  view_->SetPageDownload(true, open);
   view_->DownloadItems(1, std::wstring(), records);
-  view_->SetPageDownload(false);
-  (void)open;
+  view_->SetPageDownload(false, false);
 }
 
 void CShareDlg::LeaveShare() {

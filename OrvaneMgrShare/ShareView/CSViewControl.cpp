@@ -9,11 +9,13 @@
 #include "Log/Log.h"
 #include "OrvaneMsgBox.h"
 #include "PlugInContract/IApplication.h"
+#include "PlugInContract/ShareCopyOrder.h"
 #include "ShareCache/CShareCacheManager.h"
 #include "ShareCache/ShareCacheMessages.h"
 #include "Untils/Untils.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "plat/msg/Messaging.h"
+#include "plat/msg/Window.h"
 
 namespace {
 
@@ -114,9 +116,19 @@ plat::LRESULT CSViewControl::WindowProc(plat::UINT message, plat::WPARAM wParam,
     case WM_SHARE_NEW_COUNT:
       plat::SendMessage(GetHost(), WM_SHARE_NEW_COUNT, wParam, lParam);
       return 1;
+    case WM_CACHE_ERROR_EVENT:
+      return OnCacheError(wParam, lParam);
     default:
       return CViewBase::WindowProc(message, wParam, lParam);
   }
+}
+
+// The caches' failures are the page's to tell: the record goes on to it, which frees it.
+plat::LRESULT CSViewControl::OnCacheError(plat::WPARAM wParam, plat::LPARAM lParam) {
+  const plat::HWND host = GetHost();
+  if (host != nullptr && plat::IsWindow(host)) return plat::SendMessage(host, WM_CACHE_ERROR_EVENT, wParam, lParam);
+  delete reinterpret_cast<CacheErrorEvent*>(lParam);
+  return 0;
 }
 
 plat::LRESULT CSViewControl::OnCacheChange(plat::LPARAM lParam) {
@@ -215,7 +227,7 @@ void CSViewControl::MarkItemsRead(const std::vector<CacheItem*>& items) {
 
 void CSViewControl::SendTransfer(int upload, int mode, const std::wstring& target, const std::wstring& source,
                                  const std::vector<ItemOperationRecord>& items) {
-  SendTransferRequest(app_, upload, mode, target, source, items, false, 1);
+  SendTransferRequest(app_, upload, mode, target, source, items, upload == 0 && openAfter_ && items.size() == 1, 1);
 }
 
 void CSViewControl::DownloadItems(int flag, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) {

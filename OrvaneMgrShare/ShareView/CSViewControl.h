@@ -62,8 +62,12 @@ class CSViewControl : public CViewBase {
   // A download of the items: flag set, mode 4 into the folder (empty: the host asks);
   // else mode 2 with the shown folder's cloud path. Unread received shares are marked read.
   void DownloadItems(int flag, const std::wstring& folder, const std::vector<ItemOperationRecord>& items);
-  // The page's download button: a single file downloads with the cloud path too.
-  void SetPageDownload(bool on) { pageDownload_ = on; }
+  // The page's downloads: a single file downloads with the cloud path too, and with open
+  // the file manager opens it once it has arrived.
+  void SetPageDownload(bool on, bool open) {
+    pageDownload_ = on;
+    openAfter_ = on && open;
+  }
   // Uploads local paths into target (an id path) as the file view does; false when nothing
   // was sent.
   bool DoDropFileUp(int copy, const std::wstring& target, const std::vector<std::wstring>& paths);
@@ -90,6 +94,7 @@ class CSViewControl : public CViewBase {
 
  private:
   plat::LRESULT OnCacheChange(plat::LPARAM lParam);
+  plat::LRESULT OnCacheError(plat::WPARAM wParam, plat::LPARAM lParam);
   bool UpdateCache(const std::wstring& folder, const CacheChangeInfo& info, CDataManager& data);
   void Reload(const CacheChangeInfo& info);
   void SetColumns(int tab, const std::wstring& folder);
@@ -112,5 +117,6 @@ class CSViewControl : public CViewBase {
   ShareSorts sorts_;
   bool initialSortPending_ = true;
   bool pageDownload_ = false;
+  bool openAfter_ = false;
   bool locateNotice_ = false;
 };
