@@ -138,8 +138,9 @@ std::string FileViewJourney::WaitForSegments(const std::string& step, std::size_
 void FileViewJourney::SwitchView() { ClickElement(PageElement(*main_, "ViewChangeBtn")); }
 
 bool FileViewJourney::ChooseFromContextMenu(int x, int y, const std::string& menuName, const std::string& text,
-                                            const std::vector<std::string>& hidden, const std::string& step) {
-  const std::optional<int> entry = MenuEntry("DocSkin", menuName, text, hidden);
+                                            const std::vector<std::string>& hidden, const std::string& step,
+                                            const std::string& skinFolder) {
+  const std::optional<int> entry = MenuEntry(skinFolder, menuName, text, hidden);
   if (!entry) return false;
   const std::vector<std::string> before = Screen().VisibleWindowIds();
   Screen().RightClick(x, y);

@@ -25,8 +25,8 @@ class FileViewJourney : public Journey {
   // Signs the demo account in by typing and waits until the root folder is listed.
   void OpenFiles();
   const WindowBox& Main() const { return *main_; }
-  // The file view on the screen.
-  Rect View() const;
+  // The file view's rectangle on the screen (a derived journey may show another view).
+  virtual Rect View() const;
 
   // Closes the push pop-ups that came up (a minute after the sign-in, over the view's
   // corner), as a user closes them to see the view.
@@ -70,10 +70,11 @@ class FileViewJourney : public Journey {
   // The tool bar's "视图" switches the icon grid and the detail list.
   void SwitchView();
   // Right-clicks (x, y) and picks, by the keyboard, the entry of this text from the menu
-  // that comes up: the shipped menu menuName of DocSkin without the entries (by text) the
+  // that comes up: the shipped menu menuName of skinFolder without the entries (by text) the
   // client hides in that state. False when no menu came or it has no such entry.
   bool ChooseFromContextMenu(int x, int y, const std::string& menuName, const std::string& text,
-                             const std::vector<std::string>& hidden, const std::string& step);
+                             const std::vector<std::string>& hidden, const std::string& step,
+                             const std::string& skinFolder = "DocSkin");
 
  private:
   std::optional<WindowBox> main_;

@@ -4,7 +4,6 @@
 // double click and one by Enter. Each journey is a suite of its own.
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,6 @@ namespace {
 
 constexpr auto kTransferBound = 120s;
 constexpr char kPickerTitle[] = "^选择上传的内容$";
-
-// Random bytes of that length, the same for the same seed.
-std::string Bytes(std::size_t length, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(length, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
 
 // A file and a folder in a local folder, as a user has them in a file manager: the folder
 // holds a file, a sub-folder with a file and an empty sub-folder.
@@ -50,9 +41,9 @@ class TransferJourney : public Journey {
     const std::string sub = folderName + "/子 目录_x%";
     const std::string empty = folderName + "/空 文件夹_%";
     items.folders = {folderName, sub, empty};
-    items.files = {{fileName, Bytes(150000, seed)},
-                   {folderName + "/海边 日落_01%.jpg", Bytes(300000, seed + 1)},
-                   {sub + "/笔记 100%_a.txt", Bytes(4000, seed + 2)}};
+    items.files = {{fileName, SeededBytes(150000, seed)},
+                   {folderName + "/海边 日落_01%.jpg", SeededBytes(300000, seed + 1)},
+                   {sub + "/笔记 100%_a.txt", SeededBytes(4000, seed + 2)}};
     for (const std::string& folder : items.folders) std::filesystem::create_directories(local_.File(folder));
     for (const auto& [path, bytes] : items.files) support::WriteFile(local_.File(path), bytes);
     items.file = local_.File(fileName);
@@ -226,9 +217,9 @@ TEST_F(DownloadJourney, DownloadedAndOpenedFilesArrive) {
   const std::string first = kCjkFile;  // sorts first
   const std::string second = "笔记 摘要_50%.md";
   const std::string third = "资料 汇总_75%.csv";  // sorts last
-  const std::string firstBytes = Bytes(200000, 5);
-  const std::string secondBytes = Bytes(70000, 6);
-  const std::string thirdBytes = Bytes(90000, 7);
+  const std::string firstBytes = SeededBytes(200000, 5);
+  const std::string secondBytes = SeededBytes(70000, 6);
+  const std::string thirdBytes = SeededBytes(90000, 7);
   ASSERT_FALSE(DemoCloud().MakeFolder(folder).empty());
   ASSERT_FALSE(DemoCloud().PutFile(folder + "/" + first, firstBytes).empty());
   ASSERT_FALSE(DemoCloud().PutFile(folder + "/" + second, secondBytes).empty());

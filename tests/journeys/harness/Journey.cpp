@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "plat/Folders.h"
 #include "support/ServerProcess.h"
@@ -147,6 +148,13 @@ std::optional<std::string> Journey::Sqlite(const std::string& file, const std::s
   const std::string out = scratch.File("sqlite.out");
   if (!support::RunTool({"sqlite3", "-cmd", ".timeout 10000", file, sql}, out)) return std::nullopt;
   return support::ReadFile(out);
+}
+
+std::string SeededBytes(std::size_t length, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(length, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
 }
 
 bool WaitForLocalFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound) {

@@ -41,6 +41,9 @@ inline constexpr int kExit = 12;
 inline constexpr char kCjkFolder[] = "旅行 照片_2024%夏";
 inline constexpr char kCjkFile[] = "报告 草稿_100%.txt";
 
+// Random bytes of that length, the same for the same seed: a file's body.
+std::string SeededBytes(std::size_t length, unsigned seed);
+
 // True once the local file holds exactly these bytes (within bound).
 bool WaitForLocalFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound);
 

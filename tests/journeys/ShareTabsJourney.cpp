@@ -1,0 +1,188 @@
+// The share page with both demo accounts: account 2 shares a folder and a file with account
+// 1, whose share tab lists them under received shares with the unread badge; the folder
+// opens, a file downloads byte for byte and "退出共享" leaves the file's share at the
+// service and in the page. Account 1's folder shared from the file manager is listed in
+// the sent tab; "取消共享" ends it at the service, and a cancel the service refuses keeps
+// it listed and tells the user.
+#include <filesystem>
+
+#include "FileViewJourney.h"
+#include "SkinForm.h"
+#include "support/TempHome.h"
+
+namespace journey {
+namespace {
+
+const std::string kSharedFolder = "共享 资料_50%";
+const std::string kInnerFile = "笔记 1%_a.txt";
+const std::string kSharedFile = "报告 2_%.txt";
+const std::string kSentFolder = "发出 旅程_9%";
+constexpr auto kBound = 60s;
+constexpr char kSharePath[] = "/lumoraApp/devapp/oxel_share.IShare";
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ShareTabsJourney : public FileViewJourney {
+ protected:
+  // The share page's element on the screen.
+  std::optional<Rect> ShareElement(const std::string& name) const {
+    const auto page = MainElement(Main(), "ShareHwndObj");
+    const auto rect = FormElement("ShareSkin", "ShareDUI", name);
+    if (!page || !rect) return std::nullopt;
+    return rect->Offset(page->left, page->top);
+  }
+  Rect View() const override {
+    if (!shareShown_) return FileViewJourney::View();
+    const std::optional<Rect> view = ShareElement("SListViewHwndObj");
+    return view ? *view : Rect{};
+  }
+  void OpenShareTab() {
+    ClickElement(MainElement(Main(), "ShareRadio"));
+    shareShown_ = true;
+  }
+
+  // The object ids of an account's shares, read through the emulator's hook: signing in
+  // as the client's account would end the client's session.
+  std::string Shares(const std::string& account, bool sent) {
+    return Service().GetHook("shares", "account=" + account + (sent ? "&sent=1" : ""));
+  }
+  bool Invite(const std::string& path, const std::string& sharee) {
+    return Client().RunBeside("qs-share", {Service().DemoAccount2(), Service().DemoPassword2(), "invite", path, sharee})
+               .exitCode == 0;
+  }
+  // Answers the page's question with its confirming button (the box has the focus).
+  bool Confirm(const std::string& caption, const std::string& step) {
+    std::optional<WindowBox> box;
+    WaitUntil([&] {
+      const std::vector<WindowBox> boxes = Screen().Windows("^" + caption + "$");
+      if (!boxes.empty()) box = boxes.front();
+      return box.has_value();
+    }, 30s);
+    if (!box) return false;
+    Shot(step);
+    Screen().Key({"Return"});
+    return WaitUntil([&] { return Screen().Windows("^" + caption + "$").empty(); }, 30s);
+  }
+  void ClickShare(const std::string& name) { ClickElement(ShareElement(name)); }
+
+  bool shareShown_ = false;
+  support::TempDir local_;
+};
+
+}  // namespace
+
+TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
+  Cloud friendCloud(Service(), Service().DemoAccount2());
+  const std::string inner = SeededBytes(120000, 11);
+  const std::string folderId = friendCloud.MakeFolder(kSharedFolder);
+  ASSERT_FALSE(folderId.empty());
+  ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kInnerFile, inner).empty());
+  const std::string sharedFile = SeededBytes(5000, 12);
+  const std::string fileId = friendCloud.PutFile(kSharedFile, sharedFile);
+  ASSERT_FALSE(fileId.empty());
+  ASSERT_TRUE(Invite(kSharedFolder, Service().DemoAccount()));
+  ASSERT_TRUE(Invite(kSharedFile, Service().DemoAccount()));
+
+  OpenFiles();
+  const std::string downloads = local_.File("共享 下载 %_1");
+  std::filesystem::create_directories(downloads);
+  ASSERT_TRUE(SetDownloadFolder(downloads));
+  OpenShareTab();
+  ASSERT_FALSE(WaitForRows("received", 2).empty()) << "the received shares were not listed";
+  const std::optional<Rect> badge = ShareElement("NewRecNumStatic");
+  ASSERT_TRUE(badge);
+  EXPECT_FALSE(ShotWhen("received-badge", [&](const ScreenPicture& picture) {
+                 return picture.Share(*badge, Near({0xE5, 0x48, 0x4D}, 30)) > 0.2;
+               }).empty())
+      << "no new-share badge";
+
+  // The folder opens on Enter and lists its file, which downloads byte for byte from the
+  // context menu.
+  ASSERT_TRUE(OpenItem("共享", "open-folder", true)) << "the shared folder was not found";
+  ASSERT_FALSE(WaitForRows("folder", 1).empty()) << "the shared folder did not list its file";
+  const std::optional<Rect> innerMark = SelectByName("笔记", "inner-selected");
+  ASSERT_TRUE(innerMark);
+  ASSERT_TRUE(ChooseFromContextMenu(innerMark->left + 60, innerMark->CenterY(), "ShareRecMenu", "下载",
+                                    {"转存", "退出共享", "粘贴", "上传", "从云端导入", "新建文件夹", "刷新"},
+                                    "inner-menu", "ShareSkin"));
+  EXPECT_TRUE(WaitForLocalFile(downloads + "/" + kInnerFile, inner, kBound)) << "the download did not arrive";
+
+  // Back at the root, the shared file downloads with "下载" and is then left: gone at the
+  // service and in the page.
+  ClickShare("HomePageBtn");
+  ASSERT_FALSE(WaitForRows("root-again", 2).empty());
+  ASSERT_TRUE(SelectByName("报告", "file-selected"));
+  ClickShare("DownLoadBtn");
+  EXPECT_TRUE(WaitForLocalFile(downloads + "/" + kSharedFile, sharedFile, kBound)) << "the shared file did not arrive";
+  ASSERT_TRUE(SelectByName("报告", "file-selected-again"));
+  ClickShare("ExitShareBtn");
+  ASSERT_TRUE(Confirm("退出共享", "leave-question"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return !Has(Shares(Service().DemoAccount(), false), fileId);
+  }, kBound)) << "the service still lists the left share";
+  EXPECT_FALSE(WaitForRows("after-leave", 1).empty()) << "the left share is still listed";
+  EXPECT_TRUE(Has(Shares(Service().DemoAccount(), false), folderId));
+}
+
+TEST_F(ShareTabsJourney, SentShareCancelledAndARefusedCancelReported) {
+  const std::string sentId = DemoCloud().MakeFolder(kSentFolder);
+  ASSERT_FALSE(sentId.empty());
+  const std::string contacts = R"({"groups": [{"groupId": "1", "groupName": "朋友"}], "items": [
+      {"contactId": 1, "name": "李四", "groups": [1], "mobile": [")" + Service().DemoAccount2() + R"("]}]})";
+  ASSERT_EQ(Service().Hook("contacts", "account=" + Service().DemoAccount(), contacts), "ok");
+  OpenFiles();
+
+  // Shared from the file manager: right-click, "分享", the contact ticked, "共享".
+  const std::optional<Rect> mark = SelectByName("发出", "sent-folder-selected");
+  ASSERT_TRUE(mark);
+  const std::vector<std::string> before = Screen().VisibleWindowIds();
+  ASSERT_TRUE(ChooseFromContextMenu(mark->left + 60, mark->CenterY(), "DocOneMenu-Open", "分享",
+                                    {"打开所在位置", "粘贴"}, "share-menu"));
+  const std::optional<WindowBox> dialog = Screen().WaitForNewWindow(
+      before, [&](const WindowBox& w) { return w.title == "共享 \"" + kSentFolder + "\""; }, 30s);
+  ASSERT_TRUE(dialog) << "no folder-sharing dialog";
+  const auto inDialog = [&](const std::string& element) {
+    const std::optional<Rect> rect = FormElement("DocSkin", "DocShareDUI", element);
+    return rect ? std::optional<Rect>(rect->Offset(dialog->x, dialog->y)) : std::nullopt;
+  };
+  ClickElement(inDialog("ListBtn"));
+  const std::optional<Rect> tree = inDialog("FriendListHwndObj");
+  ASSERT_TRUE(tree);
+  const int rowY = tree->top + 1 + 25 + 12;
+  const int rowX = tree->left + 1 + 100;
+  ASSERT_FALSE(ShotWhen("contacts", [&](const ScreenPicture& picture) {
+                 return picture.Share({rowX - 55, rowY - 8, rowX + 40, rowY + 8},
+                                      [](const Rgb& c) { return c.r < 120 && c.g < 120 && c.b < 120; }) > 0.02;
+               }).empty());
+  Screen().Click(rowX, rowY);
+  ClickElement(inDialog("OKBtn"));
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows("^共享 ").empty(); }, 30s));
+  ASSERT_TRUE(WaitUntil([&] { return Has(Shares(Service().DemoAccount(), true), sentId); },
+                        kBound));
+
+  // The sent tab lists it.
+  OpenShareTab();
+  ClickShare("SentRadioBox");
+  ASSERT_FALSE(WaitForRows("sent", 1).empty()) << "the sent share was not listed";
+
+  // A cancel the service refuses keeps it listed and says so.
+  support::EmulatorFault refuse = support::EmulatorFault::Code(kSharePath, 200000500).Root("cancelShare");
+  ASSERT_TRUE(Service().AddFault(refuse));
+  ASSERT_TRUE(SelectByName("发出", "sent-selected"));
+  ClickShare("CancelShareBtn");
+  ASSERT_TRUE(Confirm("取消共享", "cancel-question"));
+  ASSERT_TRUE(Confirm("Tessaly管家提示", "cancel-refused")) << "the refused cancel was not reported";
+  EXPECT_FALSE(WaitForRows("still-listed", 1).empty());
+  EXPECT_TRUE(Has(Shares(Service().DemoAccount(), true), sentId));
+
+  // Without the fault the cancel ends the share at the service and in the page.
+  ASSERT_TRUE(Service().Reset());
+  ASSERT_TRUE(SelectByName("发出", "sent-selected-again"));
+  ClickShare("CancelShareBtn");
+  ASSERT_TRUE(Confirm("取消共享", "cancel-again"));
+  EXPECT_TRUE(WaitUntil([&] { return !Has(Shares(Service().DemoAccount(), true), sentId); },
+                        kBound)) << "the service still lists the cancelled share";
+  EXPECT_FALSE(WaitForRows("cancelled", 0).empty()) << "the cancelled share is still listed";
+}
+
+}  // namespace journey
