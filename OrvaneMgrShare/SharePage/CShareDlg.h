@@ -16,6 +16,9 @@ class CShareCacheManager;
 class CViewCommand;
 struct CacheItem;
 struct ViewCommandMsg;
+struct MoveItemRecord;
+struct ViewFolderRecord;
+using MoveItemList = std::vector<MoveItemRecord>;
 namespace plat::skin {
 class IUIFormObj;
 }
@@ -116,6 +119,9 @@ class CShareDlg final : public plat::ui::Dialog, public ISharePage {
   void RenameItem();
   void OnRenamed();
   void CancelTransfer();
+  // Items dropped onto a folder below the received root (ShareDlgMove.cpp); nothing when
+  // one of them is the target or busy.
+  void MoveItems(const MoveItemList* dragged, const ViewFolderRecord* target);
   bool PopupMenu(const wchar_t* name, const std::vector<std::pair<int, bool>>& items, plat::POINT at);
   int Ask(const wchar_t* caption, const wchar_t* text, bool question);
   void UsageRecord(const wchar_t* key);

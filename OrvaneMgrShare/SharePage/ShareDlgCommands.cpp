@@ -157,6 +157,9 @@ void CShareDlg::OnViewCommand(const ViewCommandMsg& event, plat::LPARAM extra) {
     case VCC_COPY: if (tab_ == 0) view_->DoCopyOrCut(1); break;
     case VCC_PASTE: if (BelowReceivedRoot()) view_->DoPaste(); break;
     case VCC_CUT: if (BelowReceivedRoot()) view_->DoCopyOrCut(0); break;
+    case VCC_MOVE_ITEMS:
+      MoveItems(reinterpret_cast<const MoveItemList*>(event.extra), reinterpret_cast<const ViewFolderRecord*>(extra));
+      break;
     default: break;
   }
   if (details) plat::PostMessage(GetSafeHwnd(), WM_SHARE_VIEW_RELOADED, 0, 0);

@@ -130,6 +130,14 @@ bool CShareDlg::OnResultMessage(plat::UINT message, plat::WPARAM wParam, plat::L
       UpdateToolbar();
       return true;
     }
+    case WM_CACHE_FOLDER_GONE: {
+      // The shown folder is gone at the service: out of the history, and home.
+      const std::unique_ptr<std::wstring> id(reinterpret_cast<std::wstring*>(lParam));
+      if (id != nullptr) Bar(tab_).Crumbs().RemoveFromHistory(*id);
+      UpdateBackForward();
+      GoHome();
+      return true;
+    }
     case WM_SHARE_COPIED: {
       const std::unique_ptr<std::wstring> id(reinterpret_cast<std::wstring*>(lParam));
       if (id != nullptr) view_->SelectAndReveal(*id);
