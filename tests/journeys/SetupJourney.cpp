@@ -77,7 +77,7 @@ class SetupJourney : public Journey {
       std::cerr << "setup output:\n" << support::ReadFile(work_.File("setup.log")) << '\n';
       std::cerr << support::RunProgram({"find", Home() + "/user", Home() + "/documents"}).output << '\n';
     }
-    Client().StopAllOfHome();
+    if (HasClient()) Client().StopAllOfHome();
     Journey::TearDown();
   }
 

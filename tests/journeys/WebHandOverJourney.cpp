@@ -85,11 +85,13 @@ int CodeOf(const support::ProgramRun& run) {
 class WebHandOverJourney : public Journey {
  protected:
   void TearDown() override {
-    if (HasFailure()) {
-      std::cerr << "client's log, last lines:\n" << Client().LogTail("MgrUI.log", 60) << '\n';
-      std::cerr << "web plug-in's log, last lines:\n" << Client().LogTail("webplug.log", 40) << '\n';
+    if (HasClient()) {
+      if (HasFailure()) {
+        std::cerr << "client's log, last lines:\n" << Client().LogTail("MgrUI.log", 60) << '\n';
+        std::cerr << "web plug-in's log, last lines:\n" << Client().LogTail("webplug.log", 40) << '\n';
+      }
+      Client().StopAllOfHome();
     }
-    Client().StopAllOfHome();
     Journey::TearDown();
   }
   // The code the page gets for a request to the running client; -1 when none came.

@@ -61,6 +61,8 @@ class Journey : public ::testing::Test {
   support::Emulator& Service() { return *emulator_; }
   Cloud& DemoCloud() { return *cloud_; }
   ClientProcess& Client() { return *client_; }
+  // Whether SetUp got as far as the client (a desktop or emulator that did not come stops it).
+  bool HasClient() const { return client_ != nullptr; }
   const std::string& Home() const { return home_.Path(); }
 
   std::optional<WindowBox> WaitForLogInWindow();
