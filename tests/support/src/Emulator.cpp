@@ -23,7 +23,9 @@ namespace support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kEmulatorStartTimeout = std::chrono::seconds(30);
+// A bound, not a wait: the emulator answers within a second on an idle machine, and takes
+// far longer on two cores shared by a whole loaded test run.
+constexpr auto kEmulatorStartTimeout = std::chrono::seconds(120);
 constexpr auto kEmulatorStopTimeout = std::chrono::seconds(10);
 constexpr auto kEmulatorPollInterval = std::chrono::milliseconds(20);
 constexpr time_t kRequestTimeoutSeconds = 10;
