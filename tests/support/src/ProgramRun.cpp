@@ -1,5 +1,6 @@
 #include "support/ProgramRun.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,10 +21,12 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::optional<
   ProgramRun result;
   int pipeFds[2];
   int inputFds[2] = {-1, -1};
-  if (::pipe(pipeFds) != 0) return result;
+  // Close-on-exec: a program spawned meanwhile by another thread must not keep this one's
+  // pipes open, or neither child sees the end of its input.
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
   const plat::UniqueFd readEnd(pipeFds[0]);
   plat::UniqueFd writeEnd(pipeFds[1]);
-  if (input && ::pipe(inputFds) != 0) return result;
+  if (input && ::pipe2(inputFds, O_CLOEXEC) != 0) return result;
   plat::UniqueFd inputRead(inputFds[0]);
   plat::UniqueFd inputWrite(inputFds[1]);
   posix_spawn_file_actions_t actions;
