@@ -16,6 +16,7 @@
 
 #include "Journey.h"
 #include "Processes.h"
+#include "ScreenPicture.h"
 #include "plat/Folders.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
@@ -30,6 +31,9 @@ using namespace std::chrono_literals;
 constexpr char kWizardTitle[] = "^Tessaly管家 安装向导$";
 constexpr uid_t kNobody = 65534;
 constexpr char kRaisedVersion[] = "9.9.9.9";
+// The installer skin's buttons and progress bar, and the bar's empty part.
+constexpr Rgb kSkinPurple{0x6C, 0x00, 0xB6};
+constexpr Rgb kBarGrey{0xE6, 0xE6, 0xE6};
 
 std::string SetupProgram() { return plat::JoinPath(plat::ProgramDir(), "OrvanemgrSetup"); }
 
@@ -135,6 +139,23 @@ class SetupJourney : public Journey {
     const auto rect = FormElement("InstallSkin", "MainDui", element);
     ClickElement(rect ? std::optional<Rect>(rect->Offset(wizard.x, wizard.y)) : std::nullopt);
   }
+  // Screenshots the wizard as step until its page shows the element: a button filled with
+  // the skin's purple, or the installing page's progress bar (purple and grey only, within
+  // 120 s). False when the page never showed.
+  bool ShotOfPage(const WindowBox& wizard, const std::string& element, const std::string& step) {
+    const auto rect = FormElement("InstallSkin", "MainDui", element);
+    if (!rect) return false;
+    const Rect area = rect->Offset(wizard.x, wizard.y);
+    const bool bar = element == "InstallProgressBar";
+    const ColourTest purple = Near(kSkinPurple);
+    const ColourTest drawn = bar ? ColourTest([&](const Rgb& c) { return purple(c) || Near(kBarGrey)(c); }) : purple;
+    return WaitUntil(
+        [&] {
+          const std::string path = Shot(step);
+          return !path.empty() && ScreenPicture(path).Share(area, drawn) > (bar ? 0.95 : 0.6);
+        },
+        120s);
+  }
   // Clicks the finish page's start button until the wizard is gone.
   bool FinishWizard(const WindowBox& wizard) {
     return WaitUntil(
@@ -161,16 +182,21 @@ TEST_F(SetupJourney, HiddenSetupInstallsAndStartsTheClient) {
   Shot("signed-in");
 }
 
-// The wizard driven with the mouse: quick installation, then the finish page's start
-// button; the installed client starts and signs in.
+// The wizard driven with the mouse through its pages: the welcome page, the folder page with
+// the folder of /PATH=, its install button, then the finish page's start button; the
+// installed client starts and signs in.
 TEST_F(SetupJourney, WizardInstallsAndStartsTheClient) {
   const pid_t setup = StartAsUser({Downloaded(), "/PATH=" + Apps()});
   ASSERT_GT(setup, 0);
   const auto wizard = Screen().WaitForWindow(kWizardTitle, {}, 120s);
   ASSERT_TRUE(wizard.has_value());
-  Shot("welcome");
-  ClickWizard(*wizard, "QuickInstallBtn");
+  ASSERT_TRUE(ShotOfPage(*wizard, "QuickInstallBtn", "welcome"));
+  ClickWizard(*wizard, "SelfDefindStatic");
+  ASSERT_TRUE(ShotOfPage(*wizard, "InstallBtn", "folder-page"));
+  ClickWizard(*wizard, "InstallBtn");
+  ASSERT_TRUE(ShotOfPage(*wizard, "InstallProgressBar", "installing"));
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(Installed()); }, 300s));
+  ASSERT_TRUE(ShotOfPage(*wizard, "ExperienceBtn", "finish-page"));
   ASSERT_TRUE(FinishWizard(*wizard));
   int code = -1;
   ASSERT_EQ(plat::WaitProcess(setup, 60000, &code), plat::WAIT_OBJECT_0);
@@ -187,11 +213,10 @@ TEST_F(SetupJourney, SecondSetupReplacesTheRunningClient) {
   const std::vector<pid_t> first = InstalledClients();
   ASSERT_FALSE(first.empty());
 
-  const auto before = Screen().VisibleWindowIds();
   const pid_t setup = StartAsUser({Downloaded(), "/SLIENT", "/START", "/PATH=" + Apps()});
   ASSERT_GT(setup, 0);
-  // The running client is asked about even in hidden mode.
-  const auto box = Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.width < 600; }, 120s);
+  // The running client is asked about even in hidden mode, in a box under the wizard's title.
+  const auto box = Screen().WaitForWindow(kWizardTitle, [](const WindowBox& w) { return w.width < 600; }, 120s);
   ASSERT_TRUE(box.has_value());
   Shot("running-client-question");
   const auto ok = FormElement("InstallSkin", "UIMessageBoxDUI", "OkBtn");
@@ -229,7 +254,7 @@ TEST_F(SetupJourney, UpgradeInstallsTheOfferedVersion) {
   ASSERT_TRUE(main.has_value());
   const std::vector<pid_t> old = InstalledClients();
   ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kUpgrade));
-  const auto versions = Screen().WaitForNewWindow({main->id}, [](const WindowBox& w) { return w.width < 600; });
+  const auto versions = Screen().WaitForWindow("^检查更新$");
   ASSERT_TRUE(versions.has_value());
   Shot("newer-version");
   const auto ok = FormElement("UISkin", "SoftVersionDUI", "OkBtn");
@@ -238,7 +263,7 @@ TEST_F(SetupJourney, UpgradeInstallsTheOfferedVersion) {
   const auto wizard = Screen().WaitForWindow(kWizardTitle, {}, 300s);
   ASSERT_TRUE(wizard.has_value());
   for (pid_t pid : old) EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }));
-  Shot("upgrade-installing");
+  ASSERT_TRUE(ShotOfPage(*wizard, "InstallProgressBar", "upgrade-installing"));
   ASSERT_TRUE(FinishWizard(*wizard));
   ASSERT_TRUE(WaitForLogInWindow().has_value());
   Shot("upgraded");
