@@ -1,5 +1,6 @@
 #include "IniLocation.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "plat/FileSystem.h"
@@ -39,16 +40,25 @@ std::string ResolveBelow(const std::string& root, const std::string& relative) {
   return path;
 }
 
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
 }  // namespace
 
+// The folders are named, not created: settings are read many times a second, and a read
+// from a folder that does not exist finds nothing. The caller that names a file in them
+// had them made by ConfigDir() or DataDir(); an overlay's folder is made by the write.
 IniLocation IniLocation::Of(const std::string& path) {
   std::string relative;
-  for (const std::string& own : {ConfigDir(), DataDir()}) {
+  const std::string config = ConfigDirOf(Env);
+  for (const std::string& own : {config, DataDirOf(Env)}) {
     if (Below(path, own, &relative)) return {ResolveBelow(own, relative), {}};
   }
   std::string program = ProgramDir();
   if (Below(path, program, &relative)) {
-    return {ResolveBelow(ConfigDir(), relative), ResolveBelow(program, relative)};
+    return {ResolveBelow(config, relative), ResolveBelow(program, relative)};
   }
   return {path, {}};
 }

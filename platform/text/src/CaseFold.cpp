@@ -64,7 +64,15 @@ char32_t Upper(char32_t c) { return Map(kToUpper, c); }
 // different malformed names never compare equal.
 constexpr char32_t kRawByte = 0x110000;
 
+// ASCII folds to its lower case, as the tables have it, without their search.
+char32_t FoldAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
+
 char32_t NextFolded(std::string_view text, std::size_t& i) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  if (byte < 0x80) {
+    ++i;
+    return FoldAscii(byte);
+  }
   char32_t c;
   const std::size_t length = detail::DecodeUtf8(text, i, &c);
   if (c == detail::kNotDecoded) return kRawByte + static_cast<unsigned char>(text[i++]);
@@ -73,7 +81,8 @@ char32_t NextFolded(std::string_view text, std::size_t& i) {
 }
 
 char32_t NextFolded(std::wstring_view text, std::size_t& i) {
-  return detail::FoldCase(static_cast<char32_t>(text[i++]));
+  const auto c = static_cast<char32_t>(text[i++]);
+  return c < 0x80 ? FoldAscii(c) : detail::FoldCase(c);
 }
 
 template <typename View>
