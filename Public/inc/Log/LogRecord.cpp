@@ -1,5 +1,7 @@
 #include "Log/LogRecord.h"
 
+#include <cstdio>
+
 #include "plat/Format.h"
 #include "plat/Text.h"
 #include "plat/Thread.h"
@@ -13,8 +15,11 @@ const wchar_t* TextOrEmpty(const wchar_t* text) { return text ? text : L""; }
 }  // namespace
 
 std::wstring TimeText(const plat::SYSTEMTIME& t) {
-  return plat::Format(L"%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                      t.wSecond, t.wMilliseconds);
+  char text[48];
+  const int n = std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", unsigned{t.wYear},
+                              unsigned{t.wMonth}, unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute},
+                              unsigned{t.wSecond}, unsigned{t.wMilliseconds});
+  return std::wstring(text, text + (n > 0 ? n : 0));
 }
 
 const wchar_t* LevelName(int level) {
@@ -23,18 +28,18 @@ const wchar_t* LevelName(int level) {
   return level >= 0 && level < 6 ? kNames[level] : kNames[6];
 }
 
+// Put together piece by piece: every call of the log composes one, on the caller's thread.
 std::string ComposeRecord(const RecordFields& f, bool withFunction) {
-  const std::wstring message = f.message ? *f.message : std::wstring();
-  const std::wstring time = TimeText(f.time);
-  const int pid = static_cast<int>(f.processId);
-  const int tid = static_cast<int>(f.threadId);
-  if (withFunction) {
-    return plat::ToUtf8(plat::Format(L"%s %s\tProcess[%d]\tThread[%d]\t%s:%d \t%s:\r\n%s\r\n\r\n", time,
-                                     LevelName(f.level), pid, tid, TextOrEmpty(f.file), f.line,
-                                     TextOrEmpty(f.function), message));
-  }
-  return plat::ToUtf8(plat::Format(L"%s %s\tProcess[%d]\tThread[%d]\t%s:%d\r\n%s\r\n\r\n", time,
-                                   LevelName(f.level), pid, tid, TextOrEmpty(f.file), f.line, message));
+  std::wstring record = TimeText(f.time);
+  record.append(L" ").append(LevelName(f.level));
+  record.append(L"\tProcess[").append(std::to_wstring(static_cast<int>(f.processId)));
+  record.append(L"]\tThread[").append(std::to_wstring(static_cast<int>(f.threadId))).append(L"]\t");
+  record.append(TextOrEmpty(f.file)).append(L":").append(std::to_wstring(f.line));
+  if (withFunction) record.append(L" \t").append(TextOrEmpty(f.function)).append(L":");
+  record.append(L"\r\n");
+  if (f.message) record.append(*f.message);
+  record.append(L"\r\n\r\n");
+  return plat::ToUtf8(record);
 }
 
 std::string ComposeFailureRecord(const plat::SYSTEMTIME& time, plat::DWORD threadId, const char* file,

@@ -85,10 +85,13 @@ std::optional<std::basic_string<C>> Prepare(std::basic_string_view<C> in) {
   std::basic_string<C> out;
   out.reserve(in.size() + 16);
   for (std::size_t i = 0; i < in.size();) {
-    const C c = in[i++];
-    out += c;
-    if (c != '%') continue;
-    i = RewriteConversion(in, i, out);
+    const std::size_t percent = in.find(C('%'), i);
+    if (percent == std::basic_string_view<C>::npos) {
+      out.append(in.substr(i));
+      break;
+    }
+    out.append(in.substr(i, percent + 1 - i));
+    i = RewriteConversion(in, percent + 1, out);
     if (i == std::string_view::npos) return std::nullopt;
   }
   return out;

@@ -13,6 +13,18 @@ constexpr std::array<std::string_view, 18> kSecretParameters = {
     "credential", "ticket", "code", "pic",     "ssic",   "sid", "sig", "secret",     "sessionid"};
 constexpr std::string_view kMask = "********";
 
+// The characters a secret's name may start at: a credential header's first letter in either
+// case, and the '?' or '&' before a query parameter.
+constexpr std::array<bool, 256> kNameStarts = [] {
+  std::array<bool, 256> starts{};
+  starts['?'] = starts['&'] = true;
+  for (std::string_view name : kCredentialHeaders) {
+    starts[static_cast<unsigned char>(name.front())] = true;
+    starts[static_cast<unsigned char>(name.front() - 'a' + 'A')] = true;
+  }
+  return starts;
+}();
+
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool NameAt(std::string_view text, std::size_t at, std::string_view lowerName) {
@@ -57,20 +69,27 @@ std::size_t LineEnd(std::string_view text, std::size_t from) {
 
 }  // namespace
 
+// The text is copied in runs between the secrets found, each secret's value replaced.
 std::string MaskCredentials(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  std::size_t copied = 0;
   for (std::size_t i = 0; i < text.size();) {
+    if (!kNameStarts[static_cast<unsigned char>(text[i])]) {
+      ++i;
+      continue;
+    }
     std::optional<std::size_t> value = CredentialValueAt(text, i);
     std::optional<std::size_t> parameter = value ? std::nullopt : SecretParameterAt(text, i);
     if (!value && !parameter) {
-      out += text[i++];
+      ++i;
       continue;
     }
     const std::size_t start = value ? *value : *parameter;
-    out.append(text.substr(i, start - i));
+    out.append(text.substr(copied, start - copied));
     out.append(kMask);
-    i = value ? LineEnd(text, start) : ParameterEnd(text, start);
+    i = copied = value ? LineEnd(text, start) : ParameterEnd(text, start);
   }
+  out.append(text.substr(copied));
   return out;
 }
