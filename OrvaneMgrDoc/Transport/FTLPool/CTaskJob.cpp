@@ -49,19 +49,26 @@ int CTaskJob::RunOnce() {
     return state;
   }
   task.Run();
+  // A transfer that just started has nothing to report yet: the first poll comes at its
+  // end or after a poll's wait, whichever is sooner.
+  if (!task.Finished && task.PendingTransferEnd() != nullptr) WaitForPoll(stop_.IsSet());
   while (!task.Finished) {
     const bool stopping = stop_.IsSet();
     task.QueryProcess();
     if (task.Finished) break;
-    if (stopping) {
-      clock_.Sleep(kPollMs);
-    } else if (plat::Event* end = task.PendingTransferEnd()) {
-      clock_.WaitAny({&stop_, end}, kPollMs);
-    } else {
-      clock_.Wait(stop_, kPollMs);
-    }
+    WaitForPoll(stopping);
   }
   return TakeRunOutcome(task);
+}
+
+void CTaskJob::WaitForPoll(bool stopping) {
+  if (stopping) {
+    clock_.Sleep(kPollMs);
+  } else if (plat::Event* end = task_->PendingTransferEnd()) {
+    clock_.WaitAny({&stop_, end}, kPollMs);
+  } else {
+    clock_.Wait(stop_, kPollMs);
+  }
 }
 
 void CTaskJob::RequestStop() {

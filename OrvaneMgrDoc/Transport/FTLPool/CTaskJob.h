@@ -28,7 +28,7 @@ class CTaskJob final : public CFJobBase {
 
   // The job body on a worker thread: runs the task (InitRunState, PrepareRun, Run, then
   // QueryProcess every 200 ms until Finished, and at once when the transfer's end comes
-  // sooner), retries a failed run after 1 s while its element allows, and ends with
+  // sooner; a transfer Run started is first polled after such a wait), retries a failed run after 1 s while its element allows, and ends with
   // CommitTaskElement.
   void Execute() override;
   // Asks the running task to pause and cuts the job's present wait short; the job then
@@ -42,6 +42,9 @@ class CTaskJob final : public CFJobBase {
 
  private:
   int RunOnce();
+  // The pause before the next poll: kPollMs, cut short by a stop (unless already stopping)
+  // and by the end of the task's pending transfer.
+  void WaitForPoll(bool stopping);
 
   CTransportTask* task_;
   plat::Clock& clock_;

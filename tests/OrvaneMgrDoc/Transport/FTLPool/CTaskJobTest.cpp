@@ -156,9 +156,9 @@ TEST_F(TaskJobTest, PollsEvery200msUntilFinished) {
   EXPECT_TRUE(journal->Ticks(L"QueryProcess").empty());
 }
 
-// The end of the transfer cuts the wait between two polls short, and a run found finished
-// is not waited on again: with the clock standing still the job polls once after the
-// transfer began and once at its end, and commits.
+// A transfer just begun is first polled after a wait that its end cuts short, and a run
+// found finished is not waited on again: with the clock standing still the job waits once,
+// polls once at the transfer's end, and commits.
 TEST_F(TaskJobTest, TransferEndWakesTheJobBeforeTheNextPoll) {
   support::ManualClock still;
   Script script;
@@ -173,7 +173,7 @@ TEST_F(TaskJobTest, TransferEndWakesTheJobBeforeTheNextPoll) {
   runner.join();
   ASSERT_TRUE(committed);
   EXPECT_EQ(journal->Commits().back().state, TASK_STATE_DONE);
-  EXPECT_EQ(journal->Ticks(L"QueryProcess").size(), 2u);
+  EXPECT_EQ(journal->Ticks(L"QueryProcess").size(), 1u);
   EXPECT_EQ(still.WaitsBegun(), 1u);
 }
 
