@@ -17,8 +17,16 @@ option(ORVANE_WARNINGS_AS_ERRORS "Fail the build on any compiler warning (the te
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+# Line tables for debuggers and sanitizer reports. scripts/test builds its normal tree
+# without them: the build takes a few percent less processor time.
+option(ORVANE_DEBUG_INFO "Compile with line-table debug information" ON)
+if(ORVANE_DEBUG_INFO)
+  set(orvane_debug_flag -g1)
+else()
+  set(orvane_debug_flag -g0)
+endif()
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 ${orvane_debug_flag} -DNDEBUG")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 ${orvane_debug_flag} -DNDEBUG")
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
