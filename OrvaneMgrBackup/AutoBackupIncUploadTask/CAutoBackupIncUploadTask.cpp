@@ -43,12 +43,12 @@ bool CAutoBackupIncUploadTask::PrepareRun() {
       Fail(L"文件被删除或移走");
       return false;
     }
-    if (attempt >= kOpenAttempts || m_bStop) {
+    if (attempt >= kOpenAttempts || m_bStop || m_app.StopRequested()) {
       MGR_LOG(CLog::kError, L"CAutoBackupIncUploadTask::PrepareRun", L"文件或文件夹被其他程序占用：%s", path);
       Fail(L"文件可能被占用");
       return false;
     }
-    m_app.Clock().Sleep(kOpenRetryMs);
+    m_app.PauseBeforeRetry(kOpenRetryMs);
   }
 }
 

@@ -98,6 +98,10 @@ CBackupRemote::Pass CBackupRemote::ScanFolder(tagBackupDirInfo& dir, RemoteScanO
     return Pass::kDropped;
   };
   for (bool more = true; more;) {
+    if (m_app.StopRequested()) {
+      MGR_LOG(CLog::kInfo, kScan, L"自动备份停止，结束云端扫描！[%s]", dir.LOCAL_PATH);
+      return Pass::kDropped;
+    }
     if (!first && m_processor != nullptr && m_processor->IsBackupDirRemoved(dir.LOCAL_PATH)) {
       MGR_LOG(CLog::kWarn, kScan, L"获取云端信息过程中发现备份目录被取消！[%s]", dir.LOCAL_PATH);
       DeleteCloudTree(id);
@@ -126,7 +130,7 @@ CBackupRemote::Pass CBackupRemote::ScanFolder(tagBackupDirInfo& dir, RemoteScanO
         MGR_LOG(CLog::kError, kScan, L"扫描云端目录信息时大于最大重试次数！RemoteId:[%s]", dir.REMOTE_ID);
         return giveUp();
       } else {
-        m_app.Clock().Sleep(kRetryMs);
+        m_app.PauseBeforeRetry(kRetryMs);
         continue;
       }
     } else {

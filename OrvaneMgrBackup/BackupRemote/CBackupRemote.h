@@ -21,7 +21,8 @@ struct RemoteScanOptions {
 // T_BACKUP_REMOTE with the service's incremental sync, from the folder's saved token (or "0",
 // the whole tree). A bound cloud folder deleted, renamed or moved in the cloud is made anew;
 // a local folder that is gone is reported to the window and left bound (an unmounted disk
-// comes back), skipped until it is there again. No state between calls; on the event
+// comes back), skipped until it is there again. The engine's stop ends a scan between two
+// requests (its folders leave dirs untouched). No state between calls; on the event
 // processor's start-event thread.
 class CBackupRemote {
  public:

@@ -60,6 +60,7 @@ void CBackupEngine::LoadAutoBackupDir(bool serve) {
 bool CBackupEngine::Stop(plat::DWORD ms) {
   if (stopped_ || !db_) return true;
   stopped_ = true;
+  if (app_) app_->RequestStop();  // ends the pauses between tries before the threads are asked
   bool ended = true;
   if (processor_) ended = processor_->Stop(ms) && ended;
   if (pool_) ended = pool_->Stop(ms) && ended;

@@ -45,13 +45,11 @@ std::wstring COrvaneMgrBackupApp::NowText() const {
 int COrvaneMgrBackupApp::CreateServerDir(const std::wstring& name, const std::wstring& parentId,
                                          tagCreateCatalogRet& ret, const std::wstring& mode) {
   if (name.empty() || parentId.empty()) return -1;
-  int result = 0;
-  for (int failures = 0; failures < kCreateAttempts;) {
-    result = TryCreateServerDir(name, parentId, ret, mode);
-    if (result == 0) return 0;
-    if (++failures < kCreateAttempts) clock_.Sleep(kCreateRetryMs);
+  for (int attempt = 1;; ++attempt) {
+    const int result = TryCreateServerDir(name, parentId, ret, mode);
+    if (result == 0 || attempt >= kCreateAttempts || StopRequested()) return result;
+    clock_.Sleep(kCreateRetryMs);
   }
-  return result;
 }
 
 int COrvaneMgrBackupApp::TryCreateServerDir(const std::wstring& name, const std::wstring& parentId,

@@ -6,6 +6,7 @@
 
 #include "Records/BackupDirNotify.h"
 #include "plat/Clock.h"
+#include "plat/Event.h"
 #include "server/src/disk/CatalogEditRecords.h"
 
 class CBackupDB;
@@ -30,8 +31,8 @@ std::wstring MakeBackupDeviceId(const std::wstring& deviceId);
 
 // The plug-in's application services that the backup engine calls: the module state, the
 // creation of a cloud folder with its retries, file digests, settings in T_CONFIG, notices to
-// the backup window and the time texts. Set up before the engine starts and only read
-// afterwards; any thread.
+// the backup window, the time texts and the engine's stop. Set up before the engine starts
+// and only read afterwards, but for the stop; any thread.
 class COrvaneMgrBackupApp {
  public:
   static constexpr plat::DWORD kCreateRetryMs = 100;
@@ -48,7 +49,15 @@ class COrvaneMgrBackupApp {
   IBackupCatalog& Catalog() const { return *setup_.catalog; }
   plat::Clock& Clock() const { return clock_; }
 
-  // Creates the cloud folder name below parentId (up to four attempts 100 ms apart); with
+  // The engine's stop, set first by CBackupEngine::Stop: from then on every pause between
+  // two tries of the engine ends at once, and scans and retries give up.
+  void RequestStop() { stopping_.Set(); }
+  bool StopRequested() const { return stopping_.IsSet(); }
+  // Waits ms of the clock before another try; true, at once, when the engine stops.
+  bool PauseBeforeRetry(plat::DWORD ms) { return StopRequested() || clock_.Wait(stopping_, ms); }
+
+  // Creates the cloud folder name below parentId (up to four attempts 100 ms apart, none
+  // more once the engine stops); with
   // mode "2" a folder the service made under another name is renamed to name. 0 with the
   // folder in ret.catalogInfo; -1 for an empty name or parent; else the last service result.
   // Blocks the calling thread for the requests.
@@ -73,6 +82,7 @@ class COrvaneMgrBackupApp {
 
   const BackupAppSetup setup_;
   plat::Clock& clock_;
+  plat::Event stopping_{plat::Event::Mode::Manual};
 };
 
 // The local time of a stamp (seconds since 1970) as "YYYY-MM-DD hh:mm:ss".

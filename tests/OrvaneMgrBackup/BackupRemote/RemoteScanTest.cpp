@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "BackupRemote/CBackupRemote.h"
 #include "Database/Backup/CBackupDB.h"
@@ -40,6 +41,7 @@ tagContentInfo File(const std::wstring& id, const std::wstring& name, const std:
 class RemoteScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    clock.AdvanceOnWaits();
     ASSERT_TRUE(db.InitDatabase(home.File("autoBackup.db")));
     std::filesystem::create_directories(home.File("Photos"));
     dir.LOCAL_PATH = plat::FromUtf8(home.File("Photos"));
@@ -77,7 +79,7 @@ class RemoteScanTest : public ::testing::Test {
   FakeBackupService service;
   FakeProcessor processor;
   FakeBackupWindow window;
-  support::ManualClock clock;  // its sleeps pass at once
+  support::ManualClock clock;  // its waits pass at once
   COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, clock};
 };
 
@@ -110,6 +112,27 @@ TEST_F(RemoteScanTest, RepeatedFailuresGiveUp) {
   EXPECT_EQ(service.pageRequests.size(), static_cast<std::size_t>(CBackupRemote::kMaxTries));
   ASSERT_EQ(processor.failures.size(), 1u);
   EXPECT_EQ(processor.states.back(), std::make_pair(dir.LOCAL_PATH, static_cast<int>(DIR_STATE_FAILURES)));
+}
+
+// The engine's stop ends the pause between two tries of a page at once: the scan asks no
+// more, leaves the folder out of this round and neither gives it up nor marks it failed.
+TEST_F(RemoteScanTest, StopEndsTheRetryPause) {
+  service.pages = {{-1, {}}};
+  support::ManualClock still;  // its waits end only by the stop
+  COrvaneMgrBackupApp stopping{{L"13800000000", L"", &db, &service, &service, &window}, still};
+  std::vector<tagBackupDirInfo> dirs{dir};
+  std::thread scan([&] {
+    RemoteScanOptions options;
+    CBackupRemote(stopping, &processor).ScanRemote(dirs, options, false);
+  });
+  const bool paused = still.AwaitWaits(1);
+  stopping.RequestStop();
+  scan.join();
+  ASSERT_TRUE(paused);
+  EXPECT_EQ(service.PageRequestCount(), 1u);
+  EXPECT_TRUE(dirs.empty());
+  EXPECT_TRUE(processor.failures.empty());
+  EXPECT_TRUE(processor.states.empty() || processor.states.back().second != DIR_STATE_FAILURES);
 }
 
 // A bound cloud folder the service no longer has, or that was renamed there, is made anew in
