@@ -179,8 +179,9 @@ int CMyDocument::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, pla
 }
 
 void CMyDocument::Stop() {
-  // The push worker refreshes the cache and reads the log-in's token: it ends first.
-  push_.Stop(plat::Thread::kDestroyWaitMs);
+  // The push worker refreshes the cache and reads the log-in's token: it ends first, and a
+  // sign-in still answering (its reply already posted) starts none afterwards.
+  push_.Close(plat::Thread::kDestroyWaitMs);
   if (const plat::HWND view = m_Dlg.Handle()) {
     m_Dlg.CleanPasteFiles();
     plat::SendMessage(view, plat::WM_QUIT, 0, 0);

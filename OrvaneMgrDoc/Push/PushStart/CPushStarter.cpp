@@ -8,6 +8,10 @@ CPushStarter::CPushStarter(CXmppClient& xmpp, CBoshClient& bosh, ProxySource pro
 
 void CPushStarter::Start(const std::wstring& account, const ThirdPartyAasLoginRsp& rsp, bool withProxy) {
   std::lock_guard hold(lock_);
+  if (closed_) {
+    MGR_LOG(CLog::kInfo, L"CLogin::DoLoginAASCallBack", L"push closed: not started");
+    return;
+  }
   if (!StopLocked(plat::Thread::kDestroyWaitMs)) return;
   const std::wstring& user = rsp.strAccount.empty() ? account : rsp.strAccount;
   xmpp_.SetUser(user);
@@ -26,6 +30,12 @@ void CPushStarter::Start(const std::wstring& account, const ThirdPartyAasLoginRs
 
 bool CPushStarter::Stop(plat::DWORD ms) {
   std::lock_guard hold(lock_);
+  return StopLocked(ms);
+}
+
+bool CPushStarter::Close(plat::DWORD ms) {
+  std::lock_guard hold(lock_);
+  closed_ = true;
   return StopLocked(ms);
 }
 

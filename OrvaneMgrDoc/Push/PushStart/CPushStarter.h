@@ -12,8 +12,8 @@
 // on the sign-in's thread; when a server accepted, the stream client runs, otherwise the
 // long-poll client (with the current proxy for an ordinary sign-in, none for one handed over
 // from a web page). A later sign-in stops the client that runs before it starts anew, so one
-// push worker runs per process. The module stops it with a bound before the catalogue cache
-// and the log-in manager go.
+// push worker runs per process. The module closes the starter with a bound before the
+// catalogue cache and the log-in manager go; a sign-in still answering then starts nothing.
 //
 // Start and Stop may come from any thread; they are serialised by the starter's lock, which
 // is held while a client connects or stops.
@@ -29,6 +29,8 @@ class CPushStarter final : public IPushStarter {
   void Start(const std::wstring& account, const ThirdPartyAasLoginRsp& rsp, bool withProxy) override;
   // Stops whichever client runs; true when it ended within ms.
   bool Stop(plat::DWORD ms);
+  // Stop for good (the module's end): a Start from then on does nothing.
+  bool Close(plat::DWORD ms);
 
  private:
   bool StopLocked(plat::DWORD ms);
@@ -37,4 +39,5 @@ class CPushStarter final : public IPushStarter {
   CBoshClient& bosh_;
   ProxySource proxy_;
   std::mutex lock_;
+  bool closed_ = false;  // under lock_
 };

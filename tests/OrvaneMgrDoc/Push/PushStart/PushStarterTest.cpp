@@ -72,6 +72,21 @@ TEST_F(PushStarterTest, TheLongPollClientWhenTheStreamServiceIsDown) {
   EXPECT_EQ(proxyReads_.load(), 1);
 }
 
+// Once closed (the module's end), a sign-in that answers late starts no client: nothing
+// would stop it before the process ends.
+TEST_F(PushStarterTest, AClosedStarterStartsNoClient) {
+  SignIn(true);
+  ASSERT_TRUE(service_.WaitFor([](const Sessions& s) { return OpenAuthenticated(s, "stream", 1); }));
+  ASSERT_TRUE(starter_.Close(10000));
+  ASSERT_TRUE(service_.WaitFor([](const Sessions& s) { return OpenAuthenticated(s, "stream", 0); }));
+  SignIn(true);
+  EXPECT_EQ(service_.List().size(), 1u);
+  ASSERT_TRUE(service_.Configure("stream=down"));
+  SignIn(true);
+  EXPECT_EQ(service_.List().size(), 1u);
+  EXPECT_EQ(proxyReads_.load(), 0);
+}
+
 // A later sign-in ends the client that runs before it starts anew: one client per process,
 // whichever transport each sign-in found.
 TEST_F(PushStarterTest, ALaterSignInReplacesTheRunningClient) {
