@@ -96,16 +96,28 @@ int CAutoBackup::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, pla
 
 bool CAutoBackup::StartEngine() {
   if (engine_) return true;
-  engine_ = std::make_unique<CBackupEngine>();
+  servedElsewhere_ = !foldersLock_.Take(values_.Account());
+  if (servedElsewhere_) {
+    MGR_LOG(CLog::kError, L"CAutoBackup::AUTOBACKUP_Initialize", L"本帐号的备份文件夹正由另一个程序备份，自动备份未启动！");
+    return false;
+  }
+  auto engine = std::make_unique<CBackupEngine>();
   CBackupEngine::Setup setup;
   setup.account = values_.Account();
   setup.deviceId = values_.DeviceId();
   setup.databasePath = databasePath_;
   setup.window = &marking_;
-  const int result = engine_->Start(setup);
-  if (result == 0) return true;
+  const int result = engine->Start(setup);
+  if (result == 0) {
+    engine_ = std::move(engine);
+    return true;
+  }
   MGR_LOG(CLog::kError, L"CAutoBackup::AUTOBACKUP_Initialize", L"初始化自动备份工作线程失败！%d", result);
-  engine_->Stop();
+  if (engine->Stop()) {
+    foldersLock_.Release();
+  } else {
+    (void)engine.release();  // a part still runs: it ends with the process, the folders held
+  }
   return false;
 }
 
@@ -191,11 +203,16 @@ bool CAutoBackup::CanQuit() {
 
 void CAutoBackup::Stop() {
   if (deviceBackup_) deviceBackup_->Stop();
-  if (engine_) engine_->Stop(kStopWaitMs);
+  if (engine_ && engine_->Stop(kStopWaitMs)) foldersLock_.Release();
   icons_.ExitCloseDesktopFile();
 }
 
 bool CAutoBackup::ProcessorRunning() const { return engine_ && engine_->Processor().ThreadSerial() != 0; }
+
+std::wstring CAutoBackup::UnavailableText() const {
+  if (ProcessorRunning()) return {};
+  return servedElsewhere_ ? L"本帐号的文件夹正由另一个程序备份，自动备份暂不可用。" : L"自动备份未能启动，暂不可用。";
+}
 
 bool CAutoBackup::PostPath(plat::UINT message, const std::wstring& path) {
   return ProcessorRunning() && !path.empty() &&

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AutoBackup/CBackupDlgHost.h"
+#include "Engine/BackupFoldersLock.h"
 #include "FolderIcon/CFolderIcons.h"
 #include "FolderIcon/CIconMarkingPoster.h"
 #include "FolderIcon/GioFolderMarker.h"
@@ -21,10 +22,12 @@ class IDeviceBackup;
 // CreateObject(2) stores the log-in values; Init opens the plug-in's log and trace and
 // checks the account's autoBackup.db; Sync 1063 stores the backup device id; GetModule makes
 // the backup dialog (the view), starts the engine for the account with that device id,
-// lists the bound folders and starts the device watch. Every slot runs on the host's GUI
-// thread; the engine runs on its own threads and reaches the dialog only through posted
-// notices. Stop (the host's exit) ends the engine within a bound and takes the folders'
-// marks.
+// lists the bound folders and starts the device watch. The engine runs only while the module
+// holds the account's BackupFoldersLock: when another process (mgr-backup, another client of
+// the account) serves the folders, nothing is started or listed and the page says why. Every
+// slot runs on the host's GUI thread; the engine runs on its own threads and reaches the
+// dialog only through posted notices. Stop (the host's exit) ends the engine within a bound,
+// then lets the folders go, and takes the folders' marks.
 //
 // Notify: 4865 shows the dialog centred in front; 4867 (w: 1 network unavailable, 0
 // available) passes a changed state to the device backup; 4868 (l: 1 on, else off) starts
@@ -62,6 +65,8 @@ class CAutoBackup final : public IModule {
   // The engine's folder commands, each posted to the engine's thread; false without a
   // running engine.
   bool ProcessorRunning() const;
+  // Why the engine does not run, for the backup page; empty while it runs.
+  std::wstring UnavailableText() const;
   bool AddAutoBackupDir(const std::wstring& path, const std::wstring& parentId);
   bool PauseBackupDir(const std::wstring& path);
   bool CancelBackupDir(const std::wstring& path);
@@ -75,7 +80,8 @@ class CAutoBackup final : public IModule {
   CAutoBackup();
   ~CAutoBackup() = default;
 
-  // Starts the engine for the account (once); false when it could not start.
+  // Starts the engine for the account once it holds the account's folders; false when they
+  // are served elsewhere or the engine could not start.
   bool StartEngine();
   // One row per bound folder to the dialog, and the usage record of the folders served.
   void LoadAutoBackupDir();
@@ -91,7 +97,9 @@ class CAutoBackup final : public IModule {
   GioFolderMarker marker_;
   CFolderIcons icons_;
   CIconMarkingPoster marking_{icons_, poster_};
-  std::unique_ptr<CBackupEngine> engine_;
+  BackupFoldersLock foldersLock_;
+  bool servedElsewhere_ = false;
+  std::unique_ptr<CBackupEngine> engine_;  // set once it runs
   CBackupDlgHost dlgHost_{*this};
   std::unique_ptr<CAutoBackupDlg> dlg_;
   std::unique_ptr<CDeviceBackup> deviceBackup_;  // the module's own, once the engine runs

@@ -39,6 +39,8 @@ void CBackupDlgHost::PublishWindow(plat::HWND window) { module_.Poster().SetWind
 
 bool CBackupDlgHost::ProcessorRunning() { return module_.ProcessorRunning(); }
 
+std::wstring CBackupDlgHost::UnavailableText() { return module_.UnavailableText(); }
+
 bool CBackupDlgHost::AddAutoBackupDir(const std::wstring& path, const std::wstring& parentId) {
   return module_.AddAutoBackupDir(path, parentId);
 }

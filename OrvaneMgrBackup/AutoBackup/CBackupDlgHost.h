@@ -16,6 +16,7 @@ class CBackupDlgHost final : public IBackupDlgHost {
   void ShowInFolder(const std::wstring& path) override;
   void PublishWindow(plat::HWND window) override;
   bool ProcessorRunning() override;
+  std::wstring UnavailableText() override;
   bool AddAutoBackupDir(const std::wstring& path, const std::wstring& parentId) override;
   bool PauseBackupDir(const std::wstring& path) override;
   bool ResumeBackupDir(const std::wstring& path) override;

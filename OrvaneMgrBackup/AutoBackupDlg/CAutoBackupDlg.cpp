@@ -121,6 +121,10 @@ void CAutoBackupDlg::OnPaint(plat::ui::DC& dc) {
   dc.SelectFont(lightFont_);
   dc.SetTextColor(RGB(131, 131, 131));
   DrawTextIn(dc, plat::Format(L"(%d/10)", shownCount_), {120, 48, 162, 64}, kTextFlags);
+  if (const std::wstring why = host_.UnavailableText(); !why.empty()) {
+    dc.SetTextColor(RGB(255, 51, 0));
+    DrawTextIn(dc, why, {170, 48, 490, 68}, kTextFlags);
+  }
   dc.FrameRect({18, 86, 570, 331}, plat::ui::CreateSolidBrush(RGB(184, 184, 184)));
   dc.SelectPen(plat::ui::CreatePen(plat::ui::PS_SOLID, 1, RGB(226, 226, 226)));
   dc.MoveTo(0, 342);
@@ -244,6 +248,10 @@ void CAutoBackupDlg::OnAddBtn() {
 }
 
 void CAutoBackupDlg::AddFolder() {
+  if (const std::wstring why = host_.UnavailableText(); !why.empty()) {
+    Notice(why, L"自动备份", kBoxOk, kIconNotice);
+    return;
+  }
   boundCounter_ = std::max(boundCounter_, list_.FolderCount());
   if (boundCounter_ >= kMaxFolders) {
     Notice(L"自动备份最多只支持设置10个文件夹", L"备份文件夹已达上限", kBoxOk, kIconNotice);

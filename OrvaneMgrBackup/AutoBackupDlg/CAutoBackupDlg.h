@@ -19,8 +19,10 @@ class IBackupDlgHost;
 // local folders to cloud folders and follows, pauses, resumes and removes them (the list,
 // CBkListCtrl). It does no backup work: commands go to the engine through the host, and the
 // engine's replies (4880 to 4886, a tagBackupDirNotify the dialog frees) update the list or
-// show a notice. Made once by the module, owned by the host's main window, hidden (never
-// destroyed) by its buttons; while shown it is modal to its owner. GUI thread only.
+// show a notice. Without a running engine it says why beside its title and its add button
+// tells that instead of asking for folders. Made once by the module, owned by the host's main
+// window, hidden (never destroyed) by its buttons; while shown it is modal to its owner. GUI
+// thread only.
 class CAutoBackupDlg final : public plat::ui::Dialog {
  public:
   static constexpr int kWidth = 585;

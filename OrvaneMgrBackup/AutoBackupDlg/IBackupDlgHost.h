@@ -13,6 +13,9 @@ class IBackupDlgHost : public IBkListHost {
   // The window the engine's notices go to (null: none).
   virtual void PublishWindow(plat::HWND window) = 0;
   virtual bool ProcessorRunning() = 0;
+  // Why backup does not run (the account's folders served by another process, an engine
+  // that did not start), for the user; empty while the engine runs.
+  virtual std::wstring UnavailableText() = 0;
   virtual bool AddAutoBackupDir(const std::wstring& path, const std::wstring& parentId) = 0;
   virtual bool PauseBackupDir(const std::wstring& path) = 0;
   virtual bool ResumeBackupDir(const std::wstring& path) = 0;

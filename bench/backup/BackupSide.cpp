@@ -9,7 +9,7 @@
 #include "plat/Text.h"
 
 bool BackupSide::Start(const std::string& account, const std::string& password) {
-  return session_.SignIn(account, password) == 0 && session_.TakeFolders() == 0 &&
+  return session_.TakeFolders(account) == 0 && session_.SignIn(account, password) == 0 &&
          session_.Start(CBackupEngine::Mode::kServe) == 0;
 }
 

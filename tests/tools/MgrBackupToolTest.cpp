@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "Engine/BackupFoldersLock.h"
 #include "MgrBackupSuite.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
@@ -54,6 +55,19 @@ TEST_F(MgrBackupTool, BoundTreeIsMirroredAndASecondRunMakesNoTask) {
   EXPECT_NE(output.find("tasks 0\n"), std::string::npos) << output;
   const support::ProgramRun list = Tool({"list"});
   EXPECT_NE(list.output.find("done 0/0 0 " + root + "\n"), std::string::npos) << list.output;
+}
+
+// While a client of the account serves its folders, the tool neither serves them too nor
+// carries out a command beside it: exit status 32.
+TEST_F(MgrBackupTool, FoldersServedByAClientAreLeftAlone) {
+  BackupFoldersLock client;
+  ASSERT_TRUE(client.Take(plat::FromUtf8(emulator_->DemoAccount())));
+  for (const char* command : {"run", "list"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Tool({command}).exitCode, 32);
+  }
+  client.Release();
+  EXPECT_EQ(Tool({"list"}).exitCode, 0);
 }
 
 // While run serves a folder, what a user does in it reaches the cloud: files made, changed,

@@ -4,12 +4,6 @@
 #include "plat/Folders.h"
 #include "plat/Text.h"
 
-namespace {
-
-constexpr char kFoldersLockPrefix[] = "mgr-backup-folders-";
-
-}  // namespace
-
 BackupSession::BackupSession() = default;
 
 BackupSession::~BackupSession() { Stop(); }
@@ -29,11 +23,9 @@ int BackupSession::SignIn(const std::string& account, const std::string& passwor
   return 0;
 }
 
-int BackupSession::TakeFolders() {
-  const std::string name = kFoldersLockPrefix + plat::ToUtf8(Account());
-  if (!foldersLock_.IsOpen()) foldersLock_.Create(name, false);
-  if (!foldersLock_.IsOpen() || !foldersLock_.TryLock()) {
-    err_ += "mgr-backup: the folders of " + plat::ToUtf8(Account()) + " are served by another process\n";
+int BackupSession::TakeFolders(const std::string& account) {
+  if (!foldersLock_.Take(plat::FromUtf8(account))) {
+    err_ += "mgr-backup: the folders of " + account + " are served by another process\n";
     return kInUse;
   }
   return 0;

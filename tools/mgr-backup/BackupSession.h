@@ -3,22 +3,22 @@
 #include <memory>
 #include <string>
 
+#include "Engine/BackupFoldersLock.h"
 #include "Engine/CBackupEngine.h"
 #include "LoginTool.h"
 #include "NoticeBoard.h"
-#include "plat/NamedMutex.h"
 
 // The backup engine of one signed-in account in a process without the plug-in: the flat API
 // set up and signed in as qs-login does, the account's autoBackup.db in the per-user data
 // folder, and the engine with a NoticeBoard as its window. One process serves an account's
-// folders at a time (a named mutex that a killed process lets go); commands made meanwhile
-// go to that process over a local channel.
+// folders at a time (BackupFoldersLock, which the client's backup module takes too); commands
+// made meanwhile go to a serving mgr-backup over a local channel.
 //
 // One session per process, used from one thread.
 class BackupSession {
  public:
   static constexpr int kNotSignedIn = -201;
-  static constexpr int kInUse = 32;  // another process serves the account's folders
+  static constexpr int kInUse = 32;  // another process (a run, a client) serves the account's folders
   static constexpr plat::DWORD kStopWaitMs = 10000;
 
   BackupSession();
@@ -27,8 +27,9 @@ class BackupSession {
   BackupSession& operator=(const BackupSession&) = delete;
 
   int SignIn(const std::string& account, const std::string& password);
-  // Takes the account's folders for this process: 0, or kInUse.
-  int TakeFolders();
+  // Takes the account's folders for this process, before SignIn, so that a client serving
+  // them keeps its session: 0, or kInUse.
+  int TakeFolders(const std::string& account);
   // Starts the engine in mode (after SignIn); 0 or the engine's code.
   int Start(CBackupEngine::Mode mode);
   bool Stop(plat::DWORD ms = kStopWaitMs);
@@ -47,7 +48,7 @@ class BackupSession {
   LoginTool login_{kLibraryWorkerWaitMs};  // first made, last ended: the flat API's life
   bool signedIn_ = false;
   std::string password_;
-  plat::NamedMutex foldersLock_;
+  BackupFoldersLock foldersLock_;
   NoticeBoard board_;
   CBackupEngine engine_;
   std::string err_;

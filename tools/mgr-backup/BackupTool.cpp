@@ -72,6 +72,10 @@ int BackupTool::Run(const Args& args) {
   Reply reply;
   // A second sign-in would end the serving process's session: its commands go to it first.
   if (args[2] == "run" || !Relay(args[0], args[1], request, &reply)) {
+    if (int rc = session_.TakeFolders(args[0]); rc != 0) {
+      err_ << session_.Err();
+      return rc;
+    }
     if (int rc = session_.SignIn(args[0], args[1]); rc != 0) {
       err_ << session_.Err();
       return ExitStatus(rc);
@@ -101,7 +105,6 @@ bool BackupTool::Relay(const std::string& account, const std::string& password, 
 }
 
 BackupTool::Reply BackupTool::Here(const Args& request) {
-  if (int rc = session_.TakeFolders(); rc != 0) return {rc, "", session_.Err()};
   if (int rc = session_.Start(CBackupEngine::Mode::kCommands); rc != 0) return {ExitStatus(rc), "", session_.Err()};
   Reply reply = Execute(request);
   session_.Stop();
@@ -133,10 +136,6 @@ BackupTool::Reply BackupTool::Execute(Args request) {
 // Serves the folders until a stop signal, carrying out the commands of other processes and
 // printing each progress notice.
 int BackupTool::Serve(const std::string& account) {
-  if (int rc = session_.TakeFolders(); rc != 0) {
-    err_ << session_.Err();
-    return rc;
-  }
   if (int rc = session_.Start(CBackupEngine::Mode::kServe); rc != 0) {
     err_ << session_.Err();
     return ExitStatus(rc);

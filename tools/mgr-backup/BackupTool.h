@@ -23,8 +23,9 @@ inline constexpr char kBackupUsage[] =
     "folder (ORVANEMGR_HOME prepared by cloud-emulator --client-home); one run serves them\n"
     "at a time, and the other commands made meanwhile are carried out by that run. Cloud\n"
     "paths are names from the root separated by \"/\". Exit status: 0 on success, 1 for a\n"
-    "folder that is missing or not bound, 2 for a bad command line, 32 when another run\n"
-    "serves the folders, else the failing result code's low 8 bits (1 when those are 0).\n"
+    "folder that is missing or not bound, 2 for a bad command line, 32 when another process\n"
+    "(a run, or a client of the account) serves the folders, else the failing result code's low\n"
+    "8 bits (1 when those are 0).\n"
     "A command carried out by a run needs the password that run signed in with (else 1).\n";
 
 // One sign-in and one command on the account's backup. Lines go to out, failures to err.

@@ -9,9 +9,10 @@
 #include "AutoBackup/IDeviceBackup.h"
 #include "PeriphService/DeviceRecords.h"
 #include "AutoBackupDlg/CAutoBackupDlg.h"
+#include "Engine/BackupFoldersLock.h"
+#include "FakeModuleHost.h"
 #include "Database/Backup/CBackupDB.h"
 #include "PlugInContract/CreateObject.h"
-#include "PlugInContract/IApplication.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/ui/Window.h"
@@ -22,17 +23,6 @@
 extern "C" int CreateObject(int type, IModule** out, const void* first, const void* second);
 
 namespace {
-
-struct FakeHost final : IApplication {
-  int Query() override { return 1; }
-  int CustomMessage(int code, plat::WPARAM, plat::LPARAM l) override {
-    codes.push_back({code, static_cast<int>(l)});
-    return code == 1254 ? locked : 0;
-  }
-  int locked = 0;
-  plat::skin::Skin* GetSkin() override { return nullptr; }
-  std::vector<std::pair<int, int>> codes;
-};
 
 struct FakeDevice final : IDeviceBackup {
   bool Init(plat::HWND) override { return true; }
@@ -159,6 +149,12 @@ TEST(AutoBackupModule, ViewListsBoundFolders) {
   EXPECT_TRUE(plat::ui::IsWindowVisible(view));
   EXPECT_TRUE(plat::ui::IsWindowEnabled(view));
   EXPECT_TRUE(dlg->Widget()->isModal());
+  EXPECT_TRUE(backup.UnavailableText().empty());
+  // While the engine runs, the account's folders are this process's: mgr-backup (or another
+  // client) cannot serve them too, until Stop.
+  BackupFoldersLock tool;
+  EXPECT_FALSE(tool.Take(plat::FromUtf8(account)));
   module->Stop();
+  EXPECT_TRUE(tool.Take(plat::FromUtf8(account)));
   EXPECT_TRUE(module->CanQuit());
 }

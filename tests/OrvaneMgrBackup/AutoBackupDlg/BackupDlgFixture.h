@@ -17,6 +17,7 @@ struct FakeDlgHost : IBackupDlgHost {
   void ShowInFolder(const std::wstring& path) override { shown.push_back(path); }
   void PublishWindow(plat::HWND window) override { published = window; }
   bool ProcessorRunning() override { return running; }
+  std::wstring UnavailableText() override { return unavailable; }
   bool AddAutoBackupDir(const std::wstring& path, const std::wstring& parentId) override {
     commands.push_back(L"add " + path + L" " + parentId);
     return true;
@@ -57,6 +58,7 @@ struct FakeDlgHost : IBackupDlgHost {
   std::vector<std::wstring> shown, commands, boxes, usage;
   plat::HWND published = nullptr;
   bool running = true;
+  std::wstring unavailable;
   int chooserRuns = 0;
   std::wstring chosen;
   std::wstring cloudId = L"CLOUD1";

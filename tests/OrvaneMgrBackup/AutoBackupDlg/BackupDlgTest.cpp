@@ -68,6 +68,22 @@ TEST_F(BackupDlgTest, AddAsksChooserAndPicker) {
   EXPECT_TRUE(plat::ui::IsWindowEnabled(dlg->GetSafeHwnd()));
 }
 
+// Without a running engine (the account's folders served by another process) the add
+// button says why instead of asking for folders that nothing would back up.
+TEST_F(BackupDlgTest, AddWhileUnavailableSaysWhy) {
+  dlg->ShowCentred();
+  ASSERT_TRUE(support::PumpPosted());
+  host.running = false;
+  host.unavailable = L"本帐号的文件夹正由另一个程序备份，自动备份暂不可用";
+  host.chosen = L"/home/u/照片";
+  ClickDialog(kAddButton);
+  EXPECT_EQ(host.chooserRuns, 0);
+  EXPECT_TRUE(host.commands.empty());
+  EXPECT_EQ(host.boxes, std::vector<std::wstring>{host.unavailable});
+  EXPECT_EQ(dlg->BoundCounter(), 0);
+  Shot("unavailable");
+}
+
 // Ten folders, or nine and an add still unanswered, reach the limit: no chooser.
 TEST_F(BackupDlgTest, TenFolderLimit) {
   for (int i = 0; i < 9; ++i) Reply(WM_BACKUP_DIR_ADDED, 0, L"/d/f" + std::to_wstring(i), 1);
