@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "service/LogFixture.h"
 #include "NetTrack/InternetTracker.h"
-#include "NetTrack/NetlinkWatch.h"
 #include "NetTrack/NetProbe.h"
 #include "NetTrack/NetTrackEnv.h"
+#include "NetTrack/NetlinkWatch.h"
 #include "plat/Process.h"
+#include "service/LogFixture.h"
 
 namespace {
 
@@ -132,13 +132,19 @@ TEST_F(NamespaceTest, WatchReadsLinksAddressesAndRoutes) {
       if (!step.command.empty()) {
         ASSERT_TRUE(ns_->In(step.command));
       }
+      // The kernel may publish a change before it sends its notice (an IPv6 address is
+      // announced from a work queue), so wait for both.
+      const bool wantsNotice = !step.command.empty();
+      bool noticed = false;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!Matches(*watch, step) && std::chrono::steady_clock::now() < deadline) {
+      for (;;) {
+        noticed = watch->TakeChanges() || noticed;
+        if ((Matches(*watch, step) && (noticed || !wantsNotice)) || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       EXPECT_TRUE(Matches(*watch, step));
-      if (!step.command.empty()) {
-        EXPECT_TRUE(watch->TakeChanges());
+      if (wantsNotice) {
+        EXPECT_TRUE(noticed);
       }
     }
   }));
