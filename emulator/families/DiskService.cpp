@@ -9,6 +9,7 @@
 #include "core/Seed.h"
 #include "families/DiskCodes.h"
 #include "families/DiskXml.h"
+#include "families/FullIds.h"
 
 namespace emu::disk {
 
@@ -72,6 +73,7 @@ Reply DiskService::Serve(const Request& request, const DiskOperation& operation)
   if (!body.Load(request.body)) return ServiceReply(kBadRequest);
   pugi::xml_node fields = body.Node(operation.inner);
   if (!fields) return ServiceReply(kBadRequest);
+  ReadFullIds(fields, session->account.userId);
   const std::string& account = session->account.account;
   const std::string named = operation.account ? ChildText(fields, operation.account) : std::string();
   if (!named.empty() && named != account) return ServiceReply(kForeignAccount);

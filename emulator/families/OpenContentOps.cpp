@@ -5,6 +5,7 @@
 #include "families/DiskQuery.h"
 #include "families/DiskService.h"
 #include "families/DiskXml.h"
+#include "families/FullIds.h"
 
 namespace emu::disk {
 
@@ -141,7 +142,7 @@ Reply GetCntVoteInfo(DiskService& service, const DiskCall& call) {
   std::string entries;
   for (const std::string& id : ChildItems(call.fields, "array", "item")) {
     std::string xml;
-    const int rc = VoteXml(service, call.account, id, false, &xml);
+    const int rc = VoteXml(service, call.account, BareId(call.wire.userId, id), false, &xml);
     if (rc == kStoreFailed) return DiskResult(rc);
     entries += xml;
   }

@@ -6,6 +6,7 @@
 #include "core/ReplyForms.h"
 #include "families/DiskCodes.h"
 #include "families/DiskXml.h"
+#include "families/FullIds.h"
 
 namespace emu::shared {
 
@@ -17,6 +18,7 @@ Reply ServeSigned(disk::DiskService& disk, const Request& request, const char* i
   if (!body.Load(request.body)) return ServiceReply(disk::kBadRequest);
   pugi::xml_node fields = body.Node(inner);
   if (!fields) return ServiceReply(disk::kBadRequest);
+  disk::ReadFullIds(fields, session->account.userId);
   const std::string& account = session->account.account;
   const std::string named = accountField ? disk::ChildText(fields, accountField) : std::string();
   if (!named.empty() && named != account) return ServiceReply(disk::kForeignAccount);

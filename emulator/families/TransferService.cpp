@@ -10,6 +10,7 @@
 #include "families/DiskCodes.h"
 #include "families/DiskXml.h"
 #include "families/Families.h"
+#include "families/FullIds.h"
 
 namespace emu::transfer {
 
@@ -36,6 +37,7 @@ Reply TransferService::Serve(const Request& request, const TransferOperation& op
   if (!body.Load(request.body)) return ServiceReply(disk::kBadRequest);
   pugi::xml_node fields = body.Node(operation.inner);
   if (!fields) return ServiceReply(disk::kBadRequest);
+  disk::ReadFullIds(fields, session->account.userId);
   const std::string& account = session->account.account;
   const std::string named = disk::ChildText(fields, operation.account);
   if (!named.empty() && named != account) return ServiceReply(disk::kForeignAccount);

@@ -301,6 +301,32 @@ TEST_F(CatalogTest, SyncCreateCatalogExtSendsTheRecordsDeviceId) {
   EXPECT_EQ(HeaderOfLast(kCatalogPath, "createCatalogExt", "x-deviceID"), kDevice);
 }
 
+// Full catalogue ids (the user's prefix, the user id, before the 20 characters) reach the
+// same folders as the bare ids: a folder made in the full root is listed and removed by its
+// full id; another user's prefix names no folder.
+TEST_F(CatalogTest, FullIdsOfTheUserReachItsFolders) {
+  const std::wstring prefix = L"u" + Account();
+  tagCreateCatalogParam param;
+  param.parentCatalogID = prefix + Root();
+  param.ownerMSISDN = Account();
+  param.newCatalogName = L"来自全名";
+  tagCreateCatalogRet made;
+  ASSERT_EQ(SyncCreateCatalogExt(param, made), 0);
+  EXPECT_EQ(made.catalogInfo.parentCatalogID, Root());
+  tagGetDiskParam listing = RootListing();
+  listing.catalogID = prefix + Root();
+  tagGetDiskRet root;
+  ASSERT_EQ(SyncLs(listing, root), 0);
+  EXPECT_EQ(root.nodeCount, std::to_wstring(kFixedInRoot + 1));
+  param.parentCatalogID = L"u13900000000" + Root();
+  tagCreateCatalogRet refused;
+  EXPECT_EQ(SyncCreateCatalogExt(param, refused), 204009404);
+  EXPECT_EQ(SyncRemove({Account(), {prefix + made.catalogInfo.catalogID}, {}}), 0);
+  listing.catalogID = Root();
+  ASSERT_EQ(SyncLs(listing, root), 0);
+  EXPECT_EQ(root.nodeCount, std::to_wstring(kFixedInRoot));
+}
+
 // A token set again through the account layer is what the next listing sends: until
 // then the service refuses the old one.
 TEST_F(CatalogTest, ListingsSendATokenSetAgain) {
