@@ -3,6 +3,7 @@
 #include "Database/Backup/CBackupDB.h"
 #include "Log/Log.h"
 #include "Services/BackupPaths.h"
+#include "Services/CatalogIds.h"
 #include "Services/COrvaneMgrBackupApp.h"
 #include "Untils/Untils.h"
 #include "server/src/disk/CatalogListRecords.h"
@@ -48,7 +49,7 @@ bool CBackupRemote::SaveFolders(const tagBackupDirInfo& dir, RemoteScanOptions& 
         gone = L"云端绑定的自动备份目录被删除！RemoteId:[%s],LocalPath:[%s]";
       } else if (entry.catalogName != GetFileNameFromPath(dir.LOCAL_PATH)) {
         gone = L"云端绑定的自动备份目录被改名！RemoteId:[%s],LocalPath:[%s]";
-      } else if (entry.parentCatalogID != dir.PARENT_ID) {
+      } else if (!SameCatalogId(entry.parentCatalogID, dir.PARENT_ID)) {
         gone = L"云端绑定的自动备份目录被移动！RemoteId:[%s],LocalPath:[%s]";
       }
       if (gone != nullptr) {

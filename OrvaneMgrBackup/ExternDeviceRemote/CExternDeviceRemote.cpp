@@ -5,6 +5,7 @@
 #include "Database/Backup/CBackupDB.h"
 #include "Log/Log.h"
 #include "Services/COrvaneMgrBackupApp.h"
+#include "Services/CatalogIds.h"
 #include "Services/IBackupCatalog.h"
 
 namespace {
@@ -122,7 +123,7 @@ int CExternDeviceRemote::ScanRemoteParent(const std::wstring& parentId, const st
         change = L"来自PC的备份图片目录被删除！RemoteId:[%s]";
       } else if (folder.catalogName != kDeviceParentName) {
         change = L"来自PC的备份图片目录被改名！RemoteId:[%s]";
-      } else if (folder.parentCatalogID != rootId_) {
+      } else if (!SameCatalogId(folder.parentCatalogID, rootId_)) {
         change = L"来自PC的备份图片目录被移动！RemoteId:[%s]";
       }
       if (change == nullptr) return 0;

@@ -6,6 +6,7 @@
 #include "Log/Log.h"
 #include "Records/BackupTask.h"
 #include "Services/COrvaneMgrBackupApp.h"
+#include "Services/CatalogIds.h"
 #include "Untils/Untils.h"
 
 namespace {
@@ -50,7 +51,7 @@ void CExternDeviceRemote::SaveFolders(const tagSyncDirFileInfoRet& page, const t
         change = L"云端绑定的自动备份目录被删除！RemoteId:[%s],DeviceName:[%s]";
       } else if (folder.catalogName != row.DEVICE_NAME) {
         change = L"云端绑定的自动备份目录被改名！RemoteId:[%s],DeviceName:[%s]";
-      } else if (folder.parentCatalogID != row.PARENT_ID) {
+      } else if (!SameCatalogId(folder.parentCatalogID, row.PARENT_ID)) {
         change = L"云端绑定的自动备份目录被移动！RemoteId:[%s],DeviceName:[%s]";
       }
       if (change != nullptr) {

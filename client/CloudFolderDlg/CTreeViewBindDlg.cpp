@@ -8,6 +8,7 @@
 #include "CloudFolderDlg/IFolderPickHost.h"
 #include "ErrorText/ErrorText.h"
 #include "Log/Log.h"
+#include "SkinKit/ModuleValues.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/DC.h"
@@ -49,11 +50,11 @@ plat::BOOL CTreeViewBindDlg::OnInitDialog() {
     return CreateFolderOnServer(item, parentId, name);
   });
   FolderTreeItem root;
-  root.id = kCloudRootId;
+  root.id = MakeFullCatalogId(kCloudRootId);
   root.name = kCloudRootName;
   root_ = tree_.InsertFolderItem(0, root);
-  GetDisk(kCloudRootId);
-  tree_.NoteOpenFolder(kCloudRootId, root_);
+  GetDisk(root.id);
+  tree_.NoteOpenFolder(root.id, root_);
   tree_.SelectItem(root_);
   return plat::TRUE;
 }

@@ -20,3 +20,7 @@ std::wstring AddCatalogPrefix(const std::wstring& identifier, const std::wstring
   if (identifier.size() != kCatalogIdLength) return identifier;
   return catalogPrefix + identifier;
 }
+
+std::wstring MakeFullCatalogId(const std::wstring& identifier) {
+  return AddCatalogPrefix(identifier, GetModuleValues(nullptr).catalogPrefix);
+}

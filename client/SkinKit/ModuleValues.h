@@ -20,3 +20,5 @@ void SetModuleValues(const std::wstring& firstValue, const std::wstring& catalog
 
 // prefix + identifier when the identifier has exactly 20 characters, else the identifier.
 std::wstring AddCatalogPrefix(const std::wstring& identifier, const std::wstring& catalogPrefix);
+// AddCatalogPrefix with the signed-in user's prefix (none before the log-in values are set).
+std::wstring MakeFullCatalogId(const std::wstring& identifier);

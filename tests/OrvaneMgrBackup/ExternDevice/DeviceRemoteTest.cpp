@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kGone = CExternDeviceRemote::kFolderGone;
+constexpr const wchar_t* kRoot = L"u13800000000" L"00019700101000000001";
+constexpr const wchar_t* kBareRoot = L"00019700101000000001";
 
 tagCatalogInfo CloudFolder(const std::wstring& id, const std::wstring& name, const std::wstring& parent) {
   tagCatalogInfo folder;
@@ -68,7 +70,7 @@ class DeviceRemoteTest : public ::testing::Test {
   FakeBackupWindow window;
   support::ManualClock clock;
   COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, clock};
-  CExternDeviceRemote remote{app, L"ROOT"};
+  CExternDeviceRemote remote{app, kRoot};
 };
 
 // A first scan stores the device folder and everything below it by path (the device
@@ -139,14 +141,14 @@ TEST_F(DeviceRemoteTest, RecreationIsBounded) {
                            {CExternDeviceRemote::kParentMissing, {}},
                            {CExternDeviceRemote::kParentMissing, {}},
                            {CExternDeviceRemote::kParentMissing, {}},
-                           {0, CloudFolder(L"P2", L"来自PC的备份图片", L"ROOT")},
+                           {0, CloudFolder(L"P2", L"来自PC的备份图片", kRoot)},
                            {0, CloudFolder(L"N1", row.DEVICE_NAME, L"P2")},
                            {0, CloudFolder(L"N2", row.DEVICE_NAME, L"P2")},
                            {0, CloudFolder(L"N3", row.DEVICE_NAME, L"P2")}};
   EXPECT_FALSE(remote.ScanRemote(row));
   ASSERT_EQ(service.creates.size(), 7u);  // four tries at the device folder, the parent, two folders
   EXPECT_EQ(service.creates[4].newCatalogName, L"来自PC的备份图片");
-  EXPECT_EQ(service.creates[4].parentCatalogID, L"ROOT");
+  EXPECT_EQ(service.creates[4].parentCatalogID, kRoot);
   EXPECT_EQ(service.creates[5].parentCatalogID, L"P2");
   EXPECT_EQ(row.PARENT_ID, L"P2");
   EXPECT_EQ(row.REMOTE_ID, L"N2");
@@ -159,8 +161,9 @@ FakeBackupService::Page ParentPage(int result, const std::wstring& name, const s
   return page;
 }
 
-// The parent check after one failed request: in order (or not listed), gone, renamed or
-// moved; and given up after ten failures.
+// The parent check after one failed request: in order (or not listed, or below the root
+// named by its bare id), gone, renamed or moved (below another user's root or another
+// folder); and given up after ten failures.
 TEST_F(DeviceRemoteTest, ParentCheck) {
   const struct {
     FakeBackupService::Page page;
@@ -168,8 +171,11 @@ TEST_F(DeviceRemoteTest, ParentCheck) {
   } cases[] = {
       {ParentPage(0, L"", L""), 0},
       {ParentPage(kGone, L"", L""), 1},
-      {ParentPage(0, L"来自PC的备份图片", L"ROOT"), 0},
-      {ParentPage(0, L"别的", L"ROOT"), 1},
+      {ParentPage(0, L"来自PC的备份图片", kRoot), 0},
+      {ParentPage(0, L"别的", kRoot), 1},
+      {ParentPage(0, L"来自PC的备份图片", kBareRoot), 0},
+      {ParentPage(0, L"来自PC的备份图片", L"u13900000000" L"00019700101000000001"), 1},
+      {ParentPage(0, L"来自PC的备份图片", L"00019700101000000002"), 1},
       {ParentPage(0, L"来自PC的备份图片", L"ELSE"), 1},
       {ParentPage(-1, L"", L""), -1},
   };

@@ -5,6 +5,7 @@
 #include "Services/BackupPaths.h"
 #include "Services/BackupRows.h"
 #include "Services/COrvaneMgrBackupApp.h"
+#include "Services/CatalogIds.h"
 #include "Services/CreateDirCodes.h"
 #include "plat/Text.h"
 #include "support/ManualClock.h"
@@ -25,6 +26,26 @@ TEST(BackupServicesTest, CreateDirResultsAsCodesAndTexts) {
   for (const auto& [result, code] : codes) EXPECT_EQ(GetCreateDirFailCode(result), code) << result;
   EXPECT_EQ(GetCreateDirErrorText(9406), L"云端父目录不存在");
   EXPECT_EQ(GetCreateDirErrorText(12345), L"创建云端目录失败");
+}
+
+// The service's bare 20-character id and the full id ending with it name one folder.
+TEST(BackupServicesTest, BareAndFullCatalogIdsNameOneFolder) {
+  const std::wstring bare = L"00019700101000000001";
+  const std::wstring full = L"u13800000000" + bare;
+  const struct {
+    std::wstring a, b;
+    bool same;
+  } cases[] = {
+      {bare, bare, true},
+      {full, full, true},
+      {full, bare, true},
+      {bare, full, true},
+      {full, L"00019700101000000002", false},
+      {full, bare.substr(1), false},
+      {full + L"1", bare, false},
+      {L"P", L"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameCatalogId(c.a, c.b), c.same) << c.a << L" " << c.b;
 }
 
 // Local paths and their cloud paths below a bound folder.

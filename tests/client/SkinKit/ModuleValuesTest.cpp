@@ -21,7 +21,8 @@ TEST(ModuleValues, CatalogPrefixOnlyOnTwentyCharacters) {
 }
 
 // The holder is made once: the first call's null host stays, a later host is ignored, and
-// the stored values are seen through every later call. (The only test touching the holder.)
+// the stored values (and the full ids they make) are seen through every later call. (The
+// only test touching the holder.)
 TEST(ModuleValues, OneHolderKeepsTheFirstHost) {
   ModuleValues& first = GetModuleValues(nullptr);
   EXPECT_TRUE(first.firstValue.empty());
@@ -33,4 +34,6 @@ TEST(ModuleValues, OneHolderKeepsTheFirstHost) {
   SetModuleValues(L"token-1", L"cat_", later);
   EXPECT_EQ(GetModuleValues(nullptr).firstValue, L"token-1");
   EXPECT_EQ(GetModuleValues(nullptr).catalogPrefix, L"cat_");
+  EXPECT_EQ(MakeFullCatalogId(std::wstring(20, L'7')), L"cat_" + std::wstring(20, L'7'));
+  EXPECT_EQ(MakeFullCatalogId(L"short"), L"short");
 }
