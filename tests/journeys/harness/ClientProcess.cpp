@@ -45,6 +45,7 @@ bool ClientProcess::Start(const std::vector<std::string>& args) {
                                    "PATH=" + scratch_.File("bin") + ":" + (path ? path : "/usr/bin:/bin"),
                                    plat::JoinPath(plat::ProgramDir(), "Orvanemgr")};
   if (!desktop_.SoundVariable().empty()) argv.insert(argv.end() - 1, desktop_.SoundVariable());
+  argv.insert(argv.end() - 1, environment_.begin(), environment_.end());
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = SpawnWithLog(argv, OutputPath());
   return pid_ > 0;

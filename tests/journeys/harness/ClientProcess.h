@@ -26,6 +26,8 @@ class ClientProcess {
   // Starts Orvanemgr with these arguments; false when it could not be started. Its output
   // goes to OutputPath().
   bool Start(const std::vector<std::string>& args = {});
+  // "NAME=value" settings the next starts give the client beside the desktop's own.
+  void AddEnvironment(const std::string& assignment) { environment_.push_back(assignment); }
   pid_t Pid() const { return pid_; }
   // True once the process started last has ended (within bound); it is reaped then.
   bool WaitForExit(std::chrono::milliseconds bound, int* exitCode = nullptr);
@@ -65,6 +67,7 @@ class ClientProcess {
   std::string home_;
   support::TempDir scratch_;
   pid_t pid_ = -1;
+  std::vector<std::string> environment_;
 };
 
 }  // namespace journey
