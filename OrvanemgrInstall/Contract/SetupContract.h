@@ -10,7 +10,7 @@
 // Files beside OrvanemgrInstall (the bootstrapper unpacks them into the private folder it
 // runs the installer from; the installer reads them there and never cleans that folder, and
 // refuses to install into it or below it; the bootstrapper removes it once the installer
-// ended, with CleanFolder of the install engine, which follows no link):
+// ended, without following links):
 //   kVersionIni      ini text: section "Setup", key "Version", the package's version
 //   kPackageProgram  the setup package program, with whatever payload it reads
 //   kSkinFolder      the installer's skin

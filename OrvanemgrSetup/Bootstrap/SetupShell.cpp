@@ -50,6 +50,21 @@ bool ListItems(const setupres::ResourceReader& reader, std::vector<Item>* items)
   return true;
 }
 
+constexpr char kWorkPrefix[] = "setup-";
+
+// Removes the folders that earlier runs of the user left behind (a run that was killed never
+// removed its own): while this run holds the single-instance event no other run uses one.
+// remove_all deletes links, never what they point to.
+void RemoveEarlierWorkFolders(const std::string& parent) {
+  std::error_code error;
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == sizeof(kWorkPrefix) - 1 + 6 && name.rfind(kWorkPrefix, 0) == 0) left.push_back(entry.path());
+  }
+  for (const auto& path : left) std::filesystem::remove_all(path, error);
+}
+
 int ExitCodeOf(int rc) { return rc == ENOSPC || rc == EDQUOT ? kDiskFull : kUnpackFailed; }
 
 // Unpacks every item below work; 0 or the errno value of the first failure.
@@ -97,8 +112,9 @@ bool BoxesSuppressed(const std::vector<std::string>& args) {
 int RunSetupShell(const ShellEnv& env) {
   plat::NamedEvent shell;
   if (shell.Create(kShellEvent, false, true) == plat::ERROR_ALREADY_EXISTS) return kOtherShellRunning;
-  std::string work = plat::JoinPath(env.workParent, "setup-XXXXXX");
+  std::string work = plat::JoinPath(env.workParent, std::string(kWorkPrefix) + "XXXXXX");
   int rc = plat::MakeDirs(env.workParent, 0700);
+  if (rc == 0) RemoveEarlierWorkFolders(env.workParent);
   if (rc == 0 && ::mkdtemp(work.data()) == nullptr) rc = errno;
   if (rc != 0) {
     ShowError(env, rc == ENOSPC || rc == EDQUOT ? kDiskFullText : kUnpackFailedText);

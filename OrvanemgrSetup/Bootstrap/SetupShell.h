@@ -13,7 +13,8 @@
 // and what the installer needs beside it from its own file into a private folder made for
 // this run (mkdtemp, mode 0700; every file created with O_EXCL and O_NOFOLLOW and its digest
 // checked), runs the installer there with its own arguments unchanged, waits for it and ends
-// with its exit code, then removes the folder.
+// with its exit code, then removes the folder. The folders of earlier runs that never ended
+// in order are removed at the start.
 namespace setupshell {
 
 // Exit codes of the bootstrapper itself.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,14 +97,32 @@ TEST_F(SetupShellTest, RunsTheInstallerFromAPrivateFolder) {
   EXPECT_TRUE(boxes_.empty());
 }
 
-// While another bootstrapper of the user runs, a second one ends at once with 0.
+// While another bootstrapper of the user runs, a second one ends at once with 0 and leaves
+// the first one's folder alone.
 TEST_F(SetupShellTest, SecondShellEndsAtOnce) {
+  ASSERT_EQ(::mkdir(home_.File("data").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(home_.File("data/setup-Ab12Cd").c_str(), 0700), 0);
   plat::NamedEvent first;
   ASSERT_EQ(first.Create(kShellEvent, false, true), plat::ERROR_SUCCESS);
   EXPECT_EQ(RunSetupShell(env_), kOtherShellRunning);
   EXPECT_EQ(spawns_, 0);
-  EXPECT_FALSE(WorkFoldersLeft());
+  EXPECT_TRUE(std::filesystem::is_directory(home_.File("data/setup-Ab12Cd")));
   EXPECT_TRUE(boxes_.empty());
+}
+
+// The folders that killed runs left behind go at the next run, links in them removed
+// without touching what they point to; other files of the data folder stay.
+TEST_F(SetupShellTest, EarlierRunsFoldersGo) {
+  ASSERT_EQ(::mkdir(home_.File("data").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(home_.File("data/setup-Ab12Cd").c_str(), 0700), 0);
+  support::WriteFile(home_.File("data/setup-Ab12Cd/OrvanemgrInstall"), "old");
+  support::WriteFile(record_.File("outside"), "keep");
+  ASSERT_EQ(::symlink(record_.File("outside").c_str(), home_.File("data/setup-Ab12Cd/link").c_str()), 0);
+  ASSERT_EQ(::symlink(record_.Path().c_str(), home_.File("data/setup-Zz99zz").c_str()), 0);
+  support::WriteFile(home_.File("data/setup-notes"), "mine");
+  EXPECT_EQ(RunSetupShell(env_), 7);
+  EXPECT_EQ(support::RunProgram({"ls", "-A", home_.File("data")}).output, "setup-notes\n");
+  EXPECT_EQ(support::ReadFile(record_.File("outside")), "keep");
 }
 
 // The failures, their exit codes and boxes: a full disk, a damaged setup, an installer that
