@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "PlugInContract/MediaRecords.h"
+
 // An item the cache moves and deletes one by one (media class 7).
 struct DocListItem {
   std::wstring id;
@@ -26,25 +28,6 @@ struct DocMoveRequest {
   std::vector<std::wstring> folderIds;
   std::vector<std::wstring> folderNames;
   std::vector<DocListItem> listItems;
-};
-
-// What the photo preview opens at: the picture's index in the shown list, the cache's
-// thumbnail folder, and the shown folder's id and id path.
-struct PhotoViewRequest {
-  int index = -1;
-  std::wstring thumbnailDir;
-  std::wstring folderId;
-  std::wstring folderPath;
-};
-
-// A video for the media player.
-struct VideoPlayRequest {
-  std::wstring parentId;
-  std::wstring id;
-  std::wstring cloudPath;  // the shown folder's id path, "/", the id
-  int shared = 0;
-  std::wstring digest;
-  std::int64_t size = 0;
 };
 
 // An item for the sharing dialogs.

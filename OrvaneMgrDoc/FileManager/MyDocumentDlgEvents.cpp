@@ -11,6 +11,8 @@
 #include "Log/Log.h"
 #include "PlugInContract/DropRecord.h"
 #include "PlugInContract/LoginRecords.h"
+#include "PlugInContract/MediaRecords.h"
+#include "PlugInContract/ModuleCodes.h"
 #include "PlugInContract/ModuleRecords.h"
 #include "StaticTable/StaticTable.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
@@ -45,6 +47,8 @@ enum HostCodeId : int {
   kMouseWheel = 1119,
   kLocateItem = 1142,
   kTransferShown = 1152,
+  kPlayVideo = modcode::kPlayVideo,
+  kPlayAudio = modcode::kPlayAudio,
   kShowErrorCode = 1234,
   kDroppedOnFloat = 1296,
   kUploadToRoot = 2821,
@@ -53,7 +57,7 @@ enum HostCodeId : int {
   kTransferStatus = 4910,
   kEnterFolder = 4912,
   kShareDialog = 4913,
-  kPhotoView = 4928,
+  kPhotoView = modcode::kPhotoView,
   kRepaintPhotoView = 4931,
   kChooseFolder = 4981,
   kTransferBadge = 4993,
@@ -309,6 +313,16 @@ int CMyDocumentDlg::OnHostCode(int code, WPARAM w, LPARAM l) {
       return 1;
     case kShowTransfer:
       if (const auto* show = As<const int>(w)) ShowTransferWindow(*show);
+      return 1;
+    case kPlayVideo:
+      if (const auto* video = As<const VideoPlayRequest>(w); video != nullptr && parts_.dialogs != nullptr) {
+        parts_.dialogs->PlayVideoItem(*video);
+      }
+      return 1;
+    case kPlayAudio:
+      if (const auto* audio = As<const AudioPlayRequest>(w); audio != nullptr && parts_.dialogs != nullptr) {
+        parts_.dialogs->PlayMediaItem(audio->contentId, audio->idPath, audio->anchor);
+      }
       return 1;
     case kShowErrorCode:
       ShowError(static_cast<int>(w), std::wstring());

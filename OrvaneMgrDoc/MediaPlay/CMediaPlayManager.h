@@ -14,13 +14,6 @@
 #include "server/src/disk/ContentInfo.h"
 #include "server/src/disk/ContentQueryRecords.h"
 
-// An audio file to play, placed beside the view's screen rectangle.
-struct AudioPlayRequest {
-  std::wstring contentId;
-  std::wstring idPath;
-  plat::ui::RECT anchor;
-};
-
 // The way every request to play a cloud video or audio file goes: a usage data point, the
 // media backend checked, the player window made on first use, the file's content record
 // asked of the service, then the player started with the record's addresses, or the user

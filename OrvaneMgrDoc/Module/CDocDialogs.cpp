@@ -18,7 +18,7 @@ void CDocDialogs::ShowPhotoView(plat::HWND owner, const PhotoViewRequest& reques
 plat::HWND CDocDialogs::PhotoViewWindow() { return photos_ != nullptr ? photos_->Window() : nullptr; }
 
 void CDocDialogs::PlayVideoItem(const VideoPlayRequest& request) {
-  if (media_ != nullptr) media_->Manager().PlayVideoItem(request);
+  if (media_ != nullptr) media_->Manager().PlayVideoItem(request, request.source);
 }
 
 void CDocDialogs::PlayMediaItem(const std::wstring& id, const std::wstring& text, const plat::ui::RECT& viewRect) {

@@ -12,13 +12,12 @@ namespace {
 
 constexpr plat::UINT kOkAndCancelWithCheck = 0x2000;
 constexpr plat::UINT kQuestionIcon = 0x10;
-constexpr int kFileManagerMode = 0;
 
 }  // namespace
 
 void CDocPhotoView::Show(plat::HWND owner, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) {
   CPhotoViewDlg dialog(host_, *this, CPhotoDown::GetInstance());
-  dialog.ShowPhoto(kFileManagerMode, request.index, request.thumbnailDir, request.folderId, request.folderPath, items);
+  dialog.ShowPhoto(request.mode, request.index, request.thumbnailDir, request.folderId, request.folderPath, items);
   if (!dialog.Create(owner)) return;
   window_ = dialog.GetSafeHwnd();
   dialog.RunModal();

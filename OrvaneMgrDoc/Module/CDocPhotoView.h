@@ -9,7 +9,7 @@ class CCacheManager;
 class IPlayerHost;
 struct CacheItem;
 
-// The file manager's photo preview: runs CPhotoViewDlg over the shown listing with the
+// The photo preview: runs CPhotoViewDlg in the request's mode over the listing sent with it, with the
 // process's preview-picture downloader, the catalogue cache for thumbnails and deletes, and
 // the media host for sharing, downloads and notices. GUI thread; cache and host outlive it.
 class CDocPhotoView final : public IPhotoViewHost {

@@ -108,6 +108,7 @@ class CShareDlg final : public plat::ui::Dialog, public ISharePage {
   // Commands (ShareDlgCommands.cpp).
   void EnterFolder(const CacheItem& item);
   void OpenFile(CacheItem& item);
+  int SelectionKey() const;  // the first key of the painter's selection, -1 for none
   void ShowContextMenu();
   void ShowSortMenu();
   void ApplySortChoice(int id);

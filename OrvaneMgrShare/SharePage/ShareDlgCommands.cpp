@@ -1,5 +1,6 @@
 // The share page's commands: clicks, menus, view events and what they ask of the caches,
 // the view and the host.
+#include <set>
 #include <utility>
 
 #include "Cache/CacheItem.h"
@@ -7,13 +8,16 @@
 #include "OrvaneMsgBox.h"
 #include "PlugInContract/DownloadRecords.h"
 #include "PlugInContract/FolderPickRecords.h"
+#include "PlugInContract/ModuleCodes.h"
 #include "PlugInContract/ShareCopyOrder.h"
 #include "QuorelSdk/SdkSafeBox.h"
 #include "ShareCache/CShareCacheManager.h"
 #include "SharePage/CShareDlg.h"
+#include "SharePage/ShareItemRequests.h"
 #include "SharePage/ShareTexts.h"
 #include "Untils/Clipboard.h"
 #include "server/src/disk/CatalogMoveRecords.h"
+#include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "mfcctrl/View/ViewCommand.h"
 #include "plat/msg/Messaging.h"
@@ -197,12 +201,40 @@ void CShareDlg::EnterFolder(const CacheItem& item) {
   UpdateBackForward();
 }
 
-// Pictures, audio and video are downloaded and opened as any other file here.
+// Pictures open in the photo preview and audio and video in the players of the file-manager
+// module, which the host relays the codes to; other files are downloaded and opened.
 void CShareDlg::OpenFile(CacheItem& item) {
-  if (receivedFolder_ == CDataManager::kRootId && item.BeRead == 1 && item.Style >= 1 && item.Style <= 3) {
-    parts_.received->MarkFilesRead({item.Id});
+  const int code = MediaOpenCode(item);
+  if (code == 0) {
+    Download(true);
+    return;
   }
-  Download(true);
+  CDataManager& data = view_->CurrentData();
+  if (code == modcode::kPhotoView) {
+    PhotoViewRequest request{SelectionKey(), data.GetThumbnailDir(), data.GetCurrentId(), data.GetCurrentPath(),
+                             tab_ == 0 ? 1 : 2};
+    std::vector<CacheItem*> items;
+    for (std::size_t i = 0; i < data.GetCount(); ++i) {
+      if (CacheItem* shown = data.GetItem(i)) items.push_back(shown);
+    }
+    HostCode(code, reinterpret_cast<plat::WPARAM>(&request), reinterpret_cast<plat::LPARAM>(&items));
+  } else if (code == modcode::kPlayVideo) {
+    VideoPlayRequest request = MakeVideoPlayRequest(item, data.GetCurrentPath());
+    HostCode(code, reinterpret_cast<plat::WPARAM>(&request), 0);
+  } else {
+    plat::ui::RECT rect{};
+    plat::ui::GetWindowRect(view_->GetSafeHwnd(), &rect);
+    AudioPlayRequest request = MakeAudioPlayRequest(item, data.GetCurrentPath(), rect);
+    HostCode(code, reinterpret_cast<plat::WPARAM>(&request), 0);
+  }
+  if (receivedFolder_ == CDataManager::kRootId && item.BeRead == 1) parts_.received->MarkFilesRead({item.Id});
+}
+
+int CShareDlg::SelectionKey() const {
+  CDrawBase* painter = view_->GetPainter();
+  std::set<int> selection;
+  if (painter == nullptr || painter->GetSelection(selection) == 0 || selection.empty()) return -1;
+  return *selection.begin();
 }
 
 void CShareDlg::Download(bool open) {

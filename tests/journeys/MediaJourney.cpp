@@ -1,8 +1,6 @@
 // Media in the running client: a double click on a picture opens the photo preview (zoom,
 // a quarter turn, the next picture fetched ahead), on a video the video player and on an
 // audio file the music player, both playing what the service serves.
-#include <QBuffer>
-#include <QImage>
 #include <fstream>
 #include <iterator>
 
@@ -20,16 +18,6 @@ constexpr Rect kPictureBox{240, 50, 1040, 644};
 constexpr int kToolbarTop = 664;
 constexpr int kFirstSlot = (1280 - 220) / 2;
 
-std::string Png(int width, int height, const Rgb& colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(QColor(colour.r, colour.g, colour.b));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -43,8 +31,8 @@ class MediaJourney : public FileViewJourney {
     FileViewJourney::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_FALSE(DemoCloud().MakeFolder(kFolder).empty());
-    sunrise_ = DemoCloud().PutFile(kFolder + "/a-sunrise.png", Png(600, 300, kOrange));
-    sea_ = DemoCloud().PutFile(kFolder + "/b-sea.png", Png(600, 300, kBlue));
+    sunrise_ = DemoCloud().PutFile(kFolder + "/a-sunrise.png", PngBytes(600, 300, kOrange));
+    sea_ = DemoCloud().PutFile(kFolder + "/b-sea.png", PngBytes(600, 300, kBlue));
     clip_ = DemoCloud().PutFile(kFolder + "/c-clip.mp4", ReadAll(MEDIA_DATA_DIR "/clip.mp4"));
     tone_ = DemoCloud().PutFile(kFolder + "/d-tone.mp3", ReadAll(MEDIA_DATA_DIR "/tone.mp3"));
     ASSERT_FALSE(sunrise_.empty() || sea_.empty() || clip_.empty() || tone_.empty());

@@ -1,9 +1,9 @@
 // The share page with both demo accounts: account 2 shares a folder and a file with account
 // 1, whose share tab lists them under received shares with the unread badge; the folder
-// opens, a file downloads byte for byte and "退出共享" leaves the file's share at the
-// service and in the page. Account 1's folder shared from the file manager is listed in
-// the sent tab; "取消共享" ends it at the service, and a cancel the service refuses keeps
-// it listed and tells the user.
+// opens, a file downloads byte for byte, a picture opens in the photo preview, and
+// "退出共享" leaves the file's share at the service and in the page. Account 1's folder
+// shared from the file manager is listed in the sent tab; "取消共享" ends it at the
+// service, and a cancel the service refuses keeps it listed and tells the user.
 #include <filesystem>
 
 #include "FileViewJourney.h"
@@ -16,6 +16,8 @@ namespace {
 const std::string kSharedFolder = "共享 资料_50%";
 const std::string kInnerFile = "笔记 1%_a.txt";
 const std::string kSharedFile = "报告 2_%.txt";
+const std::string kInnerPicture = "照片 3%_b.png";
+constexpr Rgb kOrange{0xFF, 0x80, 0x00};
 const std::string kSentFolder = "发出 旅程_9%";
 constexpr auto kBound = 60s;
 constexpr char kSharePath[] = "/lumoraApp/devapp/oxel_share.IShare";
@@ -77,6 +79,7 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   const std::string folderId = friendCloud.MakeFolder(kSharedFolder);
   ASSERT_FALSE(folderId.empty());
   ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kInnerFile, inner).empty());
+  ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kInnerPicture, PngBytes(600, 300, kOrange)).empty());
   const std::string sharedFile = SeededBytes(5000, 12);
   const std::string fileId = friendCloud.PutFile(kSharedFile, sharedFile);
   ASSERT_FALSE(fileId.empty());
@@ -99,13 +102,25 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   // The folder opens on Enter and lists its file, which downloads byte for byte from the
   // context menu.
   ASSERT_TRUE(OpenItem("共享", "open-folder", true)) << "the shared folder was not found";
-  ASSERT_FALSE(WaitForRows("folder", 1).empty()) << "the shared folder did not list its file";
+  ASSERT_FALSE(WaitForRows("folder", 2).empty()) << "the shared folder did not list its files";
   const std::optional<Rect> innerMark = SelectByName("笔记", "inner-selected");
   ASSERT_TRUE(innerMark);
   ASSERT_TRUE(ChooseFromContextMenu(innerMark->left + 60, innerMark->CenterY(), "ShareRecMenu", "下载",
                                     {"转存", "退出共享", "粘贴", "上传", "从云端导入", "新建文件夹", "刷新"},
                                     "inner-menu", "ShareSkin"));
   EXPECT_TRUE(WaitForLocalFile(downloads + "/" + kInnerFile, inner, kBound)) << "the download did not arrive";
+
+  // The folder's picture opens in the photo preview over the screen; Esc closes it.
+  const std::vector<std::string> before = Screen().VisibleWindowIds();
+  ASSERT_TRUE(OpenItem("照片", "open-picture", true));
+  ASSERT_TRUE(Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.width >= 1280; }, kBound))
+      << "no photo preview for the shared picture";
+  EXPECT_FALSE(ShotWhen("shared-picture", [](const ScreenPicture& picture) {
+                 return picture.Share(Rect{340, 197, 940, 497}, Near(kOrange, 40)) > 0.8;
+               }).empty())
+      << "the shared picture is not shown";
+  Screen().Key({"Escape"});
+  EXPECT_TRUE(WaitUntil([&] { return Screen().Windows("^图片预览$").empty(); })) << "Esc did not close the preview";
 
   // Back at the root, the shared file downloads with "下载" and is then left: gone at the
   // service and in the page.

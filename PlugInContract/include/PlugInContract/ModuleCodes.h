@@ -35,6 +35,11 @@ inline constexpr int kNamedImage = 4980;         // w: const wchar_t*, l: plat::
 
 inline constexpr int kFloatingShowValue = 5;
 
+// Codes the host relays to the file-manager module (module -> host -> module).
+inline constexpr int kPlayVideo = 1219;          // S: w VideoPlayRequest*
+inline constexpr int kPlayAudio = 1220;          // S: w AudioPlayRequest*
+inline constexpr int kPhotoView = 4928;          // N: w PhotoViewRequest*, l std::vector<CacheItem*>*
+
 // Host -> module (IModule::Notify / Sync).
 inline constexpr int kRegisterRelogin = 1052;    // N file manager
 inline constexpr int kModuleValues = 1054;       // S file manager: w, l std::wstring*

@@ -14,6 +14,7 @@
 #include "FileManager/PendingOpen.h"
 #include "PlugInContract/DropRecord.h"
 #include "PlugInContract/LoginRecords.h"
+#include "PlugInContract/MediaRecords.h"
 #include "PlugInContract/ModuleRecords.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"
@@ -509,3 +510,26 @@ TEST_F(MyDocumentDlgEventsTest, ScreenshotOfTheStatusRow) {
 }
 
 }  // namespace
+
+// The share plug-in's 1219 and 1220 reach the media players with their records; without a
+// record nothing plays.
+TEST_F(MyDocumentDlgEventsTest, PlayRequestsFromAnotherModuleReachThePlayers) {
+  Open();
+  VideoPlayRequest video{L"P1", L"V1", L"/S1/P1/V1", 1, L"digest", 4096, 1};
+  EXPECT_EQ(dlg->OnHostCode(1219, reinterpret_cast<WPARAM>(&video), 0), 1);
+  ASSERT_EQ(dialogs.videos.size(), 1u);
+  EXPECT_EQ(dialogs.videos[0].cloudPath, L"/S1/P1/V1");
+  EXPECT_EQ(dialogs.videos[0].source, 1);
+  EXPECT_EQ(dialogs.videos[0].size, 4096);
+
+  AudioPlayRequest audio{L"A1", L"/S1/A1", {}};
+  dialogs.calls.clear();
+  EXPECT_EQ(dlg->OnHostCode(1220, reinterpret_cast<WPARAM>(&audio), 0), 1);
+  EXPECT_EQ(dialogs.calls, std::vector<std::wstring>{L"PlayMedia A1/S1/A1"});
+
+  dialogs.calls.clear();
+  EXPECT_EQ(dlg->OnHostCode(1219, 0, 0), 1);
+  EXPECT_EQ(dlg->OnHostCode(1220, 0, 0), 1);
+  EXPECT_EQ(dialogs.videos.size(), 1u);
+  EXPECT_TRUE(dialogs.calls.empty());
+}

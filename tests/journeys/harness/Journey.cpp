@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
@@ -148,6 +149,16 @@ std::optional<std::string> Journey::Sqlite(const std::string& file, const std::s
   const std::string out = scratch.File("sqlite.out");
   if (!support::RunTool({"sqlite3", "-cmd", ".timeout 10000", file, sql}, out)) return std::nullopt;
   return support::ReadFile(out);
+}
+
+std::string PngBytes(int width, int height, const Rgb& colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(QColor(colour.r, colour.g, colour.b));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
 }
 
 std::string SeededBytes(std::size_t length, unsigned seed) {

@@ -44,6 +44,9 @@ inline constexpr char kCjkFile[] = "报告 草稿_100%.txt";
 // Random bytes of that length, the same for the same seed: a file's body.
 std::string SeededBytes(std::size_t length, unsigned seed);
 
+// A PNG file of one colour: a picture's body.
+std::string PngBytes(int width, int height, const Rgb& colour);
+
 // True once the local file holds exactly these bytes (within bound).
 bool WaitForLocalFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound);
 
