@@ -339,13 +339,13 @@ void CShareDlg::DeleteItems() {
     return;
   }
   if (AnyBusy(items)) return;
-  MgtVirDirInfoReq request;
-  for (const CacheItem* item : items) {
-    if (item->Id.starts_with(L"VID_")) continue;
-    (item->IsFile == kCacheItemFolder ? request.catalogIDList : request.contentIDList).push_back(item->Id);
-  }
+  const ShareDeleteRequest request = MakeDeleteRequest(items);
   if (Ask(L"删除", L" 确定要删除选择的内容吗？", true) != 1) return;
-  if (!request.catalogIDList.empty() || !request.contentIDList.empty()) parts_.received->deleteFile(request, nullptr);
+  if (!request.listItems.empty()) {
+    parts_.received->DeleteList(request.ordinary, request.listItems);
+  } else if (!request.Empty()) {
+    parts_.received->deleteFile(request.ordinary, nullptr);
+  }
 }
 
 void CShareDlg::RenameItem() {

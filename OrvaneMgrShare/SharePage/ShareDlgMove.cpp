@@ -3,15 +3,10 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheMoveTarget.h"
 #include "SharePage/CShareDlg.h"
+#include "SharePage/ShareItemRequests.h"
 #include "mfcctrl/DragDrop/DropRecords.h"
 #include "server/src/disk/CatalogEditRecords.h"
 #include "server/src/disk/CatalogMoveRecords.h"
-
-namespace {
-
-constexpr std::int32_t kMediaList = 7;  // moved by the cache's list operation
-
-}  // namespace
 
 void CShareDlg::MoveItems(const MoveItemList* dragged, const ViewFolderRecord* target) {
   if (dragged == nullptr || target == nullptr || !BelowReceivedRoot()) return;
@@ -23,7 +18,7 @@ void CShareDlg::MoveItems(const MoveItemList* dragged, const ViewFolderRecord* t
     CacheItem* shown = view_->CurrentData().FindItem(item.id);
     if (item.id == target->id || (shown != nullptr && AnyBusy({shown}))) return;
     if (item.id.starts_with(L"VID_")) continue;
-    if (item.isFile == 0 && item.style == kMediaList) {
+    if (item.isFile == 0 && item.style == kShareMediaList) {
       tagUpdateCatalogInfoParam entry;
       entry.catalogID = item.id;
       entry.catalogName = item.name;

@@ -1,6 +1,7 @@
 #include "SharePage/ShareItemRequests.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "Cache/CacheFile.h"
 #include "Cache/CacheItem.h"
@@ -43,4 +44,26 @@ VideoPlayRequest MakeVideoPlayRequest(const CacheItem& item, const std::wstring&
 AudioPlayRequest MakeAudioPlayRequest(const CacheItem& item, const std::wstring& folderPath,
                                       const plat::ui::RECT& viewRect) {
   return AudioPlayRequest{item.Id, IdPath(folderPath, item), viewRect};
+}
+
+bool ShareDeleteRequest::Empty() const {
+  return ordinary.catalogIDList.empty() && ordinary.contentIDList.empty() && listItems.empty();
+}
+
+ShareDeleteRequest MakeDeleteRequest(const std::vector<CacheItem*>& items) {
+  ShareDeleteRequest request;
+  for (const CacheItem* item : items) {
+    if (item->Id.starts_with(L"VID_")) continue;
+    if (item->IsFile != kCacheItemFolder) {
+      request.ordinary.contentIDList.push_back(item->Id);
+    } else if (item->Style == kShareMediaList) {
+      tagUpdateCatalogInfoParam entry;
+      entry.catalogID = item->Id;
+      entry.catalogName = item->Name;
+      request.listItems.push_back(std::move(entry));
+    } else {
+      request.ordinary.catalogIDList.push_back(item->Id);
+    }
+  }
+  return request;
 }
