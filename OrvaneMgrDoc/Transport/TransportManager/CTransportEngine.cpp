@@ -57,8 +57,10 @@ void CTransportEngine::FillSeams(TransportManagerSeams& seams) {
   };
 }
 
+// The records of the pool's stopped tasks are released last, once those tasks have ended.
 bool CTransportEngine::Stop(plat::DWORD ms) {
-  const bool manager = manager_->Stop(ms);
+  const bool threads = manager_->StopThreads(ms);
   queue_->Stop();
-  return pool_.Stop(ms) && manager;
+  const bool pool = pool_.Stop(ms);
+  return manager_->Stop(ms) && pool && threads;
 }

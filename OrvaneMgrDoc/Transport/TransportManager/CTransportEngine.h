@@ -16,8 +16,9 @@ class ITransferService;
 // the queue's (waiting, paused, their counts and deletes), the tasks' and the pool's seams
 // are filled here.
 //
-// The manager's threads start with Manager().Init(). Stop ends them, the queue's pop and
-// then the pool, whose waiting jobs still commit into the manager's items.
+// The manager's threads start with Manager().Init(). Stop ends them, the queue's pop, then
+// the pool, whose waiting jobs still commit into the manager's items, and last the release
+// of the transfer records of the pool's tasks.
 class CTransportEngine {
  public:
   // pool, service and clock must outlive the engine.

@@ -89,13 +89,18 @@ bool CTransportManager::InitWorkThread() {
 }
 
 bool CTransportManager::Stop(plat::DWORD ms) {
+  const bool threads = StopThreads(ms);
+  std::lock_guard<std::mutex> hold(initLock_);
+  return taskInfoReleaser_.Stop(ms) && threads;
+}
+
+bool CTransportManager::StopThreads(plat::DWORD ms) {
   std::lock_guard<std::mutex> hold(initLock_);
   exit_.Set();
   taskEventSignal_.Set();
   dirSignal_.Set();
   if (seams_.wakeQueue) seams_.wakeQueue();
   bool ended = eventProcesser_.Stop(ms);
-  ended = taskInfoReleaser_.Stop(ms) && ended;
   ended = returnFiles_.Stop(ms) && ended;
   for (plat::Thread* thread : {&dispatchThread_, &eventThread_, &dirThread_, &restoreThread_}) {
     thread->RequestStop();

@@ -67,7 +67,11 @@ class CTransportManager final : public ITransportHost,
   // fails. A second call after a success is refused and changes nothing.
   bool Init();
   // Signals the exit, wakes every wait of the threads and joins them, each within ms;
-  // false when one did not end in time. Requests queued and not taken are dropped.
+  // false when one did not end in time. Requests queued and not taken are dropped. The
+  // release of transfer records goes on, for the tasks that still end.
+  bool StopThreads(plat::DWORD ms = plat::Thread::kDestroyWaitMs);
+  // StopThreads, then the release of transfer records: those whose tasks ended are freed as
+  // the service finishes them, within ms. Call it once no task of the manager runs.
   bool Stop(plat::DWORD ms = plat::Thread::kDestroyWaitMs);
   bool IsInitialized() const { return initDone_.IsSet(); }
 

@@ -71,11 +71,34 @@ void CTaskInfoReleaser::Pass(plat::StopSignal& stop) {
 }
 
 bool CTaskInfoReleaser::Stop(plat::DWORD ms) {
+  const std::uint64_t deadline = clock_.TickCount64() + ms;
   {
     std::lock_guard<std::mutex> hold(lock_);
     stopped_ = true;
   }
-  return workers_.StopAll(ms);
+  const bool ended = workers_.StopAll(ms);
+  return Drain(deadline) && ended;
+}
+
+bool CTaskInfoReleaser::Drain(std::uint64_t deadline) {
+  std::deque<tagTaskInfo*> waiting;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    waiting.swap(queue_);
+  }
+  std::deque<tagTaskInfo*> left;
+  for (tagTaskInfo* request : waiting) {
+    const std::uint64_t now = clock_.TickCount64();
+    const auto rest = static_cast<plat::DWORD>(deadline > now ? deadline - now : 0);
+    if (!request->HasFinishedEvent() || clock_.Wait(*request->m_hFinished, rest)) {
+      delete request;
+    } else {
+      left.push_back(request);
+    }
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  queue_.insert(queue_.end(), left.begin(), left.end());
+  return left.empty();
 }
 
 std::size_t CTaskInfoReleaser::Deferred() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
@@ -24,8 +25,8 @@ class CTaskInfoReleaser {
   // The clock must outlive the releaser. When no worker can be started, refusedText is
   // logged under function (both literals).
   CTaskInfoReleaser(plat::Clock& clock, const wchar_t* function, const wchar_t* refusedText);
-  // Stops the worker; the records still queued are freed when finished and otherwise left
-  // to the library (never freed under it).
+  // Stop; the records still queued are freed when finished and otherwise left to the
+  // library (never freed under it).
   ~CTaskInfoReleaser();
   CTaskInfoReleaser(const CTaskInfoReleaser&) = delete;
   CTaskInfoReleaser& operator=(const CTaskInfoReleaser&) = delete;
@@ -35,8 +36,9 @@ class CTaskInfoReleaser {
   // after Stop (left to the caller), or when no worker could be started (the record stays
   // queued for the next call).
   bool DeleteTaskInfo(tagTaskInfo*& request);
-  // Ends the worker within ms; later records still in use are not queued. False when it did
-  // not end in time.
+  // Ends the worker, then waits for the records still queued and frees each as it ends, all
+  // within ms of the clock; later records still in use are not queued. False when the worker
+  // did not end in time or a record was still in use at the end (it stays queued).
   bool Stop(plat::DWORD ms = plat::Thread::kDestroyWaitMs);
   // Records queued or being tried by the worker.
   std::size_t Deferred();
@@ -47,6 +49,8 @@ class CTaskInfoReleaser {
   void Run(plat::StopSignal& stop);
   // Takes the head of the queue and frees or requeues it; then the pause.
   void Pass(plat::StopSignal& stop);
+  // After the worker's end: frees the queued records that end before the deadline.
+  bool Drain(std::uint64_t deadline);
 
   plat::Clock& clock_;
   const wchar_t* const function_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "Transfer/CTaskInfoReleaser.h"
@@ -82,6 +83,38 @@ TEST_F(TaskInfoReleaserTest, RecordInUseIsFreedByTheWorkerAfterItsEnd) {
   ASSERT_TRUE(clock_.AwaitWaits(8));
   EXPECT_EQ(0u, releaser_.Deferred());
   EXPECT_TRUE(releaser_.Stop(10000));
+}
+
+// A record still in use when the stop begins is taken from the worker and freed by the
+// stop once the library ends it; one that never ends within the bound stays queued.
+TEST_F(TaskInfoReleaserTest, StopFreesTheQueuedRecordsAsTheyEnd) {
+  tagTaskInfo* busy = NewRequest("a");
+  tagTaskInfo* const held = busy;
+  EXPECT_TRUE(DeleteAfterWait(busy));
+  ASSERT_TRUE(clock_.AwaitWaits(2));  // the worker's first pass
+
+  bool stopped = false;
+  std::thread stopper([&] { stopped = releaser_.Stop(10000); });
+  // The stop's own wait holds the record: none queued, none with the worker.
+  for (int i = 0; i < 1000 && releaser_.Deferred() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(0u, releaser_.Deferred());
+  held->SignalFinished();
+  stopper.join();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(0u, releaser_.Deferred());
+
+  CTaskInfoReleaser bounded{clock_, L"TaskInfoReleaserTest", L"no worker"};
+  tagTaskInfo* never = NewRequest("b");
+  tagTaskInfo* const neverHeld = never;
+  const std::uint64_t begun = clock_.WaitsBegun();
+  std::thread caller([&] { EXPECT_TRUE(bounded.DeleteTaskInfo(never)); });
+  ASSERT_TRUE(clock_.AwaitWaits(begun + 1));
+  clock_.Advance(CTaskInfoReleaser::kFinishWaitMs);
+  caller.join();
+  EXPECT_FALSE(bounded.Stop(0));
+  EXPECT_EQ(1u, bounded.Deferred());
+  neverHeld->SignalFinished();  // the destructor frees it now
 }
 
 // After the stop a record in use is left to the caller; an ended one is still freed.
