@@ -19,17 +19,12 @@ const CDocAddrMgr::Pair kCategories[] = {
     {MY_FILE_ID, L"全部文件"}, {L"图片", L"图片"}, {L"视频", L"视频"},
     {L"文档", L"文档"},        {L"音乐", L"音乐"}, {L"其他", L"其他"},
 };
-constexpr int kListCornerRight = 23;   // a segment's list opens this far left of its right edge
-constexpr int kListCornerLeft = 10;    // the category list, this far left of the arrow
-constexpr int kListCornerUp = 3;       // both, this far above the bottom edge
-constexpr int kCloseZone = 30;         // a close of the list in these rightmost pixels keeps it open
+constexpr int kListCornerRight = 23;  // a segment's list opens this far left of its right edge
+constexpr int kListCornerLeft = 10;   // the category list, this far left of the arrow
+constexpr int kListCornerUp = 3;      // both, this far above the bottom edge
 
 void ShowInDropListWindow(tagAddrListParam& request) {
   if (CAddrListDlg* dlg = CAddrListDlg::GetInstance()) dlg->ShowList(request);
-}
-
-bool Inside(const plat::POINT& point, const DuiRect& rect, int zone) {
-  return point.x >= rect.right - zone && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
 // Appends (id, name, parent) rows up to the list's limit; the index of boldId among them.
@@ -38,7 +33,8 @@ int AppendEntries(tagAddrListParam& request, const std::vector<CDocAddrMgr::Pair
   int bold = -1;
   for (std::size_t k = 0; k < pairs.size() && k <= CDocAddrMgr::kMaxListIndex; ++k) {
     if (bold < 0 && !boldId.empty() && pairs[k].first == boldId) bold = static_cast<int>(k);
-    request.entries.push_back(std::make_unique<AddrListEntry>(AddrListEntry{pairs[k].first, pairs[k].second, parent, {}}));
+    request.entries.push_back(
+        std::make_unique<AddrListEntry>(AddrListEntry{pairs[k].first, pairs[k].second, parent, {}}));
   }
   return bold;
 }
@@ -170,7 +166,7 @@ bool CDocAddrMgr::OnSegmentClick(int index) {
   if (i >= segments_.size() && !listsSpecial) return false;
   CtrlBase* button = row_.Button(i);
   const DuiRect rect = GetDuiCtrlObject(button);
-  if (!listsSpecial && !Inside(CursorInOwner(), rect, CAddrSegmentRow::kArrowZone)) {
+  if (!listsSpecial && !CAddrSegmentRow::CursorInRightZone(owner_, rect, CAddrSegmentRow::kArrowZone)) {
     PostNavigate(segments_[i]);
     return false;
   }
@@ -186,7 +182,8 @@ bool CDocAddrMgr::OnSegmentClick(int index) {
   if (listsSpecial) {
     request.boldIndex = AppendEntries(request, special_, {}, next);
   } else {
-    const std::vector<Pair> children = catalog_ != nullptr ? catalog_->ChildFolders(segments_[i].first) : std::vector<Pair>{};
+    const std::vector<Pair> children =
+        catalog_ != nullptr ? catalog_->ChildFolders(segments_[i].first) : std::vector<Pair>{};
     request.boldIndex = AppendEntries(request, children, segments_[i].first, next);
   }
   if (request.entries.empty()) {
@@ -253,17 +250,9 @@ void CDocAddrMgr::OnSize() {
 
 void CDocAddrMgr::OnDropListClosed() {
   if (openArrow_ == nullptr) return;
-  const bool shown = openArrow_ == row_.CategoryArrow() || IsDuiCtrlVisible(openArrow_);
-  if (!shown || !Inside(CursorInOwner(), GetDuiCtrlObject(openArrow_), kCloseZone)) openArrow_ = nullptr;
+  if (!row_.ClosedOnArrow(owner_, openArrow_)) openArrow_ = nullptr;
 }
 
 void CDocAddrMgr::PostNavigate(const Pair& target) const {
   plat::PostOwnedMessage(owner_, WM_ADDR_NAVIGATE, std::make_unique<AddrChoicePair>(target));
-}
-
-plat::POINT CDocAddrMgr::CursorInOwner() const {
-  plat::POINT point{};
-  plat::ui::GetCursorPos(&point);
-  plat::ui::ScreenToClient(owner_, &point);
-  return point;
 }

@@ -7,9 +7,9 @@
 
 #include "AddressBar/AddrFolderMap.h"
 #include "AddressBar/AddrHistory.h"
-#include "mfcctrl/Skin/AddrSegmentRow.h"
 #include "AddressBar/IAddrCatalog.h"
 #include "mfcctrl/Controls/AddrListParam.h"
+#include "mfcctrl/Skin/AddrSegmentRow.h"
 #include "plat/msg/Messages.h"
 #include "plat/skin/ISkinObjResBase.h"
 #include "plat/skin/Skin.h"
@@ -87,7 +87,6 @@ class CDocAddrMgr {
   void PostNavigate(const Pair& target) const;
   void ShowRequest(tagAddrListParam& request, plat::POINT corner);
   int BoldCategory() const;
-  plat::POINT CursorInOwner() const;
 
   IAddrCatalog* catalog_;
   DropListFn dropList_;

@@ -10,15 +10,10 @@ using namespace plat::skin;
 
 namespace {
 
-constexpr int kListLeft = 10;   // a list opens this far left of its arrow
-constexpr int kListUp = 3;      // and this far above the arrow's bottom
-constexpr int kCloseZone = 30;  // a close of the list in these rightmost pixels keeps it closed
+constexpr int kListLeft = 10;  // a list opens this far left of its arrow
+constexpr int kListUp = 3;     // and this far above the arrow's bottom
 const wchar_t* const kRootNames[] = {L"收到的共享", L"发出的共享"};
 const wchar_t* const kRootIds[] = {L"1", L"2"};
-
-bool Inside(const plat::POINT& point, const DuiRect& rect, int zone) {
-  return point.x >= rect.right - zone && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
 
 }  // namespace
 
@@ -27,8 +22,8 @@ void CAddrBar::BindControls(Skin* skin, ISkinObjResBase* form) {
   row_.Bind(skin, form);
 }
 
-void CAddrBar::Init(plat::HWND page, const std::wstring& rootId, const std::wstring& rootName, int tab,
-                    PathQuery paths, ChildQuery children, DropListFn dropList) {
+void CAddrBar::Init(plat::HWND page, const std::wstring& rootId, const std::wstring& rootName, int tab, PathQuery paths,
+                    ChildQuery children, DropListFn dropList) {
   page_ = page;
   rootId_ = rootId;
   tab_ = tab;
@@ -75,7 +70,7 @@ bool CAddrBar::OnCrumbClick(std::size_t index) {
   if (path == nullptr || index >= path->size()) return false;
   CtrlBase* crumb = row_.Button(index);
   const DuiRect rect = GetDuiCtrlObject(crumb);
-  if (!Inside(CursorInPage(), rect, CAddrSegmentRow::kArrowZone)) {
+  if (!CAddrSegmentRow::CursorInRightZone(page_, rect, CAddrSegmentRow::kArrowZone)) {
     PostSelect((*path)[index]);
     return false;
   }
@@ -97,7 +92,8 @@ bool CAddrBar::OnCrumbClick(std::size_t index) {
   const std::wstring next = index + 1 < path->size() ? (*path)[index + 1].first : std::wstring();
   for (std::size_t k = 0; k < children.size() && k <= kMaxListIndex; ++k) {
     if (request.boldIndex < 0 && !next.empty() && children[k].first == next) request.boldIndex = static_cast<int>(k);
-    request.entries.push_back(std::make_unique<AddrListEntry>(AddrListEntry{children[k].first, children[k].second, at.first, {}}));
+    request.entries.push_back(
+        std::make_unique<AddrListEntry>(AddrListEntry{children[k].first, children[k].second, at.first, {}}));
   }
   ShowList(request, {rect.right - CAddrSegmentRow::kArrowZone - kListLeft, rect.bottom - kListUp});
   return true;
@@ -141,17 +137,9 @@ void CAddrBar::CloseOpenList() {
 
 void CAddrBar::OnDropListClosed() {
   if (openArrow_ == nullptr) return;
-  const bool shown = openArrow_ == row_.CategoryArrow() || IsDuiCtrlVisible(openArrow_);
-  if (!shown || !Inside(CursorInPage(), GetDuiCtrlObject(openArrow_), kCloseZone)) openArrow_ = nullptr;
+  if (!row_.ClosedOnArrow(page_, openArrow_)) openArrow_ = nullptr;
 }
 
 void CAddrBar::PostSelect(const AddrCrumb& crumb) const {
   plat::PostOwnedMessage(page_, WM_ADDR_NAVIGATE, std::make_unique<StringTriple>(crumb));
-}
-
-plat::POINT CAddrBar::CursorInPage() const {
-  plat::POINT point{};
-  plat::ui::GetCursorPos(&point);
-  plat::ui::ScreenToClient(page_, &point);
-  return point;
 }

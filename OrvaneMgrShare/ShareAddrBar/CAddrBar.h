@@ -49,7 +49,6 @@ class CAddrBar {
   void ShowList(tagAddrListParam& request, plat::POINT corner);
   void CloseOpenList();
   void PostSelect(const AddrCrumb& crumb) const;
-  plat::POINT CursorInPage() const;
 
   ShareCrumbs crumbs_;
   CAddrSegmentRow row_;

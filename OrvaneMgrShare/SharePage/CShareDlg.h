@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "SharePage/ISharePage.h"
 #include "ShareAddrBar/CAddrBar.h"
+#include "SharePage/ISharePage.h"
 #include "SharePage/ShareControls.h"
 #include "ShareView/CSViewControl.h"
 #include "mfcctrl/Tips/CFileNameTipDlg.h"
@@ -24,9 +24,9 @@ class IUIFormObj;
 }
 
 // Messages of the page besides the skin kit's and the view's.
-inline constexpr plat::UINT WM_SHARE_HOST_NOTIFY = 0x403;      // from the host's menu window
-inline constexpr plat::UINT WM_SHARE_HOST_KEY = 1285;          // w: a key pressed in the main window
-inline constexpr plat::UINT WM_SHARE_LOCATE = 1269;            // w: heap StringTriple {folder, item, -}
+inline constexpr plat::UINT WM_SHARE_HOST_NOTIFY = 0x403;  // from the host's menu window
+inline constexpr plat::UINT WM_SHARE_HOST_KEY = 1285;      // w: a key pressed in the main window
+inline constexpr plat::UINT WM_SHARE_LOCATE = 1269;        // w: heap StringTriple {folder, item, -}
 inline constexpr plat::UINT WM_SHARE_TOOLBAR = 4868;
 inline constexpr plat::UINT WM_SHARE_TRANSFER_BADGE = 4993;
 inline constexpr plat::UINT WM_SHARE_RENAMED = 1125;
@@ -105,6 +105,8 @@ class CShareDlg final : public plat::ui::Dialog, public ISharePage {
   void UpdateTransferLine();
   void UpdateTransferBadge(plat::LPARAM lParam);
   void UpdateBackForward();
+  // Opens the folder the active tab's crumbs now point at, after a step back or forward.
+  void ShowCrumbsFolder();
   // Commands (ShareDlgCommands.cpp).
   void EnterFolder(const CacheItem& item);
   void OpenFile(CacheItem& item);

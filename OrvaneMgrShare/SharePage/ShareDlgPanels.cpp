@@ -6,8 +6,8 @@
 #include "ShareCache/CShareCacheManager.h"
 #include "SharePage/CShareDlg.h"
 #include "SharePage/ShareTexts.h"
-#include "mfcctrl/View/ItemTexts.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
+#include "mfcctrl/View/ItemTexts.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/SkinKit.h"
 
@@ -104,20 +104,18 @@ void CShareDlg::GoBack() {
   ShareCrumbs& crumbs = Bar(tab_).Crumbs();
   if (!crumbs.CanGoBack()) return;
   crumbs.GoBack();
-  TabFolder() = crumbs.GetCurrentFolder();
-  view_->StartLoading();
-  view_->OpenTabFolder(tab_, TabFolder());
-  view_->ApplyTabSort(tab_ == 0);
-  Bar(tab_).Refresh();
-  UpdateBackForward();
-  UpdateToolbar();
+  ShowCrumbsFolder();
 }
 
 void CShareDlg::GoForward() {
   ShareCrumbs& crumbs = Bar(tab_).Crumbs();
   if (!crumbs.CanGoForward()) return;
   crumbs.GoForward();
-  TabFolder() = crumbs.GetCurrentFolder();
+  ShowCrumbsFolder();
+}
+
+void CShareDlg::ShowCrumbsFolder() {
+  TabFolder() = Bar(tab_).Crumbs().GetCurrentFolder();
   view_->StartLoading();
   view_->OpenTabFolder(tab_, TabFolder());
   view_->ApplyTabSort(tab_ == 0);

@@ -5,6 +5,7 @@
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Font.h"
+#include "plat/ui/WindowApi.h"
 
 using namespace plat::skin;
 
@@ -26,6 +27,18 @@ int SkinFontWidth(const std::wstring& text) {
 }  // namespace
 
 CAddrSegmentRow::CAddrSegmentRow() : textWidth_(SkinFontWidth) {}
+
+bool CAddrSegmentRow::CursorInRightZone(plat::HWND window, const DuiRect& rect, int zone) {
+  plat::POINT point{};
+  plat::ui::GetCursorPos(&point);
+  plat::ui::ScreenToClient(window, &point);
+  return point.x >= rect.right - zone && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+bool CAddrSegmentRow::ClosedOnArrow(plat::HWND window, CtrlBase* arrow) const {
+  const bool shown = arrow == category_ || IsDuiCtrlVisible(arrow);
+  return shown && CursorInRightZone(window, GetDuiCtrlObject(arrow), kCloseZone);
+}
 
 void CAddrSegmentRow::SetTextWidth(TextWidthFn textWidth) {
   textWidth_ = textWidth ? std::move(textWidth) : TextWidthFn(SkinFontWidth);
@@ -68,7 +81,8 @@ void CAddrSegmentRow::ResetArrows() {
     ctrl.SetStateImage(DuiState::Normal, rightNormal_, DUI_FALSE);
     ctrl.SetStateImage(DuiState::Hot, rightHot_, DUI_FALSE);
     ctrl.SetStateImage(DuiState::Pressed, down_, DUI_FALSE);
-    for (DuiState state : {DuiState::Normal, DuiState::Hot, DuiState::Pressed}) ctrl.SetStateImage(state, down_, DUI_TRUE);
+    for (DuiState state : {DuiState::Normal, DuiState::Hot, DuiState::Pressed})
+      ctrl.SetStateImage(state, down_, DUI_TRUE);
   }
   if (category_ != nullptr) Uncheck(category_);
 }
@@ -76,7 +90,8 @@ void CAddrSegmentRow::ResetArrows() {
 void CAddrSegmentRow::MarkOpen(CtrlBase* button) {
   IDUIControlBase& ctrl = On(button);
   if (button != category_) {
-    for (DuiState state : {DuiState::Normal, DuiState::Hot, DuiState::Pressed}) ctrl.SetStateImage(state, down_, DUI_TRUE);
+    for (DuiState state : {DuiState::Normal, DuiState::Hot, DuiState::Pressed})
+      ctrl.SetStateImage(state, down_, DUI_TRUE);
   }
   ctrl.SetCheck(DUI_TRUE);
 }

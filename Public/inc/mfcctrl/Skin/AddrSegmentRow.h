@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/WinTypes.h"
 #include "plat/skin/ISkinObjResBase.h"
 #include "plat/skin/Skin.h"
 #include "plat/skin/SkinTypes.h"
@@ -16,11 +17,19 @@
 // plus its margins, the arrow zone at its right end included. GUI thread only.
 class CAddrSegmentRow {
  public:
-  static constexpr int kArrowZone = 13;     // the rightmost pixels of a button: its arrow
-  static constexpr int kTextMargins = 30;   // a button's width beyond its text
+  static constexpr int kArrowZone = 13;    // the rightmost pixels of a button: its arrow
+  static constexpr int kTextMargins = 30;  // a button's width beyond its text
+  static constexpr int kCloseZone = 30;    // a drop list closed by a click here stays closed
   using TextWidthFn = std::function<int(const std::wstring&)>;
 
   CAddrSegmentRow();
+
+  // Whether the cursor, in window's client coordinates, lies in the rightmost zone pixels
+  // of rect.
+  static bool CursorInRightZone(plat::HWND window, const plat::skin::DuiRect& rect, int zone);
+  // After arrow's drop list closed: whether the arrow is still shown with the cursor in its
+  // close zone, i.e. the click that closed the list was on the arrow itself.
+  bool ClosedOnArrow(plat::HWND window, plat::skin::CtrlBase* arrow) const;
 
   // Finds the controls and arrow pictures; what is missing stays empty.
   void Bind(plat::skin::Skin* skin, plat::skin::ISkinObjResBase* form);
