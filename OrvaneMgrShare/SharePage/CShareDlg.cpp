@@ -6,6 +6,7 @@
 #include "mfcctrl/Controls/AddrListParam.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "mfcctrl/View/CViewCommand.h"
+#include "plat/skin/IDUIControlBase.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
 #include <string>
 
-#include "plat/skin/ISkinObjResBase.h"
-#include "plat/skin/SkinTypes.h"
+#include "mfcctrl/Skin/FormControls.h"
 
 // The named elements of the share page's form "ShareDUI".
 enum class ShareCtrl {
@@ -41,27 +39,30 @@ enum class ShareCtrl {
   Count
 };
 
-// The handles of the form's elements, null where the form lacks a name; each operation
-// skips a missing element. GUI thread only.
+// The named elements of the form, by ShareCtrl; each operation skips a missing element.
+// GUI thread only.
 class ShareControls {
  public:
+  ShareControls();
   static const wchar_t* Name(ShareCtrl which);
   // Looks every name up in the form; the number it lacked.
-  int Bind(plat::skin::ISkinObjResBase* form);
+  int Bind(plat::skin::ISkinObjResBase* form) { return table_.Bind(form); }
 
-  plat::skin::CtrlBase* operator[](ShareCtrl which) const { return handles_[static_cast<int>(which)]; }
+  plat::skin::CtrlBase* operator[](ShareCtrl which) const { return table_.At(Index(which)); }
   // The element whose handle that is; Count for none.
   ShareCtrl Find(const plat::skin::CtrlBase* control) const;
 
-  void Show(ShareCtrl which, bool visible) const;
-  void Enable(ShareCtrl which, bool enabled) const;
-  void Check(ShareCtrl which, bool checked) const;
-  void SetText(ShareCtrl which, const std::wstring& text) const;
-  bool IsVisible(ShareCtrl which) const;
+  void Show(ShareCtrl which, bool visible) const { table_.Show(Index(which), visible); }
+  void Enable(ShareCtrl which, bool enabled) const { table_.Enable(Index(which), enabled); }
+  void Check(ShareCtrl which, bool checked) const { table_.Check(Index(which), checked); }
+  void SetText(ShareCtrl which, const std::wstring& text) const { table_.SetText(Index(which), text); }
+  bool IsVisible(ShareCtrl which) const { return table_.IsVisible(Index(which)); }
   // Moves the element to [left, right) in its container, keeping its top and bottom.
-  void PlaceX(ShareCtrl which, int left, int right) const;
-  int Left(ShareCtrl which) const;
+  void PlaceX(ShareCtrl which, int left, int right) const { table_.PlaceX(Index(which), left, right); }
+  int Left(ShareCtrl which) const { return table_.Left(Index(which)); }
 
  private:
-  std::array<plat::skin::CtrlBase*, static_cast<int>(ShareCtrl::Count)> handles_{};
+  static int Index(ShareCtrl which) { return static_cast<int>(which); }
+
+  FormControls table_;
 };

@@ -14,7 +14,8 @@
 #include "ShareCache/CShareCacheManager.h"
 #include "SharePage/CShareDlg.h"
 #include "SharePage/ShareItemRequests.h"
-#include "SharePage/ShareTexts.h"
+#include "mfcctrl/View/MediaRequests.h"
+#include "mfcctrl/View/PageTexts.h"
 #include "Untils/Clipboard.h"
 #include "server/src/disk/CatalogMoveRecords.h"
 #include "mfcctrl/Painter/CDrawBase.h"
@@ -219,7 +220,7 @@ void CShareDlg::OpenFile(CacheItem& item) {
     }
     HostCode(code, reinterpret_cast<plat::WPARAM>(&request), reinterpret_cast<plat::LPARAM>(&items));
   } else if (code == modcode::kPlayVideo) {
-    VideoPlayRequest request = MakeVideoPlayRequest(item, data.GetCurrentPath());
+    VideoPlayRequest request = MakeVideoPlayRequest(item, data.GetCurrentPath(), 1);
     HostCode(code, reinterpret_cast<plat::WPARAM>(&request), 0);
   } else {
     plat::ui::RECT rect{};

@@ -9,7 +9,7 @@
 #include "ShareCache/CShareCacheManager.h"
 #include "ShareCache/ShareCacheMessages.h"
 #include "SharePage/CShareDlg.h"
-#include "SharePage/ShareTexts.h"
+#include "mfcctrl/View/PageTexts.h"
 #include "mfcctrl/Controls/AddrListParam.h"
 #include "mfcctrl/Draw/StringTriple.h"
 #include "mfcctrl/View/ViewCommand.h"
@@ -184,7 +184,7 @@ void CShareDlg::OnHostKey(plat::UINT key) {
 }
 
 void CShareDlg::OnNewCount(plat::WPARAM wParam, plat::LPARAM lParam) {
-  const ShareBadge badge = MakeShareBadge(wParam);
+  const PageBadge badge = MakePageBadge(wParam);
   controls_.Show(ShareCtrl::NewRecNum, badge.single);
   controls_.Show(ShareCtrl::NewRecDoubleNum, badge.twoDigits);
   if (badge.single) controls_.SetText(ShareCtrl::NewRecNum, badge.text);

@@ -5,7 +5,7 @@
 #include "PlugInContract/ModuleRecords.h"
 #include "ShareCache/CShareCacheManager.h"
 #include "SharePage/CShareDlg.h"
-#include "SharePage/ShareTexts.h"
+#include "mfcctrl/View/PageTexts.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "mfcctrl/View/ItemTexts.h"
 #include "plat/msg/Messaging.h"

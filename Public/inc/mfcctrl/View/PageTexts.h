@@ -4,14 +4,14 @@
 
 #include "plat/WinTypes.h"
 
-// The new-share badge for wParam of WM_SHARE_NEW_COUNT (count << 16 | cache type): one digit
+// A page's new-item badge for wParam of a count message (count << 16 | low part): one digit
 // in the single badge, 10 and more in the double one ("99+" from 100), none below 1.
-struct ShareBadge {
+struct PageBadge {
   bool single = false;
   bool twoDigits = false;
   std::wstring text;
 };
-ShareBadge MakeShareBadge(plat::WPARAM wParam);
+PageBadge MakePageBadge(plat::WPARAM wParam);
 
 // The transfer line: "正在传输%d个文件", with ",还有<left>,<speed>" when a speed is known (not
 // empty and not "0B/S"); empty for no transfer.

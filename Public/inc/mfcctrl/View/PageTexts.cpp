@@ -1,9 +1,9 @@
-#include "SharePage/ShareTexts.h"
+#include "mfcctrl/View/PageTexts.h"
 
 #include <cstdint>
 
-ShareBadge MakeShareBadge(plat::WPARAM wParam) {
-  ShareBadge badge;
+PageBadge MakePageBadge(plat::WPARAM wParam) {
+  PageBadge badge;
   const int count = static_cast<int>((static_cast<std::uint64_t>(wParam) >> 16) & 0xFFFF);
   if (count >= 10) {
     badge.twoDigits = true;
