@@ -119,6 +119,7 @@ void COrvaneMgrUIDlg::CreateModules() {
     face_.SetPlaceholderWindow(L"ShareHwndObj", host_.View(kSlotShare));
   else
     MGR_LOG(CLog::kError, L"COrvaneMgrUIDlg::OnInitDialog", L"CreateShareDlg fail");
+  if (!host_.CreateRssDlg()) MGR_LOG(CLog::kError, L"COrvaneMgrUIDlg::OnInitDialog", L"CreateRssDlg fail");
   if (!host_.CreateBackupDlg()) MGR_LOG(CLog::kError, L"COrvaneMgrUIDlg::OnInitDialog", L"CreateBackupDlg fail");
   if (host_.HasLockManager()) host_.BindLockHotKey(GetSafeHwnd());
   host_.LoadFileIcons();

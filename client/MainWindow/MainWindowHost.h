@@ -28,11 +28,12 @@ class IMainWindowHost {
   virtual bool IsWebStart() = 0;
 
   // Modules (the plug-in host): the loaded module and its view, null when missing; the
-  // loaders of the share, backup and file-manager modules, false on failure; a code
+  // loaders of the share, subscription, backup and file-manager modules, false on failure; a code
   // relayed as a module's CustomMessage would be.
   virtual IModule* Module(ModuleSlot slot) = 0;
   virtual plat::HWND View(ModuleSlot slot) = 0;
   virtual bool CreateShareDlg() = 0;
+  virtual bool CreateRssDlg() = 0;
   virtual bool CreateBackupDlg() = 0;
   virtual bool CreateDocumentDlg() = 0;
   virtual int CustomMessage(int code, plat::WPARAM w, plat::LPARAM l) = 0;

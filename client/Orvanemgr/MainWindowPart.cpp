@@ -48,6 +48,11 @@ bool CMainWindowPart::CreateShareDlg() {
   return app_.Host().CreateShareDlg();
 }
 
+bool CMainWindowPart::CreateRssDlg() {
+  app_.SetMainWindow(dlg_.GetSafeHwnd());
+  return app_.Host().CreateRssDlg();
+}
+
 bool CMainWindowPart::CreateBackupDlg() {
   app_.SetMainWindow(dlg_.GetSafeHwnd());
   return app_.Host().CreateBackupDlg();

@@ -42,6 +42,7 @@ class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
   IModule* Module(ModuleSlot slot) override;
   plat::HWND View(ModuleSlot slot) override;
   bool CreateShareDlg() override;
+  bool CreateRssDlg() override;
   bool CreateBackupDlg() override;
   bool CreateDocumentDlg() override;
   int CustomMessage(int code, plat::WPARAM w, plat::LPARAM l) override;

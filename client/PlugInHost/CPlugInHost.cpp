@@ -79,14 +79,18 @@ void CPlugInHost::QueryModuleValues(std::wstring* account, std::wstring* prefix,
   shell_.SetModuleValues(*account, *prefix);
 }
 
-bool CPlugInHost::CreateShareDlg() {
-  if (Module(kSlotShare) != nullptr || shell_.IsLive(View(kSlotShare))) return false;
+bool CPlugInHost::CreateShareDlg() { return CreateSessionModule(kSlotShare, share_, kShareLibrary, L"共享"); }
+
+bool CPlugInHost::CreateRssDlg() { return CreateSessionModule(kSlotFourth, rss_, kRssLibrary, L"订阅"); }
+
+bool CPlugInHost::CreateSessionModule(ModuleSlot slot, ModuleLibrary& lib, const char* name, const wchar_t* label) {
+  if (Module(slot) != nullptr || shell_.IsLive(View(slot))) return false;
   const plat::DWORD start = clock_.TickCount();
   plat::DWORD syncMs = 0;
   plat::DWORD createMs = 0;
   plat::DWORD viewMs = 0;
   bool ok = false;
-  if (LoadLibrary(share_, kShareLibrary)) {
+  if (LoadLibrary(lib, name)) {
     std::wstring account;
     std::wstring prefix;
     const plat::DWORD t0 = clock_.TickCount();
@@ -94,18 +98,18 @@ bool CPlugInHost::CreateShareDlg() {
     syncMs = clock_.TickCount() - t0;
     if (!account.empty() && !prefix.empty()) {
       const plat::DWORD t = clock_.TickCount();
-      ok = InitModule(kSlotShare, LoadModule(share_, kShareLibrary, kModuleShare, &account, &prefix));
+      ok = InitModule(slot, LoadModule(lib, name, kModuleShare, &account, &prefix));
       createMs = clock_.TickCount() - t;
     }
   }
   if (ok) {
     const plat::DWORD t = clock_.TickCount();
-    CreateView(kSlotShare);
+    CreateView(slot);
     GiveFloatingWindow();
     viewMs = clock_.TickCount() - t;
   }
-  MGR_LOG(CLog::kInfo, L"CPlugInHost::CreateShareDlg",
-          L"加载共享模块耗时分析：总耗时-%dms;SyncCustomMess耗时-%dms;CreateObject耗时-%dms;GetModule耗时-%dms",
+  MGR_LOG(CLog::kInfo, L"CPlugInHost::CreateSessionModule",
+          L"加载%s模块耗时分析：总耗时-%dms;SyncCustomMess耗时-%dms;CreateObject耗时-%dms;GetModule耗时-%dms", label,
           clock_.TickCount() - start, syncMs, createMs, viewMs);
   return ok;
 }
@@ -141,7 +145,7 @@ bool CPlugInHost::CreateBackupDlg() {
 }
 
 void CPlugInHost::StopModules() {
-  for (ModuleSlot slot : {kSlotDoc, kSlotShare, kSlotBackup})
+  for (ModuleSlot slot : {kSlotDoc, kSlotShare, kSlotFourth, kSlotBackup})
     if (IModule* module = Module(slot)) module->Stop();
 }
 

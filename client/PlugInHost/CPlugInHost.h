@@ -30,10 +30,13 @@ class CPlugInHost final : public IApplication {
   bool CreateDocumentDlg();
   // Loads the share module and creates its view (not shown); false when already loaded.
   bool CreateShareDlg();
+  // Loads the subscription module (type 1, like the share module) into the fourth slot and
+  // creates its view (not shown); false when already loaded.
+  bool CreateRssDlg();
   // Loads the backup module and creates its view; false when already loaded.
   bool CreateBackupDlg();
 
-  // At exit: stops the file-manager, share and backup modules (the backup module's engine
+  // At exit: stops the file-manager, share, subscription and backup modules (the backup module's engine
   // threads end within its own bound).
   void StopModules();
   // The exit poll's condition: the file-manager and share modules both exist and both may
@@ -53,6 +56,8 @@ class CPlugInHost final : public IApplication {
   // string when catalogue is given, and stores the values.
   void QueryModuleValues(std::wstring* account, std::wstring* prefix, std::wstring* catalogue);
   void CreateView(ModuleSlot slot);
+  // A module of type 1 made with the module values, and its view; label names it in the log.
+  bool CreateSessionModule(ModuleSlot slot, ModuleLibrary& lib, const char* name, const wchar_t* label);
   void GiveFloatingWindow();
 
   IHostShell& shell_;
@@ -61,6 +66,7 @@ class CPlugInHost final : public IApplication {
   ModuleLibrary doc_;
   ModuleLibrary share_;
   ModuleLibrary backup_;
+  ModuleLibrary rss_;
   ModuleSlots slots_;
   CMessageRouter router_{slots_, shell_};
 };

@@ -6,8 +6,8 @@
 
 class IModule;
 
-// Slot indices of the host's modules and their views. The fourth slot is never filled by a
-// loader, but the routing serves it when it is set; its view slot is the subscription view.
+// Slot indices of the host's modules and their views. The fourth slot holds the
+// subscription module and its view.
 enum ModuleSlot : int { kSlotDoc = 0, kSlotShare = 1, kSlotFourth = 2, kSlotBackup = 3, kSlotCount = 4 };
 
 // Written by the loaders on the user-interface thread, read by the routing on any thread.

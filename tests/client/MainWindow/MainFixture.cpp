@@ -96,9 +96,13 @@ bool FakeHost::MakeView(ModuleSlot slot, const wchar_t* caption) {
 
 bool FakeHost::CreateShareDlg() {
   log.push_back(L"CreateShareDlg");
-  if (loadRss) MakeView(kSlotFourth, L"订阅的内容显示在这里");
   shareLoaded = loadShare;
   return loadShare && MakeView(kSlotShare, L"分享的文件显示在这里");
+}
+
+bool FakeHost::CreateRssDlg() {
+  log.push_back(L"CreateRssDlg");
+  return loadRss && MakeView(kSlotFourth, L"订阅的内容显示在这里");
 }
 
 bool FakeHost::CreateBackupDlg() {

@@ -125,6 +125,7 @@ class FakeHost final : public IMainWindowHost {
   IModule* Module(ModuleSlot slot) override;
   plat::HWND View(ModuleSlot slot) override;
   bool CreateShareDlg() override;
+  bool CreateRssDlg() override;
   bool CreateBackupDlg() override;
   bool CreateDocumentDlg() override;
   int CustomMessage(int code, plat::WPARAM, plat::LPARAM) override;

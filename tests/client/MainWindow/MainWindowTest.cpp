@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, DestroyDropsLockManager) {
 // hot key, shows the file page and starts the first push timer.
 TEST_F(MainWindowTest, SetUpOrder) {
   Create();
-  EXPECT_EQ(host_.log, (std::vector<std::wstring>{L"CreateShareDlg", L"CreateBackupDlg", L"BindLockHotKey",
+  EXPECT_EQ(host_.log, (std::vector<std::wstring>{L"CreateShareDlg", L"CreateRssDlg", L"CreateBackupDlg", L"BindLockHotKey",
                                                    L"LoadFileIcons", L"CreateDocumentDlg"}));
   EXPECT_EQ(host_.lockHotKeyWindow, Hwnd());
   EXPECT_EQ(plat::ui::GetWindowText(Hwnd()), L"Tessaly管家");

@@ -147,7 +147,7 @@ void HostFixture::UseFolder(const std::string& folder) {
   Attach(nullptr);
   attached_.clear();
   const std::string path = plat::JoinPath(plat::ProgramDir(), folder);
-  for (const char* name : {kDocLibrary, kShareLibrary, kBackupLibrary}) {
+  for (const char* name : {kDocLibrary, kShareLibrary, kRssLibrary, kBackupLibrary}) {
     auto lib = std::make_unique<plat::DynamicLibrary>();
     if (lib->Load(plat::JoinPath(path, std::string("lib") + name + ".so"))) attached_.push_back(std::move(lib));
   }

@@ -86,7 +86,7 @@ class FakeModules final : public FakeModuleControl {
   explicit FakeModules(Journal& journal) : journal_(journal) {}
 
   std::set<std::string> refuseCreate, refuseInit;
-  std::map<std::string, plat::HWND> views = {{"Doc", Hwnd(0x100)}, {"Share", Hwnd(0x101)}, {"Backup", Hwnd(0x103)}};
+  std::map<std::string, plat::HWND> views = {{"Doc", Hwnd(0x100)}, {"Share", Hwnd(0x101)}, {"Rss", Hwnd(0x102)}, {"Backup", Hwnd(0x103)}};
   std::wstring account = L"13800000000", prefix = L"1001", catalogue = L"/cat/1001";
   int syncAnswer = 0;
   IApplication* host = nullptr;

@@ -81,6 +81,30 @@ TEST_F(LoaderTest, ShareModuleIsCreatedWithTheModuleValues) {
   EXPECT_EQ(shell.prefix, L"1001");
 }
 
+// The subscription module is made like the share module, in the fourth slot: the module
+// values, Init, its view under the main window (not shown); once only; the host's relays and
+// its stop reach it.
+TEST_F(LoaderTest, RssModuleFillsTheFourthSlot) {
+  ASSERT_TRUE(host->InitDocModule());
+  journal.Clear();
+  ASSERT_TRUE(host->CreateRssDlg());
+  const auto lines = journal.Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("Doc S 1054", 0), 0u);
+  EXPECT_EQ(lines[1], "Rss Create 1 [13800000000] [1001]");
+  EXPECT_EQ(lines[2], "Rss Init");
+  EXPECT_EQ(lines[3], "Rss GetModule 10");
+  EXPECT_EQ(host->View(kSlotFourth), Hwnd(0x102));
+  EXPECT_NE(host->Module(kSlotFourth), nullptr);
+  EXPECT_FALSE(host->CreateRssDlg());
+  journal.Clear();
+  EXPECT_EQ(host->CustomMessage(4959, 0, 0), 1);
+  EXPECT_EQ(journal.With("Rss"), std::vector<std::string>{"Rss N 4959 0 0"});
+  journal.Clear();
+  host->StopModules();
+  EXPECT_EQ(journal.With("Rss"), std::vector<std::string>{"Rss Stop"});
+}
+
 // A second CreateShareDlg does nothing and returns false.
 TEST_F(LoaderTest, ShareModuleLoadsOnce) {
   ASSERT_TRUE(host->InitDocModule());
