@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RssPage/IRssPage.h"
+#include "RssPage/RssTileRecords.h"
 #include "mfcctrl/Skin/FormControls.h"
 #include "plat/msg/WindowTimers.h"
 #include "plat/ui/Dialog.h"
@@ -18,6 +19,7 @@ class RssPageShell;
 class IRssPageView;
 class IRssPopups;
 struct CacheItem;
+struct AddrListEntry;
 struct RssAccount;
 struct ViewCommandMsg;
 namespace plat::skin {
@@ -35,33 +37,13 @@ inline constexpr plat::UINT WM_RSS_SUBSCRIBE_DONE = 4971;  // w: failures, l: 1 
 inline constexpr plat::UINT WM_RSS_MAY_RUN = 1286;         // w: int* the subscribe check's answer
 inline constexpr plat::UINT WM_RSS_ACCOUNT_GONE = 2053;    // w: heap RssGoneRecord
 inline constexpr plat::UINT WM_RSS_TRANSFER_BADGE = 4993;
-inline constexpr plat::UINT WM_RSS_SHOW_QR = 6000;         // w: heap wchar_t[260], the bitmap's path
+inline constexpr plat::UINT WM_RSS_SHOW_QR = 6000;         // w: heap std::wstring, the written picture's path
 
 // w of WM_RSS_ACCOUNT_GONE: kind 3 names an account (id) gone from tab's list.
 struct RssGoneRecord {
   int kind = 0;
   int tab = 0;
   std::wstring id;
-};
-
-// w of WM_ADDR_NAVIGATE (1265) from the bars and their drop lists.
-struct RssAddrSelect {
-  std::wstring id;
-  std::wstring name;
-  std::wstring parentId;
-  std::wstring tag;  // the public account's id; empty for the roots
-};
-
-// The tile painter's commands as WM_VIEW_COMMAND (code 24 to 27): the account's id with
-// code 26; l of 26 is a RssTileTarget.
-struct RssTileCommand {
-  std::int32_t code = 0;
-  std::int32_t flag = 0;  // 26: 1 when the account is not subscribed
-  std::wstring account;
-};
-struct RssTileTarget {
-  std::wstring catalogId;
-  std::wstring name;
 };
 
 // The subscription page the host places into its main window (form "RssDUI"): the tabs
@@ -115,7 +97,7 @@ class CRssDlg final : public plat::ui::Dialog, public IRssPage {
   // Commands (RssDlgCommands.cpp, RssDlgMenus.cpp).
   void OnBtnRssNow();
   void OnBtnCancelRss();
-  void OnViewClickBook(const std::wstring& account, const RssTileTarget* target);
+  void OnViewClickBook(const std::wstring& account, const RssAccountRef* target);
   void SubscribeAll();
   void OnAddPubaccResult(int failures, bool cancel);
   void Open();
@@ -143,7 +125,8 @@ class CRssDlg final : public plat::ui::Dialog, public IRssPage {
   void OnViewCommand(plat::WPARAM wParam, plat::LPARAM lParam);
   void OnHostKey(plat::UINT key);
   void OnNewCount(plat::WPARAM wParam, plat::LPARAM lParam);
-  void OnAddrSelect(const RssAddrSelect& record);
+  // record: {folder id, name, parent folder id, tag}.
+  void OnAddrSelect(const AddrListEntry& record);
   void OnAccountGone(const RssGoneRecord& record);
   // Set-up (CRssDlg.cpp).
   void CreateView();

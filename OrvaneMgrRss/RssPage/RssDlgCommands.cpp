@@ -128,7 +128,7 @@ void CRssDlg::OnBtnRssNow() {
   UpdateToolbar();
 }
 
-void CRssDlg::OnViewClickBook(const std::wstring& account, const RssTileTarget* target) {
+void CRssDlg::OnViewClickBook(const std::wstring& account, const RssAccountRef* target) {
   IRssPageView& view = *parts_.view;
   if (view.IsSelectedPending()) return;
   if (tab_ == 1) {

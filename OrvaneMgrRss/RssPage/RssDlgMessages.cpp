@@ -25,9 +25,6 @@ constexpr plat::UINT kVkReturn = 0x0D;
 constexpr plat::UINT kVkLeft = 0x25;
 constexpr plat::UINT kVkRight = 0x27;
 constexpr plat::UINT kVkF5 = 0x74;
-constexpr std::size_t kQrPathUnits = 260;
-
-enum TileCode : std::int32_t { kTileOneKey = 24, kTileMore = 25, kTileBook = 26, kTileEmptyCentre = 27 };
 
 }  // namespace
 
@@ -85,7 +82,7 @@ bool CRssDlg::OnPageMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARA
 bool CRssDlg::OnRecordMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
   switch (message) {
     case WM_ADDR_NAVIGATE: {
-      const std::unique_ptr<RssAddrSelect> record = plat::AdoptRecord<RssAddrSelect>(wParam);
+      const std::unique_ptr<AddrListEntry> record = plat::AdoptRecord<AddrListEntry>(wParam);
       if (record != nullptr && Ready()) OnAddrSelect(*record);
       return true;
     }
@@ -98,10 +95,8 @@ bool CRssDlg::OnRecordMessage(plat::UINT message, plat::WPARAM wParam, plat::LPA
       std::unique_ptr<std::vector<std::wstring>>(reinterpret_cast<std::vector<std::wstring>*>(lParam)).reset();
       return true;
     case WM_RSS_SHOW_QR: {
-      const std::unique_ptr<wchar_t[]> path = plat::AdoptRecord<wchar_t[]>(wParam);
-      if (path != nullptr && parts_.popups != nullptr) {
-        parts_.popups->ShowQrCode(GetSafeHwnd(), std::wstring(path.get(), wcsnlen(path.get(), kQrPathUnits)));
-      }
+      const std::unique_ptr<std::wstring> path = plat::AdoptRecord<std::wstring>(wParam);
+      if (path != nullptr && parts_.popups != nullptr) parts_.popups->ShowQrCode(GetSafeHwnd(), *path);
       return true;
     }
     default:
@@ -147,7 +142,7 @@ void CRssDlg::OnClick(plat::skin::CtrlBase* control) {
 
 void CRssDlg::OnViewCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
   if (!Ready()) return;
-  const std::int32_t code = *reinterpret_cast<const std::int32_t*>(wParam);
+  const std::int32_t code = reinterpret_cast<const ViewCommandMsg*>(wParam)->code;
   switch (code) {
     case kTileOneKey: SubscribeAll(); break;
     case kTileMore:
@@ -156,8 +151,8 @@ void CRssDlg::OnViewCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
         parts_.cache->Refresh();
       }
       break;
-    case kTileBook:
-      OnViewClickBook(reinterpret_cast<const RssTileCommand*>(wParam)->account, reinterpret_cast<const RssTileTarget*>(lParam));
+    case kTileButton:
+      OnViewClickBook(reinterpret_cast<const RssTileCommand*>(wParam)->pubAccount, reinterpret_cast<const RssAccountRef*>(lParam));
       break;
     case kTileEmptyCentre: SwitchTab(1); break;
     case VCC_CONTEXT_MENU: ShowContextMenu(); break;

@@ -6,6 +6,7 @@
 #include "RssPage/IRssPageView.h"
 #include "RssPage/RssControls.h"
 #include "RssPage/RssRoot.h"
+#include "mfcctrl/Controls/AddrListParam.h"
 
 // An account a bar entry is tagged with is no longer in the tab's state: not unsubscribed
 // in the centre, not subscribed in my subscriptions.
@@ -99,7 +100,7 @@ void CRssDlg::EnterFolder(const std::wstring& id, const std::wstring& name) {
   parts_.view->OpenFolder(id, name);
 }
 
-void CRssDlg::OnAddrSelect(const RssAddrSelect& record) {
+void CRssDlg::OnAddrSelect(const AddrListEntry& record) {
   IRssAddrBar& bar = Bar(tab_);
   if (record.id == kRssRootId && (record.name == RssRootName(0) || record.name == RssRootName(1))) {
     SwitchTab(record.name == RssRootName(0) ? 0 : 1);
@@ -111,11 +112,11 @@ void CRssDlg::OnAddrSelect(const RssAddrSelect& record) {
     controls_.Enable(kRssSubscribe, false);
     bar.SetCurrentFolder(record.id);
     bar.SetCurrentName(record.name);
-    bar.SetCurrentTag(record.tag);
+    bar.SetCurrentTag(record.fourth);
     bar.Navigate();
     parts_.view->OpenFolder(record.id, record.name);
-    pubAccount_ = record.tag;
-    if (tab_ == 1 && record.parentId == kRssRootId) parts_.view->SetAccountRead(record.id);
+    pubAccount_ = record.fourth;
+    if (tab_ == 1 && record.third == kRssRootId) parts_.view->SetAccountRead(record.id);
     bar.Refresh();
     UpdateBackForward();
   }

@@ -2,6 +2,7 @@
 
 #include "RssPage/RssControls.h"
 #include "RssPageFixture.h"
+#include "mfcctrl/Controls/AddrListParam.h"
 #include "mfcctrl/View/ViewCommand.h"
 #include "plat/skin/SkinTypes.h"
 
@@ -106,8 +107,11 @@ TEST_F(RssPageTest, SubscribeFromATile) {
   EXPECT_EQ(journal.With(L"usage"), Lines{L"usage 13800138000 Mgr.Subscribe.OK pa1"});
   EXPECT_EQ(journal.With(L"cache change"), Lines{L"cache change 1 pa1"});
   view.selectedAccount->pending = 1;
-  RssTileCommand command{26, 1, L"pa1"};
-  RssTileTarget target{L"CAT-pa1", L"帐号pa1"};
+  RssTileCommand command;
+  command.code = kTileButton;
+  command.flag = 1;
+  command.pubAccount = L"pa1";
+  RssAccountRef target{L"CAT-pa1", L"帐号pa1"};
   Send(WM_VIEW_COMMAND, reinterpret_cast<plat::WPARAM>(&command), reinterpret_cast<plat::LPARAM>(&target));
   EXPECT_EQ(journal.With(L"cache change").size(), 1u);
   EXPECT_EQ(journal.With(L"usage").size(), 1u);
@@ -218,10 +222,9 @@ TEST_F(RssPageTest, ShareLink) {
   EXPECT_EQ(journal.lines, Lines{L"box 获取分享链接失败！"});
 }
 
-// The QR request's buffer reaches the QR dialog with its path and is freed by the page.
+// The QR request's path reaches the QR dialog, the record freed by the page.
 TEST_F(RssPageTest, QrRequestOpensTheDialog) {
-  auto path = std::make_unique<wchar_t[]>(260);
-  std::wcsncpy(path.get(), L"/tmp/WeChatImage.bmp", 259);
+  auto path = std::make_unique<std::wstring>(L"/tmp/WeChatImage.bmp");
   Send(WM_RSS_SHOW_QR, reinterpret_cast<plat::WPARAM>(path.release()), 0);
   EXPECT_EQ(journal.With(L"popup"), Lines{L"popup qr /tmp/WeChatImage.bmp"});
 }
@@ -310,6 +313,25 @@ TEST_F(RssPageTest, AccountGoneGoesHome) {
   Send(WM_RSS_ACCOUNT_GONE, reinterpret_cast<plat::WPARAM>(record.release()), 0);
   EXPECT_EQ(journal.With(L"centre remove"), Lines{L"centre remove pa1"});
   EXPECT_TRUE(view.tiles);
+}
+
+// The bars' choices: a root's name switches to its tab; another folder opens with the
+// entry's tag as the account acted on, and in my subscriptions an account's top folder is
+// marked read.
+TEST_F(RssPageTest, AddressBarChoices) {
+  const auto choose = [this](const std::wstring& id, const std::wstring& name, const std::wstring& parent,
+                             const std::wstring& tag) {
+    auto entry = std::make_unique<AddrListEntry>(AddrListEntry{id, name, parent, tag});
+    Send(WM_ADDR_NAVIGATE, reinterpret_cast<plat::WPARAM>(entry.release()), 0);
+  };
+  choose(L"00019700101000000001", L"我的订阅", L"", L"");
+  EXPECT_EQ(page->Tab(), 1);
+  journal.lines.clear();
+  choose(L"CAT-pa1", L"帐号pa1", L"00019700101000000001", L"pa1");
+  EXPECT_EQ(journal.lines, (Lines{L"mine navigate CAT-pa1", L"view open CAT-pa1", L"view read CAT-pa1"}));
+  EXPECT_EQ(page->PubAccount(), L"pa1");
+  choose(L"00019700101000000001", L"订阅中心", L"", L"");
+  EXPECT_EQ(page->Tab(), 0);
 }
 
 }  // namespace
