@@ -22,7 +22,9 @@ namespace emu {
 // from their source as they are sent.
 class Listener {
  public:
-  static constexpr int kWorkers = 16;
+  // A worker serves one connection while it is kept alive: enough for a client that keeps
+  // a connection per transfer thread and per concurrent asynchronous transfer.
+  static constexpr int kWorkers = 64;
 
   // server: an httplib::Server or SSLServer, set up but not bound. scheme: "http"/"https".
   // spoolDir: an existing folder for large request bodies, on the file system of the blobs.
