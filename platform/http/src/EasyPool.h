@@ -26,7 +26,10 @@ class EasyPool {
   void Give(CURL* easy);
 
  private:
-  static constexpr std::size_t kMaxIdle = 4;
+  // About as many as a transfer pool's threads send at once, so that a steady stream of
+  // requests keeps its handles and their connections (each new connection loads the CA
+  // store and shakes hands).
+  static constexpr std::size_t kMaxIdle = 16;
 
   std::mutex lock_;
   std::vector<CURL*> idle_;

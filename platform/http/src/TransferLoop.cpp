@@ -9,10 +9,16 @@ namespace plat::http {
 
 namespace {
 constexpr int kPollMs = 1000;
+// Idle connections the multi handle keeps. Its default, four per transfer added at the
+// moment, closes most of a burst's connections as the burst ends, and the next burst
+// connects (and loads the CA store and shakes hands) anew.
+constexpr long kMaxIdleConnections = 16;
 thread_local const TransferLoop* t_currentLoop = nullptr;
 }  // namespace
 
-TransferLoop::TransferLoop() : multi_(curl_multi_init()) {}
+TransferLoop::TransferLoop() : multi_(curl_multi_init()) {
+  if (multi_ != nullptr) curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMaxIdleConnections);
+}
 
 TransferLoop::~TransferLoop() { curl_multi_cleanup(multi_); }
 
