@@ -48,7 +48,10 @@ void CAutoBackupDirItem::StepCompleted(std::int64_t bytes) {
 }
 
 bool CAutoBackupDirItem::AddTask(const tagBackupTask& task) {
-  if (!m_mapWaitTask.emplace(TaskKey(task), task).second) return true;
+  const std::wstring key = TaskKey(task);
+  auto running = m_mapRunTask.find(key);
+  if (running != m_mapRunTask.end() && running->second->CopyTask().ID == task.ID) return true;
+  if (!m_mapWaitTask.emplace(key, task).second) return true;
   m_nTotalSize += task.TOTAL_SIZE;
   m_nCompletedSize += task.COMPLETED_SIZE;
   ++m_nTaskCount;

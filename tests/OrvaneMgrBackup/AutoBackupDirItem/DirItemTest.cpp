@@ -148,6 +148,40 @@ TEST_F(DirItemTest, PauseAndResume) {
   EXPECT_EQ(processor.events.size(), 2u);
 }
 
+// A folder read anew while a task of a path is under way (a resumed folder) files nothing for
+// that path: the running task's commit ends the batch. A new record of the path (its content
+// changed) waits and counts, and the batch waits for it too.
+TEST_F(DirItemTest, ReadingARunningPathAgainAddsNothing) {
+  tagBackupTask scanned = Task(L"a.jpg");
+  scanned.ID = 7;
+  item.AddTask(scanned);
+  tagBackupTask record;
+  ASSERT_TRUE(item.PopTask(record));
+  ScriptedTask running(app, &processor, record, {});
+  item.AddRunTask(&running);
+  item.AddTask(scanned);
+  EXPECT_EQ(item.WaitingCount(), 0u);
+  EXPECT_EQ(item.FileTaskCount(), 1);
+  item.CommitTask(Ended(record, BACKUP_TASK_DONE));
+  EXPECT_EQ(item.State(), DIR_STATE_DONE);
+
+  item.SetDirState(DIR_STATE_BACKING_UP);
+  item.AddTask(scanned);
+  ASSERT_TRUE(item.PopTask(record));
+  ScriptedTask again(app, &processor, record, {});
+  item.AddRunTask(&again);
+  tagBackupTask changed = scanned;
+  changed.ID = 8;
+  item.AddTask(changed);
+  EXPECT_EQ(item.WaitingCount(), 1u);
+  item.CommitTask(Ended(record, BACKUP_TASK_DONE));
+  EXPECT_EQ(item.State(), DIR_STATE_BACKING_UP);
+  ASSERT_TRUE(item.PopTask(record));
+  EXPECT_EQ(record.ID, 8);
+  item.CommitTask(Ended(record, BACKUP_TASK_DONE));
+  EXPECT_EQ(item.State(), DIR_STATE_DONE);
+}
+
 // A record pushed back (the pool refused it) waits again without being counted twice, so
 // the batch still ends.
 TEST_F(DirItemTest, PushedBackTaskCountsOnce) {
