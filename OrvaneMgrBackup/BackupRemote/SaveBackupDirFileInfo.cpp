@@ -84,7 +84,9 @@ bool CBackupRemote::SaveFolders(const tagBackupDirInfo& dir, RemoteScanOptions& 
     row.REMOTE_PARENTID = entry.parentCatalogID;
     row.REMOTE_NAME = entry.catalogName;
     row.REMOTE_TYPE = L"D";
-    row.REMOTE_PATH = bound ? L"\\" + entry.parentCatalogID + L"\\" : PathBelow(parent);
+    // The bound folder lies under its parent as bound (the service may name it by its bare id),
+    // where the local scan and the task commits look for its rows.
+    row.REMOTE_PATH = bound ? L"\\" + dir.PARENT_ID + L"\\" : PathBelow(parent);
     row.REMOTE_ETAG = entry.dirEtag;
     row.CATALOG_NUM = static_cast<int>(Untils::StringToInt64(entry.catalogLevel));
     row.TOMBSTONED = entry.tombstoned.empty() ? L"0" : entry.tombstoned;

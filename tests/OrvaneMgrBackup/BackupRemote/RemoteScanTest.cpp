@@ -105,6 +105,22 @@ TEST_F(RemoteScanTest, PagesAreStoredWithTheirToken) {
   EXPECT_EQ(Stored().TOKEN, L"9");
 }
 
+// A folder bound under its parent's full id, which the service's pages name by the bare id:
+// the rows lie under the full id, where the local scan and the commits of tasks find them.
+TEST_F(RemoteScanTest, RowsLieUnderTheParentIdAsBound) {
+  const std::wstring bare = L"00019700101000000001";
+  dir.PARENT_ID = L"100000001" + bare;
+  ASSERT_TRUE(db.UpdateDirMapTable(dir));
+  service.pages = {FirstPage(L"7", 1)};
+  service.pages[0].reply.catalogInfoList[0].parentCatalogID = bare;
+  EXPECT_EQ(Scan().size(), 1u);
+  tagBackupRemoteInfo file;
+  file.REMOTE_NAME = L"a.jpg";
+  file.REMOTE_PATH = L"\\" + dir.PARENT_ID + L"\\Photos\\2015\\";
+  ASSERT_TRUE(db.SelectRemoteByNameAndPath(file));
+  EXPECT_EQ(file.REMOTE_ID, L"F");
+}
+
 // A page that fails ten times gives the folder up for this scan: done with failures.
 TEST_F(RemoteScanTest, RepeatedFailuresGiveUp) {
   service.pages = {{-1, {}}};
