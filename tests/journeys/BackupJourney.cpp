@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "harness/Journey.h"
 
@@ -36,6 +37,12 @@ constexpr char kRefusedFile[] = "坏:名字.txt";
 class BackupJourney : public Journey {
  protected:
   std::string folder_;
+
+  void TearDown() override {
+    if (HasFailure() && HasClient())
+      std::cerr << "the backup module's log, last lines:\n" << Client().LogTail("AutoBackup.log", 300) << '\n';
+    Journey::TearDown();
+  }
 
   void MakeLocalFolder() {
     folder_ = Home() + "/" + kCjkFolder;
