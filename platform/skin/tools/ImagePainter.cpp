@@ -427,4 +427,14 @@ bool PaintFrames(const ImageRow& row, std::vector<QImage>* frames, int* delayCs,
   return true;
 }
 
+QImage JoinFrames(const std::vector<QImage>& frames) {
+  if (frames.size() <= 1) return frames.empty() ? QImage() : frames.front();
+  const QSize cell = frames.front().size();
+  QImage strip(cell.width() * static_cast<int>(frames.size()), cell.height(), QImage::Format_ARGB32_Premultiplied);
+  strip.fill(Qt::transparent);
+  QPainter painter(&strip);
+  for (std::size_t k = 0; k < frames.size(); ++k) painter.drawImage(cell.width() * static_cast<int>(k), 0, frames[k]);
+  return strip;
+}
+
 }  // namespace skintools

@@ -21,4 +21,8 @@ bool PaintImage(const ImageRow& row, QImage* image, std::string* error);
 // (option delay, default 8). false with a reason for a malformed option.
 bool PaintFrames(const ImageRow& row, std::vector<QImage>* frames, int* delayCs, std::string* error);
 
+// A still picture of the frames, left to right (one frame as it is): how a .png or .bmp
+// row with frames holds them. Null for no frames.
+QImage JoinFrames(const std::vector<QImage>& frames);
+
 }  // namespace skintools

@@ -67,7 +67,6 @@ std::string ParseRow(const std::string& line, ImageRow* row) {
     return "colours are #RRGGBB, #AARRGGBB or -";
   }
   if (!ParseOptions(in, row)) return "options are key=value";
-  if (row->options.count("frames") != 0 && PictureKind(row->path) != ImageKind::kGif) return "frames need a .gif path";
   return {};
 }
 

@@ -28,7 +28,7 @@ ImageKind PictureKind(const std::string& path);
 
 // Parses the whole table. false with "line N: reason" in error for a malformed row, an
 // unknown shape or glyph, a path that is absolute, climbs out or names no .png, .bmp or
-// .gif file, frames for a file that is no .gif, or a path given twice.
+// .gif file, or a path given twice.
 bool ParseImageTable(const std::string& text, std::vector<ImageRow>* rows, std::string* error);
 
 }  // namespace skintools

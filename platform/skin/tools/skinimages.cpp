@@ -21,7 +21,7 @@ std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind
 // The file's bytes in the format its extension names; a bitmap is opaque, over white.
 std::string Encode(const std::vector<QImage>& frames, int delayCs, skintools::ImageKind kind) {
   if (kind == skintools::ImageKind::kGif) return skintools::EncodeGif(frames, delayCs);
-  QImage image = frames.front();
+  QImage image = skintools::JoinFrames(frames);
   if (kind == skintools::ImageKind::kBmp) {
     QImage opaque(image.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);

@@ -45,7 +45,6 @@ TEST(SkinImageTable, MalformedRowsAreRefused) {
       {"../a.png 10x10 rect - - - -", "not a relative .png, .bmp or .gif path"},
       {"/tmp/a.png 10x10 rect - - - -", "not a relative .png, .bmp or .gif path"},
       {"a.jpg 10x10 rect - - - -", "not a relative .png, .bmp or .gif path"},
-      {"a.png 10x10 none - - spinner #000000 frames=12", "frames need a .gif path"},
       {"a.png 10x10 rect - - - - radius", "options are key=value"},
       {"a.png 10x10 rect - - - -\nb.png 5x5 rect - - - -\na.png 5x5 rect - - - -", "line 3: path 'a.png' given twice"},
   };
@@ -192,6 +191,24 @@ TEST(SkinImageTable, AnimatedRowsBecomeLoopingGifs) {
   EXPECT_TRUE(skintools::EncodeGif({}, 8).empty());
   EXPECT_TRUE(
       skintools::EncodeGif({QImage(4, 4, QImage::Format_ARGB32), QImage(5, 4, QImage::Format_ARGB32)}, 8).empty());
+}
+
+// A still picture with frames holds them side by side: the pending tiles' animation strip.
+TEST(SkinImageTable, StillRowsWithFramesBecomeStrips) {
+  std::vector<QImage> frames;
+  int delay = 0;
+  std::string error;
+  ASSERT_TRUE(skintools::PaintFrames(Row("s.png 26x26 none - - spinner #6C00B6 scale=0.9 frames=8"), &frames, &delay,
+                                     &error))
+      << error;
+  const QImage strip = skintools::JoinFrames(frames);
+  ASSERT_EQ(strip.size(), QSize(26 * 8, 26));
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(strip.copy(26 * k, 0, 26, 26), frames[static_cast<std::size_t>(k)].convertToFormat(strip.format()));
+  }
+  EXPECT_EQ(skintools::JoinFrames({frames[0]}), frames[0]);
+  EXPECT_TRUE(skintools::JoinFrames({}).isNull());
 }
 
 // A large picture compresses past the 4096-code table and reads back exactly; one of more
