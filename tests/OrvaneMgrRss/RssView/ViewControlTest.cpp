@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Cache/Getters/CFolderGetter.h"
+#include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/CacheMessages.h"
+#include "PlugInContract/DownloadRecords.h"
+#include "PlugInContract/IApplication.h"
+#include "PlugInContract/ShareCopyOrder.h"
+#include "RssView/CRViewControl.h"
+#include "RssViewFixture.h"
+#include "mfcctrl/View/TransferRequests.h"
+#include "plat/msg/Messaging.h"
+#include "plat/ui/WindowStyles.h"
+#include "support/FakeWindowTimers.h"
+
+namespace rss_view_test {
+namespace {
+
+const std::wstring kRoot = CDataManager::kRootId;
+const std::wstring kFolder = L"00019700101000000031";
+
+// The host as the view calls it: codes, and the download requests copied during the call.
+class RecordingHost final : public IApplication {
+ public:
+  std::vector<int> codes;
+  std::vector<tagDownLoadFireParam> downloads;
+  std::vector<std::size_t> itemCounts;
+
+  int Query() override { return 0; }
+  int CustomMessage(int code, plat::WPARAM w, plat::LPARAM l) override {
+    codes.push_back(code);
+    if (code == kHostTransferRequest) {
+      downloads.push_back(*reinterpret_cast<tagDownLoadFireParam*>(w));
+      itemCounts.push_back(reinterpret_cast<DownLoadFireItems*>(l)->size());
+    }
+    return 1;
+  }
+  plat::skin::Skin* GetSkin() override { return nullptr; }
+};
+
+class ViewControlTest : public TileFixture {
+ protected:
+  void SetUp() override {
+    TileFixture::SetUp();
+    RssViewSetup setup;
+    setup.base.timers = &timers;
+    setup.base.clock = &clock;
+    setup.base.images = &images;
+    setup.base.programDir = TestPictureDir();
+    setup.cache = &cache;
+    setup.source = &source;
+    setup.app = &host;
+    setup.logoGate = ServiceUrlGate({kServiceUrl});
+    control = std::make_unique<CRViewControl>(setup);
+    ASSERT_TRUE(control->CreateEx(0, L"RssView", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
+                                  {0, 0, kClientW, kClientH}, page.GetSafeHwnd()));
+    control->AttachCache(page.GetSafeHwnd());
+  }
+  void TearDown() override {
+    control.reset();
+    TileFixture::TearDown();
+  }
+
+  // The cache announces an event for a folder.
+  void Announce(int kind, const std::wstring& folder, int first = 1) {
+    auto info = std::make_unique<CacheChangeInfo>();
+    info->Id = folder;
+    info->kind = kind;
+    info->style = 3;
+    info->first = first;
+    info->Path = L"/path/" + folder;
+    plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_DATA_CHANGE_EVENT, 0,
+                      reinterpret_cast<plat::LPARAM>(info.release()));
+  }
+  std::vector<plat::UINT> PageGot() {
+    drawntest::PumpPosted();
+    std::vector<plat::UINT> got;
+    for (const drawntest::Seen& seen : page.others) got.push_back(seen.message);
+    page.others.clear();
+    return got;
+  }
+  std::wstring Requested() { return cache.FolderGetter().LatestRequest().text; }
+
+  support::FakeWindowTimers timers{clock};
+  RecordingHost host;
+  std::unique_ptr<CRViewControl> control;
+};
+
+// The view starts in the centre at the root with tiles and runs the animation timer.
+TEST_F(ViewControlTest, StartsWithTilesAndTheTimer) {
+  EXPECT_TRUE(control->IsTilePainter());
+  EXPECT_EQ(control->Tab(), 0);
+  EXPECT_EQ(timers.Period(CRViewControl::kTimerAnimation), 100u);
+  EXPECT_EQ(control->GetSort().key, 2);
+  EXPECT_EQ(control->GetSort().descending, 1);
+}
+
+// Tabs and folders: each tab keeps its folder; the root shows tiles, a folder the painter
+// chosen last; the cache gets the tab before the folder; going home resets the tab's folder.
+TEST_F(ViewControlTest, TabsKeepTheirFolders) {
+  control->ShowMineTab(true);
+  EXPECT_EQ(source.tabs, std::vector<int>{1});
+  EXPECT_EQ(Requested(), kRoot);
+  EXPECT_EQ(control->TilePainter().Tab(), 1);
+  EXPECT_EQ(control->IsLoading(), 1);
+  control->OpenFolder(kFolder, L"我的订阅>晨读");
+  EXPECT_EQ(control->GetPainter(), &control->IconPainter());
+  EXPECT_EQ(control->TabFolder(1), kFolder);
+  EXPECT_EQ(control->DisplayPath(), L"我的订阅>晨读");
+  EXPECT_EQ(Requested(), kFolder);
+  EXPECT_TRUE(control->SwitchPainter(CRViewControl::kPainterList));
+  EXPECT_EQ(control->GetPainter(), &control->ListPainter());
+  control->ShowCentreTab(false);
+  EXPECT_TRUE(control->IsTilePainter());
+  EXPECT_EQ(control->TilePainter().Tab(), 0);
+  EXPECT_EQ(Requested(), kRoot);
+  control->ShowMineTab(false);
+  EXPECT_EQ(control->GetPainter(), &control->ListPainter()) << "my subscriptions went back to its folder";
+  EXPECT_EQ(Requested(), kFolder);
+  control->ShowMineTab(true);
+  EXPECT_TRUE(control->IsTilePainter());
+  EXPECT_EQ(source.tabs, (std::vector<int>{1, 1, 0, 1, 1}));
+  EXPECT_FALSE(control->SwitchPainter(7));
+}
+
+// The view takes data only when the cache announces it for the folder the tab shows; then
+// the page hears of the reload. Anything else leaves it unready.
+TEST_F(ViewControlTest, CacheEventsForTheShownFolderOnly) {
+  const struct {
+    int kind;
+    std::wstring folder;
+    int ready;
+  } cases[] = {
+      {CacheChangeInfo::kChanged, kRoot, 1},          {CacheChangeInfo::kAboutToChange, kRoot, 0},
+      {CacheChangeInfo::kChanged, kFolder, 0},        {CacheChangeInfo::kChanged, kRoot, 1},
+      {CacheChangeInfo::kRepaintOrFailed, kRoot, 0},
+  };
+  Show({{L"A1", L"晨读", L""}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind * 10 + c.ready);
+    page.others.clear();
+    Announce(c.kind, c.folder);
+    EXPECT_EQ(control->Data().IsReady(), c.ready);
+    EXPECT_EQ(PageGot(), c.ready == 1 ? std::vector<plat::UINT>{WM_RSS_VIEW_RELOADED} : std::vector<plat::UINT>{});
+    if (c.ready == 1) {
+      EXPECT_EQ(control->Data().GetCurrentPath(), L"/path/" + c.folder);
+    }
+  }
+}
+
+// The recommendations' header shows in the centre exactly while the cache shows display
+// mode 2.
+TEST_F(ViewControlTest, HeaderFollowsTheDisplayMode) {
+  Show({{L"A1", L"晨读", L""}});
+  const struct {
+    int tab, mode;
+    bool header;
+  } cases[] = {{0, 2, true}, {0, 0, false}, {1, 2, false}, {0, 2, true}};
+  for (const auto& c : cases) {
+    if (c.tab == 0) {
+      control->ShowCentreTab(true);
+    } else {
+      control->ShowMineTab(true);
+    }
+    source.displayMode = c.mode;
+    Announce(CacheChangeInfo::kChanged, kRoot);
+    EXPECT_EQ(control->TilePainter().Header(), c.header) << c.tab << " " << c.mode;
+  }
+}
+
+// A pending account animates a frame per 100 ms until the cache reports it settled.
+TEST_F(ViewControlTest, PendingAccountsAnimate) {
+  Show({{L"A1", L"晨读", L""}, {L"A2", L"夜读", L""}});
+  source.pending = {L"A2"};
+  Announce(CacheChangeInfo::kChanged, kRoot);
+  EXPECT_TRUE(control->TilePainter().AnimationPending());
+  timers.Advance(300);
+  EXPECT_EQ(control->TilePainter().Frame(), 3);
+  timers.Advance(500);
+  EXPECT_EQ(control->TilePainter().Frame(), 0) << "eight frames, then again";
+  control->ClearSelection();
+  control->TilePainter().OnLButtonDown(0, 0, 0, 500, 33, nullptr);
+  EXPECT_TRUE(control->IsSelectedPending());
+  source.pending.clear();
+  Announce(CacheChangeInfo::kChanged, kRoot);
+  EXPECT_FALSE(control->TilePainter().AnimationPending());
+  EXPECT_FALSE(control->IsSelectedPending());
+  timers.Advance(200);
+  EXPECT_EQ(control->TilePainter().Frame(), 0);
+}
+
+// The cache's count and subscribe notices reach the page unchanged; a folder change becomes
+// the host's refresh code; an error record is freed.
+TEST_F(ViewControlTest, NoticesGoOnToThePage) {
+  plat::SendMessage(control->GetSafeHwnd(), WM_PUBACC_UNREAD_COUNT, (5 << 16) | 3, 0);
+  plat::SendMessage(control->GetSafeHwnd(), WM_PUBACC_SUBSCRIBE_DONE, 2, 1);
+  ASSERT_EQ(page.others.size(), 2u);
+  EXPECT_EQ(page.others[0].message, WM_PUBACC_UNREAD_COUNT);
+  EXPECT_EQ(page.others[0].wParam, static_cast<plat::WPARAM>((5 << 16) | 3));
+  EXPECT_EQ(page.others[1].message, WM_PUBACC_SUBSCRIBE_DONE);
+  EXPECT_EQ(page.others[1].wParam, 2u);
+  EXPECT_EQ(page.others[1].lParam, 1);
+  plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_FOLDER_CHANGED, 0, 0);
+  EXPECT_EQ(host.codes, std::vector<int>{CRViewControl::kHostCacheRefreshed});
+  auto* error = new CacheErrorEvent{};
+  plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_ERROR_EVENT, 0, reinterpret_cast<plat::LPARAM>(error));
+}
+
+// A download goes to the host (mode 7, the subscription plug-in's items) only when the page
+// allows file commands now.
+TEST_F(ViewControlTest, DownloadsAskThePageFirst) {
+  ItemOperationRecord record;
+  record.key = L"F1";
+  record.name = L"散文.txt";
+  control->DownloadTo(1, L"/home/user/下载", {record});
+  EXPECT_TRUE(host.downloads.empty());
+  page.allowFiles = 1;
+  control->DownloadTo(1, L"/home/user/下载", {record});
+  ASSERT_EQ(host.downloads.size(), 1u);
+  const tagDownLoadFireParam& request = host.downloads[0];
+  EXPECT_EQ(request.bUpload, 0);
+  EXPECT_EQ(request.nEventKind, 7);
+  EXPECT_EQ(request.strDest, L"/home/user/下载");
+  EXPECT_EQ(request.strPath, L"");
+  EXPECT_EQ(request.nSource, 2);
+  EXPECT_EQ(request.bNotice, 0);
+  EXPECT_EQ(host.itemCounts[0], 1u);
+}
+
+// The account the page acts on: the one selected tile, or inside an account the account the
+// cache names (none when it names none).
+TEST_F(ViewControlTest, CurrentAndShownAccounts) {
+  Show({{L"A1", L"晨读", L"", 1}, {L"A2", L"夜读", L""}, {L"A3", L"午读", L""}});
+  Announce(CacheChangeInfo::kChanged, kRoot);
+  EXPECT_EQ(control->GetCurrentAccount(), nullptr) << "nothing selected";
+  control->TilePainter().OnLButtonDown(0, 0, 0, 500, 33, nullptr);
+  CacheItemPtr current = control->GetCurrentAccount();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->Id, L"A2");
+  std::wstring pub, name;
+  EXPECT_TRUE(control->GetSelectedAccount(pub, name));
+  EXPECT_EQ(pub, L"PA2");
+  EXPECT_EQ(name, L"夜读");
+  source.pending = {L"A3"};
+  EXPECT_EQ(control->CollectUnsubscribed(), std::vector<std::wstring>{L"PA2"});
+
+  control->OpenFolder(kFolder, L"晨读");
+  EXPECT_EQ(control->GetCurrentAccount(), nullptr);
+  control->QueryShownAccount();
+  EXPECT_EQ(control->ShownAccountId(), L"");
+  EXPECT_FALSE(control->ShownAccountSubscribed());
+  auto shown = std::make_unique<CachePubAccItem>();
+  shown->Id = L"A1";
+  shown->PubAccount = L"PA1";
+  shown->SubFlag = 1;
+  source.shown = std::move(shown);
+  Announce(CacheChangeInfo::kChanged, kFolder);
+  EXPECT_EQ(control->ShownAccountId(), L"PA1") << "asked again with the folder's data";
+  EXPECT_TRUE(control->ShownAccountSubscribed());
+  EXPECT_EQ(control->GetCurrentAccount()->Id, L"A1");
+}
+
+// In my subscriptions, opened accounts that are unread and subscribed (or of share level 1)
+// become read at once and at the cache, in one request; elsewhere nothing changes.
+TEST_F(ViewControlTest, OpenedAccountsBecomeRead) {
+  Show({{L"A1", L"a", L"", 1, 2},
+        {L"A2", L"b", L"", 1, 1},
+        {L"A3", L"c", L"", 0, 2},
+        {L"A4", L"d", L"", 0, 2, 1}});
+  control->SetAccountRead(L"A1");
+  EXPECT_TRUE(source.readCalls.empty()) << "the centre marks nothing";
+  control->ShowMineTab(true);
+  Announce(CacheChangeInfo::kChanged, kRoot);
+  std::vector<CacheItem*> opened;
+  for (std::size_t i = 0; i < control->Data().GetCount(); ++i) opened.push_back(control->Data().GetItem(i));
+  control->SetOpenedRead(opened);
+  EXPECT_EQ(source.readCalls, (std::vector<std::vector<std::wstring>>{{L"A1", L"A4"}}));
+  EXPECT_EQ(static_cast<CachePubAccItem*>(control->Data().FindItem(L"A1"))->ReadStatus, 1);
+  EXPECT_EQ(static_cast<CachePubAccItem*>(control->Data().FindItem(L"A3"))->ReadStatus, 2);
+  control->SetAccountRead(L"A1");
+  EXPECT_EQ(source.readCalls.size(), 1u) << "already read";
+}
+
+}  // namespace
+}  // namespace rss_view_test
