@@ -75,6 +75,12 @@ void CRViewControl::AttachCache(plat::HWND page) {
   timers_.Set(GetSafeHwnd(), kTimerAnimation, kAnimationMs);
 }
 
+void CRViewControl::SetCommandSink(IViewCommand* sink) {
+  listPainter_.SetCommandSink(sink);
+  iconPainter_.SetCommandSink(sink);
+  tilePainter_.SetCommandSink(sink);
+}
+
 // ---- tabs, folders, painters ----
 
 void CRViewControl::ShowCentreTab(bool goHome) { ShowTab(0, goHome); }

@@ -53,6 +53,10 @@ class CRViewControl : public CViewBase {
   // the view are not taken.
   void AttachCache(plat::HWND page);
 
+  // The page's command sink for all three painters (clicks, opening an account or a folder,
+  // keys, context menus); it outlives the view.
+  void SetCommandSink(IViewCommand* sink);
+
   // Show a tab; with goHome its current folder goes back to the root first. The root shows
   // tiles, a folder the painter kind chosen last (icon or list).
   void ShowCentreTab(bool goHome);

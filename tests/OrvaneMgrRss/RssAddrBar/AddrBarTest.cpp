@@ -142,6 +142,17 @@ TEST_F(RssAddrBarTest, CrumbsFollowTheView) {
   EXPECT_EQ(Shown(), std::vector<std::wstring>{L"订阅中心"});
 }
 
+// Crumbs are as wide as their text and margins (10 pixels a character here, 30 more),
+// whether made new or reused for another folder.
+TEST_F(RssAddrBarTest, CrumbsFitTheirText) {
+  Open(kBarMorning, L"晨读", kBarMorningPub);
+  EXPECT_EQ(GetDuiRectWidth(GetDuiCtrlObject(Button(1))), 2 * 10 + 30);
+  Open(kBarRoot, L"订阅中心", L"");
+  Open(L"00019700101000000010", L"夜读·每晚十分钟", L"P10");
+  EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"订阅中心", L"夜读·每晚十分钟"}));
+  EXPECT_EQ(GetDuiRectWidth(GetDuiCtrlObject(Button(1))), 8 * 10 + 30);
+}
+
 // A crumb's name opens its folder: the page gets (id, name, parent id, tag).
 TEST_F(RssAddrBarTest, CrumbNamesPostTheirPlace) {
   Open(kBarMorning, L"晨读", kBarMorningPub);

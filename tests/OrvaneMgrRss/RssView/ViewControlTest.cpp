@@ -9,6 +9,7 @@
 #include "PlugInContract/IApplication.h"
 #include "PlugInContract/ShareCopyOrder.h"
 #include "RssView/CRViewControl.h"
+#include "PainterFixture.h"
 #include "RssViewFixture.h"
 #include "mfcctrl/View/TransferRequests.h"
 #include "plat/msg/Messaging.h"
@@ -95,6 +96,20 @@ TEST_F(ViewControlTest, StartsWithTilesAndTheTimer) {
   EXPECT_EQ(timers.Period(CRViewControl::kTimerAnimation), 100u);
   EXPECT_EQ(control->GetSort().key, 2);
   EXPECT_EQ(control->GetSort().descending, 1);
+}
+
+// The page's command sink reaches every painter: a double click on a tile opens the account.
+TEST_F(ViewControlTest, CommandsReachThePageFromEveryPainter) {
+  painter_test::FakeCommands sink;
+  control->SetCommandSink(&sink);
+  Show({{L"A1", L"晨读", L""}});
+  Announce(CacheChangeInfo::kChanged, kRoot);
+  control->TilePainter().OnLButtonDblClk(0, 0, 0, 100, 33, nullptr);
+  EXPECT_EQ(sink.Take(), (std::vector<painter_test::Command>{{VCC_OPEN, 0}}));
+  for (CDrawBase* painter : {static_cast<CDrawBase*>(&control->ListPainter()), static_cast<CDrawBase*>(&control->IconPainter())}) {
+    painter->SelectAll(true);
+    EXPECT_EQ(sink.Take(), (std::vector<painter_test::Command>{{VCC_SELECT_ALL, 0}}));
+  }
 }
 
 // Tabs and folders: each tab keeps its folder; the root shows tiles, a folder the painter
