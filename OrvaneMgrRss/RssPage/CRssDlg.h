@@ -32,7 +32,7 @@ struct CtrlBase;
 inline constexpr plat::UINT WM_RSS_HOST_KEY = 1285;        // w: a key pressed in the main window or view
 inline constexpr plat::UINT WM_RSS_DETAILS = 4866;         // details panel and count
 inline constexpr plat::UINT WM_RSS_NEW_COUNT = 4889;       // w: count << 16 | low part
-inline constexpr plat::UINT WM_RSS_DOWNLOADS_DONE = 4932;  // l: heap std::vector<std::wstring>
+inline constexpr plat::UINT WM_RSS_DOWNLOADS_DONE = 4932;  // l: heap std::vector<TransferNotification>
 inline constexpr plat::UINT WM_RSS_SUBSCRIBE_DONE = 4971;  // w: failures, l: 1 cancel
 inline constexpr plat::UINT WM_RSS_MAY_RUN = 1286;         // w: int* the subscribe check's answer
 inline constexpr plat::UINT WM_RSS_ACCOUNT_GONE = 2053;    // w: heap RssGoneRecord

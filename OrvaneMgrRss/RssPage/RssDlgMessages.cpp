@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Cache/Transfer/TransferEntries.h"
 #include "Log/Log.h"
 #include "RssPage/CRssDlg.h"
 #include "RssPage/IRssAddrBar.h"
@@ -92,7 +93,7 @@ bool CRssDlg::OnRecordMessage(plat::UINT message, plat::WPARAM wParam, plat::LPA
       return true;
     }
     case WM_RSS_DOWNLOADS_DONE:
-      std::unique_ptr<std::vector<std::wstring>>(reinterpret_cast<std::vector<std::wstring>*>(lParam)).reset();
+      delete reinterpret_cast<std::vector<TransferNotification>*>(lParam);
       return true;
     case WM_RSS_SHOW_QR: {
       const std::unique_ptr<std::wstring> path = plat::AdoptRecord<std::wstring>(wParam);
