@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "RssPage/IRssPage.h"
-#include "RssPage/RssTileRecords.h"
+#include "RssView/RssViewMessages.h"
 #include "mfcctrl/Skin/FormControls.h"
 #include "plat/msg/WindowTimers.h"
 #include "plat/ui/Dialog.h"
