@@ -9,6 +9,7 @@ CRDrawListView::CRDrawListView(const std::wstring& programDir) : CDrawListBase(p
   AddColumn(L"大小", 130, 1, true);
   AddColumn(L"修改时间", 120, 2, true);
   PlaceColumns();
+  SetSortColumn(this, 0, 2);
 }
 
 void CRDrawListView::DrawItem(DC& dc, int index, int left, int top, int, int bottom) {

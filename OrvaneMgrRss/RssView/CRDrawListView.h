@@ -5,8 +5,8 @@
 #include "mfcctrl/Painter/CDrawListBase.h"
 
 // The detail list inside a public account's published folders: name (320 plus the leading
-// width, sorted by name), size (130) and modification time (120), then the transfer state;
-// the cells after the name in grey. The empty folder picture as in the icon grid. GUI
+// width; its header arrow shows at first), size (130) and modification time (120), then the
+// transfer state; the cells after the name in grey. The empty folder picture as in the icon grid. GUI
 // thread only.
 class CRDrawListView : public CDrawListBase {
  public:

@@ -52,7 +52,6 @@ CRViewControl::CRViewControl(const RssViewSetup& setup)
                    LogoGate(setup)),
       data_(setup.cache) {
   SetApplication(app_);
-  SetSortColumn(&listPainter_, sort_.key, 2);
 }
 
 CRViewControl::~CRViewControl() {
