@@ -1,25 +1,11 @@
 #include "Account/UrlText.h"
 
+#include "plat/PercentEncode.h"
 #include "plat/Text.h"
 
 namespace urltext {
 
-std::wstring PercentEncode(const std::wstring& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::wstring encoded;
-  for (const unsigned char byte : plat::ToUtf8(text)) {
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-    if (unreserved) {
-      encoded += static_cast<wchar_t>(byte);
-    } else {
-      encoded += L'%';
-      encoded += static_cast<wchar_t>(kHex[byte >> 4]);
-      encoded += static_cast<wchar_t>(kHex[byte & 0x0F]);
-    }
-  }
-  return encoded;
-}
+std::wstring PercentEncode(const std::wstring& text) { return plat::FromUtf8(plat::PercentEncode(plat::ToUtf8(text))); }
 
 std::wstring FillPlaces(const std::wstring& address, const std::wstring& first, const std::wstring& second) {
   std::wstring filled = address;
