@@ -4,7 +4,6 @@
 #include "mfcctrl/Draw/ImageLoad.h"
 #include "mfcctrl/DuiMessages.h"
 #include "plat/FileSystem.h"
-#include "plat/msg/Messaging.h"
 #include "plat/ui/GdiObjects.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
@@ -118,10 +117,12 @@ void QRcodeDlg::DrawTexts(DC& dc) const {
   dc.SelectFont(previous);
 }
 
-// A press outside the close button drags the dialog.
-void QRcodeDlg::OnLButtonDown(plat::UINT flags, plat::POINT point) {
-  if (m_controls.FirstHit(point.x, point.y) != nullptr) return CBaseDialog::OnLButtonDown(flags, point);
-  plat::PostMessage(GetSafeHwnd(), WM_NCLBUTTONDOWN, static_cast<plat::WPARAM>(HTCAPTION), 0);
+// Outside the close button the panel is the caption: a press there drags the window.
+plat::LRESULT QRcodeDlg::OnNcHitTest(plat::POINT screenPoint) {
+  plat::POINT point = screenPoint;
+  ScreenToClient(GetSafeHwnd(), &point);
+  if (m_controls.FirstHit(point.x, point.y) == nullptr) return HTCAPTION;
+  return CBaseDialog::OnNcHitTest(screenPoint);
 }
 
 void QRcodeDlg::OnDestroy() {

@@ -35,7 +35,7 @@ class QRcodeDlg : public CBaseDialog {
   plat::BOOL OnInitDialog() override;
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
   void DrawBackground(plat::ui::DC& dc) override;
-  void OnLButtonDown(plat::UINT flags, plat::POINT point) override;
+  plat::LRESULT OnNcHitTest(plat::POINT screenPoint) override;
   void OnDestroy() override;
 
  private:

@@ -139,10 +139,12 @@ void ShareLinkDlg::DrawBackground(DC& dc) {
   CBaseDialog::DrawBackground(dc);
 }
 
-// A press outside every button drags the pop-up.
-void ShareLinkDlg::OnLButtonDown(plat::UINT flags, plat::POINT point) {
-  if (m_controls.FirstHit(point.x, point.y) != nullptr) return CBaseDialog::OnLButtonDown(flags, point);
-  plat::PostMessage(GetSafeHwnd(), WM_NCLBUTTONDOWN, static_cast<plat::WPARAM>(HTCAPTION), 0);
+// Outside every button the panel is the caption: a press there drags the window.
+plat::LRESULT ShareLinkDlg::OnNcHitTest(plat::POINT screenPoint) {
+  plat::POINT point = screenPoint;
+  ScreenToClient(GetSafeHwnd(), &point);
+  if (m_controls.FirstHit(point.x, point.y) == nullptr) return HTCAPTION;
+  return CBaseDialog::OnNcHitTest(screenPoint);
 }
 
 void ShareLinkDlg::OnButton(int id) {

@@ -61,7 +61,7 @@ class ShareLinkDlg : public CBaseDialog {
   plat::BOOL OnInitDialog() override;
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
   void DrawBackground(plat::ui::DC& dc) override;
-  void OnLButtonDown(plat::UINT flags, plat::POINT point) override;
+  plat::LRESULT OnNcHitTest(plat::POINT screenPoint) override;
 
  private:
   void CreateButtons();
