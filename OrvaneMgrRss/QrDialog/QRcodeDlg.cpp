@@ -1,13 +1,8 @@
 #include "QrDialog/QRcodeDlg.h"
 
-#include "Untils/Untils.h"
 #include "mfcctrl/Draw/ImageLoad.h"
-#include "mfcctrl/DuiMessages.h"
 #include "plat/FileSystem.h"
 #include "plat/ui/GdiObjects.h"
-#include "plat/ui/UiMessages.h"
-#include "plat/ui/WindowApi.h"
-#include "plat/ui/WindowStyles.h"
 
 using namespace plat::ui;
 
@@ -17,12 +12,6 @@ constexpr int kQrWidth = 280;
 constexpr int kQrHeight = 330;
 constexpr RECT kPictureSquare{33, 45, 33 + 210, 45 + 210};
 constexpr COLORREF kQrText = RGB(54, 54, 54);
-
-std::wstring ProgramImageFolder(const wchar_t* folder) {
-  std::wstring dir;
-  Untils::GetModuleDir(dir);
-  return dir + L"/images/" + folder + L"/";
-}
 
 // The picture at its own size centred in the square when it fits, so that every module
 // keeps its whole pixels; shrunk into the square otherwise.
@@ -39,52 +28,27 @@ RECT PicturePlace(const Image& picture) {
 }  // namespace
 
 QRcodeDlg::QRcodeDlg(std::wstring imagePath)
-    : m_strImagePath(std::move(imagePath)), titleFont_(L"微软雅黑", -14, 500), hintFont_(L"微软雅黑", -12, 500) {}
+    : CRssPopupDlg(kQrWidth, kQrHeight),
+      m_strImagePath(std::move(imagePath)),
+      titleFont_(L"微软雅黑", -14, 500),
+      hintFont_(L"微软雅黑", -12, 500) {}
 
 QRcodeDlg::~QRcodeDlg() { RemovePicture(); }
-
-INT_PTR QRcodeDlg::DoModal(plat::HWND owner) {
-  if (!CreateEx(0, L"#32770", L"分享到微信朋友圈", WS_POPUP, RECT{0, 0, kQrWidth, kQrHeight}, owner)) {
-    RemovePicture();
-    return -1;
-  }
-  return RunModal();
-}
 
 void QRcodeDlg::RemovePicture() {
   if (!m_strImagePath.empty()) plat::RemoveFile(m_strImagePath);
 }
 
-int QRcodeDlg::OnCreate(CREATESTRUCT* cs) {
-  if (CBaseDialog::OnCreate(cs) == -1) return -1;
-  bkImageFolder_ = ProgramImageFolder(L"BkImage");
-  shareImageFolder_ = ProgramImageFolder(L"ShareImg");
-  shadow_ = std::make_unique<CShadowWnd>();
-  if (!shadow_->Create(GetSafeHwnd(), bkImageFolder_ + L"Shadow.png", {27, 23, 27, 31, false})) shadow_.reset();
-  return 0;
-}
-
 plat::BOOL QRcodeDlg::OnInitDialog() {
-  CBaseDialog::OnInitDialog();
-  const plat::HWND self = GetSafeHwnd();
-  MoveWindow(self, 0, 0, kQrWidth, kQrHeight, plat::FALSE);
-  CenterWindow(self, nullptr);
-  LoadImageFromFile(shareImageFolder_ + L"CloseBtn_n.png", &close_.m_imgNormal);
-  LoadImageFromFile(shareImageFolder_ + L"CloseBtn_h.png", &close_.m_imgHover);
-  LoadImageFromFile(shareImageFolder_ + L"CloseBtn_p.png", &close_.m_imgPressed);
-  close_.SetID(kCloseId);
-  close_.SetOwner(self);
-  close_.SetRect(kQrWidth - 28, 14, kQrWidth - 15, 25);
-  m_controls.Add(&close_);
+  CRssPopupDlg::OnInitDialog();
+  AddButton(close_, kCloseId, {kQrWidth - 28, 14, kQrWidth - 15, 25}, Folder::kShare, L"CloseBtn_n.png",
+            L"CloseBtn_h.png", L"CloseBtn_p.png");
   LoadImageFromFile(m_strImagePath, &picture_);
   return plat::TRUE;
 }
 
-plat::LRESULT QRcodeDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (shadow_ && shadow_->GetSafeHwnd() != nullptr) shadow_->OnOwnerMessage(message, wParam);
-  if (message != UM_DUI_CLICK) return CBaseDialog::WindowProc(message, wParam, lParam);
-  if (wParam == static_cast<plat::WPARAM>(kCloseId)) EndDialog(IDCANCEL);
-  return 0;
+void QRcodeDlg::OnControlClick(int id) {
+  if (id == kCloseId) EndDialog(IDCANCEL);
 }
 
 void QRcodeDlg::DrawBackground(DC& dc) {
@@ -92,7 +56,7 @@ void QRcodeDlg::DrawBackground(DC& dc) {
   dc.SetBkMode(TRANSPARENT);
   DrawTexts(dc);
   DrawPicture(dc);
-  CBaseDialog::DrawBackground(dc);
+  CRssPopupDlg::DrawBackground(dc);
   const Pen previous = dc.SelectPen(CreatePen(PS_SOLID, 1, RGB(207, 207, 207)));
   for (const int y : {38, kQrHeight - 62}) {
     dc.MoveTo(0, y);
@@ -117,16 +81,8 @@ void QRcodeDlg::DrawTexts(DC& dc) const {
   dc.SelectFont(previous);
 }
 
-// Outside the close button the panel is the caption: a press there drags the window.
-plat::LRESULT QRcodeDlg::OnNcHitTest(plat::POINT screenPoint) {
-  plat::POINT point = screenPoint;
-  ScreenToClient(GetSafeHwnd(), &point);
-  if (m_controls.FirstHit(point.x, point.y) == nullptr) return HTCAPTION;
-  return CBaseDialog::OnNcHitTest(screenPoint);
-}
-
 void QRcodeDlg::OnDestroy() {
   picture_ = Image();
-  CBaseDialog::OnDestroy();
+  CRssPopupDlg::OnDestroy();
   RemovePicture();
 }

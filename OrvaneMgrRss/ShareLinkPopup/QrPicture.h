@@ -8,7 +8,7 @@ namespace sharelink {
 
 enum QrPictureResult {
   kQrPictureWritten = 0,
-  kQrPictureNoSymbol = 1,  // an empty link, or one that no QR version holds
+  kQrPictureNoSymbol = 1,    // an empty link, or one that no QR version holds
   kQrPictureNotWritten = 2,  // the file could not be written
 };
 

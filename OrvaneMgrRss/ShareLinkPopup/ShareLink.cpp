@@ -46,12 +46,12 @@ std::optional<ShareLinkFields> ComposeShareLink(const ShareLinkSource& source, c
   ShareLinkFields fields;
   fields.pubName = source.catalogName;
   const std::wstring portal = settings.portalBase + Encode(LastPart(source.suffixUrl));
-  if (source.folderPath == kRootId || source.folderPath == source.path) {
+  const std::wstring folder = LastPart(source.folderPath);
+  if (folder.empty() || folder == kRootId || folder == LastPart(source.path)) {
     fields.title = source.desc;
     fields.shareUrl = source.suffixUrl;
     fields.qrUrl = portal;
   } else {
-    const std::wstring folder = LastPart(source.folderPath);
     fields.title = source.folderName;
     fields.shareUrl = source.suffixUrl + L"#pubfile/" + folder;
     fields.qrUrl = portal + L"?path=" + Encode(folder);

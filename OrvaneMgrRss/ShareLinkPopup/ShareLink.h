@@ -38,18 +38,19 @@ struct ShareLinkSource {
 // The pop-up's texts. Links are plain (not encoded); they are encoded where they are put
 // into an address.
 struct ShareLinkFields {
-  std::wstring pubName;   // for log lines only
+  std::wstring pubName;  // for log lines only
   std::wstring title;
   std::wstring shareUrl;  // the link the outside pages get
   std::wstring qrUrl;     // the link the QR code holds
 };
 
-// The link of the shown account or folder: at the account's top level (folder path the
-// root id "00019700101000000001" or the account's path) title = desc, shareUrl =
-// suffixUrl, qrUrl = portal base + key; inside a folder title = folderName, shareUrl =
-// suffixUrl + "#pubfile/" + folder id, qrUrl = portal base + key + "?path=" + folder id,
-// where key is suffixUrl after its last "/" and folder id the folder path after its last "/"
-// (both percent-encoded in qrUrl). Nothing when suffixUrl or desc is empty: the page then
+// The link of the shown account or folder. The folder id is the folder path after its last
+// "/". At the account's top level (the folder id empty, the root id "00019700101000000001"
+// or the account's own folder, the last id of its path: the tiles, or the account opened)
+// title = desc, shareUrl = suffixUrl, qrUrl = portal base + key; inside a folder title =
+// folderName, shareUrl = suffixUrl + "#pubfile/" + folder id, qrUrl = portal base + key +
+// "?path=" + folder id, where key is suffixUrl after its last "/" (key and folder id
+// percent-encoded in qrUrl). Nothing when suffixUrl or desc is empty: the page then
 // says "获取分享链接失败！".
 std::optional<ShareLinkFields> ComposeShareLink(const ShareLinkSource& source, const ShareLinkSettings& settings);
 

@@ -3,16 +3,10 @@
 #include "Log/Log.h"
 #include "OrvaneMsgBox.h"
 #include "ShareLinkPopup/QrPicture.h"
-#include "Untils/Untils.h"
-#include "mfcctrl/DuiMessages.h"
-#include "mfcctrl/Draw/ImageLoad.h"
 #include "plat/FileSystem.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
-#include "plat/ui/UiMessages.h"
-#include "plat/ui/WindowApi.h"
-#include "plat/ui/WindowStyles.h"
 
 using namespace plat::ui;
 using sharelink::ShareTarget;
@@ -30,26 +24,13 @@ void ShowBox(plat::HWND parent, const std::wstring& text) {
   UMessageBox(parent, text.c_str(), L"提示", kBoxOk, kBoxIconInfo, 0, 0, nullptr, nullptr);
 }
 
-std::wstring ProgramImages(const wchar_t* folder) {
-  std::wstring dir;
-  Untils::GetModuleDir(dir);
-  return dir + L"/images/" + folder + L"/";
-}
-
-struct ButtonSpec {
-  CDUIBitmapButton ShareLinkDlg::*button;
-  int id;
-  RECT rect;
-  bool shareFolder;  // else the background folder
-  const wchar_t* normal;
-  const wchar_t* hover;
-  const wchar_t* pressed;
-};
-
 }  // namespace
 
 ShareLinkDlg::ShareLinkDlg(sharelink::ShareLinkSettings settings, Hooks hooks)
-    : settings_(std::move(settings)), hooks_(std::move(hooks)), font_(L"微软雅黑", -14, FW_NORMAL) {
+    : CRssPopupDlg(kPanelWidth, kPanelHeight),
+      settings_(std::move(settings)),
+      hooks_(std::move(hooks)),
+      font_(L"微软雅黑", -14, FW_NORMAL) {
   if (!hooks_.openUrl) hooks_.openUrl = plat::OpenWithDefaultApp;
   if (!hooks_.showError) hooks_.showError = ShowBox;
   if (hooks_.picturePath.empty()) hooks_.picturePath = sharelink::QrPicturePath();
@@ -65,63 +46,21 @@ void ShareLinkDlg::SetLink(const sharelink::ShareLinkFields& fields, plat::HWND 
   m_hParent = page;
 }
 
-INT_PTR ShareLinkDlg::DoModal(plat::HWND owner) {
-  if (!CreateEx(0, L"#32770", L"分享", WS_POPUP, RECT{0, 0, kPanelWidth, kPanelHeight}, owner)) return -1;
-  return RunModal();
-}
-
-int ShareLinkDlg::OnCreate(CREATESTRUCT* cs) {
-  if (CBaseDialog::OnCreate(cs) == -1) return -1;
-  bkImageFolder_ = ProgramImages(L"BkImage");
-  shareImageFolder_ = ProgramImages(L"ShareImg");
-  shadow_ = std::make_unique<CShadowWnd>();
-  if (!shadow_->Create(GetSafeHwnd(), bkImageFolder_ + L"Shadow.png", {27, 23, 27, 31, false})) shadow_.reset();
-  return 0;
-}
-
 plat::BOOL ShareLinkDlg::OnInitDialog() {
-  CBaseDialog::OnInitDialog();
-  const plat::HWND self = GetSafeHwnd();
-  MoveWindow(self, 0, 0, kPanelWidth, kPanelHeight, plat::FALSE);
-  CenterWindow(self, nullptr);
-  SetWindowText(self, L"分享");
-  CreateButtons();
-  return plat::TRUE;
-}
-
-void ShareLinkDlg::CreateButtons() {
-  const ButtonSpec specs[] = {
-      {&ShareLinkDlg::closeCross_, kCloseId, {kPanelWidth - 37, 7, kPanelWidth - 9, 27}, false,
-       L"Common_CloseBtnBk_n.png", L"Common_CloseBtnBk_o.png", L"Common_CloseBtnBk_p.png"},
-      {&ShareLinkDlg::qzone_, kQzoneId, {144, 103, 254, 145}, true, L"qqzomeBtn_n.png", L"qqzomeBtn_h.png",
-       L"qqzomeBtn_p.png"},
-      {&ShareLinkDlg::sina_, kSinaId, {20, 103, 130, 145}, true, L"sinaBtn_n.png", L"sinaBtn_h.png", L"sinaBtn_p.png"},
-      {&ShareLinkDlg::tencent_, kTencentId, {268, 103, 378, 145}, true, L"tencentBtn_n.png", L"tencentBtn_h.png",
-       L"tencentBtn_p.png"},
-      {&ShareLinkDlg::weChat_, kWeChatId, {390, 103, 474, 145}, true, L"WeChatBtn_n.png", L"WeChatBtn_h.png",
-       L"WeChatBtn_p.png"},
-      {&ShareLinkDlg::closeText_, kCloseId, {kPanelWidth - 94, kPanelHeight - 33, kPanelWidth - 20, kPanelHeight - 7},
-       false, L"TransPauseBtn_n.png", L"TransPauseBtn_o.png", L"TransPauseBtn_p.png"},
-  };
-  for (const ButtonSpec& spec : specs) {
-    CDUIBitmapButton& button = this->*spec.button;
-    const std::wstring& folder = spec.shareFolder ? shareImageFolder_ : bkImageFolder_;
-    LoadImageFromFile(folder + spec.normal, &button.m_imgNormal);
-    LoadImageFromFile(folder + spec.hover, &button.m_imgHover);
-    LoadImageFromFile(folder + spec.pressed, &button.m_imgPressed);
-    button.SetID(spec.id);
-    button.SetOwner(GetSafeHwnd());
-    button.SetRect(spec.rect.left, spec.rect.top, spec.rect.right, spec.rect.bottom);
-    m_controls.Add(&button);
-  }
+  CRssPopupDlg::OnInitDialog();
+  AddButton(closeCross_, kCloseId, {kPanelWidth - 37, 7, kPanelWidth - 9, 27}, Folder::kBackground,
+            L"Common_CloseBtnBk_n.png", L"Common_CloseBtnBk_o.png", L"Common_CloseBtnBk_p.png");
+  AddButton(qzone_, kQzoneId, {144, 103, 254, 145}, Folder::kShare, L"qqzomeBtn_n.png", L"qqzomeBtn_h.png",
+            L"qqzomeBtn_p.png");
+  AddButton(sina_, kSinaId, {20, 103, 130, 145}, Folder::kShare, L"sinaBtn_n.png", L"sinaBtn_h.png", L"sinaBtn_p.png");
+  AddButton(tencent_, kTencentId, {268, 103, 378, 145}, Folder::kShare, L"tencentBtn_n.png", L"tencentBtn_h.png",
+            L"tencentBtn_p.png");
+  AddButton(weChat_, kWeChatId, {390, 103, 474, 145}, Folder::kShare, L"WeChatBtn_n.png", L"WeChatBtn_h.png",
+            L"WeChatBtn_p.png");
+  AddButton(closeText_, kCloseId, {kPanelWidth - 94, kPanelHeight - 33, kPanelWidth - 20, kPanelHeight - 7},
+            Folder::kBackground, L"TransPauseBtn_n.png", L"TransPauseBtn_o.png", L"TransPauseBtn_p.png");
   closeText_.SetText(L"关闭");
-}
-
-plat::LRESULT ShareLinkDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (shadow_ && shadow_->GetSafeHwnd() != nullptr) shadow_->OnOwnerMessage(message, wParam);
-  if (message != UM_DUI_CLICK) return CBaseDialog::WindowProc(message, wParam, lParam);
-  OnButton(static_cast<int>(wParam));
-  return 0;
+  return plat::TRUE;
 }
 
 void ShareLinkDlg::DrawBackground(DC& dc) {
@@ -136,18 +75,10 @@ void ShareLinkDlg::DrawBackground(DC& dc) {
   RECT prompt{30, 70, 180, 92};
   dc.DrawText(L"将此精彩内容分享到：", &prompt, DT_SINGLELINE | DT_END_ELLIPSIS);
   dc.SelectFont(previous);
-  CBaseDialog::DrawBackground(dc);
+  CRssPopupDlg::DrawBackground(dc);
 }
 
-// Outside every button the panel is the caption: a press there drags the window.
-plat::LRESULT ShareLinkDlg::OnNcHitTest(plat::POINT screenPoint) {
-  plat::POINT point = screenPoint;
-  ScreenToClient(GetSafeHwnd(), &point);
-  if (m_controls.FirstHit(point.x, point.y) == nullptr) return HTCAPTION;
-  return CBaseDialog::OnNcHitTest(screenPoint);
-}
-
-void ShareLinkDlg::OnButton(int id) {
+void ShareLinkDlg::OnControlClick(int id) {
   switch (id) {
     case kSinaId:
       OpenTarget(ShareTarget::kSina, L"ShareLinkDlg::OnBtnClickedSina", L"订阅号新浪微博分享，订阅号：%s");
@@ -169,8 +100,8 @@ void ShareLinkDlg::OnButton(int id) {
 
 void ShareLinkDlg::OpenTarget(ShareTarget target, const wchar_t* handler, const wchar_t* logText) {
   MGR_LOG(CLog::kInfo, handler, logText, m_strPubName.c_str());
-  const std::string address = plat::ToUtf8(sharelink::TargetAddress(target, {m_strPubName, m_strTitle, m_strShareUrl, m_strQrUrl}, settings_));
-  const plat::DWORD result = hooks_.openUrl(address);
+  const sharelink::ShareLinkFields fields{m_strPubName, m_strTitle, m_strShareUrl, m_strQrUrl};
+  const plat::DWORD result = hooks_.openUrl(plat::ToUtf8(sharelink::TargetAddress(target, fields, settings_)));
   if (result != plat::ERROR_SUCCESS) MGR_LOG(CLog::kError, handler, L"xdg-open failed: %u", result);
 }
 
@@ -185,6 +116,7 @@ void ShareLinkDlg::OnBtnClickedWeChat() {
     MGR_LOG(CLog::kError, L"ShareLinkDlg::OnBtnClickedWeChat", L"no page to show the QR code");
     return;
   }
-  MGR_LOG(CLog::kInfo, L"ShareLinkDlg::OnBtnClickedWeChat", L"订阅分享微信二维码生成失败！(%d)", static_cast<int>(result));
+  MGR_LOG(CLog::kInfo, L"ShareLinkDlg::OnBtnClickedWeChat", L"订阅分享微信二维码生成失败！(%d)",
+          static_cast<int>(result));
   hooks_.showError(GetSafeHwnd(), L"二维码生成失败。");
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "PopupBase/CRssPopupDlg.h"
 #include "ShareLinkPopup/ShareLink.h"
-#include "mfcctrl/BaseDialog.h"
-#include "mfcctrl/ShadowWnd.h"
 #include "plat/msg/Messages.h"
 #include "plat/ui/Font.h"
 
@@ -24,7 +22,7 @@ inline constexpr plat::UINT WM_RSS_SHOW_QRCODE = 6000;
 //
 // The page makes it on its stack, fills it (SetLink) and runs DoModal while the host says
 // the user interface is not locked (code 1254). GUI thread only.
-class ShareLinkDlg : public CBaseDialog {
+class ShareLinkDlg : public CRssPopupDlg {
  public:
   enum ButtonId { kCloseId = 1, kSinaId = 2, kTencentId = 3, kQzoneId = 4, kWeChatId = 5 };
 
@@ -38,17 +36,14 @@ class ShareLinkDlg : public CBaseDialog {
     std::string picturePath;
   };
 
-  explicit ShareLinkDlg(sharelink::ShareLinkSettings settings = sharelink::ShareLinkSettings::Load(),
-                        Hooks hooks = {});
+  explicit ShareLinkDlg(sharelink::ShareLinkSettings settings = sharelink::ShareLinkSettings::Load(), Hooks hooks = {});
   ~ShareLinkDlg() override;
-  ShareLinkDlg(const ShareLinkDlg&) = delete;
-  ShareLinkDlg& operator=(const ShareLinkDlg&) = delete;
 
   // The texts of ComposeShareLink and the page window that gets WM_RSS_SHOW_QRCODE.
   void SetLink(const sharelink::ShareLinkFields& fields, plat::HWND page);
   // Runs the pop-up modally over owner, centred on the screen; the end code, -1 when it
   // could not be made.
-  plat::ui::INT_PTR DoModal(plat::HWND owner);
+  plat::ui::INT_PTR DoModal(plat::HWND owner) { return RunPopup(owner, L"分享"); }
 
   std::wstring m_strPubName;
   std::wstring m_strTitle;
@@ -57,23 +52,16 @@ class ShareLinkDlg : public CBaseDialog {
   plat::HWND m_hParent = nullptr;
 
  protected:
-  int OnCreate(plat::ui::CREATESTRUCT* cs) override;
   plat::BOOL OnInitDialog() override;
-  plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
+  void OnControlClick(int id) override;
   void DrawBackground(plat::ui::DC& dc) override;
-  plat::LRESULT OnNcHitTest(plat::POINT screenPoint) override;
 
  private:
-  void CreateButtons();
-  void OnButton(int id);
   void OpenTarget(sharelink::ShareTarget target, const wchar_t* handler, const wchar_t* logText);
   void OnBtnClickedWeChat();
 
   sharelink::ShareLinkSettings settings_;
   Hooks hooks_;
-  std::wstring bkImageFolder_;
-  std::wstring shareImageFolder_;
-  std::unique_ptr<CShadowWnd> shadow_;
   plat::ui::Font font_;
   CDUIBitmapButton closeCross_;
   CDUIBitmapButton qzone_;

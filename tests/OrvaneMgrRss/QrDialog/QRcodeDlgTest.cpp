@@ -68,8 +68,8 @@ class QRcodeDlgTest : public ::testing::Test {
 // every pixel of the picture pure black or white, each module where it belongs, the quiet
 // zone white.
 TEST_F(QRcodeDlgTest, SymbolIsCrispAndCentred) {
-  for (const std::string& text : {std::string("http://pub.orvane.example:7070/portal/pub/k7Q?path=F0009"),
-                                  std::string(400, 'q')}) {
+  for (const std::string& text :
+       {std::string("http://pub.orvane.example:7070/portal/pub/k7Q?path=F0009"), std::string(400, 'q')}) {
     Write(text);
     const int n = encoder->Size();
     const int scale = qr::QrModulePixels(n);

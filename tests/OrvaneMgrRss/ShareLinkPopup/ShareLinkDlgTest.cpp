@@ -126,10 +126,11 @@ TEST_F(ShareLinkDlgTest, WeChatShowsTheLinkAsQrCode) {
 
   QRcodeDlg qr(page.qrPaths[0]);
   const std::string shot = plat::ui::ScreenshotDir() + "/rss_qrcode_dialog.png";
-  const long long result = RunModal([&] { return qr.DoModal(page.GetSafeHwnd()); }, [&] {
-    ASSERT_TRUE(plat::ui::SaveWindowPng(qr.GetSafeHwnd(), shot));
-    ClickAt(qr, {258, 19});
-  });
+  const long long result = RunModal([&] { return qr.DoModal(page.GetSafeHwnd()); },
+                                    [&] {
+                                      ASSERT_TRUE(plat::ui::SaveWindowPng(qr.GetSafeHwnd(), shot));
+                                      ClickAt(qr, {258, 19});
+                                    });
   EXPECT_EQ(result, plat::ui::IDCANCEL);
   EXPECT_EQ(ZbarRead(shot), plat::ToUtf8(fields.qrUrl));
   EXPECT_FALSE(plat::FileExists(hooks.picturePath));

@@ -31,8 +31,12 @@ const ShareLinkSettings kSettings = [] {
 }();
 
 ShareLinkSource Account(std::wstring folderPath, std::wstring folderName = L"") {
-  return {L"读书会", L"00019700101000000001/AC01", L"每周一本好书", L"https://pub.test/acc/k7Q",
-          std::move(folderPath), std::move(folderName)};
+  return {L"读书会",
+          L"00019700101000000001/AC01",
+          L"每周一本好书",
+          L"https://pub.test/acc/k7Q",
+          std::move(folderPath),
+          std::move(folderName)};
 }
 
 // The query's values by name, each percent-decoded; a value that does not decode (or a '+',
@@ -58,7 +62,8 @@ std::map<std::string, std::wstring> QueryOf(const std::wstring& address) {
 
 }  // namespace
 
-// The account's top level (the root id or the account's own path) shares its page; a folder
+// The account's top level (the tiles' root id, the account's own folder, alone or as its
+// path) shares its page; a folder
 // shares the page with the folder's fragment, and the QR link names the folder in its query.
 TEST(ShareLinkTest, ComposesTheLinkOfTheAccountOrTheShownFolder) {
   const struct {
@@ -68,6 +73,10 @@ TEST(ShareLinkTest, ComposesTheLinkOfTheAccountOrTheShownFolder) {
       {Account(L"00019700101000000001"),
        {L"读书会", L"每周一本好书", L"https://pub.test/acc/k7Q", L"http://portal.test:7070/portal/pub/k7Q"}},
       {Account(L"00019700101000000001/AC01"),
+       {L"读书会", L"每周一本好书", L"https://pub.test/acc/k7Q", L"http://portal.test:7070/portal/pub/k7Q"}},
+      {Account(L"AC01", L"读书会"),
+       {L"读书会", L"每周一本好书", L"https://pub.test/acc/k7Q", L"http://portal.test:7070/portal/pub/k7Q"}},
+      {Account(L""),
        {L"读书会", L"每周一本好书", L"https://pub.test/acc/k7Q", L"http://portal.test:7070/portal/pub/k7Q"}},
       {Account(L"00019700101000000001/AC01/F0009", L"第 1 期"),
        {L"读书会", L"第 1 期", L"https://pub.test/acc/k7Q#pubfile/F0009",
