@@ -3,6 +3,7 @@
 #include "Log/Log.h"
 #include "OrvaneMsgBox.h"
 #include "ShareLinkPopup/QrPicture.h"
+#include "Untils/WebAddress.h"
 #include "plat/FileSystem.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
@@ -101,7 +102,12 @@ void ShareLinkDlg::OnControlClick(int id) {
 void ShareLinkDlg::OpenTarget(ShareTarget target, const wchar_t* handler, const wchar_t* logText) {
   MGR_LOG(CLog::kInfo, handler, logText, m_strPubName.c_str());
   const sharelink::ShareLinkFields fields{m_strPubName, m_strTitle, m_strShareUrl, m_strQrUrl};
-  const plat::DWORD result = hooks_.openUrl(plat::ToUtf8(sharelink::TargetAddress(target, fields, settings_)));
+  const std::wstring address = sharelink::TargetAddress(target, fields, settings_);
+  if (!Untils::IsWebAddress(address)) {
+    MGR_LOG(CLog::kError, handler, L"not a web address: %s", address.c_str());
+    return;
+  }
+  const plat::DWORD result = hooks_.openUrl(plat::ToUtf8(address));
   if (result != plat::ERROR_SUCCESS) MGR_LOG(CLog::kError, handler, L"xdg-open failed: %u", result);
 }
 

@@ -28,7 +28,8 @@ class ShareLinkDlg : public CRssPopupDlg {
 
   struct Hooks {
     // Opens a web address in the desktop's browser; default plat::OpenWithDefaultApp
-    // (xdg-open, no shell). Its result is only logged.
+    // (xdg-open, no shell). Only http and https addresses get here (a page setting of
+    // another kind is logged and not opened); the result is only logged.
     std::function<plat::DWORD(const std::string& url)> openUrl;
     // The message box "二维码生成失败。" ("提示", OK) over the pop-up; default UMessageBox.
     std::function<void(plat::HWND parent, const std::wstring& text)> showError;

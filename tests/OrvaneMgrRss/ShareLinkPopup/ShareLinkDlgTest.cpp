@@ -110,6 +110,15 @@ TEST_F(ShareLinkDlgTest, OutsideTargetsOpenTheirPages) {
   EXPECT_TRUE(errors.empty());
 }
 
+// A page setting that is no web address is not handed to the desktop.
+TEST_F(ShareLinkDlgTest, OnlyWebPagesAreOpened) {
+  settings.sinaPage = L"file:///etc/passwd";
+  settings.qzonePage = L"-n http://qzone.test/share";
+  EXPECT_EQ(Run([&](ShareLinkDlg& dialog) { ClickAt(dialog, {75, 124}); }), plat::ui::IDCANCEL);
+  EXPECT_EQ(Run([&](ShareLinkDlg& dialog) { ClickAt(dialog, {199, 124}); }), plat::ui::IDCANCEL);
+  EXPECT_TRUE(opened.empty());
+}
+
 // WeChat: the picture is written, the page is asked to show it, and the QR dialog shows it
 // so that a scan of the screen reads the link; closing the dialog removes the picture.
 TEST_F(ShareLinkDlgTest, WeChatShowsTheLinkAsQrCode) {
