@@ -16,7 +16,6 @@
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/Screenshot.h"
-#include "plat/ui/WindowApi.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 
@@ -148,19 +147,26 @@ TEST_F(QRcodeDlgTest, MissingPictureShowsThePanelOnly) {
   }
 }
 
-// A press on the panel outside the close button drags the dialog with the pointer.
-TEST_F(QRcodeDlgTest, DraggedByThePanel) {
+// A press on the panel outside the close button drags the dialog with the pointer; its
+// shadow follows, larger by the margins 27, 23, 27, 31.
+TEST_F(QRcodeDlgTest, DraggedByThePanelWithItsShadow) {
   Write("http://x.test/c");
   QRcodeDlg dialog(plat::FromUtf8(path));
-  plat::ui::RECT before{}, after{};
+  QPoint moved;
+  QRect box, shadow;
   RunQr(dialog, [&] {
-    plat::ui::GetWindowRect(dialog.GetSafeHwnd(), &before);
+    QWidget* widget = dialog.Widget();
+    const QPoint start = widget->pos();
     Press(dialog, {140, 300});
-    support::SendMove(dialog.Widget(), {170, 320}, Qt::LeftButton);
+    support::SendMove(widget, {170, 320}, Qt::LeftButton);
     Release(dialog, {170, 320});
-    plat::ui::GetWindowRect(dialog.GetSafeHwnd(), &after);
+    moved = widget->pos() - start;
+    box = widget->frameGeometry();
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+      if (child->isWindow() && child->isVisible()) shadow = child->frameGeometry();
+    }
     dialog.EndDialog(plat::ui::IDCANCEL);
   });
-  EXPECT_EQ(after.left - before.left, 30);
-  EXPECT_EQ(after.top - before.top, 20);
+  EXPECT_EQ(moved, QPoint(30, 20));
+  EXPECT_EQ(shadow, box.adjusted(-27, -23, 27, 31));
 }
