@@ -15,6 +15,7 @@
 #include "RssPage/IRssPageView.h"
 #include "RssPage/IRssPopups.h"
 #include "RssPage/RssControls.h"
+#include "RssPage/RssRoot.h"
 #include "mfcctrl/View/MediaRequests.h"
 #include "plat/ui/WindowApi.h"
 
@@ -289,7 +290,7 @@ void CRssDlg::ShareLink() {
   }
   if (parts_.popups == nullptr || Locked()) return;
   const bool tiles = parts_.view->IsTilePainter();
-  parts_.popups->ShowShareLink(GetSafeHwnd(), *account, tiles ? account->catalogId : parts_.view->ShownPath(),
+  parts_.popups->ShowShareLink(GetSafeHwnd(), *account, tiles ? std::wstring(kRssRootId) : parts_.view->ShownPath(),
                                tiles ? account->name : parts_.view->ShownFolderName());
 }
 

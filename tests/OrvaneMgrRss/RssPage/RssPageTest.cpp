@@ -205,7 +205,8 @@ TEST_F(RssPageTest, FixedSubscriptionCannotBeCancelled) {
 }
 
 // A share link needs one account with a link and a description: two tiles, or a record
-// without them, give the notice; one tile opens the pop-up at the account's top.
+// without them, give the notice; one tile opens the pop-up at the account's top (the
+// tiles' folder, the root).
 TEST_F(RssPageTest, ShareLink) {
   SelectTile(L"pa1", 0);
   view.selected.push_back(view.AddItem(kCacheItemPubAcc, L"CAT-pa2", L"帐号pa2"));
@@ -215,7 +216,7 @@ TEST_F(RssPageTest, ShareLink) {
   SelectTile(L"pa1", 0);
   journal.lines.clear();
   Click(L"ShareLinkBtn");
-  EXPECT_EQ(journal.lines, Lines{L"popup link pa1 CAT-pa1 帐号pa1"});
+  EXPECT_EQ(journal.lines, Lines{L"popup link pa1 00019700101000000001 帐号pa1"});
   view.selectedAccount->desc.clear();
   journal.lines.clear();
   page->ShareLink();
