@@ -1,3 +1,7 @@
 #include "Cache/CachePubAccItem.h"
 
-CacheItemPtr CachePubAccItem::Copy() const { return CacheItemPtr(new CachePubAccItem(*this)); }
+CacheItemPtr CachePubAccItem::Copy() const { return CopyAccount(); }
+
+std::unique_ptr<CachePubAccItem> CachePubAccItem::CopyAccount() const {
+  return std::unique_ptr<CachePubAccItem>(new CachePubAccItem(*this));
+}

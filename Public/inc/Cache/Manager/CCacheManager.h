@@ -235,7 +235,8 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   void OpenDatabase();  // cache thread, before its cycles
   void CacheThread(plat::StopSignal& stop);
   void ItemReleaseThread(plat::StopSignal& stop);
-  void CacheThreadMain();
+  // One main cycle; a kind of cache may add steps after the base's.
+  virtual void CacheThreadMain();
   // Runs one step of a cycle; a step slower than thresholdMs is logged with its label.
   void Timed(const wchar_t* label, plat::DWORD thresholdMs, const std::function<void()>& step);
   void CacheThreadLow();
@@ -282,9 +283,11 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
 
   // --- Main cycle steps (cache thread) ---
 
-  void ReadDatabase(FolderPathEntry& cur);
-  void RequestFolderListing(FolderPathEntry& cur);
-  void ReadSDKFiles(FolderPathEntry& cur);
+  // The three steps of a folder's contents; a kind of cache may serve a folder of its own
+  // (the public accounts' root) in their place.
+  virtual void ReadDatabase(FolderPathEntry& cur);
+  virtual void RequestFolderListing(FolderPathEntry& cur);
+  virtual void ReadSDKFiles(FolderPathEntry& cur);
   // Merges one kind of listed records into the folder's items: new ones join the items (and
   // `added`), changed ones go to `changed`, unchanged ones are dropped; `records` is emptied.
   void MergeListing(FolderPathEntry& cur, CacheItemList& records, std::vector<CacheItem*>& added,
@@ -301,7 +304,7 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   void WriteListedRows(const std::vector<CacheItem*>& added, const CacheItemList& changed);
   void PostThumbnails(std::vector<std::wstring>& thumbIds);  // message 4899; empties the list
   std::wstring NotifyId(int style) const;  // the search keyword for style 21, else the current folder
-  void FolderSort();
+  virtual void FolderSort();
   void SetShareState();
   void CloseRequest();
   bool NewerRequestWaits();
@@ -318,7 +321,8 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   static std::vector<CachePathPair> PairPath(const std::wstring& idPath, const std::wstring& namePath);
   void RenamePairsFromRows(std::vector<CachePathPair>& pairs);  // names from Cache.db for an empty NamePath
   void ServeQueryItem();
-  void SaveThumbState();  // finished thumbnails marked on the items and written to FileInfo
+  // Finished thumbnails marked on the items and written to FileInfo.
+  virtual void SaveThumbState();
   void UpdateOtherFolder();
   void ServeBigThumbState();
   void DeleteVanished();

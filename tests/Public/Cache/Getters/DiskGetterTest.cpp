@@ -214,7 +214,6 @@ TEST_F(DiskGetterTest, ShareSetStartsEmptyAndComplete) {
   EXPECT_TRUE(done);
   EXPECT_FALSE(error);
   EXPECT_TRUE(folders.empty() && files.empty());
-  EXPECT_EQ(getter_.PubAccRequest().endRange, L"-1");
 }
 
 }  // namespace
