@@ -155,8 +155,7 @@ class CPubAccCacheManager : public CCacheManager {
   void ApplyReadResults();
   void SendReadStates();
   void CountUnread();
-  void CountUnreadInDb();
-  void PostUnread(int count, int source);
+  void PostUnread(int count);
   void PostSubscribeDone(int failures, bool cancel);
   template <class Task>
   std::vector<std::unique_ptr<Task>> TakeDone(std::vector<Task*>& pending);
@@ -185,6 +184,7 @@ class CPubAccCacheManager : public CCacheManager {
   std::mutex flagsLock_;
   std::vector<std::pair<std::wstring, int>> reportedFlags_;  // (public account id, flag)
   std::atomic<std::int32_t> flagsPending_{0};
-  // Flags applied since the last merge, applied again after the next (cache thread).
+  // Subscribed flags applied (reported by the page or confirmed by the service) since the
+  // running fetch started; applied again over what it brings (cache thread).
   std::vector<std::pair<std::wstring, int>> flagsSinceFetch_;
 };

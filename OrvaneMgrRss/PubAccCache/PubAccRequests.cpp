@@ -14,8 +14,8 @@
 
 namespace {
 
-plat::WPARAM CountParam(int count, int source) {
-  return static_cast<plat::WPARAM>((static_cast<unsigned>(count & 0xFFFF) << 16) | static_cast<unsigned>(source & 0xFFFF));
+plat::WPARAM CountParam(int count) {
+  return static_cast<plat::WPARAM>(static_cast<unsigned>(count & 0xFFFF) << 16);
 }
 
 }  // namespace
@@ -111,13 +111,13 @@ void CPubAccCacheManager::ApplySubscribeResults() {
 
 // Every account asked for leaves its pending state; one the service did not confirm (its
 // entry failed, it had no entry, or the whole call failed) counts as a failure, so that 0
-// in 4971 always means that every account is in the state asked for.
+// in 4971 always means that every account is in the state asked for. The unread count is
+// counted again rather than moved: a fetch merged meanwhile may hold the change already.
 void CPubAccCacheManager::ApplySubscribeResult(CDoPubAcc& task) {
   const bool cancel = task.IsCancel();
   const short subFlag = cancel ? 0 : 1;
   std::vector<std::wstring> unanswered = task.req.pubaccounts;
   int failures = 0;
-  int unread = unread_.load();
   const std::vector<tagPubAccResult> none;
   for (const tagPubAccResult& entry : task.Succeeded() ? task.reply.results : none) {
     const auto asked = std::find(unanswered.begin(), unanswered.end(), entry.pubaccount);
@@ -130,20 +130,16 @@ void CPubAccCacheManager::ApplySubscribeResult(CDoPubAcc& task) {
                                    a.Pending = 0;
                                    if (done) a.SubFlag = subFlag;
                                  });
-    if (!changed || !done) continue;
-    database->PubAccs().SetSubFlag(changed->Id, subFlag);
-    if (changed->ReadStatus == 2) unread += cancel ? -1 : 1;
+    if (!done) continue;
+    flagsSinceFetch_.emplace_back(entry.pubaccount, subFlag);
+    if (changed) database->PubAccs().SetSubFlag(changed->Id, subFlag);
   }
   for (const std::wstring& pubAccount : unanswered) {
     ++failures;
     ChangeAccount([&](const CachePubAccItem& a) { return a.PubAccount == pubAccount; },
                   [](CachePubAccItem& a) { a.Pending = 0; });
   }
-  unread = std::max(unread, 0);
-  if (unread != unread_.load()) {
-    unread_.store(unread);
-    PostUnread(unread, kUnreadCountedInMemory);
-  }
+  CountUnread();
   PostSubscribeDone(failures, cancel);
   if (cancel) Publish(0);
   else NotifyView(CacheChangeInfo::kChanged, kRootId, cacheType, 0, 1);
@@ -170,7 +166,7 @@ void CPubAccCacheManager::SendReadStates() {
     database->PubAccs().MarkRead(id);
   }
   db.CommitTransaction();
-  CountUnreadInDb();
+  CountUnread();
   auto* task = new CReplyPubAcc(service_, account, ids);
   {
     plat::CritGuard guard(taskListLock_);
@@ -191,6 +187,8 @@ void CPubAccCacheManager::ApplyReadResults() {
   }
 }
 
+// Only the accounts the badge stands for count: those subscribed or always shown there; an
+// unsubscribed account's news is no news of the user's.
 void CPubAccCacheManager::CountUnread() {
   int count = 0;
   {
@@ -200,18 +198,11 @@ void CPubAccCacheManager::CountUnread() {
     }
   }
   if (count == unread_.exchange(count)) return;
-  PostUnread(count, kUnreadCountedInMemory);
+  PostUnread(count);
 }
 
-void CPubAccCacheManager::CountUnreadInDb() {
-  int count = 0;
-  if (!database->PubAccs().CountUnread(count)) return;
-  if (count == unread_.exchange(count)) return;
-  PostUnread(count, kUnreadReadFromDb);
-}
-
-void CPubAccCacheManager::PostUnread(int count, int source) {
-  PostIfWindow(viewWnd, WM_PUBACC_UNREAD_COUNT, CountParam(count, source), 0);
+void CPubAccCacheManager::PostUnread(int count) {
+  PostIfWindow(viewWnd, WM_PUBACC_UNREAD_COUNT, CountParam(count), 0);
 }
 
 void CPubAccCacheManager::PostSubscribeDone(int failures, bool cancel) {

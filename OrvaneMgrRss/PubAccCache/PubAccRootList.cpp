@@ -93,7 +93,7 @@ void CPubAccCacheManager::RequestFolderListing(FolderPathEntry& cur) {
   cur.listRequested = 1;
   cur.queryTime = createdTime + kRootStampOffset;
   if (curFolderItem) curFolderItem->QueryTime = createdTime + kRootStampOffset;
-  listGetter->GetList(account);
+  if (listGetter->GetList(account)) flagsSinceFetch_.clear();
 }
 
 // A failed fetch merges nothing: what it brought may be any part of the list, and the
@@ -134,14 +134,15 @@ void CPubAccCacheManager::MergeFetched(PubAccList fetched) {
     SortBySortType(fetched);
     accounts_.swap(fetched);  // the old items leave with `fetched`
   }
-  WriteMerge(lists);
-  Publish(1);
+  // The fetch may have been answered before subscriptions that ended while it ran.
   for (const auto& [pubAccount, flag] : flagsSinceFetch_) {
-    const int subFlag = flag != 0 ? 1 : 0;
+    const short subFlag = flag != 0 ? 1 : 0;
     ChangeAccount([&](const CachePubAccItem& a) { return a.PubAccount == pubAccount; },
-                  [&](CachePubAccItem& a) { a.SubFlag = static_cast<short>(subFlag); });
+                  [&](CachePubAccItem& a) { a.SubFlag = subFlag; });
   }
   flagsSinceFetch_.clear();
+  WriteMerge(lists);
+  Publish(1);
   CountUnread();
 }
 
