@@ -16,6 +16,7 @@
 #include "families/DiskCodes.h"
 #include "families/DiskXml.h"
 #include "families/Families.h"
+#include "families/PubAccReads.h"
 #include "families/ShareOpening.h"
 #include "families/SharedCall.h"
 
@@ -188,6 +189,12 @@ class Shares {
   }
 
   Reply Answer(const SignedCall& call) {
+    bool publicAccounts = false;
+    if (int rc = pubacc::MarkFoldersRead(store_, disk_.State(), call.account, ShareStrings(call.fields, "catalogIDList"),
+                                         &publicAccounts)) {
+      return disk::DiskResult(rc);
+    }
+    if (publicAccounts && ShareStrings(call.fields, "contentIDList").empty()) return ServiceReply(0);
     const std::string status = ChildText(call.fields, "status");
     const std::string readStatus = ChildText(call.fields, "readStatus");
     auto update = [&](const ShareRow& share) {

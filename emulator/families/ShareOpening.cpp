@@ -1,5 +1,7 @@
 #include "families/ShareOpening.h"
 
+#include "families/PubAccPublisher.h"
+
 #include <variant>
 #include <vector>
 
@@ -20,6 +22,7 @@ std::optional<std::string> SharerOpening(disk::DiskState& state, const std::stri
     if (sharer == nullptr || object == nullptr || state.Load(*sharer, &tree)) continue;
     if (tree->FindFolder(folder) && tree->IsWithin(folder, *object)) return *sharer;
   }
+  if (pubacc::Publishes(state, folder)) return std::string(pubacc::kPublisher);
   return std::nullopt;
 }
 

@@ -8,8 +8,8 @@
 namespace emu::shared {
 
 // The account that shared a folder with `account` which holds `folder` (the folder itself
-// or one above it, in the sharer's disk); nullopt when no folder share of the account's
-// opens it.
+// or one above it, in the sharer's disk), or the public accounts' publisher for a published
+// folder and what lies below it (families/PubAccPublisher.h); nullopt when nothing opens it.
 std::optional<std::string> SharerOpening(disk::DiskState& state, const std::string& account,
                                          const std::string& folder);
 

@@ -100,13 +100,13 @@ TEST_F(ShareTest, PublicAccountsListedAndSubscribed) {
   tagGetPubAccRspList listed;
   ASSERT_EQ(GetPublicAcc(all, &listed, nullptr, nullptr), 0);
   EXPECT_EQ(listed.resultCode, L"0");
-  EXPECT_EQ(listed.totalNum, 5);
+  EXPECT_EQ(listed.totalNum, 6);
   EXPECT_EQ(GetPublicAcc(all, nullptr, nullptr, nullptr), 0);
 
   using Subscribed = Delivered<tagCrtPubAccRsp>;
   Subscribed::Reset();
   int tag = 0;
-  ASSERT_EQ(CrtPublicAcc({Account(), {L"pa002"}, L"1"}, nullptr, AsCallback(&OnPointer<tagCrtPubAccRsp>), &tag), 0);
+  ASSERT_EQ(CrtPublicAcc({Account(), {L"pa002"}, L"2"}, nullptr, AsCallback(&OnPointer<tagCrtPubAccRsp>), &tag), 0);
   ASSERT_TRUE(Subscribed::Wait());
   EXPECT_EQ(Subscribed::Result(), 0);
   EXPECT_EQ(Subscribed::UserData(), &tag);

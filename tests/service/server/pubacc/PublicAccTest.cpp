@@ -133,51 +133,61 @@ TEST_F(PublicAccounts, RequestBodies) {
   }
 }
 
-// The service's catalogue: listed whole with every field, paged, searched; subscriptions
-// change what "only subscribed" lists and each id gets its own outcome.
+// The service's accounts: listed whole with every field (the catalogue id a published
+// folder, the logos PNGs on the HTTPS address), paged, searched; subscriptions ("2") and
+// cancels ("1") change what the two lists hold, and each id gets its own outcome.
 TEST_F(PublicAccounts, ListAndSubscribe) {
   tagGetPublicAccReq all;
   all.account = DemoW();
   tagGetPubAccRspList listed = List(all);
   EXPECT_EQ(listed.resultCode, L"0");
-  EXPECT_EQ(listed.totalNum, 5);
-  ASSERT_EQ(listed.pubAccList.size(), 5u);
+  EXPECT_EQ(listed.totalNum, 6);
+  ASSERT_EQ(listed.pubAccList.size(), 6u);
   const tagGetPubAccRsp& a = listed.pubAccList[0];
   EXPECT_EQ(a.pubaccount, L"pa001");
-  EXPECT_EQ(a.name, L"Cloud News");
-  EXPECT_EQ(a.catalogID, L"cat-pa001");
-  EXPECT_EQ(a.logo_s, L"/logo/pa001-s.png");
-  EXPECT_EQ(a.twoDimCode, L"qr-pa001");
+  EXPECT_EQ(a.name, L"云盘新闻");
+  EXPECT_EQ(a.catalogID.size(), 20u);
+  EXPECT_EQ(a.path, L"00019700101000000001/" + a.catalogID);
+  EXPECT_EQ(a.logo_s, HttpsUrl("/pubacc/logo/pa001-s.png"));
+  EXPECT_EQ(a.logo_b, HttpsUrl("/pubacc/logo/pa001-b.png"));
   EXPECT_EQ(a.provCode, L"100");
-  EXPECT_EQ(a.readStatus, L"0");
+  EXPECT_EQ(a.readStatus, L"2");
+  EXPECT_EQ(a.recommflag, L"1");
   EXPECT_EQ(a.subflag, L"0");
+  EXPECT_EQ(listed.pubAccList[3].sharelevel, L"1");
+  EXPECT_EQ(listed.pubAccList[5].name, L"半价_50% 优惠");
 
   tagGetPublicAccReq page = all;
   page.startRange = L"2";
   page.endRange = L"3";
   tagGetPubAccRspList paged = List(page);
-  EXPECT_EQ(paged.totalNum, 5);
+  EXPECT_EQ(paged.totalNum, 6);
   ASSERT_EQ(paged.pubAccList.size(), 2u);
   EXPECT_EQ(paged.pubAccList[0].pubaccount, L"pa002");
   tagGetPublicAccReq search = all;
-  search.name = L"Cloud";
+  search.name = L"%";
   EXPECT_EQ(List(search).totalNum, 2);
 
-  tagCrtPubAccRsp subscribed = Subscribe({L"pa001", L"pa003", L"pa404"}, L"1");
+  tagCrtPubAccRsp subscribed = Subscribe({L"pa001", L"pa003", L"pa404"}, L"2");
   EXPECT_EQ(subscribed.resultCode, L"0");
   ASSERT_EQ(subscribed.results.size(), 3u);
   EXPECT_EQ(subscribed.results[1].pubaccount, L"pa003");
   EXPECT_EQ(subscribed.results[1].retCode, L"0");
   EXPECT_EQ(subscribed.results[2].retCode, L"200000404");
+  EXPECT_EQ(Subscribe({L"pa003"}, L"2").results[0].retCode, L"208000400");
   tagGetPublicAccReq mine = all;
   mine.subflag = L"1";
   tagGetPubAccRspList own = List(mine);
   ASSERT_EQ(own.pubAccList.size(), 2u);
   EXPECT_EQ(own.pubAccList[0].subflag, L"1");
   EXPECT_EQ(own.pubAccList[0].fansnum, L"121");
-  Subscribe({L"pa001"}, L"0");
+  tagGetPublicAccReq others = all;
+  others.subflag = L"0";
+  EXPECT_EQ(List(others).totalNum, 4);
+  EXPECT_EQ(Subscribe({L"pa001"}, L"1").results[0].retCode, L"0");
   EXPECT_EQ(List(mine).totalNum, 1);
-  EXPECT_EQ(Subscribe({L"pa001"}, L"2").resultCode, L"200000400");
+  EXPECT_EQ(Subscribe({L"pa001"}, L"1").results[0].retCode, L"208000400");
+  EXPECT_EQ(Subscribe({L"pa001"}, L"0").resultCode, L"200000400");
 }
 
 // Asynchronously (callbacks never filed: the request carries its code) the records reach
@@ -188,7 +198,7 @@ TEST_F(PublicAccounts, Async) {
   tagGetPublicAccReq all;
   all.account = DemoW();
   ASSERT_EQ(CPublicAcc().GetPublicAcc(all, nullptr, reinterpret_cast<void*>(&GotList::On), &tag), 0);
-  ASSERT_EQ(CPublicAcc().CrtPublicAcc({DemoW(), {L"pa002"}, L"1"}, nullptr, reinterpret_cast<void*>(&GotSub::On),
+  ASSERT_EQ(CPublicAcc().CrtPublicAcc({DemoW(), {L"pa002"}, L"2"}, nullptr, reinterpret_cast<void*>(&GotSub::On),
                                       &tag),
             0);
   ASSERT_EQ(GotList::done.Wait(10000), plat::WAIT_OBJECT_0);
@@ -196,7 +206,7 @@ TEST_F(PublicAccounts, Async) {
   {
     std::lock_guard guard(GotList::lock);
     EXPECT_EQ(GotList::result, 0);
-    EXPECT_EQ(GotList::last.pubAccList.size(), 5u);
+    EXPECT_EQ(GotList::last.pubAccList.size(), 6u);
     EXPECT_EQ(GotList::userData, &tag);
   }
   {
