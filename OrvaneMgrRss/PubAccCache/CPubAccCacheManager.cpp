@@ -5,6 +5,7 @@
 
 #include "Cache/CacheType.h"
 #include "Cache/Getters/CPubAccGetter.h"
+#include "Cache/Manager/PendingTasks.h"
 #include "Database/AccountFolder.h"
 #include "PubAccTasks/CDoPubAcc.h"
 #include "PubAccTasks/CReplyPubAcc.h"
@@ -36,13 +37,8 @@ CPubAccCacheManager::CPubAccCacheManager(IPubAccService& service, plat::Clock& c
 CPubAccCacheManager::~CPubAccCacheManager() {
   CloseCache();
   utils->Stop(CCacheUtils::kStopWaitMs);
-  plat::CritGuard guard(taskListLock_);
-  for (CTaskItem* task : subscribeTasks_) {
-    if (task->Abandon()) delete task;
-  }
-  for (CTaskItem* task : readTasks_) {
-    if (task->Abandon()) delete task;
-  }
+  AbandonTasks(taskListLock_, subscribeTasks_);
+  AbandonTasks(taskListLock_, readTasks_);
 }
 
 std::wstring CPubAccCacheManager::PubAccDir() const {

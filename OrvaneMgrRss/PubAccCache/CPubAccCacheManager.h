@@ -157,8 +157,6 @@ class CPubAccCacheManager : public CCacheManager {
   void CountUnread();
   void PostUnread(int count);
   void PostSubscribeDone(int failures, bool cancel);
-  template <class Task>
-  std::vector<std::unique_ptr<Task>> TakeDone(std::vector<Task*>& pending);
 
   IPubAccService& service_;
   CPubAccUtils utils_;

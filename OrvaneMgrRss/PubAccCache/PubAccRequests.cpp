@@ -7,6 +7,7 @@
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/PendingTasks.h"
 #include "PubAccCache/CPubAccCacheManager.h"
 #include "PubAccCache/PubAccMessages.h"
 #include "PubAccTasks/CDoPubAcc.h"
@@ -93,20 +94,8 @@ void CPubAccCacheManager::ApplyReportedFlags() {
   slotServed.Set();
 }
 
-template <class Task>
-std::vector<std::unique_ptr<Task>> CPubAccCacheManager::TakeDone(std::vector<Task*>& pending) {
-  std::vector<std::unique_ptr<Task>> done;
-  plat::CritGuard guard(taskListLock_);
-  std::erase_if(pending, [&](Task* task) {
-    if (!task->Done()) return false;
-    done.emplace_back(task);
-    return true;
-  });
-  return done;
-}
-
 void CPubAccCacheManager::ApplySubscribeResults() {
-  for (const std::unique_ptr<CDoPubAcc>& task : TakeDone(subscribeTasks_)) ApplySubscribeResult(*task);
+  for (const std::unique_ptr<CDoPubAcc>& task : TakeDoneTasks(taskListLock_, subscribeTasks_)) ApplySubscribeResult(*task);
 }
 
 // Every account asked for leaves its pending state; one the service did not confirm (its
@@ -178,7 +167,7 @@ void CPubAccCacheManager::SendReadStates() {
 // The service's answer does not change what was written: the read state is written again,
 // in case a merge in between brought the rows back unread.
 void CPubAccCacheManager::ApplyReadResults() {
-  for (const std::unique_ptr<CReplyPubAcc>& task : TakeDone(readTasks_)) {
+  for (const std::unique_ptr<CReplyPubAcc>& task : TakeDoneTasks(taskListLock_, readTasks_)) {
     if (task->req.catalogIDList.empty()) continue;
     CSqliteManager& db = database->Connection();
     db.BeginTransaction();

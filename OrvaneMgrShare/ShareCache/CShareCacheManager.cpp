@@ -6,6 +6,7 @@
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Getters/CPubAccGetter.h"
+#include "Cache/Manager/PendingTasks.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "ShareCache/ShareCacheMessages.h"
 #include "ShareTasks/CLeaveShare.h"
@@ -33,13 +34,8 @@ CShareCacheManager::CShareCacheManager(int type, IShareListService& service, CCo
 CShareCacheManager::~CShareCacheManager() {
   CloseCache();
   utils->Stop(CCacheUtils::kStopWaitMs);
-  plat::CritGuard guard(taskListLock_);
-  for (CTaskItem* task : pendingLeaves_) {
-    if (task->Abandon()) delete task;
-  }
-  for (CTaskItem* task : pendingCancels_) {
-    if (task->Abandon()) delete task;
-  }
+  AbandonTasks(taskListLock_, pendingLeaves_);
+  AbandonTasks(taskListLock_, pendingCancels_);
 }
 
 std::wstring CShareCacheManager::ShareDir() const {

@@ -95,8 +95,6 @@ class CShareCacheManager : public CCacheManager {
   // Cache thread: BeRead := 0 in the database and on the shown items, the count posted
   // again and a read mark queued for the service.
   void ApplyReadMarks(const std::vector<std::wstring>& fileIds, const std::vector<std::wstring>& folderIds);
-  template <class Task>
-  std::vector<std::unique_ptr<Task>> TakeDone(std::vector<Task*>& pending);
 
   IShareListService& service_;
   CContactInfo& contacts_;

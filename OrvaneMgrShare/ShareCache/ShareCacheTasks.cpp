@@ -6,6 +6,7 @@
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/PendingTasks.h"
 #include "PlugInContract/ShareCopyOrder.h"
 #include "ShareCache/CShareCacheManager.h"
 #include "ShareCache/ShareCacheMessages.h"
@@ -72,24 +73,12 @@ void CShareCacheManager::LowCycleHook() {
   FlushReadMarks();
 }
 
-template <class Task>
-std::vector<std::unique_ptr<Task>> CShareCacheManager::TakeDone(std::vector<Task*>& pending) {
-  std::vector<std::unique_ptr<Task>> done;
-  plat::CritGuard guard(taskListLock_);
-  std::erase_if(pending, [&](Task* task) {
-    if (!task->Done()) return false;
-    done.emplace_back(task);
-    return true;
-  });
-  return done;
-}
-
 void CShareCacheManager::ProcessLeaveResults() {
-  for (const std::unique_ptr<CLeaveShare>& task : TakeDone(pendingLeaves_)) ApplyLeaveResult(*task);
+  for (const std::unique_ptr<CLeaveShare>& task : TakeDoneTasks(taskListLock_, pendingLeaves_)) ApplyLeaveResult(*task);
 }
 
 void CShareCacheManager::ProcessCancelResults() {
-  for (const std::unique_ptr<CancleShare>& task : TakeDone(pendingCancels_)) ApplyCancelResult(*task);
+  for (const std::unique_ptr<CancleShare>& task : TakeDoneTasks(taskListLock_, pendingCancels_)) ApplyCancelResult(*task);
 }
 
 // A failed leave is all or nothing at the service: nothing leaves the cache.
