@@ -4,7 +4,6 @@
 // an account's published folder.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "Cache/Transfer/CThumbnailManager.h"
 #include "PubAccCache/CPubAccCacheManager.h"
 #include "PubAccCache/PubAccMessages.h"
 #include "QuorelSdk/SdkShare.h"
@@ -22,6 +22,7 @@
 #include "plat/msg/Window.h"
 #include "sdk/SdkFixture.h"
 #include "server/src/aas/Aas.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ constexpr int kRefused = 9000;
 
 // What the sqlite3 program prints for sql on the database, without the last newline.
 std::string Cli(const std::wstring& db, const std::string& sql) {
-  const std::string command = "sqlite3 '" + plat::ToUtf8(db) + "' \"" + sql + "\" 2>&1";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
+  std::string out = support::RunProgram({"sqlite3", plat::ToUtf8(db), sql}).output;
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
@@ -130,7 +125,8 @@ class PubAccCacheTest : public SdkTest {
     return Until([&] { return Shown() == ids; });
   }
   // A field of the account in the cache's list; -1 when the list has no such account.
-  int FieldOf(const std::wstring& pubAccount, short CachePubAccItem::*field) {
+  template <class Field>
+  int FieldOf(const std::wstring& pubAccount, Field CachePubAccItem::*field) {
     std::unique_ptr<CachePubAccItem> account = cache_->FindPubAccount(pubAccount);
     return account ? (*account).*field : -1;
   }
@@ -355,6 +351,64 @@ TEST_F(PubAccCacheTest, AnAccountOpensOnItsPublishedFolder) {
   current = cache_->CurrentAccount();
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->PubAccount, L"pa002");
+}
+
+// The page's reported flag (from a synchronous subscribe) is applied by the cache thread
+// before the call returns: in memory, in PubAccInfo, in the state asked about.
+TEST_F(PubAccCacheTest, ReportedFlagIsApplied) {
+  Start();
+  ASSERT_TRUE(SqlBecomes("select count(*) from PubAccInfo", "6"));
+  EXPECT_EQ(cache_->IsSubscribeState(L"pa003", 1), 0);
+  EXPECT_EQ(cache_->IsSubscribeState(L"", 1), 1);
+  EXPECT_EQ(cache_->IsSubscribeState(L"unknown", 1), 1);
+  ASSERT_EQ(cache_->SetSubscribeFlag(L"pa003", 1), 1);
+  EXPECT_EQ(cache_->IsSubscribeState(L"pa003", 1), 1);
+  EXPECT_EQ(FieldOf(L"pa003", &CachePubAccItem::SubFlag), 1);
+  EXPECT_EQ(Sql("select SubFlag from PubAccInfo where PubAccount='pa003'"), "1");
+}
+
+// Copies of the account list taken on the user-interface thread while the cache thread
+// replaces the list fetch after fetch are whole lists, never a list half replaced.
+TEST_F(PubAccCacheTest, CopiesWhileTheListIsReplaced) {
+  Start();
+  ASSERT_TRUE(SqlBecomes("select count(*) from PubAccInfo", "6"));
+  const std::size_t from = shown_.size();
+  std::size_t refreshes = 0;
+  ASSERT_TRUE(Until([&] {
+    if (KeptSince(from) >= 2 * refreshes) {
+      cache_->SetRefresh();
+      ++refreshes;
+    }
+    for (int i = 0; i < 50; ++i) {
+      const PubAccList copies = cache_->CopyAccounts();
+      EXPECT_EQ(copies.size(), 6u);
+      std::vector<CacheChildEntry> children;
+      EXPECT_EQ(cache_->GetChildName(Root(), children), 1);
+      EXPECT_EQ(children.size(), 0u);  // the recommendations: no children listed
+      for (const auto& account : copies) EXPECT_FALSE(account->Name.empty());
+    }
+    return refreshes > 5;
+  }));
+}
+
+// A logo asked of the cache's thumbnail downloader lands under the account's catalogue id in
+// the thumbnail folder, a real PNG from the service's HTTPS host, and marks the account.
+TEST_F(PubAccCacheTest, LogoDownloadMarksTheAccount) {
+  cache_ = std::make_unique<CPubAccCacheManager>();
+  cache_->SetRootTab(0, 0);
+  cache_->GetThumbnailManager()->SetPreviewFolder(plat::FromUtf8(::testing::TempDir() + "pubacc-previews"));
+  ASSERT_TRUE(cache_->InitCache(view_, L"user-1", Account()));
+  Open(Root());
+  ASSERT_TRUE(ShownBecomes({L"pa001", L"pa002", L"pa005"}));
+  std::unique_ptr<CachePubAccItem> account = cache_->FindPubAccount(L"pa002");
+  ASSERT_NE(account, nullptr);
+  cache_->GetThumbnailManager()->AddThumbTasks(Root(), {{account->Id, account->BigThumbURL}});
+  const std::string id = plat::ToUtf8(account->Id);
+  ASSERT_TRUE(SqlBecomes("select Thumbnail from PubAccInfo where CatalogId='" + id + "'", "1"));
+  const std::string logo = plat::ToUtf8(cache_->GetThumbDir()) + id + ".jpg";
+  const std::string bytes = support::RunProgram({"head", "-c", "8", logo}).output;
+  EXPECT_EQ(bytes, std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(FieldOf(L"pa002", &CachePubAccItem::Thumbnail), 1);
 }
 
 // The account folder a path names: the component after the root, whatever its length; a
