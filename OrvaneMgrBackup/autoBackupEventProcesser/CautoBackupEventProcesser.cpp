@@ -49,6 +49,7 @@ bool CautoBackupEventProcesser::InitInstance(bool workers) {
         threadSerial_ = plat::GetCurrentThreadSerial();
         ready.Set();
         MessageLoop(stop);
+        threadSerial_ = 0;  // nothing posted from now on is served
       })) {
     MGR_LOG(CLog::kError, L"CautoBackupEventProcesser::InitInstance", L"创建自动备份启动事件处理线程失败！");
     return false;

@@ -66,7 +66,8 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
   bool InitInstance(bool workers = true);
   // Ends the threads, each within ms of real time; false when one did not end. Final.
   bool Stop(plat::DWORD ms);
-  // The message thread's serial, the address of the thread messages; 0 before it runs.
+  // The message thread's serial, the address of the thread messages; 0 before it runs and
+  // once it ended (after Stop).
   plat::DWORD ThreadSerial() const { return threadSerial_.load(); }
   // Where the device commands (1032 to 1034) go from now on; null drops them. The sink must
   // outlive the processor or be taken away first.

@@ -155,6 +155,7 @@ TEST(AutoBackupModule, ViewListsBoundFolders) {
   BackupFoldersLock tool;
   EXPECT_FALSE(tool.Take(plat::FromUtf8(account)));
   module->Stop();
+  EXPECT_FALSE(backup.ProcessorRunning());
   EXPECT_TRUE(tool.Take(plat::FromUtf8(account)));
   EXPECT_TRUE(module->CanQuit());
 }

@@ -180,4 +180,17 @@ TEST(SchedulerTest, ServedFoldersFromATable) {
   }
 }
 
+// The processor's address for folder commands is there from its start until its stop, so
+// that no one takes a stopped processor for a running one.
+TEST(SchedulerTest, NoAddressOnceStopped) {
+  for (const bool workers : {false, true}) {
+    SchedulerRig rig;
+    EXPECT_EQ(rig.processor.ThreadSerial(), 0u);
+    ASSERT_TRUE(rig.processor.InitInstance(workers));
+    EXPECT_NE(rig.processor.ThreadSerial(), 0u);
+    EXPECT_TRUE(rig.processor.Stop(kStopMs));
+    EXPECT_EQ(rig.processor.ThreadSerial(), 0u) << workers;
+  }
+}
+
 }  // namespace
