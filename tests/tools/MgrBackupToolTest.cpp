@@ -66,8 +66,28 @@ TEST_F(MgrBackupTool, FoldersServedByAClientAreLeftAlone) {
     SCOPED_TRACE(command);
     EXPECT_EQ(Tool({command}).exitCode, 32);
   }
+  // The account typed with blanks around it or with the country code names the same folders.
+  const std::string account = emulator_->DemoAccount();
+  for (const std::string& typed : {" " + account + " ", "+86" + account,
+                                   "+86 " + account.substr(0, 3) + " " + account.substr(3, 4) + " " + account.substr(7)}) {
+    const support::ProgramRun run =
+        support::RunProgram({plat::JoinPath(plat::ProgramDir(), "mgr-backup"), typed, emulator_->DemoPassword(), "list"});
+    EXPECT_EQ(run.exitCode, 32) << typed;
+  }
   client.Release();
   EXPECT_EQ(Tool({"list"}).exitCode, 0);
+}
+
+// The lock's account: a mobile number however it was typed, anything else only trimmed.
+TEST(BackupFoldersLockTest, AccountOfTheLock) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"13800138000", L"13800138000"},       {L" 13800138000\t", L"13800138000"},
+      {L"+8613800138000", L"13800138000"},    {L"0086 138 0013 8000", L"13800138000"},
+      {L"+86 138-0013-8000", L"13800138000"}, {L"8613800138000", L"8613800138000"},
+      {L"+86138001380001", L"+86138001380001"}, {L" a b@example.com ", L"a b@example.com"},
+      {L"   ", L""},
+  };
+  for (const auto& [typed, named] : cases) EXPECT_EQ(BackupFoldersLock::LockAccount(typed), named) << plat::ToUtf8(typed);
 }
 
 // While run serves a folder, what a user does in it reaches the cloud: files made, changed,

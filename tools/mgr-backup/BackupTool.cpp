@@ -7,6 +7,7 @@
 
 #include "BackupCommands.h"
 #include "CloudDisk.h"
+#include "Engine/BackupFoldersLock.h"
 #include "Records/BackupMessages.h"
 #include "StopSignals.h"
 #include "autoBackupEventProcesser/CautoBackupEventProcesser.h"
@@ -46,8 +47,11 @@ std::string NoticeLine(const NoticeBoard::Notice& n) {
          plat::ToUtf8(n.notice.strLocalPath) + "\n";
 }
 
-// The local channel of the process that serves the account named so on its command line.
-std::string ControlName(const std::string& account) { return kControlPrefix + account; }
+// The local channel of the process that serves the account, however it was typed (named
+// as its folders' lock).
+std::string ControlName(const std::string& account) {
+  return kControlPrefix + plat::ToUtf8(BackupFoldersLock::LockAccount(plat::FromUtf8(account)));
+}
 
 }  // namespace
 
