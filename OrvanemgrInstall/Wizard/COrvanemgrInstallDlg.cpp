@@ -30,6 +30,12 @@ constexpr plat::UINT kSizeRestored = 0;
 constexpr plat::ui::RECT kTemplateRect{0, 0, 560, 380};
 constexpr wchar_t kLicenceAddress[] = L"https://account.orvane.example/wqa/reg/serviceitem/";
 constexpr char kExperienceFile[] = "WarningText.txt";
+constexpr char kIconPicture[] = "images/Logo.png";
+
+// A file of the installer's skin, beside the installer.
+std::string SkinFile(const char* name) {
+  return plat::JoinPath(plat::JoinPath(plat::ProgramDir(), setupcontract::kSkinFolder), name);
+}
 
 constexpr const wchar_t* kControlNames[] = {
     L"CloseBtn", L"MinBtn", L"InstallForm", L"QuickInstallBtn", L"SelfDefindStatic", L"DetailStatic_Software",
@@ -102,6 +108,7 @@ int COrvanemgrInstallDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
 
 plat::BOOL COrvanemgrInstallDlg::OnInitDialog() {
   Dialog::OnInitDialog();
+  plat::ui::SetWindowIcon(GetSafeHwnd(), SkinFile(kIconPicture));
   plat::ui::CenterWindow(GetSafeHwnd(), nullptr);
   if (IsClientRunning() && !AskToCloseClient()) {
     EndDialog(plat::ui::IDCANCEL);
@@ -253,7 +260,7 @@ void COrvanemgrInstallDlg::ConfirmQuit() {
 }
 
 void COrvanemgrInstallDlg::LoadExperienceText() {
-  const std::string file = plat::JoinPath(plat::JoinPath(plat::ProgramDir(), setupcontract::kSkinFolder), kExperienceFile);
+  const std::string file = SkinFile(kExperienceFile);
   std::ifstream in(file, std::ios::binary);
   if (!in) return;
   std::ostringstream text;

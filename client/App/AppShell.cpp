@@ -1,10 +1,8 @@
 // COrvaneMgrApp: the tray state and mouse, the current window, the flags and log-in values,
 // and the host interfaces of the shell's units.
 #include <QGuiApplication>
-#include <QIcon>
 #include <QRect>
 #include <QScreen>
-#include <QWidget>
 #include <mutex>
 
 #include "App/COrvaneMgrApp.h"
@@ -273,10 +271,7 @@ plat::ui::RECT COrvaneMgrApp::WorkArea() {
 }
 
 void COrvaneMgrApp::SetAppIcon(plat::HWND window) {
-  plat::ui::Window* target = plat::ui::Window::FromHandle(window);
-  if (target == nullptr || target->Widget() == nullptr) return;
-  const std::string icon = plat::JoinPath(env_.programDir, "UISkin/images/AboutLogo.png");
-  target->Widget()->setWindowIcon(QIcon(QString::fromStdString(icon)));
+  plat::ui::SetWindowIcon(window, plat::JoinPath(env_.programDir, "UISkin/images/AboutLogo.png"));
 }
 
 std::wstring COrvaneMgrApp::WebSiteAddress() { return ReadSdkConfig(L"SDK", L"WebSite"); }

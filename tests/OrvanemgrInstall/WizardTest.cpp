@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +68,7 @@ TEST_F(WizardTest, WelcomePageByClicks) {
     EXPECT_TRUE(wizard->IsShown(L"InstallForm"));
     EXPECT_FALSE(wizard->IsShown(L"SetDirForm"));
     EXPECT_EQ(plat::ui::GetWindowText(wizard->GetSafeHwnd()), L"Tessaly管家 安装向导");
+    EXPECT_FALSE(wizard->Widget()->windowIcon().isNull()) << "the wizard has no window icon";
     EXPECT_EQ(wizard->Text(L"VersionStatic"), L"正在安装“Tessaly管家V2.1.0.5版本”,请稍等……");
     EXPECT_EQ(wizard->Text(L"DirEditCtrl"), Parent() + L"/Orvanemgr");
     EXPECT_NE(wizard->Text(L"AgreementStatic").find(L"用户体验改进计划"), std::wstring::npos);

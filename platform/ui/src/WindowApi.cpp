@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 
 #include "GuiCall.h"
@@ -234,6 +236,15 @@ BOOL UpdateWindow(HWND hwnd) {
 BOOL SetWindowText(HWND hwnd, const std::wstring& text) {
   return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
     widget.setWindowTitle(ToQString(text));
+    return TRUE;
+  });
+}
+
+BOOL SetWindowIcon(HWND hwnd, const std::string& pictureFile) {
+  return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
+    const QPixmap picture(QString::fromStdString(pictureFile));
+    if (picture.isNull()) return FALSE;
+    widget.setWindowIcon(QIcon(picture));
     return TRUE;
   });
 }

@@ -60,6 +60,9 @@ ORVANE_EXPORT BOOL UpdateWindow(HWND hwnd);
 // plat::FindWindow matches stays the one given at creation.
 ORVANE_EXPORT BOOL SetWindowText(HWND hwnd, const std::wstring& text);
 ORVANE_EXPORT std::wstring GetWindowText(HWND hwnd);
+// The window's icon (title bar, task bar, window lists), as WM_SETICON, from a picture file;
+// FALSE, the icon unchanged, when the picture does not load.
+ORVANE_EXPORT BOOL SetWindowIcon(HWND hwnd, const std::string& pictureFile);
 
 // A disabled window gets no mouse and key input. EnableWindow answers non-zero when the
 // window was disabled before.
