@@ -107,6 +107,8 @@ bool CAutoBackup::StartEngine() {
   setup.deviceId = values_.DeviceId();
   setup.databasePath = databasePath_;
   setup.window = &marking_;
+  folderRelay_.Open();
+  setup.folderCreated = [this](const tagCatalogInfo& folder) { folderRelay_.Post(folder); };
   const int result = engine->Start(setup);
   if (result == 0) {
     engine_ = std::move(engine);
@@ -204,7 +206,12 @@ bool CAutoBackup::CanQuit() {
 void CAutoBackup::Stop() {
   if (deviceBackup_) deviceBackup_->Stop();
   if (engine_ && engine_->Stop(kStopWaitMs)) foldersLock_.Release();
+  folderRelay_.Close();
   icons_.ExitCloseDesktopFile();
+}
+
+void CAutoBackup::TellFolderCreated(const tagCatalogInfo& folder) {
+  if (host_ != nullptr) host_->CustomMessage(modcode::kFolderCreated, reinterpret_cast<plat::WPARAM>(&folder), 0);
 }
 
 bool CAutoBackup::ProcessorRunning() const { return engine_ && engine_->Processor().ThreadSerial() != 0; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AutoBackup/CBackupDlgHost.h"
+#include "AutoBackup/CFolderCreatedRelay.h"
 #include "Engine/BackupFoldersLock.h"
 #include "FolderIcon/CFolderIcons.h"
 #include "FolderIcon/CIconMarkingPoster.h"
@@ -27,7 +28,9 @@ class IDeviceBackup;
 // the account) serves the folders, nothing is started or listed and the page says why. Every
 // slot runs on the host's GUI thread; the engine runs on its own threads and reaches the
 // dialog only through posted notices. Stop (the host's exit) ends the engine within a bound,
-// then lets the folders go, and takes the folders' marks.
+// then lets the folders go, and takes the folders' marks. Each cloud folder the engine makes
+// (a bound folder's, a device's, their sub-folders) goes to the host with code 1148 on the
+// GUI thread, so that the file manager takes it in and lists it where it shows.
 //
 // Notify: 4865 shows the dialog centred in front; 4867 (w: 1 network unavailable, 0
 // available) passes a changed state to the device backup; 4868 (l: 1 on, else off) starts
@@ -83,6 +86,8 @@ class CAutoBackup final : public IModule {
   // Starts the engine for the account once it holds the account's folders; false when they
   // are served elsewhere or the engine could not start.
   bool StartEngine();
+  // The engine made a cloud folder: the host hands it on to the file manager (1148).
+  void TellFolderCreated(const tagCatalogInfo& folder);
   // One row per bound folder to the dialog, and the usage record of the folders served.
   void LoadAutoBackupDir();
   int InitExternDeviceMgr(plat::HWND parent);
@@ -99,6 +104,7 @@ class CAutoBackup final : public IModule {
   CIconMarkingPoster marking_{icons_, poster_};
   BackupFoldersLock foldersLock_;
   bool servedElsewhere_ = false;
+  CFolderCreatedRelay folderRelay_{[this](const tagCatalogInfo& folder) { TellFolderCreated(folder); }};
   std::unique_ptr<CBackupEngine> engine_;  // set once it runs
   CBackupDlgHost dlgHost_{*this};
   std::unique_ptr<CAutoBackupDlg> dlg_;

@@ -25,6 +25,7 @@ int CBackupEngine::Start(const Setup& setup) {
   app.transfer = service_.get();
   app.catalog = service_.get();
   app.window = setup.window;
+  app.folderCreated = setup.folderCreated;
   app_ = std::make_unique<COrvaneMgrBackupApp>(app, clock_);
   InitFileFilter(app_.get());
   const bool serve = setup.mode == Mode::kServe;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@ class CFileSystemTracker_Local;
 class COrvaneMgrBackupApp;
 class CSdkBackupService;
 class IBackupWindow;
+struct tagCatalogInfo;
 namespace backup {
 class FTLPool;
 }
@@ -33,6 +35,9 @@ class CBackupEngine {
     std::wstring deviceId;            // the log-in's device id (the backup's is made from it)
     std::string databasePath;         // autoBackup.db, UTF-8
     IBackupWindow* window = nullptr;  // where the folder notices go; must outlive the engine
+    // Told of every cloud folder the engine made, on the engine's thread that made it;
+    // it must not wait for the engine (BackupAppSetup::folderCreated).
+    std::function<void(const tagCatalogInfo& folder)> folderCreated;
     Mode mode = Mode::kServe;
   };
 

@@ -47,7 +47,12 @@ int COrvaneMgrBackupApp::CreateServerDir(const std::wstring& name, const std::ws
   if (name.empty() || parentId.empty()) return -1;
   for (int attempt = 1;; ++attempt) {
     const int result = TryCreateServerDir(name, parentId, ret, mode);
-    if (result == 0 || attempt >= kCreateAttempts || StopRequested()) return result;
+    if (result == 0) {
+      if (ret.catalogInfo.parentCatalogID.empty()) ret.catalogInfo.parentCatalogID = parentId;
+      if (setup_.folderCreated) setup_.folderCreated(ret.catalogInfo);
+      return 0;
+    }
+    if (attempt >= kCreateAttempts || StopRequested()) return result;
     clock_.Sleep(kCreateRetryMs);
   }
 }

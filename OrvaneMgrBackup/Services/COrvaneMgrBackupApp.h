@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ struct BackupAppSetup {
   ITransferService* transfer = nullptr;
   IBackupCatalog* catalog = nullptr;
   IBackupWindow* window = nullptr;  // null: notices are dropped
+  // Told of every cloud folder CreateServerDir made, on the creating thread (one of the
+  // engine's); empty: nobody. It must not wait for the engine.
+  std::function<void(const tagCatalogInfo& folder)> folderCreated;
 };
 
 // The backup device id: the log-in's device id with its last four characters replaced by
@@ -59,8 +63,9 @@ class COrvaneMgrBackupApp {
   // Creates the cloud folder name below parentId (up to four attempts 100 ms apart, none
   // more once the engine stops); with
   // mode "2" a folder the service made under another name is renamed to name. 0 with the
-  // folder in ret.catalogInfo; -1 for an empty name or parent; else the last service result.
-  // Blocks the calling thread for the requests.
+  // folder in ret.catalogInfo (its parent filled in when the service left it out), which goes
+  // to the setup's folderCreated too; -1 for an empty name or parent; else the last service
+  // result. Blocks the calling thread for the requests.
   int CreateServerDir(const std::wstring& name, const std::wstring& parentId, tagCreateCatalogRet& ret,
                       const std::wstring& mode);
   // The file's MD5 as 32 upper-case hexadecimal digits on the calling thread; 0, or -1 for a

@@ -37,6 +37,10 @@ void CDocCache::InsertFolder(const CacheFolderRow& row) {
   if (database.Open(manager_.GetDbPath())) database.InsertRow(&folder);
 }
 
+void CDocCache::FolderChanged(const std::wstring& folderId) {
+  if (manager_.IsRunning()) manager_.NotifyFolderChanged(folderId);
+}
+
 void CDocCache::SetItemsShared(plat::WPARAM items, plat::LPARAM shared) {
   const auto* list = reinterpret_cast<const CacheItemList*>(items);
   if (list == nullptr || !manager_.IsRunning()) return;

@@ -16,6 +16,7 @@ class CDocCache final : public IDocCache, public ITransferStateStore {
   std::optional<CacheFolderRow> QueryFolder(const std::wstring& id) override;
   // Written on a connection of its own, so the cache thread's transactions are never shared.
   void InsertFolder(const CacheFolderRow& row) override;
+  void FolderChanged(const std::wstring& folderId) override;
   // items: a CacheItemList* of the sender; shared: non-zero to mark them shared.
   void SetItemsShared(plat::WPARAM items, plat::LPARAM shared) override;
   // list: a CacheItemList* of the sender; its items are freed.

@@ -26,6 +26,8 @@ class IDocCache {
   virtual std::optional<CacheFolderRow> QueryFolder(const std::wstring& id) = 0;
   // Adds the folder to the cache's database.
   virtual void InsertFolder(const CacheFolderRow& row) = 0;
+  // The folder's content changed in the cloud: the view lists it again while it shows it.
+  virtual void FolderChanged(const std::wstring& folderId) = 0;
   // Notification 1186: marks the items w as shared (l not 0) or not.
   virtual void SetItemsShared(plat::WPARAM items, plat::LPARAM shared) = 0;
   // Notification 4897: empties the item list l.

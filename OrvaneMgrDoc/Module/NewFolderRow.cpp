@@ -30,4 +30,5 @@ std::optional<CacheFolderRow> MakeNewFolderRow(const tagCatalogInfo& folder,
 void AddNewFolder(IDocCache& cache, const tagCatalogInfo& folder) {
   const std::optional<CacheFolderRow> row = MakeNewFolderRow(folder, cache.QueryFolder(folder.parentCatalogID));
   if (row) cache.InsertFolder(*row);
+  if (!folder.parentCatalogID.empty()) cache.FolderChanged(folder.parentCatalogID);
 }

@@ -1,9 +1,9 @@
 // The device photo backup in the running client: a USB stick plugged under umockdev (its
 // volume a temporary folder of 300 pictures in nested folders beside files that are no
-// pictures and a link) brings the scan pop-up; its click opens the photo backup dialog with
-// the thumbnails; "快速备份" uploads the pictures into the device's cloud folder, the stick
-// pulled out midway; the result dialog ends it. Plugged in again, nothing is offered and
-// nothing more goes up.
+// pictures and a link) brings the scan pop-up while the file manager's root lists the device
+// backups' new cloud folder; its click opens the photo backup dialog with the thumbnails;
+// "快速备份" uploads the pictures into the device's cloud folder, the stick pulled out midway;
+// the result dialog ends it. Plugged in again, nothing is offered and nothing more goes up.
 #include <dlfcn.h>
 
 #include <QBuffer>
@@ -105,6 +105,9 @@ class DeviceBackupJourney : public Journey {
 TEST_F(DeviceBackupJourney, StickPicturesBackedUpOnce) {
   const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
   ASSERT_TRUE(main) << "the main window did not open";
+  ASSERT_FALSE(WaitForTiles(*main, 4).empty()) << "the root was not listed";
+  std::this_thread::sleep_for(2s);  // the count of its items below it
+  const std::string listed = Shot("root-listed");
   std::string error;
   ASSERT_TRUE(bed_->Plug("usb-stick-two-partitions.umockdev", error)) << error;
   Mount(true);
@@ -116,6 +119,15 @@ TEST_F(DeviceBackupJourney, StickPicturesBackedUpOnce) {
   Shot("popup");
   const auto slid = Screen().WaitForWindow(kPopupTitle, {}, 5s);
   ASSERT_TRUE(slid);
+  // The device backups' folder made in the root is listed there without the user asking:
+  // the count of the root's items below the list goes up.
+  const auto count = PageElement(*main, "ChooseCountStatic");
+  ASSERT_TRUE(count);
+  EXPECT_TRUE(WaitUntil([&] {
+    return Desktop::ChangedBox(listed, Shot("root-relisted"), count->left, count->top, count->right - count->left,
+                               count->bottom - count->top)
+        .has_value();
+  }, 60s)) << "the root does not list the new folder";
   ClickIn(*slid, 185, 65);  // clear of the floating drop window over its left part
 
   const auto dialog = Screen().WaitForWindow(kDialogTitle, {}, 30s);

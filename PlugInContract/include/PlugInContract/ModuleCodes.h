@@ -39,6 +39,7 @@ inline constexpr int kFloatingShowValue = 5;
 inline constexpr int kPlayVideo = 1219;          // S: w VideoPlayRequest*
 inline constexpr int kPlayAudio = 1220;          // S: w AudioPlayRequest*
 inline constexpr int kPhotoView = 4928;          // N: w PhotoViewRequest*, l std::vector<CacheItem*>*
+inline constexpr int kFolderCreated = 1148;      // N: w const tagCatalogInfo* of a cloud folder just made
 
 // Host -> module (IModule::Notify / Sync).
 inline constexpr int kRegisterRelogin = 1052;    // N file manager

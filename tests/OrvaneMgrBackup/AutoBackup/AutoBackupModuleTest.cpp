@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "AutoBackup/CAutoBackup.h"
+#include "AutoBackup/CFolderCreatedRelay.h"
 #include "AutoBackup/IDeviceBackup.h"
 #include "PeriphService/DeviceRecords.h"
 #include "AutoBackupDlg/CAutoBackupDlg.h"
@@ -17,6 +19,7 @@
 #include "plat/Text.h"
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
+#include "server/src/disk/CatalogInfo.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 
@@ -70,6 +73,32 @@ TEST(AutoBackupModule, DeviceCodes) {
   EXPECT_EQ(host.codes.back().first, 1267);
   device.popup.reset();
   backup.SetDeviceBackup(nullptr);
+}
+
+// Folders the engine's threads made reach the thread that opened the relay, in their order;
+// once it is closed they are dropped.
+TEST(AutoBackupModule, FolderRelayBringsFoldersToItsThread) {
+  std::vector<std::wstring> told;
+  std::vector<std::thread::id> threads;
+  CFolderCreatedRelay relay([&](const tagCatalogInfo& folder) {
+    told.push_back(folder.catalogID);
+    threads.push_back(std::this_thread::get_id());
+  });
+  tagCatalogInfo folder;
+  EXPECT_FALSE(relay.Post(folder));
+  ASSERT_TRUE(relay.Open());
+  std::thread engine([&] {
+    for (const wchar_t* id : {L"F1", L"F2"}) {
+      folder.catalogID = id;
+      EXPECT_TRUE(relay.Post(folder));
+    }
+  });
+  engine.join();
+  ASSERT_TRUE(support::PumpUntil([&] { return told.size() == 2; }, 5000));
+  EXPECT_EQ(told, (std::vector<std::wstring>{L"F1", L"F2"}));
+  EXPECT_EQ(threads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
+  relay.Close();
+  EXPECT_FALSE(relay.Post(folder));
 }
 
 // The entry serves type 2 only, always with the one module, whose log-in values the last

@@ -57,7 +57,7 @@ class DirItemTest : public ::testing::Test {
   FakeBackupWindow window;
   FakeProcessor processor;
   support::ManualClock clock;
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, clock};
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window, {}}, clock};
   CAutoBackupDirItem item{app, &processor};
 };
 

@@ -85,7 +85,7 @@ class LocalScanTest : public ::testing::Test {
   FakeBackupService service;
   FakeProcessor processor;
   support::ManualClock clock;
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, nullptr}, clock};
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, nullptr, {}}, clock};
 };
 
 // What a full scan makes of each item: a file the cloud lacks goes up whole, one the cloud

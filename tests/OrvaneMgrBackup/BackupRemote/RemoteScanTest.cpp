@@ -80,7 +80,7 @@ class RemoteScanTest : public ::testing::Test {
   FakeProcessor processor;
   FakeBackupWindow window;
   support::ManualClock clock;  // its waits pass at once
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, clock};
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window, {}}, clock};
 };
 
 // Pages go into the cloud rows by path, each under its parent, until the last; every page's
@@ -135,7 +135,7 @@ TEST_F(RemoteScanTest, RepeatedFailuresGiveUp) {
 TEST_F(RemoteScanTest, StopEndsTheRetryPause) {
   service.pages = {{-1, {}}};
   support::ManualClock still;  // its waits end only by the stop
-  COrvaneMgrBackupApp stopping{{L"13800000000", L"", &db, &service, &service, &window}, still};
+  COrvaneMgrBackupApp stopping{{L"13800000000", L"", &db, &service, &service, &window, {}}, still};
   std::vector<tagBackupDirInfo> dirs{dir};
   std::thread scan([&] {
     RemoteScanOptions options;

@@ -153,7 +153,7 @@ TEST_F(DeviceItemTest, PauseKeepsTheRunningTaskOfTheResume) {
   support::ManualClock clock;
   FakeBackupService service;
   FakeBackupWindow backupWindow;
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &backupWindow}, clock};
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &backupWindow, {}}, clock};
   item.AddTask(PhotoTask(1, 10));
   item.SetState(EXTERN_ITEM_RUNNING);
   tagBackupTask task;

@@ -84,7 +84,7 @@ class DeviceManagerTest : public ::testing::Test {
   CBackupDB db;
   FakeBackupService service;
   FakeBackupWindow window;
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, plat::SystemClock()};
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window, {}}, plat::SystemClock()};
   FakeDeviceService periph;
   tagDeviceInfo device;
   tagDeviceFolder root;

@@ -69,7 +69,7 @@ class DeviceRemoteTest : public ::testing::Test {
   FakeBackupService service;
   FakeBackupWindow window;
   support::ManualClock clock;
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, clock};
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window, {}}, clock};
   CExternDeviceRemote remote{app, kRoot};
 };
 

@@ -141,6 +141,32 @@ TEST_F(BackupAppTest, CreateServerDirRenamesAnotherName) {
   EXPECT_EQ(ret.catalogInfo.catalogID, L"C1");
 }
 
+// Every folder made is told to folderCreated under the name asked for, with its parent even
+// when the service left it out; a refused creation tells nothing.
+TEST_F(BackupAppTest, MadeFoldersAreTold) {
+  std::vector<tagCatalogInfo> told;
+  setup.folderCreated = [&told](const tagCatalogInfo& folder) { told.push_back(folder); };
+  COrvaneMgrBackupApp app(setup, clock);
+  tagCatalogInfo renamed;
+  renamed.catalogID = L"C1";
+  renamed.catalogName = L"Photos(1)";
+  tagCatalogInfo placed;
+  placed.catalogID = L"C2";
+  placed.catalogName = L"2026";
+  placed.parentCatalogID = L"C1";
+  service.createAnswers = {{0, renamed}, {0, placed}, {9470, {}}, {9470, {}}, {9470, {}}, {9470, {}}};
+  tagCreateCatalogRet ret;
+  ASSERT_EQ(app.CreateServerDir(L"Photos", L"P", ret, L"2"), 0);
+  ASSERT_EQ(app.CreateServerDir(L"2026", L"C1", ret, L"2"), 0);
+  EXPECT_EQ(app.CreateServerDir(L"Refused", L"P", ret, L"2"), 9470);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].catalogID, L"C1");
+  EXPECT_EQ(told[0].catalogName, L"Photos");
+  EXPECT_EQ(told[0].parentCatalogID, L"P");
+  EXPECT_EQ(told[1].catalogID, L"C2");
+  EXPECT_EQ(told[1].parentCatalogID, L"C1");
+}
+
 TEST_F(BackupAppTest, SettingsReplaceStoredValues) {
   COrvaneMgrBackupApp app(setup, clock);
   std::wstring value = L"kept";

@@ -66,7 +66,7 @@ class RewatchTest : public ::testing::Test {
   FakeBackupService service;
   FakeBackupWindow window;
   support::ManualClock clock;
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, clock};
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window, {}}, clock};
   backup::FTLPool pool{plat::SystemClock()};
   CFileSystemTracker_Local tracker{plat::SystemClock()};
   CautoBackupEventProcesser processor{app, &tracker, pool, clock};

@@ -104,7 +104,7 @@ class SchedulerRig {
   FakeBackupService service;
   FakeBackupWindow window;
   support::ManualClock clock;
-  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window}, clock};
+  COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window, {}}, clock};
   backup::FTLPool pool{plat::SystemClock()};
   CautoBackupEventProcesser processor{app, nullptr, pool, clock};
 };

@@ -24,12 +24,14 @@ class FakeCache final : public IDocCache {
   std::optional<CacheFolderRow> parent;
   std::vector<std::wstring> queried;
   std::vector<CacheFolderRow> inserted;
+  std::vector<std::wstring> changed;
 
   std::optional<CacheFolderRow> QueryFolder(const std::wstring& id) override {
     queried.push_back(id);
     return parent;
   }
   void InsertFolder(const CacheFolderRow& row) override { inserted.push_back(row); }
+  void FolderChanged(const std::wstring& folderId) override { changed.push_back(folderId); }
   void SetItemsShared(plat::WPARAM, plat::LPARAM) override {}
   void ClearItemList(plat::LPARAM) override {}
   void CloseCache() override {}
@@ -77,6 +79,17 @@ TEST(NewFolderRowTest, InsertsNothingWithoutAPlace) {
   AddNewFolder(cache, Folder(L"00019700101000000001"));
   ASSERT_EQ(1u, cache.inserted.size());
   EXPECT_EQ(L"NEW01", cache.inserted[0].id);
+}
+
+// The parent of a folder made elsewhere lists again where the view shows it, whether the
+// cache could take the folder in or not; a record without a parent names no folder.
+TEST(NewFolderRowTest, ParentListsAgain) {
+  FakeCache cache;
+  AddNewFolder(cache, Folder(L"ELSEWHERE"));
+  AddNewFolder(cache, Folder(L"P00019700101000000001"));
+  AddNewFolder(cache, Folder(L""));
+  EXPECT_EQ((std::vector<std::wstring>{L"ELSEWHERE", L"P00019700101000000001"}), cache.changed);
+  EXPECT_EQ(1u, cache.inserted.size());
 }
 
 }  // namespace
