@@ -57,6 +57,15 @@ bool CDeviceBackup::UiLocked() const {
   return host != nullptr && host->CustomMessage(modcode::kIsLocked, 0, 0) != 0;
 }
 
+std::optional<plat::ui::RECT> CDeviceBackup::FloatingRect() const {
+  plat::ui::RECT rect{};
+  IApplication* host = module_.Host();
+  if (host == nullptr || host->CustomMessage(modcode::kFloatingRect, reinterpret_cast<plat::WPARAM>(&rect), 0) != 1) {
+    return std::nullopt;
+  }
+  return rect;
+}
+
 void CDeviceBackup::HandToHost(plat::HWND window) const {
   if (IApplication* host = module_.Host()) host->CustomMessage(modcode::kHideForLock, reinterpret_cast<plat::WPARAM>(window), 0);
 }
@@ -66,6 +75,7 @@ plat::HWND CDeviceBackup::CreateScanPopup(plat::LPARAM device) {
   CExternScanDlg::Hooks hooks;
   hooks.openBackup = [this](tagDeviceInfo* d, bool offline) { OpenBackupDialog(d, offline); };
   hooks.dataPoint = [this](const std::wstring& key) { module_.SetDataPoint(key); };
+  hooks.keepClear = [this] { return FloatingRect(); };
   auto* popup = new CExternScanDlg(record, record->nMatchCount, hooks);
   if (popup->Create()) return popup->GetSafeHwnd();
   MGR_LOG(CLog::kError, L"CAutoBackup::Notify", L"device scan pop-up not made");

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "AutoBackup/IDeviceBackup.h"
+#include "plat/ui/Geometry.h"
 
 class CAutoBackup;
 class CBackupEngine;
@@ -30,6 +32,8 @@ class CDeviceBackup final : public IDeviceBackup {
   void OpenBackupDialog(struct tagDeviceInfo* device, bool offline);
   bool UiLocked() const;
   void HandToHost(plat::HWND window) const;
+  // The host's floating drop window on the screen while it shows.
+  std::optional<plat::ui::RECT> FloatingRect() const;
 
   CAutoBackup& module_;
   CBackupEngine& engine_;

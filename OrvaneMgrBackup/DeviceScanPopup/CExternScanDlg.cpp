@@ -74,8 +74,12 @@ plat::BOOL CExternScanDlg::OnInitDialog() {
     MGR_LOG(CLog::kError, L"CExternScanDlg::OnInitDialog", L"[ExternDlg] SetWindowLong:%d", static_cast<int>(previous));
   }
   slot_ = ScanPopupSlots::Take();
-  x_ = screenWidth_;
-  SetWindowPos(self, HWND_TOPMOST, x_, ScanPopupSlots::Top(slot_), kFullWidth, kHeight, SWP_NOACTIVATE);
+  const std::optional<RECT> clear = hooks_.keepClear ? hooks_.keepClear() : std::nullopt;
+  const plat::POINT open = ScanPopupSlots::OpenPlace(slot_, GetWorkArea(), clear, kFullWidth, kHeight);
+  openX_ = open.x;
+  y_ = open.y;
+  x_ = std::max(screenWidth_, openX_);
+  SetWindowPos(self, HWND_TOPMOST, x_, y_, kFullWidth, kHeight, SWP_NOACTIVATE);
   LoadImageFromFile(imageFolder_ + L"/scan_close_n.png", &close_.m_imgNormal);
   LoadImageFromFile(imageFolder_ + L"/scan_close_h.png", &close_.m_imgHover);
   close_.SetRect(kFullWidth - 39, 5, kFullWidth - 27, 17);
@@ -119,16 +123,15 @@ void CExternScanDlg::OnExternMessage(plat::LPARAM record) {
 void CExternScanDlg::SlideIn() {
   const plat::HWND self = GetSafeHwnd();
   x_ -= kStep;
-  const int open = screenWidth_ - kFullWidth - 20;
-  if (x_ > open) {
+  if (x_ > openX_) {
     state_ = kSliding;
   } else {
     plat::KillTimer(self, kSlideIn);
-    x_ = open;
+    x_ = openX_;
     state_ = kOpen;
     plat::SetTimer(self, kOpenWait, 5000);
   }
-  SetWindowPos(self, HWND_TOPMOST, x_, ScanPopupSlots::Top(slot_), kFullWidth, kHeight, SWP_NOACTIVATE);
+  SetWindowPos(self, HWND_TOPMOST, x_, y_, kFullWidth, kHeight, SWP_NOACTIVATE);
 }
 
 // Widens (step > 0) or narrows the painted strip by one step; the window keeps its size.

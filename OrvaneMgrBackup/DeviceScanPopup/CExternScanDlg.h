@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "PeriphService/DeviceRecords.h"
@@ -8,7 +9,8 @@
 #include "plat/ui/BufferDC.h"
 
 // The pop-up that offers the backup of a scanned device's photos: 200 x 80 pixels, topmost,
-// sliding in at the right edge of the screen in its slot (ScanPopupSlots), "有 N 张相片" and
+// sliding in at the right edge of the screen in its slot (ScanPopupSlots), clear of the
+// floating drop window and inside the work area, "有 N 张相片" and
 // "赶紧备份到Tessaly以防丢失"; after 5 s without the pointer on it, narrowed to an 80-pixel
 // tab that widens again under the pointer. A click opens the photo backup dialog (when there
 // are photos) and closes it; its close button closes it; the device's item closes it when the
@@ -32,6 +34,9 @@ class CExternScanDlg : public CBaseDialog {
     std::function<void(const std::wstring& key)> dataPoint;
     // Registers the window for the device's reports; by default the device manager's.
     std::function<void(const std::wstring& sn, plat::HWND hwnd)> registerWindow;
+    // The screen rectangle the pop-up keeps clear of (the host's floating drop window) while
+    // that shows; empty: none.
+    std::function<std::optional<plat::ui::RECT>()> keepClear;
   };
 
   // imageFolder: the pictures (empty: images/BkImage of the program folder).
@@ -44,6 +49,7 @@ class CExternScanDlg : public CBaseDialog {
   int Slot() const { return slot_; }
   int State() const { return state_; }
   int X() const { return x_; }
+  int Y() const { return y_; }
   int VisibleWidth() const { return visibleWidth_; }
   bool Offline() const { return offline_; }
 
@@ -73,6 +79,8 @@ class CExternScanDlg : public CBaseDialog {
   std::wstring imageFolder_;
   int screenWidth_ = 0;
   int x_ = 0;
+  int y_ = 0;      // the slot's height, moved clear of the floating window
+  int openX_ = 0;  // where the slide ends
   int visibleWidth_ = kFullWidth;
   bool hover_ = false;
   bool tracking_ = false;

@@ -1,8 +1,5 @@
 // COrvaneMgrApp: the tray state and mouse, the current window, the flags and log-in values,
 // and the host interfaces of the shell's units.
-#include <QGuiApplication>
-#include <QRect>
-#include <QScreen>
 #include <mutex>
 
 #include "App/COrvaneMgrApp.h"
@@ -227,6 +224,11 @@ void COrvaneMgrApp::ShowFloatingNoActivate() {
   plat::ui::ShowWindow(floatHwnd_.load(), plat::ui::SW_SHOWNOACTIVATE);
 }
 
+bool COrvaneMgrApp::FloatingRect(plat::ui::RECT* rect) {
+  const plat::HWND floating = floatHwnd_.load();
+  return plat::ui::IsWindowVisible(floating) && plat::ui::GetWindowRect(floating, rect);
+}
+
 void COrvaneMgrApp::HideFloating() { plat::ui::ShowWindow(floatHwnd_.load(), plat::ui::SW_HIDE); }
 
 void COrvaneMgrApp::HideTrayMenu() {
@@ -264,11 +266,7 @@ plat::ui::Image* COrvaneMgrApp::NamedImage(const std::wstring& name) {
 
 // IMenuHost, IAboutHost
 
-plat::ui::RECT COrvaneMgrApp::WorkArea() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  return plat::ui::RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-}
+plat::ui::RECT COrvaneMgrApp::WorkArea() { return plat::ui::GetWorkArea(); }
 
 void COrvaneMgrApp::SetAppIcon(plat::HWND window) {
   plat::ui::SetWindowIcon(window, plat::JoinPath(env_.programDir, "UISkin/images/AboutLogo.png"));

@@ -159,6 +159,7 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   bool MainWindowRect(plat::ui::RECT* rect) override;
   void SetBackupState(int state) override;
   bool FloatingShownFlag() override { return IsSuspensionWndShown(); }
+  bool FloatingRect(plat::ui::RECT* rect) override;
   void ShowFloatingNoActivate() override;
   void HideFloating() override;
   void HideTrayMenu() override;

@@ -46,6 +46,9 @@ bool CMessageRouter::Own(int code, WPARAM w, LPARAM l, int* result) {
     case modcode::kIsLocked:
       *result = shell_.IsUiLocked() ? 1 : 0;
       return true;
+    case modcode::kFloatingRect:
+      *result = w != 0 && shell_.FloatingRect(reinterpret_cast<plat::ui::RECT*>(w)) ? 1 : 0;
+      return true;
     case modcode::kHideForLock:
       shell_.HideForLock(reinterpret_cast<HWND>(w));
       return true;

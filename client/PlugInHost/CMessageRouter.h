@@ -14,7 +14,8 @@ class CMessageRouter {
  public:
   CMessageRouter(ModuleSlots& slots, IHostShell& shell) : slots_(slots), shell_(shell) {}
 
-  // 1 except for 1217/1218 (the file-manager module's Sync) and 1254 (1 while locked).
+  // 1 except for 1217/1218 (the file-manager module's Sync), 1254 (1 while locked) and 1147
+  // (1 while the floating window shows).
   int Route(int code, plat::WPARAM w, plat::LPARAM l);
 
  private:

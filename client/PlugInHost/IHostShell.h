@@ -52,6 +52,8 @@ class IHostShell {
 
   // Floating window: whether the user left it shown; topmost without activating, or hidden.
   virtual bool FloatingShownFlag() = 0;
+  // The floating window's rectangle on the screen; false (rect untouched) while it is hidden.
+  virtual bool FloatingRect(plat::ui::RECT* rect) = 0;
   virtual void ShowFloatingNoActivate() = 0;
   virtual void HideFloating() = 0;
 

@@ -1,9 +1,10 @@
 // The device photo backup in the running client: a USB stick plugged under umockdev (its
 // volume a temporary folder of 300 pictures in nested folders beside files that are no
-// pictures and a link) brings the scan pop-up while the file manager's root lists the device
-// backups' new cloud folder; its click opens the photo backup dialog with the thumbnails;
-// "快速备份" uploads the pictures into the device's cloud folder, the stick pulled out midway;
-// the result dialog ends it. Plugged in again, nothing is offered and nothing more goes up.
+// pictures and a link) brings the scan pop-up, clear of the floating drop window, while the
+// file manager's root lists the device backups' new cloud folder; a click on the pop-up
+// opens the photo backup dialog with the thumbnails; "快速备份" uploads the pictures into
+// the device's cloud folder, the stick pulled out midway; the result dialog ends it.
+// Plugged in again, nothing is offered and nothing more goes up.
 #include <dlfcn.h>
 
 #include <QBuffer>
@@ -90,6 +91,9 @@ class DeviceBackupJourney : public Journey {
     for (const auto& [name, bytes] : pictures_) digests[name] = Cloud::Md5(bytes);
     return digests;
   }
+  static bool Overlap(const WindowBox& a, const WindowBox& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  }
   void ClickIn(const WindowBox& box, int x, int y) {
     Screen().MoveTo(box.x + x, box.y + y);
     Screen().Click(box.x + x, box.y + y);
@@ -119,6 +123,12 @@ TEST_F(DeviceBackupJourney, StickPicturesBackedUpOnce) {
   Shot("popup");
   const auto slid = Screen().WaitForWindow(kPopupTitle, {}, 5s);
   ASSERT_TRUE(slid);
+  const auto floating = Screen().WaitForWindow(kFloatTitle, {}, 5s);
+  ASSERT_TRUE(floating) << "no floating drop window";
+  EXPECT_FALSE(Overlap(*slid, *floating)) << "the pop-up at " << slid->x << "," << slid->y
+                                          << " covers the floating window at " << floating->x << "," << floating->y;
+  EXPECT_GE(slid->x, 0);
+  EXPECT_LE(slid->y + slid->height, 800);
   // The device backups' folder made in the root is listed there without the user asking:
   // the count of the root's items below the list goes up.
   const auto count = PageElement(*main, "ChooseCountStatic");
@@ -128,7 +138,7 @@ TEST_F(DeviceBackupJourney, StickPicturesBackedUpOnce) {
                                count->bottom - count->top)
         .has_value();
   }, 60s)) << "the root does not list the new folder";
-  ClickIn(*slid, 185, 65);  // clear of the floating drop window over its left part
+  ClickIn(*slid, 160, 60);  // inside the tab it narrows to, below its close button
 
   const auto dialog = Screen().WaitForWindow(kDialogTitle, {}, 30s);
   ASSERT_TRUE(dialog) << "the photo backup dialog did not open";

@@ -17,6 +17,7 @@ inline constexpr int kBackupToDoc = 1142;
 inline constexpr int kRequestMain = 1143;
 inline constexpr int kMainRect = 1144;           // w: RECT* to fill
 inline constexpr int kShowSharePage = 1146;
+inline constexpr int kFloatingRect = 1147;       // w: RECT* to fill; answers 1 while the floating window shows, else 0
 inline constexpr int kDocSync1 = 1217;
 inline constexpr int kDocSync2 = 1218;
 inline constexpr int kIsLocked = 1254;

@@ -219,6 +219,13 @@ int GetSystemMetrics(int index) {
   });
 }
 
+RECT GetWorkArea() {
+  return OnGuiThread<RECT>(RECT{0, 0, 1024, 768}, [] {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? FromQRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
+  });
+}
+
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
   return WithWindow<BOOL>(hwnd, FALSE, [&](Window&, QWidget& widget) {
     if (rect) widget.update(ToQRect(*rect)); else widget.update();

@@ -39,6 +39,7 @@ class ScanPopupTest : public drawntest::DrawnTest {
     hooks.openBackup = [this](tagDeviceInfo* d, bool offline) { opened.push_back({d, offline}); };
     hooks.dataPoint = [this](const std::wstring& key) { points.push_back(key); };
     hooks.registerWindow = [this](const std::wstring& sn, plat::HWND) { registered.push_back(sn); };
+    hooks.keepClear = [this] { return floating; };
     auto* popup = new CExternScanDlg(&device, photos, hooks,
                                      plat::FromUtf8(plat::JoinPath(plat::ProgramDir(), "images/BkImage")));
     EXPECT_TRUE(popup->Create());
@@ -62,6 +63,7 @@ class ScanPopupTest : public drawntest::DrawnTest {
   std::vector<std::pair<tagDeviceInfo*, bool>> opened;
   std::vector<std::wstring> points;
   std::vector<std::wstring> registered;
+  std::optional<plat::ui::RECT> floating;  // the floating drop window, while it shows
 };
 
 // The pop-up registers with the device's item, slides in to 20 pixels from the screen's
@@ -78,6 +80,55 @@ TEST_F(ScanPopupTest, SlidesInAndShowsTheCount) {
   EXPECT_EQ(rect.left, screen - 220);
   EXPECT_EQ(rect.top, 120);
   EXPECT_TRUE(plat::ui::SaveWindowPng(popup->GetSafeHwnd(), plat::ui::ScreenshotDir() + "/device-scan-popup.png"));
+}
+
+// Beside the floating drop window where it stands at first, the pop-ups of two devices stand
+// below it, 90 pixels apart, covering neither it nor each other.
+TEST_F(ScanPopupTest, ClearOfTheFloatingWindow) {
+  const int screen = plat::ui::GetSystemMetrics(plat::ui::SM_CXSCREEN);
+  floating = plat::ui::RECT{screen - 195, 76, screen - 65, 172};
+  CExternScanDlg* first = Open(3);
+  CExternScanDlg* second = Open(4);
+  ASSERT_TRUE(drawntest::PumpUntil([&] {
+    return first->State() == CExternScanDlg::kOpen && second->State() == CExternScanDlg::kOpen;
+  }));
+  plat::ui::RECT one{};
+  plat::ui::RECT two{};
+  plat::ui::GetWindowRect(first->GetSafeHwnd(), &one);
+  plat::ui::GetWindowRect(second->GetSafeHwnd(), &two);
+  EXPECT_EQ(one, (plat::ui::RECT{screen - 220, 180, screen - 20, 260}));
+  EXPECT_EQ(two, (plat::ui::RECT{screen - 220, 270, screen - 20, 350}));
+}
+
+// Where a slot's pop-up stands: its slot's height, moved below the floating window when it
+// would cover it, left of it when there is no room below; always inside the work area.
+TEST(ScanPopupPlaceTest, SlotsInTheWorkArea) {
+  using plat::ui::RECT;
+  const RECT screen{0, 0, 1280, 800};
+  const RECT corner{1085, 76, 1215, 172};
+  const struct {
+    const char* what;
+    int slot;
+    RECT work;
+    std::optional<RECT> floating;
+    plat::ui::POINT at;
+  } cases[] = {
+      {"no floating window", 0, screen, std::nullopt, {1060, 120}},
+      {"below it", 0, screen, corner, {1060, 180}},
+      {"the next slot keeps its distance", 1, screen, corner, {1060, 270}},
+      {"beside it, not in the column", 0, screen, RECT{0, 100, 130, 196}, {1060, 120}},
+      {"slots above it stay", 2, screen, RECT{1085, 400, 1215, 496}, {1060, 300}},
+      {"slots over it move below it", 3, screen, RECT{1085, 400, 1215, 496}, {1060, 720}},
+      {"no room below: left of it", 6, screen, RECT{1085, 700, 1215, 796}, {877, 720}},
+      {"the last slots stay on the screen", 9, RECT{0, 30, 1280, 770}, std::nullopt, {1060, 690}},
+      {"every slot taken", ScanPopupSlots::kFull, screen, std::nullopt, {1060, 720}},
+      {"a narrow screen", 0, RECT{0, 0, 150, 600}, std::nullopt, {0, 120}},
+  };
+  for (const auto& c : cases) {
+    const plat::ui::POINT at = ScanPopupSlots::OpenPlace(c.slot, c.work, c.floating, 200, 80);
+    EXPECT_EQ(at.x, c.at.x) << c.what;
+    EXPECT_EQ(at.y, c.at.y) << c.what;
+  }
 }
 
 // Two devices get two slots, 90 pixels apart; a closed pop-up frees its slot for the next.

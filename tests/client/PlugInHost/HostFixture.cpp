@@ -70,6 +70,12 @@ bool FakeShell::MainWindowRect(plat::ui::RECT* rect) {
   return true;
 }
 
+bool FakeShell::FloatingRect(plat::ui::RECT* rect) {
+  if (!floatingShown) return false;
+  *rect = {1085, 76, 1215, 172};
+  return true;
+}
+
 void FakeShell::SetBackupState(int state) { journal_.Add("shell BackupState " + std::to_string(state)); }
 
 void FakeShell::SetAutoShutdown(bool on) { journal_.Add(std::string("shell AutoShutdown ") + (on ? "1" : "0")); }

@@ -64,6 +64,7 @@ class FakeShell final : public IHostShell {
   bool MainWindowRect(plat::ui::RECT* rect) override;
   void SetBackupState(int state) override;
   bool FloatingShownFlag() override { return floatingShown; }
+  bool FloatingRect(plat::ui::RECT* rect) override;
   void ShowFloatingNoActivate() override { journal_.Add("shell FloatingShow"); }
   void HideFloating() override { journal_.Add("shell FloatingHide"); }
   void HideTrayMenu() override { journal_.Add("shell HideTrayMenu"); }

@@ -221,4 +221,16 @@ TEST_F(RouterTest, MainRectFillsTheSendersRectangle) {
   EXPECT_EQ(Send(modcode::kMainRect, 0), 1);
 }
 
+// 1147 fills the sender's rectangle with the floating window's while it shows, and says so.
+TEST_F(RouterTest, FloatingRectWhileItShows) {
+  plat::ui::RECT rect{};
+  EXPECT_EQ(Send(modcode::kFloatingRect, W(&rect)), 1);
+  EXPECT_EQ(rect, (plat::ui::RECT{1085, 76, 1215, 172}));
+  EXPECT_EQ(Send(modcode::kFloatingRect, 0), 0);
+  shell.floatingShown = false;
+  plat::ui::RECT untouched{1, 2, 3, 4};
+  EXPECT_EQ(Send(modcode::kFloatingRect, W(&untouched)), 0);
+  EXPECT_EQ(untouched, (plat::ui::RECT{1, 2, 3, 4}));
+}
+
 }  // namespace

@@ -49,6 +49,9 @@ ORVANE_EXPORT BOOL GetCursorPos(POINT* point);
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 ORVANE_EXPORT int GetSystemMetrics(int index);
+// The primary screen's work area (without the desktop's panels), as SystemParametersInfo's
+// SPI_GETWORKAREA; (0, 0, 1024, 768) without a screen.
+ORVANE_EXPORT RECT GetWorkArea();
 
 // Marks the rectangle (null: all) for the next WM_PAINT; erase is ignored (the back buffer
 // is kept between paints).
