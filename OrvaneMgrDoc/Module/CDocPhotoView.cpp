@@ -17,7 +17,11 @@ constexpr plat::UINT kQuestionIcon = 0x10;
 
 void CDocPhotoView::Show(plat::HWND owner, const PhotoViewRequest& request, const std::vector<CacheItem*>& items) {
   CPhotoViewDlg dialog(host_, *this, CPhotoDown::GetInstance());
-  dialog.ShowPhoto(request.mode, request.index, request.thumbnailDir, request.folderId, request.folderPath, items);
+  // The strip's thumbnails are the ones this module's cache fetches (AddThumbTasks), also
+  // for a share's pictures, whose own cache keeps its thumbnails elsewhere.
+  const std::wstring thumbnails = cache_.GetThumbDir();
+  dialog.ShowPhoto(request.mode, request.index, thumbnails.empty() ? request.thumbnailDir : thumbnails,
+                   request.folderId, request.folderPath, items);
   if (!dialog.Create(owner)) return;
   window_ = dialog.GetSafeHwnd();
   dialog.RunModal();

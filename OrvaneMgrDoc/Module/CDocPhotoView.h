@@ -10,8 +10,9 @@ class IPlayerHost;
 struct CacheItem;
 
 // The photo preview: runs CPhotoViewDlg in the request's mode over the listing sent with it, with the
-// process's preview-picture downloader, the catalogue cache for thumbnails and deletes, and
-// the media host for sharing, downloads and notices. GUI thread; cache and host outlive it.
+// process's preview-picture downloader, the catalogue cache for thumbnails (its own thumbnail
+// folder, whichever page sent the listing) and deletes, and the media host for sharing,
+// downloads and notices. GUI thread; cache and host outlive it.
 class CDocPhotoView final : public IPhotoViewHost {
  public:
   CDocPhotoView(CCacheManager& cache, IPlayerHost& host) : cache_(cache), host_(host) {}

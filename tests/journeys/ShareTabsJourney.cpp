@@ -1,7 +1,8 @@
 // The share page with both demo accounts: account 2 shares a folder and a file with account
 // 1, whose share tab lists them under received shares with the unread badge; the folder
-// opens, a file downloads byte for byte, a picture opens in the photo preview, and
-// "退出共享" leaves the file's share at the service and in the page. Account 1's folder
+// opens, a file downloads byte for byte, a picture opens in the photo preview with the
+// folder's pictures in its strip, and "退出共享" leaves the file's share at the service and in
+// the page. Account 1's folder
 // shared from the file manager is listed in the sent tab; "取消共享" ends it at the
 // service, and a cancel the service refuses keeps it listed and tells the user.
 #include <filesystem>
@@ -17,7 +18,13 @@ const std::string kSharedFolder = "共享 资料_50%";
 const std::string kInnerFile = "笔记 1%_a.txt";
 const std::string kSharedFile = "报告 2_%.txt";
 const std::string kInnerPicture = "照片 3%_b.png";
+const std::string kSecondPicture = "照片 5%_d.png";
 constexpr Rgb kOrange{0xFF, 0x80, 0x00};
+constexpr Rgb kBlue{0x20, 0x60, 0xF0};
+// The preview's strip on the 1280 x 800 screen: the chosen picture's cell in the middle and
+// the next one's beside it (dimmed: only its hue is kept).
+constexpr Rect kChosenCell{607, 714, 673, 780};
+constexpr Rect kNextCell{673, 714, 739, 780};
 const std::string kSentFolder = "发出 旅程_9%";
 constexpr auto kBound = 60s;
 constexpr char kSharePath[] = "/lumoraApp/devapp/oxel_share.IShare";
@@ -80,6 +87,7 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   ASSERT_FALSE(folderId.empty());
   ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kInnerFile, inner).empty());
   ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kInnerPicture, PngBytes(600, 300, kOrange)).empty());
+  ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kSecondPicture, PngBytes(600, 300, kBlue)).empty());
   const std::string sharedFile = SeededBytes(5000, 12);
   const std::string fileId = friendCloud.PutFile(kSharedFile, sharedFile);
   ASSERT_FALSE(fileId.empty());
@@ -102,7 +110,7 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   // The folder opens on Enter and lists its file, which downloads byte for byte from the
   // context menu.
   ASSERT_TRUE(OpenItem("共享", "open-folder", true)) << "the shared folder was not found";
-  ASSERT_FALSE(WaitForRows("folder", 2).empty()) << "the shared folder did not list its files";
+  ASSERT_FALSE(WaitForRows("folder", 3).empty()) << "the shared folder did not list its files";
   const std::optional<Rect> innerMark = SelectByName("笔记", "inner-selected");
   ASSERT_TRUE(innerMark);
   ASSERT_TRUE(ChooseFromContextMenu(innerMark->left + 60, innerMark->CenterY(), "ShareRecMenu", "下载",
@@ -110,7 +118,8 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
                                     "inner-menu", "ShareSkin"));
   EXPECT_TRUE(WaitForLocalFile(downloads + "/" + kInnerFile, inner, kBound)) << "the download did not arrive";
 
-  // The folder's picture opens in the photo preview over the screen; Esc closes it.
+  // The folder's picture opens in the photo preview over the screen, its strip showing the
+  // folder's two pictures as small ones; Esc closes it.
   const std::vector<std::string> before = Screen().VisibleWindowIds();
   ASSERT_TRUE(OpenItem("照片", "open-picture", true));
   ASSERT_TRUE(Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.width >= 1280; }, kBound))
@@ -119,6 +128,11 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
                  return picture.Share(Rect{340, 197, 940, 497}, Near(kOrange, 40)) > 0.8;
                }).empty())
       << "the shared picture is not shown";
+  const auto bluish = [](const Rgb& c) { return c.b > c.r + 60 && c.b > c.g + 30; };
+  EXPECT_FALSE(ShotWhen("shared-strip", [&](const ScreenPicture& picture) {
+                 return picture.Share(kChosenCell, Near(kOrange, 40)) > 0.3 && picture.Share(kNextCell, bluish) > 0.3;
+               }).empty())
+      << "the strip does not show the folder's pictures";
   Screen().Key({"Escape"});
   EXPECT_TRUE(WaitUntil([&] { return Screen().Windows("^图片预览$").empty(); })) << "Esc did not close the preview";
 
