@@ -5,6 +5,7 @@
 #include "families/DiskQuery.h"
 #include "families/DiskService.h"
 #include "families/DiskXml.h"
+#include "families/ShareOpening.h"
 
 namespace emu::disk {
 
@@ -28,12 +29,29 @@ int FindOwnFile(DiskService& service, const DiskCall& call, const std::string& i
   return *file ? 0 : kFileMissing;
 }
 
+// A live file of another account that a share of the call's account opens (the file
+// shared, or a folder above it), or nothing.
+std::optional<File> SharedFile(DiskService& service, const DiskCall& call, const std::string& id) {
+  std::optional<File> file;
+  if (service.State().Rows().LoadFile(id, &file) || !file || file->deleted ||
+      !shared::SharerOfFile(service.State(), call.account, *file)) {
+    return std::nullopt;
+  }
+  return file;
+}
+
+// The call's account's own file, or one a share opens to it (a member plays a shared video).
 Reply GetContentInfo(DiskService& service, const DiskCall& call) {
+  const std::string id = ChildText(call.fields, "ContentID");
   std::optional<DiskTree> tree;
-  const File* file = nullptr;
-  if (int rc = FindOwnFile(service, call, ChildText(call.fields, "ContentID"), &tree, &file)) return DiskResult(rc);
-  if (service.State().Rows().AddBrowse(file->id)) return DiskResult(kStoreFailed);
-  return ServiceReply(0, ContentInfoXml(call.wire, *file));
+  const File* own = nullptr;
+  std::optional<File> shared;
+  if (int rc = FindOwnFile(service, call, id, &tree, &own)) {
+    if (rc != kFileMissing || !(shared = SharedFile(service, call, id))) return DiskResult(rc);
+  }
+  const File& file = own != nullptr ? *own : *shared;
+  if (service.State().Rows().AddBrowse(file.id)) return DiskResult(kStoreFailed);
+  return ServiceReply(0, ContentInfoXml(call.wire, file));
 }
 
 Reply GetFileVerInfo(DiskService& service, const DiskCall& call) {
