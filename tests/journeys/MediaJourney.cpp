@@ -1,9 +1,6 @@
 // Media in the running client: a double click on a picture opens the photo preview (zoom,
 // a quarter turn, the next picture fetched ahead), on a video the video player and on an
 // audio file the music player, both playing what the service serves.
-#include <fstream>
-#include <iterator>
-
 #include "FileViewJourney.h"
 
 namespace journey {
@@ -18,11 +15,6 @@ constexpr Rect kPictureBox{240, 50, 1040, 644};
 constexpr int kToolbarTop = 664;
 constexpr int kFirstSlot = (1280 - 220) / 2;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class MediaJourney : public FileViewJourney {
  protected:
   MediaJourney() { sound_ = true; }
@@ -33,8 +25,8 @@ class MediaJourney : public FileViewJourney {
     ASSERT_FALSE(DemoCloud().MakeFolder(kFolder).empty());
     sunrise_ = DemoCloud().PutFile(kFolder + "/a-sunrise.png", PngBytes(600, 300, kOrange));
     sea_ = DemoCloud().PutFile(kFolder + "/b-sea.png", PngBytes(600, 300, kBlue));
-    clip_ = DemoCloud().PutFile(kFolder + "/c-clip.mp4", ReadAll(MEDIA_DATA_DIR "/clip.mp4"));
-    tone_ = DemoCloud().PutFile(kFolder + "/d-tone.mp3", ReadAll(MEDIA_DATA_DIR "/tone.mp3"));
+    clip_ = DemoCloud().PutFile(kFolder + "/c-clip.mp4", FileBytes(MEDIA_DATA_DIR "/clip.mp4"));
+    tone_ = DemoCloud().PutFile(kFolder + "/d-tone.mp3", FileBytes(MEDIA_DATA_DIR "/tone.mp3"));
     ASSERT_FALSE(sunrise_.empty() || sea_.empty() || clip_.empty() || tone_.empty());
   }
 
@@ -42,16 +34,6 @@ class MediaJourney : public FileViewJourney {
     OpenFiles();
     ASSERT_TRUE(OpenItem("media", "media-folder"));
     ASSERT_TRUE(SelectByName("a-sun", "media-listed")) << "the folder's files are not listed";
-  }
-
-  // Whether the client asked the service for the path (by its end) so far.
-  bool Requested(const std::string& pathEnd, const std::string& query = {}) {
-    for (const support::JournalEntry& entry : Service().Journal()) {
-      const bool path = entry.path.size() >= pathEnd.size() &&
-                        entry.path.compare(entry.path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0;
-      if (entry.method == "GET" && path && entry.query.find(query) != std::string::npos) return true;
-    }
-    return false;
   }
 
   // Screenshots of step until the area differs from what it showed first: a position that

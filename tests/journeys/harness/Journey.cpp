@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "plat/Folders.h"
@@ -144,6 +146,13 @@ std::string Journey::FileInHome(const std::string& name) const {
   return found;
 }
 
+bool Journey::Requested(const std::string& pathEnd, const std::string& query) {
+  for (const support::JournalEntry& entry : Service().Journal()) {
+    if (entry.method == "GET" && entry.path.ends_with(pathEnd) && entry.query.find(query) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> Journey::Sqlite(const std::string& file, const std::string& sql) const {
   support::TempDir scratch;
   const std::string out = scratch.File("sqlite.out");
@@ -159,6 +168,11 @@ std::string PngBytes(int width, int height, const Rgb& colour) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes.toStdString();
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string SeededBytes(std::size_t length, unsigned seed) {

@@ -47,6 +47,9 @@ std::string SeededBytes(std::size_t length, unsigned seed);
 // A PNG file of one colour: a picture's body.
 std::string PngBytes(int width, int height, const Rgb& colour);
 
+// The bytes of a local file (of the test data); empty when it cannot be read.
+std::string FileBytes(const std::string& path);
+
 // True once the local file holds exactly these bytes (within bound).
 bool WaitForLocalFile(const std::string& path, const std::string& bytes, std::chrono::milliseconds bound);
 
@@ -92,6 +95,10 @@ class Journey : public ::testing::Test {
   // The path of the first file of that name in the client's home ("account.db",
   // "OrvaneSet.ini"), once there is one (within 60 s); "" when none came.
   std::string FileInHome(const std::string& name) const;
+  // Whether the client asked the service for the path (by its end) with a GET whose query
+  // holds query, so far.
+  bool Requested(const std::string& pathEnd, const std::string& query = {});
+
   // Runs the SQL on the SQLite file (waiting up to 10 s for its lock); what sqlite3 printed,
   // nothing when it failed.
   std::optional<std::string> Sqlite(const std::string& file, const std::string& sql) const;
