@@ -244,10 +244,7 @@ void CRDrawTileView::SendCommand(const RssTileCommand& command, plat::LPARAM sec
 
 void CRDrawTileView::HandOverLogos(std::vector<ThumbRequest> requests) {
   if (viewData_ == nullptr || viewData_->Cache() == nullptr) return;
-  CThumbnailManager* manager = viewData_->Cache()->GetThumbnailManager();
-  if (manager == nullptr) return;
-  // A logo has no larger picture: its own folder stands for the preview folder, without
-  // which the downloader fetches nothing.
-  manager->SetPreviewFolder(viewData_->GetThumbnailDir());
-  manager->AddThumbTasks(CDataManager::kRootId, std::move(requests));
+  if (CThumbnailManager* manager = viewData_->Cache()->GetThumbnailManager()) {
+    manager->AddThumbTasks(CDataManager::kRootId, std::move(requests));
+  }
 }

@@ -104,8 +104,7 @@ class CRDrawTileView : public CDrawBase {
 
  protected:
   RECT SlotRect(int index) const override { return layout_.TileRect(index); }
-  // Hands one paint's logo requests to the cache's thumbnail download for the root, whose
-  // preview folder becomes the logo folder.
+  // Hands one paint's logo requests to the cache's thumbnail download for the root.
   virtual void HandOverLogos(std::vector<ThumbRequest> requests);
 
  private:

@@ -7,6 +7,7 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "Cache/Transfer/CThumbnailManager.h"
 #include "Log/Log.h"
 #include "OrvaneMsgBox.h"
 #include "PlugInContract/IApplication.h"
@@ -216,6 +217,7 @@ void CRViewControl::TakeChange(const CacheChangeInfo& info) {
   data_.SetReady(1);
   data_.SetCurrentNamePath(info.NamePath);
   data_.SetCurrentPath(info.Path);
+  GiveDownloaderItsFolder();
   if (IsTilePainter()) {
     tilePainter_.SetHeader(tab_ == 0 && source_ != nullptr && source_->DisplayMode() == kRecommendationsMode);
   }
@@ -228,6 +230,14 @@ void CRViewControl::TakeChange(const CacheChangeInfo& info) {
   }
   Repaint();
   plat::PostMessage(GetHost(), WM_RSS_VIEW_RELOADED, 0, 0);
+}
+
+// Logos and thumbnails have no larger preview pictures here: the thumbnail folder stands for
+// the preview folder, without which the cache's downloader fetches nothing.
+void CRViewControl::GiveDownloaderItsFolder() {
+  CThumbnailManager* downloader = cache_ != nullptr ? cache_->GetThumbnailManager() : nullptr;
+  const std::wstring folder = data_.GetThumbnailDir();
+  if (downloader != nullptr && !folder.empty()) downloader->SetPreviewFolder(folder);
 }
 
 // The shown folder went away at the service: the user is told, as for a path that no

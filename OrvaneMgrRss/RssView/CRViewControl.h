@@ -119,6 +119,7 @@ class CRViewControl : public CViewBase {
   void TakeChange(const CacheChangeInfo& info);
   void MarkRead(const std::vector<std::wstring>& catalogIds);
   plat::LRESULT OnFolderGone(plat::LPARAM lParam);
+  void GiveDownloaderItsFolder();
   void ApplySortToCache();
   std::wstring& ShownFolder() { return tab_ == 0 ? centreFolder_ : mineFolder_; }
 

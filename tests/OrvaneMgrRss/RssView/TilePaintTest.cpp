@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "Cache/Transfer/CThumbnailManager.h"
 #include "RssViewFixture.h"
 #include "plat/Text.h"
 #include "plat/ui/BufferDC.h"
@@ -226,24 +225,6 @@ TEST_F(TilePaintTest, LogosFromTheServiceOnly) {
   EXPECT_EQ(tiles.RefusedLogos(), 2) << "the foreign and the plain-HTTP address";
   EXPECT_EQ(PlacesOf(RssTilePicture::kDefaultLogo).size(), 6u);
   EXPECT_FALSE(std::filesystem::exists(LogoFile(L"A5"))) << "an undecodable logo is deleted";
-}
-
-// The cache's downloader fetches logos only with a preview folder: a hand-over makes the
-// logo folder its preview folder (so that a logo it deletes goes from there).
-TEST_F(TilePaintTest, LogoHandOverGivesTheDownloaderItsFolder) {
-  WriteLogo(L"A9", RGB(20, 160, 60));
-  CThumbnailManager* downloader = cache.GetThumbnailManager();
-  ASSERT_NE(downloader, nullptr);
-  downloader->DeleteCachedThumbnails({L"A9"});
-  ASSERT_TRUE(std::filesystem::exists(LogoFile(L"A9"))) << "no preview folder yet";
-  CRDrawTileView plain{images, TestPictureDir(), ServiceUrlGate({kServiceUrl})};
-  plain.SetViewData(&data);
-  Show({{L"A1", L"缺图", L""}});
-  plat::ui::SIZE size;
-  ASSERT_TRUE(plain.Attach(view.GetSafeHwnd(), &size));
-  plain.Paint(kClientW, kClientH, 0, 0, dc);
-  downloader->DeleteCachedThumbnails({L"A9"});
-  EXPECT_FALSE(std::filesystem::exists(LogoFile(L"A9")));
 }
 
 // Screenshots with the program's own pictures: the centre with recommendations (logos, CJK,

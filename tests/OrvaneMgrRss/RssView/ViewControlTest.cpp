@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "Cache/Transfer/CThumbnailManager.h"
 #include "PlugInContract/DownloadRecords.h"
 #include "PlugInContract/IApplication.h"
 #include "PlugInContract/ShareCopyOrder.h"
@@ -138,6 +140,20 @@ TEST_F(ViewControlTest, TabsKeepTheirFolders) {
   EXPECT_TRUE(control->IsTilePainter());
   EXPECT_EQ(source.tabs, (std::vector<int>{1, 1, 0, 1, 1}));
   EXPECT_FALSE(control->SwitchPainter(7));
+}
+
+// The cache's downloader fetches logos and thumbnails only with a preview folder: once the
+// cache has data, the thumbnail folder is that folder too (so a picture it deletes goes from
+// there).
+TEST_F(ViewControlTest, DownloaderGetsTheThumbnailFolder) {
+  WriteLogo(L"A9", plat::ui::RGB(20, 160, 60));
+  CThumbnailManager* downloader = cache.GetThumbnailManager();
+  ASSERT_NE(downloader, nullptr);
+  downloader->DeleteCachedThumbnails({L"A9"});
+  ASSERT_TRUE(std::filesystem::exists(LogoFile(L"A9"))) << "no preview folder yet";
+  Announce(CacheChangeInfo::kChanged, kRoot);
+  downloader->DeleteCachedThumbnails({L"A9"});
+  EXPECT_FALSE(std::filesystem::exists(LogoFile(L"A9")));
 }
 
 // The view takes data only when the cache announces it for the folder the tab shows; then
