@@ -14,6 +14,7 @@
 #include "PlugInContract/ShareCopyOrder.h"
 #include "RssView/IPubAccViewSource.h"
 #include "mfcctrl/Draw/CImageCache.h"
+#include "mfcctrl/View/CViewCommand.h"
 #include "mfcctrl/View/TransferRequests.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -67,6 +68,8 @@ void CRViewControl::AttachCache(plat::HWND page) {
     painter->SetViewData(&data_);
     painter->SetOwnerWindow(this);
   }
+  pageCommands_ = std::make_unique<CViewCommand>(page);
+  SetCommandSink(pageCommands_.get());
   tilePainter_.SetSource(source_);
   tilePainter_.SetCommandWindow(page);
   tilePainter_.SetTab(tab_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,12 +50,12 @@ class CRViewControl : public CViewBase {
   ~CRViewControl() override;
 
   // Once, after the window exists: the view data bound to the cache, the page as owner and
-  // command window, the tile painter current, the animation timer started. Files dropped on
-  // the view are not taken.
+  // command window (the painters' commands reach it as WM_VIEW_COMMAND), the tile painter
+  // current, the animation timer started. Files dropped on the view are not taken.
   void AttachCache(plat::HWND page);
 
-  // The page's command sink for all three painters (clicks, opening an account or a folder,
-  // keys, context menus); it outlives the view.
+  // Another command sink for all three painters in place of the page's (clicks, opening an
+  // account or a folder, keys, context menus); it outlives the view.
   void SetCommandSink(IViewCommand* sink);
 
   // Show a tab; with goHome its current folder goes back to the root first. The root shows
@@ -136,6 +137,7 @@ class CRViewControl : public CViewBase {
   CRDrawIconView iconPainter_;
   CRDrawTileView tilePainter_;
   CDataManager data_;
+  std::unique_ptr<IViewCommand> pageCommands_;
   bool shownSubscribed_ = false;
   int painterKind_ = kPainterIcon;
   int tab_ = 0;

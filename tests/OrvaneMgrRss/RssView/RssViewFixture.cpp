@@ -16,7 +16,10 @@ plat::BOOL CommandWindow::Make() {
 plat::LRESULT CommandWindow::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
   if (message == WM_VIEW_COMMAND) {
     const auto* base = reinterpret_cast<const ViewCommandMsg*>(wParam);
-    if (base->code < kTileOneKey || base->code > kTileEmptyCentre) return 0;
+    if (base->code < kTileOneKey || base->code > kTileEmptyCentre) {
+      viewCodes.push_back(base->code);
+      return 0;
+    }
     const auto* command = static_cast<const RssTileCommand*>(base);
     Got one{command->code, command->flag, command->pubAccount, {}, {}};
     if (const auto* ref = reinterpret_cast<const RssAccountRef*>(lParam)) {

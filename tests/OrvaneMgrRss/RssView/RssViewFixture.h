@@ -113,6 +113,7 @@ class CommandWindow : public plat::ui::Window {
     bool operator==(const Got&) const = default;
   };
   std::vector<Got> got;
+  std::vector<int> viewCodes;  // the painters' other view commands
   // Runs while a command is being handled (a click that arrives meanwhile).
   std::function<void()> onCommand;
   std::vector<drawntest::Seen> others;  // other messages at or above WM_USER

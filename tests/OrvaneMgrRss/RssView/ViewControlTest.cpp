@@ -100,8 +100,17 @@ TEST_F(ViewControlTest, StartsWithTilesAndTheTimer) {
   EXPECT_EQ(control->GetSort().descending, 1);
 }
 
-// The page's command sink reaches every painter: a double click on a tile opens the account.
-TEST_F(ViewControlTest, CommandsReachThePageFromEveryPainter) {
+// The painters' commands reach the page: a press on a tile, a double click that opens it.
+TEST_F(ViewControlTest, PaintersReportToThePage) {
+  Show({{L"A1", L"晨读", L""}});
+  Announce(CacheChangeInfo::kChanged, kRoot);
+  control->TilePainter().OnLButtonDown(0, 0, 0, 100, 33, nullptr);
+  control->TilePainter().OnLButtonDblClk(0, 0, 0, 100, 33, nullptr);
+  EXPECT_EQ(page.viewCodes, (std::vector<int>{VCC_CLICK, VCC_OPEN}));
+}
+
+// Another sink takes the commands of every painter.
+TEST_F(ViewControlTest, CommandsReachAnotherSinkFromEveryPainter) {
   painter_test::FakeCommands sink;
   control->SetCommandSink(&sink);
   Show({{L"A1", L"晨读", L""}});
