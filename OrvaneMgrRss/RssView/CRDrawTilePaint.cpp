@@ -117,6 +117,7 @@ void CRDrawTileView::DrawLogo(DC& dc, const CachePubAccItem& account, int index,
   const std::wstring folder = viewData_ != nullptr ? viewData_->GetThumbnailDir() : std::wstring();
   const CImageCache::Thumbnail logo = images_.FindThumbnail(account.Id, folder);
   if (logo.bitmap != nullptr) {
+    logos_.Arrived(account.Id);
     logo.bitmap->Draw(dc, x + kLogoInset, y + kLogoInset);
   } else {
     if (logo.request && !folder.empty() && !account.BigThumbURL.empty()) CollectLogo(account);

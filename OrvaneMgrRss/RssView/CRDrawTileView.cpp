@@ -23,10 +23,11 @@ constexpr int kEmptyPictureHeight = 240;
 
 }  // namespace
 
-CRDrawTileView::CRDrawTileView(CImageCache& images, const std::wstring& programDir, ServiceUrlGate gate)
+CRDrawTileView::CRDrawTileView(CImageCache& images, plat::Clock& clock, const std::wstring& programDir,
+                               ServiceUrlGate gate)
     : images_(images),
       pictures_(programDir),
-      logos_(std::move(gate)),
+      logos_(std::move(gate), clock),
       titleFont_(kTileFace, 24),
       textFont_(kTileFace, 20),
       linkHotFont_(kTileFace, 20, plat::ui::FW_NORMAL, false, true),

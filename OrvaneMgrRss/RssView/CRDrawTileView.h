@@ -39,9 +39,9 @@ class CRDrawTileView : public CDrawBase {
   static constexpr int kBigButtonHeight = 46;
   enum Part { kPartNone = 0, kPartOneKey = 1, kPartMore = 2, kPartButton = 3, kPartEmptyCentre = 4 };
 
-  // images (the logos) outlives the painter; pictures from programDir (empty: none); the
-  // gate decides which logo addresses may be fetched.
-  CRDrawTileView(CImageCache& images, const std::wstring& programDir, ServiceUrlGate gate);
+  // images (the logos) and clock outlive the painter; pictures from programDir (empty: none);
+  // the gate decides which logo addresses may be fetched.
+  CRDrawTileView(CImageCache& images, plat::Clock& clock, const std::wstring& programDir, ServiceUrlGate gate);
   ~CRDrawTileView() override;
 
   // Binding: the cache's view source (may be null: nothing pending, no header) and the

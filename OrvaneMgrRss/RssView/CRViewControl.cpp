@@ -50,8 +50,8 @@ CRViewControl::CRViewControl(const RssViewSetup& setup)
       listPainter_(ProgramFolder()),
       iconPainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(),
                    setup.base.clock ? *setup.base.clock : plat::ProcessClock(), ProgramFolder()),
-      tilePainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(), ProgramFolder(),
-                   LogoGate(setup)),
+      tilePainter_(setup.base.images ? *setup.base.images : CImageCache::GetInstance(),
+                   setup.base.clock ? *setup.base.clock : plat::ProcessClock(), ProgramFolder(), LogoGate(setup)),
       data_(setup.cache) {
   SetApplication(app_);
 }

@@ -11,7 +11,7 @@ bool LogoRequests::Add(const std::wstring& catalogId, const std::wstring& url) {
   }
   const bool waiting = std::any_of(waiting_.begin(), waiting_.end(),
                                    [&](const ThumbRequest& request) { return request.itemId == catalogId; });
-  if (waiting) return false;
+  if (waiting || !asked_.TryRequest(catalogId)) return false;
   waiting_.push_back({catalogId, url});
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "RssView/LogoRequests.h"
 #include "plat/Text.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ TEST(LogoRequests, OnlyTheServiceHostAndSafeIds) {
       {L"", L"https://cloud.example.test:8443/logo/1.png", false},
       {L"name with blank", L"https://cloud.example.test:8443/logo/1.png", false},
   };
-  LogoRequests logos(ServiceUrlGate({L"https://cloud.example.test:8443/richlifeApp/devapp"}));
+  support::ManualClock clock;
+  LogoRequests logos(ServiceUrlGate({L"https://cloud.example.test:8443/richlifeApp/devapp"}), clock);
   int refused = 0;
   std::vector<ThumbRequest> expected;
   for (const auto& c : cases) {
@@ -50,19 +52,32 @@ TEST(LogoRequests, OnlyTheServiceHostAndSafeIds) {
   EXPECT_TRUE(logos.Empty());
 }
 
-// An id asked for twice before the hand-over waits once; after it, it may be asked again.
-TEST(LogoRequests, OneRequestPerIdUntilHandedOver) {
-  LogoRequests logos(ServiceUrlGate({L"https://cloud.example.test/"}));
+// An id waits once until handed over; asked for again only after a growing wait (5 s, then
+// 10 s), at once after its logo arrived.
+TEST(LogoRequests, AskedAgainOnlyAfterAWait) {
+  support::ManualClock clock;
+  LogoRequests logos(ServiceUrlGate({L"https://cloud.example.test/"}), clock);
   EXPECT_TRUE(logos.Add(L"A1", L"https://cloud.example.test/a.png"));
   EXPECT_FALSE(logos.Add(L"A1", L"https://cloud.example.test/b.png"));
-  EXPECT_EQ(logos.Refused(), 0);
   EXPECT_EQ(logos.Take().size(), 1u);
+  EXPECT_FALSE(logos.Add(L"A1", L"https://cloud.example.test/a.png")) << "asked a moment ago";
+  clock.Advance(5000);
   EXPECT_TRUE(logos.Add(L"A1", L"https://cloud.example.test/a.png"));
+  logos.Take();
+  clock.Advance(5000);
+  EXPECT_FALSE(logos.Add(L"A1", L"https://cloud.example.test/a.png")) << "the wait doubled";
+  clock.Advance(5000);
+  EXPECT_TRUE(logos.Add(L"A1", L"https://cloud.example.test/a.png"));
+  logos.Take();
+  logos.Arrived(L"A1");
+  EXPECT_TRUE(logos.Add(L"A1", L"https://cloud.example.test/a.png"));
+  EXPECT_EQ(logos.Refused(), 0);
 }
 
 // Without a service address nothing is fetched.
 TEST(LogoRequests, NoServiceNoLogos) {
-  LogoRequests logos(ServiceUrlGate({L"http://cloud.example.test/"}));
+  support::ManualClock clock;
+  LogoRequests logos(ServiceUrlGate({L"http://cloud.example.test/"}), clock);
   EXPECT_FALSE(logos.Add(L"A1", L"https://cloud.example.test/a.png"));
   EXPECT_FALSE(logos.Add(L"A1", L"http://cloud.example.test/a.png"));
   EXPECT_TRUE(logos.Empty());

@@ -163,7 +163,7 @@ class TileFixture : public drawntest::DrawnTest {
   CImageCache images{clock};
   drawntest::RecordingWindow view;
   CommandWindow page;
-  TestTilePainter tiles{images, TestPictureDir(), ServiceUrlGate({kServiceUrl})};
+  TestTilePainter tiles{images, clock, TestPictureDir(), ServiceUrlGate({kServiceUrl})};
   plat::ui::RecordingDC dc;
 
  private:

@@ -201,9 +201,10 @@ TEST_F(TilePaintTest, NamesDrawnVerbatimAndCut) {
   }
 }
 
-// Logos come from the cache's folder under the catalogue id. Missing ones are asked for once
-// per paint, only from the service's HTTPS host and only under safe ids; until they come the
-// default logo shows. A logo file that does not decode is deleted.
+// Logos come from the cache's folder under the catalogue id. Missing ones are asked for only
+// from the service's HTTPS host and only under safe ids, again only after a wait; until they
+// come the default logo shows. A logo file that does not decode is deleted and asked for
+// again.
 TEST_F(TilePaintTest, LogosFromTheServiceOnly) {
   WriteLogo(L"A1", RGB(20, 160, 60));
   support::WriteFile(LogoFile(L"A5"), "not a picture");
@@ -225,6 +226,14 @@ TEST_F(TilePaintTest, LogosFromTheServiceOnly) {
   EXPECT_EQ(tiles.RefusedLogos(), 2) << "the foreign and the plain-HTTP address";
   EXPECT_EQ(PlacesOf(RssTilePicture::kDefaultLogo).size(), 6u);
   EXPECT_FALSE(std::filesystem::exists(LogoFile(L"A5"))) << "an undecodable logo is deleted";
+  Paint();
+  EXPECT_EQ(tiles.handed.size(), 1u) << "a logo still on its way is not asked for at every paint";
+  clock.Advance(CPendingThumbs::kFirstWaitMs);
+  Paint();
+  ASSERT_EQ(tiles.handed.size(), 2u);
+  asked.clear();
+  for (const ThumbRequest& request : tiles.handed[1]) asked.push_back(request.itemId);
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"A2", L"A5"})) << "the deleted logo is asked for again";
 }
 
 // Screenshots with the program's own pictures: the centre with recommendations (logos, CJK,
@@ -259,7 +268,7 @@ TEST_F(TilePaintTest, Screenshots) {
       a.subscribed = s.tab == 1 ? 1 : a.id == L"A2" ? 1 : 0;
       a.readStatus = a.id == L"A1" || a.id == L"A3" ? 2 : 1;
     }
-    TestTilePainter real{images, ProgramDir(), ServiceUrlGate({kServiceUrl})};
+    TestTilePainter real{images, clock, ProgramDir(), ServiceUrlGate({kServiceUrl})};
     real.SetViewData(&data);
     real.SetSource(&source);
     real.SetTab(s.tab);
