@@ -43,7 +43,7 @@ bool CTransportItem::UpdateProgress(CTransportTask& task) {
     RecomputeSpeedLocked();
     FoldFolderProgress(element, task.ProgressDelta);
   }
-  WriteRow();
+  if (!task.RowsAtCommit) WriteRow();
   host_.OnTaskItemChanged(record);
   return true;
 }

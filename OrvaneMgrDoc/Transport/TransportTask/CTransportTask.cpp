@@ -103,7 +103,9 @@ int CTransportTask::QueryTaskInfo(std::vector<tagUploadTaskInfo>& result) {
   return service_.GetUploadTaskInfoN(para, result, nullptr);
 }
 
-bool CTransportTask::WriteElementRow() { return host_.TaskElementTable().Update(ElementToRow(CopyElement())); }
+bool CTransportTask::WriteElementRow() {
+  return RowsAtCommit || host_.TaskElementTable().Update(ElementToRow(CopyElement()));
+}
 
 TaskElementRecord CTransportTask::CopyElement() const {
   std::lock_guard<std::mutex> hold(ElementLock);

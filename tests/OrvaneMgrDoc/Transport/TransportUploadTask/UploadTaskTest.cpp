@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Database/ITaskElementT.h"
+#include "Database/ITaskItemT.h"
 #include "Transport/FTLPool/CTaskJob.h"
 #include "Transport/Records/TaskRows.h"
 #include "UploadFixture.h"
@@ -279,6 +280,37 @@ TEST_F(UploadTaskTest, DoneRowHoldsTheWholeSize) {
   EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_DONE);
   task->CommitTaskElement();
   EXPECT_EQ(Row(e).COMPLETED_SIZE, 3);
+}
+
+// The poll that finds the upload ended well folds it (the item counts its bytes at once)
+// but leaves both rows to the commit that follows: until then they are as the transfer's
+// start wrote them, what a restart resumes from as after a kill during the transfer.
+TEST_F(UploadTaskTest, RowsOfAnUploadThatEndedWellAreWrittenByItsCommit) {
+  AnswerAnnouncement(true);
+  ServeUpload(3, STATUS_UPLOAD | STATUS_SUCC);
+  const TaskElementRecord e = FileElement("a.txt", "abc");
+  auto task = TaskInItem(e);
+  ASSERT_TRUE(host_.TaskItemTable().Insert(ItemToRow(item_->Record())));
+  task->InitRunState();
+  ASSERT_TRUE(task->PrepareRun());
+  ASSERT_TRUE(task->Run());
+  const tagTaskElementInfo started = Row(e);
+  ASSERT_EQ(started.TASK_ID, L"TASK1");
+  task->QueryProcess();
+  ASSERT_TRUE(task->Succeeded);
+  EXPECT_EQ(item_->Record().CompletedSize, 3);
+  const tagTaskElementInfo polled = Row(e);
+  EXPECT_EQ(polled.TASK_STATE, started.TASK_STATE);
+  EXPECT_EQ(polled.COMPLETED_SIZE, started.COMPLETED_SIZE);
+  EXPECT_EQ(polled.TASK_ID, started.TASK_ID);
+  EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_DONE);
+  task->CommitTaskElement();
+  EXPECT_EQ(Row(e).TASK_STATE, TASK_STATE_DONE);
+  EXPECT_EQ(Row(e).COMPLETED_SIZE, 3);
+  tagTaskItemInfo item;
+  item.TASK_ITEM_ID = e.TaskItemId;
+  ASSERT_TRUE(host_.TaskItemTable().GetById(item));
+  EXPECT_EQ(item.COMPLETED_SIZE, 3);
 }
 
 // A file that failed or was deleted asks at its commit for an empty cloud copy to go; one
