@@ -48,6 +48,8 @@ class CReplyPubAcc;
 //    (after a fetch and after SetRefresh), 0 otherwise;
 //  - WM_PUBACC_UNREAD_COUNT (4889) and WM_PUBACC_SUBSCRIBE_DONE (4971), see PubAccMessages.h.
 //
+// Life: started by InitCache (view, user key, account: both texts non-empty; the key only
+// names the thumbnails' owner) and stopped by CloseCache, as the base cache.
 // Threads: the public calls from the user-interface thread unless marked "any thread"; the
 // overrides on the cache thread; the tasks on the base's edit worker. Locks: the account lock
 // guards the account list and the items in it (the cache thread replaces and changes the
