@@ -16,6 +16,7 @@
 #include "Cache/Transfer/CThumbnailManager.h"
 #include "PubAccCache/CPubAccCacheManager.h"
 #include "PubAccCache/PubAccMessages.h"
+#include "QuorelSdk/SdkOffline.h"
 #include "QuorelSdk/SdkShare.h"
 #include "plat/Text.h"
 #include "plat/msg/MessageLoop.h"
@@ -23,6 +24,7 @@
 #include "sdk/SdkFixture.h"
 #include "server/src/aas/Aas.h"
 #include "support/ProgramRun.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -330,7 +332,8 @@ TEST_F(PubAccCacheTest, ReadMarksReachTheServiceAndTheBadge) {
 }
 
 // An account opens on its published folder: its files and sub-folder listed into PubAcc.db
-// from the publisher's disk, and the account found from the folder's path at every depth.
+// from the publisher's disk, a file of it downloads, and the account is found from the
+// folder's path at every depth.
 TEST_F(PubAccCacheTest, AnAccountOpensOnItsPublishedFolder) {
   Start();
   ASSERT_TRUE(ShownBecomes({L"pa001", L"pa002", L"pa005"}));
@@ -342,6 +345,14 @@ TEST_F(PubAccCacheTest, AnAccountOpensOnItsPublishedFolder) {
                              "' order by FileName)",
                          "logo.png notes.md welcome.txt"));
   ASSERT_TRUE(SqlBecomes("select CatalogName from CatalogInfo where ParentId='" + id + "'", "docs"));
+  using Downloaded = Delivered<tagDownloadFileExRet>;
+  Downloaded::Reset();
+  const std::wstring welcome = plat::FromUtf8(Sql("select FileId from FileInfo where FileName='welcome.txt'"));
+  const std::string local = ::testing::TempDir() + "pubacc-welcome.txt";
+  ASSERT_EQ(downloadFileEx(Account(), welcome, L"", plat::FromUtf8(local), &Downloaded::On), 0);
+  ASSERT_TRUE(Downloaded::Wait());
+  EXPECT_EQ(Downloaded::Result(), 0);
+  EXPECT_EQ(support::ReadFile(local), "welcome.txt of Photo Tips\nBetter pictures every week\n");
   std::unique_ptr<CachePubAccItem> current = cache_->CurrentAccount();
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->PubAccount, L"pa002");
