@@ -144,6 +144,7 @@ class CPubAccCacheManager : public CCacheManager {
   // Kind 0, the displayed list rebuilt from the account list by tab, kind 2 with keep.
   void Publish(int keep);
   void RebuildRootList();
+  int PickShown(PubAccList& shown) const;
   void LoadStoredAccounts();
   void MergeFetched(PubAccList fetched);
   void WriteMerge(const MergeLists& lists);

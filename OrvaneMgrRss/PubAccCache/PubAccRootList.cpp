@@ -171,33 +171,34 @@ void CPubAccCacheManager::Publish(int keep) {
   NotifyView(CacheChangeInfo::kChanged, kRootId, cacheType, keep, 1);
 }
 
+// Under the account lock: copies of the accounts the tab shows, in order; the display mode.
+int CPubAccCacheManager::PickShown(PubAccList& shown) const {
+  auto add = [&](auto keep) {
+    for (const std::unique_ptr<CachePubAccItem>& item : accounts_) {
+      if (keep(*item)) shown.push_back(item->CopyAccount());
+    }
+  };
+  if (tab_.load() == kMineTab) {
+    add([](const CachePubAccItem& a) { return a.ShareLev == 1; });
+    add([](const CachePubAccItem& a) { return a.ShareLev != 1 && a.SubFlag == 1; });
+    return kModeSubscribed;
+  }
+  const bool anySubscribed =
+      std::any_of(accounts_.begin(), accounts_.end(), [](const auto& a) { return a->ShareLev != 1 && a->SubFlag == 1; });
+  if (!anySubscribed && !more_.load()) {
+    add([&](const CachePubAccItem& a) { return a.RecommFlag == 1 && a.SubFlag != 1 && shown.size() < kRecommendedShown; });
+    if (!shown.empty()) return kModeRecommended;
+  }
+  add([](const CachePubAccItem& a) { return a.SubFlag != 1; });
+  return kModeUnsubscribed;
+}
+
 void CPubAccCacheManager::RebuildRootList() {
   PubAccList shown;
-  int mode = kModeSubscribed;
   {
     std::lock_guard guard(accountLock_);
-    auto add = [&](auto keep) {
-      for (const std::unique_ptr<CachePubAccItem>& item : accounts_) {
-        if (keep(*item)) shown.push_back(item->CopyAccount());
-      }
-    };
-    if (tab_.load() == kMineTab) {
-      add([](const CachePubAccItem& a) { return a.ShareLev == 1; });
-      add([](const CachePubAccItem& a) { return a.ShareLev != 1 && a.SubFlag == 1; });
-    } else {
-      const bool anySubscribed = std::any_of(accounts_.begin(), accounts_.end(),
-                                             [](const auto& a) { return a->ShareLev != 1 && a->SubFlag == 1; });
-      mode = kModeRecommended;
-      if (!anySubscribed && !more_.load()) {
-        add([&](const CachePubAccItem& a) { return a.RecommFlag == 1 && a.SubFlag != 1 && shown.size() < kRecommendedShown; });
-      }
-      if (shown.empty()) {
-        mode = kModeUnsubscribed;
-        add([](const CachePubAccItem& a) { return a.SubFlag != 1; });
-      }
-    }
+    displayMode_.store(PickShown(shown));
   }
-  displayMode_.store(mode);
   std::vector<const CacheItem*> items;
   for (const std::unique_ptr<CachePubAccItem>& item : shown) items.push_back(item.get());
   CacheItemList old;
