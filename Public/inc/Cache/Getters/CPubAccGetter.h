@@ -15,7 +15,7 @@ class IPubAccService;
 // subscribed to, then for those not subscribed, each page by page from startRange "-1",
 // then the 1-based index of the next entry; each account becomes an item (kind 2, parent
 // the root). An account listed twice is kept once, with its last entry's values at its last
-// entry's place. A page that fails (a send refused, a reply failing or not "0") is asked
+// entry's place; an entry without catalogue id is left out. A page that fails (a send refused, a reply failing or not "0") is asked
 // again after 300 ms of the clock, four attempts at most; then the fetch ends with the error
 // flag and whatever was received before. A page without entries ends its list.
 //

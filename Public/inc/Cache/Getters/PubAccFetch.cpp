@@ -51,9 +51,10 @@ bool AttemptFailed(PubAccRequest& request) {
 }
 
 // Under the lock: the page's accounts join the results, an account already there leaving
-// its earlier place.
+// its earlier place. An entry without a catalogue id names no account folder and is left out.
 void TakeEntries(Fetch& fetch, const tagGetPubAccRspList& page) {
   for (const tagGetPubAccRsp& entry : page.pubAccList) {
+    if (entry.catalogID.empty()) continue;
     std::unique_ptr<CachePubAccItem> item = PubAccItemFromEntry(entry);
     std::erase_if(fetch.results, [&](const std::unique_ptr<CachePubAccItem>& known) { return known->Id == item->Id; });
     fetch.results.push_back(std::move(item));

@@ -146,16 +146,17 @@ TEST_F(PubAccGetterTest, BothListsPageByPage) {
 }
 
 // An account listed twice (in both lists, or twice in one) is kept once, with the values and
-// at the place of its last entry; positions count on from the list taken into.
+// at the place of its last entry; positions count on from the list taken into. An entry
+// without catalogue id names no account.
 TEST_F(PubAccGetterTest, AnAccountListedTwiceKeepsItsLastEntry) {
   ASSERT_TRUE(getter_.GetList(L"u"));
   tagGetPubAccRspList mine = Page(2, 0, 2);
   ASSERT_TRUE(service_.Answer(0, mine));
   tagGetPubAccRspList others;
   others.resultCode = L"0";
-  others.totalNum = 3;
-  others.pubAccList = {Entry(L"b0"), Entry(L"a0"), Entry(L"b0")};
-  others.pubAccList[2].name = L"last";
+  others.totalNum = 4;
+  others.pubAccList = {Entry(L"b0"), Entry(L"a0"), Entry(L""), Entry(L"b0")};
+  others.pubAccList[3].name = L"last";  // the entry without catalogue id is left out
   ASSERT_TRUE(service_.Answer(0, others));
 
   PubAccList out;
