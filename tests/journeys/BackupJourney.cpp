@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "harness/Journey.h"
+#include "harness/ScreenPicture.h"
 
 namespace journey {
 namespace {
@@ -68,6 +69,17 @@ class BackupJourney : public Journey {
     const auto ids = Screen().VisibleWindowIds();
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
+  // Whether the first row draws its buttons, as it does while the pointer is over it (within
+  // 30 s); the screenshot is named after step.
+  bool RowButtonsShown(const WindowBox& box, const std::string& step) {
+    const Rect button = Rect{kFirstButtonX - 8, kRowY - 8, kFirstButtonX + 8, kRowY + 8}.Offset(box.x, box.y);
+    return WaitUntil(
+        [&] {
+          const std::string shot = Shot(step);
+          return !shot.empty() && ScreenPicture(shot).Share(button, DarkerThan(190)) > 0.05;
+        },
+        30s);
+  }
   void ClickIn(const WindowBox& box, int x, int y) {
     Screen().MoveTo(box.x + x, box.y + y);
     Screen().Click(box.x + x, box.y + y);
@@ -120,7 +132,8 @@ TEST_F(BackupJourney, FolderBackedUpPausedResumedAndRemoved) {
   Shot("backing-up");
   ClickIn(*backup, kFirstButtonX, kRowY);
   ASSERT_TRUE(WaitForState("4", 30s)) << "pause did not reach the engine: " << State();
-  Shot("paused");
+  // The pointer rests on the row: its buttons (now resume and remove) stay.
+  EXPECT_TRUE(RowButtonsShown(*backup, "paused")) << "the row's buttons went with the click";
   ClickIn(*backup, kFirstButtonX, kRowY);
   ASSERT_TRUE(WaitForState("3", 120s)) << "the resumed backup did not end with its failure: " << State();
 

@@ -21,10 +21,18 @@ class GuiApplication final : public QApplication {
   }
 };
 
+// A window made native (its X id asked for, as a restack below another window does) must not
+// make the later child windows of its parent native: a native child gets neither the moves
+// (hover) nor the crossings of a click the way the alien children do.
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  return std::make_unique<GuiApplication>(argc, argv);
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv)
-    : app_(std::make_unique<GuiApplication>(argc, argv)), binding_(std::make_unique<MessageBinding>()) {}
+    : app_(MakeApplication(argc, argv)), binding_(std::make_unique<MessageBinding>()) {}
 
 Application::~Application() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
