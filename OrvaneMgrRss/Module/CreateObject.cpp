@@ -3,16 +3,30 @@
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Module/CRss.h"
 #include "Module/CSessionInfo.h"
+#include "Module/PubAccPageCache.h"
+#include "Module/PubAccViewSource.h"
+#include "Module/RssPageBar.h"
+#include "Module/RssPagePopups.h"
+#include "Module/RssPageView.h"
 #include "PlugInContract/CreateObject.h"
+#include "PubAccCache/CPubAccCacheManager.h"
 #include "RssPage/CRssDlg.h"
 #include "plat/Export.h"
 
 namespace {
 
-// The library's one page and module, made at the first successful CreateObject.
+// The library's units put together, made at the first successful CreateObject: the page
+// over the plug-in's cache, view, bars and pop-ups, and the module over the page.
 struct RssLibrary {
-  CRssDlg page{CRssDlg::Parts{}};
-  CRss module{CRss::Parts{&page, nullptr, &CUpDownloadSetter::GetInstance}};
+  CPubAccCacheManager& cache = CPubAccCacheManager::GetInstance();
+  PubAccPageCache pageCache{cache};
+  PubAccViewSource source{cache};
+  RssPageView view{cache, source};
+  RssPageBar centreBar{cache};
+  RssPageBar mineBar{cache};
+  RssPagePopups popups;
+  CRssDlg page{CRssDlg::Parts{&pageCache, &view, &centreBar, &mineBar, &popups}};
+  CRss module{CRss::Parts{&page, &pageCache, &CUpDownloadSetter::GetInstance}};
 };
 
 RssLibrary& Library() {
