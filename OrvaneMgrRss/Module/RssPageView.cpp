@@ -47,8 +47,7 @@ plat::HWND RssPageView::Create(plat::HWND page, int) {
   setup.app = CSessionInfo::Get().host;
   view_ = std::make_unique<CRViewControl>(setup);
   commands_ = std::make_unique<CViewCommand>(page);
-  view_->ListPainter().SetCommandSink(commands_.get());
-  view_->IconPainter().SetCommandSink(commands_.get());
+  view_->SetCommandSink(commands_.get());
   if (!view_->CreateEx(0, L"RssViewControl", L"", kViewStyle, plat::ui::RECT{}, page)) return nullptr;
   view_->AttachCache(page);
   return view_->GetSafeHwnd();
