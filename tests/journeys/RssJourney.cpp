@@ -1,0 +1,240 @@
+// The subscription page in the assembled client against the emulator's public accounts:
+// the centre's tiles with their logos; a subscription from a tile's button, at the service
+// and under my subscriptions; an account's published folder listed and a file downloaded;
+// the share link's QR code read back from the screen; the subscription cancelled; and a
+// failed fetch of the list that leaves PubAcc.db's accounts as they were.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <utility>
+
+#include "Journey.h"
+#include "support/ServerProcess.h"
+#include "support/TempHome.h"
+
+namespace journey {
+namespace {
+
+constexpr char kPubAccPath[] = "/lumoraApp/devapp/oxel_share.IPubAcc";
+constexpr auto kBound = 60s;
+// The tile layout of the view: margins, tile size, the button area right of the line.
+constexpr int kTileLeft = 13;
+constexpr int kTileTop = 13;
+constexpr int kHeaderTop = 180;
+constexpr int kTileWidth = 360;
+constexpr int kTileHeight = 92;
+constexpr int kTileStep = 13;  // between tiles, both ways
+constexpr int kColumns = 2;    // at the main window's width
+constexpr int kButtonX = 314;
+constexpr int kBodyX = 150;
+// The icon grid inside an account: the second icon's middle.
+constexpr int kSecondIconX = 271;
+constexpr int kIconY = 66;
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+class RssJourney : public Journey {
+ protected:
+  // The subscription page's element on the screen.
+  std::optional<Rect> RssElement(const std::string& name) const {
+    const auto page = MainElement(*main_, "RssHwndObj");
+    const auto rect = FormElement("RssSkin", "RssDUI", name);
+    if (!page || !rect) return std::nullopt;
+    return rect->Offset(page->left, page->top);
+  }
+  void ClickRss(const std::string& name) { ClickElement(RssElement(name)); }
+
+  std::string Db() { return db_.empty() ? (db_ = FileInHome("PubAcc.db")) : db_; }
+  std::string Query(const std::string& sql) { return Trimmed(Sqlite(Db(), sql).value_or("")); }
+  std::string ServiceQuery(const std::string& sql) {
+    return Trimmed(Sqlite(Service().DataDir() + "/emulator.db", sql).value_or(""));
+  }
+  bool WaitForQuery(const std::string& sql, const std::string& expected) {
+    return WaitUntil([&] { return Query(sql) == expected; }, kBound);
+  }
+
+  // A tile of the tab's top level, and its account: the centre shows the recommendations
+  // (under a header) while nothing is subscribed, else the unsubscribed accounts; my
+  // subscriptions the accounts of share level 1, then the subscribed ones; each in the
+  // list's order.
+  struct Tile {
+    std::string pubAccount;
+    std::string catalogId;
+    int top = 0;
+    int index = 0;
+  };
+  bool CentreHeader() {
+    return Query("select count(*) from PubAccInfo where SubFlag = 1 and ShareLev <> 1;") == "0" &&
+           Query("select count(*) from PubAccInfo where SubFlag = 0 and RecommFlag = 1;") != "0";
+  }
+  // The condition on PubAccInfo's rows the tab's top level shows.
+  std::string Shown(bool mine) {
+    return mine ? "(SubFlag = 1 or ShareLev = 1)"
+                : (CentreHeader() ? "(SubFlag = 0 and RecommFlag = 1)" : "(SubFlag = 0)");
+  }
+  Tile FindTile(bool mine, const std::string& pubAccount = {}) {
+    const bool header = !mine && CentreHeader();
+    const std::string where = Shown(mine);
+    const std::string rows = Query("select PubAccount || '|' || CatalogId from PubAccInfo where " + where +
+                                   " order by " + (mine ? "ShareLev <> 1, " : "") + "SortType;");
+    std::istringstream lines(rows);
+    int index = 0;
+    for (std::string row; std::getline(lines, row); ++index) {
+      const std::size_t bar = row.find('|');
+      if (bar == std::string::npos || (!pubAccount.empty() && row.substr(0, bar) != pubAccount)) continue;
+      return Tile{row.substr(0, bar), row.substr(bar + 1), header ? kHeaderTop : kTileTop, index};
+    }
+    return {};
+  }
+  // A point of the tile x pixels from its left, at its middle height.
+  std::pair<int, int> TilePoint(const Tile& tile, int x) {
+    const std::optional<Rect> view = RssElement("ListViewHwndObj");
+    if (!view) return {0, 0};
+    const int column = tile.index % kColumns;
+    const int row = tile.index / kColumns;
+    return {view->left + kTileLeft + column * (kTileWidth + kTileStep) + x,
+            view->top + tile.top + row * (kTileHeight + kTileStep) + kTileHeight / 2};
+  }
+  void ClickTile(const Tile& tile, int x) {
+    const auto [px, py] = TilePoint(tile, x);
+    Screen().Click(px, py);
+  }
+  bool Subscribed(const std::string& pubAccount) {
+    return ServiceQuery("select count(*) from pubacc_subscription where pubaccount = '" + pubAccount + "';") == "1";
+  }
+  std::string LogoRequests() {
+    std::string text;
+    for (const support::JournalEntry& entry : Service().Journal()) {
+      if (entry.path.find("logo") != std::string::npos) text += entry.method + " " + entry.path + "\n";
+    }
+    return text;
+  }
+  int PubAccRequests() {
+    int count = 0;
+    for (const support::JournalEntry& entry : Service().Journal()) {
+      if (entry.path == kPubAccPath && entry.body.find("getPubAcc") != std::string::npos) ++count;
+    }
+    return count;
+  }
+
+  std::optional<WindowBox> main_;
+  std::string db_;
+  support::TempDir downloads_;
+};
+
+}  // namespace
+
+TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
+  main_ = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main_);
+  ASSERT_TRUE(SetDownloadFolder(downloads_.Path()));
+  ClickElement(MainElement(*main_, "RssRadio"));
+
+  // The centre's tiles with the shown accounts' logos, downloaded into the thumbnail folder.
+  ASSERT_TRUE(WaitUntil([&] { return std::atoi(Query("select count(*) from PubAccInfo;").c_str()) >= 5; }, kBound));
+  ASSERT_TRUE(WaitForQuery("select count(*) from PubAccInfo where " + Shown(false) + " and (Thumbnail & 65535) <> 1;", "0"))
+      << Query("select CatalogId, BigThumbURL, Thumbnail from PubAccInfo;") << LogoRequests();
+  Shot("centre");
+
+  // Subscribing with the first tile's button: at the service, in PubAcc.db and under my
+  // subscriptions.
+  const Tile first = FindTile(false);
+  ASSERT_FALSE(first.pubAccount.empty());
+  ClickTile(first, kButtonX);
+  ASSERT_TRUE(WaitUntil([&] { return Subscribed(first.pubAccount); }, kBound));
+  ASSERT_TRUE(WaitForQuery("select SubFlag from PubAccInfo where PubAccount = '" + first.pubAccount + "';", "1"));
+  Shot("subscribed");
+  ClickRss("MyRssRadioBox");
+  const Tile mine = FindTile(true, first.pubAccount);
+  ASSERT_FALSE(mine.pubAccount.empty());
+  Shot("mine");
+
+  // The account opened: its published folder is listed (CatalogInfo and FileInfo under it).
+  const auto [openX, openY] = TilePoint(mine, kBodyX);
+  Screen().DoubleClick(openX, openY);
+  ASSERT_TRUE(WaitUntil([&] {
+    return Query("select count(*) from FileInfo where ParentId = '" + mine.catalogId + "';") != "0";
+  }, kBound));
+  Shot("folder");
+
+  // A file of it downloaded with "下载": the second item (after the folder) selected first.
+  const std::optional<Rect> folderView = RssElement("ListViewHwndObj");
+  ASSERT_TRUE(folderView);
+  Screen().Click(folderView->left + kSecondIconX, folderView->top + kIconY);
+  ClickRss("DownloadBtn");
+  const std::string files = Query("select FileName || '|' || cast(ContentSize as integer) from FileInfo where ParentId = '" +
+                                  mine.catalogId + "';");
+  ASSERT_TRUE(WaitUntil([&] {
+    std::istringstream rows(files);
+    for (std::string row; std::getline(rows, row);) {
+      const std::size_t bar = row.find('|');
+      std::error_code error;
+      const std::string local = downloads_.Path() + "/" + row.substr(0, bar);
+      if (std::filesystem::exists(local, error) &&
+          std::to_string(std::filesystem::file_size(local, error)) == row.substr(bar + 1)) {
+        return true;
+      }
+    }
+    return false;
+  }, kBound));
+  Shot("downloaded");
+  ClickRss("HomePageBtn");
+
+  // The share link of the selected tile: its QR code, read from the screen, is the link.
+  ClickTile(mine, kBodyX);
+  const std::vector<std::string> before = Screen().VisibleWindowIds();
+  ClickRss("ShareLinkBtn");
+  const std::optional<WindowBox> popup = Screen().WaitForNewWindow(before, [](const WindowBox& box) {
+    return box.width == 501;
+  });
+  ASSERT_TRUE(popup);
+  Shot("share-link");
+  const std::vector<std::string> withPopup = Screen().VisibleWindowIds();
+  Screen().Click(popup->x + 432, popup->y + 124);
+  const std::optional<WindowBox> qr = Screen().WaitForNewWindow(withPopup, [](const WindowBox& box) {
+    return box.width == 280;
+  });
+  ASSERT_TRUE(qr);
+  const std::string shot = Shot("qr-code");
+  support::TempDir scratch;
+  const std::string decoded = scratch.File("zbar.out");
+  ASSERT_TRUE(support::RunTool({"zbarimg", "-q", "--raw", shot}, decoded));
+  const std::string suffix = Query("select SuffixUrl from PubAccInfo where PubAccount = '" + mine.pubAccount + "';");
+  const std::string key = suffix.substr(suffix.find_last_of('/') + 1);
+  // zbarimg's log holds its complaints too; the symbol's text is the line with the address.
+  std::string link;
+  std::istringstream lines(support::ReadFile(decoded));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("://") != std::string::npos) link = Trimmed(line);
+  }
+  EXPECT_TRUE(link.ends_with("/portal/pub/" + key)) << link;
+  Screen().Key({"Escape"});
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<WindowBox> windows = Screen().Windows(".*");
+    return std::none_of(windows.begin(), windows.end(), [](const WindowBox& box) { return box.width == 280; });
+  }, kBound));
+
+  // Cancelled after the question: gone at the service and from my subscriptions.
+  ClickTile(mine, kBodyX);
+  ClickRss("CancelRssBtn");
+  ASSERT_TRUE(Screen().WaitForWindow("^取消订阅$"));
+  Screen().Key({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return !Subscribed(mine.pubAccount); }, kBound));
+  ASSERT_TRUE(WaitForQuery("select SubFlag from PubAccInfo where PubAccount = '" + mine.pubAccount + "';", "0"));
+  Shot("cancelled");
+
+  // A fetch that fails at the service leaves the stored accounts as they were.
+  const std::string stored = Query("select * from PubAccInfo order by CatalogId;");
+  ASSERT_TRUE(Service().AddFault(support::EmulatorFault::Code(kPubAccPath, 200000500).Root("getPubAcc").Always()));
+  const int requests = PubAccRequests();
+  ClickRss("UpdateBtn");
+  ASSERT_TRUE(WaitUntil([&] { return PubAccRequests() >= requests + 4; }, kBound));
+  EXPECT_EQ(Query("select * from PubAccInfo order by CatalogId;"), stored);
+  Shot("fetch-failed");
+}
+
+}  // namespace journey
