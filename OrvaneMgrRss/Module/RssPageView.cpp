@@ -53,6 +53,11 @@ plat::HWND RssPageView::Create(plat::HWND page, int) {
   return view_->GetSafeHwnd();
 }
 
+void RssPageView::Close() {
+  view_.reset();
+  commands_.reset();
+}
+
 void RssPageView::ShowCentreTab(bool goHome) { view_->ShowCentreTab(goHome); }
 
 void RssPageView::ShowMineTab(bool goHome) { view_->ShowMineTab(goHome); }

@@ -19,6 +19,7 @@ class RssPageView final : public IRssPageView {
   ~RssPageView();
 
   plat::HWND Create(plat::HWND page, int id) override;
+  void Close() override;
   void ShowCentreTab(bool goHome) override;
   void ShowMineTab(bool goHome) override;
   void OpenFolder(const std::wstring& id, const std::wstring& displayPath) override;

@@ -38,6 +38,8 @@ void CRssDlg::Close() {
   if (GetSafeHwnd() == nullptr) return;
   timers_.Kill(GetSafeHwnd(), kTransferTimer);
   timers_.Kill(GetSafeHwnd(), kClickAcceptTimer);
+  if (parts_.view != nullptr) parts_.view->Close();
+  viewWindow_ = nullptr;
   DestroyWindow();
 }
 

@@ -20,6 +20,9 @@ class IRssPageView {
   // Makes the view window (child id of page), its painters' commands and the cache's
   // answers sent to page; null when it could not be made.
   virtual plat::HWND Create(plat::HWND page, int id) = 0;
+  // The view's window goes (the page's close, while the windowing still runs); no call but
+  // Create follows.
+  virtual void Close() = 0;
   virtual void ShowCentreTab(bool goHome) = 0;
   virtual void ShowMineTab(bool goHome) = 0;
   virtual void OpenFolder(const std::wstring& id, const std::wstring& displayPath) = 0;

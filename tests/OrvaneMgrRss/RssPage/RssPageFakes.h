@@ -112,6 +112,7 @@ class FakeView final : public IRssPageView {
  public:
   FakeView(Journal& journal, FakeCache& cache) : journal_(journal), cache_(cache) {}
   plat::HWND Create(plat::HWND page, int id) override;
+  void Close() override { window.DestroyWindow(); }
   void ShowCentreTab(bool goHome) override;
   void ShowMineTab(bool goHome) override;
   void OpenFolder(const std::wstring& id, const std::wstring& displayPath) override;
