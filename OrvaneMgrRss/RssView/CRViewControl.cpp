@@ -204,13 +204,14 @@ plat::LRESULT CRViewControl::OnCacheChange(plat::LPARAM lParam) {
   if (!info) return 0;
   MGR_LOG(CLog::kInfo, kRssChangeFn, L"OnCacheChange(Event-%d  Count-%d)", info->kind,
           static_cast<int>(data_.GetCount()));
-  if (info->kind == CacheChangeInfo::kRepaintOrFailed) Repaint();
-  if (info->kind != CacheChangeInfo::kChanged || info->Id != ShownFolder()) {
+  const bool repaint = info->kind == CacheChangeInfo::kRepaintOrFailed;
+  if (repaint) Repaint();
+  if ((!repaint && info->kind != CacheChangeInfo::kChanged) || info->Id != ShownFolder()) {
     data_.SetReady(0);
     MGR_LOG(CLog::kInfo, kRssChangeFn, L"OnCacheChange-DISENABLE");
     return 1;
   }
-  TakeChange(*info);
+  if (!repaint) TakeChange(*info);
   return 1;
 }
 

@@ -166,16 +166,18 @@ TEST_F(ViewControlTest, DownloaderGetsTheThumbnailFolder) {
 }
 
 // The view takes data only when the cache announces it for the folder the tab shows; then
-// the page hears of the reload. Anything else leaves it unready.
+// the page hears of the reload. A repaint of that folder keeps what it shows; anything else
+// leaves it unready.
 TEST_F(ViewControlTest, CacheEventsForTheShownFolderOnly) {
   const struct {
     int kind;
     std::wstring folder;
     int ready;
+    bool reloaded;
   } cases[] = {
-      {CacheChangeInfo::kChanged, kRoot, 1},          {CacheChangeInfo::kAboutToChange, kRoot, 0},
-      {CacheChangeInfo::kChanged, kFolder, 0},        {CacheChangeInfo::kChanged, kRoot, 1},
-      {CacheChangeInfo::kRepaintOrFailed, kRoot, 0},
+      {CacheChangeInfo::kChanged, kRoot, 1, true},          {CacheChangeInfo::kRepaintOrFailed, kRoot, 1, false},
+      {CacheChangeInfo::kAboutToChange, kRoot, 0, false},   {CacheChangeInfo::kChanged, kFolder, 0, false},
+      {CacheChangeInfo::kChanged, kRoot, 1, true},          {CacheChangeInfo::kRepaintOrFailed, kFolder, 0, false},
   };
   Show({{L"A1", L"晨读", L""}});
   for (const auto& c : cases) {
@@ -183,8 +185,8 @@ TEST_F(ViewControlTest, CacheEventsForTheShownFolderOnly) {
     page.others.clear();
     Announce(c.kind, c.folder);
     EXPECT_EQ(control->Data().IsReady(), c.ready);
-    EXPECT_EQ(PageGot(), c.ready == 1 ? std::vector<plat::UINT>{WM_RSS_VIEW_RELOADED} : std::vector<plat::UINT>{});
-    if (c.ready == 1) {
+    EXPECT_EQ(PageGot(), c.reloaded ? std::vector<plat::UINT>{WM_RSS_VIEW_RELOADED} : std::vector<plat::UINT>{});
+    if (c.reloaded) {
       EXPECT_EQ(control->Data().GetCurrentPath(), L"/path/" + c.folder);
     }
   }
