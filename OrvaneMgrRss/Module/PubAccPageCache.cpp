@@ -1,12 +1,9 @@
 #include "Module/PubAccPageCache.h"
 
-#include "Cache/Transfer/CThumbnailManager.h"
 #include "PubAccCache/CPubAccCacheManager.h"
 
-// The logos are the cache's only pictures: they download into its thumbnail folder.
 void PubAccPageCache::Start(plat::HWND view, const std::wstring& account, const std::wstring& session) {
-  if (cache_.IsRunning() || !cache_.InitCache(view, session, account)) return;
-  if (CThumbnailManager* thumbnails = cache_.GetThumbnailManager()) thumbnails->SetPreviewFolder(cache_.GetThumbDir());
+  if (!cache_.IsRunning()) cache_.InitCache(view, session, account);
 }
 
 void PubAccPageCache::Close() { cache_.CloseCache(); }

@@ -4,7 +4,6 @@
 #include "Module/CSessionInfo.h"
 #include "PubAccCache/CPubAccCacheManager.h"
 #include "RssView/CRViewControl.h"
-#include "mfcctrl/View/CViewCommand.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
@@ -46,8 +45,6 @@ plat::HWND RssPageView::Create(plat::HWND page, int) {
   setup.source = &source_;
   setup.app = CSessionInfo::Get().host;
   view_ = std::make_unique<CRViewControl>(setup);
-  commands_ = std::make_unique<CViewCommand>(page);
-  view_->SetCommandSink(commands_.get());
   if (!view_->CreateEx(0, L"RssViewControl", L"", kViewStyle, plat::ui::RECT{}, page)) return nullptr;
   view_->AttachCache(page);
   return view_->GetSafeHwnd();
@@ -55,7 +52,6 @@ plat::HWND RssPageView::Create(plat::HWND page, int) {
 
 void RssPageView::Close() {
   view_.reset();
-  commands_.reset();
 }
 
 void RssPageView::ShowCentreTab(bool goHome) { view_->ShowCentreTab(goHome); }

@@ -6,11 +6,10 @@
 
 class CPubAccCacheManager;
 class CRViewControl;
-class CViewCommand;
 class IPubAccViewSource;
 
-// The page's view: the plug-in's CRViewControl over the public-account cache, its list and
-// icon painters' commands sent to the page. Accounts are copies from the cache's copying
+// The page's view: the plug-in's CRViewControl over the public-account cache, its painters'
+// commands sent to the page. Accounts are copies from the cache's copying
 // calls, never entries of its list. The view is made with the page's window (Create), the
 // calls before that are not made; the cache and the source outlive it. GUI thread.
 class RssPageView final : public IRssPageView {
@@ -56,5 +55,4 @@ class RssPageView final : public IRssPageView {
   CPubAccCacheManager& cache_;
   IPubAccViewSource& source_;
   std::unique_ptr<CRViewControl> view_;
-  std::unique_ptr<CViewCommand> commands_;
 };
