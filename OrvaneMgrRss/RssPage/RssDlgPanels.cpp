@@ -153,7 +153,8 @@ void CRssDlg::ShowDetails() {
     std::wstring time = item.UpdateTime;
     FormatTimeText(&time);
     controls_.SetText(kRssFileTime, L"修改时间:" + time);
-    const CatalogueItem record{item.Name.c_str(), item.IsFile, item.Id.c_str()};
+    // The host picks the picture by the item's id, file flag and name; it keeps the picture.
+    const CatalogueItem record{item.Id.c_str(), item.IsFile, item.Name.c_str()};
     plat::ui::Image* image = nullptr;
     HostCode(kHostLargeIcon, reinterpret_cast<plat::WPARAM>(&record), reinterpret_cast<plat::LPARAM>(&image));
     if (image != nullptr && !image->IsNull() && controls_.At(kRssPreview) != nullptr) {
