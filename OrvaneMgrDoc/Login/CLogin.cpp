@@ -373,6 +373,13 @@ void CLogin::CompleteSignIn(const ThirdPartyAasLoginRsp& rsp, const AccountInfo&
   m_token.Start(false);
   m_current.MakeCurrent(info);
   LoadLockOnce();
+  {
+    std::lock_guard hold(m_recordLock);
+    m_LastLoginRsp = rsp;
+  }
+  // The user store opens before the success is posted: the main window that the post opens
+  // reads it at once, and must not wait while this thread creates or checks its tables.
+  if (CIniDB* stores = CIniDB::GetInstance()) stores->Init(GetCurAccount());
   if (LoginReply* reply = m_pReply.load()) {
     reply->strText = rsp.strDesc;
     reply->strPassId = rsp.strGateID;
@@ -380,11 +387,6 @@ void CLogin::CompleteSignIn(const ThirdPartyAasLoginRsp& rsp, const AccountInfo&
     reply->strAccount = rsp.strAccount;
     loginreply::PostCode(reply, 0);
   }
-  {
-    std::lock_guard hold(m_recordLock);
-    m_LastLoginRsp = rsp;
-  }
-  if (CIniDB* stores = CIniDB::GetInstance()) stores->Init(GetCurAccount());
   if (m_pPush != nullptr) m_pPush->Start(GetCurAccount(), rsp, withProxy);
   SaveCurrentAccount();
 }

@@ -35,10 +35,13 @@ CIniDB::CIniDB(std::string dataDir, const OlderPasswordOpener& openOlder)
 bool CIniDB::Init(std::wstring account) {
   MGR_LOG(CLog::kInfo, L"CIniDB::Init", L"数据库初始化");
   std::lock_guard<std::mutex> lock(m_initMutex);
-  if (!m_pUserDB) {
-    m_pUserDB = std::make_unique<CUserDB>();
-    m_userDB.store(m_pUserDB.get(), std::memory_order_release);
-  }
+  if (!m_pUserDB) m_pUserDB = std::make_unique<CUserDB>();
+  const bool opened = OpenUserStore(std::move(account));
+  m_userDB.store(m_pUserDB.get(), std::memory_order_release);
+  return opened;
+}
+
+bool CIniDB::OpenUserStore(std::wstring account) {
   if (m_pUserDB->IsOpen() && account != m_userAccount) {
     MGR_LOG(CLog::kError, L"CIniDB::Init", L"user store already open for another account");
     return false;
@@ -49,7 +52,7 @@ bool CIniDB::Init(std::wstring account) {
     return false;
   }
   if (!m_pUserDB->OpenDB(plat::JoinPath(folder, "user.db"))) return false;
-  m_userAccount = account;
+  m_userAccount = std::move(account);
   return true;
 }
 

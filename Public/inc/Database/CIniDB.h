@@ -37,7 +37,8 @@ class CIniDB {
 
   // The account store; never null (its operations fail when its file could not be opened).
   CLoginDB* LoginDB() const { return m_pLoginDB.get(); }
-  // The user store; null until Init has run.
+  // The user store; null until Init has run. Other threads see it only once Init's opening
+  // has ended, never while its file is being set up.
   CUserDB* UserDB() const { return m_userDB.load(std::memory_order_acquire); }
 
   // Deletes <data folder>/<account> with everything in it, and the account's catalogue
@@ -47,6 +48,9 @@ class CIniDB {
   const std::string& DataDir() const { return m_dataDir; }
 
  private:
+  // Init's work, under m_initMutex.
+  bool OpenUserStore(std::wstring account);
+
   const std::string m_dataDir;
   std::unique_ptr<CLoginDB> m_pLoginDB;
   std::mutex m_initMutex;  // Init against Init

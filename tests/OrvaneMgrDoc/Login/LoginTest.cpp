@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Database/CIniDB.h"
@@ -14,6 +15,7 @@
 #include "plat/Folders.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
+#include "plat/msg/MessageLoop.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
@@ -326,6 +328,25 @@ TEST_F(LoginTest, SuccessSequence) {
   EXPECT_EQ(row.SYNC_DIR, L"0");
   EXPECT_EQ(row.LOGIN_TIME.size(), 19u);
   EXPECT_TRUE(window_.WaitFor([&] { return thumbIndexRuns == 1; }));
+}
+
+// Success is posted only once the user store is open: while another thread holds the store,
+// the answer waits in its opening and posts nothing; the post follows the store's release.
+TEST_F(LoginTest, SuccessPostedAfterTheUserStoreOpened) {
+  SignIn();
+  CUserDB* user = CIniDB::GetInstance()->UserDB();
+  ASSERT_NE(user, nullptr);
+  ASSERT_TRUE(user->Begin());
+  DoLogin(PasswordRequest());
+  const std::size_t index = fake_.SignIns().size() - 1;
+  std::thread answer([&] { fake_.Answer(index, 0, SuccessAnswer(kAccount)); });
+  const bool posted = plat::RunLoopUntil([&] { return !window_.Results(reply_).empty(); }, 500) ==
+                      plat::LoopEnd::Done;
+  EXPECT_FALSE(posted);
+  EXPECT_TRUE(user->Commit());
+  EXPECT_TRUE(window_.WaitForPosts(reply_, 1));
+  answer.join();
+  EXPECT_EQ(window_.Results(reply_).back(), 0);
 }
 
 // The account's lock settings are read into the current information at the manager's first
