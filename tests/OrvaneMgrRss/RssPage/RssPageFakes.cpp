@@ -23,9 +23,15 @@ std::vector<std::wstring> Journal::With(const std::wstring& prefix) const {
   return found;
 }
 
-int FakeHost::CustomMessage(int code, plat::WPARAM w, plat::LPARAM) {
+int FakeHost::CustomMessage(int code, plat::WPARAM w, plat::LPARAM l) {
   codes.push_back(code);
   if (code == 1254) return locked ? 1 : 0;
+  if (code == 4994 && l != 0) *reinterpret_cast<void**>(l) = transferManager;
+  if (code == 4979 && w != 0) {
+    const auto* record = reinterpret_cast<const CatalogueItem*>(w);
+    pictureFirst = record->name != nullptr ? record->name : L"";
+    pictureSecond = record->secondText != nullptr ? record->secondText : L"";
+  }
   if (code == 4910 && w != 0) {
     auto* out = reinterpret_cast<TransferSummary*>(w);
     out->count = summary.count;

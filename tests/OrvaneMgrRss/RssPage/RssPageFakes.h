@@ -34,6 +34,8 @@ class FakeHost final : public IApplication {
 
   std::vector<int> codes;
   bool locked = false;
+  void* transferManager = nullptr;          // the answer to 4994
+  std::wstring pictureFirst, pictureSecond;  // the record of the last 4979
   TransferSummary summary;
 
  private:

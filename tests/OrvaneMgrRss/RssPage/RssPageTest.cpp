@@ -335,4 +335,23 @@ TEST_F(RssPageTest, AddressBarChoices) {
   EXPECT_EQ(page->Tab(), 0);
 }
 
+// The transfer indicator (4993) shows while the host has no transfer manager and l is set;
+// a selected file's type picture is asked for by its id and name, in that order.
+TEST_F(RssPageTest, TransferIndicatorAndTypePicture) {
+  Send(WM_RSS_TRANSFER_BADGE, 0, 1);
+  EXPECT_TRUE(Visible(kRssTranState));
+  Send(WM_RSS_TRANSFER_BADGE, 0, 0);
+  EXPECT_FALSE(Visible(kRssTranState));
+  int manager = 0;
+  host.transferManager = &manager;
+  Send(WM_RSS_TRANSFER_BADGE, 0, 1);
+  EXPECT_FALSE(Visible(kRssTranState));
+
+  EnterAccountFolders(L"pa1");
+  view.selected = {1};
+  Send(WM_RSS_DETAILS, 0, 0);
+  EXPECT_EQ(host.pictureFirst, L"C1");
+  EXPECT_EQ(host.pictureSecond, L"说明.txt");
+}
+
 }  // namespace
