@@ -99,6 +99,23 @@ class RssJourney : public Journey {
     return {view->left + kTileLeft + column * (kTileWidth + kTileStep) + x,
             view->top + tile.top + row * (kTileHeight + kTileStep) + kTileHeight / 2};
   }
+  // True once the view draws something at (x, y) of the screen: its colour there is not
+  // the view's background, read at the view's bottom-right corner.
+  bool DrawnAt(int x, int y) {
+    return WaitUntil([&] {
+      const std::optional<Rect> view = RssElement("ListViewHwndObj");
+      if (!view) return false;
+      const std::string probe = Screen().Screenshot("rss-probe");
+      const std::optional<Rgb> background = Desktop::PixelOf(probe, view->right - 20, view->bottom - 4);
+      const std::optional<Rgb> there = Desktop::PixelOf(probe, x, y);
+      return background && there && !(*background == *there);
+    }, kBound);
+  }
+  // The tile's left border is drawn.
+  bool TileShown(const Tile& tile) {
+    const auto [x, y] = TilePoint(tile, 0);
+    return DrawnAt(x, y);
+  }
   void ClickTile(const Tile& tile, int x) {
     const auto [px, py] = TilePoint(tile, x);
     Screen().Click(px, py);
@@ -154,6 +171,7 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   Shot("mine");
 
   // The account opened: its published folder is listed (CatalogInfo and FileInfo under it).
+  ASSERT_TRUE(TileShown(mine));
   const auto [openX, openY] = TilePoint(mine, kBodyX);
   Screen().DoubleClick(openX, openY);
   ASSERT_TRUE(WaitUntil([&] {
@@ -164,6 +182,7 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   // A file of it downloaded with "下载": the second item (after the folder) selected first.
   const std::optional<Rect> folderView = RssElement("ListViewHwndObj");
   ASSERT_TRUE(folderView);
+  ASSERT_TRUE(DrawnAt(folderView->left + kSecondIconX, folderView->top + kIconY));
   Screen().Click(folderView->left + kSecondIconX, folderView->top + kIconY);
   ClickRss("DownloadBtn");
   const std::string files = Query("select FileName || '|' || cast(ContentSize as integer) from FileInfo where ParentId = '" +
@@ -185,6 +204,7 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   ClickRss("HomePageBtn");
 
   // The share link of the selected tile: its QR code, read from the screen, is the link.
+  ASSERT_TRUE(TileShown(mine));
   ClickTile(mine, kBodyX);
   const std::vector<std::string> before = Screen().VisibleWindowIds();
   ClickRss("ShareLinkBtn");
@@ -219,6 +239,7 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   }, kBound));
 
   // Cancelled after the question: gone at the service and from my subscriptions.
+  ASSERT_TRUE(TileShown(mine));
   ClickTile(mine, kBodyX);
   ClickRss("CancelRssBtn");
   ASSERT_TRUE(Screen().WaitForWindow("^取消订阅$"));
