@@ -133,6 +133,10 @@ class CPubAccCacheManager : public CCacheManager {
   void RequestFolderListing(FolderPathEntry& cur) override;
   void ReadSDKFiles(FolderPathEntry& cur) override;
   void FolderSort() override;
+  // In an account's folder (the second level): the row shown so far written back, the
+  // account folder's row read (its stored listing stamp kept) into the level; without that
+  // row there is no current folder row and the result is false. Elsewhere the base's.
+  bool ReloadCurFolder() override;
   void SaveThumbState() override;
   void LowCycleHook() override;
 
@@ -148,6 +152,8 @@ class CPubAccCacheManager : public CCacheManager {
   void LoadStoredAccounts();
   void MergeFetched(PubAccList fetched);
   void WriteMerge(const MergeLists& lists);
+  // The account's folder row (and the name paths below it) take the account's name.
+  void RenameAccountFolder(const CachePubAccItem& renamed);
   // Applies change to the first account of the list that match accepts and to its
   // displayed copy; a copy of the changed account, null when none matched.
   std::unique_ptr<CachePubAccItem> ChangeAccount(const std::function<bool(const CachePubAccItem&)>& match,

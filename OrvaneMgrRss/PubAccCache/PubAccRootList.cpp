@@ -156,12 +156,50 @@ void CPubAccCacheManager::WriteMerge(const MergeLists& lists) {
     if (!database->PubAccs().InsertPubAcc(*item)) database->PubAccs().UpdatePubAcc(*item);
     database->Folders().InsertCatalog(*FolderRowOf(*item));
   }
-  for (const CachePubAccItem* item : lists.updated) database->PubAccs().UpdatePubAcc(*item);
+  for (const CachePubAccItem* item : lists.updated) {
+    if (database->PubAccs().UpdatePubAcc(*item)) RenameAccountFolder(*item);
+  }
   for (const std::wstring& id : lists.deleted) {
     if (database->PubAccs().DeletePubAcc(id)) gone.push_back(id);
   }
   db.CommitTransaction();
   if (!gone.empty()) database->AddDeleteIds(gone);
+}
+
+// Cache thread. The name paths below follow unless another account still has the old name
+// (the name paths do not tell the two accounts' folders apart).
+void CPubAccCacheManager::RenameAccountFolder(const CachePubAccItem& renamed) {
+  std::unique_ptr<CacheFolder> row;
+  if (!LoadFolderRow(renamed.Id, row) || row->Name == renamed.Name) return;
+  const std::wstring oldNamePath = row->NamePath;
+  bool shared = false;
+  {
+    std::lock_guard guard(accountLock_);
+    shared = std::any_of(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a->Name == oldNamePath; });
+  }
+  row->Name = renamed.Name;
+  if (shared || oldNamePath.empty()) row->NamePath = renamed.Name;
+  if (!database->Folders().UpdateCatalog(*row) || shared || oldNamePath.empty()) return;
+  database->Folders().RewriteDescendantPaths({}, {}, oldNamePath, renamed.Name);
+}
+
+bool CPubAccCacheManager::ReloadCurFolder() {
+  if (path.size() != 2) return CCacheManager::ReloadCurFolder();
+  FolderPathEntry& cur = GetCurFolder();
+  std::unique_ptr<CacheFolder> shown;
+  {
+    std::lock_guard guard(viewLock);
+    shown.swap(curFolderItem);
+  }
+  if (shown) database->UpdateRow(shown.get());
+  shown.reset();
+  std::unique_ptr<CacheFolder> row;
+  if (!LoadFolderRow(cur.Id, row)) return false;
+  cur.Name = row->Name;
+  cur.Path = row->Path;
+  std::lock_guard guard(viewLock);
+  curFolderItem.swap(row);
+  return true;
 }
 
 void CPubAccCacheManager::Publish(int keep) {

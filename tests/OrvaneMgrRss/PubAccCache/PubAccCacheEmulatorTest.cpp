@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Cache/Getters/CFolderGetter.h"
@@ -38,6 +39,21 @@ std::string Cli(const std::wstring& db, const std::string& sql) {
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
+
+// The cache with its navigation level and current folder row in sight.
+class ProbedCache : public CPubAccCacheManager {
+ public:
+  // (name, path) of the current level.
+  std::pair<std::wstring, std::wstring> Level() const {
+    std::lock_guard guard(viewLock);
+    if (path.empty()) return {};
+    return {path.back().Name, path.back().Path};
+  }
+  std::size_t Depth() const {
+    std::lock_guard guard(viewLock);
+    return path.size();
+  }
+};
 
 struct Done {
   int failures;
@@ -362,6 +378,42 @@ TEST_F(PubAccCacheTest, AnAccountOpensOnItsPublishedFolder) {
   current = cache_->CurrentAccount();
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->PubAccount, L"pa002");
+}
+
+// An account the service renamed since the last start: its folder row and the name paths
+// below it take the new name, and entering the account's folder (the second level) shows
+// the row as stored, after the root's row was written back with its listing stamp.
+TEST_F(PubAccCacheTest, RenamedAccountFolderAtTheSecondLevel) {
+  Start();
+  ASSERT_TRUE(SqlBecomes("select count(*) from PubAccInfo", "6"));
+  const std::wstring folder = FolderOf(L"pa002");
+  const std::string id = plat::ToUtf8(folder);
+  const std::string name = Sql("select CatalogName from PubAccInfo where CatalogId='" + id + "'");
+  cache_->CloseCache();
+  const std::string root = kRoot;
+  Sql("update PubAccInfo set CatalogName='Old' where CatalogId='" + id + "';"
+      "update CatalogInfo set CatalogName='Old', NamePath='Old' where CatalogId='" + id + "';"
+      "insert into CatalogInfo(CatalogId, CatalogName, ParentId, Path, NamePath) values('sub1','docs','" + id + "','" +
+      root + "/" + id + "/sub1','Old\\docs');");
+
+  auto probed = std::make_unique<ProbedCache>();
+  ProbedCache& cache = *probed;
+  cache_ = std::move(probed);
+  cache_->SetRootTab(0, 0);
+  ASSERT_TRUE(cache_->InitCache(view_, L"user-1", Account()));
+  Open(Root());
+  ASSERT_TRUE(SqlBecomes("select CatalogName || '|' || NamePath from CatalogInfo where CatalogId='" + id + "'",
+                         name + "|" + name));
+  EXPECT_EQ(Sql("select NamePath from CatalogInfo where CatalogId='sub1'"), name + "\\docs");
+
+  Open(folder);
+  ASSERT_EQ(cache.Depth(), 2u);
+  const auto [levelName, levelPath] = cache.Level();
+  EXPECT_EQ(plat::ToUtf8(levelName), name);
+  EXPECT_EQ(plat::ToUtf8(levelPath), root + "/" + id);
+  EXPECT_GT(std::stoll(Sql("select ifnull(max(QueryTime), 0) from CatalogInfo where CatalogId='" + root + "'")), 1000);
+  ASSERT_NE(cache_->CurrentAccount(), nullptr);
+  EXPECT_EQ(cache_->CurrentAccount()->PubAccount, L"pa002");
 }
 
 // The page's reported flag (from a synchronous subscribe) is applied by the cache thread

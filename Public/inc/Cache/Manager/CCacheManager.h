@@ -250,7 +250,8 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   bool EnterByRows(const FolderRequest& previous);
   bool InsertVirtualRow(const FolderPathEntry& cur, std::unique_ptr<CacheFolder>& row);
   void PublishPath();  // pathCount := the number of entries of `path`
-  bool ReloadCurFolder();
+  // The current folder's row read again into the current level; false when it is missing.
+  virtual bool ReloadCurFolder();
   bool LoadFolderRow(const std::wstring& id, std::unique_ptr<CacheFolder>& row);
   virtual void EnterFolderHook() {}
   // Whether the cache serves the view's latest request (cache thread); one it refuses is
