@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "IniLocation.h"
 #include "IniView.h"
+#include "IniViewCache.h"
 #include "PathParts.h"
 #include "plat/Folders.h"
 #include "plat/LastError.h"
@@ -22,7 +23,7 @@ using fs_detail::IniView;
 using Edit = std::function<bool(IniDocument&)>;
 
 IniView ViewOf(const std::wstring& file) {
-  IniView view = IniView::Load(fs_detail::IniLocation::Of(ToUtf8(file)));
+  IniView view = fs_detail::IniViewCache::Get(ToUtf8(file));
   SetLastError(view.Found() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
   return view;
 }

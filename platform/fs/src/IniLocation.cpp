@@ -29,12 +29,16 @@ bool Below(const std::string& path, const std::string& root, std::string* relati
   return true;
 }
 
-std::string ResolveBelow(const std::string& root, const std::string& relative) {
+// Adds the folders looked into to *folders.
+std::string ResolveBelow(const std::string& root, const std::string& relative, std::vector<std::string>* folders) {
   std::string path = root;
   for (std::size_t start = 0; start <= relative.size();) {
     std::size_t cut = relative.find('/', start);
     if (cut == std::string::npos) cut = relative.size();
-    if (cut > start) path = FindNoCase(path, relative.substr(start, cut - start));
+    if (cut > start) {
+      folders->push_back(path);
+      path = FindNoCase(path, relative.substr(start, cut - start));
+    }
     start = cut + 1;
   }
   return path;
@@ -53,14 +57,30 @@ std::string Env(const char* name) {
 IniLocation IniLocation::Of(const std::string& path) {
   std::string relative;
   const std::string config = ConfigDirOf(Env);
+  IniLocation where;
   for (const std::string& own : {config, DataDirOf(Env)}) {
-    if (Below(path, own, &relative)) return {ResolveBelow(own, relative), {}};
+    if (Below(path, own, &relative)) {
+      where.user = ResolveBelow(own, relative, &where.folders);
+      return where;
+    }
   }
   std::string program = ProgramDir();
   if (Below(path, program, &relative)) {
-    return {ResolveBelow(config, relative), ResolveBelow(program, relative)};
+    where.user = ResolveBelow(config, relative, &where.folders);
+    where.base = ResolveBelow(program, relative, &where.folders);
+    return where;
   }
-  return {path, {}};
+  where.user = path;
+  return where;
+}
+
+std::string IniLocation::KeyOf(const std::string& path) {
+  std::string key = path;
+  key += '\n';
+  key += ConfigDirOf(Env);
+  key += '\n';
+  key += DataDirOf(Env);
+  return key;
 }
 
 }  // namespace plat::fs_detail

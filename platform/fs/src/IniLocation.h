@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace plat::fs_detail {
 
@@ -13,8 +14,14 @@ namespace plat::fs_detail {
 struct IniLocation {
   std::string user;  // the file written, and read first
   std::string base;  // the program folder's copy, read second; empty without an overlay
+  // In the client's own folders: every folder whose entries the resolution looked into
+  // (an entry added, removed or renamed there can change the result); else empty.
+  std::vector<std::string> folders;
 
   static IniLocation Of(const std::string& path);
+  // What Of's result depends on besides the folders' entries: the path and the own
+  // folders, which move with the environment.
+  static std::string KeyOf(const std::string& path);
 };
 
 }  // namespace plat::fs_detail

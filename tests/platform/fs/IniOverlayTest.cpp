@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FsTestSupport.h"
@@ -108,4 +110,35 @@ TEST_F(IniOverlayTest, PerUserFoldersIgnoreCaseWithoutOverlay) {
   EXPECT_EQ(IniGetString(FromUtf8(account + "/orvaneset.ini"), L"orvanetray", L"transfertips"), L"1");
   EXPECT_EQ(IniGetString(FromUtf8(DataDir() + "/13800000000/ORVANESET.INI"), L"ORVANETRAY", L"TransferTips"), L"1");
   EXPECT_FALSE(DirExists(JoinPath(ConfigDir(), "13800000000")));
+}
+
+// Kept reads see every change of either copy made behind the profile functions' back: an
+// in-place rewrite that keeps size and stamp, a per-user copy appearing under another
+// spelling, renamed away, its folder removed and made again.
+TEST_F(IniOverlayTest, ReadsSeeEveryChangeOfEitherCopy) {
+  const std::wstring file = Program("Config.ini");
+  const std::string userFolder = JoinPath(ConfigDir(), sub);
+  ASSERT_EQ(MakeDirs(userFolder), 0);
+  auto mode = [&] { return IniGetString(file, L"APP", L"Mode"); };
+  EXPECT_EQ(mode(), L"base");
+  EXPECT_EQ(mode(), L"base");
+
+  struct stat before{};
+  ASSERT_EQ(stat(ProgramPath("Config.ini").c_str(), &before), 0);
+  support::WriteFile(ProgramPath("Config.ini"), "; installed\n[APP]\nLogLevel=1\nMode=BASE\n[PROXY_CONFIG]\ntype=0\n");
+  const timespec stamps[2] = {before.st_mtim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, ProgramPath("Config.ini").c_str(), stamps, 0), 0);
+  EXPECT_EQ(mode(), L"BASE") << "same size, same stamp";
+
+  support::WriteFile(userFolder + "/CONFIG.ini", "[APP]\nMode=user\n");
+  EXPECT_EQ(mode(), L"user") << "per-user copy appeared";
+  ASSERT_EQ(rename((userFolder + "/CONFIG.ini").c_str(), (userFolder + "/Config.old").c_str()), 0);
+  EXPECT_EQ(mode(), L"BASE") << "per-user copy renamed away";
+
+  ASSERT_EQ(RemoveTree(userFolder), ERROR_SUCCESS);
+  EXPECT_EQ(mode(), L"BASE");
+  ASSERT_EQ(MakeDirs(userFolder), 0);
+  support::WriteFile(userFolder + "/config.INI", "[APP]\nMode=again\n");
+  EXPECT_EQ(mode(), L"again") << "folder made again";
+  EXPECT_EQ(mode(), L"again");
 }
