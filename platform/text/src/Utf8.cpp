@@ -8,23 +8,29 @@ namespace {
 
 using detail::kReplacement;
 
-void Append(std::string& out, char32_t c) {
-  if (!detail::IsScalar(c)) c = kReplacement;
+char32_t Encodable(wchar_t w) {
+  const auto c = static_cast<char32_t>(w);
+  return detail::IsScalar(c) ? c : kReplacement;
+}
+
+// Writes the encoding of an encodable c at out; the end of what was written.
+char* Put(char* out, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
 }
 
 // Length of the sequence a lead byte starts and the allowed range of its second byte
@@ -68,21 +74,40 @@ std::size_t detail::DecodeUtf8(std::string_view text, std::size_t i, char32_t* c
   return got;
 }
 
+// Written in place into room for the longest encoding, then cut to length: log records and
+// settings pass through here.
 std::string ToUtf8(std::wstring_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t w : text) Append(out, static_cast<char32_t>(w));
+  std::size_t room = 0;
+  for (wchar_t w : text) room += static_cast<char32_t>(w) < 0x80 ? 1 : 4;
+  std::string out(room, '\0');
+  char* at = out.data();
+  for (wchar_t w : text) {
+    if (static_cast<char32_t>(w) < 0x80) {
+      *at++ = static_cast<char>(w);
+    } else {
+      at = Put(at, Encodable(w));
+    }
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
+// Never more characters than bytes: written in place, then cut to length.
 std::wstring FromUtf8(std::string_view text) {
-  std::wstring out;
-  out.reserve(text.size());
+  std::wstring out(text.size(), L'\0');
+  std::size_t n = 0;
   for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out[n++] = static_cast<wchar_t>(lead);
+      ++i;
+      continue;
+    }
     char32_t c;
     i += detail::DecodeUtf8(text, i, &c);
-    out += static_cast<wchar_t>(c == detail::kNotDecoded ? kReplacement : c);
+    out[n++] = static_cast<wchar_t>(c == detail::kNotDecoded ? kReplacement : c);
   }
+  out.resize(n);
   return out;
 }
 

@@ -37,8 +37,9 @@ bool NameAt(std::string_view text, std::size_t at, std::string_view lowerName) {
 
 // Where the value of a credential header named at text[at] starts (just after its ':').
 std::optional<std::size_t> CredentialValueAt(std::string_view text, std::size_t at) {
+  const char first = LowerAscii(text[at]);
   for (std::string_view name : kCredentialHeaders) {
-    if (!NameAt(text, at, name)) continue;
+    if (name.front() != first || !NameAt(text, at, name)) continue;
     std::size_t colon = at + name.size();
     while (colon < text.size() && (text[colon] == ' ' || text[colon] == '\t')) ++colon;
     if (colon < text.size() && text[colon] == ':') return colon + 1;
@@ -49,10 +50,11 @@ std::optional<std::size_t> CredentialValueAt(std::string_view text, std::size_t 
 // Where the value of a secret query parameter starts when text[at] is the '?' or '&' before
 // its name.
 std::optional<std::size_t> SecretParameterAt(std::string_view text, std::size_t at) {
-  if (text[at] != '?' && text[at] != '&') return std::nullopt;
+  if ((text[at] != '?' && text[at] != '&') || at + 1 == text.size()) return std::nullopt;
+  const char first = LowerAscii(text[at + 1]);
   for (std::string_view name : kSecretParameters) {
     const std::size_t eq = at + 1 + name.size();
-    if (NameAt(text, at + 1, name) && eq < text.size() && text[eq] == '=') return eq + 1;
+    if (name.front() == first && NameAt(text, at + 1, name) && eq < text.size() && text[eq] == '=') return eq + 1;
   }
   return std::nullopt;
 }
@@ -70,9 +72,7 @@ std::size_t LineEnd(std::string_view text, std::size_t from) {
 }  // namespace
 
 // The text is copied in runs between the secrets found, each secret's value replaced.
-std::string MaskCredentials(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendMasked(std::string& out, std::string_view text) {
   std::size_t copied = 0;
   for (std::size_t i = 0; i < text.size();) {
     if (!kNameStarts[static_cast<unsigned char>(text[i])]) {
@@ -91,5 +91,11 @@ std::string MaskCredentials(std::string_view text) {
     i = copied = value ? LineEnd(text, start) : ParameterEnd(text, start);
   }
   out.append(text.substr(copied));
+}
+
+std::string MaskCredentials(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendMasked(out, text);
   return out;
 }

@@ -9,3 +9,5 @@
 // token, ticket, credential, one-time code, cookie or signature, after '?' or '&') replaced
 // by asterisks up to the next '&', blank, quote or bracket.
 std::string MaskCredentials(std::string_view text);
+// The same, appended to out.
+void AppendMasked(std::string& out, std::string_view text);

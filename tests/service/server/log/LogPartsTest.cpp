@@ -36,6 +36,12 @@ TEST(LogRecord, Layouts) {
             "2015-03-02 09:41:07.052 [WARN]\tProcess[100]\tThread[200]\ta.cpp:7\r\nmsg\r\n\r\n");
   EXPECT_EQ(ComposeFormatFailureRecord(SampleTime(), 200, "Log.cpp", 9),
             "2015-03-02 09:41:07.052 [ERROR]\t200 Log.cpp:9 \tCLog::Log:\tException error,the params invalid");
+  plat::SYSTEMTIME wide = SampleTime();
+  wide.wYear = 12345;
+  wide.wMonth = 12;
+  wide.wDay = 31;
+  wide.wHour = wide.wMinute = wide.wSecond = wide.wMilliseconds = 0;
+  EXPECT_EQ(LogTimeStamp(wide), "12345-12-31 00:00:00.000");
   EXPECT_STREQ(LogLevelName(0), "[TRACE]");
   EXPECT_STREQ(LogLevelName(6), "[UNKNWN]");
   EXPECT_STREQ(LogLevelName(-1), "[UNKNWN]");
