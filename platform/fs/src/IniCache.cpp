@@ -42,6 +42,7 @@ std::shared_ptr<const IniDocument> IniCache::Get(const std::string& path, bool* 
     *exists = false;
     return Missing();
   }
+  doc->Index();
   Documents().Keep(path, stamp, doc);
   return doc;
 }

@@ -11,6 +11,19 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kBlanks = " \t\r\v\f";
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c; }
+
+// EqualsNoCase, with the first bytes looked at first: two ASCII letters that differ in more
+// than case end the comparison there (only non-ASCII characters fold to ASCII ones).
+bool SameName(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty()) {
+    const auto x = static_cast<unsigned char>(a.front());
+    const auto y = static_cast<unsigned char>(b.front());
+    if (x < 0x80 && y < 0x80 && FoldAscii(x) != FoldAscii(y)) return false;
+  }
+  return EqualsNoCase(a, b);
+}
+
 std::string_view TrimLeft(std::string_view text) {
   std::size_t first = text.find_first_not_of(kBlanks);
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
@@ -120,19 +133,52 @@ std::vector<const IniDocument::Line*> IniDocument::Keys(std::string_view section
 }
 
 const IniDocument::Line* IniDocument::Find(std::string_view section, std::string_view key) const {
+  if (indexed_ && IniNameIndex::Indexable(section) && IniNameIndex::Indexable(key)) {
+    const std::size_t at = index_.Find(section, key);
+    return at == IniNameIndex::kNone ? nullptr : &lines_[at];
+  }
   Range range;
   if (!FindSection(section, &range)) return nullptr;
   std::size_t at = KeyIndex(range, key);
   return at == kNone ? nullptr : &lines_[at];
 }
 
+// Only what Find can reach: the keys of the first section of each name.
+void IniDocument::Index() {
+  Unindex();
+  for (const Line& line : lines_) {
+    const bool named = line.kind == Line::Kind::Header || line.kind == Line::Kind::Key;
+    if (named && !IniNameIndex::Indexable(line.name)) return;
+  }
+  std::string_view section;
+  bool first = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.kind == Line::Kind::Header) {
+      Range range;
+      section = line.name;
+      first = FindSection(section, &range) && range.header == i;
+    } else if (line.kind == Line::Kind::Key && first) {
+      index_.Add(section, line.name, i);
+    }
+  }
+  indexed_ = true;
+}
+
+void IniDocument::Unindex() {
+  indexed_ = false;
+  index_.Clear();
+}
+
 bool IniDocument::AddSection(std::string_view section) {
+  Unindex();
   if (HasSection(section)) return false;
   AppendSection(section);
   return true;
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+  Unindex();
   Range range;
   if (!FindSection(section, &range)) {
     AppendSection(section);
@@ -151,6 +197,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 }
 
 bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
+  Unindex();
   Range range;
   if (!FindSection(section, &range)) return false;
   bool changed = false;
@@ -163,6 +210,7 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool IniDocument::DeleteSection(std::string_view section) {
+  Unindex();
   bool changed = false;
   for (Range range; FindSection(section, &range); changed = true) {
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range.header),
@@ -172,6 +220,7 @@ bool IniDocument::DeleteSection(std::string_view section) {
 }
 
 bool IniDocument::ReplaceSection(std::string_view section, const std::vector<std::string>& lines) {
+  Unindex();
   Range range;
   if (!FindSection(section, &range)) {
     AppendSection(section);
@@ -189,7 +238,7 @@ bool IniDocument::ReplaceSection(std::string_view section, const std::vector<std
 
 bool IniDocument::FindSection(std::string_view section, Range* range) const {
   std::size_t i = 0;
-  while (i < lines_.size() && !(lines_[i].kind == Line::Kind::Header && EqualsNoCase(lines_[i].name, section))) ++i;
+  while (i < lines_.size() && !(lines_[i].kind == Line::Kind::Header && SameName(lines_[i].name, section))) ++i;
   if (i == lines_.size()) return false;
   range->header = i;
   for (++i; i < lines_.size() && lines_[i].kind != Line::Kind::Header; ++i) {}
@@ -199,7 +248,7 @@ bool IniDocument::FindSection(std::string_view section, Range* range) const {
 
 std::size_t IniDocument::KeyIndex(const Range& range, std::string_view key) const {
   for (std::size_t i = range.header + 1; i < range.end; ++i) {
-    if (lines_[i].kind == Line::Kind::Key && EqualsNoCase(lines_[i].name, key)) return i;
+    if (lines_[i].kind == Line::Kind::Key && SameName(lines_[i].name, key)) return i;
   }
   return kNone;
 }

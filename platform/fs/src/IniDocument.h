@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "IniNameIndex.h"
+
 namespace plat::fs_detail {
 
 // An ini file held as its lines, so that a rewrite keeps comments, blank lines and lines
@@ -34,6 +36,9 @@ class IniDocument {
   // The key lines of the section, duplicates included.
   std::vector<const Line*> Keys(std::string_view section) const;
   const Line* Find(std::string_view section, std::string_view key) const;
+  // Find looks names up in a table from now until the next edit: for a document read many
+  // times. Not for a document others read at the same time.
+  void Index();
 
   // Each edit reports whether it changed the document.
   bool AddSection(std::string_view section);
@@ -55,10 +60,13 @@ class IniDocument {
   std::size_t EndOfKeys(const Range& range) const;
   void AppendSection(std::string_view section);
   void Insert(std::size_t at, std::string text);
+  void Unindex();
 
   std::vector<Line> lines_;
   bool bom_ = false;
   bool crlf_ = false;
+  IniNameIndex index_;
+  bool indexed_ = false;
 };
 
 // Trimmed of spaces, tabs and other ASCII blanks at both ends.

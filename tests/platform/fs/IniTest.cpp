@@ -439,3 +439,15 @@ TEST_F(IniTest, ReadsSeeChangesMadeBehindTheirBack) {
   ASSERT_EQ(unlink(path.c_str()), 0);
   EXPECT_EQ(read(), L"none");
 }
+
+// Names meet without case across scripts too: letters outside ASCII that fold to ASCII
+// ones find their key, whichever side they stand on.
+TEST_F(IniTest, NamesFoldBeyondAscii) {
+  const std::string path = dir.File("fold.ini");
+  support::WriteFile(path, "[S]\nstate=ascii\n[T]\n\xC5\xBFtate=long s\n");  // U+017F, folds to 's'
+  const std::wstring name = FromUtf8(path);
+  EXPECT_EQ(IniGetString(name, L"S", L"STATE"), L"ascii");
+  EXPECT_EQ(IniGetString(name, L"S", L"\u017Ftate"), L"ascii");
+  EXPECT_EQ(IniGetString(name, L"T", L"STATE"), L"long s");
+  EXPECT_EQ(IniGetString(name, L"\u212A", L"x", L"none"), L"none");  // Kelvin sign: no section K
+}
