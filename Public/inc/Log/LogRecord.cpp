@@ -1,10 +1,11 @@
 #include "Log/LogRecord.h"
 
-#include <cstdio>
+#include <cwchar>
 
 #include "plat/Format.h"
 #include "plat/Text.h"
 #include "plat/Thread.h"
+#include "plat/Tick.h"
 
 namespace mgrlog {
 
@@ -15,11 +16,8 @@ const wchar_t* TextOrEmpty(const wchar_t* text) { return text ? text : L""; }
 }  // namespace
 
 std::wstring TimeText(const plat::SYSTEMTIME& t) {
-  char text[48];
-  const int n = std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", unsigned{t.wYear},
-                              unsigned{t.wMonth}, unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute},
-                              unsigned{t.wSecond}, unsigned{t.wMilliseconds});
-  return std::wstring(text, text + (n > 0 ? n : 0));
+  const std::string text = plat::TimeStampText(t);
+  return std::wstring(text.begin(), text.end());
 }
 
 const wchar_t* LevelName(int level) {
@@ -30,12 +28,16 @@ const wchar_t* LevelName(int level) {
 
 // Put together piece by piece: every call of the log composes one, on the caller's thread.
 std::string ComposeRecord(const RecordFields& f, bool withFunction) {
-  std::wstring record = TimeText(f.time);
+  const wchar_t* file = TextOrEmpty(f.file);
+  const wchar_t* function = TextOrEmpty(f.function);
+  std::wstring record;
+  record.reserve(96 + std::wcslen(file) + std::wcslen(function) + (f.message ? f.message->size() : 0));
+  record.append(TimeText(f.time));
   record.append(L" ").append(LevelName(f.level));
   record.append(L"\tProcess[").append(std::to_wstring(static_cast<int>(f.processId)));
   record.append(L"]\tThread[").append(std::to_wstring(static_cast<int>(f.threadId))).append(L"]\t");
-  record.append(TextOrEmpty(f.file)).append(L":").append(std::to_wstring(f.line));
-  if (withFunction) record.append(L" \t").append(TextOrEmpty(f.function)).append(L":");
+  record.append(file).append(L":").append(std::to_wstring(f.line));
+  if (withFunction) record.append(L" \t").append(function).append(L":");
   record.append(L"\r\n");
   if (f.message) record.append(*f.message);
   record.append(L"\r\n\r\n");

@@ -27,7 +27,36 @@ SYSTEMTIME FromTm(const std::tm& tm, WORD milliseconds) {
   return st;
 }
 
+// Digit by digit, as "%0<width>u" would write it: every log record starts with a stamp.
+void AppendDigits(std::string& out, unsigned value, int width) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n < width) digits[n++] = '0';
+  while (n > 0) out += digits[--n];
+}
+
 }  // namespace
+
+std::string TimeStampText(const SYSTEMTIME& t) {
+  struct Field {
+    unsigned value;
+    int width;
+    char after;  // '\0': none
+  };
+  const Field fields[] = {{t.wYear, 4, '-'},   {t.wMonth, 2, '-'},  {t.wDay, 2, ' '},           {t.wHour, 2, ':'},
+                          {t.wMinute, 2, ':'}, {t.wSecond, 2, '.'}, {t.wMilliseconds, 3, '\0'}};
+  std::string text;
+  text.reserve(24);
+  for (const Field& field : fields) {
+    AppendDigits(text, field.value, field.width);
+    if (field.after != '\0') text += field.after;
+  }
+  return text;
+}
 
 DWORD GetTickCount() { return static_cast<DWORD>(MonotonicMs()); }
 

@@ -9,39 +9,9 @@ namespace {
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
-// Written digit by digit, as "%0<width>u" would (wider values keep all their digits): every
-// record starts with one.
-void AppendDigits(std::string& out, unsigned value, int width) {
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n < width) digits[n++] = '0';
-  while (n > 0) out += digits[--n];
-}
-
 }  // namespace
 
-std::string LogTimeStamp(const plat::SYSTEMTIME& t) {
-  std::string text;
-  text.reserve(24);
-  AppendDigits(text, t.wYear, 4);
-  text += '-';
-  AppendDigits(text, t.wMonth, 2);
-  text += '-';
-  AppendDigits(text, t.wDay, 2);
-  text += ' ';
-  AppendDigits(text, t.wHour, 2);
-  text += ':';
-  AppendDigits(text, t.wMinute, 2);
-  text += ':';
-  AppendDigits(text, t.wSecond, 2);
-  text += '.';
-  AppendDigits(text, t.wMilliseconds, 3);
-  return text;
-}
+std::string LogTimeStamp(const plat::SYSTEMTIME& t) { return plat::TimeStampText(t); }
 
 const char* LogLevelName(int level) {
   static constexpr const char* kNames[] = {"[TRACE]", "[DEBUG]", "[INFO]", "[WARN]",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "plat/Export.h"
 #include "plat/WinTypes.h"
@@ -29,6 +30,10 @@ struct SYSTEMTIME {
 
 ORVANE_EXPORT void GetLocalTime(SYSTEMTIME* out);
 ORVANE_EXPORT void GetSystemTime(SYSTEMTIME* out);  // UTC
+
+// "YYYY-MM-DD hh:mm:ss.mmm", each field zero-padded to that width (a wider value keeps all
+// its digits), as log records start.
+ORVANE_EXPORT std::string TimeStampText(const SYSTEMTIME& t);
 
 // Seconds since 1970-01-01 UTC.
 ORVANE_EXPORT std::int64_t UnixTime();
