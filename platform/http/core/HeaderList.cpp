@@ -1,6 +1,7 @@
 #include "HeaderList.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -11,10 +12,24 @@ namespace plat::http {
 
 namespace {
 
-bool IsTokenChar(char c) {
-  static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         kSymbols.find(c) != std::string_view::npos;
+constexpr std::array<bool, 256> kTokenChars = [] {
+  std::array<bool, 256> chars{};
+  for (char c = '0'; c <= '9'; ++c) chars[static_cast<unsigned char>(c)] = true;
+  for (char c = 'A'; c <= 'Z'; ++c) chars[static_cast<unsigned char>(c)] = chars[static_cast<unsigned char>(c - 'A' + 'a')] = true;
+  for (char c : std::string_view("!#$%&'*+-.^_`|~")) chars[static_cast<unsigned char>(c)] = true;
+  return chars;
+}();
+
+bool IsTokenChar(char c) { return kTokenChars[static_cast<unsigned char>(c)]; }
+
+// name in any case is lower, which is lower case.
+bool IsNamed(std::string_view name, std::string_view lower) {
+  if (name.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+    if (c != lower[i]) return false;
+  }
+  return true;
 }
 
 bool IsFieldValue(const std::string& value) { return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
@@ -42,10 +57,9 @@ int HeaderList::Build(const std::map<std::wstring, std::wstring>& headers) {
 
 int HeaderList::Add(const std::string& name, const std::string& value) {
   if (!IsToken(name) || !IsFieldValue(value)) return HTTP_FAIL_ADD_HEADER;
-  const std::string lower = ToLowerAscii(name);
-  if (lower == "expect") return 0;
-  if (lower == "accept-encoding") gzip_ = ToLowerAscii(value).find("gzip") != std::string::npos;
-  if (lower == "content-length" && !ParseLength(value, contentLength_)) return HTTP_FAIL_ADD_HEADER;
+  if (IsNamed(name, "expect")) return 0;
+  if (IsNamed(name, "accept-encoding")) gzip_ = ToLowerAscii(value).find("gzip") != std::string::npos;
+  if (IsNamed(name, "content-length") && !ParseLength(value, contentLength_)) return HTTP_FAIL_ADD_HEADER;
   return Append(value.empty() ? name + ";" : name + ": " + value);
 }
 
