@@ -92,6 +92,7 @@ TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::w
     return stores != nullptr ? stores->UserDB() : nullptr;
   };
   seams.shareStore = [host] { return AskStore(host, kCodeShareStore); };
+  seams.subscriptionStore = [host] { return AskStore(host, kCodeSubscriptionStore); };
   seams.queryCloudFile = [account](const std::wstring& folderId, const std::wstring& id, std::wstring& etag,
                                    std::wstring& version) {
     return QueryOwnCloudFile(account ? account() : std::wstring(), folderId, id, etag, version);

@@ -6,6 +6,7 @@
 #include "Cache/CacheType.h"
 #include "Cache/Getters/CPubAccGetter.h"
 #include "Cache/Manager/PendingTasks.h"
+#include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Database/AccountFolder.h"
 #include "PubAccTasks/CDoPubAcc.h"
 #include "PubAccTasks/CReplyPubAcc.h"
@@ -30,7 +31,7 @@ CPubAccCacheManager& CPubAccCacheManager::GetInstance() {
 }
 
 CPubAccCacheManager::CPubAccCacheManager(IPubAccService& service, plat::Clock& clockRef)
-    : CCacheManager(kPubAccCache, clockRef), service_(service), utils_(service) {
+    : CCacheManager(kPubAccCache, clockRef, CUpDownloadSetter::GetInstance()), service_(service), utils_(service) {
   listGetter->SetPubAccService(service, clockRef);
 }
 

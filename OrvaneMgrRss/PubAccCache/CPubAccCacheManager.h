@@ -55,6 +55,8 @@ class CReplyPubAcc;
 // guards the account list and the items in it (the cache thread replaces and changes the
 // list only under it); the task, read-request and reported-flag locks their lists. Each of
 // them is taken alone: never with another of them, nor with the base's `viewLock`.
+// The cache owns the plug-in's transfer-state store (CUpDownloadSetter::GetInstance): the
+// listings inside accounts merge it, and a download to be opened is announced from it.
 // The service and the clock must outlive the cache.
 class CPubAccCacheManager : public CCacheManager {
  public:

@@ -57,6 +57,8 @@ bool CTransportManager::InitStores() {
   if (stores_[kOwnStore].load() == nullptr)
     stores_[kOwnStore].store(seams_.ownStore != nullptr ? seams_.ownStore : CUpDownloadSetter::GetInstance());
   if (stores_[kShareStore].load() == nullptr && seams_.shareStore) stores_[kShareStore].store(seams_.shareStore());
+  if (stores_[kSubscriptionStore].load() == nullptr && seams_.subscriptionStore)
+    stores_[kSubscriptionStore].store(seams_.subscriptionStore());
   // Without the share module only its transfers lack their store; the own ones still run.
   if (stores_[kShareStore].load() == nullptr) TMGR_LOG(CLog::kWarn, kInit, L"共享缓存操作类指针获取失败！");
   return true;

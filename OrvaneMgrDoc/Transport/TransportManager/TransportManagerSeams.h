@@ -26,8 +26,9 @@ struct TransportManagerSeams {
   std::function<CUserDB*()> userStore;
   // This module's transfer state store; null: CUpDownloadSetter::GetInstance().
   CUpDownloadSetter* ownStore = nullptr;
-  // The share module's store, asked from the host by Init.
+  // The share and the subscription module's stores, asked from the host by Init.
   std::function<CUpDownloadSetter*()> shareStore;
+  std::function<CUpDownloadSetter*()> subscriptionStore;
   std::function<std::wstring()> currentAccount;
   // MaxRetryNum; empty: config.ini [TMGR] of the program folder, default 0.
   std::function<int()> maxRetryNum;

@@ -172,7 +172,8 @@ TEST_F(DownloadItemsTest, ServerNamesStayUnderTheDestination) {
 }
 
 // Share and subscription requests give each element its path in the area as TaskUrl, a
-// request from a shared folder its share path; both go to the share state store.
+// request from a shared folder its share path; the share ones go to the share state store,
+// the subscription one to the subscription store.
 TEST_F(DownloadItemsTest, ShareAndSubscriptionPaths) {
   ASSERT_TRUE(InitManager());
   ASSERT_TRUE(Manager().CreateDownloadFileTaskItem(*Download(L"/dl", CONFLICT_SHARE, L"S/1"), Entry(L"F1", L"a")));
@@ -193,6 +194,8 @@ TEST_F(DownloadItemsTest, ShareAndSubscriptionPaths) {
   EXPECT_NE(-1, EntryState(shareStore_, 0, L"P", L"F1"));
   EXPECT_NE(-1, EntryState(shareStore_, 0, L"P", L"F3"));
   EXPECT_EQ(-1, EntryState(ownStore_, 0, L"P", L"F1"));
+  EXPECT_NE(-1, EntryState(subscriptionStore_, 0, L"P", L"F2"));
+  EXPECT_EQ(-1, EntryState(shareStore_, 0, L"P", L"F2"));
 }
 
 // A folder becomes a placeholder: analysing and listing-pending in the table, its rows

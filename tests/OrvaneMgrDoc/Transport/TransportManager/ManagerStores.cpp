@@ -13,6 +13,7 @@ TransportManagerSeams ManagerStores::StoreSeams(ITaskItemCreator* creator, std::
   seams.userStore = [this] { return &user_; };
   seams.ownStore = &ownStore_;
   seams.shareStore = [this] { return &shareStore_; };
+  seams.subscriptionStore = [this] { return &subscriptionStore_; };
   seams.currentAccount = [account = std::move(account)] { return account; };
   seams.maxRetryNum = [maxRetryNum] { return maxRetryNum; };
   seams.creator = creator;

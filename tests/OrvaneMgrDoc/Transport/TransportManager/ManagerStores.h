@@ -31,6 +31,7 @@ class ManagerStores {
   CUserDB user_;
   CUpDownloadSetter ownStore_{clock_};
   CUpDownloadSetter shareStore_{clock_};
+  CUpDownloadSetter subscriptionStore_{clock_};
   plat::Event queueWake_{plat::Event::Mode::Manual};
   std::vector<QueuedTaskItem> queued_;
 };

@@ -89,20 +89,22 @@ TEST(TransferStateItemsTest, ElementRecordProgressAndName) {
 
 using StatesTest = ManagerTest;
 
-// The store of an element: shares by code 4 or a share path, subscriptions (no store here,
-// so nothing is sent) by code 7, else this module's own.
+// The store of an element: shares by code 4 or a share path, subscriptions by code 7, else
+// this module's own.
 TEST_F(StatesTest, NewElementsGoToTheirStore) {
   ASSERT_TRUE(InitManager());
   CTransportManager& m = Manager();
   EXPECT_TRUE(m.PublishNewElement(Element(L"own", TASK_STATE_WAITING, 1)));
   EXPECT_TRUE(m.PublishNewElement(Element(L"coded", TASK_STATE_PAUSED, 0, CONFLICT_SHARE)));
   EXPECT_TRUE(m.PublishNewElement(Element(L"pathed", TASK_STATE_FAILED, 1, 0, L"S/1")));
-  EXPECT_FALSE(m.PublishNewElement(Element(L"sub", TASK_STATE_WAITING, 0, CONFLICT_SUBSCRIPTION)));
+  EXPECT_TRUE(m.PublishNewElement(Element(L"sub", TASK_STATE_WAITING, 0, CONFLICT_SUBSCRIPTION)));
   EXPECT_EQ(101, EntryState(ownStore_, 1, L"P", L"own"));
   EXPECT_EQ(-1, EntryState(shareStore_, 1, L"P", L"own"));
   EXPECT_EQ(299, EntryState(shareStore_, 0, L"P", L"coded"));
   EXPECT_EQ(102, EntryState(shareStore_, 1, L"P", L"pathed"));
   EXPECT_EQ(-1, EntryState(ownStore_, 0, L"P", L"sub"));
+  EXPECT_EQ(-1, EntryState(shareStore_, 0, L"P", L"sub"));
+  EXPECT_EQ(201, EntryState(subscriptionStore_, 0, L"P", L"sub"));
 }
 
 // New elements of a folder collected one by one reach the store in one hand-over; a
@@ -142,19 +144,21 @@ TEST_F(StatesTest, ElementStateUpdatesTheEntry) {
 TEST_F(StatesTest, PauseBatchesReachEachStore) {
   ASSERT_TRUE(InitManager());
   CTransportManager& m = Manager();
-  for (auto [id, conflict, share] : {std::tuple{L"mine", 0, L""}, {L"shared", 0, L"S/1"}})
+  for (auto [id, conflict, share] :
+       {std::tuple{L"mine", 0, L""}, {L"shared", 0, L"S/1"}, {L"sub", int{CONFLICT_SUBSCRIPTION}, L""}})
     ASSERT_TRUE(m.PublishNewElement(Element(id, TASK_STATE_RUNNING, 0, conflict, share)));
   TaskItemRecord taken = ItemOf(L"mine", 0, CONFLICT_CUT_NAMES_TAKEN);
   taken.IsDirectory = 1;
   EXPECT_FALSE(m.PublishItemPaused(taken, false));
   EXPECT_TRUE(m.PublishItemPaused(ItemOf(L"mine", 0, 0), true));
   EXPECT_TRUE(m.PublishItemPaused(ItemOf(L"shared", 0, 0, L"S/1"), true));
-  EXPECT_FALSE(m.PublishItemPaused(ItemOf(L"sub", 0, CONFLICT_SUBSCRIPTION), true));
+  EXPECT_TRUE(m.PublishItemPaused(ItemOf(L"sub", 0, CONFLICT_SUBSCRIPTION), true));
   EXPECT_EQ(201, EntryState(ownStore_, 0, L"P", L"mine"));
   m.FlushPausedStates();
   EXPECT_EQ(299, EntryState(ownStore_, 0, L"P", L"mine"));
   EXPECT_EQ(50, EntryProgress(ownStore_, 0, L"P", L"mine"));
   EXPECT_EQ(299, EntryState(shareStore_, 0, L"P", L"shared"));
+  EXPECT_EQ(299, EntryState(subscriptionStore_, 0, L"P", L"sub"));
   EXPECT_TRUE(m.PublishItemResumed(ItemOf(L"mine", 0, 0), false));
   EXPECT_EQ(250, EntryState(ownStore_, 0, L"P", L"mine"));
   m.FlushPausedStates();
