@@ -140,11 +140,13 @@ std::wstring RssPageView::ShownFolderName() const { return view_->DisplayPath();
 std::wstring RssPageView::ThumbnailDir() const { return view_->Data().GetThumbnailDir(); }
 
 // The view asks the page again (1286) and hands the selection to the host, which downloads
-// it; opening a file after its download is not offered by the view.
-void RssPageView::DownloadItems(bool) {
+// it and, with open, has the desktop open a single file once it has arrived.
+void RssPageView::DownloadItems(bool open) {
   std::vector<ItemOperationRecord> records;
   view_->CollectSelectedRecords(records);
-  if (!records.empty()) view_->DownloadTo(1, std::wstring(), records);
+  if (records.empty()) return;
+  view_->OpenNextDownload(open);
+  view_->DownloadTo(1, std::wstring(), records);
 }
 
 ViewSortState RssPageView::GetSort() const { return view_->GetSort(); }

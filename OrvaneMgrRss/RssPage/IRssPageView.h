@@ -64,8 +64,8 @@ class IRssPageView {
   virtual std::wstring ShownPath() const = 0;
   virtual std::wstring ShownFolderName() const = 0;
   virtual std::wstring ThumbnailDir() const = 0;
-  // Downloads the selection (the view asks the page with 1286 first); open: open each file
-  // once it is down.
+  // Downloads the selection (the view asks the page with 1286 first); open: a single file is
+  // opened on the desktop once it is down.
   virtual void DownloadItems(bool open) = 0;
   virtual ViewSortState GetSort() const = 0;
   virtual void SetSort(const ViewSortState& sort) = 0;

@@ -1,6 +1,7 @@
 #include "RssView/CRViewControl.h"
 
 #include <memory>
+#include <utility>
 
 #include "Cache/CachePubAccItem.h"
 #include "Cache/Getters/CFolderGetter.h"
@@ -163,10 +164,11 @@ void CRViewControl::SetSort(int key, int descending, int direction, int extra) {
 ViewSortState CRViewControl::GetSort() const { return sort_; }
 
 void CRViewControl::DownloadTo(int, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) {
+  const bool open = std::exchange(openNext_, false) && items.size() == 1 && items.front().folder == 0;
   int allowed = 0;
   plat::SendMessage(GetHost(), WM_RSS_FILE_COMMANDS_ALLOWED, reinterpret_cast<plat::WPARAM>(&allowed), 0);
   if (allowed == 0) return;
-  SendTransferRequest(app_, 0, kDownloadMode, folder, std::wstring(), items, false, kSubscriptionOwner);
+  SendTransferRequest(app_, 0, kDownloadMode, folder, std::wstring(), items, open, kSubscriptionOwner);
 }
 
 // ---- messages ----

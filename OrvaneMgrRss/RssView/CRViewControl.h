@@ -106,8 +106,10 @@ class CRViewControl : public CViewBase {
   void SetSort(int key, int descending, int direction, int extra) override;
   ViewSortState GetSort() const override;
   // Asks the page (WM_RSS_FILE_COMMANDS_ALLOWED), then hands the download to the host:
-  // mode 7 into folder, the items as given.
+  // mode 7 into folder, the items as given. A single file is opened once it has arrived
+  // when OpenNextDownload asked for it; the next download takes that wish, refused or not.
   void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) override;
+  void OpenNextDownload(bool open) { openNext_ = open; }
 
  protected:
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -139,6 +141,7 @@ class CRViewControl : public CViewBase {
   CDataManager data_;
   std::unique_ptr<IViewCommand> pageCommands_;
   bool shownSubscribed_ = false;
+  bool openNext_ = false;
   int painterKind_ = kPainterIcon;
   int tab_ = 0;
 };

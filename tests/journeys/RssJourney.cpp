@@ -1,8 +1,9 @@
 // The subscription page in the assembled client against the emulator's public accounts:
 // the centre's tiles with their logos; a subscription from a tile's button, at the service
-// and under my subscriptions; an account's published folder listed and a file downloaded;
-// the share link's QR code read back from the screen; the subscription cancelled; and a
-// failed fetch of the list that leaves PubAcc.db's accounts as they were.
+// and under my subscriptions; an account's published folder listed, a file downloaded and
+// another opened on the desktop after its download; the share link's QR code read back
+// from the screen; the subscription cancelled; and a failed fetch of the list that leaves
+// PubAcc.db's accounts as they were.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -28,8 +29,9 @@ constexpr int kTileStep = 13;  // between tiles, both ways
 constexpr int kColumns = 2;    // at the main window's width
 constexpr int kButtonX = 314;
 constexpr int kBodyX = 150;
-// The icon grid inside an account: the second icon's middle.
+// The icon grid inside an account: the second and the third icon's middles.
 constexpr int kSecondIconX = 271;
+constexpr int kThirdIconX = 441;
 constexpr int kIconY = 66;
 
 std::string Trimmed(std::string text) {
@@ -201,6 +203,20 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
     return false;
   }, kBound));
   Shot("downloaded");
+
+  // A file that is neither picture, sound nor video opened by a double click: it downloads
+  // and the desktop's opener gets it. The third item is the second file by name.
+  const std::string second = Query("select FileName from FileInfo where ParentId = '" + mine.catalogId +
+                                   "' order by FileName limit 1 offset 1;");
+  ASSERT_EQ(second, "notes.md");
+  ASSERT_TRUE(DrawnAt(folderView->left + kThirdIconX, folderView->top + kIconY));
+  Screen().DoubleClick(folderView->left + kThirdIconX, folderView->top + kIconY);
+  const std::string opened = downloads_.Path() + "/" + second;
+  ASSERT_TRUE(WaitUntil([&] { return !Client().OpenedByDesktop().empty(); }, kBound)) << "nothing was opened";
+  EXPECT_EQ(Client().OpenedByDesktop(), std::vector<std::string>{opened});
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::is_regular_file(opened, error)) << "the opened file is not there";
+  Shot("opened");
   ClickRss("HomePageBtn");
 
   // The share link of the selected tile: its QR code, read from the screen, is the link.

@@ -271,6 +271,49 @@ TEST_F(ViewControlTest, DownloadsAskThePageFirst) {
   EXPECT_EQ(host.itemCounts[0], 1u);
 }
 
+// Opening after the download: only a single file is opened, and only by the download that
+// follows the wish; a refused download takes the wish too.
+TEST_F(ViewControlTest, OpenAfterDownloadTakesOneSingleFile) {
+  ItemOperationRecord file;
+  file.key = L"F1";
+  file.name = L"notes.md";
+  ItemOperationRecord other = file;
+  other.key = L"F2";
+  ItemOperationRecord folder = file;
+  folder.key = L"D1";
+  folder.folder = 1;
+  struct Case {
+    const char* what;
+    std::vector<ItemOperationRecord> items;
+    bool open;
+    int notice;
+  };
+  const Case cases[] = {
+      {"one file opened", {file}, true, 1},
+      {"one file without the wish", {file}, false, 0},
+      {"a folder", {folder}, true, 0},
+      {"two files", {file, other}, true, 0},
+  };
+  page.allowFiles = 1;
+  for (const Case& c : cases) {
+    host.downloads.clear();
+    control->OpenNextDownload(c.open);
+    control->DownloadTo(1, L"", c.items);
+    control->DownloadTo(1, L"", {file});
+    ASSERT_EQ(host.downloads.size(), 2u) << c.what;
+    EXPECT_EQ(host.downloads[0].bNotice, c.notice) << c.what;
+    EXPECT_EQ(host.downloads[1].bNotice, 0) << c.what << ": the wish was taken by the download before";
+  }
+  page.allowFiles = 0;
+  control->OpenNextDownload(true);
+  control->DownloadTo(1, L"", {file});
+  page.allowFiles = 1;
+  host.downloads.clear();
+  control->DownloadTo(1, L"", {file});
+  ASSERT_EQ(host.downloads.size(), 1u);
+  EXPECT_EQ(host.downloads[0].bNotice, 0) << "the refused download took the wish";
+}
+
 // The account the page acts on: the one selected tile, or inside an account the account the
 // cache names (none when it names none).
 TEST_F(ViewControlTest, CurrentAndShownAccounts) {
