@@ -9,11 +9,17 @@
 
 #include "BufferAccess.h"
 #include "WindowFlags.h"
+#include "X11Desktop.h"
 #include "plat/Folders.h"
 #include "plat/ui/MessageBinding.h"
 #include "plat/ui/Window.h"
 
 namespace plat::ui {
+
+namespace {
+// How long a grab waits for the window manager to take hidden windows' frames away.
+constexpr unsigned kFramesGoneMs = 2000;
+}  // namespace
 
 BOOL RenderWindow(HWND hwnd, BufferDC& out) {
   Window* window = IsGuiThread() ? Window::FromHandle(hwnd) : nullptr;
@@ -37,6 +43,7 @@ BOOL GrabScreen(const RECT& area, BufferDC& out) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   if (!screen || width <= 0 || height <= 0) return FALSE;
+  AwaitHiddenFramesGone(kFramesGoneMs);
   const QPixmap shown = screen->grabWindow(0, area.left, area.top, width, height);
   if (shown.isNull()) return FALSE;
   out.Resize(width, height, Color{255, 0, 0, 0});

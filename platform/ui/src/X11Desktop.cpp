@@ -13,6 +13,7 @@
 #include <string>
 
 #include "X11Desktop.h"
+#include "plat/Clock.h"
 #include "plat/ui/WindowApi.h"
 
 namespace plat::ui {
@@ -75,6 +76,22 @@ xcb_window_t TopAncestor(xcb_connection_t* connection, xcb_window_t window) {
 xcb_window_t NativeWindow(QWidget& widget) {
   const QWindow* handle = widget.windowHandle();
   return static_cast<xcb_window_t>(handle != nullptr ? handle->winId() : widget.winId());
+}
+
+// Whether a frame of a hidden top-level window of this application is still viewable.
+bool HiddenFrameShown(xcb_connection_t* connection) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    const auto own = static_cast<xcb_window_t>(window->internalWinId());
+    if (window->isVisible() || own == 0) continue;
+    const xcb_window_t top = TopAncestor(connection, own);
+    if (top == own) continue;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, top), nullptr);
+    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (viewable) return true;
+  }
+  return false;
 }
 
 // Whether a compositing manager owns the screen's manager selection, asked of the server
@@ -162,6 +179,15 @@ bool StackBelowOnX11(QWidget& widget, QWidget& other) {
   xcb_configure_window(connection, self, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
   xcb_flush(connection);
   return true;
+}
+
+void AwaitHiddenFramesGone(unsigned ms) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
+  xcb_flush(connection);
+  Clock& clock = ProcessClock();
+  const std::uint64_t end = clock.TickCount64() + ms;
+  while (HiddenFrameShown(connection) && clock.TickCount64() < end) clock.Sleep(10);
 }
 
 }  // namespace plat::ui

@@ -16,7 +16,8 @@ class BufferDC;
 ORVANE_EXPORT BOOL RenderWindow(HWND hwnd, BufferDC& out);
 // RenderWindow written as a PNG file (UTF-8 path; folders are not created).
 ORVANE_EXPORT BOOL SaveWindowPng(HWND hwnd, const std::string& path);
-// The screen's pixels in area (screen coordinates) as the display shows them now, into out,
+// The screen's pixels in area (screen coordinates) as the display shows them once the
+// window manager has taken the frames of this application's hidden windows away (within 2 s), into out,
 // which is resized to the area: what lies under a window about to cover it. FALSE when the
 // display gives no picture. GUI thread.
 ORVANE_EXPORT BOOL GrabScreen(const RECT& area, BufferDC& out);
