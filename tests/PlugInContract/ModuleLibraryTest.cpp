@@ -1,5 +1,5 @@
-// The module library as the host loads it: CreateObject is its only export and serves
-// type 1 with both strings, like the share library.
+// The page module libraries as the host loads them: CreateObject is each one's only export
+// and serves type 1 with both strings.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -12,10 +12,15 @@
 
 namespace {
 
-class RssLibraryTest : public ::testing::Test {
+struct Library {
+  const char* file;
+  const char* hiddenNotify;  // the module class's Notify, which must stay inside
+};
+
+class ModuleLibraryTest : public ::testing::TestWithParam<Library> {
  protected:
   void SetUp() override {
-    lib_ = ::dlopen(plat::JoinPath(plat::ProgramDir(), "libOrvaneMgrRss.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    lib_ = ::dlopen(plat::JoinPath(plat::ProgramDir(), GetParam().file).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib_, nullptr) << ::dlerror();
     create_ = reinterpret_cast<CreateObjectFn>(::dlsym(lib_, kCreateObjectName));
     ASSERT_NE(create_, nullptr);
@@ -24,9 +29,9 @@ class RssLibraryTest : public ::testing::Test {
   CreateObjectFn create_ = nullptr;
 };
 
-TEST_F(RssLibraryTest, TypeOneWithBothStringsGivesTheOneModule) {
+TEST_P(ModuleLibraryTest, TypeOneWithBothStringsGivesTheOneModule) {
   const std::wstring account = L"13800138000";
-  const std::wstring prefix = L"session-1";
+  const std::wstring prefix = L"1811abcdef";
   const std::wstring empty;
   struct Case {
     int type;
@@ -49,10 +54,14 @@ TEST_F(RssLibraryTest, TypeOneWithBothStringsGivesTheOneModule) {
   EXPECT_EQ(create_(1, nullptr, &account, &prefix), 0);
 }
 
-TEST_F(RssLibraryTest, OnlyCreateObjectIsExported) {
-  EXPECT_EQ(::dlsym(lib_, "_ZN4CRss6NotifyEiml"), nullptr);
+TEST_P(ModuleLibraryTest, OnlyCreateObjectIsExported) {
+  EXPECT_EQ(::dlsym(lib_, GetParam().hiddenNotify), nullptr);
   EXPECT_EQ(::dlsym(lib_, "InitErrorTextMaps"), nullptr);
   EXPECT_EQ(::dlsym(lib_, "_Z17InitErrorTextMapsv"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(PageModules, ModuleLibraryTest,
+                         ::testing::Values(Library{"libOrvaneMgrShare.so", "_ZN6CShare6NotifyEiml"},
+                                           Library{"libOrvaneMgrRss.so", "_ZN4CRss6NotifyEiml"}));
 
 }  // namespace
