@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "RssAddrBar/RssCrumbs.h"
-#include "mfcctrl/Controls/AddrListParam.h"
-#include "mfcctrl/Skin/AddrSegmentRow.h"
+#include "mfcctrl/AddrBar/CAddrCrumbBar.h"
 #include "plat/WinTypes.h"
 
 // One subfolder as the folder source lists it: id, name and tag.
@@ -16,31 +15,23 @@ struct RssChildFolder {
   std::wstring tag;
 };
 
-// The address bar of one tab of the subscription page, on the page's form: a crumb per
-// folder from the tab's root ("订阅中心" or "我的订阅") to the folder shown (clones of
-// "RdioFile" after "ArrowRightRadio", the leftmost hidden while the row is too wide), each
-// crumb's arrow dropping down its subfolders, the root arrow dropping down the two roots,
-// the folder icon opening the path's first crumb. A chosen place reaches the page as
-// WM_ADDR_NAVIGATE (1265) posted with an AddrListEntry {folder id, name, parent id, tag}
-// that the page takes with plat::AdoptRecord; the drop list posts the same record (kind 2).
-// History and crumb paths: RssCrumbs. GUI thread only.
-class CAddrBar {
+// The address bar of one tab of the subscription page, on the page's form: the crumb bar
+// of CAddrCrumbBar from the tab's root ("订阅中心" or "我的订阅") to the folder shown, its
+// category list the two roots. A chosen place reaches the page as WM_ADDR_NAVIGATE (1265)
+// posted with an AddrListEntry {folder id, name, parent id, tag} that the page takes with
+// plat::AdoptRecord; the drop list posts the same record (kind 2). History and crumb paths:
+// RssCrumbs. GUI thread only.
+class CAddrBar final : public CAddrCrumbBar {
  public:
   // The subfolders of a folder; empty when there are none or on failure.
   using ChildQuery = std::function<std::vector<RssChildFolder>(const std::wstring& id)>;
-  // Shows or hides the drop list (the host's code 1264); the request lives during the call.
-  using DropListFn = std::function<void(tagAddrListParam&)>;
-  static constexpr std::size_t kMaxListIndex = 5000;
 
-  void BindControls(plat::skin::Skin* skin, plat::skin::ISkinObjResBase* form);
+  CAddrBar();
+
   // Once: where subfolders come from, the page, the root (current with an empty tag).
   void Init(ChildQuery children, plat::HWND page, const std::wstring& rootId, const std::wstring& rootName);
-  // 0 subscription centre, 1 my subscriptions; -1 until set.
-  void SetTab(int tab) { tab_ = tab; }
-  int Tab() const { return tab_; }
-  void SetDropList(DropListFn dropList) { dropList_ = std::move(dropList); }
-  // Measures crumb texts (tests); empty: the skin's font.
-  void SetTextWidth(CAddrSegmentRow::TextWidthFn textWidth) { row_.SetTextWidth(std::move(textWidth)); }
+  // 0 subscription centre, 1 my subscriptions.
+  using CAddrCrumbBar::SetTab;
 
   // When the view opens a folder: folder, name and tag, then Navigate.
   void SetCurrentFolder(const std::wstring& id) { crumbs_.SetCurrentFolder(id); }
@@ -63,33 +54,12 @@ class CAddrBar {
   void RemoveTagFromHistory(const std::wstring& tag);
 
   const RssCrumbs& Crumbs() const { return crumbs_; }
-  const CAddrSegmentRow& Row() const { return row_; }
-  // The crumbs of the current folder, when a path is cached for it.
-  void Refresh();
-  void HideAllCrumbs() { row_.Clear(); }
-  void OnSize();
-  // A click on one of the bar's controls; false when it is not the bar's or did nothing
-  // that lasts (the page then calls HideDropList).
-  bool OnClick(plat::skin::CtrlBase* control);
-  void ResetArrows() { row_.ResetArrows(); }
-  // The arrows reset and the drop list hidden.
-  void HideDropList();
-  // The page got WM_ADDR_LIST_CLOSED.
-  void OnDropListClosed();
 
  private:
-  bool OnCrumbClick(std::size_t index);
-  bool OnRootArrowClick();
-  void ShowList(tagAddrListParam& request, plat::POINT corner);
-  void CloseOpenList();
-  void PostSelect(const AddrCrumbEx& crumb) const;
+  bool CurrentCrumbs(std::vector<AddrListEntry>& crumbs) const override;
+  std::vector<AddrListEntry> SubFolders(const AddrListEntry& crumb) const override;
+  void PostSelect(const AddrListEntry& crumb) const override;
 
   RssCrumbs crumbs_;
-  CAddrSegmentRow row_;
-  plat::skin::ISkinObjResBase* form_ = nullptr;
-  plat::HWND page_ = nullptr;
   ChildQuery children_;
-  DropListFn dropList_;
-  int tab_ = -1;
-  plat::skin::CtrlBase* openArrow_ = nullptr;
 };
