@@ -1,5 +1,6 @@
 #include "Database/Backup/CBackupRemoteT.h"
 
+#include "Database/Backup/RemoteColumns.h"
 #include "Database/CStatement.h"
 #include "Database/LikePattern.h"
 #include "Database/RowReads.h"
@@ -7,21 +8,7 @@
 
 namespace {
 
-// The columns of slot 3's list, from REMOTE_ID on.
-void ReadRemoteRow(const CStatement& row, tagBackupRemoteInfo& item) {
-  int c = 0;
-  item.REMOTE_ID = row.Text(c++);
-  item.REMOTE_PARENTID = row.Text(c++);
-  item.REMOTE_NAME = row.Text(c++);
-  item.REMOTE_TYPE = row.Text(c++);
-  item.REMOTE_SIZE = row.Size(c++);
-  item.REMOTE_PATH = row.Text(c++);
-  item.REMOTE_ETAG = row.Text(c++);
-  item.REMOTE_FILEVERSION = row.Text(c++);
-  item.CATALOG_NUM = row.Int(c++);
-  item.MD5 = row.Text(c++);
-  item.TOMBSTONED = row.Text(c);
-}
+void ReadRemoteRow(const CStatement& row, tagBackupRemoteInfo& item) { remotecols::Read(row, 0, item); }
 
 #define REMOTE_COLUMNS                                                                                         \
   u"REMOTE_ID,REMOTE_PARENTID,REMOTE_NAME,REMOTE_TYPE,REMOTE_SIZE,REMOTE_PATH,REMOTE_ETAG,REMOTE_FILEVERSION," \
@@ -30,21 +17,6 @@ void ReadRemoteRow(const CStatement& row, tagBackupRemoteInfo& item) {
 
 void LogRemote(const wchar_t* function, const wchar_t* format, const tagBackupRemoteInfo& i) {
   MGR_LOG(CLog::kInfo, function, format, i.REMOTE_NAME, i.REMOTE_ID, i.REMOTE_PARENTID, i.REMOTE_TYPE, i.REMOTE_PATH);
-}
-
-// Binds every column but REMOTE_ID in table order, from position `from`.
-int BindRemoteTail(CStatement& st, int from, const tagBackupRemoteInfo& i) {
-  st.Bind(from++, i.REMOTE_PARENTID);
-  st.Bind(from++, i.REMOTE_NAME);
-  st.Bind(from++, i.REMOTE_TYPE);
-  st.Bind(from++, i.REMOTE_SIZE);
-  st.Bind(from++, i.REMOTE_PATH);
-  st.Bind(from++, i.REMOTE_ETAG);
-  st.Bind(from++, i.REMOTE_FILEVERSION);
-  st.Bind(from++, i.CATALOG_NUM);
-  st.Bind(from++, i.MD5);
-  st.Bind(from++, i.TOMBSTONED);
-  return from;
 }
 
 }  // namespace
@@ -60,29 +32,16 @@ bool CBackupRemoteT::CreateTable() {
 bool CBackupRemoteT::InsertRemoteTable(const tagBackupRemoteInfo& item) {
   CStatement st(*this, u"INSERT INTO T_BACKUP_REMOTE(" REMOTE_COLUMNS u") VALUES( ?, ? ,? ,? ,? ,? ,? ,?, ?, ?, ?)");
   st.Bind(1, item.REMOTE_ID);
-  BindRemoteTail(st, 2, item);
+  remotecols::BindTail(st, 2, item);
   if (st.Run()) return true;
   LogRemote(L"CBackupRemoteT::InsertRemoteTable", L"RemoteT云端文件：%s ,入库失败！" REMOTE_ROW_TEXT, item);
   return false;
 }
 
 bool CBackupRemoteT::SelectRemoteById(tagBackupRemoteInfo& item) {
-  CStatement st(*this,
-                u"SELECT REMOTE_PARENTID,REMOTE_NAME,REMOTE_TYPE,REMOTE_SIZE,REMOTE_PATH,REMOTE_ETAG,"
-                u"REMOTE_FILEVERSION,CATALOG_NUM, MD5, TOMBSTONED FROM T_BACKUP_REMOTE WHERE REMOTE_ID = ?");
+  CStatement st(*this, u"SELECT " REMOTE_COLUMNS u" FROM T_BACKUP_REMOTE WHERE REMOTE_ID = ?");
   st.BindAll(item.REMOTE_ID);
-  return dbrows::ReadEachRow(st, item, [](const CStatement& row, tagBackupRemoteInfo& out) {
-    out.REMOTE_PARENTID = row.Text(0);
-    out.REMOTE_NAME = row.Text(1);
-    out.REMOTE_TYPE = row.Text(2);
-    out.REMOTE_SIZE = row.Size(3);
-    out.REMOTE_PATH = row.Text(4);
-    out.REMOTE_ETAG = row.Text(5);
-    out.REMOTE_FILEVERSION = row.Text(6);
-    out.CATALOG_NUM = row.Int(7);
-    out.MD5 = row.Text(8);
-    out.TOMBSTONED = row.Text(9);
-  });
+  return dbrows::ReadEachRow(st, item, ReadRemoteRow);
 }
 
 bool CBackupRemoteT::SelectAllRemote(std::vector<tagBackupRemoteInfo>& items) {
@@ -99,7 +58,7 @@ bool CBackupRemoteT::UpdateRemoteTable(const tagBackupRemoteInfo& item) {
     LogRemote(L"CBackupRemoteT::UpdateRemoteTable", L"Remote(151)云端文件：%s ,更新失败！" REMOTE_ROW_TEXT, item);
     return false;
   }
-  st.Bind(BindRemoteTail(st, 1, item), item.REMOTE_ID);
+  st.Bind(remotecols::BindTail(st, 1, item), item.REMOTE_ID);
   if (st.Run()) return true;
   LogRemote(L"CBackupRemoteT::UpdateRemoteTable", L"RemoteT云端文件：%s ,更新失败！" REMOTE_ROW_TEXT, item);
   return false;
@@ -107,21 +66,10 @@ bool CBackupRemoteT::UpdateRemoteTable(const tagBackupRemoteInfo& item) {
 
 bool CBackupRemoteT::SelectRemoteByNameAndPath(tagBackupRemoteInfo& item) {
   CStatement st(*this,
-                u"SELECT REMOTE_ID,REMOTE_PARENTID, REMOTE_TYPE, REMOTE_SIZE, REMOTE_ETAG, REMOTE_FILEVERSION,"
-                u"CATALOG_NUM, MD5, TOMBSTONED FROM T_BACKUP_REMOTE WHERE REMOTE_NAME = ? AND  REMOTE_PATH = ? AND "
+                u"SELECT " REMOTE_COLUMNS u" FROM T_BACKUP_REMOTE WHERE REMOTE_NAME = ? AND  REMOTE_PATH = ? AND "
                 u"TOMBSTONED = '0'");
   st.BindAll(item.REMOTE_NAME, item.REMOTE_PATH);
-  return dbrows::ReadEachRow(st, item, [](const CStatement& row, tagBackupRemoteInfo& out) {
-    out.REMOTE_ID = row.Text(0);
-    out.REMOTE_PARENTID = row.Text(1);
-    out.REMOTE_TYPE = row.Text(2);
-    out.REMOTE_SIZE = row.Size(3);
-    out.REMOTE_ETAG = row.Text(4);
-    out.REMOTE_FILEVERSION = row.Text(5);
-    out.CATALOG_NUM = row.Int(6);
-    out.MD5 = row.Text(7);
-    out.TOMBSTONED = row.Text(8);
-  });
+  return dbrows::ReadEachRow(st, item, ReadRemoteRow);
 }
 
 bool CBackupRemoteT::DeleteRemoteTable(const tagBackupRemoteInfo& item) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Database/Backup/CBackupDB.h"
 #include "DatabaseTestSupport.h"
@@ -147,6 +150,78 @@ TEST_F(BackupTreeTablesTest, EntityTagsCompareAsNumbers) {
     EXPECT_EQ(db.IsRemoteExist(L"e"), c.deleted ? 0 : 1) << c.stored << " " << c.given;
     db.DeleteRemoteTable(row);
   }
+}
+
+// Every column of both cloud tables goes in and comes back in its own place: by id, by
+// name and path (the live row), in the list of all rows, and after an update by id.
+TEST_F(BackupTreeTablesTest, CloudRowsKeepEveryColumn) {
+  const auto fill = [](auto& row, const std::wstring& mark) {
+    row.REMOTE_ID = L"id" + mark;
+    row.REMOTE_PARENTID = L"parent" + mark;
+    row.REMOTE_NAME = L"name" + mark;
+    row.REMOTE_TYPE = L"F";
+    row.REMOTE_SIZE = 5000000000 + static_cast<std::int64_t>(mark.size());
+    row.REMOTE_PATH = L"\\P" + mark + L"\\";
+    row.REMOTE_ETAG = L"etag" + mark;
+    row.REMOTE_FILEVERSION = L"v" + mark;
+    row.CATALOG_NUM = 7 + static_cast<int>(mark.size());
+    row.MD5 = L"md5" + mark;
+    row.TOMBSTONED = L"0";
+  };
+  const auto same = [](const auto& a, const auto& b) {
+    return a.REMOTE_ID == b.REMOTE_ID && a.REMOTE_PARENTID == b.REMOTE_PARENTID && a.REMOTE_NAME == b.REMOTE_NAME &&
+           a.REMOTE_TYPE == b.REMOTE_TYPE && a.REMOTE_SIZE == b.REMOTE_SIZE && a.REMOTE_PATH == b.REMOTE_PATH &&
+           a.REMOTE_ETAG == b.REMOTE_ETAG && a.REMOTE_FILEVERSION == b.REMOTE_FILEVERSION &&
+           a.CATALOG_NUM == b.CATALOG_NUM && a.MD5 == b.MD5 && a.TOMBSTONED == b.TOMBSTONED;
+  };
+
+  tagBackupRemoteInfo backup;
+  fill(backup, L"1");
+  ASSERT_TRUE(db.InsertRemoteTable(backup));
+  tagBackupRemoteInfo read;
+  read.REMOTE_ID = backup.REMOTE_ID;
+  ASSERT_TRUE(db.SelectRemoteById(read));
+  EXPECT_TRUE(same(read, backup));
+  read = Remote(L"", backup.REMOTE_PATH, backup.REMOTE_NAME);
+  ASSERT_TRUE(db.SelectRemoteByNameAndPath(read));
+  EXPECT_TRUE(same(read, backup));
+  std::vector<tagBackupRemoteInfo> all;
+  ASSERT_TRUE(db.SelectAllRemote(all));
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_TRUE(same(all[0], backup));
+  const std::wstring id = backup.REMOTE_ID;
+  fill(backup, L"22");
+  backup.REMOTE_ID = id;
+  ASSERT_TRUE(db.UpdateRemoteTable(backup));
+  read = Remote(id, L"", L"");
+  ASSERT_TRUE(db.SelectRemoteById(read));
+  EXPECT_TRUE(same(read, backup));
+
+  tagEDRemoteInfo device;
+  fill(device, L"3");
+  device.MODIFYTIME = L"2024-05-06 07:08:09";
+  ASSERT_TRUE(db.InsertEDRemoteTable(device));
+  tagEDRemoteInfo found;
+  found.REMOTE_ID = device.REMOTE_ID;
+  ASSERT_TRUE(db.SelectEDRemoteById(found));
+  EXPECT_TRUE(same(found, device));
+  EXPECT_EQ(found.MODIFYTIME, device.MODIFYTIME);
+  EXPECT_EQ(found.ID, 1);
+  found = {};
+  found.REMOTE_NAME = device.REMOTE_NAME;
+  found.REMOTE_PATH = device.REMOTE_PATH;
+  ASSERT_TRUE(db.SelectEDRemoteByNameAndPath(found));
+  EXPECT_TRUE(same(found, device));
+  EXPECT_EQ(found.MODIFYTIME, device.MODIFYTIME);
+  fill(device, L"44");
+  device.REMOTE_ID = L"id3";
+  device.MODIFYTIME = L"2025-01-02 03:04:05";
+  ASSERT_TRUE(db.UpdateEDRemoteTable(device));
+  found = {};
+  found.REMOTE_ID = L"id3";
+  ASSERT_TRUE(db.SelectEDRemoteById(found));
+  EXPECT_TRUE(same(found, device));
+  EXPECT_EQ(found.MODIFYTIME, device.MODIFYTIME);
 }
 
 }  // namespace
