@@ -63,6 +63,17 @@ bool CSqliteTool::ExecSql(const char* sql) {
   return false;
 }
 
+int CSqliteTool::UseStoreSettings() {
+  for (const char* pragma :
+       {"PRAGMA cache_size = 8000;", "PRAGMA default_cache_size=8000;", "PRAGMA synchronous = NORMAL;",
+        "PRAGMA auto_vacuum = 0;", "PRAGMA temp_store = MEMORY;", "PRAGMA case_sensitive_like=1;"}) {
+    ExecSql(pragma);
+  }
+  if (!ExecSql("PRAGMA journal_mode = WAL;")) return kNoWriteAheadLog;
+  auto lock = LockStatement();
+  return sqlite3_wal_checkpoint(m_pDB, nullptr);
+}
+
 bool CSqliteTool::ExecStatement(std::u16string_view sql) {
   auto lock = LockStatement();
   sqlite3_stmt* statement = nullptr;

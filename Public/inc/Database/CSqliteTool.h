@@ -34,6 +34,13 @@ class CSqliteTool {
 
   // Runs 8-bit SQL text; on failure keeps the engine's message (see LastError).
   bool ExecSql(const char* sql);
+
+  // The settings of the client's own stores: 8000 cache pages, synchronous NORMAL (safe
+  // under the write-ahead log: a crash loses at most the last commits), no auto-vacuum,
+  // temporary tables in memory, case-sensitive LIKE, then the write-ahead log, checkpointed
+  // now. The checkpoint's SQLite code; kNoWriteAheadLog when the log could not be set.
+  static constexpr int kNoWriteAheadLog = -1;
+  int UseStoreSettings();
   // Runs exactly one UTF-16 statement; true only when its step is done. Keeps no message.
   bool ExecStatement(std::u16string_view sql);
 
