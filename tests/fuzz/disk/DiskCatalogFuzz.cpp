@@ -20,21 +20,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using reply_fuzz::Read;
-  const reply_fuzz::Reply reply = reply_fuzz::MakeReply(data, size);
-  const std::wstring& body = reply.body;
-  Read(&CICatalog::ParseGetDiskRet, body);
-  Read(&CICatalog::ParseGetRecursiveDiskRet, body);
-  Read(&CICatalog::ParseGetWholeCatalogRet, body);
-  Read(&CICatalog::ParseSyncDirInfo, body);
-  Read(&CICatalog::ParseCreateCatalogRet, body);
-  Read(&CICatalog::ParseCreatMultiCatalog, body);
-  Read(&CICatalog::ParseUpdateCatalogInfoRet, body);
-  Read(&CICatalog::ParseDelCatalog, body);
-  Read(&CICatalog::ParseQryCtnCtlgCountRet, body);
-  Read(&CICatalog::ParseCopyContentCatalogRet, body);
-  Read(&CICatalog::ParseMoveContentCatalogRet, body);
-  Read(&CICatalog::ParseMgtVirDirInfo, body);
-  reply_fuzz::Dispatch(kCodes, reply);
+  reply_fuzz::ReadAndDispatch(kCodes, data, size, &CICatalog::ParseGetDiskRet, &CICatalog::ParseGetRecursiveDiskRet,
+                              &CICatalog::ParseGetWholeCatalogRet, &CICatalog::ParseSyncDirInfo,
+                              &CICatalog::ParseCreateCatalogRet, &CICatalog::ParseCreatMultiCatalog,
+                              &CICatalog::ParseUpdateCatalogInfoRet, &CICatalog::ParseDelCatalog,
+                              &CICatalog::ParseQryCtnCtlgCountRet, &CICatalog::ParseCopyContentCatalogRet,
+                              &CICatalog::ParseMoveContentCatalogRet, &CICatalog::ParseMgtVirDirInfo);
   return 0;
 }

@@ -19,32 +19,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using reply_fuzz::Read;
-  const reply_fuzz::Reply reply = reply_fuzz::MakeReply(data, size);
-  const std::wstring& body = reply.body;
-  Read(&CIContent::ParseGetContentInfoRet, body);
-  Read(&CIContent::ParseFileVarInfo, body);
-  Read(&CIContent::ParseGetContentInfosByType, body);
-  Read(&CIContent::ParseGetAllContentInfosBySuffix, body);
-  Read(&CIContent::ParseGetCntNumGroupBySuffixRet, body);
-  Read(&CIContent::ParseGetMutiCtnThbnlURLs, body);
-  Read(&CIContent::ParseGetThbnlURL, body);
-  Read(&CIContent::ParseGetCtnOutAccessInfoRet, body);
-  Read(&CIContent::ParseGetSaveUrl, body);
-  Read(&CIContent::ParseUpdateContentInfo, body);
-  Read(&CIContent::ParseUpdateMultiContentInfoRet, body);
-  Read(&CIContent::ParseMgtFileVarInfo, body);
-  Read(&CIContent::ParseDelCatalogContentRet, body);
-  Read(&CIContent::ParseAddLink, body);
-  Read(&CIContent::ParseDownloadToDisk, body);
-  Read(&CIContent::ParseClearVirus, body);
-  Read(&CIContent::ParseSetCtnCtlgOpen, body);
-  Read(&CIContent::ParseCancelCtnCtlgOpen, body);
-  Read(&CIContent::ParseGetOpenCtnByType, body);
-  Read(&CIContent::ParseGetTopn, body);
-  Read(&CIContent::ParseSubmitCntVote, body);
-  Read(&CIContent::ParseGetCntVoteInfo, body);
-  Read(&CIContent::ParseGetCntStatistics, body);
-  reply_fuzz::Dispatch(kCodes, reply);
+  reply_fuzz::ReadAndDispatch(
+      kCodes, data, size, &CIContent::ParseGetContentInfoRet, &CIContent::ParseFileVarInfo,
+      &CIContent::ParseGetContentInfosByType, &CIContent::ParseGetAllContentInfosBySuffix,
+      &CIContent::ParseGetCntNumGroupBySuffixRet, &CIContent::ParseGetMutiCtnThbnlURLs, &CIContent::ParseGetThbnlURL,
+      &CIContent::ParseGetCtnOutAccessInfoRet, &CIContent::ParseGetSaveUrl, &CIContent::ParseUpdateContentInfo,
+      &CIContent::ParseUpdateMultiContentInfoRet, &CIContent::ParseMgtFileVarInfo,
+      &CIContent::ParseDelCatalogContentRet, &CIContent::ParseAddLink, &CIContent::ParseDownloadToDisk,
+      &CIContent::ParseClearVirus, &CIContent::ParseSetCtnCtlgOpen, &CIContent::ParseCancelCtnCtlgOpen,
+      &CIContent::ParseGetOpenCtnByType, &CIContent::ParseGetTopn, &CIContent::ParseSubmitCntVote,
+      &CIContent::ParseGetCntVoteInfo, &CIContent::ParseGetCntStatistics);
   return 0;
 }

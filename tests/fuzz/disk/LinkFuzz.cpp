@@ -20,18 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using reply_fuzz::Read;
-  const reply_fuzz::Reply reply = reply_fuzz::MakeReply(data, size);
-  const std::wstring& body = reply.body;
-  Read(&CIOutLink::ParseGetOutLink, body);
-  Read(&CIOutLink::ParseDelOutLink, body);
-  Read(&CIOutLink::ParseGetOutLinkLst, body);
-  Read(&CIOutLink::ParseGetOutLinkInfo, body);
-  Read(&CIOutLink::ParseDlFromOutLink, body);
-  Read(&CIOutLink::ParseDl2DFromOutLink, body);
-  Read(&CIOutLink::ParseModOutLink, body);
-  Read(&CNotify::ParseNotifySMS, body);
-  Read(&CNotify::ParseNotifyEmail, body);
-  reply_fuzz::Dispatch(kCodes, reply);
+  reply_fuzz::ReadAndDispatch(kCodes, data, size, &CIOutLink::ParseGetOutLink, &CIOutLink::ParseDelOutLink,
+                              &CIOutLink::ParseGetOutLinkLst, &CIOutLink::ParseGetOutLinkInfo,
+                              &CIOutLink::ParseDlFromOutLink, &CIOutLink::ParseDl2DFromOutLink,
+                              &CIOutLink::ParseModOutLink, &CNotify::ParseNotifySMS, &CNotify::ParseNotifyEmail);
   return 0;
 }

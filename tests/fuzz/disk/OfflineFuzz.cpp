@@ -16,13 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using reply_fuzz::Read;
-  const reply_fuzz::Reply reply = reply_fuzz::MakeReply(data, size);
-  const std::wstring& body = reply.body;
-  Read(&CIUploadAndDownload::ParseGetOfflineResponse, body);
-  Read(&CIUploadAndDownload::ResponseCode, body);
-  Read(&CIUploadAndDownload::ParseUploadLogFileRequest, body);
-  Read(&CIUploadAndDownload::ParseFeedBack, body);
-  reply_fuzz::Dispatch(kCodes, reply);
+  reply_fuzz::ReadAndDispatch(kCodes, data, size, &CIUploadAndDownload::ParseGetOfflineResponse,
+                              &CIUploadAndDownload::ResponseCode, &CIUploadAndDownload::ParseUploadLogFileRequest,
+                              &CIUploadAndDownload::ParseFeedBack);
   return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the service reply targets share: the reply as the HTTP engine hands it over (the
-// bytes and their UTF-8 decoding), a reader run on a fresh record, and the dispatcher's road
-// of an operation code.
+// bytes and their UTF-8 decoding), a reader run on a fresh record, the dispatcher's road of
+// an operation code, and one input's way through a target's readers and codes.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +62,15 @@ inline void Dispatch(std::initializer_list<int> codes, const Reply& reply) {
     OperationCodeScope scope(code);
     CServerCallBack::AsyncServerCallback(reply.body, reply.bytes, 0, nullptr, nullptr, L"");
   }
+}
+
+// One input of a target: the reply made of the bytes, every reader on its text, then the
+// reply through the dispatcher under each code.
+template <class... Readers>
+void ReadAndDispatch(std::initializer_list<int> codes, const std::uint8_t* data, std::size_t size, Readers... readers) {
+  const Reply reply = MakeReply(data, size);
+  (Read(readers, reply.body), ...);
+  Dispatch(codes, reply);
 }
 
 }  // namespace reply_fuzz

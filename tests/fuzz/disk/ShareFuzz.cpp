@@ -18,16 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using reply_fuzz::Read;
-  const reply_fuzz::Reply reply = reply_fuzz::MakeReply(data, size);
-  const std::wstring& body = reply.body;
-  Read(&CIShare::ParseInviteShare, body);
-  Read(&CIShare::ParseCancelShare, body);
-  Read(&CIShare::ParseGetShareList, body);
-  Read(&CIShare::ParseGetShareInfo, body);
-  Read(&CIShare::ParseleaveShare, body);
-  Read(&CIShare::ParseReplyShare, body);
-  Read(&CIShare::ParseGetCatalogInfos, body);
-  reply_fuzz::Dispatch(kCodes, reply);
+  reply_fuzz::ReadAndDispatch(kCodes, data, size, &CIShare::ParseInviteShare, &CIShare::ParseCancelShare,
+                              &CIShare::ParseGetShareList, &CIShare::ParseGetShareInfo, &CIShare::ParseleaveShare,
+                              &CIShare::ParseReplyShare, &CIShare::ParseGetCatalogInfos);
   return 0;
 }

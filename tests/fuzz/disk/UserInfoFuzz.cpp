@@ -16,10 +16,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using reply_fuzz::Read;
-  const reply_fuzz::Reply reply = reply_fuzz::MakeReply(data, size);
-  Read(&CIUser::ParseGetDiskInfo, reply.body);
-  Read(&CIUser::ParseGetLoginLog, reply.body);
-  reply_fuzz::Dispatch(kCodes, reply);
+  reply_fuzz::ReadAndDispatch(kCodes, data, size, &CIUser::ParseGetDiskInfo, &CIUser::ParseGetLoginLog);
   return 0;
 }
