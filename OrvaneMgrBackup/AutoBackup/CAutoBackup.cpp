@@ -1,6 +1,5 @@
 #include "AutoBackup/CAutoBackup.h"
 
-#include <cwchar>
 #include <filesystem>
 
 #include "AutoBackup/BackupUsage.h"
@@ -32,12 +31,6 @@ namespace {
 bool IsFolder(const std::wstring& path) {
   std::error_code error;
   return std::filesystem::is_directory(plat::ToFsPath(path), error);
-}
-
-void CopyText(wchar_t* buffer, const wchar_t* text) {
-  if (buffer == nullptr) return;
-  std::wmemset(buffer, 0, kModuleTextUnits);
-  std::wcsncpy(buffer, text, kModuleTextUnits - 1);
 }
 
 }  // namespace
@@ -79,8 +72,8 @@ int CAutoBackup::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, pla
   }
   MGR_LOG(CLog::kInfo, L"CAutoBackup::GetModule", L"创建自动备份窗口结束");
   if (view != nullptr) *view = dlg_->GetSafeHwnd();
-  CopyText(name, L"AutoBackupDlg");
-  CopyText(title, L"自动备份");
+  CopyModuleText(name, L"AutoBackupDlg");
+  CopyModuleText(title, L"自动备份");
   MGR_LOG(CLog::kInfo, L"CAutoBackup::GetModule", L"开始加载自动备份目录");
   if (StartEngine()) {
     LoadAutoBackupDir();

@@ -65,11 +65,6 @@ int ConfiguredLogLevel() {
   return end == text.c_str() ? 0 : static_cast<int>(level);
 }
 
-void CopyText(wchar_t* buffer, const wchar_t* text) {
-  std::wmemset(buffer, L'\0', kModuleTextUnits);
-  std::wcsncpy(buffer, text, kModuleTextUnits - 1);
-}
-
 ProxyInfo CurrentProxy() {
   ProxyInfo proxy;
   CProxySet::GetInstance()->GetCurProxy(proxy);
@@ -172,8 +167,8 @@ int CMyDocument::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, pla
   const plat::HWND hwnd = m_Dlg.Create(parent);
   MGR_LOG(CLog::kInfo, L"CMyDocument::GetModule", L"创建我的文件窗口结束");
   if (view != nullptr) *view = hwnd;
-  if (name != nullptr) CopyText(name, L"MyDocumentDlg");
-  if (title != nullptr) CopyText(title, L"我的文件");
+  CopyModuleText(name, L"MyDocumentDlg");
+  CopyModuleText(title, L"我的文件");
   m_hView = hwnd;
   return 1;
 }

@@ -1,7 +1,5 @@
 #include "Module/CRss.h"
 
-#include <cwchar>
-
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "ErrorTexts/ModuleErrorTexts.h"
 #include "Log/Log.h"
@@ -28,12 +26,6 @@ enum HostCode : int {
 constexpr plat::UINT kBoxOkOnly = 0x0001;
 constexpr plat::UINT kBoxIconError = 0x10;
 
-void CopyText(wchar_t* buffer, const wchar_t* text) {
-  if (buffer == nullptr) return;
-  std::wmemset(buffer, 0, kModuleTextUnits);
-  std::wcsncpy(buffer, text, kModuleTextUnits - 1);
-}
-
 }  // namespace
 
 bool CRss::Init(IApplication* host) {
@@ -55,8 +47,8 @@ bool CRss::Init(IApplication* host) {
 
 int CRss::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, plat::HWND* view) {
   const plat::HWND window = parts_.page != nullptr ? parts_.page->Create(parent) : nullptr;
-  CopyText(name, L"RssDlg");
-  CopyText(title, L"订阅");
+  CopyModuleText(name, L"RssDlg");
+  CopyModuleText(title, L"订阅");
   if (view != nullptr) *view = window;
   return 1;
 }

@@ -1,6 +1,5 @@
 #include "Module/CShare.h"
 
-#include <cwchar>
 #include <vector>
 
 #include "Cache/Transfer/CUpDownloadSetter.h"
@@ -34,12 +33,6 @@ constexpr plat::UINT kWmMouseWheel = 0x020A;
 constexpr plat::UINT kBoxOkOnly = 0x0001;
 constexpr plat::UINT kBoxIconError = 0x10;
 
-void CopyText(wchar_t* buffer, const wchar_t* text) {
-  if (buffer == nullptr) return;
-  std::wmemset(buffer, 0, kModuleTextUnits);
-  std::wcsncpy(buffer, text, kModuleTextUnits - 1);
-}
-
 std::vector<CancelShareItem> CancelItems(const std::vector<tagShareRscID>& shares) {
   std::vector<CancelShareItem> items;
   for (const tagShareRscID& share : shares) items.push_back({share.objID, share.objType, share.name});
@@ -72,8 +65,8 @@ int CShare::GetModule(plat::HWND parent, wchar_t* name, wchar_t* title, plat::HW
   const ShareSession session{host_, skin_, account_, prefix_};
   const plat::HWND window = parts_.page != nullptr ? parts_.page->Create(parent, session) : nullptr;
   MGR_LOG(CLog::kInfo, L"CShare::GetModule", L"[Share] Create Dlg End.");
-  CopyText(name, L"ShareDlg");
-  CopyText(title, L"共享");
+  CopyModuleText(name, L"ShareDlg");
+  CopyModuleText(title, L"共享");
   if (view != nullptr) *view = window;
   return 1;
 }

@@ -1,11 +1,21 @@
 #pragma once
 
+#include <cwchar>
+
 #include "plat/WinTypes.h"
 
 class IApplication;
 
 // The longest name and title GetModule writes, terminator included.
 inline constexpr int kModuleTextUnits = 100;
+
+// Writes text into a GetModule name or title buffer: cut to fit, terminated, the rest of
+// the buffer zeroed; nothing for a null buffer.
+inline void CopyModuleText(wchar_t* buffer, const wchar_t* text) {
+  if (buffer == nullptr) return;
+  std::wmemset(buffer, 0, kModuleTextUnits);
+  std::wcsncpy(buffer, text, kModuleTextUnits - 1);
+}
 
 // A module's one object, handed out by its library's CreateObject. The library owns it; the
 // host never frees it. The order of the virtual members is the contract: never reorder.
