@@ -1,8 +1,5 @@
 // The wizard's installation steps: the install folder, its checks, the start of an
 // installation and the client's start at the end.
-#include <QFileDialog>
-#include <QString>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +17,7 @@
 #include "plat/Process.h"
 #include "plat/Registry.h"
 #include "plat/Text.h"
+#include "plat/ui/FolderDialog.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
@@ -148,8 +146,7 @@ void COrvanemgrInstallDlg::StartClient(const std::string& clientPath) {
 }
 
 std::optional<std::wstring> COrvanemgrInstallDlg::PickFolder(const std::wstring& start) {
-  const QString picked = QFileDialog::getExistingDirectory(Widget(), QString::fromStdWString(L"请选择安装路径:"),
-                                                           QString::fromStdWString(start), QFileDialog::ShowDirsOnly);
-  if (picked.isEmpty()) return std::nullopt;
-  return picked.toStdWString();
+  std::wstring folder = start;
+  if (!plat::ui::ChooseFolder(GetSafeHwnd(), L"请选择安装路径:", folder)) return std::nullopt;
+  return folder;
 }
