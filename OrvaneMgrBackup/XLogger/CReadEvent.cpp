@@ -1,9 +1,10 @@
 #include "XLogger/CReadEvent.h"
 
 #include <fcntl.h>
-#include <time.h>
 
 #include <cerrno>
+
+#include "XLogger/MonotonicDeadline.h"
 
 namespace XLOGGER {
 
@@ -33,14 +34,7 @@ void CReadEvent::Reset() {
 
 bool CReadEvent::Wait(unsigned ms) {
   if (sem_ == SEM_FAILED) return false;
-  timespec until{};
-  ::clock_gettime(CLOCK_MONOTONIC, &until);
-  until.tv_sec += ms / 1000;
-  until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-  if (until.tv_nsec >= 1000000000L) {
-    until.tv_sec += 1;
-    until.tv_nsec -= 1000000000L;
-  }
+  const timespec until = MonotonicDeadline(ms);
   while (::sem_clockwait(sem_, CLOCK_MONOTONIC, &until) != 0) {
     if (errno != EINTR) return false;
   }

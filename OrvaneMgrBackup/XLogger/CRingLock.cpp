@@ -4,13 +4,13 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 
+#include "XLogger/MonotonicDeadline.h"
 #include "plat/UniqueFd.h"
 
 namespace XLOGGER {
@@ -120,14 +120,7 @@ void CRingLock::Unmap() {
 
 CRingLock::Outcome CRingLock::Lock(unsigned ms) {
   if (shared_ == nullptr) return Outcome::kFailed;
-  timespec until{};
-  ::clock_gettime(CLOCK_MONOTONIC, &until);
-  until.tv_sec += ms / 1000;
-  until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-  if (until.tv_nsec >= 1000000000L) {
-    until.tv_sec += 1;
-    until.tv_nsec -= 1000000000L;
-  }
+  const timespec until = MonotonicDeadline(ms);
   const int rc = ::pthread_mutex_clocklock(&shared_->mutex, CLOCK_MONOTONIC, &until);
   if (rc == 0) return Outcome::kObtained;
   if (rc == ETIMEDOUT) return Outcome::kTimeout;
