@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QCursor>
-#include <QImage>
-#include <QPainter>
-#include <QPolygon>
-#include <QString>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AddressBar/AddrListDlg.h"
+#include "AddrBarFormTest.h"
 #include "AddressBar/CDocAddrMgr.h"
-#include "DrawnTestSupport.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
@@ -33,29 +27,6 @@ const std::wstring kRoot = L"00019700101000000001";
 const std::wstring kAlpha = L"00019700101000000011";
 const std::wstring kBeta = L"00019700101000000012";
 
-// The bar's part of the window's form: the address area, the folder icon, the category
-// arrow and the first segment button, in the window's client pixels.
-const char* kForm = R"(<form width="800" height="50" background="#F4F4F4">
-  <container name="AddrEditCtrl" rect="130,10,730,40" anchor="left right" background="#FFFFFF" border="#C8C8C8"/>
-  <button name="BtnFolderIcon" rect="134,13,150,37" image="folder.png" fit="center"/>
-  <radio name="ArrowRightRadio" rect="150,11,163,39" group="cat" image="right.png" checkedImage="down.png" fit="center"/>
-  <radio name="RdioFile" rect="163,11,237,39" group="seg" fit="stretch" margins="0,0,13,0" valign="center"/>
-</form>)";
-
-void WriteArrow(const std::string& path, bool down, const QColor& back) {
-  QImage image(13, 28, QImage::Format_ARGB32);
-  image.fill(back);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x66, 0x66, 0x66));
-  const QPolygon shape = down ? QPolygon({QPoint(3, 12), QPoint(10, 12), QPoint(6, 17)})
-                              : QPolygon({QPoint(4, 10), QPoint(4, 18), QPoint(9, 14)});
-  painter.drawPolygon(shape);
-  painter.end();
-  ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
-}
-
 // The catalogue cache as the bar asks it: paths and child folders by id.
 class FakeCatalog final : public IAddrCatalog {
  public:
@@ -65,37 +36,14 @@ class FakeCatalog final : public IAddrCatalog {
   std::vector<Pair> ChildFolders(const std::wstring& id) override { return children[id]; }
 };
 
-// What the bar asked of the drop list.
-struct Request {
-  int kind = -1, x = 0, y = 0, bold = -2, show = -1, category = -1;
-  plat::HWND owner = nullptr;
-  std::wstring id;
-  std::vector<AddrListEntry> entries;
-};
-
-class AddrBarTest : public drawntest::DrawnTest {
+class AddrBarTest : public drawntest::AddrBarFormTest {
  protected:
   void SetUp() override {
-    support::WriteFile(dir.File("Default.skn"), R"(<theme><font name="default" face="微软雅黑" size="12"/></theme>)");
-    support::WriteFile(dir.File("AddrBar.xml"), kForm);
-    support::WriteFile(dir.File("Test.dui"), R"(<skin><form name="AddrBar" file="AddrBar.xml"/>
-      <image name="ArrowRightBtn.Normal" file="right.png"/><image name="ArrowRightBtn.Hot" file="right_hot.png"/>
-      <image name="ArrowDownBtn.Normal" file="down.png"/></skin>)");
-    WriteArrow(dir.File("right.png"), false, Qt::transparent);
-    WriteArrow(dir.File("right_hot.png"), false, QColor(0xE6, 0xD9, 0xF3));
-    WriteArrow(dir.File("down.png"), true, QColor(0xE6, 0xD9, 0xF3));
-    drawntest::WriteSolidImage(dir.File("folder.png"), 16, 16, plat::ui::RGB(250, 200, 0));
-    skin = Skin::Open(dir.File("Test.dui"), dir.File("Default.skn"));
-    ASSERT_TRUE(skin);
-    ASSERT_TRUE(owner.Make({100, 100, 900, 150}));
-    form = AttachDuiForm(L"AddrBar", owner.GetSafeHwnd(), skin.get());
-    ASSERT_NE(form, nullptr);
-
+    drawntest::AddrBarFormTest::SetUp();
+    if (HasFatalFailure()) return;
     bar.SetTextWidth([](const std::wstring& text) { return static_cast<int>(text.size()) * 10; });
-    bar.SetDropList([this](tagAddrListParam& r) {
-      Request seen{r.kind, r.x, r.y, r.boldIndex, r.show, r.category, r.owner, r.id, {}};
-      for (const auto& entry : r.entries) seen.entries.push_back(*entry);
-      requests.push_back(seen);
+    bar.SetDropList([this, record = RecordRequests()](tagAddrListParam& r) {
+      record(r);
       if (forwardToList) CAddrListDlg::GetInstance()->ShowList(r);
     });
     bar.BindControls(skin.get(), form);
@@ -108,8 +56,7 @@ class AddrBarTest : public drawntest::DrawnTest {
 
   void TearDown() override {
     if (CAddrListDlg* live = CAddrListDlg::GetInstance(std::wstring())) live->DestroyWindow();
-    owner.DestroyWindow();
-    drawntest::DrawnTest::TearDown();
+    drawntest::AddrBarFormTest::TearDown();
   }
 
   void Go(const std::wstring& location) {
@@ -128,10 +75,6 @@ class AddrBarTest : public drawntest::DrawnTest {
   }
   CtrlBase* Button(std::size_t i) const { return bar.Row().Button(i); }
   DuiRect RectOf(CtrlBase* control) const { return GetDuiCtrlObject(control); }
-  std::wstring TextOf(CtrlBase* control) const {
-    control->ctrl->SelectElement(control->id);
-    return control->ctrl->GetText();
-  }
   bool Checked(CtrlBase* control) const {
     control->ctrl->SelectElement(control->id);
     return control->ctrl->GetCheck() != DUI_FALSE;
@@ -143,38 +86,19 @@ class AddrBarTest : public drawntest::DrawnTest {
     }
     return shown;
   }
-  plat::POINT Screen(int x, int y) const {
-    plat::POINT point{x, y};
-    plat::ui::ClientToScreen(owner.GetSafeHwnd(), &point);
-    return point;
-  }
   // Places the cursor on a client point of the window and lets the bar take the click.
   bool ClickAt(CtrlBase* control, int x, int y) {
-    const plat::POINT point = Screen(x, y);
-    QCursor::setPos(point.x, point.y);
+    PointAt(x, y);
     return bar.OnCtrlClick(control);
   }
   bool ClickArrow(CtrlBase* control) {
-    const DuiRect rect = RectOf(control);
-    return ClickAt(control, rect.right - 5, (rect.top + rect.bottom) / 2);
+    PointAtArrow(control);
+    return bar.OnCtrlClick(control);
   }
-  std::vector<Pair> Navigations() {
-    drawntest::PumpPosted();
-    std::vector<Pair> targets;
-    for (const drawntest::Seen& seen : owner.Of(WM_ADDR_NAVIGATE)) {
-      targets.push_back(*plat::AdoptRecord<AddrChoicePair>(seen.wParam));
-    }
-    owner.seen.clear();
-    return targets;
-  }
+  std::vector<Pair> Navigations() { return Posted<AddrChoicePair>(); }
 
-  support::TempDir dir;
-  std::unique_ptr<Skin> skin;
-  drawntest::RecordingWindow owner;
-  IUIFormObj* form = nullptr;
   FakeCatalog catalog;
   CDocAddrMgr bar{&catalog};
-  std::vector<Request> requests;
   bool forwardToList = false;
 };
 
@@ -255,7 +179,7 @@ TEST_F(AddrBarTest, SegmentArrowsOpenCloseAndNavigate) {
 
   EXPECT_TRUE(ClickAt(alpha, rect.right - 13, rect.top + 2));
   ASSERT_EQ(requests.size(), 1u);
-  const Request& open = requests[0];
+  const drawntest::ListRequest& open = requests[0];
   EXPECT_EQ(open.show, 1);
   EXPECT_EQ(open.kind, 0);
   EXPECT_EQ(open.category, 0);
@@ -302,8 +226,7 @@ TEST_F(AddrBarTest, ListClosedByAClickOnItsArrow) {
   };
   for (const Case& c : {Case{rect.right - 2, true}, Case{rect.right - 30, true}, Case{rect.right - 31, false}}) {
     ASSERT_TRUE(ClickArrow(alpha));
-    const plat::POINT point = Screen(c.x, rect.top + 3);
-    QCursor::setPos(point.x, point.y);
+    PointAt(c.x, rect.top + 3);
     bar.OnDropListClosed();
     EXPECT_EQ(bar.OpenArrow() == alpha, c.kept) << c.x;
     if (c.kept) {

@@ -1,24 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QCursor>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "DrawnTestSupport.h"
+#include "AddrBarFormTest.h"
 #include "RssAddrBar/CAddrBar.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
-#include "plat/Text.h"
-#include "plat/msg/Messaging.h"
-#include "plat/skin/IDUIControlBase.h"
-#include "plat/ui/WindowApi.h"
-#include "support/TempHome.h"
-
-inline bool operator==(const AddrListEntry& a, const AddrListEntry& b) {
-  return a.id == b.id && a.name == b.name && a.third == b.third && a.fourth == b.fourth;
-}
 
 namespace {
 
@@ -29,50 +17,18 @@ const std::wstring kBarMorning = L"00019700101000000011";
 const std::wstring kBarMorningPub = L"P11";
 const std::wstring kBarEssays = L"00019700101000000021";
 
-// The bar's part of the page's form, in the window's client pixels.
-const char* kBarForm = R"(<form width="800" height="50" background="#F4F4F4">
-  <container name="AddrEditCtrl" rect="130,10,730,40" anchor="left right" background="#FFFFFF" border="#C8C8C8"/>
-  <button name="BtnFolderIcon" rect="134,13,150,37" image="folder.png" fit="center"/>
-  <radio name="ArrowRightRadio" rect="150,11,163,39" group="cat" image="folder.png" fit="center"/>
-  <radio name="RdioFile" rect="163,11,237,39" group="seg" fit="stretch" margins="0,0,13,0" valign="center"/>
-</form>)";
-
-// What the bar asked of the drop list.
-struct ListRequest {
-  int kind = -1, bold = -2, show = -1;
-  plat::HWND owner = nullptr;
-  std::wstring id;
-  std::vector<AddrListEntry> entries;
-};
-
-class RssAddrBarTest : public drawntest::DrawnTest {
+class RssAddrBarTest : public drawntest::AddrBarFormTest {
  protected:
   void SetUp() override {
-    support::WriteFile(dir.File("Default.skn"), R"(<theme><font name="default" face="微软雅黑" size="12"/></theme>)");
-    support::WriteFile(dir.File("AddrBar.xml"), kBarForm);
-    support::WriteFile(dir.File("Test.dui"), R"(<skin><form name="AddrBar" file="AddrBar.xml"/></skin>)");
-    drawntest::WriteSolidImage(dir.File("folder.png"), 13, 16, plat::ui::RGB(250, 200, 0));
-    skin = Skin::Open(dir.File("Test.dui"), dir.File("Default.skn"));
-    ASSERT_TRUE(skin);
-    ASSERT_TRUE(owner.Make({100, 100, 900, 150}));
-    form = AttachDuiForm(L"AddrBar", owner.GetSafeHwnd(), skin.get());
-    ASSERT_NE(form, nullptr);
+    drawntest::AddrBarFormTest::SetUp();
+    if (HasFatalFailure()) return;
     bar.SetTextWidth([](const std::wstring& text) { return static_cast<int>(text.size()) * 10; });
-    bar.SetDropList([this](tagAddrListParam& r) {
-      ListRequest seen{r.kind, r.boldIndex, r.show, r.owner, r.id, {}};
-      for (const auto& entry : r.entries) seen.entries.push_back(*entry);
-      requests.push_back(seen);
-    });
+    bar.SetDropList(RecordRequests());
     bar.BindControls(skin.get(), form);
     children[kBarRoot] = {{L"00019700101000000010", L"夜读", L"P10"}, {kBarMorning, L"晨读", kBarMorningPub}};
     children[kBarMorning] = {{kBarEssays, L"散文", kBarMorningPub}};
     bar.Init([this](const std::wstring& id) { return children[id]; }, owner.GetSafeHwnd(), kBarRoot, L"订阅中心");
     bar.SetTab(0);
-  }
-
-  void TearDown() override {
-    owner.DestroyWindow();
-    drawntest::DrawnTest::TearDown();
   }
 
   void Open(const std::wstring& id, const std::wstring& name, const std::wstring& tag) {
@@ -82,10 +38,6 @@ class RssAddrBarTest : public drawntest::DrawnTest {
     bar.Navigate();
   }
   CtrlBase* Button(std::size_t i) const { return bar.Row().Button(i); }
-  std::wstring TextOf(CtrlBase* control) const {
-    control->ctrl->SelectElement(control->id);
-    return control->ctrl->GetText();
-  }
   std::vector<std::wstring> Shown() const {
     std::vector<std::wstring> texts;
     for (std::size_t i = 0; i < bar.Row().Count(); ++i) {
@@ -93,36 +45,18 @@ class RssAddrBarTest : public drawntest::DrawnTest {
     }
     return texts;
   }
-  bool ClickAt(CtrlBase* control, int x, int y) {
-    plat::POINT point{x, y};
-    plat::ui::ClientToScreen(owner.GetSafeHwnd(), &point);
-    QCursor::setPos(point.x, point.y);
+  bool ClickName(CtrlBase* control) {
+    PointAtName(control);
     return bar.OnClick(control);
   }
-  bool ClickName(CtrlBase* control) {
-    const DuiRect rect = GetDuiCtrlObject(control);
-    return ClickAt(control, rect.left + 3, (rect.top + rect.bottom) / 2);
-  }
   bool ClickArrow(CtrlBase* control) {
-    const DuiRect rect = GetDuiCtrlObject(control);
-    return ClickAt(control, rect.right - 5, (rect.top + rect.bottom) / 2);
+    PointAtArrow(control);
+    return bar.OnClick(control);
   }
-  // The places the bar posted to the page.
-  std::vector<AddrListEntry> Selections() {
-    drawntest::PumpPosted();
-    std::vector<AddrListEntry> got;
-    for (const drawntest::Seen& seen : owner.Of(WM_ADDR_NAVIGATE)) got.push_back(*plat::AdoptRecord<AddrListEntry>(seen.wParam));
-    owner.seen.clear();
-    return got;
-  }
+  std::vector<AddrListEntry> Selections() { return Posted<AddrListEntry>(); }
 
-  support::TempDir dir;
-  std::unique_ptr<Skin> skin;
-  drawntest::RecordingWindow owner;
-  IUIFormObj* form = nullptr;
   std::map<std::wstring, std::vector<RssChildFolder>> children;
   CAddrBar bar;
-  std::vector<ListRequest> requests;
 };
 
 // The crumb row follows the folder shown: the root, then each account folder opened from
