@@ -38,8 +38,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fuzz::ReplyInput input = fuzz::SplitInput(data, size);
-  const fuzz::Response response = fuzz::SplitResponse(input.bytes);
-  fuzz::Dispatch(RowOf(input.pick), response.body, response.headers);
+  fuzz::DispatchPickAsResponse(&RowOf, data, size);
   return 0;
 }

@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fuzz::ReplyInput input = fuzz::SplitInput(data, size);
-  fuzz::Dispatch(RowOf(input.pick), input.bytes);
+  fuzz::DispatchPick(&RowOf, data, size);
   return 0;
 }

@@ -53,4 +53,15 @@ void Dispatch(const Operation& op, const std::string& body, const std::wstring& 
   if (Calls() != 1) std::abort();
 }
 
+void DispatchPick(RowOfPick rowOf, const std::uint8_t* data, std::size_t size) {
+  const ReplyInput input = SplitInput(data, size);
+  Dispatch(rowOf(input.pick), input.bytes);
+}
+
+void DispatchPickAsResponse(RowOfPick rowOf, const std::uint8_t* data, std::size_t size) {
+  const ReplyInput input = SplitInput(data, size);
+  const Response response = SplitResponse(input.bytes);
+  Dispatch(rowOf(input.pick), response.body, response.headers);
+}
+
 }  // namespace fuzz

@@ -68,4 +68,10 @@ Operation Op(int code, F callback) {
 // reader out leaves its caller without an answer.
 void Dispatch(const Operation& op, const std::string& body, const std::wstring& headers = L"HTTP/1.1 200 OK\r\n");
 
+// A target's input through Dispatch: the first byte picks the operation (rowOf), the rest is
+// the reply, taken as a bare body or as a response (SplitResponse).
+using RowOfPick = const Operation& (*)(std::uint8_t pick);
+void DispatchPick(RowOfPick rowOf, const std::uint8_t* data, std::size_t size);
+void DispatchPickAsResponse(RowOfPick rowOf, const std::uint8_t* data, std::size_t size);
+
 }  // namespace fuzz
