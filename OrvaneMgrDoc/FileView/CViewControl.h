@@ -78,7 +78,6 @@ class CViewControl : public CViewBase {
   // agrees; names the target folder already holds go in a request of their own (mode 1 or
   // 3, else 0 or 2). False when nothing was sent.
   bool DoDropFileUp(int copy, const std::wstring& target, const std::vector<std::wstring>& paths);
-  static constexpr std::int64_t kMaxUploadBytes = 5LL << 32;
 
   void EnterFolder(const std::wstring& id);
   void EnterSearch(const std::wstring& keyword);

@@ -57,10 +57,7 @@ bool CViewControl::DoDropFileUp(int copy, const std::wstring& target, const std:
   MGR_LOG(CLog::kInfo, kUploadFunction, L"DoPaste10");
   const UploadSplit split = SplitUploadPaths(paths, FolderNames(targetId), kMaxUploadBytes);
   MGR_LOG(CLog::kInfo, kUploadFunction, L"DoPaste11");
-  if (split.deleted && !AskToSkip(UploadQuestion::kDeleted)) return false;
-  if (split.tooBig && !AskToSkip(UploadQuestion::kTooBig)) return false;
-  if (split.hidden && !AskToSkip(UploadQuestion::kHidden)) return false;
-  SendTransfer(1, copy != 0 ? 0 : 2, targetId, target, split.fresh);
-  SendTransfer(1, copy != 0 ? 1 : 3, targetId, target, split.existing);
-  return !split.fresh.empty() || !split.existing.empty();
+  return SendUploadSplit(
+      split, copy, [this](UploadQuestion question) { return AskToSkip(question); },
+      [&](int mode, const std::vector<ItemOperationRecord>& items) { SendTransfer(1, mode, targetId, target, items); });
 }

@@ -22,7 +22,6 @@ namespace {
 constexpr wchar_t kChangeFn[] = L"CSViewControl::DoCacheChange";
 constexpr wchar_t kUploadFn[] = L"CSViewControl::DoDropFileUp";
 constexpr int kMaxCacheSortKey = 11;
-constexpr std::int64_t kMaxUploadBytes = 5LL << 32;
 constexpr plat::UINT kBoxOkAndClose = 2;
 constexpr plat::UINT kBoxIconInfo = 0x20;
 
@@ -272,10 +271,7 @@ bool CSViewControl::DoDropFileUp(int copy, const std::wstring& target, const std
   }
   const UploadSplit split = SplitUploadPaths(paths, names, kMaxUploadBytes);
   MGR_LOG(CLog::kInfo, kUploadFn, L"DoPaste11");
-  if (split.deleted && !AskToSkip(UploadQuestion::kDeleted)) return false;
-  if (split.tooBig && !AskToSkip(UploadQuestion::kTooBig)) return false;
-  if (split.hidden && !AskToSkip(UploadQuestion::kHidden)) return false;
-  SendTransfer(1, copy != 0 ? 0 : 2, targetId, target, split.fresh);
-  SendTransfer(1, copy != 0 ? 1 : 3, targetId, target, split.existing);
-  return !split.fresh.empty() || !split.existing.empty();
+  return SendUploadSplit(
+      split, copy, [this](UploadQuestion question) { return AskToSkip(question); },
+      [&](int mode, const std::vector<ItemOperationRecord>& items) { SendTransfer(1, mode, targetId, target, items); });
 }

@@ -510,8 +510,8 @@ TEST_F(ViewControlUploadTest, NonAsciiPathsAreUploaded) {
 
 // Missing, too big and hidden paths are asked about in that order; a refusal sends nothing.
 TEST_F(ViewControlUploadTest, SkippedPathsAskOncePerKind) {
-  const std::wstring good = Local("c.txt", CViewControl::kMaxUploadBytes - 1);
-  const std::wstring huge = Local("huge.bin", CViewControl::kMaxUploadBytes);
+  const std::wstring good = Local("c.txt", kMaxUploadBytes - 1);
+  const std::wstring huge = Local("huge.bin", kMaxUploadBytes);
   const std::wstring hiddenFile = Local(".secret");
   const std::wstring hiddenFolder = Local(".config", -1);
   const std::wstring gone = plat::FromUtf8(local.File("gone.txt"));

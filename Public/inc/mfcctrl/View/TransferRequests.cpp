@@ -79,6 +79,15 @@ UploadSplit SplitUploadPaths(const std::vector<std::wstring>& paths, const std::
   return split;
 }
 
+bool SendUploadSplit(const UploadSplit& split, int copy, const UploadAsk& askToSkip, const UploadSend& send) {
+  if (split.deleted && !askToSkip(UploadQuestion::kDeleted)) return false;
+  if (split.tooBig && !askToSkip(UploadQuestion::kTooBig)) return false;
+  if (split.hidden && !askToSkip(UploadQuestion::kHidden)) return false;
+  send(copy != 0 ? 0 : 2, split.fresh);
+  send(copy != 0 ? 1 : 3, split.existing);
+  return !split.fresh.empty() || !split.existing.empty();
+}
+
 void SendTransferRequest(IApplication* app, int upload, int mode, const std::wstring& target,
                          const std::wstring& source, const std::vector<ItemOperationRecord>& items, bool notice,
                          int owner) {

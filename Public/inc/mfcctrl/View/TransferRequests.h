@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ struct UploadSplit {
 };
 UploadSplit SplitUploadPaths(const std::vector<std::wstring>& paths, const std::set<std::wstring>& names,
                              std::int64_t maxBytes);
+// The size from which an upload leaves a file out (the question's 20G).
+inline constexpr std::int64_t kMaxUploadBytes = 5LL << 32;
+
+// What goes after SplitUploadPaths: askToSkip is asked about each kind left out (deleted, too
+// big, hidden, in that order) and false from it stops the upload; then send gets the entries
+// new to the folder as mode 0 (copy) or 2 and those whose names it holds as mode 1 or 3.
+// False when stopped or when there was nothing to send.
+using UploadAsk = std::function<bool(UploadQuestion question)>;
+using UploadSend = std::function<void(int mode, const std::vector<ItemOperationRecord>& items)>;
+bool SendUploadSplit(const UploadSplit& split, int copy, const UploadAsk& askToSkip, const UploadSend& send);
 
 // Sends the request to the host (nothing without one): upload 1 or 0, the mode, the target
 // (an upload's folder id, a download's local folder), the source (an upload's target path,
