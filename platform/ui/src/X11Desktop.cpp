@@ -72,10 +72,11 @@ xcb_window_t TopAncestor(xcb_connection_t* connection, xcb_window_t window) {
 }
 
 // The X window shown for a top-level widget now: its window handle's, which a change of
-// window flags makes anew (the widget's own id may name the one before).
-xcb_window_t NativeWindow(QWidget& widget) {
+// window flags makes anew (the widget's own id may name the one before); 0 while it has
+// none, since asking for its id would make a window that was never shown native early.
+xcb_window_t NativeWindow(const QWidget& widget) {
   const QWindow* handle = widget.windowHandle();
-  return static_cast<xcb_window_t>(handle != nullptr ? handle->winId() : widget.winId());
+  return handle != nullptr && handle->handle() != nullptr ? static_cast<xcb_window_t>(handle->winId()) : 0;
 }
 
 // Whether a frame of a hidden top-level window of this application is still viewable.
@@ -173,8 +174,11 @@ bool CompositorRuns() {
 bool StackBelowOnX11(QWidget& widget, QWidget& other) {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr || !widget.isWindow() || !other.isWindow()) return false;
-  const xcb_window_t self = TopAncestor(connection, NativeWindow(widget));
-  const xcb_window_t sibling = TopAncestor(connection, NativeWindow(other));
+  const xcb_window_t own = NativeWindow(widget);
+  const xcb_window_t others = NativeWindow(other);
+  if (own == 0 || others == 0) return false;
+  const xcb_window_t self = TopAncestor(connection, own);
+  const xcb_window_t sibling = TopAncestor(connection, others);
   const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
   xcb_configure_window(connection, self, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
   xcb_flush(connection);

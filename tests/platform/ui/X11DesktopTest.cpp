@@ -1,6 +1,6 @@
 // The window layer on a real X display (its own Xvfb): the compositing manager check follows
 // the manager's coming and going and costs no request to the server when asked; the screen
-// grab reads what the display shows.
+// grab reads what the display shows; a window goes right behind another.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <xcb/xcb.h>
@@ -18,7 +18,9 @@
 #include "plat/ui/Application.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Screenshot.h"
+#include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
+#include "plat/ui/WindowStyles.h"
 #include "support/ServerProcess.h"
 #include "support/TestRun.h"
 #include "support/Xvfb.h"
@@ -99,6 +101,71 @@ TEST_F(ScreenGrabTest, ReadsWhatTheDisplayShows) {
   }));
   EXPECT_EQ(grabbed.GetPixel(0, 0).a, 255);
   EXPECT_FALSE(plat::ui::GrabScreen({10, 10, 10, 20}, grabbed)) << "an empty area";
+}
+
+class StackingTest : public CompositorTest {
+ protected:
+  // The top-level X window that holds the widget's (its frame's, under a window manager).
+  static xcb_window_t TopOf(xcb_connection_t* connection, QWidget& widget) {
+    xcb_window_t window = static_cast<xcb_window_t>(widget.internalWinId());
+    for (;;) {
+      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+      if (tree == nullptr) return window;
+      const bool top = tree->parent == tree->root;
+      const xcb_window_t parent = tree->parent;
+      std::free(tree);
+      if (top) return window;
+      window = parent;
+    }
+  }
+  // The position of the window among the root's children, bottom first; -1 when absent.
+  static int StackPosition(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (tree == nullptr) return -1;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    int position = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      if (children[i] == window) position = i;
+    }
+    std::free(tree);
+    return position;
+  }
+  static bool Make(plat::ui::Window& window, plat::DWORD style) {
+    return window.CreateEx(0, L"stack", L"", plat::ui::WS_POPUP | style, {50, 50, 150, 120}, nullptr) != 0;
+  }
+};
+
+// Stacking a window behind another that were never shown leaves both without a native
+// window (they become one when shown, not before).
+TEST_F(StackingTest, HiddenWindowsStayAlien) {
+  plat::ui::Window first;
+  plat::ui::Window second;
+  ASSERT_TRUE(Make(first, 0));
+  ASSERT_TRUE(Make(second, 0));
+  plat::ui::SetWindowPos(first.GetSafeHwnd(), second.GetSafeHwnd(), 0, 0, 0, 0,
+                         plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE | plat::ui::SWP_NOACTIVATE);
+  EXPECT_FALSE(first.Widget()->testAttribute(Qt::WA_WState_Created));
+  EXPECT_FALSE(second.Widget()->testAttribute(Qt::WA_WState_Created));
+}
+
+// A shown window goes right behind another shown one, which stays where it is.
+TEST_F(StackingTest, ShownWindowGoesBehindTheOther) {
+  xcb_connection_t* connection = QtConnection();
+  ASSERT_NE(connection, nullptr);
+  plat::ui::Window below;
+  plat::ui::Window above;
+  ASSERT_TRUE(Make(above, plat::ui::WS_VISIBLE));
+  ASSERT_TRUE(Make(below, plat::ui::WS_VISIBLE));
+  ASSERT_TRUE(PumpUntil([&] { return below.Widget()->internalWinId() != 0 && above.Widget()->internalWinId() != 0; }));
+  const auto order = [&] {
+    return StackPosition(connection, TopOf(connection, *below.Widget())) -
+           StackPosition(connection, TopOf(connection, *above.Widget()));
+  };
+  ASSERT_TRUE(PumpUntil([&] { return order() > 0; })) << "the later window is not on top";
+  plat::ui::SetWindowPos(below.GetSafeHwnd(), above.GetSafeHwnd(), 0, 0, 0, 0,
+                         plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE | plat::ui::SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return order() < 0; }));
 }
 
 }  // namespace
