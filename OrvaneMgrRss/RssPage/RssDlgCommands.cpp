@@ -9,6 +9,7 @@
 #include "PlugInContract/DownloadRecords.h"
 #include "PlugInContract/FolderPickRecords.h"
 #include "PlugInContract/ModuleCodes.h"
+#include "PubAccTasks/CDoPubAcc.h"
 #include "RssPage/CRssDlg.h"
 #include "RssPage/IRssPageCache.h"
 #include "RssPage/IRssPageShell.h"
@@ -168,7 +169,7 @@ void CRssDlg::SubscribeAll() {
     int succeeded = 0;
     if (parts_.cache->SubscribeSync(result, account_, accounts) == 0) {
       for (const auto& [account, code] : result.entries) {
-        if (code != L"0") continue;
+        if (!IsPubAccEntryDone(code)) continue;
         parts_.cache->SetSubscribeFlag(account, 1);
         ++succeeded;
       }

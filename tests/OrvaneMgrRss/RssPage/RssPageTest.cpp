@@ -132,18 +132,25 @@ TEST_F(RssPageTest, SubscribeResults) {
   EXPECT_EQ(journal.lines, (Lines{L"view clear", L"cache more"}));
 }
 
-// Subscribe all sends the unsubscribed tiles synchronously, marks each accepted one and
-// reports a partial failure; with nothing to subscribe it only asks for more and refreshes.
+// Subscribe all sends the unsubscribed tiles synchronously, marks each accepted one (an
+// account subscribed already, "208000400", counts as the cache counts it) and reports a
+// partial failure; with nothing to subscribe it only asks for more and refreshes.
 TEST_F(RssPageTest, SubscribeAll) {
   ViewEvent(24);
   EXPECT_EQ(journal.With(L"cache"), (Lines{L"cache start 13800138000 session-1", L"cache more", L"cache refresh"}));
   journal.lines.clear();
-  view.unsubscribed = {L"pa1", L"pa2"};
+  view.unsubscribed = {L"pa1", L"pa2", L"pa3"};
   cache.syncCode = L"1";
   cache.entryCodes[L"pa2"] = L"208000401";
+  cache.entryCodes[L"pa3"] = L"208000400";
   ViewEvent(24);
-  EXPECT_EQ(journal.lines, (Lines{L"cache sync 13800138000 pa1,pa2", L"cache flag pa1 1", L"box 部分订阅操作失败。",
-                                  L"cache more", L"cache refresh"}));
+  EXPECT_EQ(journal.lines, (Lines{L"cache sync 13800138000 pa1,pa2,pa3", L"cache flag pa1 1", L"cache flag pa3 1",
+                                  L"box 部分订阅操作失败。", L"cache more", L"cache refresh"}));
+  journal.lines.clear();
+  view.unsubscribed = {L"pa2", L"pa3"};
+  cache.entryCodes[L"pa3"] = L"208000401";
+  ViewEvent(24);
+  EXPECT_EQ(journal.With(L"box"), Lines{L"box 全部订阅操作失败。"});
   journal.lines.clear();
   cache.syncReturn = 9999;
   ViewEvent(24);
