@@ -21,6 +21,7 @@ namespace {
 constexpr wchar_t kFormName[] = L"RssDUI";
 constexpr plat::UINT_PTR kTransferTimer = 339;
 constexpr plat::UINT_PTR kClickAcceptTimer = 340;
+constexpr plat::UINT kClickAcceptMs = 50;
 constexpr int kViewId = 680;
 
 }  // namespace
@@ -143,6 +144,9 @@ void CRssDlg::OnTimer(plat::UINT_PTR id) {
   }
   Dialog::OnTimer(id);
 }
+
+// The view takes clicks again shortly after a menu command: not the click that closed the menu.
+void CRssDlg::AcceptClicksSoon() { timers_.Set(GetSafeHwnd(), kClickAcceptTimer, kClickAcceptMs); }
 
 void CRssDlg::ShowPage() {
   plat::ui::ShowWindow(GetSafeHwnd(), plat::ui::SW_SHOW);

@@ -122,6 +122,7 @@ class CRssDlg final : public plat::ui::Dialog, public IRssPage {
   bool OnRecordMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
   void OnClick(plat::skin::CtrlBase* control);
   void OnMenuCommand(int id);
+  void AcceptClicksSoon();
   void OnViewCommand(plat::WPARAM wParam, plat::LPARAM lParam);
   void OnHostKey(plat::UINT key);
   void OnNewCount(plat::WPARAM wParam, plat::LPARAM lParam);

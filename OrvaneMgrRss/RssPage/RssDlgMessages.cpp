@@ -45,6 +45,7 @@ bool CRssDlg::OnPageMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARA
       return true;
     case plat::skin::WM_DUI_MENUCOMMAND:
       OnMenuCommand(static_cast<int>(wParam));
+      AcceptClicksSoon();
       return true;
     case WM_VIEW_COMMAND:
       if (wParam != 0) OnViewCommand(wParam, lParam);

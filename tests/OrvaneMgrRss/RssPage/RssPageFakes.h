@@ -125,7 +125,7 @@ class FakeView final : public IRssPageView {
   bool IsLoading() const override { return loading; }
   bool IsListLoaded() const override { return loaded; }
   void ClearSelection() override;
-  void SetClickAccept(bool) override {}
+  void SetClickAccept(bool accept) override { clickAccept = accept; }
   void Focus() override {}
   bool IsSelectedPending() override { return selectedAccount && selectedAccount->pending == 1; }
   std::optional<RssAccount> GetCurrentAccount() override;
@@ -155,6 +155,7 @@ class FakeView final : public IRssPageView {
   int painter = kPainterIcon;
   bool loading = false;
   bool loaded = true;
+  bool clickAccept = true;
   std::vector<int> selected;
   std::optional<RssAccount> selectedAccount;
   std::optional<RssAccount> currentAccount;

@@ -252,6 +252,22 @@ TEST_F(RssPageTest, SortCommands) {
   }
 }
 
+// The sort menu keeps the view from taking the click that closes it; 50 ms after a menu
+// command the view takes clicks again.
+TEST_F(RssPageTest, ViewTakesClicksAgainAfterAMenuCommand) {
+  EnterAccountFolders(L"pa1");
+  Click(L"SortChangeRadio");
+  ASSERT_FALSE(view.clickAccept);
+  Send(plat::skin::WM_DUI_MENUCOMMAND, 102, 0);
+  timers.Advance(49);
+  EXPECT_FALSE(view.clickAccept);
+  timers.Advance(1);
+  EXPECT_TRUE(view.clickAccept);
+  view.clickAccept = false;
+  timers.Advance(1000);
+  EXPECT_FALSE(view.clickAccept) << "the timer runs once";
+}
+
 // Inside an account the view switch and sort show, download and save follow the
 // selection, and the details show the one selected file.
 TEST_F(RssPageTest, FolderViewToolbarAndDetails) {
