@@ -168,6 +168,8 @@ class CPubAccCacheManager : public CCacheManager {
   void CountUnread();
   void PostUnread(int count);
   void PostSubscribeDone(int failures, bool cancel);
+  // The account left the tab's list (0 the centre, 1 my subscriptions): 2053 to the view.
+  void PostAccountGone(const std::wstring& pubAccount, int tab);
 
   IPubAccService& service_;
   CPubAccUtils utils_;

@@ -11,3 +11,10 @@ inline constexpr plat::UINT WM_PUBACC_UNREAD_COUNT = 4889;
 // finished. wParam = the number of accounts that failed (0 only when every account asked
 // for succeeded); lParam = 1 for a cancel, 0 for a subscribe.
 inline constexpr plat::UINT WM_PUBACC_SUBSCRIBE_DONE = 4971;
+
+// Posted by the public-account cache to its view window, which sends it on to the page: an
+// account left a tab's list (its subscription was cancelled or made, or the service no
+// longer lists it), so the tab's history forgets its folders. wParam = a heap RssGoneRecord
+// that the receiver frees; lParam 0. The catalogue cache's folder-gone notice has the same
+// number with wParam 0.
+inline constexpr plat::UINT WM_PUBACC_ACCOUNT_GONE = 2053;

@@ -1,6 +1,7 @@
 // The public-account cache's requests: subscribe and cancel, flags the page learned, read
 // marks, their tasks' results and the unread count.
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "Cache/CacheType.h"
@@ -10,8 +11,10 @@
 #include "Cache/Manager/PendingTasks.h"
 #include "PubAccCache/CPubAccCacheManager.h"
 #include "PubAccCache/PubAccMessages.h"
+#include "PubAccCache/RssGoneRecord.h"
 #include "PubAccTasks/CDoPubAcc.h"
 #include "PubAccTasks/CReplyPubAcc.h"
+#include "plat/msg/Messaging.h"
 
 namespace {
 
@@ -122,6 +125,7 @@ void CPubAccCacheManager::ApplySubscribeResult(CDoPubAcc& task) {
     if (!done) continue;
     flagsSinceFetch_.emplace_back(entry.pubaccount, subFlag);
     if (changed) database->PubAccs().SetSubFlag(changed->Id, subFlag);
+    PostAccountGone(entry.pubaccount, cancel ? 1 : 0);
   }
   for (const std::wstring& pubAccount : unanswered) {
     ++failures;
@@ -196,4 +200,10 @@ void CPubAccCacheManager::PostUnread(int count) {
 
 void CPubAccCacheManager::PostSubscribeDone(int failures, bool cancel) {
   PostIfWindow(viewWnd, WM_PUBACC_SUBSCRIBE_DONE, static_cast<plat::WPARAM>(failures), cancel ? 1 : 0);
+}
+
+void CPubAccCacheManager::PostAccountGone(const std::wstring& pubAccount, int tab) {
+  if (!plat::IsWindow(viewWnd)) return;
+  plat::PostOwnedMessage(viewWnd, WM_PUBACC_ACCOUNT_GONE,
+                         std::make_unique<RssGoneRecord>(RssGoneRecord{kAccountGoneKind, tab, pubAccount}));
 }

@@ -48,6 +48,7 @@ struct CPubAccCacheManager::MergeLists {
   std::vector<const CachePubAccItem*> inserted;
   std::vector<const CachePubAccItem*> updated;
   std::vector<std::wstring> deleted;
+  std::vector<std::wstring> deletedAccounts;  // their public account ids
 };
 
 void CPubAccCacheManager::ReadDatabase(FolderPathEntry& cur) {
@@ -130,7 +131,10 @@ void CPubAccCacheManager::MergeFetched(PubAccList fetched) {
       if (ListedFieldsDiffer(*item, stored)) lists.updated.push_back(item.get());
       old.erase(known);
     }
-    for (const auto& [id, item] : old) lists.deleted.push_back(id);
+    for (const auto& [id, item] : old) {
+      lists.deleted.push_back(id);
+      lists.deletedAccounts.push_back(item->PubAccount);
+    }
     SortBySortType(fetched);
     accounts_.swap(fetched);  // the old items leave with `fetched`
   }
@@ -144,6 +148,10 @@ void CPubAccCacheManager::MergeFetched(PubAccList fetched) {
   WriteMerge(lists);
   Publish(1);
   CountUnread();
+  for (const std::wstring& pubAccount : lists.deletedAccounts) {
+    PostAccountGone(pubAccount, 0);
+    PostAccountGone(pubAccount, 1);
+  }
 }
 
 // Cache thread: the merged items are read without the account lock, which only the cache

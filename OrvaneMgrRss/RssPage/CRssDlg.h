@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "PubAccCache/RssGoneRecord.h"
 #include "RssPage/IRssPage.h"
 #include "RssView/RssViewMessages.h"
 #include "mfcctrl/Skin/FormControls.h"
@@ -38,13 +39,6 @@ inline constexpr plat::UINT WM_RSS_MAY_RUN = 1286;         // w: int* the subscr
 inline constexpr plat::UINT WM_RSS_ACCOUNT_GONE = 2053;    // w: heap RssGoneRecord
 inline constexpr plat::UINT WM_RSS_TRANSFER_BADGE = 4993;
 inline constexpr plat::UINT WM_RSS_SHOW_QR = 6000;         // w: heap std::wstring, the written picture's path
-
-// w of WM_RSS_ACCOUNT_GONE: kind 3 names an account (id) gone from tab's list.
-struct RssGoneRecord {
-  int kind = 0;
-  int tab = 0;
-  std::wstring id;
-};
 
 // The subscription page the host places into its main window (form "RssDUI"): the tabs
 // subscription centre (0) and my subscriptions (1) over one view, an address bar per tab,

@@ -123,16 +123,14 @@ void CRssDlg::OnAddrSelect(const AddrListEntry& record) {
   UpdateToolbar();
 }
 
+// An account that left a tab leaves that tab's history at once, also while the tab shows its
+// top level; when the current tab shows the account's folders, the page goes home.
 void CRssDlg::OnAccountGone(const RssGoneRecord& record) {
-  if (record.kind != 3 || record.id.empty() || (record.tab != 0 && record.tab != 1)) return;
+  if (record.kind != kAccountGoneKind || record.id.empty() || (record.tab != 0 && record.tab != 1)) return;
   IRssAddrBar& bar = Bar(record.tab);
-  if (record.tab != tab_) {
-    bar.RemoveTagFromHistory(record.id);
-    return;
-  }
-  const std::wstring current = bar.GetCurrentTag();
-  if (current.empty()) return;
+  const bool shown = record.tab == tab_ && bar.GetCurrentTag() == record.id;
   bar.RemoveTagFromHistory(record.id);
+  if (record.tab != tab_) return;
   UpdateBackForward();
-  if (current == record.id) GoHome();
+  if (shown) GoHome();
 }

@@ -13,6 +13,7 @@
 #include "OrvaneMsgBox.h"
 #include "PlugInContract/IApplication.h"
 #include "PlugInContract/ShareCopyOrder.h"
+#include "PubAccCache/RssGoneRecord.h"
 #include "RssView/IPubAccViewSource.h"
 #include "mfcctrl/Draw/CImageCache.h"
 #include "mfcctrl/View/CViewCommand.h"
@@ -181,7 +182,7 @@ plat::LRESULT CRViewControl::WindowProc(plat::UINT message, plat::WPARAM wParam,
       if (app_ != nullptr) app_->CustomMessage(kHostCacheRefreshed, 0, 0);
       return 0;
     case WM_CACHE_FOLDER_GONE:
-      return OnFolderGone(lParam);
+      return wParam != 0 ? SendAccountGone(wParam) : OnFolderGone(lParam);
     case WM_PUBACC_UNREAD_COUNT:
     case WM_PUBACC_SUBSCRIBE_DONE:
       return plat::SendMessage(GetHost(), message, wParam, lParam);
@@ -248,6 +249,13 @@ void CRViewControl::GiveDownloaderItsFolder() {
 
 // The shown folder went away at the service: the user is told, as for a path that no
 // longer leads anywhere.
+// The public-account cache's account-gone record goes on to the page, which frees it.
+plat::LRESULT CRViewControl::SendAccountGone(plat::WPARAM record) {
+  std::unique_ptr<RssGoneRecord> gone = plat::AdoptRecord<RssGoneRecord>(record);
+  if (!plat::IsWindow(GetHost())) return 0;
+  return plat::SendMessage(GetHost(), WM_CACHE_FOLDER_GONE, reinterpret_cast<plat::WPARAM>(gone.release()), 0);
+}
+
 plat::LRESULT CRViewControl::OnFolderGone(plat::LPARAM lParam) {
   const std::unique_ptr<std::wstring> id(reinterpret_cast<std::wstring*>(lParam));
   if (!id || *id != ShownFolder()) return 0;

@@ -122,6 +122,7 @@ class CRViewControl : public CViewBase {
   void TakeChange(const CacheChangeInfo& info);
   void MarkRead(const std::vector<std::wstring>& catalogIds);
   plat::LRESULT OnFolderGone(plat::LPARAM lParam);
+  plat::LRESULT SendAccountGone(plat::WPARAM record);
   void GiveDownloaderItsFolder();
   void ApplySortToCache();
   std::wstring& ShownFolder() { return tab_ == 0 ? centreFolder_ : mineFolder_; }

@@ -2,15 +2,18 @@
 // the centre's tiles with their logos; a subscription from a tile's button, at the service
 // and under my subscriptions; an account's published folder listed, a file downloaded and
 // another opened on the desktop after its download; the share link's QR code read back
-// from the screen; the subscription cancelled; and a failed fetch of the list that leaves
+// from the screen; the subscription cancelled, its folders gone from the back history at
+// once; and a failed fetch of the list that leaves
 // PubAcc.db's accounts as they were.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "Journey.h"
+#include "ScreenPicture.h"
 #include "support/ServerProcess.h"
 #include "support/TempHome.h"
 
@@ -140,6 +143,18 @@ class RssJourney : public Journey {
     return count;
   }
 
+  // The pixels of the back button as the screen shows it now.
+  std::vector<Rgb> BackButtonLook() {
+    const std::optional<Rect> button = RssElement("BackAddrBtn");
+    if (!button) return {};
+    const ScreenPicture picture(Screen().Screenshot("rss-back"));
+    std::vector<Rgb> pixels;
+    for (int y = button->top; y < button->bottom; ++y) {
+      for (int x = button->left; x < button->right; ++x) pixels.push_back(picture.At(x, y));
+    }
+    return pixels;
+  }
+
   std::optional<WindowBox> main_;
   std::string db_;
   support::TempDir downloads_;
@@ -158,6 +173,8 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   ASSERT_TRUE(WaitForQuery("select count(*) from PubAccInfo where " + Shown(false) + " and (Thumbnail & 65535) <> 1;", "0"))
       << Query("select CatalogId, BigThumbURL, Thumbnail from PubAccInfo;") << LogoRequests();
   Shot("centre");
+  const std::vector<Rgb> backDisabled = BackButtonLook();  // nothing to go back to yet
+  ASSERT_FALSE(backDisabled.empty());
 
   // Subscribing with the first tile's button: at the service, in PubAcc.db and under my
   // subscriptions.
@@ -254,7 +271,9 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
     return std::none_of(windows.begin(), windows.end(), [](const WindowBox& box) { return box.width == 280; });
   }, kBound));
 
-  // Cancelled after the question: gone at the service and from my subscriptions.
+  // Cancelled after the question: gone at the service and from my subscriptions, and its
+  // folders from the tab's history, so that back has nowhere to go.
+  ASSERT_NE(BackButtonLook(), backDisabled) << "back is not offered towards the account's folders";
   ASSERT_TRUE(TileShown(mine));
   ClickTile(mine, kBodyX);
   ClickRss("CancelRssBtn");
@@ -262,6 +281,8 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   Screen().Key({"Return"});
   ASSERT_TRUE(WaitUntil([&] { return !Subscribed(mine.pubAccount); }, kBound));
   ASSERT_TRUE(WaitForQuery("select SubFlag from PubAccInfo where PubAccount = '" + mine.pubAccount + "';", "0"));
+  EXPECT_TRUE(WaitUntil([&] { return BackButtonLook() == backDisabled; }, kBound))
+      << "back still leads to the cancelled account's folders";
   Shot("cancelled");
 
   // A fetch that fails at the service leaves the stored accounts as they were.

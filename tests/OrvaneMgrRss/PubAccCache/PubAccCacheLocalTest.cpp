@@ -20,6 +20,8 @@
 #include "Cache/Manager/CacheMessages.h"
 #include "PubAccCache/CPubAccCacheManager.h"
 #include "PubAccCache/PubAccMessages.h"
+#include "PubAccCache/RssGoneRecord.h"
+#include "plat/msg/Messaging.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Window.h"
 #include "support/TempHome.h"
@@ -132,6 +134,11 @@ class PubAccCacheLocalTest : public ::testing::Test {
         done_.push_back({static_cast<int>(w), static_cast<int>(l)});
         return plat::LRESULT{0};
       }
+      if (m == WM_PUBACC_ACCOUNT_GONE && w != 0) {
+        const std::unique_ptr<RssGoneRecord> record = plat::AdoptRecord<RssGoneRecord>(w);
+        gone_.push_back(std::to_wstring(record->kind) + L" " + std::to_wstring(record->tab) + L" " + record->id);
+        return plat::LRESULT{0};
+      }
       if (m == WM_CACHE_DATA_CHANGE_EVENT) {
         std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
         ++changes_;
@@ -186,11 +193,13 @@ class PubAccCacheLocalTest : public ::testing::Test {
   plat::HWND view_ = nullptr;
   std::unique_ptr<CPubAccCacheManager> cache_;
   std::vector<DoneMessage> done_;
+  std::vector<std::wstring> gone_;  // "kind tab id" of each account-gone notice
   int changes_ = 0;
 };
 
 // A cancel of two accounts of which the service refuses one: 1 failure with lParam 1, only
-// the other leaves my subscriptions, neither stays pending.
+// the other leaves my subscriptions (and the tab's history, told before the result), neither
+// stays pending.
 TEST_F(PubAccCacheLocalTest, CancelOfTwoWhereOneFails) {
   service_.accounts = {{L"pa1"}, {L"pa2"}, {L"pa3"}};
   service_.subscriptions = {L"pa1", L"pa2"};
@@ -205,6 +214,7 @@ TEST_F(PubAccCacheLocalTest, CancelOfTwoWhereOneFails) {
   EXPECT_EQ(Field(L"pa1", &CachePubAccItem::SubFlag), 0);
   EXPECT_EQ(Field(L"pa2", &CachePubAccItem::SubFlag), 1);
   EXPECT_EQ(Field(L"pa2", &CachePubAccItem::Pending), 0);
+  EXPECT_EQ(gone_, std::vector<std::wstring>{L"3 1 pa1"});
 }
 
 // Answers per account: "208000400" (already so) is a success; an account the answer leaves
@@ -222,6 +232,7 @@ TEST_F(PubAccCacheLocalTest, AnswersPerAccount) {
   EXPECT_EQ(Field(L"pa2", &CachePubAccItem::SubFlag), 1);
   EXPECT_EQ(Field(L"pa3", &CachePubAccItem::SubFlag), 0);
   EXPECT_EQ(Field(L"pa3", &CachePubAccItem::Pending), 0);
+  EXPECT_EQ(gone_, (std::vector<std::wstring>{L"3 0 pa1", L"3 0 pa2"})) << "subscribed: out of the centre";
 
   // Accounts all in the state asked for, or pending, send nothing.
   service_.Locked([&] {
@@ -271,10 +282,10 @@ TEST_F(PubAccCacheLocalTest, CentreRecommendations) {
 }
 
 // A later fetch in another order keeps the known accounts' positions; a new account takes
-// its place in the fetch.
+// its place in the fetch; one the service no longer lists leaves both tabs.
 TEST_F(PubAccCacheLocalTest, PositionsOverFetches) {
-  service_.accounts = {{L"a"}, {L"b"}, {L"c"}};
-  Start(CPubAccCacheManager::kCentreTab, 3);
+  service_.accounts = {{L"a"}, {L"b"}, {L"c"}, {L"e"}};
+  Start(CPubAccCacheManager::kCentreTab, 4);
   cache_->SetMoreFlag(true);
   service_.Locked([&] { service_.accounts = {{L"c"}, {L"d"}, {L"b"}, {L"a"}}; });
   cache_->SetRefresh();
@@ -282,6 +293,8 @@ TEST_F(PubAccCacheLocalTest, PositionsOverFetches) {
   std::vector<std::pair<std::wstring, int>> order;
   for (const auto& account : cache_->CopyAccounts()) order.emplace_back(account->PubAccount, account->SortType);
   EXPECT_EQ(order, (std::vector<std::pair<std::wstring, int>>{{L"a", 1}, {L"d", 2}, {L"b", 2}, {L"c", 3}}));
+  ASSERT_TRUE(Until([&] { return gone_.size() == 2; }));
+  EXPECT_EQ(gone_, (std::vector<std::wstring>{L"3 0 e", L"3 1 e"}));
 }
 
 }  // namespace

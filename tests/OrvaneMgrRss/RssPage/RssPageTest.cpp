@@ -339,6 +339,28 @@ TEST_F(RssPageTest, AccountGoneGoesHome) {
   EXPECT_TRUE(view.tiles);
 }
 
+// An account cancelled while my subscriptions show their tiles leaves that tab's history at
+// once, without going anywhere; one gone from the other tab leaves only that tab's history.
+TEST_F(RssPageTest, AccountGoneLeavesTheHistoryAtOnce) {
+  Click(L"MyRssRadioBox");
+  EnterAccountFolders(L"pa1");
+  Click(L"HomePageBtn");
+  ASSERT_TRUE(view.tiles);
+  ASSERT_TRUE(Enabled(kRssBack));
+  journal.lines.clear();
+  const auto gone = [this](int tab, const std::wstring& id) {
+    auto record = std::make_unique<RssGoneRecord>(RssGoneRecord{kAccountGoneKind, tab, id});
+    Send(WM_RSS_ACCOUNT_GONE, reinterpret_cast<plat::WPARAM>(record.release()), 0);
+  };
+  gone(1, L"pa1");
+  EXPECT_EQ(journal.lines, Lines{L"mine remove pa1"});
+  for (const FakeBar::Entry& entry : mineBar.history) EXPECT_NE(entry.tag, L"pa1");
+  EXPECT_EQ(mineBar.current.folder, L"00019700101000000001");
+  journal.lines.clear();
+  gone(0, L"pa2");
+  EXPECT_EQ(journal.lines, Lines{L"centre remove pa2"});
+}
+
 // The bars' choices: a root's name switches to its tab; another folder opens with the
 // entry's tag as the account acted on, and in my subscriptions an account's top folder is
 // marked read.

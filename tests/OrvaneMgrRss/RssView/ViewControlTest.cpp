@@ -10,6 +10,7 @@
 #include "PlugInContract/DownloadRecords.h"
 #include "PlugInContract/IApplication.h"
 #include "PlugInContract/ShareCopyOrder.h"
+#include "PubAccCache/RssGoneRecord.h"
 #include "RssView/CRViewControl.h"
 #include "PainterFixture.h"
 #include "RssViewFixture.h"
@@ -233,12 +234,16 @@ TEST_F(ViewControlTest, PendingAccountsAnimate) {
   EXPECT_EQ(control->TilePainter().Frame(), 0);
 }
 
-// The cache's count and subscribe notices reach the page unchanged; a folder change becomes
-// the host's refresh code; an error record is freed.
+// The cache's count, subscribe and account-gone notices reach the page unchanged; a folder
+// change becomes the host's refresh code; an error record is freed.
 TEST_F(ViewControlTest, NoticesGoOnToThePage) {
   plat::SendMessage(control->GetSafeHwnd(), WM_PUBACC_UNREAD_COUNT, (5 << 16) | 3, 0);
   plat::SendMessage(control->GetSafeHwnd(), WM_PUBACC_SUBSCRIBE_DONE, 2, 1);
-  ASSERT_EQ(page.others.size(), 2u);
+  auto gone = std::make_unique<RssGoneRecord>(RssGoneRecord{kAccountGoneKind, 1, L"pa1"});
+  plat::SendMessage(control->GetSafeHwnd(), WM_CACHE_FOLDER_GONE, reinterpret_cast<plat::WPARAM>(gone.get()), 0);
+  ASSERT_EQ(page.others.size(), 3u);
+  EXPECT_EQ(page.others[2].message, WM_CACHE_FOLDER_GONE);
+  EXPECT_EQ(page.others[2].wParam, reinterpret_cast<plat::WPARAM>(gone.get()));  // the page frees it
   EXPECT_EQ(page.others[0].message, WM_PUBACC_UNREAD_COUNT);
   EXPECT_EQ(page.others[0].wParam, static_cast<plat::WPARAM>((5 << 16) | 3));
   EXPECT_EQ(page.others[1].message, WM_PUBACC_SUBSCRIBE_DONE);
