@@ -25,6 +25,7 @@ class CAutoBackupTask;
 class CFileSystemTracker_Local;
 class COrvaneMgrBackupApp;
 struct BackupDirRequest;
+struct tagBackupDirNotify;
 struct tagCreateCatalogRet;
 namespace backup {
 class FTLPool;
@@ -123,8 +124,9 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
   void OnResumeAutoBackupDir(std::unique_ptr<std::wstring> path, bool all);
   void OnChangeAutoBackupDir(std::unique_ptr<BackupDirRequest> request);
   bool PauseAutoBackupDir(const std::wstring& path);
-  // The bound folders whose stored state is state.
-  std::vector<std::wstring> DirsInState(int state);
+  // The folder of a command on one folder (empty when none came), or for all of them the
+  // bound folders whose stored state is state.
+  std::vector<std::wstring> CommandFolders(const std::unique_ptr<std::wstring>& path, bool all, int state);
   bool ResumeAutoBackupDir(const std::wstring& path);
 
   // Tracked changes.
@@ -168,6 +170,8 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
 
   // Commands.
   int CreateCloudFolder(const std::wstring& path, const std::wstring& parentId, tagCreateCatalogRet& ret);
+  // A folder's notice with its path and name filled in.
+  static std::unique_ptr<tagBackupDirNotify> DirNotice(const std::wstring& path);
   void PostNotice(plat::UINT message, int code, const std::wstring& path, int showState, int percent);
   CAutoBackupDirItem* FindItem(const std::wstring& path);  // under dirLock_
   void SetServed(const std::wstring& path, bool served);

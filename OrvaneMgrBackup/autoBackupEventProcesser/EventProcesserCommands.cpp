@@ -17,11 +17,16 @@ constexpr int kCloudNameBound = 2;
 
 }  // namespace
 
-void CautoBackupEventProcesser::PostNotice(plat::UINT message, int code, const std::wstring& path, int showState,
-                                           int percent) {
+std::unique_ptr<tagBackupDirNotify> CautoBackupEventProcesser::DirNotice(const std::wstring& path) {
   auto notice = std::make_unique<tagBackupDirNotify>();
   notice->strDirName = GetFileNameFromPath(path);
   notice->strLocalPath = path;
+  return notice;
+}
+
+void CautoBackupEventProcesser::PostNotice(plat::UINT message, int code, const std::wstring& path, int showState,
+                                           int percent) {
+  auto notice = DirNotice(path);
   notice->nShowState = showState;
   notice->nPercent = percent;
   app_.PostMsgToWnd(message, code, std::move(notice));
@@ -67,7 +72,9 @@ void CautoBackupEventProcesser::OnAddAutoBackupDir(std::unique_ptr<BackupDirRequ
   SetDequeEvent();
 }
 
-std::vector<std::wstring> CautoBackupEventProcesser::DirsInState(int state) {
+std::vector<std::wstring> CautoBackupEventProcesser::CommandFolders(const std::unique_ptr<std::wstring>& path, bool all,
+                                                                    int state) {
+  if (!all) return {path ? *path : std::wstring()};
   std::vector<tagBackupDirInfo> dirs;
   if (app_.Database() != nullptr) app_.Database()->SelectAllDirMap(dirs);
   std::vector<std::wstring> paths;
@@ -78,11 +85,7 @@ std::vector<std::wstring> CautoBackupEventProcesser::DirsInState(int state) {
 }
 
 void CautoBackupEventProcesser::OnPauseAutoBackupDir(std::unique_ptr<std::wstring> path, bool all) {
-  if (!all) {
-    PauseAutoBackupDir(path ? *path : std::wstring());
-    return;
-  }
-  for (const std::wstring& dir : DirsInState(DIR_STATE_BACKING_UP)) PauseAutoBackupDir(dir);
+  for (const std::wstring& dir : CommandFolders(path, all, DIR_STATE_BACKING_UP)) PauseAutoBackupDir(dir);
 }
 
 bool CautoBackupEventProcesser::PauseAutoBackupDir(const std::wstring& path) {
@@ -97,9 +100,7 @@ bool CautoBackupEventProcesser::PauseAutoBackupDir(const std::wstring& path) {
     if (!done) MGR_LOG(CLog::kWarn, kFunction, L"暂停自动备份目录时未找到该目录项！BackupDir:[%s]", path);
     MGR_LOG(CLog::kInfo, kFunction, L"暂停自动备份目录结束. BackupDir:[%s]", path);
   }
-  auto notice = std::make_unique<tagBackupDirNotify>();
-  notice->strDirName = GetFileNameFromPath(path);
-  notice->strLocalPath = path;
+  auto notice = DirNotice(path);
   notice->strBackupTime = app_.NowText();
   notice->nShowState = ConvertDirState(DIR_STATE_PAUSED);
   if (app_.Database() != nullptr) {
@@ -128,18 +129,12 @@ void CautoBackupEventProcesser::OnCancelAutoBackupDir(std::unique_ptr<std::wstri
     MGR_LOG(CLog::kInfo, kFunction, L"取消自动备份目录结束. BackupDir:[%s]", folder);
   }
   if (cancelled) UnBindBackupDir(folder);
-  auto notice = std::make_unique<tagBackupDirNotify>();
-  notice->strDirName = GetFileNameFromPath(folder);
-  notice->strLocalPath = folder;
+  auto notice = DirNotice(folder);
   app_.PostMsgToWnd(WM_BACKUP_DIR_CANCELLED, cancelled ? 0 : -1, std::move(notice));
 }
 
 void CautoBackupEventProcesser::OnResumeAutoBackupDir(std::unique_ptr<std::wstring> path, bool all) {
-  if (!all) {
-    ResumeAutoBackupDir(path ? *path : std::wstring());
-    return;
-  }
-  for (const std::wstring& dir : DirsInState(DIR_STATE_PAUSED)) ResumeAutoBackupDir(dir);
+  for (const std::wstring& dir : CommandFolders(path, all, DIR_STATE_PAUSED)) ResumeAutoBackupDir(dir);
 }
 
 bool CautoBackupEventProcesser::ResumeAutoBackupDir(const std::wstring& path) {
@@ -155,9 +150,7 @@ bool CautoBackupEventProcesser::ResumeAutoBackupDir(const std::wstring& path) {
     if (!done) MGR_LOG(CLog::kWarn, kFunction, L"恢复自动备份目录时未找到该目录项！BackupDir:[%s]", path);
     MGR_LOG(CLog::kInfo, kFunction, L"恢复自动备份目录结束. BackupDir:[%s]", path);
   }
-  auto notice = std::make_unique<tagBackupDirNotify>();
-  notice->strDirName = GetFileNameFromPath(path);
-  notice->strLocalPath = path;
+  auto notice = DirNotice(path);
   notice->nShowState = ConvertDirState(state);
   if (state == DIR_STATE_DONE) notice->strBackupTime = app_.NowText();
   app_.PostMsgToWnd(WM_BACKUP_DIR_RESUMED, done ? 0 : -1, std::move(notice));

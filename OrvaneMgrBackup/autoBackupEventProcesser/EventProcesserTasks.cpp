@@ -57,9 +57,7 @@ bool CautoBackupEventProcesser::SetBackupDirState(const std::wstring& dir, int s
       if (state == DIR_STATE_BACKING_UP) remain = std::max(0, item->FileTaskCount() - item->FileDoneCount());
     }
   }
-  auto notice = std::make_unique<tagBackupDirNotify>();
-  notice->strDirName = GetFileNameFromPath(dir);
-  notice->strLocalPath = dir;
+  auto notice = DirNotice(dir);
   notice->nShowState = ConvertDirState(state);
   notice->nRemainCount = remain;
   if (state == DIR_STATE_DONE) {
