@@ -238,7 +238,9 @@ int CAutoBackupDlg::Notice(const std::wstring& text, const std::wstring& caption
   const auto life = LifeToken();
   busy_ = true;
   const int answer = host_.ShowBox(list_.GetSafeHwnd(), text, caption, buttons, icon);
-  if (!life.expired()) busy_ = false;
+  if (life.expired()) return answer;
+  busy_ = false;
+  list_.RecheckHover();
   return answer;
 }
 
@@ -263,6 +265,7 @@ void CAutoBackupDlg::AddFolder() {
   std::wstring cloudId;
   const bool picked = chosen && host_.PickCloudFolder(GetSafeHwnd(), cloudId);
   busy_ = false;
+  list_.RecheckHover();
   if (!picked) return;
   if (!cloudId.empty()) {
     MGR_LOG(CLog::kInfo, L"CAutoBackupDlg::AddFolder", L"添加自动备份文件id：%s", cloudId);

@@ -278,7 +278,7 @@ void CBkListCtrl::OnCellClick(int row, int column, plat::POINT point, const RECT
       if (column == 2) host_.ShowInFolder(path);
       break;
   }
-  if (ResetTracking()) Repaint();
+  RecheckHover();
 }
 
 plat::LRESULT CBkListCtrl::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {

@@ -209,10 +209,19 @@ void CListCtrlBase::OnMouseLeave() {
   Repaint();
 }
 
-bool CListCtrlBase::ResetTracking() {
-  const bool was = tracking_;
+void CListCtrlBase::RecheckHover() {
   tracking_ = false;
-  return was;
+  plat::POINT point{};
+  RECT client{};
+  int row = -1;
+  int column = 0;
+  RECT cell{};
+  const bool inside = plat::ui::GetCursorPos(&point) && plat::ui::ScreenToClient(GetSafeHwnd(), &point) &&
+                      plat::ui::GetClientRect(GetSafeHwnd(), &client) && plat::ui::PtInRect(client, point);
+  if (!inside || !HitTest(point, &row, &column, &cell)) row = -1;
+  if (row == -1) OnCellsMouseLeave();
+  hoverRow_ = row;
+  Repaint();
 }
 
 plat::BOOL CListCtrlBase::OnSetCursor(plat::HWND hwnd, plat::UINT hitTest, plat::UINT message) {

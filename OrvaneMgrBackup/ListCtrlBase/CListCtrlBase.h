@@ -44,6 +44,10 @@ class CListCtrlBase : public plat::ui::Window {
   const plat::ui::Font& ListFont() const { return font_; }
   // The row, column and cell (client coordinates) at a client point; false outside the rows.
   bool HitTest(plat::POINT point, int* row, int* column, plat::ui::RECT* cell) const;
+  // After a modal dialog: the hover row becomes the one under the pointer now (none outside
+  // the list), since the list hears of no leave while the dialog holds the pointer, and the
+  // next move arms the leave tracking again.
+  void RecheckHover();
 
  protected:
   struct Column {
@@ -79,8 +83,6 @@ class CListCtrlBase : public plat::ui::Window {
   void OnDestroy() override;
 
   const std::vector<Column>& Columns() const { return columns_; }
-  // Re-arms the leave tracking; true when it was armed.
-  bool ResetTracking();
   int firstRow_ = 0;
   int lastRow_ = -1;
 

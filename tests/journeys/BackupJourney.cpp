@@ -1,6 +1,7 @@
 // The folder backup in the running client: the backup page opened from the main window, a
 // local folder added through the folder chooser and the cloud-folder picker, backed up into
-// the emulator's cloud with one file the service refuses, paused and resumed, removed.
+// the emulator's cloud with one file the service refuses, paused and resumed, a removal
+// declined with the pointer gone off the dialog (the row lets its hover go), removed.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -71,12 +72,12 @@ class BackupJourney : public Journey {
   }
   // Whether the first row draws its buttons, as it does while the pointer is over it (within
   // 30 s); the screenshot is named after step.
-  bool RowButtonsShown(const WindowBox& box, const std::string& step) {
+  bool RowButtonsShown(const WindowBox& box, const std::string& step, bool shown = true) {
     const Rect button = Rect{kFirstButtonX - 8, kRowY - 8, kFirstButtonX + 8, kRowY + 8}.Offset(box.x, box.y);
     return WaitUntil(
         [&] {
           const std::string shot = Shot(step);
-          return !shot.empty() && ScreenPicture(shot).Share(button, DarkerThan(190)) > 0.05;
+          return !shot.empty() && (ScreenPicture(shot).Share(button, DarkerThan(190)) > 0.05) == shown;
         },
         30s);
   }
@@ -144,6 +145,16 @@ TEST_F(BackupJourney, FolderBackedUpPausedResumedAndRemoved) {
   // The failed file under its folder's row.
   ClickIn(*backup, 19 + 300, kRowY);
   Shot("failed-file");
+
+  // A remove declined after the pointer went off the dialog: the row lets its hover and
+  // buttons go, though the list heard of no leave while the question was open.
+  ClickIn(*backup, kSecondButtonX, kRowY);
+  ASSERT_TRUE(Screen().WaitForWindow("^取消自动备份$")) << "removing asked nothing";
+  Screen().MoveTo(backup->x > 40 ? backup->x - 20 : backup->x + backup->width + 20, backup->y + 20);
+  Screen().Key({"Escape"});
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows("^取消自动备份$").empty(); }, 30s)) << "Esc kept the question";
+  EXPECT_TRUE(RowButtonsShown(*backup, "declined", false)) << "the row kept its hover after the question";
+  EXPECT_EQ(Backup("SELECT COUNT(*) FROM T_BACKUP_DIR_MAP;"), "1\n");
 
   ClickIn(*backup, kSecondButtonX, kRowY);
   const auto confirm = Screen().WaitForWindow("^取消自动备份$");

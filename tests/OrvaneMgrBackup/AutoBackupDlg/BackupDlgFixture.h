@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ struct FakeDlgHost : IBackupDlgHost {
   }
   int ShowBox(plat::HWND, const std::wstring& text, const std::wstring&, plat::UINT, plat::UINT) override {
     boxes.push_back(text);
+    if (whileBoxShows) whileBoxShows();
     return boxAnswer;
   }
   void RecordUsage(const std::wstring& key) override { usage.push_back(key); }
@@ -64,6 +66,7 @@ struct FakeDlgHost : IBackupDlgHost {
   std::wstring cloudId = L"CLOUD1";
   bool picked = true;
   int boxAnswer = 1;
+  std::function<void()> whileBoxShows;  // what the user does while a box is open
 };
 
 class BackupDlgTest : public ::testing::Test {

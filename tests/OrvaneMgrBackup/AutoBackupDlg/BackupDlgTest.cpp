@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QTest>
 #include <QWidget>
 
 #include "BackupDlgFixture.h"
+#include "BkListCtrl/BkListTexts.h"
 #include "Records/BackupMessages.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/WindowApi.h"
@@ -121,6 +123,28 @@ TEST_F(BackupDlgTest, RemoveAsksFirst) {
   ClickList(ButtonPoint(0, 1));
   EXPECT_EQ(host.commands.back(), L"cloud P R:/home/u/音乐");
   EXPECT_FALSE(Visible(dlg->GetSafeHwnd()));
+}
+
+// A row's hover ends with a box that took the pointer off the list, though the list heard
+// of no leave while the box was open; a box closed over the row keeps it.
+TEST_F(BackupDlgTest, HoverFollowsThePointerAfterABox) {
+  Reply(WM_BACKUP_DIR_ADDED, 0, L"/home/u/音乐", 1);
+  dlg->ShowCentred();
+  ASSERT_TRUE(support::PumpPosted());
+  CBkListCtrl& list = dlg->List();
+  const QPoint button = ButtonPoint(0, 0);
+  MoveList(button);
+  ASSERT_EQ(list.HoverRow(), 0);
+  host.boxAnswer = 2;
+  host.whileBoxShows = [&] { QCursor::setPos(list.Widget()->mapToGlobal(button)); };
+  ClickList(button);
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_EQ(list.HoverRow(), 0);
+  host.whileBoxShows = [&] { QCursor::setPos(list.Widget()->mapToGlobal(QPoint(-200, -200))); };
+  ClickList(button);
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_EQ(list.HoverRow(), -1);
+  EXPECT_EQ(list.HotButton(), kBkNone) << "no button is hot off the list";
 }
 
 // Pause and start go to the engine only while it runs; a disabled dialog ignores removal.
