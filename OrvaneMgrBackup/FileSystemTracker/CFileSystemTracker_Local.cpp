@@ -93,26 +93,16 @@ int CFileSystemTracker_Local::InitalizeTrackerFor(plat::DWORD threadSerial, cons
   return 1;
 }
 
-int CFileSystemTracker_Local::DeleteTrackDirectory(const std::wstring& path) {
-  const std::wstring folderPath = NormalizeTrackPath(path);
-  {
-    std::lock_guard<std::mutex> hold(foldersLock_);
-    auto it = folders_.find(folderPath);
-    if (it == folders_.end() || --it->second->ref > 0) return 1;
-    it->second->stop = true;
-    Queue(Op::kRemove, it->second);
-    folders_.erase(it);
-  }
-  Wake();
-  return 1;
-}
+int CFileSystemTracker_Local::DeleteTrackDirectory(const std::wstring& path) { return EndWatch(path, true); }
 
-int CFileSystemTracker_Local::InternalDeleteTrackDirectory(const std::wstring& path) {
+int CFileSystemTracker_Local::InternalDeleteTrackDirectory(const std::wstring& path) { return EndWatch(path, false); }
+
+int CFileSystemTracker_Local::EndWatch(const std::wstring& path, bool lastRegistrationOnly) {
   const std::wstring folderPath = NormalizeTrackPath(path);
   {
     std::lock_guard<std::mutex> hold(foldersLock_);
     auto it = folders_.find(folderPath);
-    if (it == folders_.end()) return 1;
+    if (it == folders_.end() || (lastRegistrationOnly && --it->second->ref > 0)) return 1;
     it->second->stop = true;
     Queue(Op::kRemove, it->second);
     folders_.erase(it);

@@ -92,6 +92,8 @@ class CFileSystemTracker_Local {
   void Add(const std::shared_ptr<TrackedFolder>& folder);
   void Remove(const std::shared_ptr<TrackedFolder>& folder);
   void Queue(Op op, const std::shared_ptr<TrackedFolder>& folder);
+  // Ends path's watch; with lastRegistrationOnly, only once its last registration goes. 1.
+  int EndWatch(const std::wstring& path, bool lastRegistrationOnly);
 
   // Watches (TrackerWatches.cpp).
   // 0 or the errno of inotify_add_watch.
