@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 #include "Log/Log.h"
+#include "plat/FileSystem.h"
 #include "plat/Folders.h"
 
 namespace {
@@ -29,17 +29,6 @@ std::string RunningProgram() {
 std::string EntryText(const std::string& exec, const std::string& description) {
   return "[Desktop Entry]\nType=Application\nName=" + description + "\nComment=" + description + "\nExec=" + exec +
          "\nTerminal=false\n";
-}
-
-bool WriteReplacing(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!(out << text) || !out.flush()) return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
 }
 
 }  // namespace
@@ -76,7 +65,7 @@ bool CreateShortcut(const std::string& target, const std::string& link, const st
   if (exec.empty() || HasControl(description)) return false;
   const std::string folder = std::filesystem::path(link).parent_path().string();
   if (!folder.empty() && plat::MakeDirs(folder, 0700) != 0) return false;
-  return WriteReplacing(link, EntryText(exec, description));
+  return plat::AtomicWriteFile(link, EntryText(exec, description)) == plat::ERROR_SUCCESS;
 }
 
 bool GetAutoRun() {

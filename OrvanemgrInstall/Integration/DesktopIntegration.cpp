@@ -9,6 +9,7 @@
 #include "Contract/SetupContract.h"
 #include "Launch/StartProcess.h"
 #include "Uninstall/Uninstaller.h"
+#include "plat/FileSystem.h"
 #include "plat/Folders.h"
 #include "plat/Ini.h"
 #include "plat/Process.h"
@@ -41,13 +42,7 @@ std::string ExecArgument(const std::string& path) {
 bool WriteText(const std::string& path, const std::string& text) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!(out << text)) return false;
-  }
-  std::filesystem::rename(temp, path, error);
-  return !error;
+  return plat::AtomicWriteFile(path, text) == plat::ERROR_SUCCESS;
 }
 
 bool RecordClient(const std::string& installDir, const std::wstring& version) {

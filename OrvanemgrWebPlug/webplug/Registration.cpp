@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "CmdManage/CCmdManage.h"
 #include "CmdManage/CRegKeyOp.h"
+#include "plat/FileSystem.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
 
@@ -62,13 +62,7 @@ Json::Value HostManifest(const std::string& hostPath) {
 bool WriteFile(const std::string& path, const std::string& text) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!(out << text)) return false;
-  }
-  std::filesystem::rename(temp, path, error);
-  if (!error) return true;
+  if (plat::AtomicWriteFile(path, text) == plat::ERROR_SUCCESS) return true;
   std::fprintf(stderr, "cannot write %s\n", path.c_str());
   return false;
 }
