@@ -42,6 +42,13 @@ double ChildrenCpu() {
   return CpuOf(usage);
 }
 
+Switches SwitchesOf(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return {static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6,
+          usage.ru_nvcsw + usage.ru_nivcsw};
+}
+
 double ProcessCpu(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;

@@ -19,6 +19,13 @@ double CpuOf(const rusage& usage);
 // Of this process, and of its children waited for so far.
 double OwnCpu();
 double ChildrenCpu();
+// System seconds and context switches (voluntary and not) of this process (RUSAGE_SELF)
+// or of its children waited for so far (RUSAGE_CHILDREN).
+struct Switches {
+  double systemCpu = 0;
+  long switches = 0;
+};
+Switches SwitchesOf(int who);
 // User plus system seconds of another process, from /proc; 0 when it cannot be read.
 double ProcessCpu(pid_t pid);
 

@@ -52,6 +52,8 @@ struct Cost {
   bool ok = false;
   double seconds = 0;
   double clientCpu = 0;
+  double clientSystemCpu = 0;  // of clientCpu
+  double clientSwitches = 0;   // context switches of the client
   double emulatorCpu = 0;
   double peakMiB = 0;   // the engine's process over the run, or the largest curl process
   double startMiB = 0;  // the engine's process when the run began
@@ -140,6 +142,8 @@ void AfterUpload(Setup& s) {
 Cost Measure(Setup& s, const Case& c) {
   Cost cost;
   const double own = bench::OwnCpu(), children = bench::ChildrenCpu(), emulator = bench::ProcessCpu(s.emulatorPid);
+  const int who = c.curl ? RUSAGE_CHILDREN : RUSAGE_SELF;
+  const bench::Switches switches = bench::SwitchesOf(who);
   bench::ResetPeakMemory();
   cost.startMiB = bench::ResidentMiB();
   s.curl->TakePeakMiB();
@@ -147,6 +151,9 @@ Cost Measure(Setup& s, const Case& c) {
   cost.ok = c.run(s);
   cost.seconds = bench::SecondsSince(start);
   cost.clientCpu = c.curl ? bench::ChildrenCpu() - children : bench::OwnCpu() - own;
+  const bench::Switches after = bench::SwitchesOf(who);
+  cost.clientSystemCpu = after.systemCpu - switches.systemCpu;
+  cost.clientSwitches = static_cast<double>(after.switches - switches.switches);
   cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
   cost.peakMiB = c.curl ? s.curl->TakePeakMiB() : bench::PeakMiB();
   if (c.curl) cost.startMiB = 0;
@@ -194,7 +201,9 @@ void PrintCosts(const Cost& ours, const Cost& curl, double units, const char* pe
   std::cout << std::fixed << std::setprecision(units > 1 ? 0 : 1);
   for (const auto& [who, cost] : {std::pair{"engine", ours}, std::pair{"curl  ", curl}}) {
     std::cout << "  " << who << ":" << per << " wall " << cost.seconds * scale << unit << ", client CPU "
-              << cost.clientCpu * scale << unit << ", emulator CPU " << cost.emulatorCpu * scale << unit
+              << cost.clientCpu * scale << unit << " (system " << cost.clientSystemCpu * scale << unit << ", "
+              << std::setprecision(1) << cost.clientSwitches / std::max(units, 1.0) << " context switches)"
+              << std::setprecision(units > 1 ? 0 : 1) << ", emulator CPU " << cost.emulatorCpu * scale << unit
               << std::setprecision(1) << "; peak memory " << cost.peakMiB << " MiB";
     if (cost.startMiB > 0) std::cout << " (" << cost.startMiB << " MiB when it began)";
     std::cout << "\n" << std::setprecision(units > 1 ? 0 : 1);
