@@ -48,7 +48,7 @@ void CTransportEngine::FillSeams(TransportManagerSeams& seams) {
     task.release();  // the pool's now
     return true;
   };
-  seams.poolJobTaken = [this] { return &pool_.Pool().JobTaken(); };
+  seams.poolBacklogLow = [this] { return &pool_.Pool().BacklogLow(); };
   seams.poolWaitingJobs = [this] {
     int running = 0;
     int waiting = 0;

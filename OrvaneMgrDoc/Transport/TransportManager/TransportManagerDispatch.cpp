@@ -77,12 +77,13 @@ void CTransportManager::RunElement(const std::shared_ptr<CTransportItem>& item, 
   HoldForPoolBacklog();
 }
 
-// Looks again each time the pool takes a job, and at least every step.
+// Looks again each time the pool's backlog runs low, and at least every step: the backlog is
+// refilled in one go rather than after every job taken.
 void CTransportManager::HoldForPoolBacklog() {
-  plat::Event* taken = seams_.poolJobTaken ? seams_.poolJobTaken() : nullptr;
+  plat::Event* low = seams_.poolBacklogLow ? seams_.poolBacklogLow() : nullptr;
   while (seams_.poolWaitingJobs && seams_.poolWaitingJobs() >= kPoolBacklog) {
     const plat::DWORD woke =
-        taken != nullptr ? clock_.WaitAny({&exit_, taken}, kBacklogStepMs) : clock_.WaitAny({&exit_}, kBacklogStepMs);
+        low != nullptr ? clock_.WaitAny({&exit_, low}, kBacklogStepMs) : clock_.WaitAny({&exit_}, kBacklogStepMs);
     if (woke == plat::WAIT_OBJECT_0) return;
   }
 }

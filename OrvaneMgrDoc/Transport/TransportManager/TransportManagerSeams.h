@@ -62,9 +62,9 @@ struct TransportManagerSeams {
   // and the jobs waiting there that have not started.
   std::function<bool(std::unique_ptr<CTransportTask>&)> submitTask;
   std::function<int()> poolWaitingJobs;
-  // Set (auto reset) when the pool takes a waiting job; null: the backlog is looked at
-  // only in steps.
-  std::function<plat::Event*()> poolJobTaken;
+  // Set (auto reset) when the pool takes a waiting job and leaves few waiting
+  // (CFThreadPool::BacklogLow); null: the backlog is looked at only in steps.
+  std::function<plat::Event*()> poolBacklogLow;
 
   // The catalogue cache: re-read a folder, and queue the delete of a cloud entry (true
   // when queued). shared: the share module's cache instead of this module's.

@@ -107,6 +107,7 @@ std::unique_ptr<CFJobBase> CFThreadPool::TakeJobLocked() {
   running_.insert(job.get());
   UpdateSignalsLocked();
   jobTaken_.Set();
+  if (waiting_.size() <= kLowBacklog) backlogLow_.Set();
   return job;
 }
 

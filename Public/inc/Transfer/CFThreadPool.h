@@ -26,6 +26,7 @@ class CFThreadPool {
   static constexpr std::size_t kMaxWaitingJobs = 500;
   static constexpr plat::DWORD kSubmitWaitMs = 100;
   static constexpr plat::DWORD kDestroyWaitMs = 5000;
+  static constexpr std::size_t kLowBacklog = 4;
   enum SubmitResult { kSubmitted = 0, kSubmitTimedOut = -1, kSubmitStopped = -2 };
 
   // Numbers go on after lastJobNumber. The clock must outlive the pool.
@@ -43,6 +44,10 @@ class CFThreadPool {
   // Set (auto reset) each time a waiting job is taken by a thread: one waiter watching the
   // backlog looks again at once instead of at its next step.
   plat::Event& JobTaken() { return jobTaken_; }
+  // Set (auto reset) each time a thread takes a waiting job and leaves kLowBacklog or fewer
+  // waiting: a waiter that keeps the backlog filled refills it in one go instead of after
+  // every take.
+  plat::Event& BacklogLow() { return backlogLow_; }
   int ThreadCount();
   int MaxThreads();
   // True when every thread ended within ms (real time: a shutdown guard). Threads still
@@ -72,5 +77,6 @@ class CFThreadPool {
   plat::Event workReady_{plat::Event::Mode::Manual};  // set while a job waits, a thread should leave, or stopping
   plat::Event slotFree_{plat::Event::Mode::Manual};   // set while a job may be queued, or stopping
   plat::Event jobTaken_{plat::Event::Mode::Auto};
+  plat::Event backlogLow_{plat::Event::Mode::Auto};
   plat::WorkerSet workers_{"FTLPool"};  // last: its threads end before the rest goes
 };

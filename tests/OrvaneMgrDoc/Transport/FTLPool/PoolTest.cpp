@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "FakeTransferService.h"
 #include "FakeTransportHost.h"
@@ -162,6 +163,35 @@ TEST_F(PoolTest, TakingAWaitingJobSignals) {
   gate.Set();
   EXPECT_EQ(pool.JobTaken().Wait(10000), plat::WAIT_OBJECT_0);
   ASSERT_TRUE(journal->AwaitCommits(2));
+}
+
+// A take that leaves kLowBacklog or fewer jobs waiting sets the low-backlog signal; a take
+// that leaves more, or a job only queued, does not.
+TEST_F(PoolTest, TakeLeavingFewJobsSignalsLowBacklog) {
+  CFThreadPool pool(host.clock);
+  ASSERT_TRUE(pool.Start(1));
+  constexpr int kJobs = static_cast<int>(CFThreadPool::kLowBacklog) + 3;
+  std::vector<std::unique_ptr<plat::Event>> gates;
+  for (int i = 0; i < kJobs; ++i) {
+    gates.push_back(std::make_unique<plat::Event>(plat::Event::Mode::Manual));
+    ScriptedTask* task = NewTask();
+    task->onPrepare = [gate = gates.back().get()](ScriptedTask&) { gate->Wait(60000); };
+    ASSERT_EQ(Submit(pool, task), CFThreadPool::kSubmitted);
+    if (i == 0) {
+      ASSERT_TRUE(Eventually([&] { return Counts(pool, 1, 0); }));
+    }
+  }
+  EXPECT_EQ(pool.BacklogLow().Wait(0), plat::WAIT_OBJECT_0);  // the first take left none
+  EXPECT_EQ(pool.BacklogLow().Wait(0), plat::WAIT_TIMEOUT);
+  for (int taken = 1; taken < kJobs; ++taken) {
+    gates[taken - 1]->Set();
+    const int left = kJobs - 1 - taken;
+    ASSERT_TRUE(Eventually([&] { return Counts(pool, 1, left); }));
+    const bool low = left <= static_cast<int>(CFThreadPool::kLowBacklog);
+    EXPECT_EQ(pool.BacklogLow().Wait(0), low ? plat::WAIT_OBJECT_0 : plat::WAIT_TIMEOUT) << left;
+  }
+  gates.back()->Set();
+  ASSERT_TRUE(journal->AwaitCommits(kJobs));
 }
 
 // A job queued after the last one ended, while the only thread is on its way out, is still

@@ -26,7 +26,7 @@ class DispatchTest : public ManagerTest {
       pool.push_back(std::move(task));
       return true;
     };
-    seams_.poolJobTaken = [this] { return &jobTaken; };
+    seams_.poolBacklogLow = [this] { return &backlogLow; };
     seams_.poolWaitingJobs = [this] {
       if (waiting.empty()) return 0;
       const int count = waiting.front();
@@ -68,7 +68,7 @@ class DispatchTest : public ManagerTest {
   int maxTrytimes = 0;
   int unmakeable = 0;  // TaskIndex whose task cannot be made
   std::deque<int> waiting;  // answers of the pool's waiting count, then 0
-  plat::Event jobTaken{plat::Event::Mode::Auto};
+  plat::Event backlogLow{plat::Event::Mode::Auto};
   std::function<void(CTransportTask&)> onSubmit;
   std::vector<std::pair<int, std::uint64_t>> submitted;  // TaskIndex, tick
   std::vector<std::unique_ptr<CTransportTask>> pool;
@@ -90,18 +90,18 @@ TEST_F(DispatchTest, UnmakeableTaskIsDropped) {
 }
 
 // With 10 or more jobs waiting in the pool the next element waits in steps of 1000 ms;
-// with 9 it goes on at once. A job the pool takes meanwhile ends the step at once.
+// with 9 it goes on at once. The pool's backlog running low meanwhile ends the step at once.
 TEST_F(DispatchTest, PoolBacklogHoldsTheNextElement) {
   struct Case {
     std::deque<int> waiting;
-    bool jobTaken;
+    bool backlogLow;
     std::uint64_t secondAfter;
   } cases[] = {{{9}, false, 0}, {{10, 12, 9}, false, 2000}, {{10}, false, 1000}, {{10, 9}, true, 0},
                {{10, 10, 9}, true, 1000}};
   for (Case& c : cases) {
     submitted.clear();
     waiting = c.waiting;
-    if (c.jobTaken) jobTaken.Set();
+    if (c.backlogLow) backlogLow.Set();
     Manager().ExecuteTaskItem(Queued(2));
     ASSERT_EQ(2u, submitted.size());
     EXPECT_EQ(c.secondAfter, submitted[1].second - submitted[0].second) << c.waiting.front();
