@@ -4,6 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "plat/WorkerRegistry.h"
 
 namespace plat {
@@ -64,7 +66,26 @@ void SetCurrentThreadName(const std::string& name) {
   pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+namespace {
+
+// The ids asked of the kernel once per thread and process; a fork's child, whose only
+// thread has a new id in a new process, asks again.
+thread_local DWORD t_threadId = 0;
+std::atomic<DWORD> g_processId{0};
+
+void ForgetIds() {
+  t_threadId = 0;
+  g_processId = 0;
+}
+
+[[maybe_unused]] const int g_forgetAtFork = ::pthread_atfork(nullptr, nullptr, ForgetIds);
+
+}  // namespace
+
+DWORD GetCurrentThreadId() {
+  if (t_threadId == 0) t_threadId = static_cast<DWORD>(::syscall(SYS_gettid));
+  return t_threadId;
+}
 
 DWORD GetCurrentThreadSerial() {
   static std::atomic<DWORD> next{1};
@@ -72,6 +93,13 @@ DWORD GetCurrentThreadSerial() {
   return serial;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD GetCurrentProcessId() {
+  DWORD id = g_processId.load(std::memory_order_relaxed);
+  if (id == 0) {
+    id = static_cast<DWORD>(::getpid());
+    g_processId.store(id, std::memory_order_relaxed);
+  }
+  return id;
+}
 
 }  // namespace plat

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -24,6 +27,28 @@ TEST(Thread, StopRequestEndsACooperativeBodyAndJoinSucceeds) {
   EXPECT_TRUE(t.Join(5000));
   EXPECT_FALSE(t.Running());
   EXPECT_GT(loops.load(), 0);
+}
+
+// The thread and process ids are the kernel's, asked again or not: on another thread, and in
+// a fork's child after the parent asked (the child's only thread is a new one).
+TEST(Thread, IdsAreTheKernelsAlsoAfterAFork) {
+  const auto kernelIds = [] {
+    return GetCurrentThreadId() == static_cast<DWORD>(::syscall(SYS_gettid)) &&
+           GetCurrentProcessId() == static_cast<DWORD>(::getpid());
+  };
+  EXPECT_TRUE(kernelIds());
+  EXPECT_TRUE(kernelIds());
+  std::atomic<bool> other{false};
+  Thread t("ids");
+  ASSERT_TRUE(t.Start([&](StopSignal&) { other = kernelIds() && kernelIds(); }));
+  ASSERT_TRUE(t.Join(5000));
+  EXPECT_TRUE(other);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(kernelIds() ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A join is bounded: a body that ignores the stop makes Join report false, not hang.
