@@ -147,7 +147,9 @@ bool CTransportUploadTask::Announce(std::int64_t size, tagPcUploadFileRequestRet
   param.manualRename = L"2";
   param.bIgnoreEvent = true;
   param.path = Element.SharePath;
-  TMGR_LOG(CLog::kInfo, kUpload, L"上传文件第一阶段开始，%s", GetFullPath());
+  // The stages' starts are details (debug level): the run's start and its commit frame them
+  // at the default level, and every failure between logs its own record with the path.
+  TMGR_LOG(CLog::kDebug, kUpload, L"上传文件第一阶段开始，%s", GetFullPath());
   const int result = service_.SyncUploadFileRequest(param, ret);
   if (result != 0) {
     RefuseUploadRequest(result, kUpload, GetFullPath());
@@ -195,7 +197,7 @@ bool CTransportUploadTask::TakeNewContent(const tagPcUploadFileRequestRet& ret, 
     Element.CompletedSize = 0;
   }
   SaveProgress(0);
-  TMGR_LOG(CLog::kInfo, kUpload, L"上传文件第二阶段开始，%s", GetFullPath());
+  TMGR_LOG(CLog::kDebug, kUpload, L"上传文件第二阶段开始，%s", GetFullPath());
   const int result = StartTransfer(L"0", L"0", 0, ret.redirectionUrl);
   if (result != 0) {
     TMGR_LOG(CLog::kError, kUpload, L"调用uploadFile失败！ErrorCode：%d， %s", result, GetFullPath());
