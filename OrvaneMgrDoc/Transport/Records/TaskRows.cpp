@@ -63,6 +63,12 @@ tagTaskItemInfo ItemToRow(const TaskItemRecord& item) {
 
 void RowToItem(const tagTaskItemInfo& row, TaskItemRecord& item) { ItemColumns(row, item, kFromRow); }
 
+bool RowHoldsItem(const tagTaskItemInfo& row, const TaskItemRecord& item) {
+  bool same = true;
+  ItemColumns(row, item, [&same](const auto& column, const auto& field) { same = same && column == field; });
+  return same;
+}
+
 tagTaskElementInfo ElementToRow(const TaskElementRecord& element) {
   tagTaskElementInfo row;
   ElementColumns(row, element, kToRow);

@@ -170,7 +170,15 @@ bool CTransportItem::SaveItemRow() {
   return WriteRow();
 }
 
-bool CTransportItem::WriteRow() { return host_.TaskItemTable().Update(ItemToRow(queued_.Item)); }
+// A row this item wrote last with the same values is not written again: nothing else writes
+// a running item's row but the pause, which changes the item's State first.
+bool CTransportItem::WriteRow() {
+  if (rowWritten_ && RowHoldsItem(writtenRow_, queued_.Item)) return true;
+  tagTaskItemInfo row = ItemToRow(queued_.Item);
+  rowWritten_ = host_.TaskItemTable().Update(row);
+  if (rowWritten_) writtenRow_ = std::move(row);
+  return rowWritten_;
+}
 
 void CTransportItem::AdjustCompleted(std::int64_t delta) {
   std::lock_guard<std::mutex> item(itemLock_);
@@ -192,6 +200,21 @@ void CTransportItem::ResizeElement(TaskElementRecord& element, std::int64_t form
   record.TotalSize = std::max<std::int64_t>(0, record.TotalSize - formerTotalSize + element.TotalSize);
   WriteRow();
   host_.OnTaskItemChanged(record);
+}
+
+void CTransportItem::SetFolderParent(const std::wstring& folderKey, const std::wstring& parentId,
+                                     const std::wstring& sharePath) {
+  std::lock_guard<std::mutex> queue(queueLock_);
+  folderParents_[folderKey] = {parentId, sharePath};
+}
+
+bool CTransportItem::FolderParent(const std::wstring& folderKey, std::wstring& parentId, std::wstring& sharePath) {
+  std::lock_guard<std::mutex> queue(queueLock_);
+  auto at = folderParents_.find(folderKey);
+  if (at == folderParents_.end()) return false;
+  parentId = at->second.first;
+  sharePath = at->second.second;
+  return true;
 }
 
 void CTransportItem::RecomputeSpeed() {

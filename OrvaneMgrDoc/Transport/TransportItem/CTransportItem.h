@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "Database/TaskItemInfo.h"
 #include "Transport/Records/TaskRecords.h"
 
 class CTransportTask;
@@ -18,7 +19,7 @@ class ITransportHost;
 //
 // Any thread. Locks, in this order: the commit section (held by the tasks around their own
 // commit steps), the item lock (progress folds, commits, state changes, sizes), the queue
-// lock (the queue and the counters), the running-task lock. The host is called with the item
+// lock (the queue, the counters and the folder parents), the running-task lock. The host is called with the item
 // lock held; it never calls back into the item.
 //
 // Once Finished() is true nothing is left to run: whoever saw it become true (the task whose
@@ -72,6 +73,11 @@ class CTransportItem {
   void ResizeElement(TaskElementRecord& element, std::int64_t formerTotalSize);
   // ItemSpeed and SpeedText from the speeds of the running elements.
   void RecomputeSpeed();
+  // What a folder task wrote into the rows of the elements under folderKey (their
+  // ELEMENT_PATH): the folder's id and the share path below it. The element tasks take it
+  // from here instead of reading their rows again; false when no folder task wrote one.
+  void SetFolderParent(const std::wstring& folderKey, const std::wstring& parentId, const std::wstring& sharePath);
+  bool FolderParent(const std::wstring& folderKey, std::wstring& parentId, std::wstring& sharePath);
 
   // Copies for the manager's tables, its totals and its pause.
   TaskItemRecord Record();
@@ -114,7 +120,11 @@ class CTransportItem {
   std::recursive_mutex commitSection_;
   std::map<std::wstring, double> speedByElement_;  // under the item lock
   double itemSpeed_ = 0;
+  std::map<std::wstring, std::pair<std::wstring, std::wstring>> folderParents_;  // under the queue lock
   std::map<int, CTransportTask*> runningTasks_;
   std::mutex runningTaskLock_;
   bool transferred_ = false;  // under the item lock
+  // The row as this item last wrote it (when rowWritten_), under the item lock.
+  tagTaskItemInfo writtenRow_;
+  bool rowWritten_ = false;
 };

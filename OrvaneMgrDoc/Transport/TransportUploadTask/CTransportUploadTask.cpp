@@ -45,9 +45,17 @@ bool CTransportUploadTask::PrepareRun() {
   return true;
 }
 
-// A folder task of the same item may have made the parent folder since the item was queued.
+// A folder task of the same item may have made the parent folder since the item was queued:
+// the item tells what it wrote into the rows below it, else the row is read.
 void CTransportUploadTask::RefreshParentFromRow() {
   if (!IsVirtualId(Element.ParentId)) return;
+  std::wstring parentId, sharePath;
+  if (Item != nullptr && Item->FolderParent(Element.ElementPath, parentId, sharePath)) {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.ParentId = std::move(parentId);
+    Element.SharePath = std::move(sharePath);
+    return;
+  }
   tagTaskElementInfo row;
   row.TASK_ITEM_ID = Element.TaskItemId;
   row.ELEMENT_PATH = Element.ElementPath;
@@ -80,8 +88,11 @@ bool CTransportUploadTask::Run() {
     Fail(L"云端文件夹创建失败");
     return false;
   }
-  WriteElementRow();
+  // A file's row is first written once the service took its announcement (the task to
+  // resume from) or at its commit; until then it stays queued in the row, which a restart
+  // takes up the same way as a running one.
   if (Kind == TASK_KIND_FILE_UPLOAD) return UploadFile();
+  WriteElementRow();
   if (Kind == TASK_KIND_CLOUD_FOLDER) return CreateServerDirTask();
   Finished = true;
   return false;

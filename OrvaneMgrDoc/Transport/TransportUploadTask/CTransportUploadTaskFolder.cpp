@@ -3,6 +3,7 @@
 #include "Transfer/ITransferService.h"
 #include "Transfer/UploadResultCodes.h"
 #include "Transport/Records/TransportLog.h"
+#include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
 
 using namespace upload_codes;
@@ -91,7 +92,8 @@ void CTransportUploadTask::ReparentChildren(const std::wstring& folderPath) {
   children.ELEMENT_PATH = Element.FolderKey();
   children.PARENT_ID = Element.ElementId;
   children.SHAREPATH = Element.SharePath.empty() ? std::wstring() : folderPath;
-  host_.TaskElementTable().UpdateParentAndSharePath(children);
+  if (!host_.TaskElementTable().UpdateParentAndSharePath(children) || Item == nullptr) return;
+  Item->SetFolderParent(children.ELEMENT_PATH, children.PARENT_ID, children.SHAREPATH);
 }
 
 std::wstring CTransportUploadTask::FormerId() const {

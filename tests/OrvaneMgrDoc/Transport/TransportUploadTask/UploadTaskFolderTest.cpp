@@ -82,6 +82,23 @@ TEST_F(UploadFolderTest, SharedFolderPassesItsPathDown) {
   EXPECT_EQ(Row(child_).SHAREPATH, L"/S1/P1/NEWFOLDER");
 }
 
+// A child queued in the folder's item takes the made folder's id and path from the item, as
+// its row holds them, without reading the row again.
+TEST_F(UploadFolderTest, QueuedChildTakesItsParentFromTheItem) {
+  TaskElementRecord e = FolderElement("docs");
+  e.SharePath = L"/S1/P1";
+  AddChildren(e);
+  service_.createAnswers = {{0, Folder(L"NEWFOLDER", L"/S1/P1/NEWFOLDER")}};
+  auto folder = TaskInItem(e);
+  ASSERT_TRUE(folder->Run());
+  ASSERT_TRUE(host_.TaskElementTable().DeleteByTaskIndex(kItemId, child_.TaskIndex));
+  UploadTaskPtr child(new CTransportUploadTask(host_, service_));
+  child->Init(child_, item_);
+  child->PrepareRun();
+  EXPECT_EQ(child->Element.ParentId, L"NEWFOLDER");
+  EXPECT_EQ(child->Element.SharePath, L"/S1/P1/NEWFOLDER");
+}
+
 // A folder of that name is merged: asked again with manualRename "2", its id reaches the
 // children; an upload into names the destination had enters a made folder into the cache
 // instead of replacing an id, and never a merged one.
