@@ -9,13 +9,13 @@
 #include "AddrBarFormTest.h"
 #include "AddressBar/CDocAddrMgr.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
-#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
+#include "support/StagedSkin.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -343,8 +343,7 @@ TEST_F(AddrBarTest, MissingControlsAreSkipped) {
 
 // The module's own skin carries the arrows' pictures.
 TEST(AddrBarSkinTest, ArrowPicturesInTheModuleSkin) {
-  const std::string folder = plat::ProgramDir() + "/DocSkin/";
-  const std::unique_ptr<Skin> docSkin = Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn");
+  const std::unique_ptr<Skin> docSkin = support::OpenStagedSkin("DocSkin");
   ASSERT_TRUE(docSkin);
   for (const wchar_t* name : {L"ArrowRightBtn.Normal", L"ArrowRightBtn.Hot", L"ArrowDownBtn.Normal"}) {
     EXPECT_NE(CallDuiCtrlByName(DUI_RES_IMAGE, name, docSkin.get()), nullptr) << plat::ToUtf8(name);

@@ -21,6 +21,7 @@
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
+#include "support/StagedSkin.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 
@@ -62,19 +63,10 @@ class FakeBrowser final : public IFolderBrowser {
   }
 };
 
-// A skin folder staged in the program folder, with its skin file.
-std::unique_ptr<Skin> OpenStagedSkin(const std::string& name, const std::string& skinFile) {
-  const std::string folder = plat::ProgramDir() + "/" + name + "/";
-  std::string error;
-  auto skin = Skin::Open(folder + skinFile, folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
-}
-
 class DownloadPathDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    skin_ = OpenStagedSkin("DocSkin", "OrvaneMgr.dui");
+    skin_ = support::OpenStagedSkin("DocSkin");
     ASSERT_TRUE(skin_);
     host_.skin = skin_.get();
     NewStore("user.db");
@@ -269,7 +261,7 @@ TEST_F(DownloadPathDlgTest, MissingFormRefusesTheDialog) {
   host_.skin = nullptr;
   CDownloadPathDlg noSkin(host_, browser_, nullptr);
   EXPECT_EQ(noSkin.DoModal(), -1);
-  auto other = OpenStagedSkin("SampleSkin", "Sample.dui");
+  auto other = support::OpenStagedSkin("SampleSkin", "Sample.dui");
   ASSERT_TRUE(other);
   host_.skin = other.get();
   CDownloadPathDlg noForm(host_, browser_, nullptr);

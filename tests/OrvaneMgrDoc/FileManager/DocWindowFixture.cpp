@@ -1,27 +1,19 @@
 #include "DocWindowFixture.h"
 
-#include "plat/Folders.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/StagedSkin.h"
 
 namespace docwindow {
 
 using namespace plat::skin;
-
-std::unique_ptr<Skin> OpenDocSkin() {
-  const std::string folder = plat::ProgramDir() + "/DocSkin/";
-  std::string error;
-  auto skin = Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
-}
 
 plat::BOOL ParentWindow::Make() {
   return CreateEx(0, L"Host", L"host", plat::ui::WS_POPUP | plat::ui::WS_VISIBLE, {50, 50, 948, 569}, nullptr);
 }
 
 void DocWindowTest::SetUp() {
-  skin = OpenDocSkin();
+  skin = support::OpenStagedSkin("DocSkin");
   ASSERT_TRUE(skin);
   ASSERT_TRUE(parent.Make());
 }

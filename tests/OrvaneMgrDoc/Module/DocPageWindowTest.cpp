@@ -22,7 +22,6 @@
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "mfcctrl/Tips/CDocDragMoveDlg.h"
 #include "mfcctrl/Tips/CInfoTip.h"
-#include "plat/Folders.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/skin/Skin.h"
@@ -33,6 +32,7 @@
 #include "plat/ui/WindowStyles.h"
 #include "support/FakeWindowTimers.h"
 #include "support/ManualClock.h"
+#include "support/StagedSkin.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 
@@ -80,10 +80,8 @@ class Parent final : public plat::ui::Window {};
 class DocPageWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string folder = plat::ProgramDir() + "/DocSkin/";
-    std::string error;
-    skin_ = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-    ASSERT_TRUE(skin_) << error;
+    skin_ = support::OpenStagedSkin("DocSkin");
+    ASSERT_TRUE(skin_);
     ASSERT_TRUE(parent_.CreateEx(0, L"Host", L"host", plat::ui::WS_POPUP | plat::ui::WS_VISIBLE, {50, 50, 948, 569},
                                  nullptr));
     page_.Attach(skin_.get(), &host_);

@@ -15,11 +15,11 @@
 #include "QuorelSdk/SdkShare.h"
 #include "SdkSignIn.h"
 #include "ShareDialogs/ShareForm.h"
-#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Screenshot.h"
+#include "support/StagedSkin.h"
 #include "support/UiPump.h"
 
 namespace sharetest {
@@ -121,10 +121,8 @@ void ShareDialogTest::TearDownTestSuite() {
 }
 
 void ShareDialogTest::SetUp() {
-  const std::string folder = plat::ProgramDir() + "/DocSkin/";
-  std::string error;
-  skin_ = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  ASSERT_TRUE(skin_) << error;
+  skin_ = support::OpenStagedSkin("DocSkin");
+  ASSERT_TRUE(skin_);
   host_.skin = skin_.get();
   host_.account = plat::FromUtf8(emulator_->DemoAccount());
   cache_.account = host_.account;

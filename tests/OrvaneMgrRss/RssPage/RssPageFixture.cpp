@@ -7,20 +7,18 @@
 #include "Cache/CacheItem.h"
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "mfcctrl/View/ViewCommand.h"
-#include "plat/Folders.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/skin/SkinKit.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/StagedSkin.h"
 #include "support/UiPump.h"
 
 void RssPageTest::SetUp() {
-  const std::string folder = plat::ProgramDir() + "/RssSkin/";
-  std::string error;
-  skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  ASSERT_TRUE(skin) << error;
+  skin = support::OpenStagedSkin("RssSkin");
+  ASSERT_TRUE(skin);
   page = std::make_unique<CRssDlg>(CRssDlg::Parts{&cache, &view, &centreBar, &mineBar, &popups, &shell, &timers});
   page->SetHost(&host, skin.get());
   page->SetSession(L"13800138000", L"session-1");

@@ -11,11 +11,11 @@
 
 #include "TipFakes.h"
 #include "Transport/TransferWindow/CShutDownTipsDlg.h"
-#include "plat/Folders.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
+#include "support/StagedSkin.h"
 #include "support/TempHome.h"
 
 using namespace plat::skin;
@@ -26,18 +26,10 @@ using tipfakes::FakeTipHost;
 
 namespace {
 
-std::unique_ptr<Skin> OpenStagedSkin(const std::string& name, const std::string& skinFile) {
-  const std::string folder = plat::ProgramDir() + "/" + name + "/";
-  std::string error;
-  auto skin = Skin::Open(folder + skinFile, folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
-}
-
 class ShutDownTipsDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    skin_ = OpenStagedSkin("DocSkin", "OrvaneMgr.dui");
+    skin_ = support::OpenStagedSkin("DocSkin");
     ASSERT_TRUE(skin_);
   }
   void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -192,7 +184,7 @@ TEST_F(ShutDownTipsDlgTest, SecondsSetByTheWindowAndHelp) {
 // Without a skin, or with a skin lacking the form, there is no count-down and nothing is
 // switched off.
 TEST_F(ShutDownTipsDlgTest, MissingFormRefusesTheCountDown) {
-  auto other = OpenStagedSkin("SampleSkin", "Sample.dui");
+  auto other = support::OpenStagedSkin("SampleSkin", "Sample.dui");
   ASSERT_TRUE(other);
   for (Skin* skin : {static_cast<Skin*>(nullptr), other.get()}) {
     SCOPED_TRACE(skin ? "no form" : "no skin");

@@ -10,9 +10,9 @@
 #include "Transport/TransferWindow/CShutDownTipsDlg.h"
 #include "Transport/TransferWindow/CTransferTipWindows.h"
 #include "Transport/TransportManager/TransferDoneNotice.h"
-#include "plat/Folders.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/WindowApi.h"
+#include "support/StagedSkin.h"
 
 using Calls = std::vector<std::string>;
 using tipfakes::FakePowerOff;
@@ -24,10 +24,8 @@ namespace {
 class TransferTipWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string folder = plat::ProgramDir() + "/DocSkin/";
-    std::string error;
-    skin_ = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-    ASSERT_TRUE(skin_) << error;
+    skin_ = support::OpenStagedSkin("DocSkin");
+    ASSERT_TRUE(skin_);
     host_.skin = skin_.get();
   }
   void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -19,6 +19,7 @@
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/StagedSkin.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 
@@ -31,14 +32,6 @@ namespace {
 const QColor kPdf(200, 30, 30);
 const QColor kFolder(240, 190, 0);
 const QColor kUnknown(90, 90, 90);
-
-std::unique_ptr<Skin> OpenDocSkin() {
-  const std::string folder = plat::ProgramDir() + "/DocSkin/";
-  std::string error;
-  auto skin = Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
-}
 
 // A program folder with icons.ini and one-colour pictures in images/PICON.
 void MakeProgramFolder(const support::TempDir& dir) {
@@ -54,7 +47,7 @@ void MakeProgramFolder(const support::TempDir& dir) {
 class TrayTipDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    skin_ = OpenDocSkin();
+    skin_ = support::OpenStagedSkin("DocSkin");
     ASSERT_TRUE(skin_);
     MakeProgramFolder(program_);
     host_.skin = skin_.get();

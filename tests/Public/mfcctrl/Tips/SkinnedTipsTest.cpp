@@ -6,7 +6,6 @@
 #include "DrawnTestSupport.h"
 #include "mfcctrl/Tips/CDocDragMoveDlg.h"
 #include "mfcctrl/Tips/CFileNameTipDlg.h"
-#include "plat/Folders.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/Skin.h"
 #include "plat/ui/Screenshot.h"
@@ -15,6 +14,7 @@
 #include "plat/ui/WindowStyles.h"
 #include "support/FakeWindowTimers.h"
 #include "support/ManualClock.h"
+#include "support/StagedSkin.h"
 #include "support/TempHome.h"
 
 namespace skinned_tips {
@@ -33,10 +33,8 @@ class FixedMetrics final : public ITipTextMetrics {
 class SkinnedTipsTest : public drawntest::DrawnTest {
  protected:
   void SetUp() override {
-    const std::string folder = plat::ProgramDir() + "/DocSkin/";
-    std::string error;
-    skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-    ASSERT_TRUE(skin) << error;
+    skin = support::OpenStagedSkin("DocSkin");
+    ASSERT_TRUE(skin);
     ASSERT_TRUE(view.Make());
   }
   static RECT Rect(plat::HWND hwnd) {

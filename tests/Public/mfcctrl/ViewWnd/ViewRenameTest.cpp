@@ -12,11 +12,11 @@
 #include "mfcctrl/Tips/CFileNameTipDlg.h"
 #include "mfcctrl/Tips/CXEdit.h"
 #include "mfcctrl/Tips/RenameBoxRules.h"
-#include "plat/Folders.h"
 #include "plat/skin/Skin.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
+#include "support/StagedSkin.h"
 
 namespace viewtest {
 namespace {
@@ -66,10 +66,8 @@ class ViewRenameTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     if (HasFatalFailure()) return;
-    const std::string folder = plat::ProgramDir() + "/DocSkin/";
-    std::string error;
-    skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-    ASSERT_TRUE(skin) << error;
+    skin = support::OpenStagedSkin("DocSkin");
+    ASSERT_TRUE(skin);
     tip = std::make_unique<CFileNameTipDlg>(skin.get(), timers);
     ASSERT_TRUE(tip->Create(host.GetSafeHwnd()));
     view->SetNameTip(tip.get());

@@ -1,19 +1,9 @@
 #include "clienttest/ProgramSkin.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "plat/Folders.h"
+#include "support/StagedSkin.h"
 
 namespace clienttest {
 
-std::unique_ptr<plat::skin::Skin> OpenProgramSkin() {
-  const std::string folder = plat::ProgramDir() + "/UISkin/";
-  std::string error;
-  auto skin = plat::skin::Skin::Open(folder + "OrvaneMgr.dui", folder + "Default.skn", &error);
-  EXPECT_TRUE(skin) << error;
-  return skin;
-}
+std::unique_ptr<plat::skin::Skin> OpenProgramSkin() { return support::OpenStagedSkin("UISkin"); }
 
 }  // namespace clienttest
