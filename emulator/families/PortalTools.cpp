@@ -68,7 +68,7 @@ std::string XmlRootName(const std::string& body) {
   return doc.document_element().name();
 }
 
-std::string PercentDecode(std::string_view text) {
+std::string PercentDecode(std::string_view text, bool plusIsBlank) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int high = text[i] == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
@@ -77,11 +77,13 @@ std::string PercentDecode(std::string_view text) {
       out += static_cast<char>(high * 16 + low);
       i += 2;
     } else {
-      out += text[i] == '+' ? ' ' : text[i];
+      out += plusIsBlank && text[i] == '+' ? ' ' : text[i];
     }
   }
   return out;
 }
+
+std::string HeaderAsServed(std::string_view text) { return PercentDecode(text, false); }
 
 std::map<std::string, std::string> FormFields(std::string_view body) {
   std::map<std::string, std::string> fields;
@@ -89,7 +91,8 @@ std::map<std::string, std::string> FormFields(std::string_view body) {
     const std::size_t amp = body.find('&');
     const std::string_view pair = body.substr(0, amp);
     const std::size_t eq = pair.find('=');
-    if (eq != std::string_view::npos) fields[PercentDecode(pair.substr(0, eq))] = PercentDecode(pair.substr(eq + 1));
+    if (eq != std::string_view::npos)
+      fields[PercentDecode(pair.substr(0, eq), true)] = PercentDecode(pair.substr(eq + 1), true);
     body = amp == std::string_view::npos ? std::string_view() : body.substr(amp + 1);
   }
   return fields;

@@ -18,7 +18,11 @@ std::string XmlRootName(const std::string& body);
 
 // Fields of an application/x-www-form-urlencoded body, percent-decoded ('+' is a blank).
 std::map<std::string, std::string> FormFields(std::string_view body);
-std::string PercentDecode(std::string_view text);
+// "%XX" escapes decoded, a broken one kept as it stands; '+' becomes a blank when plusIsBlank.
+std::string PercentDecode(std::string_view text, bool plusIsBlank);
+// A header value as the HTTP server hands it over when the client sent text: the server
+// decodes every header value's "%XX" escapes (not '+'), so names are compared in this form.
+std::string HeaderAsServed(std::string_view text);
 
 // Two upper-case hexadecimal digits per byte.
 std::string UpperHex(std::string_view bytes);

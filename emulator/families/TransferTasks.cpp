@@ -71,7 +71,7 @@ int UploadTasks::Find(const std::string& id, const std::string& name, std::optio
   std::vector<UploadTask> tasks;
   int rc = ForTask(id, &tasks);
   for (UploadTask& t : tasks) {
-    if (t.name == name) task->emplace(std::move(t));
+    if (t.name == name || portal::HeaderAsServed(t.name) == name) task->emplace(std::move(t));
   }
   return rc;
 }

@@ -47,6 +47,7 @@ class UploadTasks {
 
   // A fresh task id, hexadecimal.
   static std::string NewId();
+  // The task of that id whose file name is name, read from a header (its escapes decoded).
   int Find(const std::string& id, const std::string& name, std::optional<UploadTask>* task);
   int ForTask(const std::string& id, std::vector<UploadTask>* tasks);
   int ForOwner(const std::string& owner, std::vector<UploadTask>* tasks);

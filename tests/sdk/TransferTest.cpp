@@ -154,11 +154,11 @@ class TransferTest : public SdkTest {
 
 // An upload through the exports, step one on the calling thread or through its callback:
 // the header lines made, the task sent by uploadFile and finished by the HTTP layer, and the
-// file in the cloud afterwards.
+// file in the cloud afterwards. The names hold '%' escapes as they stand and broken ones.
 TEST_F(TransferTest, UploadTaskEndToEnd) {
   for (const bool async : {false, true}) {
     SCOPED_TRACE(async ? "uploadFileRequest" : "SyncUploadFileRequest");
-    const std::string name = async ? "async.bin" : "sync.bin";
+    const std::string name = async ? "async 100%_a.bin" : "sync%20b%41+c.bin";
     const std::string bytes = Pattern(200000, async ? 1 : 2);
     tagPcUploadFileRequestRet ret;
     if (async) {
