@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "PlugInContract/ModuleRecords.h"
 #include "mfcctrl/View/ItemTexts.h"
 #include "mfcctrl/View/ViewCommand.h"
+#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
@@ -401,6 +403,31 @@ TEST_F(DocCommandsTest, RealClicksOnTheToolBar) {
   View().kind = 5;
   centre(DocCtrl::ViewChange);
   EXPECT_EQ(dlg->ViewStyle(), 3) << "from any other painter to the icon grid";
+}
+
+// The view-style button shows the picture of the style it switches from and nothing over
+// it: the page as drawn holds, in the button's place, one of that style's pictures as it is.
+TEST_F(DocCommandsTest, ViewStyleButtonShowsItsPictureAlone) {
+  OpenPage();
+  const auto shows = [this](const char* style) {
+    const DuiRect r = RectOf(DocCtrl::ViewChange);
+    plat::ui::BufferDC shot(1, 1);
+    if (!plat::ui::RenderWindow(Page(), shot)) return false;
+    const QImage drawn = shot.Pixels().copy(r.left, r.top, r.Width(), r.Height()).convertToFormat(QImage::Format_RGB32);
+    for (const char* state : {"_n", "_o", "_p"}) {
+      const QString file = QString::fromStdString(plat::ProgramDir() + "/DocSkin/images/Doc/" + style + state + ".png");
+      QImage picture(drawn.size(), QImage::Format_RGB32);
+      picture.fill(drawn.pixel(0, 0));
+      QPainter(&picture).drawImage(0, 0, QImage(file));
+      if (drawn == picture) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(shows("ViewGrid")) << "icon grid at the start";
+  const DuiRect r = RectOf(DocCtrl::ViewChange);
+  ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ASSERT_EQ(dlg->ViewStyle(), 0);
+  EXPECT_TRUE(shows("ViewList")) << "list after a click";
 }
 
 // Menu commands: their results, the clipboard work on the view, the cache's refresh, the
