@@ -123,10 +123,12 @@ bool CMessageRouter::OwnIconCode(int code, WPARAM w, LPARAM l) {
   const auto* item = reinterpret_cast<const CatalogueItem*>(w);
   std::wstring name = TextOrEmpty(item->name);
   std::wstring second = TextOrEmpty(item->secondText);
+  // Kind 3 is a share link to a file: its pictures are the file's, in both sizes.
+  const bool isFile = item->kind == 1 || item->kind == 3;
   if (code == modcode::kSmallIcon)
-    *out = shell_.SmallIcon(name, item->kind == 1 || item->kind == 3, second);
+    *out = shell_.SmallIcon(name, isFile, second);
   else
-    *out = shell_.LargeIcon(name, item->kind == 1, second);
+    *out = shell_.LargeIcon(name, isFile, second);
   return true;
 }
 

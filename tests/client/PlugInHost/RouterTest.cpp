@@ -181,8 +181,8 @@ TEST_F(RouterTest, TransferSummaryIsPostedAsATerminatedCopy) {
   EXPECT_TRUE(journal.Lines().empty());
 }
 
-// Icon codes: the is-file flag is kind 1 or 3 for small icons and kind 1 for large ones; the
-// image's full address is written through l, and a null l or w is dropped.
+// Icon codes: the is-file flag is kind 1 or 3 (a file, a link to a file) for small and large
+// icons alike; the image's full address is written through l, and a null l or w is dropped.
 TEST_F(RouterTest, IconCodesAnswerThroughTheSecondParameter) {
   const struct {
     int code;
@@ -192,7 +192,8 @@ TEST_F(RouterTest, IconCodesAnswerThroughTheSecondParameter) {
   } cases[] = {
       {4977, 0, "shell SmallIcon a.txt other b", 7}, {4977, 1, "shell SmallIcon a.txt file b", 7},
       {4977, 2, "shell SmallIcon a.txt other b", 7}, {4977, 3, "shell SmallIcon a.txt file b", 7},
-      {4979, 1, "shell LargeIcon a.txt file b", 8},  {4979, 3, "shell LargeIcon a.txt other b", 8},
+      {4979, 0, "shell LargeIcon a.txt other b", 8}, {4979, 1, "shell LargeIcon a.txt file b", 8},
+      {4979, 3, "shell LargeIcon a.txt file b", 8},  {4979, 4, "shell LargeIcon a.txt other b", 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " kind " + std::to_string(c.kind));
