@@ -263,14 +263,23 @@ Reply MoveContentCatalog(DiskService& service, const DiskCall& call) {
                                                            List("liteCatalogInfoList", moved.folders.size(), folders)));
 }
 
-// Removing members from the recycle bin is how the client deletes: the items go away.
+// Removing members from the recycle bin is how the client deletes: the items go away. Items
+// that are not the caller's may go when they lie below a folder shared with it.
 Reply MgtVirDirInfo(DiskService& service, const DiskCall& call) {
   const std::string folder = ChildText(call.fields, "virCatalogID");
   const std::vector<std::string> folders = ChildItems(call.fields, "catalogIDList", "catalogID");
   const std::vector<std::string> files = ChildItems(call.fields, "contentIDList", "contentID");
   const int opr = std::atoi(ChildText(call.fields, "opr").c_str());
-  if (folder == kRecycleBin && opr == 2) return DiskResult(service.State().Delete(call.account, folders, files));
-  return DiskResult(service.State().SetMembers(call.account, folder, folders, files, opr));
+  if (folder != kRecycleBin || opr != 2) {
+    return DiskResult(service.State().SetMembers(call.account, folder, folders, files, opr));
+  }
+  const int rc = service.State().Delete(call.account, folders, files);
+  if (rc != kFileMissing && rc != kFolderMissing) return DiskResult(rc);
+  std::vector<std::string> folderIds;
+  std::vector<std::string> fileIds;
+  const std::optional<std::string> sharer =
+      shared::MemberDeletes(service.State(), call.account, folders, files, &folderIds, &fileIds);
+  return DiskResult(sharer ? service.State().Delete(*sharer, folderIds, fileIds) : rc);
 }
 
 }  // namespace

@@ -40,4 +40,45 @@ std::optional<std::string> SharerOfFile(disk::DiskState& state, const std::strin
   return std::nullopt;
 }
 
+namespace {
+
+std::string LastId(const std::string& id) {
+  const std::size_t slash = id.find_last_of('/');
+  return slash == std::string::npos ? id : id.substr(slash + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> MemberDeletes(disk::DiskState& state, const std::string& account,
+                                         const std::vector<std::string>& folders,
+                                         const std::vector<std::string>& files, std::vector<std::string>* folderIds,
+                                         std::vector<std::string>* fileIds) {
+  std::optional<std::string> owner;
+  // The entry's parent folder lies in a folder shared by the one sharer of all entries.
+  const auto opens = [&](const std::string& parent) {
+    const std::optional<std::string> sharer = SharerOpening(state, account, parent);
+    if (!sharer || *sharer == pubacc::kPublisher || (owner && *owner != *sharer)) return false;
+    owner = sharer;
+    return true;
+  };
+  for (const std::string& entry : folders) {
+    const std::string id = LastId(entry);
+    const std::optional<std::string> sharer = SharerOpening(state, account, id);
+    std::optional<disk::DiskTree> tree;
+    if (!sharer || state.Load(*sharer, &tree)) return std::nullopt;
+    const disk::Folder* folder = tree->FindFolder(id);
+    if (folder == nullptr || !opens(folder->parent)) return std::nullopt;
+    folderIds->push_back(id);
+  }
+  for (const std::string& entry : files) {
+    std::optional<disk::File> file;
+    if (state.Rows().LoadFile(LastId(entry), &file) || !file || file->deleted || !opens(file->parent) ||
+        file->owner != *owner) {
+      return std::nullopt;
+    }
+    fileIds->push_back(file->id);
+  }
+  return owner;
+}
+
 }  // namespace emu::shared

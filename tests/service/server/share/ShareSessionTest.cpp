@@ -6,6 +6,9 @@
 #include "http/httpx/HttpX.h"
 #include "http/request/HttpServerParam.h"
 #include "plat/Text.h"
+#include "server/src/aas/Aas.h"
+#include "server/src/disk/CatalogMoveRecords.h"
+#include "server/src/disk/ICatalog.h"
 #include "server/src/share/IOutLink.h"
 #include "server/src/share/IShare.h"
 #include "server/src/share/Notify.h"
@@ -20,6 +23,8 @@ constexpr int kUnknownAccount = 204019404;
 constexpr int kShareMissing = 204019406;
 constexpr int kLinkMissing = 204039404;
 constexpr int kLinkPassword = 204039401;
+constexpr int kFolderMissing = 204009406;
+constexpr int kFileMissing = 204029400;
 
 // Two accounts of the emulator: the fixture's own (the sharer) and a friend; the share,
 // link and notification classes speak for one of them at a time.
@@ -128,6 +133,39 @@ TEST_F(ShareSession, FolderSharedAnsweredLeftAndCancelled) {
   EXPECT_TRUE(List(Account(), L"1").detailShareRspInfoList.empty());
   AsFriend();
   EXPECT_TRUE(List(Friend(), L"0").detailShareRspInfoList.empty());
+}
+
+// A member deletes below a folder shared with it, by id path as a share's view sends them:
+// the file and the inner folder leave the sharer's disk; the shared folder itself and a file
+// shared alone are refused.
+TEST_F(ShareSession, MemberDeletesBelowASharedFolder) {
+  const std::wstring trip = MakeFolder(Root(), L"Trip");
+  const std::wstring day1 = MakeFolder(trip, L"Day 1");
+  const std::wstring map = PutFile(trip, "map.txt", "north");
+  const std::wstring song = PutFile(Root(), "song.mp3", "la la");
+  tagInviteShareRet invited;
+  ASSERT_EQ(Invite(trip, L"0", Friend(), &invited), 0);
+  ASSERT_EQ(Invite(song, L"1", Friend(), &invited), 0);
+  const auto listed = [&] {
+    tagGetDiskParam param;
+    param.MSISDN = Account();
+    param.catalogID = trip;
+    tagGetDiskRet ret;
+    EXPECT_EQ(CICatalog::GetDisk(param, ret, nullptr, nullptr), 0);
+    return Names(ret);
+  };
+  CAas::SetTokenInfo(Friend(), plat::FromUtf8(kFriendToken), plat::FromUtf8(kDevice));
+  const auto remove = [&](std::vector<std::wstring> folders, std::vector<std::wstring> files) {
+    MgtVirDirInfoReq req{Friend(), L"00019700101000000054", std::move(folders), std::move(files), 2};
+    MgtVirDirInfoRsp rsp;
+    return CICatalog::SyncMgtVirDirInfo(req, rsp);
+  };
+  EXPECT_EQ(remove({}, {Root() + L"/" + trip + L"/" + map}), 0);
+  EXPECT_EQ(remove({trip}, {}), kFolderMissing);
+  EXPECT_EQ(remove({}, {song}), kFileMissing);
+  EXPECT_EQ(remove({Root() + L"/" + trip + L"/" + day1}, {}), 0);
+  CAas::SetTokenInfo(Account(), plat::FromUtf8(kToken), plat::FromUtf8(kDevice));
+  EXPECT_TRUE(listed().empty());
 }
 
 // What the share service refuses: a stranger as sharee (per sharee), a missing object,
