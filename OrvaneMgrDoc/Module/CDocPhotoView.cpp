@@ -24,8 +24,10 @@ void CDocPhotoView::Show(plat::HWND owner, const PhotoViewRequest& request, cons
                    request.folderId, request.folderPath, items);
   if (!dialog.Create(owner)) return;
   window_ = dialog.GetSafeHwnd();
+  owner_ = request.cache;
   dialog.RunModal();
   window_ = nullptr;
+  owner_ = nullptr;
 }
 
 bool CDocPhotoView::NetworkUp() { return InternetTrackCheckNetState() != 0; }
@@ -42,7 +44,7 @@ void CDocPhotoView::AddThumbTasks(const std::wstring& folderId, std::vector<Thum
 void CDocPhotoView::DeleteFile(const std::wstring& fileId, plat::HWND replyWindow) {
   MgtVirDirInfoReq request;
   request.contentIDList.push_back(fileId);
-  cache_.deleteFile(request, replyWindow);
+  (owner_ != nullptr ? *owner_ : cache_).deleteFile(request, replyWindow);
 }
 
 void CDocPhotoView::UpdateBigThumbState(const std::vector<std::wstring>& fileIds) { cache_.UpdateBigThumbState(fileIds); }

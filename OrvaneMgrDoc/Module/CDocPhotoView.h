@@ -11,8 +11,10 @@ struct CacheItem;
 
 // The photo preview: runs CPhotoViewDlg in the request's mode over the listing sent with it, with the
 // process's preview-picture downloader, the catalogue cache for thumbnails (its own thumbnail
-// folder, whichever page sent the listing) and deletes, and the media host for sharing,
-// downloads and notices. GUI thread; cache and host outlive it.
+// folder, whichever page sent the listing), the cache of the view that sent the listing for
+// deletes (the catalogue cache when the request names none), and the media host for sharing,
+// downloads and notices. GUI thread; cache and host outlive it, the request's cache the
+// preview.
 class CDocPhotoView final : public IPhotoViewHost {
  public:
   CDocPhotoView(CCacheManager& cache, IPlayerHost& host) : cache_(cache), host_(host) {}
@@ -34,4 +36,5 @@ class CDocPhotoView final : public IPhotoViewHost {
   CCacheManager& cache_;
   IPlayerHost& host_;
   plat::HWND window_ = nullptr;
+  CCacheManager* owner_ = nullptr;  // the request's cache while the preview runs
 };

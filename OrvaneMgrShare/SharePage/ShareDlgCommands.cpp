@@ -213,7 +213,7 @@ void CShareDlg::OpenFile(CacheItem& item) {
   CDataManager& data = view_->CurrentData();
   if (code == modcode::kPhotoView) {
     PhotoViewRequest request{SelectionKey(), data.GetThumbnailDir(), data.GetCurrentId(), data.GetCurrentPath(),
-                             tab_ == 0 ? 1 : 2};
+                             tab_ == 0 ? 1 : 2, tab_ == 0 ? parts_.received : parts_.sent};
     std::vector<CacheItem*> items;
     for (std::size_t i = 0; i < data.GetCount(); ++i) {
       if (CacheItem* shown = data.GetItem(i)) items.push_back(shown);

@@ -1,7 +1,8 @@
 // The share page with both demo accounts: account 2 shares a folder and a file with account
 // 1, whose share tab lists them under received shares with the unread badge; the folder
 // opens, a file downloads byte for byte, a picture opens in the photo preview with the
-// folder's pictures in its strip, a video in the video player, and "退出共享" leaves the
+// folder's pictures in its strip and is deleted from it (at the sharer's cloud and in the
+// page), a video in the video player, and "退出共享" leaves the
 // file's share at the service and in the page. Account 1's folder shared from the file
 // manager is listed in the sent tab; "取消共享" ends it at the service, and a cancel the
 // service refuses keeps it listed and tells the user.
@@ -26,6 +27,11 @@ constexpr Rgb kBlue{0x20, 0x60, 0xF0};
 // the next one's beside it (dimmed: only its hue is kept).
 constexpr Rect kChosenCell{607, 714, 673, 780};
 constexpr Rect kNextCell{673, 714, 739, 780};
+// The middle of the preview's delete button: the fourth slot (after the two turns and the
+// download) of a received share's tool bar, which starts at (1280 - 120) / 2, 136 pixels
+// above the bottom.
+constexpr int kDeleteSlotX = 580 + 3 * 38 + 15;
+constexpr int kDeleteSlotY = 800 - 136 + 15;
 const std::string kSentFolder = "发出 旅程_9%";
 constexpr auto kBound = 60s;
 constexpr char kSharePath[] = "/lumoraApp/devapp/oxel_share.IShare";
@@ -137,8 +143,21 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
                  return picture.Share(kChosenCell, Near(kOrange, 40)) > 0.3 && picture.Share(kNextCell, bluish) > 0.3;
                }).empty())
       << "the strip does not show the folder's pictures";
+  // Its delete button (the fourth slot of a received share's tool bar) deletes the picture
+  // at the service after the question; the preview goes on with the next one, and the
+  // folder's listing loses it.
+  Screen().Click(kDeleteSlotX, kDeleteSlotY);
+  ASSERT_TRUE(Screen().WaitForWindow("^删除$", {}, kBound)) << "deleting asked nothing";
+  Screen().Key({"Return"});
+  EXPECT_TRUE(WaitUntil([&] { return friendCloud.Tree().count(kSharedFolder + "/" + kInnerPicture) == 0; }, kBound))
+      << "the shared picture was not deleted at the service";
+  EXPECT_FALSE(ShotWhen("picture-deleted", [](const ScreenPicture& picture) {
+                 return picture.Share(Rect{340, 197, 940, 497}, Near(kBlue, 40)) > 0.8;
+               }).empty())
+      << "the preview did not go on with the next picture";
   Screen().Key({"Escape"});
   EXPECT_TRUE(WaitUntil([&] { return Screen().Windows("^图片预览$").empty(); })) << "Esc did not close the preview";
+  EXPECT_FALSE(WaitForRows("picture-gone", 3).empty()) << "the deleted picture is still listed";
 
   // The folder's video plays in the video player, fetched from the service.
   ASSERT_TRUE(OpenItem("影片", "open-video", true));
