@@ -2,7 +2,7 @@
 // 1, whose share tab lists them under received shares with the unread badge; the folder
 // opens, a file downloads byte for byte, a picture opens in the photo preview with the
 // folder's pictures in its strip and is deleted from it (at the sharer's cloud and in the
-// page), a video in the video player, and "退出共享" leaves the
+// page), a video in the video player, a song in the music player, and "退出共享" leaves the
 // file's share at the service and in the page. Account 1's folder shared from the file
 // manager is listed in the sent tab; "取消共享" ends it at the service, and a cancel the
 // service refuses keeps it listed and tells the user.
@@ -21,6 +21,7 @@ const std::string kSharedFile = "报告 2_%.txt";
 const std::string kInnerPicture = "照片 3%_b.png";
 const std::string kSecondPicture = "照片 5%_d.png";
 const std::string kInnerVideo = "影片 4%_c.mp4";
+const std::string kInnerSong = "音乐 6%_e.mp3";
 constexpr Rgb kOrange{0xFF, 0x80, 0x00};
 constexpr Rgb kBlue{0x20, 0x60, 0xF0};
 // The preview's strip on the 1280 x 800 screen: the chosen picture's cell in the middle and
@@ -40,7 +41,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 class ShareTabsJourney : public FileViewJourney {
  protected:
-  ShareTabsJourney() { sound_ = true; }  // the video player
+  ShareTabsJourney() { sound_ = true; }  // the video and music players
   // The share page's element on the screen.
   std::optional<Rect> ShareElement(const std::string& name) const {
     const auto page = MainElement(Main(), "ShareHwndObj");
@@ -98,6 +99,8 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kSecondPicture, PngBytes(600, 300, kBlue)).empty());
   const std::string videoId = friendCloud.PutFile(kSharedFolder + "/" + kInnerVideo, FileBytes(MEDIA_DATA_DIR "/clip.mp4"));
   ASSERT_FALSE(videoId.empty());
+  const std::string songId = friendCloud.PutFile(kSharedFolder + "/" + kInnerSong, FileBytes(MEDIA_DATA_DIR "/tone.mp3"));
+  ASSERT_FALSE(songId.empty());
   const std::string sharedFile = SeededBytes(5000, 12);
   const std::string fileId = friendCloud.PutFile(kSharedFile, sharedFile);
   ASSERT_FALSE(fileId.empty());
@@ -120,7 +123,7 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   // The folder opens on Enter and lists its file, which downloads byte for byte from the
   // context menu.
   ASSERT_TRUE(OpenItem("共享", "open-folder", true)) << "the shared folder was not found";
-  ASSERT_FALSE(WaitForRows("folder", 4).empty()) << "the shared folder did not list its files";
+  ASSERT_FALSE(WaitForRows("folder", 5).empty()) << "the shared folder did not list its files";
   const std::optional<Rect> innerMark = SelectByName("笔记", "inner-selected");
   ASSERT_TRUE(innerMark);
   ASSERT_TRUE(ChooseFromContextMenu(innerMark->left + 60, innerMark->CenterY(), "ShareRecMenu", "下载",
@@ -157,7 +160,7 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
       << "the preview did not go on with the next picture";
   Screen().Key({"Escape"});
   EXPECT_TRUE(WaitUntil([&] { return Screen().Windows("^图片预览$").empty(); })) << "Esc did not close the preview";
-  EXPECT_FALSE(WaitForRows("picture-gone", 3).empty()) << "the deleted picture is still listed";
+  EXPECT_FALSE(WaitForRows("picture-gone", 4).empty()) << "the deleted picture is still listed";
 
   // The folder's video plays in the video player, fetched from the service.
   ASSERT_TRUE(OpenItem("影片", "open-video", true));
@@ -167,6 +170,16 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   Shot("shared-video");
   if (video) Screen().Click(video->x + video->width - 23, video->y + 17);  // its close button
   EXPECT_TRUE(WaitUntil([&] { return Screen().Windows("^影片 4%_c\\.mp4$").empty(); })) << "the player did not close";
+
+  // The folder's song plays in the music player, fetched from the service; its close button
+  // (the top-right corner) stops it.
+  ASSERT_TRUE(OpenItem("音乐", "open-song", true));
+  const auto song = Screen().WaitForWindow("^音乐 6%_e\\.mp3$", {}, kBound);
+  EXPECT_TRUE(song) << "no music player for the shared song";
+  EXPECT_TRUE(WaitUntil([&] { return Requested("/media/" + songId); }, kBound)) << "the song was not fetched";
+  Shot("shared-song");
+  if (song) Screen().Click(song->x + song->width - 9, song->y + 10);
+  EXPECT_TRUE(WaitUntil([&] { return Screen().Windows("^音乐 6%_e\\.mp3$").empty(); })) << "the music player stayed";
 
   // Back at the root, the shared file downloads with "下载" and is then left: gone at the
   // service and in the page.
