@@ -89,6 +89,8 @@ class CPhotoViewDlg final : public plat::ui::Dialog {
   void ShowFailure(const std::wstring& text);
   void RequestPhoto(PhotoItem* item);
   void OnPhotoResult(plat::WPARAM id, plat::LPARAM code);
+  // The cache's answer to a delete (WM_DELETE_FILE): the service's code.
+  void OnDeleted(int code);
   void UpdateNavigation();
   void NoteRead(const PhotoItem& item);
   bool HasPicture(const PhotoItem& item) const;

@@ -2,6 +2,7 @@
 
 #include "Cache/Manager/CacheEditMessages.h"
 #include "Cache/Transfer/ThumbnailRecords.h"
+#include "ErrorTexts/ModuleErrorTexts.h"
 #include "FileManager/DocItemRequests.h"
 #include "PhotoDown/CPhotoDown.h"
 #include "PhotoView/CPhotoViewDlg.h"
@@ -49,8 +50,7 @@ plat::LRESULT CPhotoViewDlg::WindowProc(plat::UINT message, plat::WPARAM wParam,
       OnPhotoResult(wParam, lParam);
       return 1;
     case WM_DELETE_FILE:
-      actionsEnabled_ = true;
-      Repaint();
+      OnDeleted(static_cast<int>(wParam));
       return 0;
     case WM_THUMB_REQUEST:
       OnThumbRequest(wParam);
@@ -177,6 +177,14 @@ void CPhotoViewDlg::Delete() {
   } else {
     OnCancel();
   }
+}
+
+// The picture left the strip when the delete was asked for; a delete the service refused
+// says so, since the strip no longer shows the picture that is still there.
+void CPhotoViewDlg::OnDeleted(int code) {
+  actionsEnabled_ = true;
+  Repaint();
+  if (code != 0) host_.ShowTip(GetSafeHwnd(), GetContentErrorText(code), L"Tessaly管家", kTipIcon);
 }
 
 plat::BOOL CPhotoViewDlg::PreTranslateMessage(plat::MSG* msg) {

@@ -10,6 +10,7 @@
 #include "Cache/CacheFile.h"
 #include "Cache/Manager/CacheEditMessages.h"
 #include "Cache/Transfer/ThumbnailRecords.h"
+#include "ErrorTexts/ModuleErrorTexts.h"
 #include "PhotoDown/CPhotoDown.h"
 #include "PhotoView/CPhotoViewDlg.h"
 #include "PhotoView/IPhotoViewHost.h"
@@ -251,6 +252,19 @@ TEST_F(PhotoViewDlgTest, DeletingTheLastPictureCloses) {
   Click(dialog_->Layout().Slot(5));
   EXPECT_TRUE(hosts_.Called(L"delete p0"));
   EXPECT_FALSE(plat::ui::IsWindowVisible(Handle()));
+}
+
+// A delete the service refused is told: the strip no longer shows the picture it kept.
+TEST_F(PhotoViewDlgTest, RefusedDeleteIsTold) {
+  InitErrorTextMaps();
+  Open(2, 0);
+  hosts_.answer = 1;
+  Click(dialog_->Layout().Slot(5));
+  ASSERT_TRUE(hosts_.Called(L"delete p0"));
+  plat::SendMessage(Handle(), WM_DELETE_FILE, 204029400, 0);
+  EXPECT_TRUE(dialog_->ActionsEnabled());
+  EXPECT_TRUE(hosts_.Called(L"tip Tessaly管家: " + GetContentErrorText(204029400)));
+  EXPECT_FALSE(GetContentErrorText(204029400).empty());
 }
 
 // Holding an arrow key moves at most one picture per 100 ms.
