@@ -130,7 +130,7 @@ TEST_F(MarketTest, ShutDownStopsTheAdvertWorker) {
     if (GetAdvert(param, ret, &Got::On, nullptr) != 0 || !Got::Wait()) return false;
     const bool started = support::HasThreadNamed("AdvertPictures");
     StopAllInstance();
-    return started && !support::HasThreadNamed("AdvertPictures");
+    return started && support::NoThreadNamedWithin("AdvertPictures");
   }());
 }
 

@@ -113,7 +113,7 @@ TEST_F(MsgTest, ShutDownStopsTheMessageWorker) {
     if (id.empty() || getUniMsgByID(param, &Got::On, nullptr) != 0 || !Got::Wait()) return false;
     const bool started = support::HasThreadNamed("MsgAttachment");
     StopAllInstance();
-    return started && !support::HasThreadNamed("MsgAttachment");
+    return started && support::NoThreadNamedWithin("MsgAttachment");
   }());
 }
 

@@ -96,8 +96,8 @@ TEST_F(HttpLifecycleTest, StopEngineEndsTheLibrarysThreads) {
   EXPECT_TRUE(support::HasThreadNamed("http-transfer"));
   EXPECT_TRUE(support::HasThreadNamed("http-callback"));
   EXPECT_TRUE(plat::http::HttpConfig::shareInstance()->StopEngine());
-  EXPECT_FALSE(support::HasThreadNamed("http-transfer"));
-  EXPECT_FALSE(support::HasThreadNamed("http-callback"));
+  EXPECT_TRUE(support::NoThreadNamedWithin("http-transfer"));
+  EXPECT_TRUE(support::NoThreadNamedWithin("http-callback"));
   EXPECT_TRUE(plat::WaitForDetachedWorkers(10000));
   ASSERT_TRUE(callback.WaitFor(2));
   EXPECT_EQ(callback.Last().code, plat::http::HTTP_FAIL_SEND);
@@ -198,8 +198,8 @@ TEST_F(HttpLifecycleTest, LastClientJoinsTheEngineThreads) {
   EXPECT_TRUE(support::HasThreadNamed("http-transfer"));
   EXPECT_TRUE(support::HasThreadNamed("http-callback"));
   client.reset();
-  EXPECT_FALSE(support::HasThreadNamed("http-transfer"));
-  EXPECT_FALSE(support::HasThreadNamed("http-callback"));
+  EXPECT_TRUE(support::NoThreadNamedWithin("http-transfer"));
+  EXPECT_TRUE(support::NoThreadNamedWithin("http-callback"));
   EXPECT_EQ(plat::DetachedWorkerCount(), 0u);
 }
 
