@@ -510,26 +510,9 @@ void CMyDocumentDlg::ToggleViewStyle() {
 
 // The button shows the style it switches from: the icon grid's pictures or the list's.
 void CMyDocumentDlg::SetViewStyleButton(int style) {
-  struct StatePicture {
-    DuiState state;
-    const wchar_t* grid;
-    const wchar_t* list;
-  };
-  static const StatePicture kPictures[] = {
-      {DuiState::Normal, L"ViewChangeBtn.Normal", L"ListViewChange.Normal"},
-      {DuiState::Pressed, L"ViewChangeBtn.Press", L"ListViewChange.Press"},
-      {DuiState::Hot, L"ViewChangeBtn.Hot", L"ListViewChange.Hot"},
-      {DuiState::Disabled, L"ViewChangeBtn.disable", L"ListViewChange.Disable"},
-  };
-  CtrlBase* button = controls_[DocCtrl::ViewChange];
-  if (button == nullptr) return;
-  for (const StatePicture& picture : kPictures) {
-    const wchar_t* name = style == doccmd::kIconGridKind ? picture.grid : picture.list;
-    ISkinObjResBase* image = CallDuiCtrlByName(DUI_RES_IMAGE, name, parts_.skin);
-    if (image == nullptr) continue;
-    button->ctrl->SelectElement(button->id);
-    button->ctrl->SetStateImage(picture.state, image, DUI_FALSE);
-  }
-  button->ctrl->SelectElement(button->id);
-  button->ctrl->Redraw();
+  static constexpr DuiStatePictures kGrid{L"ViewChangeBtn.Normal", L"ViewChangeBtn.Press", L"ViewChangeBtn.Hot",
+                                          L"ViewChangeBtn.disable"};
+  static constexpr DuiStatePictures kList{L"ListViewChange.Normal", L"ListViewChange.Press", L"ListViewChange.Hot",
+                                          L"ListViewChange.Disable"};
+  SetDuiCtrlStatePictures(controls_[DocCtrl::ViewChange], parts_.skin, style == doccmd::kIconGridKind ? kGrid : kList);
 }

@@ -83,6 +83,7 @@ plat::BOOL CShareDlg::OnInitDialog() {
   Step(kFn, L"[Share] OnInitDialog Start.");
   Dialog::OnInitDialog();
   CreateView();
+  ShowViewModeButton();
   for (ShareCtrl hidden : {ShareCtrl::FileName, ShareCtrl::FileFormat, ShareCtrl::FileSize, ShareCtrl::FileChangeTime,
                            ShareCtrl::PreviewLogo, ShareCtrl::TransInfo, ShareCtrl::TranStateLogo}) {
     controls_.Show(hidden, false);

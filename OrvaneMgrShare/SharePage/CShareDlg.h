@@ -75,6 +75,8 @@ class CShareDlg final : public plat::ui::Dialog, public ISharePage {
   void ManageMembers();
   void Refresh();
   void SwitchViewMode();
+  // "ViewChangeBtn" shows the pictures of the view's painting: the list's or the icons'.
+  void ShowViewModeButton();
   void UpdateToolbar();
 
  protected:

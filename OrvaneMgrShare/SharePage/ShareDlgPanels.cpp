@@ -64,6 +64,7 @@ void CShareDlg::SwitchTab(int tab) {
   (received ? sentMode_ : receivedMode_) = view_->ViewMode();
   view_->BindTab(tab);
   view_->SetViewMode(received ? receivedMode_ : sentMode_);
+  ShowViewModeButton();
   if (received) {
     view_->ApplyTabSort(true);
     sentBar_.HideAllCrumbs();
@@ -133,10 +134,17 @@ void CShareDlg::SwitchViewMode() {
   if (view_ == nullptr) return;
   const bool toList = view_->ViewMode() == CSViewControl::kModeIcon;
   view_->SetViewMode(toList ? CSViewControl::kModeList : CSViewControl::kModeIcon);
-  const std::wstring prefix = toList ? L"ListViewChange" : L"SViewChangeBtn";
-  if (plat::skin::CtrlBase* button = controls_[ShareCtrl::ViewChange]) {
-    SetDuiCtrlPicture(button, session_.skin, prefix + L".Normal");
-  }
+  ShowViewModeButton();
+}
+
+void CShareDlg::ShowViewModeButton() {
+  static constexpr DuiStatePictures kList{L"ListViewChange.Normal", L"ListViewChange.Press", L"ListViewChange.Hot",
+                                          L"ListViewChange.Disable"};
+  static constexpr DuiStatePictures kIcons{L"SViewChangeBtn.Normal", L"SViewChangeBtn.Press", L"SViewChangeBtn.Hot",
+                                           L"SViewChangeBtn.disable"};
+  if (view_ == nullptr) return;
+  const bool list = view_->ViewMode() == CSViewControl::kModeList;
+  SetDuiCtrlStatePictures(controls_[ShareCtrl::ViewChange], session_.skin, list ? kList : kIcons);
 }
 
 void CShareDlg::UpdateToolbar() {

@@ -6,10 +6,12 @@
 // file's share at the service and in the page. Account 1's folder shared from the file
 // manager is listed in the sent tab; "取消共享" ends it at the service, and a cancel the
 // service refuses keeps it listed and tells the user.
+#include <QPainter>
 #include <filesystem>
 
 #include "FileViewJourney.h"
 #include "SkinForm.h"
+#include "plat/Folders.h"
 #include "support/TempHome.h"
 
 namespace journey {
@@ -38,6 +40,22 @@ constexpr auto kBound = 60s;
 constexpr char kSharePath[] = "/lumoraApp/devapp/oxel_share.IShare";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Whether the screenshot shows in that place one of the share skin's pictures of that name
+// ("ViewList" for "ViewList_n.png" and its hot and pressed forms), drawn over the backdrop.
+bool ShowsPicture(const std::string& shot, const Rect& where, const std::string& name) {
+  const QImage drawn = QImage(QString::fromStdString(shot))
+                           .copy(where.left, where.top, where.right - where.left, where.bottom - where.top)
+                           .convertToFormat(QImage::Format_RGB32);
+  for (const char* state : {"_n", "_o", "_p"}) {
+    QImage picture(drawn.size(), QImage::Format_RGB32);
+    picture.fill(drawn.pixel(0, 0));
+    const std::string file = plat::JoinPath(plat::ProgramDir(), "ShareSkin/images/" + name + state + ".png");
+    QPainter(&picture).drawImage(0, 0, QImage(QString::fromStdString(file)));
+    if (picture == drawn) return true;
+  }
+  return false;
+}
 
 class ShareTabsJourney : public FileViewJourney {
  protected:
@@ -238,6 +256,10 @@ TEST_F(ShareTabsJourney, SentShareCancelledAndARefusedCancelReported) {
   OpenShareTab();
   ClickShare("SentRadioBox");
   ASSERT_FALSE(WaitForRows("sent", 1).empty()) << "the sent share was not listed";
+  // The view-style button shows the list's picture while the tab paints its list.
+  const std::optional<Rect> viewButton = ShareElement("ViewChangeBtn");
+  ASSERT_TRUE(viewButton);
+  EXPECT_TRUE(ShowsPicture(Shot("sent-view-button"), *viewButton, "ViewList"));
 
   // A cancel the service refuses keeps it listed and says so.
   support::EmulatorFault refuse = support::EmulatorFault::Code(kSharePath, 200000500).Root("cancelShare");

@@ -88,6 +88,19 @@ void SetDuiCtrlPicture(CtrlBase* control, Skin* skin, const std::wstring& image)
   if (ctrl != nullptr && skin != nullptr) ctrl->SetPicture(skin->GetResource(DUI_RES_IMAGE, image));
 }
 
+void SetDuiCtrlStatePictures(CtrlBase* control, Skin* skin, const DuiStatePictures& pictures) {
+  if (skin == nullptr || Selected(control) == nullptr) return;
+  const std::pair<DuiState, const wchar_t*> states[] = {{DuiState::Normal, pictures.normal},
+                                                       {DuiState::Pressed, pictures.pressed},
+                                                       {DuiState::Hot, pictures.hot},
+                                                       {DuiState::Disabled, pictures.disabled}};
+  for (const auto& [state, name] : states) {
+    ISkinObjResBase* image = name != nullptr ? skin->GetResource(DUI_RES_IMAGE, name) : nullptr;
+    if (image != nullptr) Selected(control)->SetStateImage(state, image, DUI_FALSE);
+  }
+  Selected(control)->Redraw();
+}
+
 void SetDuiCtrlProgress(CtrlBase* control, int percent) {
   if (IDUIControlBase* ctrl = Selected(control)) ctrl->SetProgress(percent);
 }

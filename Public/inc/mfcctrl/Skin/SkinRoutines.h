@@ -54,6 +54,16 @@ std::wstring GetDuiCtrlText(plat::skin::CtrlBase* control);
 
 // Shows the skin's picture of that name in the element.
 void SetDuiCtrlPicture(plat::skin::CtrlBase* control, plat::skin::Skin* skin, const std::wstring& image);
+// The skin's pictures of a button's four states, by name.
+struct DuiStatePictures {
+  const wchar_t* normal;
+  const wchar_t* pressed;
+  const wchar_t* hot;
+  const wchar_t* disabled;
+};
+// Gives the element those pictures for its states and redraws it; a picture the skin lacks
+// leaves its state's picture as it was.
+void SetDuiCtrlStatePictures(plat::skin::CtrlBase* control, plat::skin::Skin* skin, const DuiStatePictures& pictures);
 // A progress element's position, 0 to 100.
 void SetDuiCtrlProgress(plat::skin::CtrlBase* control, int percent);
 
