@@ -14,15 +14,6 @@ constexpr char kDeclaration[] = "<?xml version='1.0' encoding='UTF-8' standalone
 
 using CatalogPlace = DiskTest;
 
-tagGetDiskRet List(const std::wstring& folder) {
-  tagGetDiskParam param;
-  param.MSISDN = DiskTest::Account();
-  param.catalogID = folder;
-  tagGetDiskRet ret;
-  EXPECT_EQ(CICatalog::GetDisk(param, ret, nullptr, nullptr), 0);
-  return ret;
-}
-
 tagCopyContentCatalogParam Place(std::vector<std::wstring> files, std::vector<std::wstring> folders,
                                  const std::wstring& target) {
   tagCopyContentCatalogParam param;
@@ -56,11 +47,11 @@ TEST_F(CatalogPlace, CopyDeepWithFreeNames) {
                             plat::ToUtf8(top) + "</ID></contentInfoList><catalogInfoList length=\"1\"><ID>" +
                             plat::ToUtf8(src) + "</ID></catalogInfoList><newCatalogID>" + kRoot +
                             "</newCatalogID></copyContentCatalog>"));
-  const std::vector<std::wstring> names = Names(List(Root()));
+  const std::vector<std::wstring> names = Names(Listing(Root()));
   for (const wchar_t* name : {L"Src(1)", L"top(1).txt", L"top(2).txt"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << plat::ToUtf8(name);
   }
-  const tagGetDiskRet copiedSub = List(List(ret.array[2]).catalogList.at(0).catalogID);
+  const tagGetDiskRet copiedSub = Listing(Listing(ret.array[2]).catalogList.at(0).catalogID);
   ASSERT_EQ(copiedSub.contentList.size(), 1u);
   EXPECT_NE(copiedSub.contentList[0].contentID, file);
   tagGetContentInfoParam query;
@@ -104,7 +95,7 @@ TEST_F(CatalogPlace, Refusals) {
       EXPECT_EQ(CICatalog::CopyContentCatalog(c.param, ret, false), c.result) << "case " << i;
     }
   }
-  EXPECT_EQ(Names(List(a)), (std::vector<std::wstring>{L"B", L"f.txt"}));
+  EXPECT_EQ(Names(Listing(a)), (std::vector<std::wstring>{L"B", L"f.txt"}));
 }
 
 // A move keeps ids, reports the new entity tags and place, and renames on a clash.
@@ -123,8 +114,8 @@ TEST_F(CatalogPlace, Move) {
   EXPECT_EQ(ret.liteContentInfoList[0].path, Root() + L"/" + b);
   ASSERT_EQ(ret.liteCatalogInfoList.size(), 1u);
   EXPECT_EQ(ret.liteCatalogInfoList[0].catalogID, inA);
-  EXPECT_TRUE(List(a).catalogList.empty());
-  EXPECT_EQ(Names(List(b)), (std::vector<std::wstring>{L"Same", L"Same(1)", L"f.txt"}));
+  EXPECT_TRUE(Listing(a).catalogList.empty());
+  EXPECT_EQ(Names(Listing(b)), (std::vector<std::wstring>{L"Same", L"Same(1)", L"f.txt"}));
 }
 
 // Virtual folders list their members after their own entries; members go again with opr 2,
@@ -143,14 +134,14 @@ TEST_F(CatalogPlace, VirtualFolderMembers) {
                             "</virCatalogID><catalogIDList length=\"1\"><catalogID>" + plat::ToUtf8(elsewhere) +
                             "</catalogID></catalogIDList><contentIDList length=\"1\"><contentID>" + plat::ToUtf8(file) +
                             "</contentID></contentIDList><opr>1</opr></mgtVirDirInfoReq></mgtVirDirInfo>"));
-  const tagGetDiskRet members = List(shelf);
+  const tagGetDiskRet members = Listing(shelf);
   EXPECT_EQ(Names(members), (std::vector<std::wstring>{L"Elsewhere", L"m.txt"}));
   EXPECT_EQ(members.contentList[0].parentCatalogId, elsewhere);
   req.opr = 2;
   req.catalogIDList.clear();
   ASSERT_EQ(CICatalog::mgtVirDirInfo(req, nullptr, false, nullptr), 0);
   EXPECT_EQ(Requests(kCatalogPath).back().Header("x-EventID"), "IGNORE_EVENT");
-  EXPECT_EQ(Names(List(shelf)), (std::vector<std::wstring>{L"Elsewhere"}));
+  EXPECT_EQ(Names(Listing(shelf)), (std::vector<std::wstring>{L"Elsewhere"}));
   req.opr = 7;
   EXPECT_EQ(CICatalog::SyncMgtVirDirInfo(req, rsp), 200000400);
 }

@@ -146,14 +146,6 @@ TEST_F(ShareSession, MemberDeletesBelowASharedFolder) {
   tagInviteShareRet invited;
   ASSERT_EQ(Invite(trip, L"0", Friend(), &invited), 0);
   ASSERT_EQ(Invite(song, L"1", Friend(), &invited), 0);
-  const auto listed = [&] {
-    tagGetDiskParam param;
-    param.MSISDN = Account();
-    param.catalogID = trip;
-    tagGetDiskRet ret;
-    EXPECT_EQ(CICatalog::GetDisk(param, ret, nullptr, nullptr), 0);
-    return Names(ret);
-  };
   CAas::SetTokenInfo(Friend(), plat::FromUtf8(kFriendToken), plat::FromUtf8(kDevice));
   const auto remove = [&](std::vector<std::wstring> folders, std::vector<std::wstring> files) {
     MgtVirDirInfoReq req{Friend(), L"00019700101000000054", std::move(folders), std::move(files), 2};
@@ -165,7 +157,7 @@ TEST_F(ShareSession, MemberDeletesBelowASharedFolder) {
   EXPECT_EQ(remove({}, {song}), kFileMissing);
   EXPECT_EQ(remove({Root() + L"/" + trip + L"/" + day1}, {}), 0);
   CAas::SetTokenInfo(Account(), plat::FromUtf8(kToken), plat::FromUtf8(kDevice));
-  EXPECT_TRUE(listed().empty());
+  EXPECT_TRUE(Names(Listing(trip)).empty());
 }
 
 // What the share service refuses: a stranger as sharee (per sharee), a missing object,

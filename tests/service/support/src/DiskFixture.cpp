@@ -22,6 +22,15 @@ std::vector<std::wstring> DiskTest::Names(const tagGetDiskRet& page) {
   return names;
 }
 
+tagGetDiskRet DiskTest::Listing(const std::wstring& folder) {
+  tagGetDiskParam param;
+  param.MSISDN = Account();
+  param.catalogID = folder;
+  tagGetDiskRet ret;
+  EXPECT_EQ(CICatalog::GetDisk(param, ret, nullptr, nullptr), 0);
+  return ret;
+}
+
 void DiskTest::AddAccount(const std::string& account, const std::string& token) {
   PostHook("disk-account", "account=" + account + "&token=" + token);
 }

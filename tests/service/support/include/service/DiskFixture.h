@@ -38,6 +38,9 @@ class DiskTest : public ServiceTest {
   static plat::XmlCursor LastDocument(const std::string& path);
   // The folder names of a listing, then its file names, each in the listing's order.
   static std::vector<std::wstring> Names(const tagGetDiskRet& page);
+  // The fixture account's listing of the folder through CICatalog::GetDisk (a failure is a
+  // test failure and an empty listing).
+  static tagGetDiskRet Listing(const std::wstring& folder);
 
  protected:
   void SetUp() override;
