@@ -6,9 +6,9 @@
 set(ORVANE_CLIENT_PROGRAMS Orvanemgr orvanemgr-webplug orvanemgr-uninstall)
 set(ORVANE_CLIENT_PLUGINS OrvaneMgrDoc OrvaneMgrShare OrvaneMgrRss OrvaneMgrBackup OrvanemgrWebPlug PeriphService Sigvault)
 set(ORVANE_CLIENT_DATA_FOLDERS Cert DocSkin MsgBox RssSkin ShareSkin UISkin images webplug-extension)
-set(ORVANE_CLIENT_DATA_FILES ChineseWord.dat icons.ini sdkconfig.ini)
+set(ORVANE_CLIENT_DATA_FILES ChineseWord.dat icons.ini sdkconfig.ini Config.ini)
 # The targets that stage the data above into the program folder.
-set(ORVANE_CLIENT_DATA_TARGETS skin_data login_pki qs_config_staged FileIcon_staged webplug_extension qs_pinyin_data)
+set(ORVANE_CLIENT_DATA_TARGETS skin_data login_pki qs_config_staged FileIcon_staged Untils_staged webplug_extension qs_pinyin_data)
 
 set(ORVANE_CLIENT_TARGETS)
 foreach(target IN LISTS ORVANE_CLIENT_PROGRAMS ORVANE_CLIENT_PLUGINS)

@@ -10,6 +10,21 @@ namespace {
 
 constexpr const char* kFolders[] = {"config", "data", "data/log", "documents", "runtime", "machine"};
 
+// The portal pages the client fills with the token and the user: key, page under /web/.
+constexpr std::pair<const char*, const char*> kWebPages[] = {
+    {"PORTAL_HTTP", "portal"},   {"WEBTIMELINE_HTTP", "timeline"}, {"HELP_HTTP", "help"},
+    {"WEBRECYCLE_HTTP", "recycle"}, {"STRONG_HTTP", "safebox"},    {"OUTLINK_HTTP", "links"},
+    {"ADDRESSLIST_HTTP", "contacts"}, {"SMS_HTTP", "sms"},         {"SHARE_HTTP", "share"},
+    {"USERLEVEL_HTTP", "level"},
+};
+
+// Sets the entries in the section of the ini file, keeping what else it holds.
+int UpsertIniFile(const std::string& path, const std::string& section, const IniEntries& entries) {
+  std::string text;
+  ReadWholeFile(path, &text);
+  return WriteFileAtomically(path, UpsertIniSection(text, section, entries), 0600);
+}
+
 }  // namespace
 
 std::string EmulatorAddresses::HttpBase() const { return "http://127.0.0.1:" + std::to_string(httpPort); }
@@ -49,14 +64,23 @@ IniEntries SdkConfigEntries(const EmulatorAddresses& a) {
   };
 }
 
+IniEntries WebPageEntries(const EmulatorAddresses& a) {
+  const std::string pages = a.HttpsBase() + "/web/";
+  const std::string signedIn = "?token=%s&user=%s";
+  IniEntries entries;
+  for (const auto& [key, page] : kWebPages) entries.emplace_back(key, pages + page + signedIn);
+  entries.emplace_back("USERMSGHEADER_HTTP", pages + "centre");
+  entries.emplace_back("USER_AGREEMENT_URL", pages + "agreement");
+  return entries;
+}
+
 int PrepareClientHome(const std::string& dir, const EmulatorAddresses& addresses) {
   for (const char* folder : kFolders) {
     if (int rc = plat::MakeDirs(plat::JoinPath(dir, folder), 0700)) return rc;
   }
-  std::string path = plat::JoinPath(dir, "config/sdkconfig.ini");
-  std::string text;
-  ReadWholeFile(path, &text);
-  return WriteFileAtomically(path, UpsertIniSection(text, "SDK", SdkConfigEntries(addresses)), 0600);
+  if (int rc = UpsertIniFile(plat::JoinPath(dir, "config/sdkconfig.ini"), "SDK", SdkConfigEntries(addresses)))
+    return rc;
+  return UpsertIniFile(plat::JoinPath(dir, "config/Config.ini"), "ORVANEMGR", WebPageEntries(addresses));
 }
 
 }  // namespace emu

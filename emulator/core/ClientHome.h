@@ -22,9 +22,14 @@ struct EmulatorAddresses {
 // that serves requests the client sends to another configured address adds its key here.
 IniEntries SdkConfigEntries(const EmulatorAddresses& addresses);
 
+// Section "ORVANEMGR" entries of Config.ini: the service's web pages the client opens
+// signed in, served by the emulator under /web/ (families/WebPageFamily.cpp).
+IniEntries WebPageEntries(const EmulatorAddresses& addresses);
+
 // Makes dir a client home as ORVANEMGR_HOME=dir lays it out (config, data, data/log,
 // documents, runtime, machine; mode 0700) and sets the SdkConfigEntries in
-// dir/config/sdkconfig.ini, keeping what else the file holds. 0 or an errno value.
+// dir/config/sdkconfig.ini and the WebPageEntries in dir/config/Config.ini, keeping what
+// else the files hold. 0 or an errno value.
 int PrepareClientHome(const std::string& dir, const EmulatorAddresses& addresses);
 
 }  // namespace emu

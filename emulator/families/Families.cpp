@@ -26,6 +26,7 @@ void InstallFamilies(FamilyContext& context) {
   InstallPublicAccounts(context);
   InstallShares(context);
   InstallLinks(context);
+  InstallWebPages(context);
 }
 
 }  // namespace emu

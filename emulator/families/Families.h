@@ -106,4 +106,8 @@ void InstallShares(FamilyContext& context);
 // "notify".
 void InstallLinks(FamilyContext& context);
 
+// The web pages the client opens signed in, under /web/ (Config.ini's section "ORVANEMGR"):
+// signed in when the token is an account's current one.
+void InstallWebPages(FamilyContext& context);
+
 }  // namespace emu

@@ -119,8 +119,8 @@ TEST(EmulatorStartup, GivenPortIsUsed) {
   EXPECT_EQ(emulator.HttpsPort(), port + 1);
 }
 
-// --client-home makes a home any client tool can be pointed at with ORVANEMGR_HOME, and
-// keeps what the client itself stored in its sdkconfig.ini.
+// --client-home makes a home any client tool can be pointed at with ORVANEMGR_HOME, keeps
+// what the client itself stored in its sdkconfig.ini and names the emulator's web pages.
 TEST(EmulatorStartup, ClientHomePointsAtTheEmulator) {
   support::TempDir home;
   ASSERT_EQ(::mkdir(home.File("config").c_str(), 0700), 0);
@@ -144,6 +144,15 @@ TEST(EmulatorStartup, ClientHomePointsAtTheEmulator) {
   call.body = "<ping/>";
   call.caFile = SdkValue(ini, "CAFile");
   EXPECT_EQ(emutest::Perform(call).status, 200) << "the configured address and CA serve the client";
+
+  // The web pages the client opens signed in: a token that is no account's shows no user.
+  const std::string pages = support::ReadFile(home.File("config/Config.ini"));
+  EXPECT_EQ(SdkValue(pages, "PORTAL_HTTP"), emulator.HttpsBase() + "/web/portal?token=%s&user=%s");
+  emutest::HttpCall page;
+  page.method = "GET";
+  page.url = emulator.HttpsBase() + "/web/portal?token=nobody&user=x";
+  page.caFile = call.caFile;
+  EXPECT_EQ(emutest::Perform(page).status, 403);
 }
 
 // --remember demo leaves the demo account in the client's account store as a sign-in that

@@ -182,5 +182,22 @@ TEST_F(WebHandOverJourney, PageRequestsAreAnsweredWithTheirCodes) {
   Shot("downloaded");
 }
 
+// The other way round: the menu's "打开Tessaly网页版" opens the service's web page in the
+// browser with the signed-in user's token, and the page knows the user.
+TEST_F(WebHandOverJourney, WebPageOpensSignedIn) {
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kOpenWeb));
+  std::string page;
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> opened = Client().OpenedByDesktop();
+    if (!opened.empty()) page = opened.back();
+    return !page.empty();
+  })) << "no page was opened";
+  ASSERT_EQ(page.rfind(Service().HttpsBase() + "/web/portal?token=", 0), 0u) << page;
+  const support::ProgramRun shown = support::RunProgram({"curl", "-s", "--cacert", Service().CaCert(), page});
+  EXPECT_NE(shown.output.find("已登录：" + Service().DemoAccount()), std::string::npos) << shown.output;
+}
+
 }  // namespace
 }  // namespace journey

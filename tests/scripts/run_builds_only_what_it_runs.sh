@@ -22,7 +22,7 @@ for program in $(grep -oE '\$build/bin/[A-Za-z0-9_.-]+' "$script" | sed 's|\$bui
   expect "$program"
 done
 for data in bin/libOrvaneMgrDoc.so bin/libOrvaneMgrShare.so bin/libOrvaneMgrRss.so bin/libOrvaneMgrBackup.so bin/libOrvaneMsgBox.so bin/UISkin/OrvaneMgr.dui bin/DocSkin/OrvaneMgr.dui bin/ShareSkin/ShareDUI.xml bin/RssSkin/RssDUI.xml \
-            bin/sdkconfig.ini bin/icons.ini bin/Cert/base.pem bin/ChineseWord.dat; do
+            bin/sdkconfig.ini bin/Config.ini bin/icons.ini bin/Cert/base.pem bin/ChineseWord.dat; do
   expect "$data"
 done
 if grep -qE -- '(-o |/)bin/(test_|fuzz_|bench_)|/tests/' <<<"$plan"; then

@@ -198,9 +198,10 @@ TEST_F(AccountServiceTest, PictureCode) {
 
 // Portal pages: the configured address with the token and the user (pass id, else the
 // account) percent-encoded into its two places, after the page's data point; a page
-// without key, a missing key or an address that is not http(s) opens nothing.
+// without key, a key without value or an address that is not http(s) opens nothing.
 TEST_F(AccountServiceTest, PortalPages) {
   SetPageKey(L"PORTAL_HTTP", L"https://portal.example/in?token=%s&user=%s");
+  SetPageKey(L"HELP_HTTP", L"");
   SetPageKey(L"WEBTIMELINE_HTTP", L"https://portal.example/time/%s/%s");
   SetPageKey(L"WEBRECYCLE_HTTP", L"file:///etc/passwd?%s");
   SetPageKey(L"STRONG_HTTP", L"https://portal.example/%d%%/%s");
@@ -227,6 +228,7 @@ TEST_F(AccountServiceTest, PortalPages) {
 // The member-centre message page: the account encoded in the address, the check made over
 // the raw "15" + account.
 TEST_F(AccountServiceTest, UserMessagePage) {
+  SetPageKey(L"USERMSGHEADER_HTTP", L"");
   pages_.OpenPortalPage(3, 0);
   EXPECT_TRUE(opener_.opened.empty());
   SetPageKey(L"USERMSGHEADER_HTTP", L"https://member.example/centre");

@@ -30,6 +30,7 @@ inline constexpr char kFloatTitle[] = "^悬浮窗$";
 // Rows of the menu behind the main window's menu button, top to bottom (separators count).
 namespace mainmenu {
 inline constexpr int kRows = 13;
+inline constexpr int kOpenWeb = 4;  // "打开Tessaly网页版"
 inline constexpr int kFloatWindow = 6;  // "隐藏悬浮窗" or "显示悬浮窗"
 inline constexpr int kSettings = 7;
 inline constexpr int kUpgrade = 9;  // "在线升级"
