@@ -17,18 +17,37 @@ constexpr const wchar_t* kSansFace = L"Noto Sans CJK SC";
 constexpr const wchar_t* kSerifFace = L"Noto Serif CJK SC";
 constexpr LONG kStockHeight = -16;
 
+// SimSun's cell is exactly its em (no internal leading): a cell height of 12 gives 12-pixel
+// characters there, where the installed face's cell would give 8.
+constexpr double kSimSunCellPerEm = 1.0;
+
 struct FaceAlias {
   const wchar_t* face;
   const wchar_t* installed;
+  double cellPerEm;  // of the Windows face; 0: the installed face's own
 };
 
 constexpr FaceAlias kAliases[] = {
-    {L"微软雅黑", kSansFace}, {L"Microsoft YaHei", kSansFace}, {L"宋体", kSerifFace},
-    {L"SimSun", kSerifFace},  {L"新宋体", kSerifFace},         {L"NSimSun", kSerifFace},
+    {L"微软雅黑", kSansFace, 0},
+    {L"Microsoft YaHei", kSansFace, 0},
+    {L"宋体", kSerifFace, kSimSunCellPerEm},
+    {L"SimSun", kSerifFace, kSimSunCellPerEm},
+    {L"新宋体", kSerifFace, kSimSunCellPerEm},
+    {L"NSimSun", kSerifFace, kSimSunCellPerEm},
 };
 
-// Pixel size whose ascent + descent comes closest to the cell height.
-int PixelSizeForCell(const QFont& font, LONG cell) {
+const FaceAlias* AliasOf(const std::wstring& face) {
+  for (const auto& alias : kAliases) {
+    if (EqualsNoCase(face, alias.face)) return &alias;
+  }
+  return nullptr;
+}
+
+// Pixel size for the cell height as the Windows face measures it, else as the installed
+// face does (the size whose ascent + descent comes closest to the cell height).
+int PixelSizeForCell(const QFont& font, const std::wstring& face, LONG cell) {
+  const FaceAlias* alias = AliasOf(face);
+  if (alias != nullptr && alias->cellPerEm > 0) return std::max(1, static_cast<int>(std::lround(cell / alias->cellPerEm)));
   QFont probe(font);
   probe.setPixelSize(100);
   const QFontMetricsF metrics(probe);
@@ -52,10 +71,8 @@ Font Font::FromLogFont(const LOGFONT& lf) {
 
 std::wstring Font::InstalledFace(const std::wstring& face) {
   if (face.empty()) return kSansFace;
-  for (const auto& alias : kAliases) {
-    if (EqualsNoCase(face, alias.face)) return alias.installed;
-  }
-  return face;
+  const FaceAlias* alias = AliasOf(face);
+  return alias != nullptr ? alias->installed : face;
 }
 
 QFont Font::ToQFont() const {
@@ -65,7 +82,7 @@ QFont Font::ToQFont() const {
   font.setUnderline(underline_);
   font.setKerning(false);
   const LONG height = height_ == 0 ? kStockHeight : height_;
-  font.setPixelSize(height < 0 ? static_cast<int>(-height) : PixelSizeForCell(font, height));
+  font.setPixelSize(height < 0 ? static_cast<int>(-height) : PixelSizeForCell(font, face_, height));
   return font;
 }
 

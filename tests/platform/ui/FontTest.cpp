@@ -27,11 +27,15 @@ TEST_F(FontTest, FaceMapping) {
   EXPECT_EQ(QFontInfo(Font(L"微软雅黑", -14).ToQFont()).family(), QString("Noto Sans CJK SC"));
 }
 
-// Negative heights are the character height in pixels, positive ones the cell height.
+// Negative heights are the character height in pixels, positive ones the cell height of the
+// face the client names.
 TEST_F(FontTest, HeightMeaning) {
   EXPECT_EQ(Font(L"微软雅黑", -14).ToQFont().pixelSize(), 14);
   const QFontMetrics cell(Font(L"微软雅黑", 20).ToQFont());
   EXPECT_NEAR(cell.ascent() + cell.descent(), 20, 1);
+  // SimSun's cell is its em: a tree's "宋体" 12 writes 12-pixel characters, as on Windows.
+  EXPECT_EQ(Font(L"宋体", 12).ToQFont().pixelSize(), 12);
+  EXPECT_EQ(Font(L"NSimSun", 14).ToQFont().pixelSize(), 14);
   EXPECT_EQ(Font(L"x", 0).ToQFont().pixelSize(), 16);
   EXPECT_EQ(Font(L"x", -12, 0).Weight(), FW_NORMAL);
   EXPECT_EQ(Font(L"x", -12, FW_BOLD).ToQFont().weight(), QFont::Bold);

@@ -31,10 +31,11 @@ struct LOGFONT {
 };
 
 // A font by face and height, as a value. Height has the logical-font meaning: negative is
-// the character (em) height in pixels, positive the cell height (ascent + descent), 0 the
-// stock height. Weight 0 means FW_NORMAL. The faces "微软雅黑" (Microsoft YaHei) and
-// "宋体" (SimSun) map to the installed CJK faces "Noto Sans CJK SC" and
-// "Noto Serif CJK SC"; other faces are asked of the font system as they are.
+// the character (em) height in pixels, positive the cell height (ascent + descent; for
+// "宋体", whose cell is its em, the em height), 0 the stock height. Weight 0 means
+// FW_NORMAL. The faces "微软雅黑" (Microsoft YaHei) and "宋体" (SimSun) map to the
+// installed CJK faces "Noto Sans CJK SC" and "Noto Serif CJK SC"; other faces are asked of
+// the font system as they are.
 class ORVANE_EXPORT Font {
  public:
   // The stock font every DC starts with: "Noto Sans CJK SC", 16 pixels, normal weight.
