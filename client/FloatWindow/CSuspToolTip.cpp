@@ -58,23 +58,28 @@ void CSuspToolTip::ShowLines(const std::vector<std::wstring>& lines, const RECT&
   SetTextRect(RECT{0, 0, width + 10, static_cast<LONG>(height * 1.4 * static_cast<double>(lines.size()))});
 }
 
-void CSuspToolTip::ShowDrag(const std::wstring& text, plat::POINT screenPoint) {
+void CSuspToolTip::ShowDrag(const std::wstring& text, plat::POINT screenPoint, const RECT& bounds) {
   if (!hwnd_) return;
   Hide();
   m_nMode = kModeDrag;
   dragText_ = text;
   const SIZE extent = Measure(text);
   SetTextRect(RECT{0, 0, std::min(extent.cx, kMaxLineWidth) + 10 + kDragTextShift, LineStep(extent.cy)});
-  FollowDrag(screenPoint);
+  FollowDrag(screenPoint, bounds);
   m_nShown = 1;
   ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
 }
 
-void CSuspToolTip::FollowDrag(plat::POINT screenPoint) {
+void CSuspToolTip::FollowDrag(plat::POINT screenPoint, const RECT& bounds) {
   if (!hwnd_ || m_nMode != kModeDrag) return;
   const RECT& rect = GetTextRect();
-  MoveWindow(hwnd_, screenPoint.x + kCursorGap, screenPoint.y + kCursorGap, Width(rect) + 1, Height(rect) + 1,
-             plat::TRUE);
+  const LONG width = Width(rect) + 1;
+  const LONG height = Height(rect) + 1;
+  LONG x = screenPoint.x + kCursorGap;
+  LONG y = screenPoint.y + kCursorGap;
+  if (x + width > bounds.right) x = std::max(bounds.left, screenPoint.x - kCursorGap - width);
+  if (y + height > bounds.bottom) y = std::max(bounds.top, screenPoint.y - kCursorGap - height);
+  MoveWindow(hwnd_, x, y, width, height, plat::TRUE);
 }
 
 void CSuspToolTip::Draw(DC& dc) {

@@ -26,10 +26,11 @@ class CSuspToolTip : public UIToolTip {
   // Arms the text-line tip over the rectangle (owner client coordinates): width of the
   // widest line (at most 1000) + 10, height of the tallest line x 1.4 per line.
   void ShowLines(const std::vector<std::wstring>& lines, const plat::ui::RECT& area);
-  // Shows the drag tip now, 10 pixels right of and below the screen point.
-  void ShowDrag(const std::wstring& text, plat::POINT screenPoint);
-  // Moves a shown drag tip with the cursor (screen point).
-  void FollowDrag(plat::POINT screenPoint);
+  // Shows the drag tip now, 10 pixels right of and below the screen point; where that would
+  // cross the right or bottom edge of bounds (the work area), 10 pixels left of or above it.
+  void ShowDrag(const std::wstring& text, plat::POINT screenPoint, const plat::ui::RECT& bounds);
+  // Moves a shown drag tip with the cursor (screen point), placed as ShowDrag places it.
+  void FollowDrag(plat::POINT screenPoint, const plat::ui::RECT& bounds);
 
   const std::vector<std::wstring>& Lines() const { return lines_; }
   const std::wstring& DragText() const { return dragText_; }

@@ -274,12 +274,12 @@ void CSuspensionDlg::OnDragEnter(const DropList& list, POINT screenPoint) {
   if (!dropAllowed_) return tip_.Hide();
   plat::SetTimer(GetSafeHwnd(), kDragHoverTimer, kDragHoverMs);
   dragHover_ = true;
-  if (!MenuShownFromHere()) tip_.ShowDrag(kDragText, screenPoint);
+  if (!MenuShownFromHere()) tip_.ShowDrag(kDragText, screenPoint, workArea_);
 }
 
 void CSuspensionDlg::OnDragOver(POINT screenPoint) {
   dragState_ = 3;
-  if (dropAllowed_ && !MenuShownFromHere()) tip_.FollowDrag(screenPoint);
+  if (dropAllowed_ && !MenuShownFromHere()) tip_.FollowDrag(screenPoint, workArea_);
 }
 
 void CSuspensionDlg::OnDragLeave() {

@@ -173,9 +173,9 @@ TEST_F(FloatTest, RefusingDropsHandsThemToTheModule) {
   EXPECT_EQ(host_.moduleCalls[1].code, floatcode::kUploadToRoot);
 }
 
-// The drag tip names the target beside the cursor and follows it; leaving hides it. A
-// valid drag held over the window opens the file-manager page at the root when its timer
-// fires; after the drag left, a late tick does nothing.
+// The drag tip names the target beside the cursor and follows it, whole inside the work
+// area; leaving hides it. A valid drag held over the window opens the file-manager page at
+// the root when its timer fires; after the drag left, a late tick does nothing.
 TEST_F(FloatTest, ValidDragShowsTheTargetAndOpensTheRootAfterItsTimer) {
   const DropFiles f;
   const RECT window = WindowRect();
@@ -195,6 +195,12 @@ TEST_F(FloatTest, ValidDragShowsTheTargetAndOpensTheRootAfterItsTimer) {
   EXPECT_EQ(dlg_->DragState(), 3);
   plat::ui::GetWindowRect(tip.GetHwnd(), &at);
   EXPECT_EQ(at.left, window.left + 50 + 10);
+  EXPECT_EQ(at.top, window.top + 60 + 10);
+  // Near the work area's right edge the tip goes left of the cursor, whole on the screen.
+  const plat::LONG nearEdge = host_.workArea.right - window.left - 20;
+  DragMove({nearEdge, 60});
+  plat::ui::GetWindowRect(tip.GetHwnd(), &at);
+  EXPECT_EQ(at.right, window.left + nearEdge - 10);
   EXPECT_EQ(at.top, window.top + 60 + 10);
 
   plat::SendMessage(Hwnd(), plat::WM_TIMER, CSuspensionDlg::kDragHoverTimer, 0);
