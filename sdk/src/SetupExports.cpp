@@ -72,10 +72,10 @@ CLog* HttpLogUnit() {
   return unit;
 }
 
-void HttpLogCallBack(int level, const char* file, int line, const char* function, const wchar_t* text) {
+void HttpLogCallBack(int level, const char* file, int line, const char* function, const char* text) {
   if (CLog::m_bStop) return;
   CLog* unit = HttpLogUnit();
-  if (unit != nullptr) unit->Log(level, file, line, function, L"%s", text == nullptr ? L"" : text);
+  if (unit != nullptr) unit->LogText(level, file, line, function, text == nullptr ? "" : text);
 }
 
 void StoreLoginMode(int loginType) {

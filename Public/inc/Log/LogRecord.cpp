@@ -26,22 +26,22 @@ const wchar_t* LevelName(int level) {
   return level >= 0 && level < 6 ? kNames[level] : kNames[6];
 }
 
-// Put together piece by piece: every call of the log composes one, on the caller's thread.
+// Put together piece by piece in UTF-8: every call of the log composes one, on the
+// caller's thread.
 std::string ComposeRecord(const RecordFields& f, bool withFunction) {
   const wchar_t* file = TextOrEmpty(f.file);
   const wchar_t* function = TextOrEmpty(f.function);
-  std::wstring record;
+  std::string record = plat::TimeStampText(f.time);
   record.reserve(96 + std::wcslen(file) + std::wcslen(function) + (f.message ? f.message->size() : 0));
-  record.append(TimeText(f.time));
-  record.append(L" ").append(LevelName(f.level));
-  record.append(L"\tProcess[").append(std::to_wstring(static_cast<int>(f.processId)));
-  record.append(L"]\tThread[").append(std::to_wstring(static_cast<int>(f.threadId))).append(L"]\t");
-  record.append(file).append(L":").append(std::to_wstring(f.line));
-  if (withFunction) record.append(L" \t").append(function).append(L":");
-  record.append(L"\r\n");
-  if (f.message) record.append(*f.message);
-  record.append(L"\r\n\r\n");
-  return plat::ToUtf8(record);
+  record.append(" ").append(plat::ToUtf8(LevelName(f.level)));
+  record.append("\tProcess[").append(std::to_string(static_cast<int>(f.processId)));
+  record.append("]\tThread[").append(std::to_string(static_cast<int>(f.threadId))).append("]\t");
+  record.append(plat::ToUtf8(file)).append(":").append(std::to_string(f.line));
+  if (withFunction) record.append(" \t").append(plat::ToUtf8(function)).append(":");
+  record.append("\r\n");
+  if (f.message) record.append(plat::ToUtf8(*f.message));
+  record.append("\r\n\r\n");
+  return record;
 }
 
 std::string ComposeFailureRecord(const plat::SYSTEMTIME& time, plat::DWORD threadId, const char* file,

@@ -56,8 +56,9 @@ void SyncCurlHttpCallback::requestSuccess(plat::http::HttpRequest* request, plat
   }
   Fill(*ret, *response);
   engine_.CheckResultIsSpecialCode(ret->strHeader, ret->strBody);
-  QS_LOG(LOG_INFO, kWhere, L"Request[ID=%lld] success ==> \r\n%s\r\n%s", request->getRequestID(),
-         AnsiToWide(HeaderBlockForLog(response->getResponseHeader())), std::to_wstring(ret->strBodyA.size()));
+  QS_LOG(LOG_INFO, kWhere, L"Request[ID=%lld] success ==> \r\n%s\r\n%llu", request->getRequestID(),
+         AnsiToWide(HeaderBlockForLog(response->getResponseHeader())),
+         static_cast<unsigned long long>(ret->strBodyA.size()));
 }
 
 void SyncCurlHttpCallback::requestFail(plat::http::HttpRequest* request, int code) {

@@ -48,11 +48,19 @@ UrlHandle ParseChecked(const std::wstring& url, std::string& encoded) {
   return parsed;
 }
 
+std::string LogForm(CURLU* parsed) {
+  std::string port = Part(parsed, CURLUPART_PORT);
+  return Part(parsed, CURLUPART_SCHEME) + "://" + Part(parsed, CURLUPART_HOST) + (port.empty() ? "" : ":" + port) +
+         Part(parsed, CURLUPART_PATH);
+}
+
 }  // namespace
 
-int CheckUrl(const std::wstring& url, std::string& out) {
+int CheckUrl(const std::wstring& url, std::string& out, std::string* forLog) {
   std::string encoded;
-  if (!ParseChecked(url, encoded)) return HTTP_FAIL_URL;
+  UrlHandle parsed = ParseChecked(url, encoded);
+  if (!parsed) return HTTP_FAIL_URL;
+  if (forLog != nullptr) *forLog = LogForm(parsed.get());
   out = std::move(encoded);
   return 0;
 }
@@ -69,10 +77,7 @@ int UrlHostAndPath(const std::wstring& url, std::string& host, std::string& path
 
 std::string UrlForLog(const std::string& url) {
   UrlHandle parsed = Parse(url);
-  if (!parsed) return "(invalid URL)";
-  std::string port = Part(parsed.get(), CURLUPART_PORT);
-  return Part(parsed.get(), CURLUPART_SCHEME) + "://" + Part(parsed.get(), CURLUPART_HOST) +
-         (port.empty() ? "" : ":" + port) + Part(parsed.get(), CURLUPART_PATH);
+  return parsed ? LogForm(parsed.get()) : "(invalid URL)";
 }
 
 }  // namespace plat::http

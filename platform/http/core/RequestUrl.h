@@ -6,7 +6,8 @@ namespace plat::http {
 
 // 0 and the URL as curl takes it (bytes outside ASCII percent-encoded), or HTTP_FAIL_URL
 // for anything but a well-formed http or https URL without blanks or control characters.
-int CheckUrl(const std::wstring& url, std::string& out);
+// With forLog, also UrlForLog of the result, from the same parse.
+int CheckUrl(const std::wstring& url, std::string& out, std::string* forLog = nullptr);
 
 // CheckUrl, then the URL's host in lower case (an IPv6 address in brackets) and its path
 // ("/" at least), as curl takes them.

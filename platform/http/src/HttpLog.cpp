@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "plat/Text.h"
-
 namespace plat::http {
 
 namespace {
@@ -18,7 +16,7 @@ void HttpLog::Write(int level, const char* file, int line, const char* function,
   LogCallBack callback = g_callback.load(std::memory_order_acquire);
   if (callback == nullptr) return;
   try {
-    callback(level, file, line, function, FromUtf8(text).c_str());
+    callback(level, file, line, function, text.c_str());
   } catch (...) {
     // A throwing log hook must not take a transfer down with it.
   }

@@ -76,7 +76,7 @@ int Transfer::Priority() const { return request_->priority_; }
 int Transfer::Prepare() {
   easy_ = sync_ ? syncHandles_.Take() : curl_easy_init();
   if (easy_ == nullptr) return setupFailure_ = HTTP_FAIL_OPEN_REQUEST;
-  int code = CheckUrl(request_->url_, url_);
+  int code = CheckUrl(request_->url_, url_, HttpLog::Enabled() ? &logUrl_ : nullptr);
   if (code == 0) code = headers_.Build(request_->headers_);
   if (code == 0) code = SetMethod();
   if (code == 0) code = SetOptions();
@@ -281,7 +281,7 @@ void Transfer::Deliver(CURLcode result, int code) {
 
 void Transfer::Log(CURLcode result, int code) const {
   if (!HttpLog::Enabled()) return;
-  std::string text = "[" + std::to_string(id_) + "] " + method_ + " " + UrlForLog(url_);
+  std::string text = "[" + std::to_string(id_) + "] " + method_ + " " + (logUrl_.empty() ? UrlForLog(url_) : logUrl_);
   if (code == 0) {
     curl_off_t bytes = 0;
     curl_easy_getinfo(easy_, CURLINFO_SIZE_DOWNLOAD_T, &bytes);

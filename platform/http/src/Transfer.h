@@ -87,6 +87,7 @@ class Transfer {
   CURL* easy_ = nullptr;
   HeaderList headers_;
   std::string url_;
+  std::string logUrl_;  // UrlForLog(url_), when the log was on at Prepare
   std::string method_;
   bool setFailed_ = false;
   int setupFailure_ = 0;

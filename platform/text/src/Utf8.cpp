@@ -1,5 +1,8 @@
 #include "plat/Text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "CodePoint.h"
 
 namespace plat {
@@ -53,6 +56,30 @@ std::size_t SequenceLength(unsigned char lead, unsigned char* lo, unsigned char*
   return 0;
 }
 
+// Length of the leading run of text below 0x80, looked at four characters at a time.
+std::size_t AsciiRun(std::wstring_view text) {
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    const auto any = static_cast<char32_t>(text[i]) | static_cast<char32_t>(text[i + 1]) |
+                     static_cast<char32_t>(text[i + 2]) | static_cast<char32_t>(text[i + 3]);
+    if (any >= 0x80) break;
+  }
+  while (i < text.size() && static_cast<char32_t>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+// Length of the leading run of bytes below 0x80, looked at eight bytes at a time.
+std::size_t AsciiRun(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, text.data() + i, sizeof block);
+    if (block & 0x8080808080808080ULL) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 std::size_t detail::DecodeUtf8(std::string_view text, std::size_t i, char32_t* c) {
@@ -75,13 +102,17 @@ std::size_t detail::DecodeUtf8(std::string_view text, std::size_t i, char32_t* c
 }
 
 // Written in place into room for the longest encoding, then cut to length: log records and
-// settings pass through here.
+// settings pass through here. The leading ASCII run, most often the whole text, is copied
+// without a look at each character's encoding.
 std::string ToUtf8(std::wstring_view text) {
-  std::size_t room = 0;
-  for (wchar_t w : text) room += static_cast<char32_t>(w) < 0x80 ? 1 : 4;
+  const std::size_t ascii = AsciiRun(text);
+  std::size_t room = ascii;
+  for (wchar_t w : text.substr(ascii)) room += static_cast<char32_t>(w) < 0x80 ? 1 : 4;
   std::string out(room, '\0');
   char* at = out.data();
-  for (wchar_t w : text) {
+  for (std::size_t i = 0; i < ascii; ++i) at[i] = static_cast<char>(text[i]);
+  at += ascii;
+  for (wchar_t w : text.substr(ascii)) {
     if (static_cast<char32_t>(w) < 0x80) {
       *at++ = static_cast<char>(w);
     } else {
@@ -95,8 +126,10 @@ std::string ToUtf8(std::wstring_view text) {
 // Never more characters than bytes: written in place, then cut to length.
 std::wstring FromUtf8(std::string_view text) {
   std::wstring out(text.size(), L'\0');
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size();) {
+  const std::size_t ascii = AsciiRun(text);
+  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+  std::size_t n = ascii;
+  for (std::size_t i = ascii; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
       out[n++] = static_cast<wchar_t>(lead);

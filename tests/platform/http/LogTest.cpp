@@ -15,10 +15,10 @@ using plat::http::HttpRequest;
 std::mutex g_lock;
 std::vector<std::string> g_lines;
 
-void Collect(int level, const char* file, int line, const char* function, const wchar_t* text) {
+void Collect(int level, const char* file, int line, const char* function, const char* text) {
   std::lock_guard guard(g_lock);
   const bool wellFormed = level >= 0 && level <= 5 && file != nullptr && line > 0 && function != nullptr;
-  g_lines.push_back((wellFormed ? "" : "MALFORMED ") + plat::ToUtf8(text));
+  g_lines.push_back((wellFormed ? "" : "MALFORMED ") + std::string(text));
 }
 
 std::vector<std::string> Lines() {

@@ -80,3 +80,26 @@ TEST(Utf8, InvalidWideValuesEncodeAsReplacement) {
     EXPECT_EQ(ToUtf8(std::wstring(1, w)), "\xEF\xBF\xBD") << static_cast<long>(w);
   }
 }
+
+// A character beyond ASCII at any place of an ASCII text, before, inside or after a block
+// of the ASCII run's scan, is encoded and decoded in its place.
+TEST(Utf8, NonAsciiAtEveryPlaceOfAsciiText) {
+  const std::wstring ascii = L"abcdefghijklmnopq";
+  for (wchar_t other : {static_cast<wchar_t>(0x80), static_cast<wchar_t>(0x4E2D), static_cast<wchar_t>(0x1F600),
+                        static_cast<wchar_t>(-1)}) {
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+      std::wstring text = ascii;
+      text.insert(at, 1, other);
+      const std::string encoded = ToUtf8(ascii.substr(0, at)) + ToUtf8(std::wstring(1, other)) + ToUtf8(ascii.substr(at));
+      EXPECT_EQ(ToUtf8(text), encoded) << at;
+      const std::wstring decoded = other == static_cast<wchar_t>(-1) ? std::wstring(text).replace(at, 1, 1, kBad) : text;
+      EXPECT_EQ(FromUtf8(encoded), decoded) << at;
+    }
+  }
+  const std::string bytes = ToUtf8(ascii);
+  for (std::size_t at = 0; at <= bytes.size(); ++at) {
+    std::string text = bytes;
+    text.insert(at, "\xFF");
+    EXPECT_EQ(FromUtf8(text), std::wstring(ascii).insert(at, 1, kBad)) << at;
+  }
+}

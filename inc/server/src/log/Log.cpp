@@ -1,5 +1,6 @@
 #include "server/src/log/Log.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -148,8 +149,25 @@ bool CLog::Accepts(int level) const {
   return m_bStop.load(std::memory_order_relaxed) == 0 && level >= impl_->threshold.load(std::memory_order_relaxed);
 }
 
+void CLog::LogText(int level, const char* file, int line, const char* function, std::string_view message) noexcept {
+  if (!Accepts(level)) return;
+  const bool ascii = std::all_of(message.begin(), message.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return WriteUtf8(level, file, line, function, message);
+  try {
+    WriteUtf8(level, file, line, function, plat::ToUtf8(plat::FromUtf8(message)));
+  } catch (...) {
+  }
+}
+
 void CLog::Write(int level, const char* file, int line, const char* function,
                  const std::wstring& message) noexcept {
+  try {
+    WriteUtf8(level, file, line, function, WideToAnsi(message));
+  } catch (...) {
+  }
+}
+
+void CLog::WriteUtf8(int level, const char* file, int line, const char* function, std::string_view message) noexcept {
   try {
     LogRecordFields fields;
     fields.time = plat::ProcessClock().LocalTime();
@@ -159,8 +177,7 @@ void CLog::Write(int level, const char* file, int line, const char* function,
     fields.file = file;
     fields.line = line;
     fields.function = function;
-    const std::string text = WideToAnsi(message);
-    fields.message = text;
+    fields.message = message;
     impl_->writer.Append(ComposeLogRecord(fields, impl_->threshold.load() <= LOG_DEBUG));
   } catch (...) {
   }

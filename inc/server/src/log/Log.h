@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "plat/Export.h"
 #include "plat/Format.h"
@@ -71,6 +72,10 @@ class ORVANE_EXPORT CLog {
   void Log(int level, plat::DWORD error, const char* file, int line, const char* function,
            const wchar_t* format, const Args&... args) noexcept;
 
+  // As Log, for a message already composed: UTF-8 text written as it is, never read as a
+  // format (invalid sequences become U+FFFD, as a wide message's conversion gives them).
+  void LogText(int level, const char* file, int line, const char* function, std::string_view message) noexcept;
+
   void SetLevel(int level);  // outside 0..6: off
   void SetMaxLogFileSize(int megabytes);
   void SetFileCount(int count);  // below 2: 2
@@ -92,6 +97,7 @@ class ORVANE_EXPORT CLog {
   bool Accepts(int level) const;
   void Write(int level, const char* file, int line, const char* function,
              const std::wstring& message) noexcept;
+  void WriteUtf8(int level, const char* file, int line, const char* function, std::string_view message) noexcept;
   void WriteFormatFailure() noexcept;
 
   std::unique_ptr<Impl> impl_;

@@ -157,6 +157,21 @@ TEST_F(LogTest, ErrorCodeFormIsWrittenLiterally) {
   EXPECT_EQ(CLog::GetLastErrorString(ENOENT), L" ErrorMsg:[2]No such file or directory");
 }
 
+// A composed UTF-8 text is written as it is, under the threshold and the mask of the
+// formatted records: no conversion is read from it, and bytes that are not UTF-8 become
+// U+FFFD as a wide message's conversion makes them.
+TEST_F(LogTest, ComposedTextIsWrittenAsItIs) {
+  CLog* unit = NewUnit(2);
+  unit->LogText(1, "f", 1, "F", "below the threshold");
+  unit->LogText(2, "f", 2, "F", "100%s%d \xE6\xAD\xA3\xE6\x96\x87 bad\xFF\xC2 end");
+  unit->LogText(4, "f", 3, "F", "Authorization: Basic c2VjcmV0\r\nHost: h");
+  std::string text = Finish(unit);
+  EXPECT_THAT(text, Not(HasSubstr("below the threshold")));
+  EXPECT_THAT(text, HasSubstr("f:2\r\n100%s%d \xE6\xAD\xA3\xE6\x96\x87 bad\xEF\xBF\xBD\xEF\xBF\xBD end\r\n"));
+  EXPECT_THAT(text, Not(HasSubstr("c2VjcmV0")));
+  EXPECT_THAT(text, HasSubstr("Host: h\r\n"));
+}
+
 // Every log lies in the per-user log folder under the name it was given: empty is
 // VRXSDK.log, a folder part is dropped; a null path changes nothing.
 TEST_F(LogTest, LogPaths) {

@@ -85,9 +85,8 @@ using WriteFunc = int (*)(HttpRequest* request, const char* data, unsigned int l
 using ReadFunc = int (*)(HttpRequest* request, char* buffer, unsigned int size);
 
 // Receives each line the library logs: level 0 trace .. 5 fatal, the library's source
-// file, line and function, and the text (never a body, a header value, a cookie or a
-// password). May run on any thread, concurrently.
-using LogCallBack = void (*)(int level, const char* file, int line, const char* function,
-                             const wchar_t* text);
+// file, line and function, and the text in UTF-8 (never a body, a header value, a cookie
+// or a password). May run on any thread, concurrently.
+using LogCallBack = void (*)(int level, const char* file, int line, const char* function, const char* text);
 
 }  // namespace plat::http
