@@ -1,7 +1,7 @@
 #include "http/curl/CurlNetRequest.h"
 
 #include <cstdint>
-#include <set>
+#include <string_view>
 
 #include "http/curl/AsyncCurlHttpCallback.h"
 #include "http/curl/HttpHeaderText.h"
@@ -43,14 +43,16 @@ namespace {
 
 constexpr char kSend[] = "CCurlNetRequest::sRequest";
 
-std::set<std::wstring> SplitAtCommas(const std::wstring& text) {
-  std::set<std::wstring> pieces;
-  std::size_t start = 0;
-  for (std::size_t comma; (comma = text.find(L',', start)) != std::wstring::npos; start = comma + 1) {
-    pieces.insert(text.substr(start, comma - start));
+// Whether one of the comma-separated pieces of list is code.
+bool ListedAtCommas(std::wstring_view list, std::wstring_view code) {
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(L',', start);
+    if (list.substr(start, comma == std::wstring_view::npos ? std::wstring_view::npos : comma - start) == code) {
+      return true;
+    }
+    if (comma == std::wstring_view::npos) return false;
+    start = comma + 1;
   }
-  pieces.insert(text.substr(start));
-  return pieces;
 }
 
 }  // namespace
@@ -105,12 +107,12 @@ bool CCurlNetRequest::sRequest(tagSyncHttpRet*& ret, const std::wstring& url, co
   request->setUserData(static_cast<CRequestHttpClient*>(ret));
   request->setFullPath(url);
   if (!method.empty()) request->setMethod(method);
-  if (!header.empty()) request->setValueForHttpHeaderField(headers);
+  if (!header.empty()) request->setValueForHttpHeaderField(std::move(headers));
   if (!body.empty()) request->setPostData(body);
   ConfigRequest(request.get(), true);
   ApplyCAFile();
-  QS_LOG(LOG_INFO, kSend, L"Request[0x%p] 发送网络请求前====>[请示是否是同步 (%d)]：URL[%s]\r\n%s\r\n%s", request.get(),
-         sync ? 1 : 0, url, header, std::to_wstring(body.size()));
+  QS_LOG(LOG_INFO, kSend, L"Request[0x%p] 发送网络请求前====>[请示是否是同步 (%d)]：URL[%s]\r\n%s\r\n%llu", request.get(),
+         sync ? 1 : 0, url, header, static_cast<unsigned long long>(body.size()));
   plat::http::HttpRequest* sent = request.get();
   std::int64_t id = m_client->sendRequest(sent);
   if (id == 0) return false;
@@ -154,10 +156,9 @@ int CCurlNetRequest::CheckResultIsSpecialCode(const std::wstring&, const std::ws
     QS_LOG(LOG_ERROR, "CCurlNetRequest::CheckResultIsSpecialCode", L"返回报文错误，没有Result结果");
     return 0;
   }
-  if (code->empty()) return 0;
-  std::set<std::wstring> special = SplitAtCommas(CIConfig::GetConfigValue(L"ResultSpecialCode", L"SDK"));
   SpecialCodeHook hook = m_pfnSpecialCode;
-  if (!hook || !special.count(*code)) return 0;
+  if (code->empty() || !hook) return 0;
+  if (!ListedAtCommas(CIConfig::GetConfigValue(L"ResultSpecialCode", L"SDK"), *code)) return 0;
   hook(*code);
   return 1;
 }

@@ -152,7 +152,7 @@ bool CCurlNetRequest::sDownLoadOrUpLoadFile(plat::http::HttpRequest* request, co
   }
   std::map<std::wstring, std::wstring> headers;
   ConvertToHeaderType(header, headers);
-  request->setValueForHttpHeaderField(headers);
+  request->setValueForHttpHeaderField(std::move(headers));
   request->setFullPath(url);
   bool upload = context->m_nKind == CRequestHttpClient::KIND_UPLOAD;
   request->setCallbackHandle(upload ? static_cast<plat::http::IHttpCallback*>(m_upLoadCallback.get())

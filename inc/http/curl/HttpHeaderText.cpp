@@ -25,11 +25,6 @@ String TrimRight(String text) {
   return text;
 }
 
-std::wstring TrimLineEnd(std::wstring text) {
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
-  return text;
-}
-
 // The first line of a block, leading blanks and line breaks removed, in upper case.
 std::string StatusLine(const std::string& block) {
   std::size_t start = 0;
@@ -48,21 +43,40 @@ plat::INT64 LeadingNumber(const std::wstring& text) {
 
 }  // namespace
 
+namespace {
+
+// The parts of a header line, leading blanks of the value and its line end removed.
+bool SplitHeaderView(std::wstring_view line, std::wstring_view& name, std::wstring_view& value) {
+  const std::size_t colon = line.find(L':');
+  if (colon == std::wstring_view::npos) return false;
+  name = line.substr(0, colon);
+  while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+  value = line.substr(colon + 1);
+  while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == L'\r' || value.back() == L'\n')) value.remove_suffix(1);
+  return true;
+}
+
+}  // namespace
+
 bool SplitHeaderLine(const std::wstring& line, std::wstring& name, std::wstring& value) {
-  std::size_t colon = line.find(L':');
-  if (colon == std::wstring::npos) return false;
-  name = TrimRight(line.substr(0, colon));
-  value = TrimLineEnd(TrimLeft(line.substr(colon + 1)));
+  std::wstring_view nameView, valueView;
+  if (!SplitHeaderView(line, nameView, valueView)) return false;
+  name = nameView;
+  value = valueView;
   return true;
 }
 
 void ParseHeaderText(const std::wstring& text, std::map<std::wstring, std::wstring>& headers) {
+  const std::wstring_view all(text);
   std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(L"\r\n", start);
-    std::size_t next = end == std::wstring::npos ? text.size() : end + 2;
-    std::wstring name, value;
-    if (SplitHeaderLine(text.substr(start, next - start), name, value)) headers[name] = value;
+  while (start < all.size()) {
+    std::size_t end = all.find(L"\r\n", start);
+    std::size_t next = end == std::wstring_view::npos ? all.size() : end + 2;
+    std::wstring_view name, value;
+    if (SplitHeaderView(all.substr(start, next - start), name, value)) {
+      headers.insert_or_assign(std::wstring(name), std::wstring(value));
+    }
     start = next;
   }
 }

@@ -37,7 +37,10 @@ std::size_t Count(const Registry& registry, int kind) {
 }  // namespace
 
 CRequestHttpClient::CRequestHttpClient(void* owner, int kind)
-    : m_pOwner(owner), m_dwCreateTime(plat::ProcessClock().TickCount()), m_nKind(kind), m_nSpeedAdapt(ReadSpeedAdapt()) {
+    : m_pOwner(owner),
+      m_dwCreateTime(plat::ProcessClock().TickCount()),
+      m_nKind(kind),
+      m_nSpeedAdapt(kind == KIND_HTTP ? 1 : ReadSpeedAdapt()) {
   Registry& registry = TheRegistry();
   std::lock_guard hold(registry.lock);
   registry.live[kind].insert(this);

@@ -13,8 +13,9 @@ class CRequestHttpClient {
  public:
   enum Kind { KIND_HTTP = 1, KIND_DOWNLOAD = 2, KIND_UPLOAD = 8 };
 
-  // owner: null for reply records, the engine's client for transfer contexts. Reads the
-  // slow-down switch ("UpDownLoadSpeedAdapt" of section "SDK", default 1).
+  // owner: null for reply records, the engine's client for transfer contexts. A transfer
+  // context (download or upload kind) reads the slow-down switch ("UpDownLoadSpeedAdapt" of
+  // section "SDK", default 1); a reply record, which is never slowed down, does not.
   CRequestHttpClient(void* owner, int kind);
   virtual ~CRequestHttpClient();
   CRequestHttpClient(const CRequestHttpClient&) = delete;

@@ -1,5 +1,7 @@
 #include "plat/http/HttpRequest.h"
 
+#include <utility>
+
 #include "HttpResponse.h"
 
 namespace plat::http {
@@ -10,8 +12,8 @@ HttpRequest::~HttpRequest() = default;
 
 void HttpRequest::setFullPath(const std::wstring& url) { url_ = url; }
 void HttpRequest::setMethod(const std::wstring& method) { method_ = method; }
-void HttpRequest::setValueForHttpHeaderField(const std::map<std::wstring, std::wstring>& headers) {
-  headers_ = headers;
+void HttpRequest::setValueForHttpHeaderField(std::map<std::wstring, std::wstring> headers) {
+  headers_ = std::move(headers);
 }
 void HttpRequest::setPostData(const std::string& body) { postData_ = body; }
 void HttpRequest::setPriority(int priority) { priority_ = priority; }

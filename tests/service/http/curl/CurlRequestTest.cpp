@@ -387,4 +387,19 @@ TEST_F(CurlRequest, RegistryOfLiveRequests) {
   third.reset();
 }
 
+// A transfer context takes the slow-down switch of the settings when it is made.
+TEST_F(CurlRequest, TransfersReadTheSlowDownSwitch) {
+  using Kind = CRequestHttpClient::Kind;
+  CIConfig::SetConfigValue(L"0", L"UpDownLoadSpeedAdapt", L"SDK");
+  auto off = std::make_unique<tagSyncHttpRet>(nullptr, Kind::KIND_UPLOAD);
+  CIConfig::SetConfigValue(L"", L"UpDownLoadSpeedAdapt", L"SDK");
+  auto on = std::make_unique<tagSyncHttpRet>(nullptr, Kind::KIND_UPLOAD);
+  CRequestHttpClient::NoteFailure();
+  EXPECT_EQ(off->m_nSpeedAdapt, 0);
+  EXPECT_FLOAT_EQ(off->GetSlowDownFactor(), 0.0f);
+  EXPECT_EQ(on->m_nSpeedAdapt, 1);
+  EXPECT_GT(on->GetSlowDownFactor(), 0.0f);
+  CRequestHttpClient::NoteSuccess();
+}
+
 }  // namespace

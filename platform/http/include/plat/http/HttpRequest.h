@@ -36,7 +36,7 @@ class ORVANE_EXPORT HttpRequest {
   // (Accept, Content-Type, Host, Content-Length...); an empty value goes out as "Name:".
   // An Expect header never goes out. When Accept-Encoding lists gzip, a gzip or deflate
   // reply is inflated before it reaches the body or the write function.
-  void setValueForHttpHeaderField(const std::map<std::wstring, std::wstring>& headers);
+  void setValueForHttpHeaderField(std::map<std::wstring, std::wstring> headers);
   // The body of a plain request, sent as it is.
   void setPostData(const std::string& body);
   void setPriority(int priority);  // SERVICE_PRIORITY; SERVICE_PRIORITY_NORMAL by default
