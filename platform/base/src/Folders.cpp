@@ -117,6 +117,15 @@ std::string DataDirOf(const EnvLookup& env) {
   return XdgOf(env, "XDG_DATA_HOME", HomeOf(env) + "/.local/share") + "/OrvaneMgr";
 }
 
+std::string OwnFoldersEnvironment() {
+  std::string values;
+  for (const char* name : {"ORVANEMGR_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME"}) {
+    values += '\0';
+    if (const char* value = std::getenv(name)) values += value;
+  }
+  return values;
+}
+
 std::string ConfigDir() { return Ensured(ConfigDirOf(Env)); }
 
 std::string DataDir() { return Ensured(DataDirOf(Env)); }

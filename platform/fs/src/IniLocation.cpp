@@ -74,13 +74,6 @@ IniLocation IniLocation::Of(const std::string& path) {
   return where;
 }
 
-std::string IniLocation::KeyOf(const std::string& path) {
-  std::string key = path;
-  key += '\n';
-  key += ConfigDirOf(Env);
-  key += '\n';
-  key += DataDirOf(Env);
-  return key;
-}
+std::string IniLocation::KeyOf(const std::string& path) { return path + OwnFoldersEnvironment(); }
 
 }  // namespace plat::fs_detail

@@ -3,6 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "plat/Folders.h"
 #include "support/TempHome.h"
 
@@ -47,6 +52,47 @@ TEST(Folders, XdgLocationsWithoutOverride) {
   support::WriteFile(dir.Path() + "/cfg/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/\"\n");
   EXPECT_EQ(DownloadsDir(), dir.Path() + "/Downloads");
   ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// The environment text that keys kept settings differs whenever the own folders differ.
+TEST(Folders, OwnFoldersEnvironmentMovesWithTheOwnFolders) {
+  const char* const names[] = {"ORVANEMGR_HOME", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  const std::vector<std::vector<const char*>> environments = {
+      {"/a", "/h", nullptr, nullptr}, {"/b", "/h", nullptr, nullptr}, {nullptr, "/h", nullptr, nullptr},
+      {nullptr, "/h2", nullptr, nullptr}, {nullptr, "/h", "/c", nullptr}, {nullptr, "/h", nullptr, "/d"},
+      {nullptr, "/h", "/c", "/d"},
+  };
+  std::vector<std::pair<std::string, std::string>> seen;  // key, folders
+  for (const auto& values : environments) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i]) {
+        ::setenv(names[i], values[i], 1);
+      } else {
+        ::unsetenv(names[i]);
+      }
+    }
+    const auto env = [](const char* name) { const char* v = std::getenv(name); return std::string(v ? v : ""); };
+    seen.emplace_back(OwnFoldersEnvironment(), ConfigDirOf(env) + "\n" + DataDirOf(env));
+  }
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    for (std::size_t j = i + 1; j < seen.size(); ++j) {
+      if (seen[i].second != seen[j].second) {
+        EXPECT_NE(seen[i].first, seen[j].first) << i << " " << j;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i]) {
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
+  }
 }
 
 // Without XDG_RUNTIME_DIR (root in CI) the runtime folder is a private folder in /tmp.

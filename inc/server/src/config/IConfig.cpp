@@ -30,7 +30,11 @@ std::atomic<int> m_isInit{0};
 std::atomic<int> m_nUserType{-1};
 std::wstring m_strConfigDir;  // under m_csLock
 
-std::wstring ProgramFolder() { return plat::FromUtf8(plat::ProgramDir()) + L"/"; }
+// Leaked on purpose, as ProgramDir's own text: settings are read until the process ends.
+const std::wstring& ProgramFolder() {
+  static const std::wstring& folder = *new std::wstring(plat::FromUtf8(plat::ProgramDir()) + L"/");
+  return folder;
+}
 
 std::wstring GetConfigFileName() {
   plat::CritGuard hold(m_csLock);

@@ -41,6 +41,9 @@ using EnvLookup = std::function<std::string(const char* name)>;
 // one of these agrees.
 ORVANE_EXPORT std::string ConfigDirOf(const EnvLookup& env);
 ORVANE_EXPORT std::string DataDirOf(const EnvLookup& env);
+// The values of every variable that those two read, each after a NUL: equal texts give
+// equal folders. Cheaper than composing the folders, for a cache key.
+ORVANE_EXPORT std::string OwnFoldersEnvironment();
 
 // "a" + "/" + "b", without doubling the separator.
 ORVANE_EXPORT std::string JoinPath(const std::string& a, const std::string& b);
