@@ -19,7 +19,7 @@ TransferEntryMap* MapForRecord(TransferEntries& entries, std::int32_t state) {
 }
 
 bool ContainsId(const CacheItemList& entries, const std::wstring& id) {
-  return std::any_of(entries.begin(), entries.end(), [&](const CacheItemPtr& e) { return e->Id == id; });
+  return std::any_of(entries.begin(), entries.end(), [&](const CacheItemPtr& e) { return SameId(e->Id, id); });
 }
 
 TransferStateRecord EndedRecord(const CacheItem& item) {

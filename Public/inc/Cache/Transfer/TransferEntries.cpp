@@ -24,7 +24,7 @@ CacheItemPtr MakeTransferEntry(const CacheItem& item, const std::wstring& folder
 CacheItem* FindTransferEntry(const CacheItemList& entries, const std::wstring& id) {
   if (id.empty()) return nullptr;
   for (const CacheItemPtr& entry : entries) {
-    if (entry->Id == id || entry->NamePath == id) return entry.get();
+    if (SameId(entry->Id, id) || SameId(entry->NamePath, id)) return entry.get();
   }
   return nullptr;
 }

@@ -34,6 +34,12 @@ struct TransferEntries {
   std::vector<std::wstring> wanted;  // ids no entry has claimed yet
 };
 
+// a == b, told apart first by length and last character: the lists hold thousands of ids of
+// one length that mostly differ at their ends, and their scans compare each with one id.
+inline bool SameId(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+}
+
 // True when id contains "VID_": a folder the server has not made yet.
 bool IsVirtualId(const std::wstring& id);
 

@@ -23,7 +23,7 @@ void RenameUploadEntry(TransferEntries& entries, const std::wstring& realId, con
   auto folder = entries.uploads->find(parentId);
   if (folder == entries.uploads->end()) return;
   for (CacheItemPtr& entry : folder->second) {
-    if (entry->Id != virtualId) continue;
+    if (!SameId(entry->Id, virtualId)) continue;
     entry->NamePath = virtualId;
     entry->Id = realId;
     if (entry->IsFile == kCacheItemFolder) RefileFolderEntries(*entries.uploads, virtualId, realId);
