@@ -38,7 +38,7 @@ void CTransportIncUploadTask::SaveProgress(int /*unused*/) {
     Item->UpdateProgress(*this);
     itemState = Item->State();
   }
-  if (itemState != TASK_STATE_DELETED) host_.PublishElementState(CopyElement());
+  if (itemState != TASK_STATE_DELETED && !CommitFollows) host_.PublishElementState(CopyElement());
 }
 
 // The task that saw the item finish lets it go, a paused one too: the pause already took

@@ -54,7 +54,7 @@ class CTransportItem {
   // For the tasks, on their own thread: a progress report (after the task updated its
   // element and set ProgressDelta), and the end of its last run (the element's final state
   // set). Commit is false only without a task. UpdateProgress leaves the row to the commit
-  // while the task's RowsAtCommit is set.
+  // while the task's CommitFollows is set.
   bool UpdateProgress(CTransportTask& task);
   bool CommitTaskItem(CTransportTask* task);
 

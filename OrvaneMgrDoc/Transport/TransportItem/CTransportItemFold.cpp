@@ -43,7 +43,7 @@ bool CTransportItem::UpdateProgress(CTransportTask& task) {
     RecomputeSpeedLocked();
     FoldFolderProgress(element, task.ProgressDelta);
   }
-  if (!task.RowsAtCommit) WriteRow();
+  if (!task.CommitFollows) WriteRow();
   host_.OnTaskItemChanged(record);
   return true;
 }

@@ -104,7 +104,7 @@ int CTransportTask::QueryTaskInfo(std::vector<tagUploadTaskInfo>& result) {
 }
 
 bool CTransportTask::WriteElementRow() {
-  return RowsAtCommit || host_.TaskElementTable().Update(ElementToRow(CopyElement()));
+  return CommitFollows || host_.TaskElementTable().Update(ElementToRow(CopyElement()));
 }
 
 TaskElementRecord CTransportTask::CopyElement() const {

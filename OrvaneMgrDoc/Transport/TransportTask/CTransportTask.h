@@ -97,9 +97,10 @@ class CTransportTask {
   std::wstring SpeedText = L"0B/S";
   std::int64_t ProgressDelta = 0;
   // Set for the fold of a poll that found the upload ended well: the commit that follows on
-  // the runner's thread writes the element's and the item's rows, so that fold writes
-  // neither (WriteElementRow, CTransportItem::UpdateProgress); it still folds and publishes.
-  bool RowsAtCommit = false;
+  // the runner's thread writes the element's and the item's rows and publishes the element's
+  // state, so that fold does none of it (WriteElementRow, CTransportItem::UpdateProgress, the
+  // kinds' SaveProgress); it still folds.
+  bool CommitFollows = false;
   int MaxTrytimes = 0;
   // Held by the runner while it writes Element; never while calling out.
   mutable std::mutex ElementLock;
@@ -117,7 +118,7 @@ class CTransportTask {
   // The service holds the content already: the element is done, its whole size counted as
   // sent at once.
   void EndAsInstantUpload();
-  // Writes a copy of Element into its row of user.db (not while RowsAtCommit); false when
+  // Writes a copy of Element into its row of user.db (not while CommitFollows); false when
   // that failed.
   bool WriteElementRow();
   // Sets FailDescription (unless text is null), Finished, and clears Succeeded.

@@ -115,9 +115,9 @@ bool CTransportTask::PollUploadTransfer(bool itemDeleted, const wchar_t* functio
   flags = Request->GetState();
   // An upload that ended well is committed next: a kill before that resumes from the rows
   // as they were at the transfer's start, as from any kill during the transfer.
-  RowsAtCommit = (flags & STATUS_SUCC) != 0 && Item != nullptr;
+  CommitFollows = (flags & STATUS_SUCC) != 0 && Item != nullptr;
   FoldTransferProgress();
-  RowsAtCommit = false;
+  CommitFollows = false;
   return true;
 }
 

@@ -110,7 +110,7 @@ void CTransportUploadTask::SaveProgress(int /*unused*/) {
     itemState = Item->State();
   }
   const TaskElementRecord element = CopyElement();
-  if (IsOpenFolder(element) || itemState == TASK_STATE_DELETED) return;
+  if (IsOpenFolder(element) || itemState == TASK_STATE_DELETED || CommitFollows) return;
   host_.PublishElementState(element);
 }
 

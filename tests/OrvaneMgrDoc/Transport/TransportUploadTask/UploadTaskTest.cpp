@@ -283,8 +283,9 @@ TEST_F(UploadTaskTest, DoneRowHoldsTheWholeSize) {
 }
 
 // The poll that finds the upload ended well folds it (the item counts its bytes at once)
-// but leaves both rows to the commit that follows: until then they are as the transfer's
-// start wrote them, what a restart resumes from as after a kill during the transfer.
+// but leaves both rows and the element's state to the commit that follows: until then the
+// rows are as the transfer's start wrote them, what a restart resumes from as after a kill
+// during the transfer, and the views hear of the element next as done.
 TEST_F(UploadTaskTest, RowsOfAnUploadThatEndedWellAreWrittenByItsCommit) {
   AnswerAnnouncement(true);
   ServeUpload(3, STATUS_UPLOAD | STATUS_SUCC);
@@ -296,8 +297,10 @@ TEST_F(UploadTaskTest, RowsOfAnUploadThatEndedWellAreWrittenByItsCommit) {
   ASSERT_TRUE(task->Run());
   const tagTaskElementInfo started = Row(e);
   ASSERT_EQ(started.TASK_ID, L"TASK1");
+  const std::size_t publishedAtStart = host_.PublishedElements().size();
   task->QueryProcess();
   ASSERT_TRUE(task->Succeeded);
+  EXPECT_EQ(host_.PublishedElements().size(), publishedAtStart);
   EXPECT_EQ(item_->Record().CompletedSize, 3);
   const tagTaskElementInfo polled = Row(e);
   EXPECT_EQ(polled.TASK_STATE, started.TASK_STATE);
@@ -307,6 +310,8 @@ TEST_F(UploadTaskTest, RowsOfAnUploadThatEndedWellAreWrittenByItsCommit) {
   task->CommitTaskElement();
   EXPECT_EQ(Row(e).TASK_STATE, TASK_STATE_DONE);
   EXPECT_EQ(Row(e).COMPLETED_SIZE, 3);
+  ASSERT_EQ(host_.PublishedElements().size(), publishedAtStart + 1);
+  EXPECT_EQ(host_.PublishedElements().back().State, TASK_STATE_DONE);
   tagTaskItemInfo item;
   item.TASK_ITEM_ID = e.TaskItemId;
   ASSERT_TRUE(host_.TaskItemTable().GetById(item));
