@@ -186,11 +186,6 @@ void CTransportIncUploadTask::FullUploadInstead(const tagSyncUlDlRsp& record) {
   TMGR_LOG(CLog::kError, L"CTransportIncUploadTask::SyncUploadFileRet", L"增量上传改覆盖上传失败！");
 }
 
-int CTransportIncUploadTask::ElementState() const {
-  std::lock_guard<std::mutex> hold(ElementLock);
-  return Element.State;
-}
-
 void CTransportIncUploadTask::SetTotalSize(std::int64_t newSize) {
   TaskElementRecord element = CopyElement();
   const std::int64_t former = element.TotalSize;

@@ -82,7 +82,6 @@ class CTransportIncUploadTask : public CTransportTask {
   // Builds the header and a new transfer record from start and hands it to the service;
   // the service's result.
   int StartTransfer(const tagMakeUploadFileHttpHeaderParam& param, std::int64_t start);
-  int ElementState() const;
 
   std::wstring bodyPath_;
   std::vector<DeltaRecord> records_;

@@ -104,7 +104,13 @@ int CTransportTask::QueryTaskInfo(std::vector<tagUploadTaskInfo>& result) {
 }
 
 bool CTransportTask::WriteElementRow() {
-  return CommitFollows || host_.TaskElementTable().Update(ElementToRow(CopyElement()));
+  if (CommitFollows) return true;
+  tagTaskElementInfo row;
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    row = ElementToRow(Element);
+  }
+  return host_.TaskElementTable().Update(row);
 }
 
 TaskElementRecord CTransportTask::CopyElement() const {
@@ -115,6 +121,11 @@ TaskElementRecord CTransportTask::CopyElement() const {
 void CTransportTask::SetElementState(int state) {
   std::lock_guard<std::mutex> hold(ElementLock);
   Element.State = state;
+}
+
+int CTransportTask::ElementState() const {
+  std::lock_guard<std::mutex> hold(ElementLock);
+  return Element.State;
 }
 
 plat::Event* CTransportTask::PendingTransferEnd() {
@@ -172,7 +183,7 @@ void CTransportTask::StampEnd() {
 // Without releasePaused a paused element's item stays with the pause, which hands it back to the
 // dispatch queue.
 void CTransportTask::ReleaseFinishedItem(bool releasePaused) {
-  if (releasePaused || CopyElement().State != TASK_STATE_PAUSED) host_.ReleaseRunningItem(Element.TaskItemId);
+  if (releasePaused || ElementState() != TASK_STATE_PAUSED) host_.ReleaseRunningItem(Element.TaskItemId);
   Item = nullptr;
   itemHold_.reset();
 }

@@ -80,6 +80,7 @@ class CTransportTask {
   TaskElementRecord CopyElement() const;
   // Element.State under ElementLock.
   void SetElementState(int state);
+  int ElementState() const;
 
   int JobIndex = 0;
   TaskElementRecord Element;

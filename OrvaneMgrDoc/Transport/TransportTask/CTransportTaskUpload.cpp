@@ -111,7 +111,7 @@ CTransportTask::HeldUpload CTransportTask::ReadHeldUpload(const wchar_t* functio
 
 bool CTransportTask::PollUploadTransfer(bool itemDeleted, const wchar_t* function, const std::wstring& path,
                                         unsigned& flags) {
-  if (EndUploadOnPauseOrCancel(CopyElement().State, itemDeleted, function, path)) return false;
+  if (EndUploadOnPauseOrCancel(ElementState(), itemDeleted, function, path)) return false;
   flags = Request->GetState();
   // An upload that ended well is committed next: a kill before that resumes from the rows
   // as they were at the transfer's start, as from any kill during the transfer.
