@@ -9,31 +9,28 @@ CSqliteTool::~CSqliteTool() {
   if (m_pDB != nullptr && sqlite3_close(m_pDB) == SQLITE_OK) m_pDB = nullptr;
 }
 
-sqlite3_stmt* CSqliteTool::TakePrepared(std::u16string_view sql) {
-  if (m_pDB == nullptr) return nullptr;
-  if (auto it = m_prepared.find(std::u16string(sql)); it != m_prepared.end()) {
-    sqlite3_stmt* statement = it->second;
-    m_prepared.erase(it);
-    return statement;
-  }
+CSqliteTool::Prepared CSqliteTool::TakePrepared(std::u16string_view sql) {
+  if (m_pDB == nullptr) return {};
+  if (auto it = m_prepared.find(sql); it != m_prepared.end()) return m_prepared.extract(it);
   sqlite3_stmt* statement = nullptr;
   const int bytes = static_cast<int>(sql.size() * sizeof(char16_t));
   if (sqlite3_prepare16_v3(m_pDB, sql.data(), bytes, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
     sqlite3_finalize(statement);
-    return nullptr;
+    return {};
   }
-  return statement;
+  return m_prepared.extract(m_prepared.emplace(std::u16string(sql), statement));
 }
 
-void CSqliteTool::ReturnPrepared(std::u16string_view sql, sqlite3_stmt* statement) {
-  if (statement == nullptr) return;
+void CSqliteTool::ReturnPrepared(Prepared prepared) {
+  if (prepared.empty()) return;
+  sqlite3_stmt* statement = prepared.mapped();
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   if (m_prepared.size() >= kPreparedKept) {
     sqlite3_finalize(statement);
     return;
   }
-  m_prepared.emplace(std::u16string(sql), statement);
+  m_prepared.insert(std::move(prepared));
 }
 
 bool CSqliteTool::Open(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -70,11 +71,18 @@ class CSqliteTool {
   std::unique_lock<std::recursive_mutex> LockStatement();
 
   // The statements of CStatement, prepared once and kept for reuse by their text (at most
-  // kPreparedKept); called with the transaction lock held. Take gives a statement ready for
-  // binding (null when it cannot be prepared); Return takes it back reset.
+  // kPreparedKept); called with the transaction lock held. Take gives the kept entry of the
+  // text, its statement ready for binding (an empty entry when it cannot be prepared); Return
+  // takes it back reset. An entry moves out and back whole: no copy of the text.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+  };
+  using PreparedMap = std::unordered_multimap<std::u16string, sqlite3_stmt*, TextHash, std::equal_to<>>;
+  using Prepared = PreparedMap::node_type;
   static constexpr std::size_t kPreparedKept = 64;
-  sqlite3_stmt* TakePrepared(std::u16string_view sql);
-  void ReturnPrepared(std::u16string_view sql, sqlite3_stmt* statement);
+  Prepared TakePrepared(std::u16string_view sql);
+  void ReturnPrepared(Prepared prepared);
 
   sqlite3* m_pDB = nullptr;
 
@@ -82,7 +90,7 @@ class CSqliteTool {
   bool EndTransaction(bool commit);
   void KeepError(char* message);
 
-  std::unordered_multimap<std::u16string, sqlite3_stmt*> m_prepared;
+  PreparedMap m_prepared;
 
   std::string m_strError;
   mutable std::recursive_mutex m_txMutex;

@@ -5,12 +5,13 @@
 #include "plat/Text.h"
 
 CStatement::CStatement(CSqliteTool& tool, std::u16string_view sql)
-    : m_lock(tool.LockStatement()), m_tool(tool), m_sql(sql) {
-  m_statement = tool.TakePrepared(sql);
+    : m_lock(tool.LockStatement()), m_tool(tool), m_prepared(tool.TakePrepared(sql)) {
+  m_statement = m_prepared.empty() ? nullptr : m_prepared.mapped();
   m_ok = m_statement != nullptr;
 }
 
-CStatement::~CStatement() { m_tool.ReturnPrepared(m_sql, m_statement); }
+// The bindings are cleared before the texts go.
+CStatement::~CStatement() { m_tool.ReturnPrepared(std::move(m_prepared)); }
 
 void CStatement::Bind(int position, int value) {
   m_ok = m_ok && sqlite3_bind_int(m_statement, position, value) == SQLITE_OK;
@@ -22,9 +23,9 @@ void CStatement::Bind(int position, std::int64_t value) {
 
 void CStatement::Bind(int position, const std::wstring& value) {
   if (!m_ok) return;
-  const std::u16string text = plat::ToUtf16(value);
+  const std::u16string& text = m_texts.emplace_back(plat::ToUtf16(value));
   const int bytes = static_cast<int>(text.size() * sizeof(char16_t));
-  m_ok = sqlite3_bind_text16(m_statement, position, text.data(), bytes, SQLITE_TRANSIENT) == SQLITE_OK;
+  m_ok = sqlite3_bind_text16(m_statement, position, text.data(), bytes, SQLITE_STATIC) == SQLITE_OK;
 }
 
 int CStatement::Step() { return m_ok ? sqlite3_step(m_statement) : SQLITE_MISUSE; }
@@ -32,7 +33,9 @@ int CStatement::Step() { return m_ok ? sqlite3_step(m_statement) : SQLITE_MISUSE
 bool CStatement::Run() { return Step() == SQLITE_DONE; }
 
 bool CStatement::Reset() {
-  return m_ok && sqlite3_reset(m_statement) == SQLITE_OK && sqlite3_clear_bindings(m_statement) == SQLITE_OK;
+  if (!m_ok || sqlite3_reset(m_statement) != SQLITE_OK || sqlite3_clear_bindings(m_statement) != SQLITE_OK) return false;
+  m_texts.clear();
+  return true;
 }
 
 int CStatement::Int(int column) const { return sqlite3_column_int(m_statement, column); }

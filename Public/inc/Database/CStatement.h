@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -55,7 +56,9 @@ class CStatement {
  private:
   std::unique_lock<std::recursive_mutex> m_lock;
   CSqliteTool& m_tool;
-  std::u16string m_sql;
+  CSqliteTool::Prepared m_prepared;
   sqlite3_stmt* m_statement = nullptr;
+  // The bound texts, which the statement reads in place until its bindings are cleared.
+  std::deque<std::u16string> m_texts;
   bool m_ok = false;
 };
