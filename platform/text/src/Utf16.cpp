@@ -34,10 +34,15 @@ char16_t GetLe(const unsigned char* p) { return static_cast<char16_t>(p[0] | (p[
 
 }  // namespace
 
+// Code points below the surrogates, nearly all text, are copied unit for unit; the rest from
+// the first other one on is encoded one at a time.
 std::u16string ToUtf16(std::wstring_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (wchar_t w : text) AppendUnits(out, ScalarOf(w));
+  std::u16string out(text.size(), u'\0');
+  std::size_t i = 0;
+  for (; i < text.size() && static_cast<char32_t>(text[i]) < 0xD800; ++i) out[i] = static_cast<char16_t>(text[i]);
+  if (i == text.size()) return out;
+  out.resize(i);
+  for (; i < text.size(); ++i) AppendUnits(out, ScalarOf(text[i]));
   return out;
 }
 

@@ -47,6 +47,8 @@ TEST(Utf16, EncodesPairsAndReplacesNonScalars) {
       {{0xD800}, {0xFFFD}},
       {{0xDC00, L'x'}, {0xFFFD, u'x'}},
       {{0x110000}, {0xFFFD}},
+      {{L'a', 0x4E2D, 0x1F600, L'b', 0xD800, L'c'}, {u'a', 0x4E2D, 0xD83D, 0xDE00, u'b', 0xFFFD, u'c'}},
+      {{L'a', static_cast<wchar_t>(-1)}, {u'a', 0xFFFD}},
       {L"", u""},
   };
   for (const auto& c : cases) {
