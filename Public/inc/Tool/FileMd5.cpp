@@ -33,6 +33,13 @@ struct Md5ContextFree {
 
 bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
 
+// The digest's implementation, looked up once: a look-up per file costs more than the
+// digest of a small file. Kept for the process's life.
+const EVP_MD* Md5Method() {
+  static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return fetched != nullptr ? fetched : EVP_md5();
+}
+
 // Feeds size bytes of fd into ctx: 0, -1 or -2 as FileMd5.
 int DigestBytes(EVP_MD_CTX* ctx, int fd, std::uint64_t size, const std::atomic<bool>* stop, IFileReadAt& reader) {
   std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMd5Step)));
@@ -56,7 +63,7 @@ int FileMd5(const std::wstring& path, Md5Digest& digest, const std::atomic<bool>
   struct stat info = {};
   if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   std::unique_ptr<EVP_MD_CTX, Md5ContextFree> ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return -1;
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), Md5Method(), nullptr) != 1) return -1;
   const int fed =
       DigestBytes(ctx.get(), fd.Get(), static_cast<std::uint64_t>(info.st_size), stop, reader ? *reader : pread);
   if (fed != 0) return fed;
