@@ -71,9 +71,11 @@ class EndToEndTest : public display_test::DisplayFixture {
     return support::RunTool({"sqlite3", "-cmd", ".timeout 10000", store, sql}, scratch_.File("sqlite.log"));
   }
 
-  // Presses the mouse on the drag source's window and releases it over (x, y), moving there in
-  // steps as a hand would.
-  void DragTo(const std::map<std::string, int>& source, int x, int y) {
+  // Presses the mouse on the drag source's window, moves it to (x, y) in steps as a hand
+  // would, and releases it once the source's report says that the target takes the drag (at
+  // most 30 s; released before the target's answer came, the drop is refused). The pointer
+  // is nudged now and then for a fresh answer.
+  void DragTo(const std::map<std::string, int>& source, int x, int y, const std::string& report) {
     const int fromX = source.at("X") + 80;
     const int fromY = source.at("Y") + 40;
     XdoTool({"mousemove", "--sync", std::to_string(fromX), std::to_string(fromY), "mousedown", "1"});
@@ -81,9 +83,10 @@ class EndToEndTest : public display_test::DisplayFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
       XdoTool({"mousemove", std::to_string(fromX + (x - fromX) * step / 10), std::to_string(fromY + (y - fromY) * step / 10)});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XdoTool({"mousemove", std::to_string(x + 2), std::to_string(y + 2)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 300 && support::ReadFile(report) != "accepted\n"; ++i) {
+      XdoTool({"mousemove", std::to_string(x + 2 + i % 2), std::to_string(y + 2)});
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     Screenshot("e2e-dragging.png");
     XdoTool({"mouseup", "1"});
   }
@@ -114,7 +117,8 @@ TEST_F(EndToEndTest, SignsInUploadsADroppedFileAndDownloadsOne) {
   const std::string body = Pattern(150000);
   support::WriteFile(scratch_.File("dropped.bin"), body);
   pid_t source = -1;
-  plat::Spawn({{plat::JoinPath(plat::ProgramDir(), "dragsource"), scratch_.File("dropped.bin")},
+  const std::string report = scratch_.File("dragsource.report");
+  plat::Spawn({{plat::JoinPath(plat::ProgramDir(), "dragsource"), "--report", report, scratch_.File("dropped.bin")},
                {"DISPLAY=" + xvfb_->Display()},
                {}},
               &source);
@@ -122,7 +126,7 @@ TEST_F(EndToEndTest, SignsInUploadsADroppedFileAndDownloadsOne) {
   started_.push_back(source);
   const auto window = WaitForWindow("dragsource", 160);
   ASSERT_FALSE(window.empty()) << "no drag source";
-  DragTo(window, main["X"] + 600, main["Y"] + 520);
+  DragTo(window, main["X"] + 600, main["Y"] + 520, report);
   int sourceExit = -1;
   EXPECT_EQ(plat::WaitProcess(source, kProcessWaitMs, &sourceExit), plat::WAIT_OBJECT_0);
   EXPECT_EQ(sourceExit, 0) << "the view did not take the drop";

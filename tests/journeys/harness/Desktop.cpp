@@ -300,14 +300,27 @@ void Desktop::Drag(int fromX, int fromY, int toX, int toY, const std::function<v
 }
 
 bool Desktop::DropFiles(const std::vector<std::string>& paths, int x, int y) {
-  std::vector<std::string> argv = {plat::JoinPath(plat::ProgramDir(), "dragsource")};
+  const std::string report = scratch_.File("dragsource.report");
+  std::vector<std::string> argv = {plat::JoinPath(plat::ProgramDir(), "dragsource"), "--report", report};
   argv.insert(argv.end(), paths.begin(), paths.end());
   const pid_t source = Spawn(argv, scratch_.File("dragsource.log"));
   if (source <= 0) return false;
   bool taken = false;
   bool ended = false;
   if (const auto window = WaitForWindow("^dragsource$")) {
-    Drag(window->CenterX(), window->CenterY(), x, y);
+    // The button goes up once the target has said that it takes the drag: released before
+    // its answer came, the drop is refused. The pointer is nudged now and then for a fresh
+    // answer.
+    Drag(window->CenterX(), window->CenterY(), x, y, [&] {
+      int nudge = 0;
+      WaitUntil(
+          [&] {
+            if (support::ReadFile(report) == "accepted\n") return true;
+            XdoTool({"mousemove", std::to_string(x + 2 + ++nudge % 2), std::to_string(y + 2)});
+            return false;
+          },
+          30s);
+    });
     int exitCode = -1;
     ended = plat::WaitProcess(source, 60000, &exitCode) == plat::WAIT_OBJECT_0;
     taken = ended && exitCode == 0;
