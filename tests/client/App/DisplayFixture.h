@@ -122,10 +122,7 @@ class DisplayFixture : public ::testing::Test {
 
   std::string XdoTool(std::vector<std::string> args) {
     args.insert(args.begin(), {"env", "DISPLAY=" + xvfb_->Display(), "xdotool"});
-    const std::string log = scratch_.File("xdotool.log");
-    ::unlink(log.c_str());
-    if (!support::RunTool(args, log)) return {};
-    return support::ReadFile(log);
+    return support::ToolOutput(args, scratch_.File("xdotool.log")).value_or(std::string());
   }
 
   // The geometry of a visible window of that title and width: X, Y, WIDTH, HEIGHT; empty
@@ -195,10 +192,10 @@ class DisplayFixture : public ::testing::Test {
     const std::string out = scratch_.File("rows.txt");
     const std::string query = "SELECT " + select + " FROM T_ACCOUNT;";
     for (int i = 0; i < 300; ++i) {
-      if (support::RunTool({"sqlite3", "-cmd", ".timeout 10000", home_.File("data/account.db"), query}, out)) {
-        const std::string rows = support::ReadFile(out);
-        if (!rows.empty()) return rows;
-      }
+      const std::string rows =
+          support::ToolOutput({"sqlite3", "-cmd", ".timeout 10000", home_.File("data/account.db"), query}, out)
+              .value_or(std::string());
+      if (!rows.empty()) return rows;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return {};

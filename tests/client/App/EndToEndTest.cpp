@@ -43,9 +43,8 @@ class EndToEndTest : public display_test::DisplayFixture {
     const std::string query = "SELECT size FROM disk_file WHERE deleted = 0 AND name = '" + name + "';";
     const std::string out = scratch_.File("disk.txt");
     for (int i = 0; i < 900; ++i) {
-      if (support::RunTool({"sqlite3", "-readonly", "-cmd", ".timeout 5000", emulator_->DataDir() + "/emulator.db", query},
-                           out) &&
-          support::ReadFile(out) == std::to_string(size) + "\n")
+      if (support::ToolOutput({"sqlite3", "-readonly", "-cmd", ".timeout 5000", emulator_->DataDir() + "/emulator.db", query},
+                              out) == std::to_string(size) + "\n")
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

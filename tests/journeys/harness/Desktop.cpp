@@ -217,9 +217,7 @@ std::string Desktop::XdoTool(const std::vector<std::string>& args) const {
   // A UTF-8 locale of its own: xdotool reads typed text through the C library's locale.
   std::vector<std::string> full = {"env", DisplayVariable(), "LC_ALL=C.UTF-8", "xdotool"};
   full.insert(full.end(), args.begin(), args.end());
-  const std::string log = scratch_.File("xdotool.log");
-  ::unlink(log.c_str());  // RunTool appends
-  return support::RunTool(full, log) ? support::ReadFile(log) : std::string();
+  return support::ToolOutput(full, scratch_.File("xdotool.log")).value_or(std::string());
 }
 
 std::optional<std::pair<int, int>> Desktop::Pointer() const {
@@ -395,11 +393,9 @@ std::string Desktop::FileUri(const std::string& path) {
 }
 
 std::string Desktop::Clipboard(const std::string& target) const {
-  const std::string log = scratch_.File("xclip-out.log");
-  ::unlink(log.c_str());
-  if (!support::RunTool({"env", DisplayVariable(), "xclip", "-o", "-selection", "clipboard", "-t", target}, log))
-    return {};
-  return support::ReadFile(log);
+  return support::ToolOutput({"env", DisplayVariable(), "xclip", "-o", "-selection", "clipboard", "-t", target},
+                             scratch_.File("xclip-out.log"))
+      .value_or(std::string());
 }
 
 std::string Desktop::Screenshot(const std::string& name) const {

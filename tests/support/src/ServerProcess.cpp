@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "plat/UniqueFd.h"
+#include "support/TempHome.h"
 
 extern char** environ;
 
@@ -161,6 +162,12 @@ bool RunTool(const std::vector<std::string>& argv, const std::string& logPath) {
     return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<std::string> ToolOutput(const std::vector<std::string>& argv, const std::string& outputPath) {
+  ::unlink(outputPath.c_str());
+  if (!RunTool(argv, outputPath)) return std::nullopt;
+  return ReadFile(outputPath);
 }
 
 }  // namespace support

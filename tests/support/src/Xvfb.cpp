@@ -65,10 +65,9 @@ Xvfb::~Xvfb() {
 
 bool Xvfb::XdoTool(std::vector<std::string> args, const std::string& logPath, std::string* output) const {
   args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool"});
-  ::unlink(logPath.c_str());  // RunTool appends
-  const bool ok = RunTool(args, logPath);
-  if (output != nullptr) *output = ok ? ReadFile(logPath) : std::string();
-  return ok;
+  const std::optional<std::string> printed = ToolOutput(args, logPath);
+  if (output != nullptr) *output = printed.value_or(std::string());
+  return printed.has_value();
 }
 
 }  // namespace support

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,11 @@ int StopChild(pid_t pid);
 // outgoing connections when it can; 0 when none could be had.
 int FreeLoopbackPort();
 
-// Runs a tool to its end (at most 60 s) with its output in logPath; true when it exits 0.
+// Runs a tool to its end (at most 60 s) with its output appended to logPath; true when it
+// exits 0.
 bool RunTool(const std::vector<std::string>& argv, const std::string& logPath);
+// The same with outputPath emptied first: what this run of the tool printed; nothing when it
+// did not exit 0.
+std::optional<std::string> ToolOutput(const std::vector<std::string>& argv, const std::string& outputPath);
 
 }  // namespace support
