@@ -82,10 +82,14 @@ TEST_F(IniFileTest, ReadSectionOfNothingKeepsTheMap) {
 }
 
 // Config.ini in the program folder is config.ini: a CIniFile write lands in the per-user
-// copy and Untils::ReadConfigIni sees it.
+// copy, leaves the program folder's file (the shipped one, or none) as it was, and
+// Untils::ReadConfigIni sees it.
 TEST_F(IniFileTest, ProgramFolderFileGoesThroughTheOverlay) {
   std::wstring dir;
   ASSERT_TRUE(Untils::GetModuleDir(dir));
+  const std::string shipped = plat::ToUtf8(dir) + "/Config.ini";
+  const bool existed = plat::FileExists(shipped);
+  const std::string before = support::ReadFile(shipped);
   CIniFile ini;
   ini.SetPath(dir + L"/Config.ini");
   ini.WriteString(L"USER_CONFIG", L"Already Scaned", L"1");
@@ -93,7 +97,8 @@ TEST_F(IniFileTest, ProgramFolderFileGoesThroughTheOverlay) {
   std::wstring value;
   EXPECT_TRUE(Untils::ReadConfigIni(L"Already Scaned", L"USER_CONFIG", value));
   EXPECT_EQ(value, L"1");
-  EXPECT_FALSE(plat::FileExists(plat::ToUtf8(dir) + "/Config.ini"));
+  EXPECT_EQ(plat::FileExists(shipped), existed);
+  EXPECT_EQ(support::ReadFile(shipped), before);
 }
 
 }  // namespace ini_file
