@@ -348,9 +348,9 @@ TEST_F(AppTest, CurrentWindowState) {
   EXPECT_TRUE(InOrder(journal_.Lines(), {"main page 3", "Doc notify 2822"}));
 }
 
-// The modules' icon codes are answered with the icon cache's pictures: kind 1 asks for a
-// file's icon (its extension's), kind 2 and 3 for a large icon do not; a named picture of
-// the cache's table comes back, one outside it is null.
+// The modules' icon codes are answered with the icon cache's pictures: kinds 1 and 3 (a
+// share link to a file) ask for a file's icon (its extension's), kind 2 does not; a named
+// picture of the cache's table comes back, one outside it is null.
 TEST_F(AppTest, IconCodesAnswerWithTheIconCache) {
   support::WriteFile(program_.File("icons.ini"), "[PIC_CONFIG]\n.pdf=pdf.png\nfolder=folder.png\nunknown=unknown.png\n");
   CFileIconCache& cache = CFileIconCache::GetInstance();
@@ -369,7 +369,8 @@ TEST_F(AppTest, IconCodesAnswerWithTheIconCache) {
       {modcode::kSmallIcon, 1, smallFile},
       {modcode::kSmallIcon, 2, cache.GetSmallIcon(folder, false, L"a.pdf")},
       {modcode::kLargeIcon, 1, largeFile},
-      {modcode::kLargeIcon, 3, cache.GetLargeIcon(folder, false, L"a.pdf")},
+      {modcode::kLargeIcon, 2, cache.GetLargeIcon(folder, false, L"a.pdf")},
+      {modcode::kLargeIcon, 3, largeFile},
   };
   for (const auto& c : cases) {
     CatalogueItem item{folder.c_str(), c.kind, L"a.pdf"};
