@@ -19,7 +19,7 @@ std::string DiskResultXml(const DiskTree& tree, const DiskCall& call, const std:
                           const FolderEntries& all, const PageRange& range) {
   const FolderEntries page = all.Page(range);
   std::string folders;
-  for (const Folder* f : page.folders) folders += CatalogInfoXml(tree, *f);
+  for (const Folder* f : page.folders) folders += CatalogInfoXml(tree, *f, {}, ShareMarkOf(call.wire, f->id));
   std::string files;
   for (const File* f : page.files) files += ContentInfoXml(call.wire, *f);
   return Wrap("getDiskResult", Element("parentCatalogID", folderId) +
@@ -54,7 +54,8 @@ Reply GetDisk(DiskService& service, const DiskCall& call) {
   std::vector<Member> members;
   if (service.State().Rows().LoadMembers(owner, listing.folderId, &members)) return DiskResult(kStoreFailed);
   const PageRange range = PageRange::Parse(ChildText(call.fields, "startNumber"), ChildText(call.fields, "endNumber"));
-  const DiskCall asOwner{call.request, call.fields, owner, {call.wire.base, service.UserId(owner)}};
+  const DiskCall asOwner{call.request, call.fields, owner,
+                         {call.wire.base, service.UserId(owner), service.ShareMarks(owner)}};
   return ServiceReply(0, DiskResultXml(*tree, asOwner, listing.folderId, ListFolder(*tree, members, listing), range));
 }
 
@@ -102,7 +103,9 @@ Reply GetWholeCatalog(DiskService& service, const DiskCall& call) {
 
 std::string SyncEntriesXml(const DiskTree& tree, const DiskCall& call, const SyncPage& page) {
   std::string folders;
-  for (const SyncEntry& e : page.folders) folders += CatalogInfoXml(tree, *e.folder, e.mark);
+  for (const SyncEntry& e : page.folders) {
+    folders += CatalogInfoXml(tree, *e.folder, e.mark, ShareMarkOf(call.wire, e.folder->id));
+  }
   std::string files;
   for (const SyncEntry& e : page.files) files += ContentInfoXml(call.wire, *e.file, e.mark);
   return List("catalogInfoList", page.folders.size(), folders) + List("contentInfoList", page.files.size(), files);
@@ -120,7 +123,9 @@ Reply SyncDirFileInfo(DiskService& service, const DiskCall& call) {
   if (int rc = BuildSyncPage(snapshot->tree, snapshot->After(from), snapshot->seq, request, &page)) {
     return ServiceReply(rc);
   }
-  return ServiceReply(0, Wrap("syncDirFileInfoRsp", SyncEntriesXml(snapshot->tree, call, page) +
+  const DiskCall marked{call.request, call.fields, call.account,
+                        {call.wire.base, call.wire.userId, service.ShareMarks(call.account)}};
+  return ServiceReply(0, Wrap("syncDirFileInfoRsp", SyncEntriesXml(snapshot->tree, marked, page) +
                                                         Element("syncToken", page.syncToken) +
                                                         Element("snapshotToken", page.snapshotToken) +
                                                         Element("completed", page.completed ? "1" : "0")));

@@ -57,6 +57,23 @@ std::string RequestBase(const Request& request) {
 DiskService::DiskService(FamilyContext& context)
     : accounts_(context.accounts), store_(context.store), state_(context.store, context.blobDir) {}
 
+std::map<std::string, int> DiskService::ShareMarks(const std::string& owner) {
+  static const std::pair<const char*, int> kQueries[] = {
+      {"SELECT obj_id FROM out_link WHERE owner = ?", kShareLinkMark},
+      {"SELECT obj_id FROM share_object s WHERE sharer = ? AND EXISTS (SELECT 1 FROM share_member m WHERE m.share = s.id)",
+       kMembersMark},
+  };
+  std::map<std::string, int> marks;
+  for (const auto& [sql, mark] : kQueries) {
+    std::vector<SqlRow> rows;
+    if (store_.Query(sql, {owner}, &rows)) return {};
+    for (const SqlRow& row : rows) {
+      if (!row.empty() && std::holds_alternative<std::string>(row[0])) marks[std::get<std::string>(row[0])] |= mark;
+    }
+  }
+  return marks;
+}
+
 std::string DiskService::UserId(const std::string& account) {
   std::optional<AccountRecord> record = accounts_.Find(account);
   return record ? record->userId : std::string();

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ class DiskService {
   std::string UserId(const std::string& account);
   // The account's disk, made on first use (the demo account's with the demo tree).
   int EnsureDisk(const std::string& account);
+  // The owner's entries that have a share link or are shared with members, by id, as the
+  // link and share families keep them; empty when the store cannot be read.
+  std::map<std::string, int> ShareMarks(const std::string& owner);
 
   // Test hooks: POST disk-account?account=A&token=T makes the account (or keeps it) with
   // that service token; POST disk-put?account=A&parent=ID&name=N stores the body as a new

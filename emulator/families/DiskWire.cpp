@@ -66,7 +66,12 @@ std::string SaveUrl(const WireContext& context, const std::string& folderId, con
   return context.base + kServiceBasePath + "/save/" + folderId + "/" + fileId;
 }
 
-std::string CatalogInfoXml(const DiskTree& tree, const Folder& f, const SyncMark& mark) {
+int ShareMarkOf(const WireContext& context, const std::string& id) {
+  const auto found = context.shareMarks.find(id);
+  return found != context.shareMarks.end() ? found->second : 0;
+}
+
+std::string CatalogInfoXml(const DiskTree& tree, const Folder& f, const SyncMark& mark, int shareMark) {
   std::string x;
   x += Element("catalogName", f.name) + Element("catalogID", f.id) + Element("catalogType", f.type);
   x += Element("isShared", "0") + Element("createTime", f.created) + Element("updateTime", f.updated);
@@ -77,7 +82,7 @@ std::string CatalogInfoXml(const DiskTree& tree, const Folder& f, const SyncMark
   x += Element("tombstoned", FlagText(mark.tombstoned)) + Element("proxyID", mark.moved ? f.id : "");
   x += Element("moved", FlagText(mark.moved)) + Element("isFixedDir", FlagText(f.fixed)) + Element("isSynced", "0");
   x += Element("owner", f.owner) + Element("modifier", f.owner) + Element("path", tree.Path(f.id));
-  return Wrap("catalogInfo", x + Element("shareType", "0"));
+  return Wrap("catalogInfo", x + Element("shareType", shareMark));
 }
 
 std::string ContentInfoXml(const WireContext& context, const File& f, const SyncMark& mark) {
@@ -109,7 +114,7 @@ std::string ContentInfoXml(const WireContext& context, const File& f, const Sync
   x += Element("presentLURL", "") + Element("presentHURL", "") + Element("version", f.version);
   x += Element("midthumbnailURL", picture ? ThumbnailUrl(context, f.id, "middle") : std::string());
   x += Element("owner", f.owner) + Element("modifier", f.owner);
-  return Wrap("contentInfo", x + Element("shareType", "0"));
+  return Wrap("contentInfo", x + Element("shareType", ShareMarkOf(context, f.id)));
 }
 
 }  // namespace emu::disk

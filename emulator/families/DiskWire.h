@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "families/DiskModel.h"
@@ -12,7 +13,16 @@ namespace emu::disk {
 struct WireContext {
   std::string base;    // scheme://host of the request, for the addresses the entries carry
   std::string userId;  // the owner's user id
+  // The owner's shared entries by id (kShareLinkMark, kMembersMark), for listings that show
+  // them; an entry not in it is shared in no way.
+  std::map<std::string, int> shareMarks = {};
 };
+
+// The bits of an entry's "shareType": it has a share link; it is shared with members.
+inline constexpr int kShareLinkMark = 1;
+inline constexpr int kMembersMark = 2;
+// The entry's bits in the context's marks; 0 for an entry the marks do not hold.
+int ShareMarkOf(const WireContext& context, const std::string& id);
 
 // How a sync reply shows an entry that left the place the client knows.
 struct SyncMark {
@@ -33,8 +43,10 @@ std::string OriginUrl(const WireContext& context, const std::string& fileId);
 std::string SaveUrl(const WireContext& context, const std::string& folderId, const std::string& fileId);
 
 // <catalogInfo> with every element the client reads, in the order of its record.
-std::string CatalogInfoXml(const DiskTree& tree, const Folder& folder, const SyncMark& mark = {});
-// <contentInfo> likewise; the tag list stands before the comment count.
+// Its "shareType" is shareMark.
+std::string CatalogInfoXml(const DiskTree& tree, const Folder& folder, const SyncMark& mark = {}, int shareMark = 0);
+// <contentInfo> likewise, its "shareType" from the context's marks; the tag list stands
+// before the comment count.
 std::string ContentInfoXml(const WireContext& context, const File& file, const SyncMark& mark = {});
 
 }  // namespace emu::disk

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "service/DiskFixture.h"
@@ -158,6 +159,44 @@ TEST_F(ShareSession, MemberDeletesBelowASharedFolder) {
   EXPECT_EQ(remove({Root() + L"/" + trip + L"/" + day1}, {}), 0);
   CAas::SetTokenInfo(Account(), plat::FromUtf8(kToken), plat::FromUtf8(kDevice));
   EXPECT_TRUE(Names(Listing(trip)).empty());
+}
+
+// Listings carry each entry's share marks: 1 for a share link, 2 for members, 3 for both,
+// and lose them when the link is deleted and the share cancelled.
+TEST_F(ShareSession, ListingsMarkSharedEntries) {
+  const std::wstring trip = MakeFolder(Root(), L"Trip");
+  const std::wstring song = PutFile(Root(), "song.mp3", "la la");
+  const std::wstring plan = PutFile(Root(), "plan.txt", "go");
+  PutFile(Root(), "plain.txt", "nothing");
+  tagInviteShareRet invited;
+  ASSERT_EQ(Invite(trip, L"0", Friend(), &invited), 0);
+  ASSERT_EQ(Invite(song, L"1", Friend(), &invited), 0);
+  MakeLink(L"", song, 0);
+  const std::wstring linkId = MakeLink(L"", plan, 0).getOutLinkResSet.at(0).linkID;
+  const auto marks = [] {
+    tagGetDiskParam param;
+    param.MSISDN = Account();
+    param.catalogID = Root();
+    tagGetDiskRet ret;
+    EXPECT_EQ(CICatalog::GetDisk(param, ret, nullptr, nullptr), 0);
+    std::map<std::wstring, std::wstring> byName;
+    for (const tagCatalogInfo& f : ret.catalogList) byName[f.catalogName] = f.shareType;
+    for (const tagContentInfo& f : ret.contentList) byName[f.contentName] = f.shareType;
+    return byName;
+  };
+  std::map<std::wstring, std::wstring> listed = marks();
+  EXPECT_EQ(listed[L"Trip"], L"2");
+  EXPECT_EQ(listed[L"song.mp3"], L"3");
+  EXPECT_EQ(listed[L"plan.txt"], L"1");
+  EXPECT_EQ(listed[L"plain.txt"], L"0");
+  tagDelOutLinkRet deleted;
+  ASSERT_EQ(CIOutLink::delOutLink({Account(), {linkId}}, deleted, nullptr), 0);
+  tagCancelShareRet cancelled;
+  ASSERT_EQ(CIShare::cancelShare({Account(), trip, L"0"}, cancelled, nullptr, nullptr), 0);
+  listed = marks();
+  EXPECT_EQ(listed[L"Trip"], L"0");
+  EXPECT_EQ(listed[L"plan.txt"], L"0");
+  EXPECT_EQ(listed[L"song.mp3"], L"3");
 }
 
 // What the share service refuses: a stranger as sharee (per sharee), a missing object,
