@@ -4,7 +4,6 @@
 #include "Log/Log.h"
 #include "MainWindow/Usage.h"
 #include "PlugInHost/ModuleSlots.h"
-#include "SkinKit/AboutDlg.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
@@ -16,7 +15,7 @@ constexpr plat::UINT kViewTrayBack = 1118;
 constexpr int kAskedUpgrade = 2;
 }  // namespace
 
-CTrayPart::CTrayPart(COrvaneMgrApp& app) : app_(app), tray_(*this, backend_) {}
+CTrayPart::CTrayPart(COrvaneMgrApp& app) : app_(app), tray_(*this, backend_), about_(app) {}
 
 bool CTrayPart::Create() {
   if (!icons_.Load(app_.ProgramDir())) MGR_LOG(CLog::kWarn, L"CTrayPart::Create", L"a tray icon is missing");
@@ -50,9 +49,8 @@ void CTrayPart::ShowFloatWindow(bool show) { app_.ShowSuspensionWnd(show); }
 void CTrayPart::ShowSettings() { app_.Dialogs()->ShowSetDlg(); }
 
 void CTrayPart::ShowAbout() {
-  CAboutDlg about(app_);
-  about.SetCentreWindow(app_.MainWindow());
-  about.DoModal();
+  about_.SetCentreWindow(app_.MainWindow());
+  about_.DoModal();
 }
 
 void CTrayPart::ShowFeedback() { app_.Dialogs()->ShowFeedbackDlg(); }

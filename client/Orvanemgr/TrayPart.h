@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppParts.h"
+#include "SkinKit/AboutDlg.h"
 #include "Tray/CTray.h"
 #include "Tray/QtTrayBackend.h"
 #include "Tray/TrayHost.h"
@@ -57,4 +58,5 @@ class CTrayPart final : public IAppTray, public ITrayHost {
   CTrayIcons icons_;
   CQtTrayBackend backend_;
   CTray tray_;
+  CAboutDlg about_;  // one for the process: a second request brings the open one to the front
 };

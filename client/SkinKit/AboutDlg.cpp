@@ -34,12 +34,26 @@ CAboutDlg::CAboutDlg(IAboutHost& host) : host_(host) {}
 CAboutDlg::~CAboutDlg() { DestroyWindow(); }
 
 plat::ui::INT_PTR CAboutDlg::DoModal() {
+  if (plat::IsWindow(GetSafeHwnd())) {
+    BringToFront();
+    return 0;
+  }
   const plat::HWND owner = plat::IsWindow(centreWnd_) ? centreWnd_ : nullptr;
   if (!CreateEx(plat::ui::WS_EX_TOOLWINDOW, L"#32770", L"", plat::ui::WS_POPUP | plat::ui::WS_SYSMENU, kTemplateRect,
                 owner)) {
     return -1;
   }
   return RunModal();
+}
+
+// Shown without activation as topmost, then as not topmost, neither moved nor sized.
+void CAboutDlg::BringToFront() {
+  using namespace plat::ui;
+  const plat::HWND self = GetSafeHwnd();
+  constexpr plat::UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  ShowWindow(self, SW_SHOWNOACTIVATE);
+  SetWindowPos(self, HWND_TOPMOST, 0, 0, 0, 0, keep);
+  SetWindowPos(self, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
 }
 
 plat::LRESULT CAboutDlg::WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {

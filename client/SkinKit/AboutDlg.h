@@ -8,8 +8,8 @@
 #include "plat/ui/UiMessages.h"
 
 // The About dialog: the skin's form "AboutDUI" with the product version, a link to the web
-// site (only an http or https address is opened) and two buttons that close it. One instance lives in the application object and is
-// shown again and again with DoModal; the form and its controls are found anew at every
+// site (only an http or https address is opened) and two buttons that close it. One
+// instance lives in the application object and is shown again and again with DoModal; the form and its controls are found anew at every
 // creation and dropped with the window. A control the form lacks is skipped. GUI thread
 // only; host outlives the dialog.
 class CAboutDlg : public plat::ui::Dialog {
@@ -18,7 +18,8 @@ class CAboutDlg : public plat::ui::Dialog {
   ~CAboutDlg() override;
 
   // Creates the dialog and runs it modally (owned by the centring window when it is one);
-  // -1 when there is no skin or the skin has no "AboutDUI" form, else IDCANCEL.
+  // -1 when there is no skin or the skin has no "AboutDUI" form, else IDCANCEL. While it is
+  // open already, only brings it to the front and answers 0.
   plat::ui::INT_PTR DoModal();
   // The window to centre over at the next showing; null or a dead handle centres on the
   // screen.
@@ -35,6 +36,7 @@ class CAboutDlg : public plat::ui::Dialog {
 
  private:
   void OnControlClick(plat::skin::CtrlBase* control);
+  void BringToFront();
   void ShowVersion();
   void ForgetForm();
 

@@ -136,6 +136,29 @@ TEST_F(AboutDialog, ShowsTitleVersionAndClosesOnOk) {
   main.DestroyWindow();
 }
 
+// Asked again while it is open (the tray's "关于" a second time), the dialog only comes to
+// the front: no second window, and the first still ends as cancel.
+TEST_F(AboutDialog, SecondRequestWhileOpenMakesNoSecondWindow) {
+  auto skin = skinkit::OpenProgramSkin();
+  ASSERT_TRUE(skin);
+  host_.skin = skin.get();
+  TestAboutDlg dialog(host_);
+  plat::HWND first = nullptr;
+  plat::ui::INT_PTR again = -1;
+  plat::HWND afterAgain = nullptr;
+  const plat::ui::INT_PTR result = dialog.RunWith([&] {
+    first = dialog.GetSafeHwnd();
+    again = dialog.DoModal();
+    afterAgain = dialog.GetSafeHwnd();
+    dialog.Click(Control(*skin, L"OkBtn"));
+  });
+  EXPECT_EQ(again, 0);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(afterAgain, first);
+  EXPECT_EQ(result, plat::ui::IDCANCEL);
+  EXPECT_EQ(dialog.cancels, 1);
+}
+
 // Every click first closes the tray menu; the close and OK buttons end the dialog, the web
 // site link opens the site and keeps it, a null or other control does nothing more.
 TEST_F(AboutDialog, ClicksActByControl) {
