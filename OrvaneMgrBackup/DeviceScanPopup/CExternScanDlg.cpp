@@ -44,7 +44,7 @@ CExternScanDlg::CExternScanDlg(tagDeviceInfo* device, int photoCount, Hooks hook
       photoCount_(photoCount),
       hooks_(std::move(hooks)),
       imageFolder_(imageFolder.empty() ? ProgramBkImages() : std::move(imageFolder)),
-      textFont_(L"微软雅黑", 12, FW_NORMAL) {
+      textFont_(L"微软雅黑", -12, FW_NORMAL) {
   m_bLayered = plat::TRUE;
   m_bRebuildBuffer = plat::TRUE;
   if (!hooks_.registerWindow) hooks_.registerWindow = RegisterWithManager;

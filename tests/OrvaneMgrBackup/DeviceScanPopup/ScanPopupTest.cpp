@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,28 @@ TEST_F(ScanPopupTest, SlidesInAndShowsTheCount) {
   EXPECT_EQ(rect.left, screen - 220);
   EXPECT_EQ(rect.top, 120);
   EXPECT_TRUE(plat::ui::SaveWindowPng(popup->GetSafeHwnd(), plat::ui::ScreenshotDir() + "/device-scan-popup.png"));
+}
+
+// The texts are 12-pixel characters: the dark rows of the second line's first row of
+// characters span at least 11 pixels.
+TEST_F(ScanPopupTest, TextsAreTwelvePixelsHigh) {
+  CExternScanDlg* popup = Open(300);
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return popup->State() == CExternScanDlg::kOpen; }));
+  const std::string shot = plat::ui::ScreenshotDir() + "/device-scan-popup-texts.png";
+  ASSERT_TRUE(plat::ui::SaveWindowPng(popup->GetSafeHwnd(), shot));
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  int top = -1;
+  int bottom = -1;
+  for (int y = 38; y < 58; ++y) {
+    for (int x = 83; x < 183; ++x) {
+      if (qGray(image.pixel(x, y)) >= 100) continue;
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  ASSERT_GE(top, 0) << "no text drawn";
+  EXPECT_GE(bottom - top + 1, 11) << top << ".." << bottom;
 }
 
 // Beside the floating drop window where it stands at first, the pop-ups of two devices stand
