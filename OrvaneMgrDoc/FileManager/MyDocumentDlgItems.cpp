@@ -45,7 +45,8 @@ constexpr int kSharesPainter = 5;
 // A folder a transfer made locally that the server does not know yet.
 bool IsTemporaryId(const std::wstring& id) { return id.rfind(L"VID_", 0) == 0; }
 bool IsFolder(const CacheItem& item) { return item.IsFile == kCacheItemFolder; }
-bool IsShared(const CacheItem& item) { return item.IsShared == 2 || item.IsShared == 3; }
+// Shared with contacts: share state 2 or 3 (bit 1 of the cache's ShareType).
+bool IsShared(const CacheItem& item) { return item.ShareType == 2 || item.ShareType == 3; }
 bool IsSendableName(const std::wstring& name) { return !name.empty() && name != L"." && name != L".."; }
 
 std::int64_t WholeBytes(double size) { return size > 0 ? static_cast<std::int64_t>(size) : 0; }

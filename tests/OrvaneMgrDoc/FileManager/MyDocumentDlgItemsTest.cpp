@@ -193,7 +193,7 @@ TEST_F(DocItemsTest, OpenPlaysMediaDownloadsFilesAndSkipsTransfersAndTemporaryId
   auto& video = static_cast<CacheFile&>(File(L"v", L"v.mp4", 3));
   video.Digest = L"D";
   video.ContentSize = 5e9;
-  video.IsShared = 2;
+  video.ShareType = 2;
   Probe().Open();
   ASSERT_EQ(dialogs.videos.size(), 1u);
   const VideoPlayRequest& played = dialogs.videos[0];
@@ -597,9 +597,30 @@ TEST_F(DocItemsTest, CancelAsksByTheTransferKindsThenCancelsThem) {
 
 // ---- Share
 
+// The dialog manages the members of an item the cache marks as shared with contacts (share
+// state 2 or 3), whatever the listing's other shared field says.
+TEST_F(DocItemsTest, ShareManagesTheMembersOfAnItemSharedWithContacts) {
+  const struct {
+    short shareType;
+    short isShared;
+    bool managed;
+  } cases[] = {{0, 0, false}, {1, 3, false}, {2, 0, true}, {3, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shareType);
+    view->ClearSelection();
+    CacheItem& file = File(L"f" + std::to_wstring(c.shareType), L"a.txt");
+    file.ShareType = c.shareType;
+    file.IsShared = c.isShared;
+    dialogs.shared.clear();
+    Probe().Share();
+    ASSERT_EQ(dialogs.shared.size(), 1u);
+    EXPECT_EQ(dialogs.shared[0].shared, c.managed);
+  }
+}
+
 TEST_F(DocItemsTest, ShareRunsTheDialogForOneItemUnlessTheHostIsLocked) {
   CacheItem& folder = Folder(L"d", L"dir");
-  folder.IsShared = 3;
+  folder.ShareType = 3;
   dialogs.whileOpen = [&] { EXPECT_EQ(views.calls.back(), L"Disable"); };
   Probe().Share();
   ASSERT_EQ(dialogs.shared.size(), 1u);

@@ -33,7 +33,7 @@ VideoPlayRequest MakeVideoPlayRequest(const CacheItem& item, const std::wstring&
   request.parentId = item.ParentId;
   request.id = item.Id;
   request.cloudPath = IdPath(folderPath, item);
-  request.shared = item.IsShared == 2 || item.IsShared == 3 ? 1 : 0;
+  request.shared = item.ShareType == 2 || item.ShareType == 3 ? 1 : 0;  // shared with contacts
   request.digest = file != nullptr ? file->Digest : std::wstring();
   request.size = item.ContentSize > 0 ? static_cast<std::int64_t>(item.ContentSize) : 0;
   request.source = source;

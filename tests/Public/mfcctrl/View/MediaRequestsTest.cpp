@@ -26,7 +26,7 @@ TEST(MediaRequestsTest, PlayRecordsCarryTheIdPath) {
   file.ParentId = L"P1";
   file.Digest = L"d1";
   file.ContentSize = 1234.9;
-  file.IsShared = 3;
+  file.ShareType = 3;
   const VideoPlayRequest video = MakeVideoPlayRequest(file, L"/S/P1", 1);
   EXPECT_EQ(video.parentId, L"P1");
   EXPECT_EQ(video.id, L"C1");
@@ -35,7 +35,7 @@ TEST(MediaRequestsTest, PlayRecordsCarryTheIdPath) {
   EXPECT_EQ(video.digest, L"d1");
   EXPECT_EQ(video.size, 1234);
   EXPECT_EQ(video.source, 1);
-  file.IsShared = 1;
+  file.ShareType = 1;
   file.ContentSize = -1;
   EXPECT_EQ(MakeVideoPlayRequest(file, L"/S/P1", 1).shared, 0);
   EXPECT_EQ(MakeVideoPlayRequest(file, L"/S/P1", 1).size, 0);
