@@ -31,13 +31,17 @@ CallbackPool::CallbackPool() : state_(std::make_shared<State>()) {}
 
 CallbackPool::~CallbackPool() { Stop(kDefaultStopMs); }
 
+// The idle thread is woken after the lock is let go, so that it does not wake only to
+// wait for the lock.
 bool CallbackPool::Post(std::function<void()> job) {
   State& s = *state_;
-  std::lock_guard lock(s.lock);
-  if (s.stopping) return false;
-  if (s.idle <= static_cast<int>(s.jobs.size()) && s.threads < kMaxThreads) StartThread();
-  if (s.threads == 0) return false;
-  s.jobs.push_back(std::move(job));
+  {
+    std::lock_guard lock(s.lock);
+    if (s.stopping) return false;
+    if (s.idle <= static_cast<int>(s.jobs.size()) && s.threads < kMaxThreads) StartThread();
+    if (s.threads == 0) return false;
+    s.jobs.push_back(std::move(job));
+  }
   s.wake.notify_one();
   return true;
 }
