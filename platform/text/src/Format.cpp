@@ -1,6 +1,8 @@
 #include "plat/Format.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace plat::format_detail {
 
@@ -97,9 +99,36 @@ std::optional<std::basic_string<C>> Prepare(std::basic_string_view<C> in) {
   return out;
 }
 
+// The rewrites of the formats a thread used last, kept by the format's address and checked
+// against its text: most formats are literals that a thread formats again and again.
+template <typename C>
+struct PreparedFormats {
+  struct Entry {
+    const C* address = nullptr;
+    std::basic_string<C> format;
+    std::optional<std::basic_string<C>> prepared;
+  };
+  static constexpr std::size_t kEntries = 32;
+  std::array<Entry, kEntries> entries;
+
+  const std::optional<std::basic_string<C>>& Of(const C* format) {
+    const std::basic_string_view<C> text(format);
+    Entry& e = entries[(reinterpret_cast<std::uintptr_t>(format) / alignof(C)) % kEntries];
+    if (e.address != format || e.format != text) {
+      e.address = format;
+      e.format.assign(text);
+      e.prepared = Prepare(text);
+    }
+    return e.prepared;
+  }
+};
+
 template <typename C, typename Args>
 std::optional<std::basic_string<C>> Render(const C* format, Args args) {
-  const auto prepared = format ? Prepare(std::basic_string_view<C>(format)) : std::nullopt;
+  if (!format) return std::nullopt;
+  thread_local PreparedFormats<C> formats;
+  // A copy: formatting an argument could format again on this thread and reuse the entry.
+  const std::optional<std::basic_string<C>> prepared = formats.Of(format);
   if (!prepared) return std::nullopt;
   try {
     return fmt::vsprintf(*prepared, args);

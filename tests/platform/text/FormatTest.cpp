@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <limits>
 #include <string>
 #include <vector>
@@ -186,6 +188,25 @@ TEST(Format, MalformedFormatGivesEmpty) {
   EXPECT_EQ(Format(static_cast<const char*>(nullptr)), "");
   EXPECT_EQ(Format(static_cast<const wchar_t*>(nullptr), 1), L"");
   EXPECT_EQ(count, 0);
+}
+
+// A format changed in place at the same address is read anew each time, whether it was
+// well formed before or not, in both widths.
+TEST(Format, FormatRewrittenInPlaceIsReadAnew) {
+  wchar_t wide[8] = L"%d-%s";
+  EXPECT_EQ(Format(wide, 1, L"a"), L"1-a");
+  std::wcscpy(wide, L"%s+%d");
+  EXPECT_EQ(Format(wide, L"b", 2), L"b+2");
+  std::wcscpy(wide, L"100%");
+  EXPECT_EQ(Format(wide), L"");
+  std::wcscpy(wide, L"%x");
+  EXPECT_EQ(Format(wide, 255), L"ff");
+  char narrow[8] = "%s:%d";
+  EXPECT_EQ(Format(narrow, "n", 3), "n:3");
+  std::strcpy(narrow, "%d/%s");
+  EXPECT_EQ(Format(narrow, 4, "m"), "4/m");
+  std::strcpy(narrow, "%05d");
+  EXPECT_EQ(Format(narrow, 7), "00007");
 }
 
 TEST(Format, ExtraArgumentsAreIgnored) {
