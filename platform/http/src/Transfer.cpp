@@ -22,6 +22,7 @@ constexpr long kDefaultConnectSeconds = 30;
 constexpr long kDefaultRecvSendSeconds = 60;
 constexpr long kMaxRedirects = 10;
 constexpr long kUploadBlockBytes = 1L << 20;
+constexpr std::int64_t kCurlUploadBlockBytes = 64 << 10;
 constexpr long kDownloadBlockBytes = 512L << 10;
 constexpr std::uint64_t kProgressIntervalMs = 100;
 // A connection idle this long is not used again: servers commonly close idle connections
@@ -113,8 +114,12 @@ void Transfer::SetBody() {
   Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(headers_.ContentLength()));
   // Blocks of 1 MiB rather than curl's 64 KiB: per wake-up of the transfer thread more
   // bytes reach the socket, which keeps a slow receiver busy. A rate-limited upload keeps
-  // curl's size, so that the limit paces small blocks rather than long bursts.
-  if (request_->uploadLimit_ <= 0) Set(CURLOPT_UPLOAD_BUFFERSIZE, kUploadBlockBytes);
+  // curl's size, so that the limit paces small blocks rather than long bursts, and so does a
+  // body known to fit in curl's block: curl allocates the block for every transfer.
+  const std::int64_t length = headers_.ContentLength();  // -1: not known
+  if (request_->uploadLimit_ <= 0 && (length < 0 || length > kCurlUploadBlockBytes)) {
+    Set(CURLOPT_UPLOAD_BUFFERSIZE, kUploadBlockBytes);
+  }
 }
 
 int Transfer::SetOptions() {
@@ -161,9 +166,11 @@ void Transfer::SetLimits() {
   Set(CURLOPT_MAXAGE_CONN, kMaxIdleReuseSeconds);
   if (request_->uploadLimit_ > 0) Set(CURLOPT_MAX_SEND_SPEED_LARGE, curl_off_t{request_->uploadLimit_} * 1024);
   if (request_->downloadLimit_ > 0) Set(CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t{request_->downloadLimit_} * 1024);
-  // Received blocks of 512 KiB rather than curl's 16 KiB: fewer reads of the socket and
-  // calls of the body's writer per byte; a rate-limited download keeps curl's size.
-  if (request_->downloadLimit_ <= 0) Set(CURLOPT_BUFFERSIZE, kDownloadBlockBytes);
+  // A download receives in blocks of 512 KiB rather than curl's 16 KiB: fewer reads of the
+  // socket and calls of the body's writer per byte; a rate-limited download keeps curl's
+  // size, and so do other requests, whose replies are small and for which curl would
+  // allocate the block anew for every transfer.
+  if (download_ != nullptr && request_->downloadLimit_ <= 0) Set(CURLOPT_BUFFERSIZE, kDownloadBlockBytes);
 }
 
 void Transfer::SetProxy() {
