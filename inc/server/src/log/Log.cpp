@@ -52,7 +52,7 @@ bool LogEncodeOn() {
   return std::atomic_ref<int>(CIConfig::GetConfigParam()->IsLogEncode).load() != 0;
 }
 
-void WriteBlock(LogSettings& settings, std::string block) {
+void WriteBlock(LogSettings& settings, std::string& block) {
   LogTarget target;
   {
     std::lock_guard<std::mutex> hold(settings.lock);
@@ -60,7 +60,7 @@ void WriteBlock(LogSettings& settings, std::string block) {
     target.fileCount = settings.fileCount;
     target.maxBytes = static_cast<std::uint64_t>(std::max(settings.maxSizeMb, 0)) * kMegabyte;
   }
-  AppendLogBlock(target, std::move(block), LogEncodeOn());
+  AppendLogBlock(target, block, LogEncodeOn());
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void WriteBlock(LogSettings& settings, std::string block) {
 struct CLog::Impl {
   std::atomic<int> threshold{LOG_INFO};
   std::shared_ptr<LogSettings> settings = std::make_shared<LogSettings>();
-  LogWriter writer{[settings = settings](std::string block) { WriteBlock(*settings, std::move(block)); },
+  LogWriter writer{[settings = settings](std::string& block) { WriteBlock(*settings, block); },
                    CLog::m_bStop};
 };
 

@@ -12,7 +12,7 @@ void SwapNibbles(std::string& bytes) {
 
 std::string LogSlotPath(const std::string& path, int slot) { return path + "." + std::to_string(slot); }
 
-void AppendLogBlock(const LogTarget& target, std::string block, bool encode) {
+void AppendLogBlock(const LogTarget& target, std::string& block, bool encode) {
   block += "\r\n";
   if (encode) SwapNibbles(block);
   plat::File file;

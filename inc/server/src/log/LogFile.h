@@ -15,5 +15,6 @@ void SwapNibbles(std::string& bytes);
 
 // Appends the block and a CR LF to the live file (creating it), both nibble-swapped when
 // encode is set, then rolls the file over when it has grown past maxBytes. A file that cannot
-// be opened loses the block; nothing is reported.
-void AppendLogBlock(const LogTarget& target, std::string block, bool encode);
+// be opened loses the block; nothing is reported. The block is changed on the way (line end,
+// swap).
+void AppendLogBlock(const LogTarget& target, std::string& block, bool encode);

@@ -8,18 +8,30 @@
 struct LogWriter::Pending {
   explicit Pending(int batch) : batchPolls(batch) {}
 
-  // The block when it is due, else empty.
+  // The block when it is due, else empty; the spare memory takes its place.
   std::string TakeIfDue(bool now) {
     std::lock_guard<std::mutex> hold(lock);
     if (block.empty()) return {};
-    if (polls++ < batchPolls && !now) return {};
+    if (polls++ < batchPolls && !now && block.size() < kDueBytes) return {};
     polls = 0;
-    return std::move(block);
+    std::string taken;
+    taken.swap(block);
+    block.swap(spare);
+    return taken;
+  }
+
+  // Keeps the memory of a written block as the spare, unless it is too large to keep.
+  void GiveBack(std::string written) {
+    written.clear();
+    if (written.capacity() > kKeptBytes) return;
+    std::lock_guard<std::mutex> hold(lock);
+    if (written.capacity() > spare.capacity()) spare.swap(written);
   }
 
   const int batchPolls;
   std::mutex lock;
   std::string block;
+  std::string spare;  // empty
   int polls = 0;
 };
 
@@ -41,5 +53,7 @@ void LogWriter::Append(std::string_view record) {
 void LogWriter::Run(const std::shared_ptr<Pending>& pending, const Sink& sink,
                     const std::atomic<int>& urgent, plat::StopSignal& stop) {
   std::string block = pending->TakeIfDue(stop.Requested() || urgent.load() != 0);
-  if (!block.empty()) sink(std::move(block));
+  if (block.empty()) return;
+  sink(block);
+  pending->GiveBack(std::move(block));
 }

@@ -10,8 +10,10 @@
 
 // The pending block of a log unit and the thread that writes it. Records are appended to one
 // block; the thread polls every pollMs of its clock and hands the block to the sink on the
-// poll after it has been pending for batchPolls polls, or at once while `urgent` is set or
-// the writer is being destroyed.
+// poll after it has been pending for batchPolls polls, or at once while `urgent` is set, the
+// block has reached kDueBytes or the writer is being destroyed. The sink may change the
+// block it is handed; the writer keeps that block's memory (up to kKeptBytes) for a later
+// one, so that a busy log does not fault in fresh memory for every block.
 //
 // The sink runs on the writer thread only, never under the block's lock. Destruction hands
 // the pending block to the sink and waits at most 5 s of real time for the thread
@@ -20,7 +22,10 @@
 // must outlive the thread.
 class LogWriter {
  public:
-  using Sink = std::function<void(std::string block)>;
+  using Sink = std::function<void(std::string& block)>;
+
+  static constexpr std::size_t kDueBytes = 1 << 20;
+  static constexpr std::size_t kKeptBytes = 4 << 20;
 
   struct Timing {
     plat::DWORD pollMs = 50;

@@ -117,9 +117,10 @@ std::atomic<int> g_urgent{0};
 class LogWriterSink {
  public:
   LogWriter::Sink Sink() {
-    return [this](std::string block) {
+    return [this](std::string& block) {
       std::lock_guard<std::mutex> hold(lock_);
-      blocks_.push_back(std::move(block));
+      blocks_.push_back(block);
+      block.assign(block.size(), '#');  // a sink may change what it was handed
     };
   }
   std::vector<std::string> Blocks() {
@@ -167,6 +168,34 @@ TEST(LogWriter, BatchesRecordsOnItsClock) {
     writer.Append("e");
   }
   EXPECT_EQ(sink.Blocks(), (std::vector<std::string>{"abc", "d", "e"}));
+}
+
+// A block that reaches kDueBytes goes out on the next poll without waiting for its batch,
+// and the records appended after a block was written come out whole, whatever the sink did
+// to the block it was handed.
+TEST(LogWriter, LargeBlockGoesOutAtTheNextPoll) {
+  support::ManualClock clock;
+  LogWriterSink sink;
+  std::atomic<int> urgent{0};
+  const std::string large(LogWriter::kDueBytes, 'x');
+  {
+    LogWriter writer(sink.Sink(), urgent, {50, 100}, clock);
+    ASSERT_TRUE(clock.AwaitWaits(1));
+    writer.Append(large);
+    clock.Advance(50);
+    ASSERT_TRUE(clock.AwaitWaits(2));
+    ASSERT_EQ(sink.Blocks().size(), 1u);
+    writer.Append("after");
+    clock.Advance(50);
+    ASSERT_TRUE(clock.AwaitWaits(3));
+    EXPECT_EQ(sink.Blocks().size(), 1u);
+    urgent = 1;
+    clock.Advance(50);
+    ASSERT_TRUE(clock.AwaitWaits(4));
+    urgent = 0;
+    writer.Append("third");
+  }
+  EXPECT_EQ(sink.Blocks(), (std::vector<std::string>{large, "after", "third"}));
 }
 
 // Destroying the writer while its sink hangs returns after the bounded wait; the thread is

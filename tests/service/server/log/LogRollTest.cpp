@@ -60,19 +60,23 @@ TEST(LogFile, SwapNibbles) {
 
 // A block gets one CR LF after it, swapped with it when encoding is on.
 TEST_F(LogRollTest, AppendedBlockEndsWithLineBreak) {
-  AppendLogBlock({Live(), 5, 1 << 20}, "AB", false);
+  std::string plain = "AB";
+  AppendLogBlock({Live(), 5, 1 << 20}, plain, false);
   EXPECT_EQ(support::ReadFile(Live()), "AB\r\n");
-  AppendLogBlock({Live(), 5, 1 << 20}, "AB", true);
+  std::string encoded = "AB";
+  AppendLogBlock({Live(), 5, 1 << 20}, encoded, true);
   EXPECT_EQ(support::ReadFile(Live()), "AB\r\n\x14\x24\xD0\xA0");
 }
 
 // A file exactly at the limit stays; one byte more rolls it into a real gzip archive.
 TEST_F(LogRollTest, RollsOnlyPastTheLimit) {
   const std::string block(98, 'a');  // 100 bytes with its line break
-  AppendLogBlock({Live(), 5, 100}, block, false);
+  std::string first = block;
+  AppendLogBlock({Live(), 5, 100}, first, false);
   EXPECT_TRUE(plat::FileExists(Live()));
   EXPECT_FALSE(plat::FileExists(Slot(1)));
-  AppendLogBlock({Live(), 5, 100}, "b", false);
+  std::string second = "b";
+  AppendLogBlock({Live(), 5, 100}, second, false);
   EXPECT_FALSE(plat::FileExists(Live()));
   EXPECT_EQ(GzipTest(Slot(1)), 0);
   EXPECT_EQ(Gunzip(Slot(1)), block + "\r\nb\r\n");
