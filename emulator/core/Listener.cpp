@@ -17,7 +17,9 @@ namespace emu {
 namespace {
 
 constexpr char kHost[] = "127.0.0.1";
-constexpr plat::DWORD kStartWaitMs = 5000;
+// The accept loop starts once its thread gets the processor, which on a loaded machine may
+// take many seconds: a bound against a hang, not a start-up budget.
+constexpr plat::DWORD kStartWaitMs = 60000;
 // Requests one connection may carry (the library's default is 5): a client that keeps its
 // connection should not pay a new TLS handshake every few requests.
 constexpr std::size_t kRequestsPerConnection = 100000;
@@ -152,8 +154,9 @@ int Listener::Start(int port) {
   if (port_ < 0) return errno ? errno : EADDRNOTAVAIL;
   if (!thread_.Start([this](plat::StopSignal&) { server_->listen_after_bind(); })) return EAGAIN;
   plat::DWORD start = plat::GetTickCount();
-  while (!server_->is_running() && plat::GetTickCount() - start < kStartWaitMs) plat::Sleep(5);
-  return server_->is_running() ? 0 : ETIMEDOUT;
+  while (!server_->is_running() && thread_.Running() && plat::GetTickCount() - start < kStartWaitMs) plat::Sleep(5);
+  if (server_->is_running()) return 0;
+  return thread_.Running() ? ETIMEDOUT : EIO;
 }
 
 // stop() is repeated: it does nothing while the loop has not yet begun to run.

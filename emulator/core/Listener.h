@@ -34,7 +34,8 @@ class Listener {
   Listener& operator=(const Listener&) = delete;
 
   // Binds the port (0: a free one) and serves until Stop. 0 once the server accepts, else an
-  // errno value (EADDRINUSE, ETIMEDOUT when it did not come up within 5 s, ...).
+  // errno value (EADDRINUSE, EIO when the accept loop ended at once, ETIMEDOUT when it had
+  // not begun within 60 s, ...).
   int Start(int port);
   int Port() const { return port_; }
   // Closes the server socket and waits up to ms for requests in progress to end (a request
