@@ -203,9 +203,13 @@ void CSuspensionDlg::OnLButtonUp(plat::UINT, POINT) {
   HideMenu();
 }
 
-void CSuspensionDlg::OnRButtonUp(plat::UINT, POINT point) {
+// The menu goes to the cursor as the screen has it: after the lock hid and brought back the
+// window, its own idea of where it stands can lag behind.
+void CSuspensionDlg::OnRButtonUp(plat::UINT, POINT) {
   tip_.Hide();
-  host_.RequestTrayMenu(true, ToScreen(point), floatcode::kTrayMenuKind);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  host_.RequestTrayMenu(true, cursor, floatcode::kTrayMenuKind);
   menuState_ = 2;
 }
 

@@ -1,7 +1,10 @@
 // The interface lock: locked from the function panel, every window of the client (the push
 // pop-up and the transfer window included) is gone until the lock password is typed; then
-// they all come back. Once more without a compositing manager, where the pop-ups and the
+// they all come back. Locked with the hot key, the floating window opens its menu at the
+// cursor once it is back. Once more without a compositing manager, where the pop-ups and the
 // transfer window's shadow must not be black boxes.
+#include <algorithm>
+
 #include "Journey.h"
 
 namespace journey {
@@ -74,6 +77,44 @@ class LockJourney : public Journey {
     Screen().Key({"Return"});
   }
 
+  // Locks with the lock hot key, choosing the lock password, and unlocks.
+  void LockByHotKeyAndUnlock() {
+    Screen().Key({"ctrl+alt+k"});
+    const auto choose = Screen().WaitForWindow(kLockTitle);
+    ASSERT_TRUE(choose) << "the hot key brought no lock";
+    ClickIn(*choose, "SetLockPswDUI", "SetPwdEdit");
+    Screen().Type(kLockPassword);
+    ClickIn(*choose, "SetLockPswDUI", "ConfirmPswEdit");
+    Screen().Type(kLockPassword);
+    ClickIn(*choose, "SetLockPswDUI", "OKBtn");
+    const auto lock = Screen().WaitForWindow(kLockTitle, [&](const WindowBox& w) { return w.id != choose->id; });
+    ASSERT_TRUE(lock) << "the lock window did not come";
+    Unlock(*lock);
+    ASSERT_TRUE(WaitForMainWindow()) << "the main window did not come back";
+  }
+
+  // A right click on the floating window opens the tray menu at the cursor: a corner of the
+  // menu stands at the clicked point.
+  void ExpectFloatMenuAtTheCursor() {
+    const auto floating = Screen().WaitForWindow(kFloatTitle);
+    ASSERT_TRUE(floating) << "the floating window did not come back";
+    const auto before = Screen().VisibleWindowIds();
+    const int x = floating->CenterX();
+    const int y = floating->CenterY();
+    Screen().RightClick(x, y);
+    std::optional<WindowBox> menu;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (const WindowBox& w : Screen().Windows("")) {
+        if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height > 100) menu = w;
+      }
+      return menu.has_value();
+    })) << "no menu opened";
+    Shot("floating-menu");
+    EXPECT_TRUE(menu->x == x || menu->x + menu->width == x) << menu->x << " for a click at " << x;
+    EXPECT_TRUE(menu->y == y || menu->y + menu->height == y) << menu->y << " for a click at " << y;
+    Screen().Key({"Escape"});
+  }
+
   // The share of nearly black pixels in the band around the window, where its shadow lies.
   static double ShadowDarkShare(const std::string& shot, const WindowBox& w) {
     const int band = kShadowBand;
@@ -126,6 +167,14 @@ class LockJourneyWithoutCompositor : public LockJourney {
 TEST_F(LockJourney, LockHidesEveryWindowUntilUnlocked) { LockHidesEveryWindowUntilUnlocked(); }
 
 TEST_F(LockJourneyWithoutCompositor, LockHidesEveryWindowUntilUnlocked) { LockHidesEveryWindowUntilUnlocked(); }
+
+// Locked with the hot key and unlocked, the floating window is back and its right click
+// opens the menu at the cursor, not at the top left of the screen.
+TEST_F(LockJourney, FloatingMenuOpensAtTheCursorAfterAHotKeyLock) {
+  ASSERT_TRUE(StartAndSignIn(Service().DemoAccount(), Service().DemoPassword())) << "the main window did not open";
+  LockByHotKeyAndUnlock();
+  ExpectFloatMenuAtTheCursor();
+}
 
 }  // namespace
 }  // namespace journey

@@ -320,12 +320,15 @@ TEST_F(FloatTest, StartPlaceAndDragFollowAShiftedWorkArea) {
 // window's kind; a double click then closes it before acting, and a plain click closes it.
 TEST_F(FloatTest, RightClickOpensTheTrayMenuAtTheCursor) {
   const RECT window = WindowRect();
+  // The cursor as the screen has it, not the event's point mapped by the window's own idea
+  // of its place, which can lag after the lock hid and brought the window back.
+  QCursor::setPos(window.left + 40, window.top + 30);
   Send(Hwnd(), plat::WM_RBUTTONDOWN, plat::ui::MK_RBUTTON, {15, 25});
   Send(Hwnd(), plat::WM_RBUTTONUP, 0, {15, 25});
   ASSERT_EQ(host_.menuRequests.size(), 1u);
   EXPECT_TRUE(host_.menuRequests[0].show);
-  EXPECT_EQ(host_.menuRequests[0].point.x, window.left + 15);
-  EXPECT_EQ(host_.menuRequests[0].point.y, window.top + 25);
+  EXPECT_EQ(host_.menuRequests[0].point.x, window.left + 40);
+  EXPECT_EQ(host_.menuRequests[0].point.y, window.top + 30);
   EXPECT_EQ(host_.menuRequests[0].kind, 4);
 
   Send(Hwnd(), plat::WM_LBUTTONDBLCLK, plat::ui::MK_LBUTTON, {15, 25});
