@@ -206,7 +206,7 @@ void CSuspensionDlg::OnLButtonUp(plat::UINT, POINT) {
 // The menu goes to the cursor as the screen has it: after the lock hid and brought back the
 // window, its own idea of where it stands can lag behind.
 void CSuspensionDlg::OnRButtonUp(plat::UINT, POINT) {
-  tip_.Hide();
+  tip_.Cancel();
   POINT cursor{};
   GetCursorPos(&cursor);
   host_.RequestTrayMenu(true, cursor, floatcode::kTrayMenuKind);

@@ -72,6 +72,11 @@ void UIToolTip::Hide() {
   if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
 }
 
+void UIToolTip::Cancel() {
+  pending_ = 0;
+  Hide();
+}
+
 void UIToolTip::CheckHover() {
   const POINT cursor = Cursor();
   const plat::DWORD now = clock_.TickCount();

@@ -33,6 +33,7 @@ class UIToolTip : public UICtrlBase {
   // its rectangle is (0, 0, width + 10, height * 1.4), the width cut to 1000 pixels.
   plat::BOOL Show(const std::wstring& text, int left, int top, int right, int bottom);
   void Hide();  // clears the shown flag and hides the window
+  void Cancel();  // also drops a tip armed by Show, so that its timer does not show it
   // While a show is pending: a cursor that moved restarts the 200 ms rest; a cursor that
   // rested that long (and no hold) makes the tip shown.
   void CheckHover();

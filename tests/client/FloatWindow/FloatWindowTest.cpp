@@ -316,15 +316,19 @@ TEST_F(FloatTest, StartPlaceAndDragFollowAShiftedWorkArea) {
   Send(Hwnd(), plat::WM_LBUTTONUP, 0, {5, 5});
 }
 
-// A right click asks the tray for its menu at the cursor's screen point with the floating
-// window's kind; a double click then closes it before acting, and a plain click closes it.
+// A right click drops the armed tip and asks the tray for its menu at the cursor's screen
+// point with the floating window's kind; a double click then closes it before acting, and a
+// plain click closes it.
 TEST_F(FloatTest, RightClickOpensTheTrayMenuAtTheCursor) {
   const RECT window = WindowRect();
   // The cursor as the screen has it, not the event's point mapped by the window's own idea
   // of its place, which can lag after the lock hid and brought the window back.
   QCursor::setPos(window.left + 40, window.top + 30);
+  Send(Hwnd(), plat::WM_MOUSEMOVE, 0, {15, 25});
+  ASSERT_TRUE(dlg_->ToolTip().IsPending()) << "resting armed the tip";
   Send(Hwnd(), plat::WM_RBUTTONDOWN, plat::ui::MK_RBUTTON, {15, 25});
   Send(Hwnd(), plat::WM_RBUTTONUP, 0, {15, 25});
+  EXPECT_FALSE(dlg_->ToolTip().IsPending()) << "the tip would show over the menu";
   ASSERT_EQ(host_.menuRequests.size(), 1u);
   EXPECT_TRUE(host_.menuRequests[0].show);
   EXPECT_EQ(host_.menuRequests[0].point.x, window.left + 40);
