@@ -80,6 +80,12 @@ class SetupJourney : public Journey {
     if (HasFailure()) {
       std::cerr << "setup output:\n" << support::ReadFile(work_.File("setup.log")) << '\n';
       std::cerr << support::RunProgram({"find", Home() + "/user", Home() + "/documents"}).output << '\n';
+      if (HasClient()) {
+        std::cerr << "processes of the home:\n";
+        for (pid_t pid : Client().ProcessesOfHome())
+          std::cerr << pid << ' ' << support::ReadFile("/proc/" + std::to_string(pid) + "/comm");
+        std::cerr << "client's log, last lines:\n" << Client().LogTail("MgrUI.log", 60) << '\n';
+      }
     }
     if (HasClient()) Client().StopAllOfHome();
     Journey::TearDown();
