@@ -110,9 +110,21 @@ TEST_F(BackupJourney, FolderBackedUpPausedResumedAndRemoved) {
   ClickIn(*backup, kAddX, kAddY);
   const auto chooser = Screen().WaitForWindow(kChooserTitle);
   ASSERT_TRUE(chooser) << "the folder chooser did not open";
+  // Typing waits for the chooser to have the focus, Return for the name field to hold the
+  // whole path (read back through the clipboard, which answers only after the typed keys).
+  EXPECT_TRUE(WaitUntil([&] { return Screen().FocusedWindow() == chooser->id; }, 30s)) << "the chooser has no focus";
   Screen().Click(chooser->CenterX(), chooser->y + chooser->height - kChooserNameFromBottom);
   Screen().Key({"ctrl+a"});
   Screen().Type(folder_);
+  std::string field;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        Screen().Key({"ctrl+a", "ctrl+c"});
+        field = Screen().Clipboard("UTF8_STRING");
+        return field == folder_;
+      },
+      60s))
+      << "the chooser's name field holds \"" << field << "\"";
   Shot("chooser");
   const auto before = Screen().VisibleWindowIds();
   Screen().Key({"Return"});
