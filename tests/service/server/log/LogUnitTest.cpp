@@ -2,7 +2,10 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <regex>
+#include <thread>
 
 #include "service/LogFixture.h"
 #include "plat/FileSystem.h"
@@ -202,18 +205,58 @@ TEST_F(LogTest, UnwritablePathIsHarmless) {
   EXPECT_TRUE(plat::DirExists(LogPath()));
 }
 
-// The limits from the registry take effect: past file_size megabytes the live file goes into
-// a gzip archive.
-TEST_F(LogTest, RegistryLimitsRollTheFile) {
+// Whether done() holds within 60 s: for a writer that writes on its own poll, or one that is
+// still busy when its unit's stop has given up waiting for it (a loaded machine).
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 1200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return done();
+}
+
+// Registry limits for unit.log: 1 MB, an archive beside the live file.
+void LimitUnitLogToOneMegabyte() {
   const std::wstring key = L"Software\\Veltrane\\OrvaneLogConfig\\unit.log";
   plat::Registry::SetString(plat::HKEY_CURRENT_USER, key, L"file_size", L"1");
   plat::Registry::SetString(plat::HKEY_CURRENT_USER, key, L"file_count", L"2");
+}
+
+// The limits from the registry take effect: the live file stays while it holds at most
+// file_size megabytes, and goes into an archive once a block takes it past them. Each unit
+// logs less than a block that is written before its stop, so the roll comes with the
+// second unit's one record and nowhere else.
+TEST_F(LogTest, RegistryLimitsRollTheFile) {
+  LimitUnitLogToOneMegabyte();
+  const std::string live = LogPath();
+  const std::string archive = LogSlotPath(live, 1);
   CLog* unit = NewUnit(0);
   const std::wstring line(4096, L'x');
-  for (int i = 0; i < 300; ++i) unit->Log(2, "f", i, "F", L"%s", line.c_str());
+  for (int i = 0; i < 240; ++i) unit->Log(2, "f", i, "F", L"%s", line.c_str());
+  unit->Log(2, "f", 1, "F", L"first unit done");
   CLog::StopLogInstance(unit);
-  EXPECT_FALSE(plat::FileExists(LogPath()));
-  EXPECT_TRUE(plat::FileExists(LogSlotPath(LogPath(), 1)));
+  const std::size_t first = WaitForFileText(live, "first unit done").size();
+  EXPECT_GT(first, 900000u);
+  EXPECT_LT(first, std::size_t{1} << 20);
+  EXPECT_FALSE(plat::FileExists(archive));
+
+  unit = NewUnit(0);
+  unit->Log(2, "f", 1, "F", L"%s", std::wstring(65536, L'y').c_str());
+  CLog::StopLogInstance(unit);
+  EXPECT_TRUE(WaitUntil([&] { return plat::FileExists(archive) && !plat::FileExists(live); }))
+      << "live file present: " << plat::FileExists(live);
+}
+
+// A block that has grown to a megabyte is written before the stop; when it rolls the file,
+// what is logged after it starts a new live file.
+TEST_F(LogTest, RecordsAfterARollStartANewLiveFile) {
+  LimitUnitLogToOneMegabyte();
+  CLog* unit = NewUnit(0);
+  const std::wstring line(4096, L'x');
+  for (int i = 0; i < 260; ++i) unit->Log(2, "f", i, "F", L"%s", line.c_str());
+  EXPECT_TRUE(WaitUntil([&] { return plat::FileExists(LogSlotPath(LogPath(), 1)); }));
+  unit->Log(2, "f", 1, "F", L"after the roll");
+  CLog::StopLogInstance(unit);
+  const std::string text = WaitForFileText(LogPath(), "after the roll");
+  EXPECT_THAT(text, HasSubstr("after the roll"));
+  EXPECT_LT(text.size(), std::size_t{1} << 20);
 }
 
 }  // namespace
