@@ -51,7 +51,11 @@ void CAudioFlashDlg::MoveBottomRightTo(int x, int y) {
 
 void CAudioFlashDlg::OnClose() { Stop(); }
 
+// The focus going to the movie (a press on its buttons) stays within the player: unpinning
+// then would remake the window under the press and lose its release.
 void CAudioFlashDlg::OnKillFocus(plat::HWND) {
+  const plat::HWND focus = plat::ui::GetFocus();
+  if (focus != nullptr && (focus == GetSafeHwnd() || (movie_ && focus == movie_->Handle()))) return;
   if (pinned_) Unpin();
 }
 

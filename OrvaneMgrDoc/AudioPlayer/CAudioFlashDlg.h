@@ -15,9 +15,10 @@ struct AudioPlayRecord {
 
 // The audio player: a frameless 337 x 58 window filled by the music movie. One per process,
 // made hidden by the media playback manager; a song shows it topmost, the movie's close
-// button, WM_CLOSE and Alt+F4 stop it and hide the window, losing the focus only drops the
-// topmost state. A press on the movie outside its buttons and progress bar (its active
-// zones, which follow the movie's own layout) drags the window. GUI thread only.
+// button, WM_CLOSE and Alt+F4 stop it and hide the window, the focus leaving the window and
+// its movie only drops the topmost state. A press on the movie outside its buttons and
+// progress bar (its active zones, which follow the movie's own layout) drags the window.
+// GUI thread only.
 class CAudioFlashDlg final : public plat::ui::Window, private IMovieEvents {
  public:
   static constexpr int kWidth = 337;
