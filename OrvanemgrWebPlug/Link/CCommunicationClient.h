@@ -16,9 +16,9 @@ class CCommunicationClient : public CCommunicationBase {
   // The same with the port given.
   bool InitAt(int port, int connectTimeoutS, int recvTimeoutS, int sendTimeoutS);
 
-  // Connects within the connect time-out. A refused connection waits out the rest of the
-  // time-out on the clock before it fails, so that callers that retry are paced by it.
-  // The server must be a process of our own user: one of another user is left at once.
+  // Connects within the connect time-out. The server must be a process of our own user: one
+  // of another user is left at once. Either failure waits out the rest of the time-out on
+  // the clock before it returns, so that callers that retry are paced by it.
   bool Connect(const char* address, int port);
 
   bool Send(std::string_view data) { return Send_(data, -1, sendTimeoutMs_); }

@@ -146,6 +146,28 @@ TEST_F(LinkWireTest, BrowserSideStatuses) {
   EXPECT_EQ(clock.TickCount64() - before, 1000u) << "a refused connection lasts its connect time-out";
 }
 
+// A server of another user is left at once, yet the attempt lasts its whole connect
+// time-out, as one that finds nothing listening does: retries are paced alike.
+TEST_F(LinkWireTest, ServerOfAnotherUserTakesTheConnectTimeOut) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the server as another user";
+  support::ManualClock clock;
+  clock.AdvanceOnWaits();
+  const int port = webplugtest::FreePort();
+  // Where the other user can write.
+  const std::string ready = "/tmp/webplug-other-user-" + std::to_string(::getpid());
+  auto server = std::async(std::launch::async, [&] {
+    return Peer({"--as-uid", "65534", "serve", std::to_string(port), ready, "answer", "0"});
+  });
+  ASSERT_TRUE(webplugtest::WaitForFile(ready));
+  ::unlink(ready.c_str());
+  webplugtest::PublishPort(port);
+  int result = -7;
+  const std::uint64_t before = clock.TickCount64();
+  EXPECT_EQ(sendxml::SendXmlToServer(&result, plat::ToUtf16Le(L"<xml/>"), 1, 10, 10, clock), sendxml::kNoConnection);
+  EXPECT_EQ(clock.TickCount64() - before, 1000u);
+  EXPECT_EQ(server.get().output, "request -1 bytes\n") << "nothing was sent to it";
+}
+
 // Without a published port the browser side goes to the first port of the search.
 TEST_F(LinkWireTest, UnpublishedPortIsTheFirst) {
   publishedport::SetNextPort(publishedport::kFirstPort);
