@@ -1,6 +1,7 @@
 #include "Link/CCommunicationServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -16,6 +17,9 @@ namespace {
 constexpr wchar_t kServer[] = L"CCommunicationServer";
 constexpr int kLastPort = 65535;
 constexpr int kAcceptPollMs = 250;
+constexpr plat::DWORD kBusySendMs = 1000;
+
+int OpenReserve() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
 bool BindLoopback(int fd, int port) {
   sockaddr_in addr{};
@@ -34,10 +38,22 @@ int BoundPort(int fd) {
 
 }  // namespace
 
+// The thread closes the socket as it ends; the server's end only shuts it down, under the
+// lock, so that it never reaches a number the system has handed out again.
 struct CCommunicationServer::Connection {
+  std::mutex fdLock;
   plat::UniqueFd fd;
   std::atomic<bool> ended{false};
   plat::Thread thread{"webplug-conn"};
+
+  void Close() {
+    std::lock_guard hold(fdLock);
+    fd.Reset();
+  }
+  void ShutDown() {
+    std::lock_guard hold(fdLock);
+    if (fd.Valid()) ::shutdown(fd.Get(), SHUT_RDWR);
+  }
 };
 
 CCommunicationServer::CCommunicationServer() = default;
@@ -50,7 +66,7 @@ CCommunicationServer::~CCommunicationServer() {
     std::lock_guard hold(connectionsLock_);
     connections.swap(connections_);
   }
-  for (auto& connection : connections) ::shutdown(connection->fd.Get(), SHUT_RDWR);
+  for (auto& connection : connections) connection->ShutDown();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
   for (auto& connection : connections) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -84,6 +100,7 @@ bool CCommunicationServer::Listen(Handler handler, bool publish) {
     socket_.Reset();
     return false;
   }
+  reserve_.Reset(OpenReserve());
   stop_ = false;
   if (acceptThread_.Start([this](plat::StopSignal& stop) { AcceptLoop(stop); })) return true;
   socket_.Reset();
@@ -121,15 +138,37 @@ void CCommunicationServer::AcceptLoop(plat::StopSignal& stop) {
   while (!stop_ && !stop.Requested()) {
     pollfd entry{socket_.Get(), POLLIN, 0};
     if (::poll(&entry, 1, kAcceptPollMs) <= 0) continue;
-    plat::UniqueFd peer(::accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    plat::UniqueFd peer = Accept();
     if (!peer.Valid()) continue;
     if (!peeruser::PeerIsSameUser(peer.Get())) {
       WEBPLUG_LOG(CLog::kWarn, kServer, L"a peer of another user was refused");
       continue;
     }
-    ReapEnded();
+    if (ReapEnded() >= kMaxConnections) {
+      Refuse(peer);
+      continue;
+    }
     StartConnection(std::move(peer));
   }
+}
+
+// Out of descriptors, the pending connection would wake the loop again and again: the
+// reserve makes room to take it and close it.
+plat::UniqueFd CCommunicationServer::Accept() {
+  plat::UniqueFd peer(::accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (peer.Valid() || (errno != EMFILE && errno != ENFILE)) return peer;
+  reserve_.Reset();
+  { const plat::UniqueFd dropped(::accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC)); }
+  // Logged while the reserve's descriptor is free for the log's file.
+  WEBPLUG_LOG(CLog::kWarn, kServer, L"out of descriptors: a connection was closed unserved");
+  reserve_.Reset(OpenReserve());
+  return {};
+}
+
+void CCommunicationServer::Refuse(const plat::UniqueFd& fd) {
+  WEBPLUG_LOG(CLog::kWarn, kServer, L"%d connections are served: one more was refused",
+              static_cast<int>(kMaxConnections));
+  if (!busyAnswer_.empty()) linkframe::SendFrame(fd.Get(), busyAnswer_, kBusySendMs);
 }
 
 void CCommunicationServer::StartConnection(plat::UniqueFd fd) {
@@ -149,17 +188,18 @@ void CCommunicationServer::StartConnection(plat::UniqueFd fd) {
 // Static: the thread may outlive the server while its handler runs.
 void CCommunicationServer::Serve(Connection& connection, std::shared_ptr<const Handler> handler, plat::DWORD timeoutMs) {
   CCommunicationBase link;
+  const int fd = connection.fd.Get();
   for (;;) {
     std::string request;
-    if (link.Recv_(&request, connection.fd.Get(), timeoutMs) != linkframe::Received::kFrame) break;
+    if (link.Recv_(&request, fd, timeoutMs) != linkframe::Received::kFrame) break;
     const std::optional<std::string> answer = (*handler)(request);
-    if (!answer || !link.Send_(*answer, connection.fd.Get(), kSendTimeoutMs)) break;
+    if (!answer || !link.Send_(*answer, fd, kSendTimeoutMs)) break;
   }
-  ::shutdown(connection.fd.Get(), SHUT_RDWR);
+  connection.Close();
   connection.ended = true;
 }
 
-void CCommunicationServer::ReapEnded() {
+std::size_t CCommunicationServer::ReapEnded() {
   std::lock_guard hold(connectionsLock_);
   for (auto it = connections_.begin(); it != connections_.end();) {
     if ((*it)->ended && (*it)->thread.Join(0)) {
@@ -168,4 +208,5 @@ void CCommunicationServer::ReapEnded() {
       ++it;
     }
   }
+  return connections_.size();
 }

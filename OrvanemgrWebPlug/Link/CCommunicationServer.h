@@ -19,8 +19,12 @@
 // Threads: one accept thread and one per connection, all owned here. The handler runs on
 // the connection threads, several at once when several peers are connected. A connection
 // ends when its peer closes it, sends a frame with a negative length or one above 1 MiB,
-// does not complete a frame within the receive time-out, or the handler gives no answer.
-// The connection list's lock is taken alone.
+// does not complete a frame within the receive time-out, or the handler gives no answer;
+// its socket is closed as it ends. At most kMaxConnections are served at once: a further
+// one gets the busy answer (SetBusyAnswer) at once, unasked, and is closed. When the
+// process has run out of descriptors the server closes the connection it cannot take
+// (through a descriptor it keeps in reserve) and goes on. The connection list's lock and each
+// connection's own are taken alone.
 class CCommunicationServer : public CCommunicationBase {
  public:
   // One request's payload (valid during the call) → the answer's payload, or nothing to
@@ -30,6 +34,7 @@ class CCommunicationServer : public CCommunicationBase {
   static constexpr plat::DWORD kReceiveTimeoutMs = 30000;
   static constexpr plat::DWORD kSendTimeoutMs = 10000;
   static constexpr plat::DWORD kStopWaitMs = 3000;
+  static constexpr std::size_t kMaxConnections = 32;
 
   CCommunicationServer();
   // Stop, then ends every connection and waits for the threads at most kStopWaitMs; a
@@ -45,6 +50,9 @@ class CCommunicationServer : public CCommunicationBase {
   bool InitPrivate(Handler handler);
   // Takes effect for connections accepted afterwards.
   void SetReceiveTimeout(plat::DWORD ms) { receiveTimeoutMs_ = ms; }
+  // The payload a connection over kMaxConnections is answered with before it is closed
+  // (none: it is only closed). Before Init.
+  void SetBusyAnswer(std::string payload) { busyAnswer_ = std::move(payload); }
   int Port() const { return port_; }
 
   // Stops accepting: closes the listening socket ("停止SOCKET服务...."). Connections
@@ -58,15 +66,20 @@ class CCommunicationServer : public CCommunicationBase {
   bool BindFromCounter();
   bool BindAny();
   void AcceptLoop(plat::StopSignal& stop);
+  plat::UniqueFd Accept();
+  void Refuse(const plat::UniqueFd& fd);
   void StartConnection(plat::UniqueFd fd);
   static void Serve(Connection& connection, std::shared_ptr<const Handler> handler, plat::DWORD timeoutMs);
-  void ReapEnded();
+  // Forgets the connections that ended; how many are left.
+  std::size_t ReapEnded();
 
   // Shared with the connection threads, which may outlive the server by a running handler.
   std::shared_ptr<const Handler> handler_;
   std::atomic<plat::DWORD> receiveTimeoutMs_{kReceiveTimeoutMs};
   std::atomic<bool> stop_{true};  // until listening
+  std::string busyAnswer_;
   int port_ = 0;
+  plat::UniqueFd reserve_;  // /dev/null, given up for a moment when descriptors ran out
   plat::Thread acceptThread_{"webplug-accept"};
   std::mutex connectionsLock_;
   std::list<std::unique_ptr<Connection>> connections_;

@@ -143,6 +143,7 @@ plat::HRESULT CPlugInterface::InitWebPlugCallBack(WebPlugCallBackFun callback, v
   auto server = std::make_unique<CCommunicationServer>();
   SetReturnCode(0);
   WEBPLUG_LOG(CLog::kInfo, kPlug, L"WEB插件版本号：%s。文件路径 :%s", OwnVersion(), plat::FromUtf8(plat::ProgramDir()));
+  server->SetBusyAnswer(linkframe::IntPayload(webplugcode::kInternal));
   const bool started = server->Init([callback, context](std::string_view request) -> std::optional<std::string> {
     if (callback == nullptr) return std::nullopt;
     const int result = callback(request.data(), static_cast<int>(request.size()), context);

@@ -24,6 +24,7 @@ class ServerProcess {
   // The exit status as waitpid reports it; -1 when it had to be killed or was not running.
   int Stop();
   bool Running() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
 
  private:
   bool WaitUntilAnswering(int port, std::string& error);
