@@ -9,6 +9,7 @@
 #include "CmdManage/CRegKeyOp.h"
 #include "CmdManage/SendXmlToServer.h"
 #include "Link/PublishedPort.h"
+#include "ResultCode/AskUserMark.h"
 #include "ResultCode/WebPlugResultCode.h"
 #include "WebPlugLog/CLog.h"
 #include "plat/Process.h"
@@ -35,15 +36,18 @@ CCmdManage::CCmdManage(plat::Clock& clock, Starter starter) : clock_(clock), sta
 
 CCmdManage::CCmdManage() : CCmdManage(plat::ProcessClock(), &StartDetached) {}
 
-int CCmdManage::DealWebCommand(const std::wstring& loginText, const std::wstring& commandXml) {
+int CCmdManage::DealWebCommand(const std::wstring& loginText, const std::wstring& commandXml, bool askUser) {
   SetErrorCode(0);
   std::wstring path;
   if (!GetAppPath(&path)) return webplugcode::kNoAppPath;
+  const std::wstring mark = askUser ? kAskUserMark : L"";
   int result;
-  if (ShellOrvanemgr(path, loginText)) {
-    result = SendXmlWithRetry(commandXml);
+  if (ShellOrvanemgr(path, mark + loginText)) {
+    if (askUser && !handOver_->WaitDecided(clock_, kDecisionWaitMs))
+      WEBPLUG_LOG(CLog::kWarn, L"CCmdManage::DealWebCommand", L"the client did not decide on the log-in text");
+    result = SendXmlWithRetry(mark + commandXml, askUser ? kAskAnswerS : kExchangeTimeoutS);
   } else {
-    ShellOrvanemgr(path, L"");  // so that the client at least comes up
+    if (!askUser) ShellOrvanemgr(path, L"");  // so that the client at least comes up
     result = webplugcode::kStartFailed;
   }
   handOver_.reset();
@@ -88,12 +92,12 @@ bool CCmdManage::ShellOrvanemgr(const std::wstring& path, const std::wstring& lo
   return true;
 }
 
-int CCmdManage::SendXmlWithRetry(const std::wstring& commandXml) {
+int CCmdManage::SendXmlWithRetry(const std::wstring& commandXml, int answerTimeoutS) {
   const std::string request = plat::ToUtf16Le(commandXml);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     int answer = 0;
     const int status =
-        sendxml::SendXmlToServer(&answer, request, kConnectTimeoutS, kExchangeTimeoutS, kExchangeTimeoutS, clock_);
+        sendxml::SendXmlToServer(&answer, request, kConnectTimeoutS, answerTimeoutS, kExchangeTimeoutS, clock_);
     if (status == sendxml::kAnswered) return answer;
     if (const int code = GetErrorCode(); code != 0) {
       SetErrorCode(0);

@@ -52,28 +52,41 @@ void CPlugInterface::Release() {
 
 bool CPlugInterface::HasSite() const {
   std::lock_guard hold(lock_);
-  return hasSite_;
+  return site_ != Site::kNone;
 }
 
 plat::HRESULT CPlugInterface::SetSite(const std::wstring& pageOrigin) {
   std::lock_guard hold(lock_);
-  site_ = pageOrigin;
-  hasSite_ = true;
+  origin_ = pageOrigin;
+  site_ = Site::kOrigin;
   return plat::S_OK;
 }
 
-plat::HRESULT CPlugInterface::WebCommandToOrvanemgr(const WebArg& cmdLogin, const WebArg& cmdXml, std::wstring* ret) {
-  if (HasSite()) {
-    std::wstring origin;
-    {
-      std::lock_guard hold(lock_);
-      origin = site_;
-    }
-    if (!weborigins::Allowed(origin, weborigins::Configured())) {
-      WEBPLUG_LOG(CLog::kWarn, kPlug, L"a page of %s is not allowed to hand commands over", origin);
-      return plat::S_OK;
-    }
+plat::HRESULT CPlugInterface::SetUnknownSite() {
+  std::lock_guard hold(lock_);
+  origin_.clear();
+  site_ = Site::kUnknown;
+  return plat::S_OK;
+}
+
+// A page of unknown origin cannot be checked: the user is asked instead.
+bool CPlugInterface::SiteAdmits(bool* askUser) const {
+  Site site;
+  std::wstring origin;
+  {
+    std::lock_guard hold(lock_);
+    site = site_;
+    origin = origin_;
   }
+  *askUser = site == Site::kUnknown;
+  if (site != Site::kOrigin || weborigins::Allowed(origin, weborigins::Configured())) return true;
+  WEBPLUG_LOG(CLog::kWarn, kPlug, L"a page of %s is not allowed to hand commands over", origin);
+  return false;
+}
+
+plat::HRESULT CPlugInterface::WebCommandToOrvanemgr(const WebArg& cmdLogin, const WebArg& cmdXml, std::wstring* ret) {
+  bool askUser = false;
+  if (!SiteAdmits(&askUser)) return plat::S_OK;
   std::wstring clientVersion;
   GetVersion(&clientVersion);
   WEBPLUG_LOG(CLog::kInfo, kPlug, L"插件版本号：%s,管家版本号：%s", OwnVersion(),
@@ -84,13 +97,13 @@ plat::HRESULT CPlugInterface::WebCommandToOrvanemgr(const WebArg& cmdLogin, cons
     return plat::S_OK;
   }
   const std::wstring xml = cmdXml.kind == WebArg::Kind::kString ? cmdXml.text : std::wstring();
-  if (!StartWorker(cmdLogin.text, xml)) return plat::S_OK;
+  if (!StartWorker(cmdLogin.text, xml, askUser)) return plat::S_OK;
   clock_.Wait(workerDone_, kStartWaitMs);
   if (ret != nullptr) *ret = L"0";
   return plat::S_OK;
 }
 
-bool CPlugInterface::StartWorker(const std::wstring& login, const std::wstring& xml) {
+bool CPlugInterface::StartWorker(const std::wstring& login, const std::wstring& xml, bool askUser) {
   std::lock_guard hold(lock_);
   if (worker_) {
     if (!worker_->Join(0)) {
@@ -102,13 +115,13 @@ bool CPlugInterface::StartWorker(const std::wstring& login, const std::wstring& 
   workerDone_.Reset();
   result_ = -1;
   worker_ = std::make_unique<plat::Thread>("webplug-worker");
-  if (worker_->Start([this, login, xml](plat::StopSignal&) { RunWorker(login, xml); })) return true;
+  if (worker_->Start([this, login, xml, askUser](plat::StopSignal&) { RunWorker(login, xml, askUser); })) return true;
   worker_.reset();
   return false;
 }
 
-void CPlugInterface::RunWorker(const std::wstring& login, const std::wstring& xml) {
-  const int result = managers_()->DealWebCommand(login, xml);
+void CPlugInterface::RunWorker(const std::wstring& login, const std::wstring& xml, bool askUser) {
+  const int result = managers_()->DealWebCommand(login, xml, askUser);
   if (result != webplugcode::kSuccess) {
     const int index = FindResultText(result);
     WEBPLUG_LOG(CLog::kError, L"CPlugInterface::ThreadOfWorking", L"错误码：%d,%s", result,
@@ -168,4 +181,9 @@ plat::HRESULT CPlugInterface::SetReturnCode(int code) {
 plat::HRESULT CPlugInterface::FetchLoginText(int port, std::wstring* text) {
   if (HasSite()) return E_ACCESSDENIED;
   return loginhandover::Fetch(port, text, clock_) ? plat::S_OK : plat::S_FALSE;
+}
+
+plat::HRESULT CPlugInterface::ReportLoginDecided(int port) {
+  if (HasSite()) return E_ACCESSDENIED;
+  return loginhandover::ReportDecided(port, clock_) ? plat::S_OK : plat::S_FALSE;
 }

@@ -15,7 +15,8 @@
 // The implementation of PlugInterface (IPlugInterface.h). Making one points the web
 // plug-in's log at "webplug.log" in the log folder. The worker of an accepted page command
 // and the link's server are owned by the object; the last Release stops the server (a
-// bounded wait) and waits for the worker, whose attempts end within about a minute. One
+// bounded wait) and waits for the worker, whose attempts end within about a minute (a few
+// when the client asks the user, CCmdManage). One
 // hand-over at a time: a command while one runs is refused (logged).
 //
 // The manager factory makes the web command manager of each accepted command on its
@@ -35,6 +36,7 @@ class CPlugInterface final : public IPlugInterface {
   void Release() override;
 
   plat::HRESULT SetSite(const std::wstring& pageOrigin) override;
+  plat::HRESULT SetUnknownSite() override;
   plat::HRESULT WebCommandToOrvanemgr(const WebArg& cmdLogin, const WebArg& cmdXml, std::wstring* ret) override;
   int WaitForHandOver(plat::DWORD ms) override;
   plat::HRESULT GetVersion(std::wstring* ret) override;
@@ -43,19 +45,24 @@ class CPlugInterface final : public IPlugInterface {
   plat::HRESULT StopService() override;
   plat::HRESULT SetReturnCode(int code) override;
   plat::HRESULT FetchLoginText(int port, std::wstring* text) override;
+  plat::HRESULT ReportLoginDecided(int port) override;
 
  private:
+  enum class Site { kNone, kOrigin, kUnknown };
+
   ~CPlugInterface();
   bool HasSite() const;
-  bool StartWorker(const std::wstring& login, const std::wstring& xml);
-  void RunWorker(const std::wstring& login, const std::wstring& xml);
+  // True when a command of the site may start; *askUser for a site of unknown origin.
+  bool SiteAdmits(bool* askUser) const;
+  bool StartWorker(const std::wstring& login, const std::wstring& xml, bool askUser);
+  void RunWorker(const std::wstring& login, const std::wstring& xml, bool askUser);
 
   plat::Clock& clock_;
   ManagerFactory managers_;
   std::atomic<int> refs_{1};
-  mutable std::mutex lock_;  // guards site_ and worker_; taken alone
-  std::wstring site_;
-  bool hasSite_ = false;
+  mutable std::mutex lock_;  // guards origin_, site_ and worker_; taken alone
+  std::wstring origin_;
+  Site site_ = Site::kNone;
   std::unique_ptr<CCommunicationServer> server_;
   std::atomic<int> result_{-1};
   plat::Event workerDone_{plat::Event::Mode::Manual};

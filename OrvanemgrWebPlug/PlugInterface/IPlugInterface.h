@@ -10,8 +10,8 @@
 // client's result code for the browser side; in the browser-side program it hands a page's
 // log-in and command to the client and tells the client's version.
 //
-// A page object is one that was given its page's origin (SetSite); it refuses the client
-// operations with E_ACCESSDENIED. Reference counted; any thread may AddRef and Release.
+// A page object is one that was given its page's origin (SetSite), or told that it cannot
+// be known (SetUnknownSite); it refuses the client operations with E_ACCESSDENIED. Reference counted; any thread may AddRef and Release.
 
 // The client's callback for each request: the payload (UTF-16LE command XML, followed by a
 // zero byte, valid during the call), its length in bytes and the context given to
@@ -35,6 +35,10 @@ class IPlugInterface {
 
   // Page role. The page's origin ("https://www.example.com"); S_OK.
   virtual plat::HRESULT SetSite(const std::wstring& pageOrigin) = 0;
+  // Page role, for a page whose origin cannot be known (an address the desktop handed
+  // over): its commands need no allowed origin, but their texts go to the client marked
+  // (ResultCode/AskUserMark.h), and the client acts on them only when the user agrees. S_OK.
+  virtual plat::HRESULT SetUnknownSite() = 0;
   // Hands the log-in text and the command XML to the client on a worker; *ret is "0" once
   // the hand-over has started (after at most about a second). A cmdLogin that is undefined,
   // null or no string, or a page outside the allowed origins, starts nothing and leaves
@@ -56,6 +60,10 @@ class IPlugInterface {
   // A web start's log-in text, from the browser side's link on port (the number after
   // "/WEBPLUGCALL"): S_OK with the text, S_FALSE when none could be had.
   virtual plat::HRESULT FetchLoginText(int port, std::wstring* text) = 0;
+  // Tells the browser side's link on port that the web start has decided on the log-in
+  // text (and asked the user where it had to): the browser side then hands the command
+  // over. S_OK, S_FALSE when the link could not be reached.
+  virtual plat::HRESULT ReportLoginDecided(int port) = 0;
 
  protected:
   ~IPlugInterface() = default;

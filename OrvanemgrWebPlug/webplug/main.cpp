@@ -1,7 +1,9 @@
 // orvanemgr-webplug: the browser side of the web hand-over.
 //
 //   orvanemgr-webplug "orvanemgr:?login=…&command=…"   hands an address's log-in and command
-//                                                      to the client (the desktop's handler)
+//                                                      to the client (the desktop's handler),
+//                                                      which acts on them only when the user
+//                                                      agrees
 //   orvanemgr-webplug chrome-extension://ID/ | MANIFEST.json EXTENSION
 //                                                      serves the web extension's messages
 //   orvanemgr-webplug version                          prints the installed client's version
@@ -69,6 +71,7 @@ int OpenAddress(char* argument) {
   const std::optional<weburl::Request> request = weburl::Parse(url);
   if (!request) return Usage();
   const Plug plug(MakePlug());
+  plug->SetUnknownSite();  // a handler cannot know the page: the client asks the user
   const WebArg login = request->login ? WebArg::String(*request->login) : WebArg{};
   return PrintCode(pagecall::WebCommand(*plug, login, WebArg::String(request->command)));
 }

@@ -7,6 +7,7 @@
 #include "IpcWindow/WebPlugWire.h"
 #include "IpcWindow/WebResult.h"
 #include "IpcWindow/WebXml.h"
+#include "ResultCode/AskUserMark.h"
 
 namespace {
 
@@ -45,11 +46,16 @@ int CWebPull::CallBack(const void* data, int length, void* context) {
 }
 
 int CWebPull::WebPullMsgCallBack(const void* data, long length) {
-  std::lock_guard hold(callbackLock_);
-  return HandleRequest(data, length);
+  std::unique_ptr<std::wstring> asked;
+  int code;
+  {
+    std::lock_guard hold(callbackLock_);
+    code = HandleRequest(data, length, &asked);
+  }
+  return asked ? PostWhenAgreed(std::move(asked)) : code;
 }
 
-int CWebPull::HandleRequest(const void* data, long length) {
+int CWebPull::HandleRequest(const void* data, long length, std::unique_ptr<std::wstring>* asked) {
   IPC_LOG(log_, CLog::kInfo, kCallback, L"Begin WebPullMsgCallBack, ProcessID:%d", static_cast<int>(::getpid()));
   if (host_.IsUiLocked() && !WaitForUnlock()) return webresult::Code(webresult::kInternal);
   if (!WaitForGate()) return webresult::Code(webresult::kInternal);
@@ -61,12 +67,41 @@ int CWebPull::HandleRequest(const void* data, long length) {
   }
   auto xml = std::make_unique<std::wstring>(
       webwire::ReadText(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length))));
+  const bool askUser = TakeAskUserMark(*xml);
   IPC_LOG(log_, CLog::kInfo, kCallback, L"Begin CheckWebPullParam");
   int index = CheckWebPullParam(*xml, {[this](const std::wstring& a) { return host_.IsOperatorPhoneNumber(a); },
                                        host_.LoginAccount()});
   if (index != webresult::kSuccess) {
     IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]CheckWebPullParam Error, code:%d", index);
     return webresult::Code(index);
+  }
+  if (askUser && !DownloadNames(*xml).empty()) {
+    *asked = std::move(xml);
+    return webresult::Code(webresult::kSuccess);
+  }
+  if (!host_.PostWebRequest(std::move(xml))) {
+    IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]no live dialog, request dropped");
+    return webresult::Code(webresult::kInternal);
+  }
+  IPC_LOG(log_, CLog::kInfo, kCallback, L"[WebPullMsgCallBack] PostMessage WM_WEB_PULL_DECPATH");
+  return webresult::Code(webresult::kSuccess);
+}
+
+int CWebPull::PostWhenAgreed(std::unique_ptr<std::wstring> xml) {
+  if (asking_.exchange(true)) {
+    IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]the user is asked already, download refused");
+    return webresult::Code(webresult::kInternal);
+  }
+  auto consent = std::make_shared<WebConsent>(DownloadNames(*xml));
+  IPC_LOG(log_, CLog::kInfo, kCallback, L"[WebPullMsgCallBack]a page of unknown origin asks for %d entries",
+          static_cast<int>(consent->Names().size()));
+  const bool agreed = host_.PostWebConsent(consent) &&
+                      clock_.WaitAny({&consent->Answered(), &stopping_}, plat::INFINITE) == plat::WAIT_OBJECT_0 &&
+                      consent->Agreed();
+  asking_ = false;
+  if (!agreed) {
+    IPC_LOG(log_, CLog::kInfo, kCallback, L"[WebPullMsgCallBack]the user did not agree, download dropped");
+    return webresult::Code(webresult::kInternal);
   }
   if (!host_.PostWebRequest(std::move(xml))) {
     IPC_LOG(log_, CLog::kError, kCallback, L"[WebPullMsgCallBack]no live dialog, request dropped");

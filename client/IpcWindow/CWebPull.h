@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -19,6 +21,12 @@ class CLog;
 // (kGateWaitMs) through the clock, so that a request that cannot be taken is answered
 // 20004 and never holds later ones back for good; Stop ends those waits (20004 too) before
 // it stops the link. The host's web members are called on those threads.
+//
+// A download that a page of unknown origin asked for (its text marked, AskUserMark.h) is
+// posted only when the user agrees: the user is asked on the GUI thread (one question at a
+// time; another such download meanwhile is answered 20004) while its connection thread
+// waits for the answer outside the callback lock, for as long as the user takes or until
+// Stop. Declined or closed: 20004, nothing posted.
 class CWebPull {
  public:
   static constexpr plat::DWORD kLockStepMs = 500;
@@ -46,7 +54,9 @@ class CWebPull {
 
  private:
   static int CallBack(const void* data, int length, void* context);
-  int HandleRequest(const void* data, long length);
+  // The request's code; a download the user must agree to is left in *asked, unposted.
+  int HandleRequest(const void* data, long length, std::unique_ptr<std::wstring>* asked);
+  int PostWhenAgreed(std::unique_ptr<std::wstring> xml);
 
   bool WaitForUnlock();
   bool WaitForGate();
@@ -57,5 +67,6 @@ class CWebPull {
   plat::Event gate_{plat::Event::Mode::Manual};
   plat::Event stopping_{plat::Event::Mode::Manual};
   std::mutex callbackLock_;  // one request at a time; taken alone
+  std::atomic<bool> asking_{false};
   WebPlugObject plug_;       // GUI thread
 };

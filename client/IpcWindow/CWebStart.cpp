@@ -6,6 +6,7 @@
 #include "IpcWindow/NotifyMgrToDeal.h"
 #include "IpcWindow/WebResult.h"
 #include "IpcWindow/WebXml.h"
+#include "ResultCode/AskUserMark.h"
 #include "Untils/UserRegistry.h"
 
 namespace {
@@ -26,10 +27,14 @@ CWebStart::Next CWebStart::Run(const std::string& channel) {
   if (!link_.Connect(channel)) {
     IPC_LOG(log_, CLog::kError, kInit, L"[WebPull] no hand-over channel [%hs]", channel.c_str());
   }
-  return Decide(link_.FetchLoginText());
+  std::wstring text = link_.FetchLoginText();
+  const bool askUser = TakeAskUserMark(text);
+  const Next next = Decide(text, askUser);
+  if (!link_.ReportDecided()) IPC_LOG(log_, CLog::kError, kInit, L"[WebPull] decision not reported");
+  return next;
 }
 
-CWebStart::Next CWebStart::Decide(const std::wstring& loginText) {
+CWebStart::Next CWebStart::Decide(const std::wstring& loginText, bool askUser) {
   bool valid = ValuesValid(loginText);
   if (!valid) {
     IPC_LOG(log_, CLog::kInfo, kInit, L"[WebPull] ERROR_PARAM_INVALID");
@@ -40,6 +45,7 @@ CWebStart::Next CWebStart::Decide(const std::wstring& loginText) {
   plat::DWORD rc = loginSucc.Open(kLoginSuccFlag);
   if (rc == plat::ERROR_SUCCESS) return ToLoggedInClient(valid);
   IPC_LOG(log_, CLog::kInfo, kInit, L"OpenMutex LoginSuccMutex Fail, code:%d!", static_cast<int>(rc));
+  if (askUser && !AgreedToSignIn(valid)) return End(valid ? webresult::kInternal : webresult::kParamInvalid);
   plat::NamedMutex running;
   if (running.Open(kRunningFlag) == plat::ERROR_SUCCESS) return ToClientNotLoggedIn();
   return Next::ContinueStart;
@@ -92,6 +98,17 @@ CWebStart::Next CWebStart::ToLoggedInClient(bool valid) {
   exitIndex_ = webresult::kSuccess;
   clientType_ = kAccountChangeType;
   return Next::ContinueStart;
+}
+
+bool CWebStart::AgreedToSignIn(bool valid) {
+  if (!valid) {
+    IPC_LOG(log_, CLog::kInfo, kInit, L"[WebPull] a page of unknown origin gave invalid values: nothing done");
+    return false;
+  }
+  const bool agreed = host_.AskWebSignIn(param_.account);
+  IPC_LOG(log_, CLog::kInfo, kInit, L"[WebPull] the user %s the sign-in a page of unknown origin asks for",
+          agreed ? L"agreed to" : L"declined");
+  return agreed;
 }
 
 CWebStart::Next CWebStart::ToClientNotLoggedIn() {

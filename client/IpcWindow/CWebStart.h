@@ -27,13 +27,17 @@ class CWebStart {
   CWebStart(const CWebStart&) = delete;
   CWebStart& operator=(const CWebStart&) = delete;
 
-  // Fetches the log-in text from the browser side's channel of that name and decides.
+  // Fetches the log-in text from the browser side's channel of that name, decides, and tells
+  // the browser side that it has.
   Next Run(const std::string& channel);
   // Decides on a log-in text. A logged-in client of the same account, or invalid values,
   // only show the running client (100); another account is switched to only when the user
   // agrees (4, then this start logs in; declined: index 10); a client that is not logged in
   // gets the text (99, index 11); without a client the start goes on.
-  Next Decide(const std::wstring& loginText);
+  // askUser (a text of a page of unknown origin): before the values are handed over or
+  // signed in with, the user is asked; declined, nothing happens (index 9). Invalid values
+  // are then neither handed over nor started with (index 8).
+  Next Decide(const std::wstring& loginText, bool askUser = false);
 
   // The web result index the start ends with, and the values for the log-in dialog.
   int ExitIndex() const { return exitIndex_; }
@@ -47,6 +51,7 @@ class CWebStart {
  private:
   bool ValuesValid(const std::wstring& loginText);
   Next ToLoggedInClient(bool valid);
+  bool AgreedToSignIn(bool valid);
   Next ToClientNotLoggedIn();
   Next End(int exitIndex);
 

@@ -24,6 +24,11 @@ std::wstring CWebStartLink::FetchLoginText() {
   return text;
 }
 
+bool CWebStartLink::ReportDecided() {
+  IPlugInterface* plug = port_ != 0 ? plug_.Get() : nullptr;
+  return plug != nullptr && plug->ReportLoginDecided(port_) == plat::S_OK;
+}
+
 bool CWebStartLink::ReportCode(int code) {
   IPlugInterface* plug = plug_.Get();
   return plug != nullptr && plug->SetReturnCode(code) == plat::S_OK;

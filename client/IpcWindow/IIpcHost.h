@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "IpcWindow/WebConsent.h"
 #include "IpcWindow/WebLoginParam.h"
 
 // What the inter-process window and the web hand-over ask of the application. The host
@@ -41,6 +42,10 @@ class IIpcHost {
   // live current top dialog, which frees it; a window that dies first drops it unread.
   // False when no top dialog is live or the post failed: the text is freed.
   virtual bool PostWebRequest(std::unique_ptr<std::wstring> xml) = 0;
+  // Posts the question to the GUI thread, which asks the user where the download would go
+  // and answers the consent (unanswered when the client stops first). False when it could
+  // not be posted.
+  virtual bool PostWebConsent(std::shared_ptr<WebConsent> consent) = 0;
 
  protected:
   ~IIpcHost() = default;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "IpcWindow/WebResult.h"
+#include "plat/Text.h"
 #include "plat/XmlCursor.h"
 
 namespace {
@@ -80,4 +81,15 @@ int CheckWebPullParam(const std::wstring& text, const WebAccountRules& rules) {
   int index = login ? LoginIndex(xml, rules) : webresult::kSuccess;
   if (!login && !IsDownload(xml)) return webresult::kBadRequest;
   return index;
+}
+
+std::vector<std::wstring> DownloadNames(const std::wstring& text) {
+  std::vector<std::wstring> names;
+  plat::XmlCursor xml;
+  if (!EnterRoot(xml, text) || !FindFromFirst(xml, L"download") || !xml.IntoElem()) return names;
+  while (xml.FindElem()) {
+    const std::wstring tag = xml.GetTagName();
+    if (plat::EqualsNoCase(tag, L"file") || plat::EqualsNoCase(tag, L"share")) names.push_back(xml.GetAttrib(L"filename"));
+  }
+  return names;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "IpcWindow/WebLoginParam.h"
 
@@ -28,3 +29,8 @@ struct WebAccountRules {
 // log-in, 8 when account, token or userid is empty or the account is no operator number, 10
 // (over 8) when the account is not the logged-in one; else 0.
 int CheckWebPullParam(const std::wstring& text, const WebAccountRules& rules);
+
+// The names ("filename") of the entries of text's first "download" element, in their
+// order: its children "file" and "share", their names compared without case, as the file
+// manager takes them. Empty when there is none.
+std::vector<std::wstring> DownloadNames(const std::wstring& text);

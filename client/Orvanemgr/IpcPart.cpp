@@ -7,6 +7,9 @@
 #include "App/ProcessScan.h"
 #include "IpcWindow/NotifyMgrToDeal.h"
 #include "Log/Log.h"
+#include "PlugInContract/SettingsRecords.h"
+#include "PlugInHost/ModuleSlots.h"
+#include "SetDlg/SetDlgCodes.h"
 #include "plat/msg/Messaging.h"
 #include "plat/Text.h"
 #include "plat/msg/Window.h"
@@ -18,24 +21,32 @@ constexpr std::size_t kPhoneDigits = 11;
 
 namespace {
 constexpr plat::UINT kShowLockMessage = plat::WM_USER + 1;
+constexpr plat::UINT kAskDownloadMessage = plat::WM_USER + 2;  // w: std::shared_ptr<WebConsent>, owned
+constexpr unsigned kConsentIcon = 0x20;
+using ConsentRecord = std::shared_ptr<WebConsent>;
 }  // namespace
 
 CIpcPart::CIpcPart(COrvaneMgrApp& app) : app_(app), window_(*this), pull_(*this), start_(*this) {
-  lockRelay_ = plat::CreateWindow(L"OrvaneMgrLockRelay", L"", nullptr,
-                                  [this](plat::HWND hwnd, plat::UINT message, plat::WPARAM w, plat::LPARAM l) {
-                                    if (message != kShowLockMessage) return plat::DefWindowProc(hwnd, message, w, l);
-                                    ShowLockWindow();
-                                    return plat::LRESULT{0};
-                                  });
+  relay_ = plat::CreateWindow(L"OrvaneMgrIpcRelay", L"", nullptr,
+                              [this](plat::HWND hwnd, plat::UINT message, plat::WPARAM w, plat::LPARAM l) {
+                                if (message == kShowLockMessage) {
+                                  ShowLockWindow();
+                                } else if (message == kAskDownloadMessage) {
+                                  if (const auto consent = plat::AdoptRecord<ConsentRecord>(w)) AskWebDownload(**consent);
+                                } else {
+                                  return plat::DefWindowProc(hwnd, message, w, l);
+                                }
+                                return plat::LRESULT{0};
+                              });
 }
 
 CIpcPart::~CIpcPart() {
   pull_.Stop();
   window_.Destroy();
-  if (lockRelay_ != nullptr) plat::DestroyWindow(lockRelay_);
+  if (relay_ != nullptr) plat::DestroyWindow(relay_);
 }
 
-void CIpcPart::PostShowLockWindow() { plat::PostMessage(lockRelay_, kShowLockMessage, 0, 0); }
+void CIpcPart::PostShowLockWindow() { plat::PostMessage(relay_, kShowLockMessage, 0, 0); }
 
 void CIpcPart::NotifyMgrToDeal(int command, int value) {
   if (!::NotifyMgrToDeal(command, value))
@@ -100,6 +111,26 @@ bool CIpcPart::PostWebRequest(std::unique_ptr<std::wstring> xml) {
   if (!plat::PostMessage(top, kWebPullDecPath, reinterpret_cast<plat::WPARAM>(xml.get()), 0)) return false;
   xml.release();
   return true;
+}
+
+bool CIpcPart::PostWebConsent(std::shared_ptr<WebConsent> consent) {
+  return plat::PostOwnedMessage(relay_, kAskDownloadMessage, std::make_unique<ConsentRecord>(std::move(consent)));
+}
+
+void CIpcPart::AskWebDownload(WebConsent& consent) {
+  const std::wstring text = webconsent::DownloadQuestion(consent.Names(), DownloadFolder());
+  consent.Answer(app_.Dialogs()->MessageBox(text, webconsent::kCaption, 0, kConsentIcon) == 1);
+}
+
+std::wstring CIpcPart::DownloadFolder() {
+  tagUserSettingsRecord settings;
+  if (IModule* doc = app_.Host().Module(kSlotDoc))
+    doc->Sync(setdlg::kReadSettings, 0, reinterpret_cast<plat::LPARAM>(&settings));
+  return settings.downloadPath;
+}
+
+bool CIpcPart::AskWebSignIn(const std::wstring& account) {
+  return app_.Dialogs()->MessageBox(webconsent::SignInQuestion(account), webconsent::kCaption, 0, kConsentIcon) == 1;
 }
 
 bool CIpcPart::AskSwitchAccount(const std::wstring& webAccount, const std::wstring& lastAccount) {

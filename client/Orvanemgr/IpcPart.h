@@ -40,16 +40,24 @@ class CIpcPart final : public IAppIpc, public IIpcHost, public IWebStartHost {
   bool IsOperatorPhoneNumber(const std::wstring& account) override;
   void PostShowLockWindow() override;
   bool PostWebRequest(std::unique_ptr<std::wstring> xml) override;
+  bool PostWebConsent(std::shared_ptr<WebConsent> consent) override;
 
   // IWebStartHost
   bool AskSwitchAccount(const std::wstring& webAccount, const std::wstring& lastAccount) override;
+  bool AskWebSignIn(const std::wstring& account) override;
   void WaitForOtherProcessQuit() override;
 
  private:
+  // GUI thread: asks the user about a download a page of unknown origin asked for.
+  void AskWebDownload(WebConsent& consent);
+  // The download folder of the file manager's settings; empty without one.
+  std::wstring DownloadFolder();
+
   COrvaneMgrApp& app_;
   CIpcWindow window_;
   CWebPull pull_;
   CWebStart start_;
-  // A hidden window of the GUI thread that shows the lock window when posted to.
-  plat::HWND lockRelay_ = nullptr;
+  // A hidden window of the GUI thread that shows the lock window, or asks the user about a
+  // download, when posted to.
+  plat::HWND relay_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "CmdManage/CCmdManage.h"
 #include "Link/CCommunicationServer.h"
 #include "Link/PublishedPort.h"
+#include "ResultCode/AskUserMark.h"
 #include "WebPlugFixture.h"
 #include "plat/Text.h"
 #include "support/ManualClock.h"
@@ -26,12 +27,16 @@ class CmdManageTest : public testing::Test {
     webplugtest::PublishPort(closed_.Port());
   }
 
-  // The client as the manager starts it: notes the command line and fetches the log-in text.
-  CCmdManage Manager(bool starts = true) {
-    return CCmdManage(clock_, [this, starts](const Argv& argv) {
+  // The client as the manager starts it: notes the command line, fetches the log-in text
+  // and, when it decides, says so.
+  CCmdManage Manager(bool starts = true, bool decides = false) {
+    return CCmdManage(clock_, [this, starts, decides](const Argv& argv) {
       starts_.push_back(argv);
       std::wstring text;
       if (starts && argv.size() == 3 && loginhandover::Fetch(std::stoi(argv[2]), &text, clock_)) texts_.push_back(text);
+      if (decides) {
+        EXPECT_TRUE(loginhandover::ReportDecided(std::stoi(argv[2]), clock_));
+      }
       return starts;
     });
   }
@@ -43,6 +48,7 @@ class CmdManageTest : public testing::Test {
     ASSERT_TRUE(client_->Init([this, code](std::string_view request) -> std::optional<std::string> {
       std::lock_guard hold(lock_);
       requests_.push_back(request.size());
+      requestTexts_.push_back(plat::FromUtf16Le(request.data(), request.size()));
       return linkframe::IntPayload(code);
     }));
   }
@@ -54,6 +60,7 @@ class CmdManageTest : public testing::Test {
   std::vector<std::wstring> texts_;
   std::mutex lock_;
   std::vector<std::size_t> requests_;
+  std::vector<std::wstring> requestTexts_;
   std::unique_ptr<CCommunicationServer> client_;
 };
 
@@ -109,6 +116,31 @@ TEST_F(CmdManageTest, OutcomesWithoutAnAnswer) {
     EXPECT_EQ(CCmdManage::GetErrorCode(), 0) << row.stored;
   }
   EXPECT_EQ(webplugtest::StoredErrorCode(), L"x1") << "a value that is no number is left as it is";
+}
+
+// A command of a page of unknown origin goes with both texts marked, so that the client
+// asks the user, and hands its command over once the started client has decided (at most
+// two minutes on); a start that fails is not tried again.
+TEST_F(CmdManageTest, AddressCommandsGoMarked) {
+  RunClient(0);
+  const struct {
+    const char* name;
+    bool decides;
+    std::uint64_t waitedMs;
+  } rows[] = {{"the client decides", true, 0}, {"the client never decides", false, CCmdManage::kDecisionWaitMs}};
+  for (const auto& row : rows) {
+    texts_.clear();
+    requestTexts_.clear();
+    const std::uint64_t before = clock_.TickCount64();
+    EXPECT_EQ(Manager(true, row.decides).DealWebCommand(L"<xml><login/></xml>", L"<xml/>", true), 0) << row.name;
+    EXPECT_EQ(clock_.TickCount64() - before, row.waitedMs) << row.name;
+    EXPECT_EQ(texts_, std::vector<std::wstring>{std::wstring(kAskUserMark) + L"<xml><login/></xml>"}) << row.name;
+    std::lock_guard hold(lock_);
+    EXPECT_EQ(requestTexts_, std::vector<std::wstring>{std::wstring(kAskUserMark) + L"<xml/>"}) << row.name;
+  }
+  starts_.clear();
+  EXPECT_EQ(Manager(false).DealWebCommand(L"login", L"<xml/>", true), 10004);
+  EXPECT_EQ(starts_.size(), 1u);
 }
 
 // A command starts by clearing the client's code of the one before.

@@ -10,6 +10,7 @@
 #include "PlugInterface/CModuleVersion.h"
 #include "PlugInterface/CPlugInterface.h"
 #include "PlugInterface/WebOrigins.h"
+#include "ResultCode/AskUserMark.h"
 #include "WebPlugFixture.h"
 #include "support/ManualClock.h"
 
@@ -99,6 +100,28 @@ TEST_F(PlugInterfaceTest, WhichCommandsStart) {
     EXPECT_EQ(plug->WaitForHandOver(60000), row.started ? 10004 : -1) << row.name;
     EXPECT_EQ(starts_, row.started ? 2 : 0) << row.name;
   }
+}
+
+// The object of an address, whose page cannot be known: a page object all the same, its
+// command starts without an allowed origin, and the client gets the log-in text marked so
+// that it asks the user.
+TEST_F(PlugInterfaceTest, AddressObjectHandsOverMarked) {
+  std::vector<std::wstring> texts;
+  Plug plug(new CPlugInterface(plat::SystemClock(), [this, &texts] {
+    return std::make_unique<CCmdManage>(clock_, [this, &texts](const std::vector<std::string>& argv) {
+      std::wstring text;
+      if (loginhandover::Fetch(std::stoi(argv[2]), &text, clock_)) texts.push_back(text);
+      return false;
+    });
+  }));
+  plug->SetUnknownSite();
+  EXPECT_EQ(plug->SetReturnCode(0), E_ACCESSDENIED);
+  EXPECT_EQ(plug->ReportLoginDecided(closed_.Port()), E_ACCESSDENIED);
+  std::wstring ret;
+  EXPECT_EQ(plug->WebCommandToOrvanemgr(WebArg::String(L"<xml/>"), WebArg{}, &ret), plat::S_OK);
+  EXPECT_EQ(ret, L"0");
+  EXPECT_EQ(plug->WaitForHandOver(60000), 10004);
+  EXPECT_EQ(texts, std::vector<std::wstring>{std::wstring(kAskUserMark) + L"<xml/>"});
 }
 
 // The client's version is the one beside the program "AppPath" names; none without it.

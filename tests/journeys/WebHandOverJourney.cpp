@@ -1,11 +1,14 @@
 // The web hand-over from the browser side (orvanemgr-webplug): an "orvanemgr:" address
-// opened on the desktop starts the closed client, which signs in with the handed-over
-// token; while the client runs, a page's requests are answered with the codes of the result
-// table, one request does not hold back the next, and a download command brings the file
-// into the download folder; the native-messaging host tells the client's version.
+// opened on the desktop starts the closed client, which asks the user and then signs in
+// with the handed-over token; a declined address does nothing, and an address's download
+// comes only once the user agreed; while the client runs, a page's requests are answered
+// with the codes of the result table, one request does not hold back the next, and a
+// download command brings the file into the download folder; the native-messaging host
+// tells the client's version.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <future>
 
 #include <arpa/inet.h>
@@ -76,6 +79,12 @@ class ClosedPort {
   plat::UniqueFd fd_;
 };
 
+// The text of a web log-in the emulator issued for the account, and its token.
+struct WebLogIn {
+  std::string text;
+  std::string token;
+};
+
 int CodeOf(const support::ProgramRun& run) {
   int code = -1;
   if (std::sscanf(run.output.c_str(), "code: %d", &code) != 1) return -1;
@@ -94,6 +103,57 @@ class WebHandOverJourney : public Journey {
     }
     Journey::TearDown();
   }
+  WebLogIn IssueWebLogIn() {
+    WebLogIn login;
+    login.text = Service().Hook("web-login", "account=" + Service().DemoAccount());
+    const std::size_t at = login.text.find("<token>");
+    if (at != std::string::npos) login.token = login.text.substr(at + 7, login.text.find("</token>") - at - 7);
+    return login;
+  }
+  // Whether any request to the service so far carried the text (in its path, query,
+  // headers or body).
+  bool ServiceSaw(const std::string& text) {
+    for (const support::JournalEntry& entry : Service().Journal()) {
+      if (entry.path.find(text) != std::string::npos || entry.query.find(text) != std::string::npos ||
+          entry.body.find(text) != std::string::npos)
+        return true;
+      for (const auto& header : entry.headers)
+        if (header.second.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The download command of the cloud file.
+  static std::string Download(const std::string& id, const std::string& bytes) {
+    return "<xml><download><file fileid='" + id + "' parentid='" + kRootId + "' filename='" + kCjkFile +
+           "' isfile='true' totalsize='" + std::to_string(bytes.size()) + "' md5='" + Cloud::Md5(bytes) +
+           "'/></download></xml>";
+  }
+  // The client's question under "提示", shot, and answered with a click.
+  bool Answer(const std::string& step, bool ok) {
+    const std::optional<WindowBox> question = WaitForMessageBox("提示");
+    if (!question) return false;
+    Shot(step);
+    AnswerMessageBox(*question, ok);
+    return WaitUntil([&] { return Screen().Windows("^提示$").empty(); }, 30s);
+  }
+  // A file of that name anywhere in the home.
+  bool FileInHomeNamed(const std::string& name) const {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(Home(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->path().filename() == name) return true;
+    }
+    return false;
+  }
+  std::vector<pid_t> Clients() {
+    const std::string client = plat::JoinPath(plat::ProgramDir(), "Orvanemgr") + std::string(1, '\0');
+    std::vector<pid_t> clients;
+    for (pid_t pid : Client().ProcessesOfHome()) {
+      if (support::ReadFile("/proc/" + std::to_string(pid) + "/cmdline").rfind(client, 0) == 0) clients.push_back(pid);
+    }
+    return clients;
+  }
+
   // The code the page gets for a request to the running client; -1 when none came.
   int Request(const std::string& xml) { return CodeOf(Client().RunInSession({WebPlug(), "send"}, xml)); }
   // The code of a page's command: the client is started with the log-in text and handed
@@ -105,31 +165,34 @@ class WebHandOverJourney : public Journey {
 };
 
 // The user's desktop knows the address handler once it is installed; an address with a
-// web log-in starts the closed client, which signs in with its token (never on its command
-// line) and shows the main window without a password typed.
+// web log-in starts the closed client, which asks the user whether to sign in as the
+// address's account, and once the user agrees signs in with its token (never on its
+// command line) and shows the main window without a password typed.
 TEST_F(WebHandOverJourney, AddressStartsTheClosedClient) {
   const support::ProgramRun install = Client().RunInSession({WebPlug(), "install"});
   ASSERT_EQ(install.exitCode, 0) << install.output;
-  const std::string login = Service().Hook("web-login", "account=" + Service().DemoAccount());
-  ASSERT_NE(login.find("<token>"), std::string::npos) << login;
-  const std::string token = login.substr(login.find("<token>") + 7, login.find("</token>") - login.find("<token>") - 7);
+  const WebLogIn login = IssueWebLogIn();
+  ASSERT_FALSE(login.token.empty()) << login.text;
   const ClosedPort noClient(Home());
 
   auto opened = std::async(std::launch::async, [&] {
-    return Client().RunInSession({"/usr/bin/xdg-open", "orvanemgr:?login=" + PercentEncoded(login)});
+    return Client().RunInSession({"/usr/bin/xdg-open", "orvanemgr:?login=" + PercentEncoded(login.text)});
   });
+  const std::optional<WindowBox> question = WaitForMessageBox("提示");
+  ASSERT_TRUE(question) << "the client did not ask before it signed in";
+  Shot("sign-in-question");
+  EXPECT_FALSE(ServiceSaw(login.token)) << "the token went to the service before the user agreed";
+  AnswerMessageBox(*question, true);
   const auto main = WaitForMainWindow();
   ASSERT_TRUE(main) << "the main window did not open";
   Shot("signed-in-from-the-web");
-  const std::string client = plat::JoinPath(plat::ProgramDir(), "Orvanemgr") + std::string(1, '\0');
-  int clients = 0;
-  for (pid_t pid : Client().ProcessesOfHome()) {
+  EXPECT_TRUE(ServiceSaw(login.token)) << "the client did not sign in with the address's token";
+  const std::vector<pid_t> clients = Clients();
+  EXPECT_EQ(clients.size(), 1u);
+  for (pid_t pid : clients) {
     const std::string cmdline = support::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-    if (cmdline.rfind(client, 0) != 0) continue;
-    ++clients;
-    EXPECT_EQ(cmdline.find(token), std::string::npos) << "the client's command line holds the token: " << cmdline;
+    EXPECT_EQ(cmdline.find(login.token), std::string::npos) << "the client's command line holds the token: " << cmdline;
   }
-  EXPECT_EQ(clients, 1);
   ASSERT_EQ(opened.wait_for(std::chrono::seconds(120)), std::future_status::ready);
   EXPECT_EQ(opened.get().exitCode, 0) << "the address's log-in, handed to the signed-in client";
 
@@ -141,6 +204,57 @@ TEST_F(WebHandOverJourney, AddressStartsTheClosedClient) {
       std::string(reinterpret_cast<const char*>(&length), 4) + message);
   ASSERT_GE(host.output.size(), 4u);
   EXPECT_EQ(host.output.substr(4), R"({"result":"1.0"})");
+}
+
+// An address acts only when the user agrees. Declined with the client closed, an address
+// with a log-in and a download starts no client: its token never reaches the service and
+// the file does not come. With the client signed in, the download's question names the
+// file and the download folder; declined, nothing is fetched; agreed, the file arrives.
+TEST_F(WebHandOverJourney, AddressesActOnlyWhenTheUserAgrees) {
+  std::string bytes;
+  for (int i = 0; i < 500; ++i) bytes += "网页地址请求的下载 " + std::to_string(i) + "%\n";
+  const std::string id = DemoCloud().PutFile(kCjkFile, bytes);
+  ASSERT_FALSE(id.empty());
+  ASSERT_EQ(Client().RunInSession({WebPlug(), "install"}).exitCode, 0);
+  const WebLogIn login = IssueWebLogIn();
+  ASSERT_FALSE(login.token.empty()) << login.text;
+  const std::string download = Download(id, bytes);
+  {
+    const ClosedPort noClient(Home());
+    auto declined = std::async(std::launch::async, [&] {
+      return Client().RunInSession(
+          {WebPlug(), "orvanemgr:?login=" + PercentEncoded(login.text) + "&command=" + PercentEncoded(download)});
+    });
+    ASSERT_TRUE(Answer("sign-in-declined", false)) << "no question before the sign-in";
+    ASSERT_EQ(declined.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    EXPECT_EQ(CodeOf(declined.get()), 20004);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Clients().empty(); })) << "a client runs after the declined address";
+  EXPECT_TRUE(Screen().Windows(kClientTitle).empty()) << "a client window shows after the declined address";
+  EXPECT_FALSE(ServiceSaw(login.token)) << "the declined address's token reached the service";
+  EXPECT_FALSE(ServiceSaw(id)) << "the declined address's file was asked for";
+  EXPECT_FALSE(FileInHomeNamed(kCjkFile));
+
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  const std::string folder = Home() + "/网页 下载_100%";
+  ASSERT_TRUE(SetDownloadFolder(folder + "/"));
+  const std::string address = "orvanemgr:?login=&command=" + PercentEncoded(download);
+  auto refused = std::async(std::launch::async, [&] { return Client().RunInSession({WebPlug(), address}); });
+  ASSERT_TRUE(Answer("download-declined", false)) << "no question before the download";
+  ASSERT_EQ(refused.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+  EXPECT_EQ(CodeOf(refused.get()), 20004);
+  EXPECT_FALSE(ServiceSaw(id)) << "the declined download was fetched";
+  EXPECT_FALSE(FileInHomeNamed(kCjkFile));
+
+  auto agreed = std::async(std::launch::async, [&] { return Client().RunInSession({WebPlug(), address}); });
+  ASSERT_TRUE(Answer("download-question", true)) << "no question before the download";
+  ASSERT_EQ(agreed.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+  EXPECT_EQ(CodeOf(agreed.get()), 0);
+  EXPECT_TRUE(WaitUntil([&] { return support::ReadFile(folder + "/" + kCjkFile) == bytes; }, 120s))
+      << "the agreed file did not arrive whole";
+  EXPECT_TRUE(ServiceSaw(id)) << "the file's download went unseen: the checks above see nothing";
+  Shot("downloaded");
 }
 
 TEST_F(WebHandOverJourney, PageRequestsAreAnsweredWithTheirCodes) {
@@ -173,10 +287,7 @@ TEST_F(WebHandOverJourney, PageRequestsAreAnsweredWithTheirCodes) {
   };
   for (const auto& row : rows) EXPECT_EQ(Request(row.xml), row.code) << row.name;
 
-  const std::string download = "<xml><download><file fileid='" + id + "' parentid='" + kRootId + "' filename='" +
-                               kCjkFile + "' isfile='true' totalsize='" + std::to_string(bytes.size()) + "' md5='" +
-                               Cloud::Md5(bytes) + "'/></download></xml>";
-  EXPECT_EQ(Command("", download), 0) << "the download command";
+  EXPECT_EQ(Command("", Download(id, bytes)), 0) << "the download command";
   EXPECT_TRUE(WaitUntil([&] { return support::ReadFile(folder + "/" + kCjkFile) == bytes; }, 120s))
       << "the requested file did not arrive whole";
   Shot("downloaded");

@@ -52,3 +52,27 @@ bool FakeIpcHost::PostWebRequest(std::unique_ptr<std::wstring> xml) {
   posted_.push_back(*xml);
   return true;
 }
+
+bool FakeIpcHost::PostWebConsent(std::shared_ptr<WebConsent> consent) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    consents_.push_back(std::move(consent));
+  }
+  consentPosted_.Set();
+  return true;
+}
+
+std::shared_ptr<WebConsent> FakeIpcHost::AwaitConsent() {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (consentsTaken_ < consents_.size()) return consents_[consentsTaken_++];
+    }
+    if (consentPosted_.Wait(10000) != plat::WAIT_OBJECT_0) return nullptr;
+  }
+}
+
+std::size_t FakeIpcHost::ConsentsPosted() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return consents_.size();
+}

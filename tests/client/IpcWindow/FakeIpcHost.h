@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IpcWindow/IIpcHost.h"
+#include "plat/Event.h"
 
 // Records what the inter-process window and the web hand-over ask of the application, one
 // line per call; the state they read is set by the test. Any thread.
@@ -20,6 +21,9 @@ class FakeIpcHost final : public IIpcHost {
   std::vector<std::wstring> Calls();
   std::vector<std::wstring> Posted();
   void SetLocked(bool on);
+  // The next question posted for the user (within 10 s), or none.
+  std::shared_ptr<WebConsent> AwaitConsent();
+  std::size_t ConsentsPosted();
 
   TopDialog CurrentTopDialog() override { return top; }
   void ShowLoginDialog(int showCommand) override;
@@ -34,6 +38,7 @@ class FakeIpcHost final : public IIpcHost {
   bool IsOperatorPhoneNumber(const std::wstring& account) override;
   void PostShowLockWindow() override;
   bool PostWebRequest(std::unique_ptr<std::wstring> xml) override;
+  bool PostWebConsent(std::shared_ptr<WebConsent> consent) override;
 
  private:
   void Record(const std::wstring& call);
@@ -41,4 +46,7 @@ class FakeIpcHost final : public IIpcHost {
   std::mutex lock_;
   std::vector<std::wstring> calls_;
   std::vector<std::wstring> posted_;
+  std::vector<std::shared_ptr<WebConsent>> consents_;
+  std::size_t consentsTaken_ = 0;
+  plat::Event consentPosted_;
 };

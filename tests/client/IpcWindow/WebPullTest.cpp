@@ -8,6 +8,7 @@
 #include "IpcWindow/CWebPull.h"
 #include "IpcWindow/WebPlugWire.h"
 #include "Log/Log.h"
+#include "ResultCode/AskUserMark.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "support/ManualClock.h"
@@ -23,6 +24,11 @@ constexpr plat::DWORD kHangMs = 10000;
 
 const std::wstring kOwnLogin =
     L"<xml><login><account>13800000001</account><token>t</token><userid>u</userid></login></xml>";
+const std::wstring kDownload =
+    L"<xml><download><file fileid='f1' filename='报告 1.txt'/><FILE fileid='f2' filename='b.txt'/></download></xml>";
+
+// As an address of a page of unknown origin hands it over.
+std::wstring Asked(const std::wstring& text) { return kAskUserMark + text; }
 
 class WebPullTest : public testing::Test {
  protected:
@@ -155,6 +161,70 @@ TEST_F(WebPullTest, StopReleasesWaitingRequests) {
   pull_.Stop();
   ASSERT_TRUE(Ended(waiting));
   EXPECT_EQ(waiting.get(), 20004);
+}
+
+// A download that an address asked for is posted, without its mark, only when the user
+// agrees, and the user is asked with its entries' names; declined, it is answered 20004
+// and nothing is posted.
+TEST_F(WebPullTest, AddressDownloadsWaitForTheUser) {
+  pull_.OpenGate();
+  for (const bool agree : {true, false}) {
+    SCOPED_TRACE(agree ? "agreed" : "declined");
+    const std::size_t before = host_.Posted().size();
+    std::future<int> call = CallBack(Asked(kDownload));
+    const std::shared_ptr<WebConsent> consent = host_.AwaitConsent();
+    ASSERT_TRUE(consent);
+    EXPECT_EQ(consent->Names(), (Texts{L"报告 1.txt", L"b.txt"}));
+    EXPECT_EQ(call.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "answered unasked";
+    EXPECT_EQ(host_.Posted().size(), before);
+    consent->Answer(agree);
+    ASSERT_TRUE(Ended(call));
+    EXPECT_EQ(call.get(), agree ? 0 : 20004);
+    EXPECT_EQ(host_.Posted().size(), before + (agree ? 1 : 0));
+  }
+  EXPECT_EQ(host_.Posted(), Texts{kDownload});
+}
+
+// What an address asks that needs no question: its log-in of the signed-in account (which
+// only shows the main window), a log-in of another account (refused), and a request the
+// client refuses anyway; a download with no mark comes from a checked page.
+TEST_F(WebPullTest, OnlyAddressDownloadsAreAsked) {
+  pull_.OpenGate();
+  const struct {
+    const char* name;
+    std::wstring text;
+    int code;
+  } rows[] = {
+      {"own log-in", Asked(kOwnLogin), 0},
+      {"another account", Asked(L"<xml><login><account>13800000002</account></login></xml>"), 20005},
+      {"no known request", Asked(L"<xml><upload/></xml>"), 20002},
+      {"a download of a checked page", kDownload, 0},
+  };
+  for (const auto& row : rows) {
+    const std::string bytes = webwire::TextBytes(row.text);
+    EXPECT_EQ(pull_.WebPullMsgCallBack(bytes.data(), static_cast<long>(bytes.size())), row.code) << row.name;
+  }
+  EXPECT_EQ(host_.ConsentsPosted(), 0u);
+  EXPECT_EQ(host_.Posted(), (Texts{kOwnLogin, kDownload}));
+}
+
+// While the user is asked, other requests are served; a second download an address asks
+// for is refused at once; stopping ends the question's wait unposted.
+TEST_F(WebPullTest, OneQuestionAtATime) {
+  pull_.OpenGate();
+  std::future<int> asked = CallBack(Asked(kDownload));
+  ASSERT_TRUE(host_.AwaitConsent());
+  std::future<int> second = CallBack(Asked(kDownload));
+  ASSERT_TRUE(Ended(second));
+  EXPECT_EQ(second.get(), 20004);
+  std::future<int> other = CallBack(kOwnLogin);
+  ASSERT_TRUE(Ended(other));
+  EXPECT_EQ(other.get(), 0);
+  pull_.Stop();
+  ASSERT_TRUE(Ended(asked));
+  EXPECT_EQ(asked.get(), 20004);
+  EXPECT_EQ(host_.Posted(), Texts{kOwnLogin});
+  EXPECT_EQ(host_.ConsentsPosted(), 1u);
 }
 
 // Over the loopback link, as the browser side hands requests over: each is answered with

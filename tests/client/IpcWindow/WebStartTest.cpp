@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,10 @@ class FakeWebStartHost final : public IWebStartHost {
     calls.push_back(L"Ask " + webAccount + L" " + lastAccount);
     return agree;
   }
+  bool AskWebSignIn(const std::wstring& account) override {
+    calls.push_back(L"AskSignIn " + account);
+    return agree;
+  }
   void WaitForOtherProcessQuit() override { calls.push_back(L"Wait"); }
 };
 
@@ -103,8 +108,8 @@ struct RunningClient {
 
 class WebStartTest : public testing::Test {
  protected:
-  Next Decide(CWebStart& start, const std::wstring& text) {
-    std::future<Next> decided = std::async(std::launch::async, [&] { return start.Decide(text); });
+  Next Decide(CWebStart& start, const std::wstring& text, bool askUser = false) {
+    std::future<Next> decided = std::async(std::launch::async, [&] { return start.Decide(text, askUser); });
     plat::RunLoopUntil([&] { return decided.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
                        kHangMs);
     return decided.get();
@@ -137,6 +142,7 @@ TEST_F(WebStartTest, Decisions) {
     int clientType, exitIndex;
     Calls clientCalls, hostCalls;
     bool pullRunHeld;
+    bool askUser = false;  // an address's text
   } const rows[] = {
       {"no client runs", false, false, L"", Top::None, LoginXml(own), false, Next::ContinueStart, 5, 0, {}, {}, false},
       {"client not logged in gets the values", true, false, L"", Top::Login, LoginXml(other), false, Next::EndStart, 5,
@@ -154,6 +160,24 @@ TEST_F(WebStartTest, Decisions) {
       {"no operator number", true, true, own, Top::Main, LoginXml(L"999"), true, Next::EndStart, 5, 8,
        {L"ShowMain 1"}, {}, true},
       {"no last account", true, true, L"", Top::Main, LoginXml(own), false, Next::EndStart, 5, 9, {}, {}, false},
+      // An address's values are signed in with, or handed over, only when the user agrees.
+      {"address, no client, the user agrees", false, false, L"", Top::None, LoginXml(own), true, Next::ContinueStart, 5,
+       0, {}, {L"AskSignIn 13800000001"}, false, true},
+      {"address, no client, the user declines", false, false, L"", Top::None, LoginXml(own), false, Next::EndStart, 5, 9,
+       {}, {L"AskSignIn 13800000001"}, false, true},
+      {"address, client not logged in, the user agrees", true, false, L"", Top::Login, LoginXml(other), true,
+       Next::EndStart, 5, 11, {L"Apply kind=2 account=13800000002 token=t", L"ShowLogin 1"},
+       {L"AskSignIn 13800000002"}, false, true},
+      {"address, client not logged in, the user declines", true, false, L"", Top::Login, LoginXml(other), false,
+       Next::EndStart, 5, 9, {}, {L"AskSignIn 13800000002"}, false, true},
+      {"address, invalid values are not handed over", true, false, L"", Top::Login, L"", true, Next::EndStart, 5, 8, {},
+       {}, false, true},
+      {"address, invalid values start nothing", false, false, L"", Top::None, LoginXml(own, L""), true, Next::EndStart,
+       5, 8, {}, {}, false, true},
+      {"address of the signed-in account only shows it", true, true, own, Top::Main, LoginXml(own), false,
+       Next::EndStart, 5, 0, {L"ShowMain 1"}, {}, true, true},
+      {"address of another account: the switch is the question", true, true, own, Top::Main, LoginXml(other), true,
+       Next::ContinueStart, 6, 0, {L"QuitForced"}, {L"Ask 13800000002 13800000001", L"Wait"}, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -165,7 +189,7 @@ TEST_F(WebStartTest, Decisions) {
     FakeWebStartHost host;
     host.agree = row.agree;
     CWebStart start(host, log_);
-    EXPECT_EQ(Decide(start, row.text), row.next);
+    EXPECT_EQ(Decide(start, row.text, row.askUser), row.next);
     EXPECT_EQ(start.ClientType(), row.clientType);
     EXPECT_EQ(start.ExitIndex(), row.exitIndex);
     EXPECT_EQ(client.host.Calls(), row.clientCalls);
@@ -271,6 +295,32 @@ TEST(WebStartToolTest, BrowserSideStartsAWebStart) {
   const std::string args = seen.substr(0, seen.find('\n'));
   EXPECT_EQ(args.rfind("args: ", 0), 0u) << seen;
   EXPECT_EQ(args.find("TOKEN"), std::string::npos) << seen;
+  ::unsetenv("WEBSTART_PROBE_RECORD");
+}
+
+// An "orvanemgr:" address starts the client, which asks the user before it signs in with
+// the address's values; declined, the page's hand-over ends with 20004.
+TEST(WebStartToolTest, AddressAsksTheUser) {
+  support::TempHome home;
+  const ClosedPort closed;
+  const std::string tool = plat::JoinPath(plat::ProgramDir(), "orvanemgr-webplug");
+  const std::string record = home.File("probe.txt");
+  ASSERT_TRUE(WriteRegString(kAppKey, L"AppPath", plat::FromUtf8(support::ProgramFile("ipc_webstart_probe"))));
+  ::setenv("WEBSTART_PROBE_RECORD", record.c_str(), 1);
+  std::string address = "orvanemgr:?login=";
+  for (unsigned char c : plat::ToUtf8(LoginXml(L"13800000001", L"TOKEN-42"))) {
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", c);
+    address += escape;
+  }
+  const support::ProgramRun declined = support::RunProgram({tool, address});
+  EXPECT_EQ(declined.exitCode, 1);
+  EXPECT_EQ(declined.output, "code: 20004 Tessaly管家内部错误\n");
+  for (int i = 0; i < 400 && support::ReadFile(record).empty(); ++i) ::usleep(50000);
+  const std::string seen = support::ReadFile(record);
+  EXPECT_NE(seen.find("\nasked: 13800000001\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("text: " + plat::ToUtf8(LoginXml(L"13800000001", L"TOKEN-42")) + "\n"), std::string::npos)
+      << "the text without its mark: " << seen;
   ::unsetenv("WEBSTART_PROBE_RECORD");
 }
 

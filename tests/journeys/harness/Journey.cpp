@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 
+#include "MsgBoxLayout.h"
 #include "plat/Folders.h"
 #include "support/ServerProcess.h"
 
@@ -111,6 +112,17 @@ std::optional<Rect> Journey::PageElement(const WindowBox& main, const std::strin
 void Journey::ClickElement(const std::optional<Rect>& rect) {
   ASSERT_TRUE(rect.has_value()) << "no such element in the shipped forms";
   desktop_->Click(rect->CenterX(), rect->CenterY());
+}
+
+std::optional<WindowBox> Journey::WaitForMessageBox(const std::string& caption) {
+  return desktop_->WaitForWindow("^" + caption + "$",
+                                 [](const WindowBox& w) { return w.width == msgbox::kWidth && w.height == msgbox::kHeight; });
+}
+
+void Journey::AnswerMessageBox(const WindowBox& box, bool ok) {
+  const plat::ui::RECT button =
+      ok ? msgbox::OkButtonRect(0, msgbox::kWidth, msgbox::kHeight) : msgbox::CloseLabelButtonRect(msgbox::kWidth, msgbox::kHeight);
+  desktop_->Click(box.x + (button.left + button.right) / 2, box.y + (button.top + button.bottom) / 2);
 }
 
 bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {

@@ -92,6 +92,10 @@ class Journey : public ::testing::Test {
   void ClickElement(const std::optional<Rect>& rect);
   // Opens the main window's menu and clicks its row; false when no menu came.
   bool ChooseMainMenuRow(const WindowBox& main, int row);
+  // The client's skinned message box under that caption, once one is up (within 60 s).
+  std::optional<WindowBox> WaitForMessageBox(const std::string& caption);
+  // Clicks the box's "确定" (ok) or "关闭" button.
+  void AnswerMessageBox(const WindowBox& box, bool ok);
 
   // The path of the first file of that name in the client's home ("account.db",
   // "OrvaneSet.ini"), once there is one (within 60 s); "" when none came.
