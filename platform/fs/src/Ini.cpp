@@ -1,11 +1,16 @@
 #include "plat/Ini.h"
+#include "plat/IniRemove.h"
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 #include "IniFile.h"
+#include "IniLock.h"
 #include "IniLocation.h"
 #include "IniView.h"
 #include "IniViewCache.h"
@@ -187,6 +192,14 @@ int IniGetInt(const std::wstring& file, const std::wstring& section, const std::
 bool IniSetString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                   const std::wstring& value) {
   return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()) == TRUE;
+}
+
+bool IniDeleteFile(const std::wstring& file) {
+  const std::string path = ToUtf8(file);
+  const fs_detail::IniLock lock(fs_detail::FolderOf(path), fs_detail::NameOf(path));
+  const bool fileGone = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  const bool lockGone = ::unlink(lock.Path().c_str()) == 0 || errno == ENOENT;
+  return fileGone && lockGone;
 }
 
 }  // namespace plat

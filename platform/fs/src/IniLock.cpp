@@ -47,7 +47,7 @@ IniLock::~IniLock() = default;
 
 DWORD IniLock::Acquire() {
   inProcess_ = std::unique_lock<std::mutex>(MutexFor(lockPath_));
-  fd_.Reset(::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  fd_.Reset(::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd_.Valid()) return SetLastErrno(errno);
   if (!TakeFlock(fd_.Get())) return SetLastErrno(errno);
   return ERROR_SUCCESS;

@@ -10,8 +10,8 @@ namespace plat::fs_detail {
 
 // Serialises the writers of one file: an in-process mutex per file, then an flock on a
 // hidden lock file beside it (".<name>.lock", the name in lower case so that spellings
-// of one file share it). Lock order: the mutex table's lock is held only to find the
-// mutex; then the file's mutex; then the flock. A writer holds one file's lock at a time.
+// of one file share it; made 0600, never opened through a link). Lock order: the mutex
+// table's lock is held only to find the mutex; then the file's mutex; then the flock. A writer holds one file's lock at a time.
 class IniLock {
  public:
   IniLock(const std::string& folder, const std::string& name);
@@ -24,6 +24,8 @@ class IniLock {
   DWORD Acquire();
 
   static constexpr DWORD kWaitMs = 10000;
+
+  const std::string& Path() const { return lockPath_; }
 
  private:
   std::string lockPath_;

@@ -106,6 +106,27 @@ TEST(Folders, RuntimeFallsBackToPrivateTmpFolder) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// The runtime folder must be a real folder of ours that nobody else can write to: a mode
+// that lets others read is tightened, one that lets them write, or a link, is refused.
+TEST(Folders, RuntimeFolderMustBePrivate) {
+  const std::string refused = "/proc/self/OrvaneMgr-runtime-refused";
+  support::TempHome home;
+  const std::string dir = home.File("runtime");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  ::chmod(dir.c_str(), 0755);
+  EXPECT_EQ(RuntimeDir(), dir);
+  struct stat st{};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ::chmod(dir.c_str(), 0777);
+  EXPECT_EQ(RuntimeDir(), refused);
+  ::rmdir(dir.c_str());
+  support::TempDir elsewhere;
+  ASSERT_EQ(::symlink(elsewhere.Path().c_str(), dir.c_str()), 0);
+  EXPECT_EQ(RuntimeDir(), refused);
+  EXPECT_NE(MakeDirs(refused), 0) << "nothing can be made in the refused folder";
+}
+
 TEST(Folders, ProgramDirIsTheFolderOfTheTestBinary) {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);

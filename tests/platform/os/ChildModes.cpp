@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -7,10 +8,13 @@
 
 #include "ChildProcess.h"
 #include "plat/DataProtection.h"
+#include "plat/Folders.h"
+#include "plat/Ini.h"
 #include "plat/LocalClient.h"
 #include "plat/LocalServer.h"
 #include "plat/NamedEvent.h"
 #include "plat/NamedMutex.h"
+#include "plat/Text.h"
 #include "plat/Tick.h"
 #include "support/TempHome.h"
 
@@ -80,14 +84,14 @@ int Serve(const Args& a) {
 
 int ServeAsNobody(const Args& a) { return BecomeNobody() ? Serve(a) : 4; }
 
-// name: as the user nobody, sends a request over a plain socket (a LocalClient would itself
-// refuse the server). 0 dropped, 1 answered, 2 no connection, 3 neither answered nor
+// socketPath: as the user nobody, sends a request over a plain socket (a LocalClient would
+// itself refuse the server). 0 dropped, 1 answered, 2 no connection, 3 neither answered nor
 // dropped, 4 could not change user.
 int CallAsNobody(const Args& a) {
   if (!BecomeNobody()) return 4;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  plat::LocalSocketPath(a[0]).copy(address.sun_path, sizeof address.sun_path - 1);
+  a[0].copy(address.sun_path, sizeof address.sun_path - 1);
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 2;
   plat::LocalChannel channel(fd);
@@ -106,6 +110,17 @@ int Protect(const Args& a) {
   return 0;
 }
 
+// Writes a key into an ini file of the runtime folder and creates a named mutex there,
+// then prints the folder on standard output. 0 when both worked.
+int UseRuntime(const Args&) {
+  const std::string dir = plat::RuntimeDir();
+  const bool written = plat::IniSetString(plat::FromUtf8(dir + "/probe.ini"), L"s", L"k", L"v");
+  plat::NamedMutex mutex;
+  const plat::DWORD rc = mutex.Create("probe", true);
+  std::fputs(dir.c_str(), stdout);
+  return written && rc == ERROR_SUCCESS ? 0 : 2;
+}
+
 struct Mode {
   std::size_t minArgs;
   int (*run)(const Args&);
@@ -118,6 +133,7 @@ const std::map<std::string, Mode>& Modes() {
       {"exit", {1, ExitWith}},          {"sleep", {0, SleepMode}},
       {"serve", {1, Serve}},            {"serve-as-nobody", {1, ServeAsNobody}},
       {"call-as-nobody", {1, CallAsNobody}}, {"protect", {2, Protect}},
+      {"use-runtime", {0, UseRuntime}},
   };
   return modes;
 }

@@ -237,13 +237,13 @@ TEST_F(LocalServerTest, NamesThatDoNotFitAreRefused) {
   EXPECT_EQ(LocalServer(Echo()).Start(""), ERROR_INVALID_PARAMETER);
 }
 
-// Lets another user reach the socket file, so that only the uid checks stand in the way.
+// Lets another user reach a socket despite the private runtime folders, so that only the
+// uid checks stand in the way.
 class ForeignPeerTest : public LocalServerTest {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
     ::chmod(home_.Path().c_str(), 0711);
-    ::chmod(RuntimeDir().c_str(), 0777);
   }
 };
 
@@ -251,15 +251,24 @@ class ForeignPeerTest : public LocalServerTest {
 TEST_F(ForeignPeerTest, ServerDropsAPeerOfAnotherUser) {
   LocalServer server(Echo());
   ASSERT_EQ(server.Start("s"), ERROR_SUCCESS);
-  ::chmod(LocalSocketPath("s").c_str(), 0666);
-  pid_t child = ostest::StartChild({"call-as-nobody", "s"});
+  const std::string path = LocalSocketPath("s");
+  ::chmod(path.c_str(), 0666);
+  ::chmod(RuntimeDir().c_str(), 0711);  // the next RuntimeDir() makes it private again
+  pid_t child = ostest::StartChild({"call-as-nobody", path});
   EXPECT_EQ(ostest::FinishChild(child), 0) << "0 dropped, 1 answered, 2 no connection, 3 no answer";
   EXPECT_EQ(requests_, 0);
 }
 
-// A client does not talk to a server run by another user.
+// A client does not talk to a server run by another user, even when a link in its own
+// runtime folder leads there.
 TEST_F(ForeignPeerTest, ClientRefusesAServerOfAnotherUser) {
-  pid_t child = ostest::StartChild({"serve-as-nobody", "s"});
+  support::TempDir nobodyHome;
+  ::chown(nobodyHome.Path().c_str(), 65534, 65534);
+  ::chmod(nobodyHome.Path().c_str(), 0711);
+  pid_t child = ostest::StartChild({"serve-as-nobody", "s"}, {"ORVANEMGR_HOME=" + nobodyHome.Path()});
+  const std::string served = nobodyHome.File("runtime/s.sock");
+  ASSERT_TRUE(ostest::WaitUntil([&] { return ::access(served.c_str(), F_OK) == 0; }));
+  ASSERT_EQ(::symlink(served.c_str(), LocalSocketPath("s").c_str()), 0);
   DWORD rc = ERROR_FILE_NOT_FOUND;
   EXPECT_TRUE(ostest::WaitUntil([&] { return (rc = LocalClient().Connect("s", kHangMs)) != ERROR_FILE_NOT_FOUND; }));
   EXPECT_EQ(rc, ERROR_ACCESS_DENIED);
