@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "Log/Log.h"
+#include "plat/DesktopEntry.h"
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
 
@@ -43,25 +44,8 @@ std::string AutostartDir() {
   return plat::JoinPath(plat::JoinPath(home, ".config"), "autostart");
 }
 
-std::string ExecArgument(const std::string& program) {
-  if (program.empty() || program[0] != '/' || HasControl(program)) return {};
-  std::string quoted = "\"";
-  for (const char c : program) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    if (c == '%') quoted += '%';
-    quoted += c;
-  }
-  quoted += '"';
-  std::string value;
-  for (const char c : quoted) {
-    if (c == '\\') value += '\\';
-    value += c;
-  }
-  return value;
-}
-
 bool CreateShortcut(const std::string& target, const std::string& link, const std::string& description) {
-  const std::string exec = ExecArgument(target);
+  const std::string exec = plat::DesktopExecProgram(target);
   if (exec.empty() || HasControl(description)) return false;
   const std::string folder = std::filesystem::path(link).parent_path().string();
   if (!folder.empty() && plat::MakeDirs(folder, 0700) != 0) return false;

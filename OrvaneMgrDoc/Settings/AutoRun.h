@@ -14,13 +14,9 @@ inline constexpr char kDescription[] = "Tessaly管家";
 // The autostart folder; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::string AutostartDir();
 
-// A program path as one argument of an Exec key: in double quotes with '"', '`', '$' and
-// '\' escaped, '%' doubled, then escaped as a desktop-entry string value. Empty for a path
-// that no Exec can hold (empty, relative, with control characters).
-std::string ExecArgument(const std::string& program);
-
-// Writes the entry for target (a temporary file renamed into place); false when the path
-// cannot be quoted or the file cannot be written.
+// Writes the entry for target (a temporary file renamed into place; Exec as
+// plat::DesktopExecProgram writes it); false when the path cannot be quoted or the file
+// cannot be written.
 bool CreateShortcut(const std::string& target, const std::string& link, const std::string& description);
 
 bool GetAutoRun();

@@ -9,6 +9,7 @@
 
 #include "CmdManage/CCmdManage.h"
 #include "CmdManage/CRegKeyOp.h"
+#include "plat/DesktopEntry.h"
 #include "plat/FileSystem.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
@@ -29,19 +30,6 @@ std::string HomeFolder(const char* xdg, const char* fallback) {
   const std::string value = Env(xdg);
   if (!value.empty() && value[0] == '/') return value;
   return Env("HOME") + "/" + fallback;
-}
-
-// A desktop entry's Exec argument: as it is when it holds none of the characters the
-// specification reserves (xdg-open's generic mode reads no quotes), else quoted with the
-// characters reserved inside quotes escaped.
-std::string ExecArgument(const std::string& path) {
-  if (path.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string::npos) return path;
-  std::string out = "\"";
-  for (char c : path) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
 }
 
 std::string Json(const Json::Value& value) {
@@ -90,7 +78,8 @@ std::vector<std::string> ManifestPaths() {
 std::string DesktopEntryPath() { return HomeFolder("XDG_DATA_HOME", ".local/share") + "/applications/" + kDesktopFile; }
 
 std::string DesktopEntry(const std::string& hostPath) {
-  return std::string("[Desktop Entry]\nType=Application\nName=") + kDescription + "\nExec=" + ExecArgument(hostPath) +
+  return std::string("[Desktop Entry]\nType=Application\nName=") + kDescription +
+         "\nExec=" + plat::DesktopExecProgram(hostPath) +
          " %u\nMimeType=x-scheme-handler/orvanemgr;\nNoDisplay=true\nTerminal=false\n";
 }
 

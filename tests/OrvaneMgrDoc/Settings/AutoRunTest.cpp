@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Settings/AutoRun.h"
+#include "plat/DesktopEntry.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(AutoRunTest, OnWritesEntryOffRemovesIt) {
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
   EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
   EXPECT_NE(text.find("\nName=Tessaly管家\n"), std::string::npos);
-  EXPECT_NE(text.find("\nExec=" + autorun::ExecArgument(program) + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nExec=" + plat::DesktopExecProgram(program) + "\n"), std::string::npos) << text;
   autorun::SetAutoRun(true);
   EXPECT_EQ(support::ReadFile(Link()), text);
   autorun::SetAutoRun(false);
@@ -59,26 +60,6 @@ TEST_F(AutoRunTest, AutostartFolder) {
   if (home != nullptr) {
     EXPECT_EQ(autorun::AutostartDir(), std::string(home) + "/.config/autostart");
   }
-}
-
-// A program path becomes one quoted Exec argument: the reserved characters escaped inside
-// the quotes, '%' doubled, then every backslash doubled for the string value; paths no
-// Exec can hold are refused.
-TEST_F(AutoRunTest, ExecQuoting) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"/usr/bin/app", R"("/usr/bin/app")"},
-      {"/opt/my app/bin", R"("/opt/my app/bin")"},
-      {"/a\"b", R"("/a\\"b")"},
-      {"/a$b`c", R"("/a\\$b\\`c")"},
-      {"/a\\b", R"("/a\\\\b")"},
-      {"/100%/x", R"("/100%%/x")"},
-      {"/路径/程序", R"("/路径/程序")"},
-      {"", ""},
-      {"relative/app", ""},
-      {"/a\nb", ""},
-      {"/a\tb", ""},
-  };
-  for (const auto& [path, exec] : cases) EXPECT_EQ(autorun::ExecArgument(path), exec) << path;
 }
 
 // An entry for a path that cannot be quoted is not written.

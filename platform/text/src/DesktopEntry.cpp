@@ -1,0 +1,50 @@
+#include "plat/DesktopEntry.h"
+
+namespace plat {
+
+namespace {
+
+constexpr char kReserved[] = " \t\"'\\><~|&;$*?#()`";
+
+bool HasControl(const std::string& text) {
+  for (const unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string DesktopExecArgument(const std::string& program) {
+  if (program.empty() || program[0] != '/' || HasControl(program)) return {};
+  const bool quote = program.find_first_of(kReserved) != std::string::npos;
+  std::string argument = quote ? "\"" : "";
+  for (const char c : program) {
+    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) argument += '\\';
+    if (c == '%') argument += '%';
+    argument += c;
+  }
+  if (quote) argument += '"';
+  return DesktopStringValue(argument);
+}
+
+std::string DesktopExecProgram(const std::string& program) {
+  const std::string argument = DesktopExecArgument(program);
+  const bool viaEnv = program.find('%') != std::string::npos && program.find('=') == std::string::npos;
+  return viaEnv && !argument.empty() ? "env " + argument : argument;
+}
+
+std::string DesktopStringValue(const std::string& text) {
+  std::string value;
+  for (const char c : text) {
+    switch (c) {
+      case '\\': value += "\\\\"; break;
+      case '\n': value += "\\n"; break;
+      case '\t': value += "\\t"; break;
+      case '\r': value += "\\r"; break;
+      default: value += c;
+    }
+  }
+  return value;
+}
+
+}  // namespace plat
