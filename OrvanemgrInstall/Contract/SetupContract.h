@@ -23,10 +23,15 @@
 // <install folder> itself, so that <install folder>/Orvanemgr is the client (kClientProgram)
 // with orvanemgr-webplug and orvanemgr-uninstall beside it (the installer runs the first,
 // the uninstall entry it writes runs the second);
-// it creates the folder, replaces what is there already, writes its log to <log file> when
-// given, and ends with exit code 0 only on success. It runs as the installer's user. The
-// installer does the rest after a success (the client's path and version in the registry
-// store, desktop entries, the web hand-over's handler, the uninstall entry).
+// it creates the folder, writes its log to <log file> when given, and ends with exit code 0
+// only on success. It replaces only files that an earlier installation wrote (those named
+// in that one's kInstallList, or for an installation older than that list, one that holds
+// kUninstallList and kClientProgram, the paths of its own tree); any other file in the way
+// fails it before it writes anything. It lists what it wrote in <install folder>/
+// kInstallList (Contract/InstallList.h), also after a failure. It runs as the installer's
+// user. The installer does the rest after a success (the client's path and version in the
+// registry store, desktop entries, the web hand-over's handler, the uninstall entry and
+// kUninstallList).
 //
 // Progress, while the package works: for each state it
 //   1. waits for kFaceEvent (up to kFaceWaitMs; when the installer is gone it goes on),
@@ -49,6 +54,7 @@ inline constexpr char kVersionIni[] = "SETUP_CONFIG_INI";
 inline constexpr char kPackageProgram[] = "OrvanemgrSetup1";
 inline constexpr char kSkinFolder[] = "InstallSkin";
 inline constexpr char kClientProgram[] = "Orvanemgr";
+inline constexpr char kUninstallList[] = "uninstall.list";
 
 inline constexpr char kNoRestart[] = "/NORESTART";
 inline constexpr char kVerySilent[] = "/VERYSILENT";

@@ -18,6 +18,7 @@
 #include "plat/Folders.h"
 #include "plat/Format.h"
 #include "plat/Ini.h"
+#include "plat/IniRemove.h"
 #include "plat/LastError.h"
 #include "plat/Process.h"
 #include "plat/Random.h"
@@ -141,7 +142,7 @@ bool CInterface::RunInstallation() {
   if (started_) return false;
   started_ = true;
   stopped_ = false;
-  ::unlink(setupcontract::StateFilePath().c_str());
+  plat::IniDeleteFile(plat::FromUtf8(setupcontract::StateFilePath()));
   stateThread_.Start([this](plat::StopSignal& stop) { SetupStateThread(stop); });
   plat::ProcessClock().Sleep(kStartGapMs);
   watchThread_.Start([this](plat::StopSignal& stop) { PackageWatchThread(stop); });
@@ -201,7 +202,7 @@ void CInterface::PackageWatchThread(plat::StopSignal& stop) {
     stopped_ = true;
     stateThread_.RequestStop();
     stateThread_.Join(kStateJoinMs);
-    ::unlink(setupcontract::StateFilePath().c_str());
+    plat::IniDeleteFile(plat::FromUtf8(setupcontract::StateFilePath()));
     const std::string log = LogFile();
     if (code == 0 && afterPackage_ && !afterPackage_(plat::ToUtf8(InstallDir()), log)) code = kFailedExit;
     if (code != 0) text = plat::Format(L"安装失败，具体信息请查看日志。\r\n日志文件:%s", plat::FromUtf8(log).c_str());
@@ -223,7 +224,10 @@ void CInterface::SetupStateThread(plat::StopSignal& stop) {
 }
 
 void CInterface::ReadSetupState() {
-  const std::optional<SetupState> state = ReadSetupStateFile(setupcontract::StateFilePath());
+  const std::string file = setupcontract::StateFilePath();
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const std::optional<SetupState> state = ReadSetupStateFile(file);
   if (state) SendInstallNotice(state->msg, state->pos, state->max, state->kind);
 }
 

@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "Contract/SetupContract.h"
 #include "Launch/StartProcess.h"
 #include "Uninstall/Uninstaller.h"
+#include "plat/DesktopEntry.h"
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
 #include "plat/Ini.h"
@@ -29,16 +32,6 @@ void Log(const std::string& logFile, const std::string& line) {
   std::ofstream(logFile, std::ios::app) << "installer: " << line << "\n";
 }
 
-// A desktop entry's Exec argument, quoted with the reserved characters escaped.
-std::string ExecArgument(const std::string& path) {
-  std::string out = "\"";
-  for (char c : path) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 bool WriteText(const std::string& path, const std::string& text) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
@@ -54,6 +47,48 @@ bool RecordClient(const std::string& installDir, const std::wstring& version) {
          ok;
 }
 
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string XdgOr(const char* name, const std::string& fallback) {
+  const std::string value = Env(name);
+  return !value.empty() && value[0] == '/' ? value : fallback;
+}
+
+// The folders where the installed orvanemgr-webplug's "install" writes, in the account of
+// the user the client runs as: its desktop entry and the native-messaging manifests of
+// Chromium, Google Chrome and Firefox.
+std::vector<std::string> WebPlugFolders() {
+  const std::optional<InvokingUser> user = FindInvokingUser();
+  const std::string home = user ? user->home : Env("HOME");
+  const std::string config = user ? home + "/.config" : XdgOr("XDG_CONFIG_HOME", home + "/.config");
+  const std::string data = user ? home + "/.local/share" : XdgOr("XDG_DATA_HOME", home + "/.local/share");
+  return {data + "/applications", config + "/chromium/NativeMessagingHosts", config + "/google-chrome/NativeMessagingHosts",
+          home + "/.mozilla/native-messaging-hosts"};
+}
+
+// The folder and those above it that do not exist yet, deepest first.
+std::vector<std::string> MissingFolders(const std::string& folder) {
+  std::vector<std::string> missing;
+  std::error_code error;
+  for (std::filesystem::path path(folder); path.has_relative_path() && !std::filesystem::exists(path, error);
+       path = path.parent_path()) {
+    missing.push_back(path.string());
+  }
+  return missing;
+}
+
+// The list's entries for the folders of missing that exist now: the installation made them.
+std::string MadeFolders(const std::vector<std::string>& missing) {
+  std::string entries;
+  std::error_code error;
+  for (const std::string& folder : missing)
+    if (std::filesystem::is_directory(folder, error)) entries += folder + "/\n";
+  return entries;
+}
+
 // The web hand-over's own registration, as the user the client will run as.
 void RegisterWebPlug(const std::string& installDir, const std::string& logFile) {
   const std::string program = plat::JoinPath(installDir, kWebPlugProgram);
@@ -62,7 +97,7 @@ void RegisterWebPlug(const std::string& installDir, const std::string& logFile) 
     return;
   }
   if (const std::optional<InvokingUser> user = FindInvokingUser()) {
-    if (!StartAsUser(*user, {program, "install"})) Log(logFile, "cannot start " + program + " install");
+    if (!RunAsUser(*user, {program, "install"}, kWebPlugWaitMs)) Log(logFile, program + " install did not succeed");
     return;
   }
   pid_t pid = 0;
@@ -86,7 +121,8 @@ IntegrationPaths DefaultIntegrationPaths() {
 
 std::string ClientDesktopEntry(const std::string& installDir) {
   return "[Desktop Entry]\nType=Application\nName=Tessaly管家\nComment=个人云存储客户端\nExec=" +
-         ExecArgument(plat::JoinPath(installDir, setupcontract::kClientProgram)) + "\nPath=" + installDir +
+         plat::DesktopExecProgram(plat::JoinPath(installDir, setupcontract::kClientProgram)) +
+         "\nPath=" + plat::DesktopStringValue(installDir) +
          "\nIcon=orvanemgr\nTerminal=false\nCategories=Network;FileTransfer;\n";
 }
 
@@ -100,6 +136,10 @@ bool RegisterInstallation(const std::string& folder, const std::wstring& version
   if (!plat::IniSetString(config, L"USER_CONFIG", L"Already Scaned", L"0")) Log(logFile, "cannot write Config.ini");
 
   std::string written;
+  std::vector<std::string> missing = MissingFolders(paths.applications);
+  for (const std::string& made : MissingFolders(plat::JoinPath(paths.icons, "48x48/apps"))) missing.push_back(made);
+  for (const std::string& webFolder : WebPlugFolders())
+    for (const std::string& made : MissingFolders(webFolder)) missing.push_back(made);
   const std::pair<std::string, std::string> entries[] = {
       {plat::JoinPath(paths.applications, kDesktopFileName), ClientDesktopEntry(installDir)},
       {plat::JoinPath(paths.applications, kUninstallDesktopFile), UninstallDesktopEntry(installDir)},
@@ -120,6 +160,7 @@ bool RegisterInstallation(const std::string& folder, const std::wstring& version
   if (!error) written += icon + "\n";
   else Log(logFile, "no icon written: " + error.message());
   RegisterWebPlug(installDir, logFile);
-  if (!WriteText(plat::JoinPath(installDir, kUninstallList), written)) Log(logFile, "cannot write uninstall.list");
+  written += MadeFolders(missing);
+  if (!WriteText(plat::JoinPath(installDir, setupcontract::kUninstallList), written)) Log(logFile, "cannot write uninstall.list");
   return ok;
 }

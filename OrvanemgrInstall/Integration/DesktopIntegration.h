@@ -9,7 +9,8 @@
 // its icon and the uninstall entry (per user under XDG_DATA_HOME, system-wide under
 // /usr/local/share as root), the web hand-over's registration (the installed
 // orvanemgr-webplug's "install", run as the user the client belongs to), and the list of
-// what was written outside the folder, "uninstall.list" in it, for orvanemgr-uninstall.
+// what was written outside the folder, "uninstall.list" in it, for orvanemgr-uninstall:
+// the files, and the folders that did not exist before (ending with '/').
 struct IntegrationPaths {
   std::string applications;  // folder of desktop entries
   std::string icons;         // hicolor icon theme folder
@@ -30,4 +31,3 @@ bool RegisterInstallation(const std::string& installDir, const std::wstring& ver
 
 inline constexpr char kDesktopFileName[] = "orvanemgr.desktop";
 inline constexpr char kIconFileName[] = "orvanemgr.png";
-inline constexpr char kUninstallList[] = "uninstall.list";

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,6 +133,25 @@ bool StartAsUser(const InvokingUser& user, const std::vector<std::string>& argv)
   while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunAsUser(const InvokingUser& user, const std::vector<std::string>& argv, unsigned ms) {
+  if (argv.empty() || argv[0].empty() || argv[0][0] != '/') return false;
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = UserEnvironment(user, OurEnvironment());
+  std::vector<char*> argp = Pointers(args);
+  std::vector<char*> envp = Pointers(env);
+  const std::vector<gid_t> groups = GroupsOf(user);
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) BecomeUserAndExec(user, groups, argp.data(), envp.data());
+  int status = -1;
+  if (plat::WaitProcess(child, ms, &status) != plat::WAIT_OBJECT_0) {
+    ::kill(child, SIGKILL);
+    plat::WaitProcess(child, plat::INFINITE, nullptr);
+    return false;
+  }
+  return status == 0;
 }
 
 bool ShellStartClient(const std::string& clientPath) {

@@ -2,70 +2,81 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 
 #include "Contract/SetupContract.h"
-#include "Engine/FolderOps.h"
 #include "Frame/RunningClient.h"
 #include "Launch/StartProcess.h"
+#include "Uninstall/InstalledTree.h"
+#include "Uninstall/UserLeftovers.h"
+#include "plat/DesktopEntry.h"
 #include "plat/Folders.h"
+#include "plat/IniRemove.h"
 #include "plat/NamedEvent.h"
-#include "plat/Process.h"
 #include "plat/Registry.h"
 #include "plat/Text.h"
 
 namespace {
 
-constexpr int kRemoved = 0;
 constexpr int kNoInstallation = 2;
 constexpr int kOtherSetup = 3;
-constexpr int kNotRemoved = 4;
 constexpr wchar_t kClientKey[] = L"Software\\Veltrane\\Orvanemgr";
 constexpr wchar_t kProductKey[] = L"SOFTWARE\\Veltrane\\Orvanemgr";
-constexpr plat::DWORD kWebPlugWaitMs = 30000;
+constexpr unsigned kUserPartWaitMs = 60000;
 
 bool IsInstallation(const std::string& dir) {
   const char* home = std::getenv("HOME");
   if (dir.size() < 2 || dir[0] != '/' || (home != nullptr && dir == home)) return false;
-  return ::access(plat::JoinPath(dir, "uninstall.list").c_str(), F_OK) == 0 &&
+  return ::access(plat::JoinPath(dir, setupcontract::kUninstallList).c_str(), F_OK) == 0 &&
          ::access(plat::JoinPath(dir, setupcontract::kClientProgram).c_str(), F_OK) == 0;
 }
 
+// The folder with every link resolved, as the uninstaller's own folder is; as it is when it
+// cannot be resolved.
+std::string Resolved(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
+}
+
+bool SameFolder(const std::wstring& recorded, const std::string& dir) {
+  std::string path = plat::ToUtf8(recorded);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path == dir || Resolved(path) == Resolved(dir);
+}
+
 // Only the installer's own files, by name, whatever else the list holds.
-void RemoveListedFiles(const std::string& dir) {
+void RemoveOutsideFiles(const std::vector<std::string>& files) {
   static const std::set<std::string> kOwnNames = {"orvanemgr.desktop", "orvanemgr.png", kUninstallDesktopFile};
-  std::ifstream list(plat::JoinPath(dir, "uninstall.list"));
-  for (std::string path; std::getline(list, path);) {
-    if (path.empty() || path[0] != '/' || path.find("/../") != std::string::npos) continue;
+  for (const std::string& path : files)
     if (kOwnNames.count(path.substr(path.rfind('/') + 1)) != 0) ::unlink(path.c_str());
-  }
 }
 
-void UnregisterWebPlug(const std::string& dir) {
-  const std::string program = plat::JoinPath(dir, "orvanemgr-webplug");
-  if (::access(program.c_str(), X_OK) != 0) return;
-  if (const std::optional<InvokingUser> user = FindInvokingUser()) {
-    StartAsUser(*user, {program, "uninstall"});
-    return;
-  }
-  pid_t pid = 0;
-  if (plat::Spawn({{program, "uninstall"}, {}, {}}, &pid) == plat::ERROR_SUCCESS) plat::WaitProcess(pid, kWebPlugWaitMs, nullptr);
-}
-
+// The values that name this installation; a value recorded through a linked path names it
+// too.
 void ForgetInRegistry(const std::string& dir) {
   std::wstring value;
-  const std::wstring folder = plat::FromUtf8(dir);
   if (plat::Registry::GetString(plat::HKEY_CURRENT_USER, kClientKey, L"AppPath", &value) == plat::ERROR_SUCCESS &&
-      value.starts_with(folder + L"/")) {
+      value.rfind(L'/') != std::wstring::npos && SameFolder(value.substr(0, value.rfind(L'/')), dir)) {
     plat::Registry::DeleteValue(plat::HKEY_CURRENT_USER, kClientKey, L"AppPath");
     plat::Registry::DeleteValue(plat::HKEY_CURRENT_USER, kClientKey, L"Version");
   }
   if (plat::Registry::GetString(plat::HKEY_CURRENT_USER, kProductKey, L"SetupPath", &value) == plat::ERROR_SUCCESS &&
-      (value == folder || value == folder + L"/")) {
+      SameFolder(value, dir)) {
     plat::Registry::DeleteValue(plat::HKEY_CURRENT_USER, kProductKey, L"SetupPath");
   }
+}
+
+// Root removes for the user who invoked it what lies in that user's account, as that user.
+std::string UserPart(const std::string& dir) {
+  if (const std::optional<InvokingUser> user = FindInvokingUser()) {
+    RunAsUser(*user, {plat::JoinPath(dir, kUninstallProgram), kUserPartSwitch}, kUserPartWaitMs);
+    return user->home;
+  }
+  RemoveUserLeftovers(dir);
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
 }
 
 }  // namespace
@@ -78,17 +89,17 @@ int RemoveInstallation(const std::string& installDir) {
   if (running.Create(kSetupRunningEvent, true, true) != plat::ERROR_SUCCESS) return kOtherSetup;
   CloseRunningClient({});
   ForgetInRegistry(dir);
-  UnregisterWebPlug(dir);
-  RemoveListedFiles(dir);
-  return CleanFolder(dir) ? kRemoved : kNotRemoved;
+  const OutsideList outside = ReadOutsideList(dir);
+  const std::string userHome = UserPart(dir);
+  RemoveOutsideFiles(outside.files);
+  RemoveEmptyFolders(outside.folders, userHome, false);
+  RemoveEmptyClientKeys();
+  plat::IniDeleteFile(plat::FromUtf8(setupcontract::StateFilePath()));
+  return RemoveInstalledTree(dir);
 }
 
 std::string UninstallDesktopEntry(const std::string& installDir) {
-  std::string exec = "\"";
-  for (char c : plat::JoinPath(installDir, kUninstallProgram)) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') exec += '\\';
-    exec += c;
-  }
-  return "[Desktop Entry]\nType=Application\nName=卸载Tessaly管家\nExec=" + exec +
-         "\"\nIcon=orvanemgr\nTerminal=false\nCategories=Network;FileTransfer;\n";
+  return "[Desktop Entry]\nType=Application\nName=卸载Tessaly管家\nExec=" +
+         plat::DesktopExecProgram(plat::JoinPath(installDir, kUninstallProgram)) +
+         "\nIcon=orvanemgr\nTerminal=false\nCategories=Network;FileTransfer;\n";
 }

@@ -2,15 +2,22 @@
 
 #include <string>
 
-// Removes an installation: what the installer wrote outside the install folder (the files
-// named in its "uninstall.list" that are the installer's own desktop entries and icon), the
-// web hand-over's registration, the registry values that name the folder, and then the
-// folder itself (CleanFolder: no link is followed). A running client is asked to quit first
-// through its uninstall event; another installer or uninstaller running stops it.
+// Removes an installation, and only what it wrote: a running client is asked to quit
+// first through its uninstall event; the registry values that name the folder (also when
+// they were recorded through a linked path) go, and the client's key when it is left
+// empty; as the user the client ran as (UserLeftovers.h) the web hand-over's registration,
+// its handler line in mimeapps.list and the empty folders made in that user's home; then
+// the files named in "uninstall.list" that are the installer's own desktop entries and
+// icon, the folders it made when they are empty, the setup's state file with its lock,
+// and what "install.list" names inside the folder (InstalledTree.h). A user's files in
+// the install folder stay, and so do the folders that hold them. Another installer or
+// uninstaller running stops it.
 //
 // Results: 0 removed; 2 the folder is no installation (no "uninstall.list" or no client
 // program in it, or it is the root or the home folder); 3 another installation or removal
-// runs; 4 the folder could not be removed completely.
+// runs; 4 a listed file could not be removed (both lists stay for another try); 5 the
+// folder was installed by an older setup without "install.list": the registration is
+// undone, the folder is left as it is for the user to remove.
 int RemoveInstallation(const std::string& installDir);
 
 // The uninstall entry's desktop file for the installation in installDir.

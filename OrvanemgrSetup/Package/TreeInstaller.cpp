@@ -22,14 +22,17 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('/')
 
 }  // namespace
 
-int TreeInstaller::OpenFolder(const std::string& path, bool create, plat::UniqueFd* fd) const {
+int TreeInstaller::OpenFolder(const std::string& path, bool create, plat::UniqueFd* fd, bool* made) {
   plat::UniqueFd current(::fcntl(root_, F_DUPFD_CLOEXEC, 0));
   if (!current.Valid()) return errno;
   std::size_t start = 0;
   while (start < path.size()) {
     const std::size_t slash = path.find('/', start);
     const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (create && ::mkdirat(current.Get(), part.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+    const bool madeHere = create && ::mkdirat(current.Get(), part.c_str(), 0755) == 0;
+    if (create && !madeHere && errno != EEXIST) return errno;
+    if (madeHere) written_.folders.insert(path.substr(0, slash));
+    if (made != nullptr) *made = madeHere;
     plat::UniqueFd next(::openat(current.Get(), part.c_str(), kFolderFlags));
     if (!next.Valid()) return errno;
     current = std::move(next);
@@ -46,8 +49,9 @@ int TreeInstaller::Totals(std::uint64_t, std::uint64_t bytes) {
 
 int TreeInstaller::Folder(const std::string& path, std::uint32_t mode) {
   plat::UniqueFd fd;
-  if (int rc = OpenFolder(path, true, &fd)) return rc;
-  return ::fchmod(fd.Get(), (mode & 0755) | 0700) == 0 ? 0 : errno;
+  bool made = false;
+  if (int rc = OpenFolder(path, true, &fd, &made)) return rc;
+  return !made || ::fchmod(fd.Get(), (mode & 0755) | 0700) == 0 ? 0 : errno;
 }
 
 int TreeInstaller::BeginFile(const std::string& path, std::uint32_t mode, std::uint64_t) {
@@ -79,6 +83,7 @@ int TreeInstaller::EndFile() {
   if (::renameat(folder_.Get(), temp_.c_str(), folder_.Get(), name_.c_str()) != 0) return errno;
   temp_.clear();
   folder_.Reset();
+  written_.files.insert(path_);
   if (progress_) progress_(path_, done_, total_);
   return 0;
 }

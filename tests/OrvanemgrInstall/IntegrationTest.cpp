@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Contract/SetupContract.h"
 #include "Integration/DesktopIntegration.h"
 #include "Uninstall/Uninstaller.h"
+#include "Uninstall/UserLeftovers.h"
 #include "plat/Ini.h"
 #include "plat/NamedEvent.h"
 #include "plat/Registry.h"
@@ -20,11 +25,30 @@ constexpr wchar_t kProductKey[] = L"SOFTWARE\\Veltrane\\Orvanemgr";
 class IntegrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The user's own folders (web hand-over folders, mimeapps.list) lie in the test's.
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("HOME", user_.Path().c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_DATA_HOME");
     dir_ = root_.File("opt/My Apps/Orvanemgr");
     std::filesystem::create_directories(dir_ + "/UISkin/images");
     support::WriteFile(dir_ + "/Orvanemgr", "#!/bin/sh\n");
     support::WriteFile(dir_ + "/UISkin/images/AboutLogo.png", "png");
+    support::WriteFile(dir_ + "/Config.ini", "[USER_CONFIG]\n");
+    // As the package lists them: it made "My Apps" and the install folder on the way.
+    support::WriteFile(dir_ + "/install.list", root_.File("opt/My Apps") + "/\n" + dir_ +
+                                                   "/\nUISkin/\nUISkin/images/\nConfig.ini\nOrvanemgr\n"
+                                                   "UISkin/images/AboutLogo.png\n");
     paths_ = {root_.File("share/applications"), root_.File("share/icons/hicolor")};
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name, value->c_str(), 1);
+      else ::unsetenv(name);
+    }
   }
   std::wstring Reg(const wchar_t* key, const wchar_t* name) {
     std::wstring value;
@@ -34,15 +58,19 @@ class IntegrationTest : public ::testing::Test {
 
   support::TempHome home_;
   support::TempDir root_;
+  support::TempDir user_;
   std::string dir_;
   IntegrationPaths paths_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 }  // namespace
 
 // A registered installation: the registry values, the first-run mark, the two desktop
-// entries and the icon, and the list of them; the uninstall program removes exactly that
-// and the folder, and leaves files beside them alone.
+// entries and the icon, and the list of them with the folders made for them; the uninstall
+// program removes exactly what the installation wrote, the folders it made when they are
+// left empty, and the client's emptied registry key. Files beside them, and a user's files
+// in the install folder with the folders that hold them, stay.
 TEST_F(IntegrationTest, RegisterThenRemove) {
   const std::string log = root_.File("setup.log");
   ASSERT_TRUE(RegisterInstallation(dir_ + "/", L"2.1.0.5", log, paths_));
@@ -59,27 +87,100 @@ TEST_F(IntegrationTest, RegisterThenRemove) {
   const std::string list = support::ReadFile(dir_ + "/uninstall.list");
   EXPECT_NE(list.find(paths_.applications + "/orvanemgr.desktop\n"), std::string::npos);
   EXPECT_NE(list.find(paths_.icons + "/48x48/apps/orvanemgr.png\n"), std::string::npos);
+  EXPECT_NE(list.find(paths_.icons + "/48x48/apps/\n"), std::string::npos) << list;
+  EXPECT_NE(list.find(root_.File("share") + "/\n"), std::string::npos) << list;
   EXPECT_NE(support::ReadFile(log).find("orvanemgr-webplug"), std::string::npos) << "a missing helper is logged";
 
   support::WriteFile(paths_.applications + "/other.desktop", "keep");
   support::WriteFile(dir_ + "/uninstall.list", list + root_.File("precious.txt") + "\n");
   support::WriteFile(root_.File("precious.txt"), "keep");
+  support::WriteFile(dir_ + "/mydoc.txt", "mine");
+  std::filesystem::create_directories(dir_ + "/notes");
+  support::WriteFile(dir_ + "/notes/n.txt", "mine");
+  support::WriteFile(dir_ + "/UISkin/mine.png", "mine");
   EXPECT_EQ(RemoveInstallation(dir_ + "/"), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir_));
+  EXPECT_EQ(support::ReadFile(dir_ + "/mydoc.txt"), "mine");
+  EXPECT_EQ(support::ReadFile(dir_ + "/notes/n.txt"), "mine");
+  EXPECT_EQ(support::ReadFile(dir_ + "/UISkin/mine.png"), "mine");
+  for (const char* gone : {"Orvanemgr", "Config.ini", ".config.ini.lock", "UISkin/images", "install.list",
+                           "uninstall.list"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + gone)) << gone;
+  }
   EXPECT_FALSE(std::filesystem::exists(paths_.applications + "/orvanemgr.desktop"));
   EXPECT_FALSE(std::filesystem::exists(paths_.applications + "/orvanemgr-uninstall.desktop"));
-  EXPECT_FALSE(std::filesystem::exists(paths_.icons + "/48x48/apps/orvanemgr.png"));
+  EXPECT_FALSE(std::filesystem::exists(root_.File("share/icons"))) << "the icon folders it made, emptied";
   EXPECT_TRUE(std::filesystem::exists(paths_.applications + "/other.desktop"));
   EXPECT_TRUE(std::filesystem::exists(root_.File("precious.txt"))) << "only the installer's own names are removed";
   EXPECT_EQ(Reg(kClientKey, L"AppPath"), L"");
   EXPECT_EQ(Reg(kClientKey, L"Version"), L"");
   EXPECT_EQ(Reg(kProductKey, L"SetupPath"), L"");
+  EXPECT_FALSE(plat::Registry::KeyExists(plat::HKEY_CURRENT_USER, kClientKey)) << "the emptied key goes";
+
+  // Once the user's files are gone too, the folders the installation made go with them.
+  std::filesystem::remove_all(dir_ + "/notes");
+  std::filesystem::remove(dir_ + "/mydoc.txt");
+  std::filesystem::remove(dir_ + "/UISkin/mine.png");
+  ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
+  support::WriteFile(dir_ + "/Orvanemgr", "#!/bin/sh\n");
+  support::WriteFile(dir_ + "/install.list",
+                     root_.File("opt/My Apps") + "/\n" + dir_ + "/\nUISkin/\nConfig.ini\nOrvanemgr\n");
+  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_FALSE(std::filesystem::exists(root_.File("opt/My Apps")));
+  EXPECT_TRUE(std::filesystem::exists(root_.File("opt")));
+}
+
+// An installation made by an older setup lists no files: its registration is undone, its
+// folder is left as it is.
+TEST_F(IntegrationTest, OlderInstallationKeepsItsFolder) {
+  std::filesystem::remove(dir_ + "/install.list");
+  ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
+  support::WriteFile(dir_ + "/mydoc.txt", "mine");
+  EXPECT_EQ(RemoveInstallation(dir_), 5);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/Orvanemgr"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/mydoc.txt"));
+  EXPECT_FALSE(std::filesystem::exists(paths_.applications + "/orvanemgr.desktop"));
+  EXPECT_EQ(Reg(kClientKey, L"AppPath"), L"");
+  EXPECT_EQ(Reg(kProductKey, L"SetupPath"), L"");
+}
+
+// Installed through a linked "/PATH=": the recorded folder names the uninstaller's resolved
+// folder all the same, and goes.
+TEST_F(IntegrationTest, LinkedInstallFolderIsForgotten) {
+  ASSERT_EQ(::symlink(root_.File("opt").c_str(), root_.File("linked").c_str()), 0);
+  const std::string linked = root_.File("linked/My Apps/Orvanemgr");
+  ASSERT_TRUE(RegisterInstallation(linked, L"2.1.0.5", "", paths_));
+  EXPECT_EQ(Reg(kProductKey, L"SetupPath"), plat::FromUtf8(linked));
+  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(Reg(kProductKey, L"SetupPath"), L"");
+  EXPECT_EQ(Reg(kClientKey, L"AppPath"), L"");
+}
+
+// The web hand-over's association goes from mimeapps.list only where it names its handler;
+// other handlers of the scheme and other lines stay.
+TEST_F(IntegrationTest, HandlerLineLeavesMimeApps) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[Default Applications]\nx-scheme-handler/orvanemgr=orvanemgr-webplug.desktop\ntext/plain=vi.desktop\n",
+       "[Default Applications]\ntext/plain=vi.desktop\n"},
+      {"[Added Associations]\nx-scheme-handler/orvanemgr=other.desktop;orvanemgr-webplug.desktop;\n",
+       "[Added Associations]\nx-scheme-handler/orvanemgr=other.desktop;\n"},
+      {"[Default Applications]\nx-scheme-handler/orvanemgr=other.desktop\n",
+       "[Default Applications]\nx-scheme-handler/orvanemgr=other.desktop\n"},
+      {"no newline at the end", "no newline at the end"},
+  };
+  for (const auto& [before, after] : cases) EXPECT_EQ(WithoutOurHandler(before), after) << before;
+  const std::string mimeApps = user_.File(".config/mimeapps.list");
+  std::filesystem::create_directories(user_.File(".config"));
+  support::WriteFile(mimeApps, cases[0].first);
+  ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
+  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(support::ReadFile(mimeApps), cases[0].second);
 }
 
 // The uninstall program refuses folders that hold no installation, and stops while
 // another installation or removal runs.
 TEST_F(IntegrationTest, RemovalRefusals) {
   EXPECT_EQ(RemoveInstallation(dir_), 2) << "no uninstall.list";
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/install.list"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/Orvanemgr"));
   for (const char* bad : {"/", "", "relative"}) EXPECT_EQ(RemoveInstallation(bad), 2) << bad;
   ASSERT_TRUE(RegisterInstallation(dir_, L"1", "", paths_));

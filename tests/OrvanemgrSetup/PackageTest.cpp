@@ -161,4 +161,49 @@ TEST_F(PackageTest, FailuresEndWithTheirCodes) {
   EXPECT_NE(support::ReadFile(target_.File("damaged.log")).find("cannot be read"), std::string::npos);
 }
 
+// The package lists what it wrote: the files, the folders it made and those made on the way
+// (the install folder included); into a folder that holds a user's files it installs beside
+// them and lists none of them. Over an earlier installation it replaces that one's files
+// and keeps its list; a file it did not write in the way of its tree fails it before
+// anything is written, unless the folder holds an installation older than the list.
+TEST_F(PackageTest, ListsWhatItWroteAndReplacesNothingElse) {
+  const std::string made = target_.File("new/Orvanemgr");
+  ASSERT_EQ(Run({kDirSwitch + made}), 0);
+  EXPECT_EQ(support::ReadFile(made + "/install.list"), target_.File("new") + "/\n" + made +
+                                                          "/\nUISkin/\nOrvanemgr\nUISkin/LoginDUI.xml\n");
+
+  const std::string mine = target_.File("mine/Orvanemgr");
+  ASSERT_EQ(::mkdir(target_.File("mine").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(mine.c_str(), 0750), 0);
+  ASSERT_EQ(::mkdir((mine + "/UISkin").c_str(), 0750), 0);
+  support::WriteFile(mine + "/mydoc.txt", "mine");
+  support::WriteFile(mine + "/UISkin/mine.png", "mine");
+  ASSERT_EQ(Run({kDirSwitch + mine}), 0);
+  EXPECT_EQ(support::ReadFile(mine + "/install.list"), "Orvanemgr\nUISkin/LoginDUI.xml\n");
+  EXPECT_EQ(support::ReadFile(mine + "/mydoc.txt"), "mine");
+  struct stat st {};
+  ASSERT_EQ(::stat((mine + "/UISkin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u) << "a folder that was there keeps its mode";
+
+  support::WriteFile(mine + "/install.list", "Orvanemgr\nUISkin/LoginDUI.xml\nold.so\n");
+  ASSERT_EQ(Run({kDirSwitch + mine}), 0) << "an earlier installation's files are replaced";
+  EXPECT_EQ(support::ReadFile(mine + "/install.list"), "Orvanemgr\nUISkin/LoginDUI.xml\nold.so\n");
+
+  const std::string theirs = target_.File("theirs/Orvanemgr");
+  ASSERT_EQ(::mkdir(target_.File("theirs").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(theirs.c_str(), 0755), 0);
+  support::WriteFile(theirs + "/Orvanemgr", "a user's own program");
+  const std::string log = target_.File("theirs.log");
+  EXPECT_EQ(Run({kDirSwitch + theirs, kLogSwitch + log}), 2);
+  EXPECT_EQ(support::ReadFile(theirs + "/Orvanemgr"), "a user's own program");
+  EXPECT_NE(::access((theirs + "/UISkin").c_str(), F_OK), 0) << "nothing is written";
+  EXPECT_NE(::access((theirs + "/install.list").c_str(), F_OK), 0);
+  EXPECT_NE(support::ReadFile(log).find("in the way: Orvanemgr"), std::string::npos) << support::ReadFile(log);
+
+  support::WriteFile(theirs + "/uninstall.list", "");
+  ASSERT_EQ(Run({kDirSwitch + theirs}), 0) << "an installation older than the list";
+  EXPECT_EQ(support::ReadFile(theirs + "/Orvanemgr"), support::ReadFile(tree_.File("Orvanemgr")));
+  EXPECT_EQ(support::ReadFile(theirs + "/install.list"), "UISkin/\nOrvanemgr\nUISkin/LoginDUI.xml\n");
+}
+
 }  // namespace

@@ -1,0 +1,108 @@
+#include "Uninstall/UserLeftovers.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "plat/FileSystem.h"
+#include "plat/Folders.h"
+#include "plat/Process.h"
+#include "plat/Registry.h"
+
+namespace {
+
+constexpr char kWebPlugProgram[] = "orvanemgr-webplug";
+constexpr char kHandlerEntry[] = "orvanemgr-webplug.desktop";
+constexpr char kSchemeKey[] = "x-scheme-handler/orvanemgr=";
+constexpr wchar_t kEmptiedKey[] = L"Software\\Veltrane\\Orvanemgr";
+constexpr wchar_t kMakerKey[] = L"Software\\Veltrane";
+constexpr plat::DWORD kWebPlugWaitMs = 30000;
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string MimeAppsList() {
+  const std::string config = Env("XDG_CONFIG_HOME");
+  return (!config.empty() && config[0] == '/' ? config : Env("HOME") + "/.config") + "/mimeapps.list";
+}
+
+// The handlers of one association, without ours; empty when none is left.
+std::string OtherHandlers(const std::string& value) {
+  std::string kept;
+  std::istringstream entries(value);
+  for (std::string entry; std::getline(entries, entry, ';');)
+    if (!entry.empty() && entry != kHandlerEntry) kept += entry + ";";
+  return kept;
+}
+
+bool IsBelow(const std::string& path, const std::string& home) {
+  return !home.empty() && path.starts_with(home + (home.back() == '/' ? "" : "/"));
+}
+
+bool KeyIsEmpty(const std::wstring& key) {
+  std::vector<std::wstring> names;
+  if (plat::Registry::EnumValueNames(plat::HKEY_CURRENT_USER, key, &names) != plat::ERROR_SUCCESS || !names.empty())
+    return false;
+  return plat::Registry::EnumSubKeys(plat::HKEY_CURRENT_USER, key, &names) == plat::ERROR_SUCCESS && names.empty();
+}
+
+}  // namespace
+
+OutsideList ReadOutsideList(const std::string& installDir) {
+  OutsideList list;
+  std::ifstream in(plat::JoinPath(installDir, "uninstall.list"));
+  for (std::string path; std::getline(in, path);) {
+    if (path.size() < 2 || path[0] != '/' || path.find("/../") != std::string::npos || path.ends_with("/..")) continue;
+    if (path.back() == '/') list.folders.push_back(path.substr(0, path.find_last_not_of('/') + 1));
+    else list.files.push_back(path);
+  }
+  std::sort(list.folders.rbegin(), list.folders.rend());
+  return list;
+}
+
+void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below) {
+  for (const std::string& folder : folders)
+    if (IsBelow(folder, home) == below) ::rmdir(folder.c_str());
+}
+
+std::string WithoutOurHandler(const std::string& text) {
+  std::string result;
+  bool changed = false;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(kSchemeKey) && line.find(kHandlerEntry) != std::string::npos) {
+      changed = true;
+      const std::string kept = OtherHandlers(line.substr(std::char_traits<char>::length(kSchemeKey)));
+      if (kept.empty()) continue;
+      line = kSchemeKey + kept;
+    }
+    result += line + "\n";
+  }
+  return changed ? result : text;
+}
+
+void RemoveEmptyClientKeys() {
+  for (const wchar_t* key : {kEmptiedKey, kMakerKey})
+    if (plat::Registry::KeyExists(plat::HKEY_CURRENT_USER, key) && KeyIsEmpty(key))
+      plat::Registry::DeleteKey(plat::HKEY_CURRENT_USER, key);
+}
+
+void RemoveUserLeftovers(const std::string& installDir) {
+  const std::string program = plat::JoinPath(installDir, kWebPlugProgram);
+  pid_t pid = 0;
+  if (::access(program.c_str(), X_OK) == 0 && plat::Spawn({{program, "uninstall"}, {}, {}}, &pid) == plat::ERROR_SUCCESS)
+    plat::WaitProcess(pid, kWebPlugWaitMs, nullptr);
+  const std::string mimeApps = MimeAppsList();
+  std::string text;
+  if (plat::ReadWholeFile(mimeApps, &text) == plat::ERROR_SUCCESS) {
+    const std::string kept = WithoutOurHandler(text);
+    if (kept != text) plat::AtomicWriteFile(mimeApps, kept);
+  }
+  RemoveEmptyFolders(ReadOutsideList(installDir).folders, Env("HOME"), true);
+  RemoveEmptyClientKeys();
+}

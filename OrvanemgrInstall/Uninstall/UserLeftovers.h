@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What an installation wrote outside its install folder, as its "uninstall.list" names it:
+// absolute paths of files, and of folders it made (ending with '/'), in any order.
+struct OutsideList {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;  // without the '/', deepest first
+};
+OutsideList ReadOutsideList(const std::string& installDir);
+
+// Removes the folders that are empty, deepest first: those below home when below is set,
+// else the others.
+void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below);
+
+// What an installation left in the account of the user the client ran as, removed as that
+// user (orvanemgr-uninstall runs it as the invoking user when it runs as root): the web
+// hand-over's registration (the installed orvanemgr-webplug's "uninstall"), the
+// "x-scheme-handler/orvanemgr" association with its handler in mimeapps.list, the folders
+// below the user's home that the installation made, when empty, and the client's registry
+// keys when nothing is left in them.
+void RemoveUserLeftovers(const std::string& installDir);
+
+// The text of a mimeapps.list without the web hand-over's handler in the entries of
+// "x-scheme-handler/orvanemgr" (a line left without a handler goes); other lines unchanged.
+std::string WithoutOurHandler(const std::string& text);
+
+// Deletes the client's registry key ("Software\Veltrane\Orvanemgr"), and then its parent,
+// when it holds no value and no key.
+void RemoveEmptyClientKeys();
+
+inline constexpr char kUserPartSwitch[] = "--user-part";
