@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "Contract/SetupContract.h"
+#include "Frame/Display.h"
 #include "Frame/RunningClient.h"
 #include "Wizard/CUIMessageBox.h"
 #include "plat/Folders.h"
@@ -287,7 +289,18 @@ void COrvanemgrInstallDlg::SetVisible(const wchar_t* name, bool visible) {
 
 plat::ui::INT_PTR COrvanemgrInstallDlg::MessageBoxAnswer(plat::HWND owner, const std::wstring& text,
                                                          const std::wstring& caption, int buttons, int icon) {
+  if (!HasDisplay()) {
+    Report(caption + L": " + text + L" (没有图形界面，按“取消”处理)");
+    return plat::ui::IDCANCEL;
+  }
   return CUIMessageBox::Show(skin_, owner, text, caption, buttons, icon);
+}
+
+void COrvanemgrInstallDlg::Report(const std::wstring& text) {
+  const std::string line = plat::ToUtf8(text);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  const std::string log = engine_.LogFile();
+  if (!log.empty()) std::ofstream(log, std::ios::app) << "installer: " << line << "\n";
 }
 
 void COrvanemgrInstallDlg::OpenLicence(const std::wstring& address) { plat::OpenWithDefaultApp(plat::ToUtf8(address)); }

@@ -51,8 +51,11 @@ class COrvanemgrInstallDlg : public plat::ui::Dialog {
   void OnOK() override {}
   void OnCancel() override { ConfirmQuit(); }
 
-  // Seams: the message box (owner null: no owner), the folder picker, the browser, the
-  // process's end in hidden mode, and the client's start.
+  // Seams: the message box (owner null: no owner; without a display nothing is shown, the
+  // text goes to Report and the answer is IDCANCEL), the folder picker, the browser, the
+  // process's end in hidden mode, and the client's start (none in hidden mode without a
+  // display, nor as root without an invoking user: the user is told why, in a box when
+  // the wizard is visible, else through Report).
   virtual plat::ui::INT_PTR MessageBoxAnswer(plat::HWND owner, const std::wstring& text, const std::wstring& caption,
                                              int buttons, int icon);
   virtual std::optional<std::wstring> PickFolder(const std::wstring& start);
@@ -81,6 +84,8 @@ class COrvanemgrInstallDlg : public plat::ui::Dialog {
   std::wstring EditText();
   void SetEditText(const std::wstring& text);
   void SetVisible(const wchar_t* name, bool visible);
+  // A line for a user without a window: standard error and the setup's log.
+  void Report(const std::wstring& text);
 
   plat::skin::Skin* skin_;
   CInterface& engine_;

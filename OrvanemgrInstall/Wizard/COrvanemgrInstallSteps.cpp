@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Frame/DirCheck.h"
+#include "Frame/Display.h"
 #include "Frame/RunningClient.h"
 #include "Launch/ProcessFinder.h"
 #include "Launch/StartProcess.h"
@@ -27,6 +28,8 @@ constexpr char kInstallFolderName[] = "Orvanemgr";
 constexpr int kUnusableFolderExit = 1010;
 constexpr int kClientWaitPasses = 100;
 constexpr plat::DWORD kClientWaitMs = 30;
+constexpr wchar_t kNoDisplayText[] = L"Tessaly管家安装完成，当前没有图形界面，无法启动Tessaly管家。";
+constexpr wchar_t kRootText[] = L"Tessaly管家安装完成，但不能以root身份启动。请以普通用户身份启动Tessaly管家。";
 
 std::wstring ErrorText(int error) { return error != 0 ? plat::FromUtf8(std::strerror(error)) : std::wstring(); }
 
@@ -137,6 +140,14 @@ void COrvanemgrInstallDlg::FinishAndRun() {
 }
 
 void COrvanemgrInstallDlg::StartClient(const std::string& clientPath) {
+  const wchar_t* refusal = nullptr;
+  if (!visible_ && !HasDisplay()) refusal = kNoDisplayText;
+  else if (::geteuid() == 0 && !FindInvokingUser()) refusal = kRootText;
+  if (refusal != nullptr) {
+    if (visible_) MessageBoxAnswer(nullptr, refusal, kCaption, CUIMessageBox::kOkOnly, CUIMessageBox::kIconWarn);
+    else Report(refusal);
+    return;
+  }
   if (clientPath.empty()) return;
   if (StartAsStandardUser(clientPath) && WaitClientStarted()) return;
   const std::vector<std::string> argv = {clientPath, "/SETUPEXCUTE"};

@@ -46,6 +46,8 @@ class TestWizard : public COrvanemgrInstallDlg {
   std::vector<std::wstring> licences;
   std::vector<int> exits;
   std::vector<std::string> started;
+  // The real client start instead of the record.
+  bool realStart = false;
 
  protected:
   plat::ui::INT_PTR MessageBoxAnswer(plat::HWND owner, const std::wstring& text, const std::wstring& caption,
@@ -53,7 +55,10 @@ class TestWizard : public COrvanemgrInstallDlg {
   std::optional<std::wstring> PickFolder(const std::wstring& start) override;
   void OpenLicence(const std::wstring& address) override { licences.push_back(address); }
   void ExitNow(int code) override { exits.push_back(code); }
-  void StartClient(const std::string& clientPath) override { started.push_back(clientPath); }
+  void StartClient(const std::string& clientPath) override {
+    if (realStart) COrvanemgrInstallDlg::StartClient(clientPath);
+    else started.push_back(clientPath);
+  }
 };
 
 // Runs Qt's loop until done() or a generous bound; false on time-out.

@@ -219,6 +219,26 @@ TEST_F(WizardTest, UpgradeStartWaitsOnTheFinishPage) {
   EXPECT_EQ(wizard->started.size(), 1u);
 }
 
+// As root without a user who invoked the installer, "立即体验" starts no client (it never
+// runs as root) and says so in a box instead of ending silently.
+TEST_F(WizardTest, RootWithoutInvokingUserIsTold) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the wizard then has nobody to start the client as";
+  ::unsetenv("SUDO_UID");
+  ::unsetenv("PKEXEC_UID");
+  auto wizard = Wizard({L"/UPGRADESHELL"});
+  wizard->realStart = true;
+  const auto result = wizard->RunWith([&] {
+    ASSERT_TRUE(WaitFor([&] { return wizard->CurrentPage() == COrvanemgrInstallDlg::PAGE_FINISH; }));
+    wizard->Click(L"ExperienceBtn");
+  });
+  EXPECT_EQ(result, plat::ui::IDOK);
+  ASSERT_EQ(wizard->boxes.size(), 1u);
+  EXPECT_EQ(wizard->boxes[0].text, L"Tessaly管家安装完成，但不能以root身份启动。请以普通用户身份启动Tessaly管家。");
+  EXPECT_EQ(wizard->boxes[0].caption, L"Tessaly管家 安装向导");
+  EXPECT_EQ(wizard->boxes[0].icon, 0x20);
+  EXPECT_EQ(wizard->boxes[0].buttons, 1);
+}
+
 // A failed package: its text in the page and in an error box, then the wizard ends; hidden,
 // without a box.
 TEST_F(WizardTest, FailureEndsTheWizard) {
