@@ -6,6 +6,7 @@
 #include "http/httpx/HttpX.h"
 #include "server/src/aas/Aas.h"
 #include "server/src/transfer/IUploadAndDownload.h"
+#include "server/src/transfer/TransferAddress.h"
 
 // Names here are the file's own across the library's unity batches.
 namespace {
@@ -43,13 +44,23 @@ int StartUploadTask(const sdk::ExportFrame& frame, tagTaskInfo* task) {
   return CHttpX::AsyncUploadHttpFile(task);
 }
 
-int StartDownloadTask(const sdk::ExportFrame& frame, tagTaskInfo* task) {
+// Starts a download. The token and session lines are added only for a trusted service
+// address (credentials true); a header that carries credentials of its own goes to no
+// other address (-1, nothing sent).
+int StartDownloadTask(const sdk::ExportFrame& frame, tagTaskInfo* task, bool credentials) {
   if (task == nullptr) {
     frame.Log(LOG_ERROR, L"Execption Error [%s(%s)]", frame.LogName(), sdk::SessionId());
     return -1;
   }
-  task->m_strHeader += kTransferTokenHeader + CAas::GetBASE64Token() + kTransferLineEnd;
-  task->m_strHeader += kTransferSessionHeader + sdk::SessionId() + kTransferLineEnd;
+  const bool trusted = CTransferAddress::IsTrusted(task->m_strUrl, L"");
+  if (!trusted && CTransferAddress::CarriesCredentials(task->m_strHeader)) {
+    frame.Log(LOG_ERROR, L"下载地址不可信，不发送凭据：%s", task->m_strLocalPath);
+    return -1;
+  }
+  if (credentials && trusted) {
+    task->m_strHeader += kTransferTokenHeader + CAas::GetBASE64Token() + kTransferLineEnd;
+    task->m_strHeader += kTransferSessionHeader + sdk::SessionId() + kTransferLineEnd;
+  }
   return CHttpX::AsyncDownLoadHttpFile(task);
 }
 
@@ -129,5 +140,10 @@ QUOREL_SDK_API void makeDownloadFileHttpHeader(const tagMakeDownloadFileHttpHead
 
 QUOREL_SDK_API int downloadFile(tagTaskInfo* task) {
   const sdk::ExportFrame frame("downloadFile");
-  return RunWithTransferSession(frame, -1, [&] { return StartDownloadTask(frame, task); });
+  return RunWithTransferSession(frame, -1, [&] { return StartDownloadTask(frame, task, true); });
+}
+
+QUOREL_SDK_API int downloadPublicFile(tagTaskInfo* task) {
+  const sdk::ExportFrame frame("downloadPublicFile");
+  return frame.Run(-1, [&] { return StartDownloadTask(frame, task, false); });
 }

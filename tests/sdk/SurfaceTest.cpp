@@ -35,6 +35,7 @@ const std::set<std::string> kExports = {
     // upload and download tasks
     "uploadFileRequest", "SyncUploadFileRequest", "makeUploadFileHttpHeader", "uploadFile", "getUploadTask",
     "getUploadTaskInfoN", "delUploadTask", "SyncDelUploadTask", "makeDownloadFileHttpHeader", "downloadFile",
+    "downloadPublicFile",
     // catalogue
     "getWholeCatalog", "ls", "GetDisk", "SyncLs", "SyncLsAll", "SyncGetRecursiveDisk",
     "AsyncGetRecursiveDisk", "Mkdir", "CreateCatalogExt", "SyncCreateCatalogExt", "SyncMkdir", "Remove",
@@ -83,7 +84,7 @@ std::set<std::string> DefinedNames() {
 
 // The library exports its 174 functions and nothing else.
 TEST(SurfaceTest, ExportsExactlyTheApi) {
-  ASSERT_EQ(kExports.size(), 174u);
+  ASSERT_EQ(kExports.size(), 175u);
   EXPECT_EQ(DefinedNames(), kExports);
 }
 

@@ -225,6 +225,56 @@ TEST_F(TransferTest, DownloadTaskEndToEnd) {
   CAas::SetBASE64Token(L"");
 }
 
+// The token and the session line go only to the service: downloadFile adds them for a
+// trusted service address and not for another host (the emulator reached as "localhost",
+// which the configuration does not name), downloadPublicFile for none; every download
+// arrives whole. A header with the class's Authorization line goes to no other host.
+TEST_F(TransferTest, DownloadCredentialsGoOnlyToTheService) {
+  const std::string bytes = Pattern(5000, 6);
+  const std::wstring id = PutFile(Root(), "credentials.bin", bytes);
+  ASSERT_FALSE(id.empty());
+  CAas::SetBASE64Token(L"c2RrLXRva2Vu");
+  AppSession session;
+  struct Case {
+    const char* name;
+    int (*start)(tagTaskInfo*);
+    bool otherHost;
+    bool credentials;
+  };
+  const Case cases[] = {
+      {"service.bin", &downloadFile, false, true},
+      {"other-host.bin", &downloadFile, true, false},
+      {"public.bin", &downloadPublicFile, false, false},
+      {"public-other-host.bin", &downloadPublicFile, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring url = DownloadUrl(id);
+    if (c.otherHost) url.replace(url.find(L"127.0.0.1"), 9, L"localhost");
+    tagTaskInfo task(LocalW(c.name), 0, 0, 128);
+    task.m_strUrl = url;
+    task.m_strHeader = L"Accept: */*\r\n";
+    ASSERT_EQ(c.start(&task), 0);
+    EXPECT_EQ(task.m_strHeader != L"Accept: */*\r\n", c.credentials);
+    ASSERT_TRUE(task.WaitFinished(kWaitMs));
+    EXPECT_EQ(task.GetState() & STATUS_SUCC, STATUS_SUCC);
+    EXPECT_EQ(support::ReadFile(Local(c.name)), bytes);
+    const support::JournalEntry sent = Requests(PathOf(url)).back();
+    EXPECT_EQ(sent.Header("x-access-token"), c.credentials ? "c2RrLXRva2Vu" : "");
+    EXPECT_EQ(sent.Header("x-app-sessionid"), c.credentials ? plat::ToUtf8(AppSession::Id()) : "");
+  }
+  for (int (*start)(tagTaskInfo*) : {&downloadFile, &downloadPublicFile}) {
+    std::wstring url = DownloadUrl(id);
+    url.replace(url.find(L"127.0.0.1"), 9, L"localhost");
+    const std::size_t before = Requests(PathOf(url)).size();
+    std::unique_ptr<tagTaskInfo> task = DownloadTask("authorized.bin");
+    task->m_strUrl = url;
+    EXPECT_EQ(start(task.get()), -1);
+    EXPECT_EQ(Requests(PathOf(url)).size(), before);
+  }
+  CAas::SetBASE64Token(L"");
+}
+
 // uploadFile adds the session line only with a session, and again on each call: a task the
 // HTTP layer refused once carries it twice when sent again.
 TEST_F(TransferTest, UploadAppendsTheSessionLineOnEveryCall) {

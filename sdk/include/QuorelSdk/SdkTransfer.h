@@ -52,5 +52,12 @@ QUOREL_SDK_API int SyncDelUploadTask(const std::wstring& account, const std::wst
 QUOREL_SDK_API void makeDownloadFileHttpHeader(const tagMakeDownloadFileHttpHeaderParam& param,
                                                tagMakeDownloadFileHttpHeaderRet& ret);
 // Appends "x-access-token:<token>" and "x-app-sessionid: <id>" (also with an empty id) to
-// task->m_strHeader and starts the download. -1 for a null task.
+// task->m_strHeader when task->m_strUrl is a trusted service address (HTTPS to a configured
+// host, CTransferAddress::IsTrusted), and starts the download; an address elsewhere gets
+// neither line. -1 for a null task, and, nothing sent, for a header with an Authorization
+// line (makeDownloadFileHttpHeader's) to an address that is not trusted.
 QUOREL_SDK_API int downloadFile(tagTaskInfo* task);
+// Starts the download with the task's own header lines only: no token, no session line,
+// whatever the address. For files of hosts the service does not guard, such as packages.
+// -1 as for downloadFile.
+QUOREL_SDK_API int downloadPublicFile(tagTaskInfo* task);

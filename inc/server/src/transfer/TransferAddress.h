@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "plat/Export.h"
+
 // Where the credentials of file transfers may go. The service hands out the addresses of
 // upload, download and servlet requests; a request that carries the account's credentials
 // is sent only over HTTPS (whose peers the engines always verify) and only to a host of the
 // configuration: the addresses of section "SDK" of sdkconfig.ini that name the service's
 // servers, among them those the log-in's address table writes there. Stateless; any thread.
-class CTransferAddress {
+class ORVANE_EXPORT CTransferAddress {
  public:
   CTransferAddress() = delete;
 
