@@ -1,8 +1,9 @@
 #include "Module/NoteClientStarter.h"
 
+#include "Module/COrvaneMgrDocApp.h"
 #include "NoteClient/CNoteClientLauncher.h"
+#include "NoteDownload/NotePackageFetch.h"
 #include "OrvaneMsgBox.h"
-#include "QuorelSdk/SdkTransfer.h"
 #include "Untils/Untils.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr plat::UINT kOkAndCancel = 0;
 constexpr plat::UINT kOkAlone = 1;
-constexpr plat::DWORD kWaitStepMs = 1000;
 
 CNoteClientLauncher::Seams ModuleSeams() {
   CNoteClientLauncher::Seams seams;
@@ -31,24 +31,15 @@ CNoteClientLauncher::Seams ModuleSeams() {
     const std::string folder = plat::JoinPath(plat::DataDir(), "VD");
     return plat::MakeDirs(folder, 0700) == 0 ? folder : std::string();
   };
-  seams.download = &FetchNotePackage;
+  seams.download = [](plat::HWND owner, const std::wstring& url, const std::string& file) {
+    return FetchNotePackage(owner, url, file, [] { return DocApp().m_hSkin; });
+  };
   seams.spawn = &plat::Spawn;
   seams.wait = &plat::WaitProcess;
   return seams;
 }
 
 }  // namespace
-
-bool FetchNotePackage(const std::wstring& url, const std::string& file) {
-  auto task = std::make_unique<tagTaskInfo>(plat::FromUtf8(file), 0, 0, 0x80);
-  if ((task->GetState() & (STATUS_FAILED | STATUS_ERROR)) != 0) return false;
-  task->m_nKind = TASK_KIND_DOWNLOAD;
-  task->m_strUrl = url;
-  if (downloadFile(task.get()) != 0) return false;
-  while (!task->WaitFinished(kWaitStepMs)) {
-  }
-  return (task->GetState() & STATUS_SUCC) != 0;
-}
 
 bool StartNoteClientThread(std::unique_ptr<NoteClientRequest> request) {
   std::shared_ptr<NoteClientRequest> shared(std::move(request));

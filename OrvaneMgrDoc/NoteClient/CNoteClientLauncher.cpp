@@ -115,12 +115,17 @@ bool CNoteClientLauncher::Install(const NoteClientRequest& request) {
   std::wstring url = seams_.config(L"ORVANENOTE_HTTP");
   if (url.empty()) url = kBuiltInAddress;
   const std::string folder = seams_.folder();
-  const std::string file = folder + "/" + plat::ToUtf8(kPackageName);
   const bool https = url.rfind(L"https://", 0) == 0;
   if (!https) MGR_LOG(CLog::kError, L"CNoteClientLauncher::Install", L"package address is not https: not fetched");
-  if (!https || folder.empty() || !seams_.download(url, file) || !Verified(file)) {
-    std::remove(file.c_str());
+  if (!https || folder.empty()) {
     seams_.tell(request.window, kFailed);
+    return false;
+  }
+  const std::string file = folder + "/" + plat::ToUtf8(kPackageName);
+  const NoteFetch fetched = seams_.download(request.window, url, file);
+  if (fetched != NoteFetch::kFetched || !Verified(file)) {
+    std::remove(file.c_str());
+    if (fetched == NoteFetch::kFetched || fetched == NoteFetch::kFailed) seams_.tell(request.window, kFailed);
     return false;
   }
   ::chmod(file.c_str(), 0700);

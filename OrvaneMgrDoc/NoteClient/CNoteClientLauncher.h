@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Account/NoteClientRequest.h"
+#include "NoteClient/NoteFetch.h"
 #include "plat/Process.h"
 #include "plat/WinTypes.h"
 
@@ -15,11 +16,12 @@
 // key of "JotterlysClient.exe" with "Installed" 1, its version in the uninstall key of
 // "Lumeo笔记pc客户端", at least 3.3.0 compared as numbers). It starts with the product word
 // and client version as its arguments; the account and the token reach it on its standard
-// input, one a line, never on a command line. A package is installed only when it came
-// over HTTPS (the address of "ORVANENOTE_HTTP" in config.ini's "ORVANEMGR") and its SHA-256
-// is the configured "ORVANENOTE_SHA256"; it runs with "/S" and "/D=<its folder>" and must
-// end with 0. Runs on a worker thread of its own; the questions are modal to the request's
-// window.
+// input, one a line, never on a command line. A package is fetched only over HTTPS (the
+// address of "ORVANENOTE_HTTP" in config.ini's "ORVANEMGR"), without any credential of the
+// account, and installed only when its SHA-256 is the configured "ORVANENOTE_SHA256"; it
+// runs with "/S" and "/D=<its folder>" and must end with 0. A package that did not arrive,
+// was cancelled or is not the configured one is removed. Runs on a worker thread of its
+// own; the questions are modal to the request's window.
 class CNoteClientLauncher {
  public:
   struct Seams {
@@ -31,8 +33,8 @@ class CNoteClientLauncher {
     std::function<std::wstring(const std::wstring& key)> config;
     // The folder the package goes to (made when missing).
     std::function<std::string()> folder;
-    // Fetches url into file; true when the whole body arrived.
-    std::function<bool(const std::wstring& url, const std::string& file)> download;
+    // Fetches url into file, showing its progress over owner.
+    std::function<NoteFetch(plat::HWND owner, const std::wstring& url, const std::string& file)> download;
     std::function<plat::DWORD(const plat::SpawnRequest&, pid_t*)> spawn;
     std::function<plat::DWORD(pid_t, plat::DWORD, int*)> wait;
   };
@@ -47,7 +49,7 @@ class CNoteClientLauncher {
   // Starts the installed client; false when the registry names none or it did not start.
   bool Launch(const NoteClientRequest& request);
   // Downloads, checks and runs the package, then starts the client; false on any failure
-  // (the user is told).
+  // (the user is told, unless the progress dialog told him) and when the user cancelled.
   bool Install(const NoteClientRequest& request);
 
  private:

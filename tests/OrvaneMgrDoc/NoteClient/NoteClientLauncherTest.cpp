@@ -42,10 +42,11 @@ class NoteClientLauncherTest : public ::testing::Test {
       return key == L"ORVANENOTE_SHA256" ? digest_ : std::wstring();
     };
     seams_.folder = [this] { return folder_; };
-    seams_.download = [this](const std::wstring& url, const std::string& file) {
+    seams_.download = [this](plat::HWND owner, const std::wstring& url, const std::string& file) {
+      EXPECT_EQ(owner, Request().window);
       fetched_.push_back(url);
       std::filesystem::copy_file(package_, file, std::filesystem::copy_options::overwrite_existing);
-      return true;
+      return fetch_;
     };
     seams_.spawn = [this](const plat::SpawnRequest& r, pid_t* pid) {
       spawned_.push_back(r.argv);
@@ -71,6 +72,7 @@ class NoteClientLauncherTest : public ::testing::Test {
   std::wstring address_ = L"https://127.0.0.1:9/notes/Jotterly.exe";
   std::wstring digest_ = plat::FromUtf8(FileSha256(plat::JoinPath(plat::ProgramDir(), "fake-note-client")));
   int answer_ = 1;
+  NoteFetch fetch_ = NoteFetch::kFetched;
   std::vector<std::wstring> asked_, told_, fetched_;
   std::vector<std::vector<std::string>> spawned_;
   CNoteClientLauncher::Seams seams_;
@@ -117,6 +119,28 @@ TEST_F(NoteClientLauncherTest, RefusesAPackageThatIsNotTheConfiguredOne) {
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/Jotterly.exe"));
   }
   EXPECT_TRUE(InstalledNoteClient().empty());
+}
+
+// A fetch that did not end with the whole package leaves nothing and runs nothing; the user
+// is told of a failure the progress dialog did not show, and of nothing after a cancel.
+TEST_F(NoteClientLauncherTest, AFetchThatDidNotArriveRunsNothing) {
+  const struct {
+    NoteFetch fetch;
+    std::vector<std::wstring> told;
+  } cases[] = {
+      {NoteFetch::kFailed, {L"下载Notara失败！"}},
+      {NoteFetch::kFailureShown, {}},
+      {NoteFetch::kCancelled, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fetch));
+    fetch_ = c.fetch;
+    told_.clear();
+    EXPECT_FALSE(CNoteClientLauncher(seams_).Install(Request()));
+    EXPECT_TRUE(spawned_.empty());
+    EXPECT_EQ(told_, c.told);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/Jotterly.exe"));
+  }
 }
 
 // An installed client older than 3.3.0 asks to upgrade; a refusal starts nothing.
