@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -23,6 +24,29 @@ Reply BodyReply(const PushHub::Settings& settings, const std::string& attributes
   reply.contentType = "text/xml; charset=utf-8";
   return reply;
 }
+
+// A body element of size bytes (at least its tags), blanks inside, made as it is sent.
+class FloodSource : public ReplySource {
+ public:
+  explicit FloodSource(std::uint64_t size)
+      : head_(std::string("<body xmlns=\"") + kBoshNs + "\">"), tail_("</body>"),
+        size_(std::max<std::uint64_t>(size, head_.size() + tail_.size())) {}
+
+  std::uint64_t Size() const override { return size_; }
+  bool Read(std::uint64_t offset, char* buffer, std::size_t n) const override {
+    const std::uint64_t tailAt = size_ - tail_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t at = offset + i;
+      buffer[i] = at < head_.size() ? head_[at] : at >= tailAt ? tail_[at - tailAt] : ' ';
+    }
+    return true;
+  }
+
+ private:
+  std::string head_;
+  std::string tail_;
+  std::uint64_t size_;
+};
 
 class BoshServer {
  public:
@@ -84,6 +108,12 @@ Reply BoshServer::Authenticate(int id, const pugi::xml_node& auth, std::uint64_t
 Reply BoshServer::Poll(int id, std::uint64_t rid) {
   hub_.Note(id, "poll " + std::to_string(rid));
   if (!hub_.Authenticated(id)) return Terminate("not-authorized");
+  if (const std::uint64_t flood = hub_.TakeFlood(id)) {
+    hub_.Note(id, "flood " + std::to_string(flood));
+    Reply reply = SourceReply(200, std::make_shared<FloodSource>(flood));
+    reply.contentType = "text/xml; charset=utf-8";
+    return reply;
+  }
   const std::string events = hub_.TakeOutbox(id, hub_.Config().boshWaitMs);
   return BodyReply(hub_.Config(), {}, events);
 }

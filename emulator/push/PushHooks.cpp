@@ -74,6 +74,12 @@ void InstallPushHooks(FamilyContext& context, PushHub& hub, std::function<bool(b
     const std::string action = request.Param("action");
     if (action == "stall") return CountReply(hub.StallSessions());
     if (action == "drop") return CountReply(hub.DropSessions());
+    if (action == "flood") {
+      const std::string bytes = request.Param("bytes");
+      if (bytes.empty() || bytes.find_first_not_of("0123456789") != std::string::npos || bytes.size() > 12)
+        return StatusReply(400);
+      return CountReply(hub.FloodSessions(std::stoull(bytes)));
+    }
     return StatusReply(400);
   });
 }

@@ -16,9 +16,10 @@ namespace emu::push {
 //        changes the settings given ("split": stream writes and BOSH answers go out in
 //        pieces of that many bytes, "gap" ms apart); "stream" closes or opens both stream
 //        ports
-//   POST push-fault?action=stall|drop
-//        the sessions open now answer nothing more (stall) or are ended (drop: a stream's
-//        connection is closed, a BOSH session's next request is answered "terminate");
+//   POST push-fault?action=stall|drop|flood[&bytes=N]
+//        the sessions open now answer nothing more (stall), are ended (drop: a stream's
+//        connection is closed, a BOSH session's next request is answered "terminate") or
+//        answer their next BOSH poll with a body of N bytes (flood), made as it is sent;
 //        answers {"sessions": n}
 // setListening opens (true) or closes the stream ports; true once done.
 void InstallPushHooks(FamilyContext& context, PushHub& hub, std::function<bool(bool)> setListening);

@@ -126,6 +126,19 @@ int PushHub::DropSessions() {
   });
 }
 
+int PushHub::FloodSessions(std::uint64_t bytes) {
+  return MarkSessions([bytes](Session& session) { session.floodBytes = bytes; });
+}
+
+std::uint64_t PushHub::TakeFlood(int id) {
+  std::lock_guard hold(lock_);
+  auto it = sessions_.find(id);
+  if (it == sessions_.end()) return 0;
+  const std::uint64_t bytes = it->second.floodBytes;
+  it->second.floodBytes = 0;
+  return bytes;
+}
+
 bool PushHub::Stalled(int id) const {
   std::lock_guard hold(lock_);
   const Session* session = Find(id);

@@ -59,6 +59,10 @@ class PushHub {
   // held poll is answered at once, the next request with "terminate").
   int StallSessions();
   int DropSessions();
+  // The sessions open now answer their next BOSH poll with a body of that many bytes; how
+  // many. TakeFlood gives a session's size once (0: none asked).
+  int FloodSessions(std::uint64_t bytes);
+  std::uint64_t TakeFlood(int id);
   bool Stalled(int id) const;
   bool DropAsked(int id) const;
 
@@ -81,6 +85,7 @@ class PushHub {
     bool open = true;
     bool stalled = false;
     bool dropAsked = false;
+    std::uint64_t floodBytes = 0;
     std::uint64_t lastRid = 0;
     std::vector<std::string> received;
     std::deque<std::string> outbox;

@@ -118,5 +118,10 @@ bool CBoshClient::Poll(const std::string& server, const std::wstring& sid) {
 }
 
 int CBoshClient::Post(const std::string& url, const std::wstring& body, std::string& answer) {
-  return m_url.Post(url, plat::ToUtf8(body), answer, [this] { return m_pRunning != nullptr && m_pRunning->Stopping(); });
+  const int result =
+      m_url.Post(url, plat::ToUtf8(body), answer, [this] { return m_pRunning != nullptr && m_pRunning->Stopping(); });
+  if (result == OSLib::CCUrl::kAnswerTooLarge)
+    MGR_LOG(CLog::kWarn, L"CBoshClient::Post", L"answer of %s over %u bytes: cut off", plat::FromUtf8(url),
+            static_cast<unsigned>(OSLib::CCUrl::kMaxAnswerBytes));
+  return result;
 }

@@ -14,7 +14,8 @@
 // opens a session on the first server of the log-in record's "boshurl" list that answers
 // (HTTPS unless plain transport is allowed), authenticates, then polls, each poll held open
 // by the server until it has events or its wait ends, and hands every catalogue change event
-// to the host's RefreshFolder. A failed or ended session is opened anew after 100 ms.
+// to the host's RefreshFolder. A failed or ended session is opened anew after 100 ms; so is
+// one whose answer exceeds OSLib::CCUrl::kMaxAnswerBytes (cut off there).
 //
 // Threads: the sign-in's thread sets the proxy, the user and the record, then Open starts
 // the worker, which alone sends from then on; Close (any thread but the worker) stops it,

@@ -11,9 +11,21 @@ namespace {
 constexpr char kContentType[] = "Content-Type:text/xml;charset=utf-8";
 constexpr long kHttpOk = 200;
 
+// The answer as it arrives; a block that would take it over the cap ends the transfer.
+struct Answer {
+  std::string& text;
+  bool tooLarge = false;
+};
+
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto& answer = *static_cast<Answer*>(target);
+  const std::size_t bytes = size * count;
+  if (bytes > CCUrl::kMaxAnswerBytes - answer.text.size()) {
+    answer.tooLarge = true;
+    return 0;
+  }
+  answer.text.append(data, bytes);
+  return bytes;
 }
 
 int Progress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -55,8 +67,10 @@ int CCUrl::Post(const std::string& url, const std::string& body, std::string& re
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
+  Answer answer{response};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
@@ -66,10 +80,15 @@ int CCUrl::Post(const std::string& url, const std::string& body, std::string& re
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!m_caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.c_str());
   long status = 0;
-  const bool sent = ApplyProxy() && curl_easy_perform(curl) == CURLE_OK &&
-                    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
+  const CURLcode performed = ApplyProxy() ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
+  const bool sent = performed == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK;
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
+  if (answer.tooLarge || performed == CURLE_FILESIZE_EXCEEDED) {
+    response.clear();
+    response.shrink_to_fit();
+    return kAnswerTooLarge;
+  }
   return sent && status == kHttpOk ? 0 : -1;
 }
 

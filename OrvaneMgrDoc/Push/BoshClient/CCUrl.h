@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,9 @@ class CCUrl {
   using Cancelled = std::function<bool()>;
 
   static constexpr long kTimeoutSeconds = 1000;
+  // The largest answer taken, as the stream path's largest stanza.
+  static constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 20;
+  static constexpr int kAnswerTooLarge = -2;
 
   explicit CCUrl(SystemProxy systemProxy);
   virtual ~CCUrl();
@@ -31,7 +35,9 @@ class CCUrl {
 
   // Posts body to url with the header "Content-Type:text/xml;charset=utf-8" and collects the
   // answer's body in response. 0 when the transfer completed with HTTP status 200; -1 for
-  // a failed or cancelled transfer, a time-out of kTimeoutSeconds, or another status.
+  // a failed or cancelled transfer, a time-out of kTimeoutSeconds, or another status;
+  // kAnswerTooLarge, the transfer cut off, for an answer of more than kMaxAnswerBytes (no
+  // more than those are ever held).
   int Post(const std::string& url, const std::string& body, std::string& response, const Cancelled& cancelled);
 
  private:

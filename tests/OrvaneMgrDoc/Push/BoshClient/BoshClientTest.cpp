@@ -3,6 +3,11 @@
 // Pauses run on a manual clock that moves by itself.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 #include <thread>
 
 #include "PushTestSupport.h"
@@ -31,6 +36,25 @@ class BoshClientTest : public LongPollTest {
 };
 
 std::wstring Closed() { return L"127.0.0.1:" + std::to_wstring(ClosedPort()); }
+
+constexpr std::uint64_t kFloodBytes = std::uint64_t{40} << 20;
+
+// The process's peak of resident memory in bytes (VmHWM), after ResetMemoryPeak the peak
+// since then; 0 when it cannot be read.
+std::uint64_t MemoryPeak() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+bool ResetMemoryPeak() {
+  const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+  const bool reset = fd >= 0 && ::write(fd, "5", 1) == 1;
+  if (fd >= 0) ::close(fd);
+  return reset;
+}
 
 // Of three servers the first two refuse: the session is made on the third after two 200 ms
 // pauses, and the authentication and the polls go there, each with the next request id.
@@ -127,6 +151,61 @@ TEST_F(BoshClientTest, AStalledSessionKeepsPolling) {
   ASSERT_TRUE(service_.WaitFor([polls](const Sessions& s) { return s.front().received.size() >= polls + 2; }));
   EXPECT_EQ(service_.List().size(), 1u);
   EXPECT_TRUE(host_.WaitForRefreshes(0).empty());
+}
+
+// At most 1 MiB of an answer is taken: an answer of exactly that size is read whole, one a
+// byte larger and one of 40 MiB are cut off and reported as too large, nothing of them kept.
+TEST_F(BoshClientTest, AnswersAreCutOffAtOneMebibyte) {
+  client_.SetUser(plat::FromUtf8(service_.Account()));
+  client_.SetLoginInfo(service_.LoginRecord(L"", service_.BoshServer()));
+  client_.Open();
+  ASSERT_TRUE(client_.Close(10000));
+  std::string server;
+  std::wstring sid;
+  ASSERT_TRUE(client_.CreateSession(server, sid));
+  ASSERT_TRUE(client_.Authenticate(server, sid));
+  OSLib::CCUrl url(nullptr);
+  url.SetCaFile(service_.Emulator().CaCert());
+  const struct {
+    std::uint64_t bytes;
+    int result;
+  } cases[] = {{OSLib::CCUrl::kMaxAnswerBytes, 0},
+               {OSLib::CCUrl::kMaxAnswerBytes + 1, OSLib::CCUrl::kAnswerTooLarge},
+               {kFloodBytes, OSLib::CCUrl::kAnswerTooLarge}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    ASSERT_EQ(service_.Fault("flood&bytes=" + std::to_string(c.bytes)), 1);
+    BoshRequestId::Next();
+    std::string answer;
+    EXPECT_EQ(url.Post(server, plat::ToUtf8(BuildBoshPollBody(sid, L"push.orvane.example")), answer, {}), c.result);
+    EXPECT_EQ(answer.size(), c.result == 0 ? c.bytes : 0u);
+  }
+}
+
+// A poll answered with 40 MiB drops the session as a failed poll does: a new one is opened,
+// events reach the client again, and the process's memory peak stays far below the answer.
+TEST_F(BoshClientTest, AnOversizedAnswerDropsTheSession) {
+  Start(service_.BoshServer());
+  ASSERT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
+  const bool peakReset = ResetMemoryPeak();
+  const std::uint64_t before = MemoryPeak();
+  ASSERT_EQ(service_.Fault("flood&bytes=" + std::to_string(kFloodBytes)), 1);
+  const std::string flood = "flood " + std::to_string(kFloodBytes);
+  // The answer was taken once a new session came or the old one polled again.
+  ASSERT_TRUE(service_.WaitFor([&flood](const Sessions& s) {
+    const std::vector<std::string>& received = s.front().received;
+    const auto at = std::find(received.begin(), received.end(), flood);
+    return s.size() >= 2 || (at != received.end() && at + 1 != received.end());
+  }));
+  if (peakReset) {
+    EXPECT_LT(MemoryPeak() - before, std::uint64_t{16} << 20) << "the answer was held whole";
+  }
+  const std::optional<Sessions> sessions =
+      service_.WaitFor([](const Sessions& s) { return Authenticated(s, "bosh") == 2; });
+  ASSERT_TRUE(sessions) << "the session was kept";
+  EXPECT_EQ(sessions->front().Count(flood), 1);
+  ASSERT_GE(service_.Push("/x/y/700"), 1);  // the dropped session is still open at the service
+  EXPECT_EQ(host_.WaitForRefreshes(1), std::vector<std::wstring>{L"/x/y/700"});
 }
 
 // A refused authentication waits 30 s before the next session.
