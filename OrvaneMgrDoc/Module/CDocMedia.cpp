@@ -1,9 +1,11 @@
 #include "Module/CDocMedia.h"
 
+#include "Cache/Transfer/CUpDownloadSetter.h"
 #include "DataPoint/CDataPoint.h"
 #include "ErrorTexts/ModuleErrorTexts.h"
 #include "FileManager/IDocDialogs.h"
 #include "Module/CDocSession.h"
+#include "Module/TransferSeams.h"
 #include "OrvaneMsgBox.h"
 #include "PlayerMovie/CMovieWindow.h"
 #include "PlugInContract/DownloadRecords.h"
@@ -58,6 +60,11 @@ void CDocMedia::ShareFile(plat::HWND owner, const ShareRequest& item, const std:
 }
 
 void CDocMedia::ShareLink(plat::HWND owner, const ShareRequest& item) { dialogs_.ShareLink(owner, item); }
+
+bool CDocMedia::IsDownloading(int source, const std::wstring& parentId, const std::wstring& contentId) {
+  CUpDownloadSetter* store = AreaStore(host_, source);
+  return store != nullptr && store->IsDownloading(parentId, contentId);
+}
 
 bool CDocMedia::QueueDownload(plat::HWND, const MediaPlayInfo& item) {
   if (host_ == nullptr) return false;

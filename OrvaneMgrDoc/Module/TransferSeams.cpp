@@ -25,21 +25,6 @@ CUpDownloadSetter* AskStore(IApplication* host, int code) {
   return static_cast<CUpDownloadSetter*>(store);
 }
 
-// The state store of a timeline area: 0 this module's, 1 the share module's, 2 the
-// subscription module's (asked from the host each time); null for another area.
-CUpDownloadSetter* AreaStore(IApplication* host, int area) {
-  switch (area) {
-    case 0:
-      return CUpDownloadSetter::GetInstance();
-    case 1:
-      return AskStore(host, kCodeShareStore);
-    case 2:
-      return AskStore(host, kCodeSubscriptionStore);
-    default:
-      return nullptr;
-  }
-}
-
 // The catalogue of the cache that owns store; null without a store or its cache.
 ICacheCatalog* StoreCatalog(CUpDownloadSetter* store) {
   ITransferCacheOwner* owner = store != nullptr ? store->CacheManager() : nullptr;
@@ -84,6 +69,19 @@ void ChangeSpace(std::int64_t bytes, bool increase) {
 void RefreshSpace() { CSpaceStatus::GetInstance().Update(nullptr, nullptr); }
 
 }  // namespace
+
+CUpDownloadSetter* AreaStore(IApplication* host, int area) {
+  switch (area) {
+    case 0:
+      return CUpDownloadSetter::GetInstance();
+    case 1:
+      return AskStore(host, kCodeShareStore);
+    case 2:
+      return AskStore(host, kCodeSubscriptionStore);
+    default:
+      return nullptr;
+  }
+}
 
 TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::wstring()> account) {
   TransportManagerSeams seams;

@@ -5,6 +5,7 @@
 
 #include "Transport/TransportManager/TransportManagerSeams.h"
 
+class CUpDownloadSetter;
 class IApplication;
 
 // What the module gives its transfer engine: the signed-in user's store, the share
@@ -15,3 +16,8 @@ class IApplication;
 // plug-in's extension table and the service's timeline events. The share module's
 // refreshes and deletes are not made.
 TransportManagerSeams MakeTransferSeams(IApplication* host, std::function<std::wstring()> account);
+
+// The transfer state store of an area: 0 this module's, 1 the share module's (asked from
+// host with 4984), 2 the subscription module's (4985); null for another area or when the
+// host has none.
+CUpDownloadSetter* AreaStore(IApplication* host, int area);

@@ -1,6 +1,7 @@
 // Media in the running client: a double click on a picture opens the photo preview (zoom,
 // a quarter turn, the next picture fetched ahead), on a video the video player and on an
-// audio file the music player, both playing what the service serves.
+// audio file the music player, both playing what the service serves; the video player's
+// download button queues the video once.
 #include "FileViewJourney.h"
 
 namespace journey {
@@ -47,10 +48,41 @@ class MediaJourney : public FileViewJourney {
     }, 30s);
   }
 
+  // The notice boxes of that caption: narrower than the main window, which may bear the
+  // same title.
+  std::vector<WindowBox> Tips(const std::string& caption) {
+    std::vector<WindowBox> boxes = Screen().Windows(caption);
+    std::erase_if(boxes, [](const WindowBox& w) { return w.width >= kMainWidth; });
+    return boxes;
+  }
+  // Waits for the notice box of that caption, shows it in a screenshot and clicks its OK
+  // button (the focus stays with the player on top); false when none came or it stayed.
+  bool AnswerTip(const std::string& caption, const std::string& step) {
+    std::optional<WindowBox> box;
+    if (!WaitUntil([&] {
+          const std::vector<WindowBox> boxes = Tips(caption);
+          if (!boxes.empty()) box = boxes.front();
+          return box.has_value();
+        }, 30s))
+      return false;
+    Shot(step);
+    // A one-button box has its OK button, 72 x 26, 12 px from its right and 8 px from its
+    // bottom.
+    Screen().Click(box->x + box->width - 48, box->y + box->height - 21);
+    return WaitUntil([&] { return Tips(caption).empty(); }, 30s);
+  }
+  // The transfer queue's rows of a cloud file.
+  std::string Queued(const std::string& id) {
+    const std::string db = FileInHome("user.db");
+    const auto out = db.empty() ? std::nullopt : Sqlite(db, "SELECT COUNT(*) FROM T_TASK_ELEMENT WHERE ELEMENT_ID='" + id + "';");
+    return out ? *out : std::string();
+  }
+
   std::string sunrise_;
   std::string sea_;
   std::string clip_;
   std::string tone_;
+  support::TempDir downloads_;
 };
 
 // The picture shows large over the whole screen; the next one is fetched meanwhile. The
@@ -110,6 +142,36 @@ TEST_F(MediaJourney, VideoAndAudioPlay) {
   EXPECT_TRUE(AreaChanges("audio", Rect{audio->x + 60, audio->y + 26, audio->x + audio->width - 4,
                                         audio->y + audio->height - 4}))
       << "the song's position does not advance";
+}
+
+// The video player's download button queues the video once: the first press says
+// "已加入下载队列"; a second press while the video is in the download list says
+// "该文件已经加入下载列表" and queues nothing more.
+TEST_F(MediaJourney, VideoDownloadQueuedOnce) {
+  OpenMediaFolder();
+  ASSERT_TRUE(SetDownloadFolder(downloads_.Path())) << "the account's store did not come";
+  // The video's bytes are held back, so that it stays in the download list.
+  ASSERT_TRUE(Service().AddFault(support::EmulatorFault::Delay("/lumoraApp/transfer/download/*", 120000).Always()));
+  ASSERT_TRUE(OpenItem("c-clip", "clip"));
+  const auto video = Screen().WaitForWindow("^c-clip\\.mp4$", {}, 60s);
+  ASSERT_TRUE(video) << "no video player";
+  // The download button, second from the right in the movie's bottom bar.
+  const int x = video->x + video->width - 58;
+  const int y = video->y + video->height - 20;
+  // Pressed again while no box came: a press in the moment the player is made topmost is
+  // lost.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        Screen().Click(x, y);
+        return WaitUntil([&] { return !Tips("^下载 c-clip\\.mp4$").empty() || !Tips("^Tessaly管家$").empty(); }, 5s);
+      },
+      30s));
+  ASSERT_TRUE(AnswerTip("^下载 c-clip\\.mp4$", "queued")) << "the first press did not queue the video";
+  EXPECT_TRUE(WaitUntil([&] { return Queued(clip_) == "1\n"; })) << "the video is not in the transfer queue";
+  Screen().Click(x, y);
+  EXPECT_TRUE(AnswerTip("^Tessaly管家$", "already-queued")) << "the second press did not say the video is queued";
+  EXPECT_TRUE(Tips("^下载 c-clip\\.mp4$").empty()) << "the second press queued the video again";
+  EXPECT_EQ(Queued(clip_), "1\n");
 }
 
 }  // namespace
