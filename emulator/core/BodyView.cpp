@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "core/BodyFile.h"
@@ -16,15 +15,6 @@ BodyView BodyView::Of(const Request& request) {
   view.size_ = request.BodySize();
   return view;
 }
-
-BodyView BodyView::First(std::uint64_t n) const {
-  BodyView view = *this;
-  view.size_ = std::min(size_, n);
-  if (!file_) view.memory_ = memory_.substr(0, static_cast<std::size_t>(view.size_));
-  return view;
-}
-
-const BodyFile* BodyView::WholeFile() const { return file_ && size_ == file_->Size() ? file_ : nullptr; }
 
 int BodyView::WriteTo(int fd, std::uint64_t offset) const {
   if (file_) return file_->CopyTo(fd, offset, size_);

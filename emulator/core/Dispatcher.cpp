@@ -47,6 +47,12 @@ Outcome Dispatcher::Serve(Request request) {
   return Finish(request, Route(request));
 }
 
+std::shared_ptr<BodySink> Dispatcher::OpenSink(Request& head) const {
+  if (AdminPaths::Owns(head.path) || registry_.HasXmlPath(head.path)) return nullptr;
+  const SinkOpener* opener = registry_.FindOpener(head.method, head.path, &head.matches);
+  return opener ? (*opener)(head) : nullptr;
+}
+
 // A code or status fault answers in place of the handler; a drop without bytes never
 // reaches it; a delay and a drop after some bytes let it run.
 Outcome Dispatcher::ServeFault(Request& request, const Fault& fault) {

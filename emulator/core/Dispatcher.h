@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/AdminPaths.h"
+#include "core/BodySink.h"
 #include "core/Fault.h"
 #include "core/FaultList.h"
 #include "core/Journal.h"
@@ -33,6 +35,9 @@ class Dispatcher {
   Dispatcher& operator=(const Dispatcher&) = delete;
 
   Outcome Serve(Request request);
+  // The sink of a request of a stream route, made from its head before its body is read;
+  // null for every other request (and when the route's opener declines).
+  std::shared_ptr<BodySink> OpenSink(Request& head) const;
   // Cuts every scripted delay short, now and later: called when the emulator stops.
   void Stop() { stop_.Set(); }
 

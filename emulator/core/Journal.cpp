@@ -6,6 +6,7 @@
 
 #include "core/Base64.h"
 #include "core/BodyFile.h"
+#include "core/BodySink.h"
 
 namespace emu {
 
@@ -90,7 +91,11 @@ void Journal::Add(const Request& request) {
     entry.fileSize = request.bodyFile->Size();
     entry.fileMd5 = request.bodyFile->Md5();
     entry.request.bodyFile.reset();
+  } else if (request.sink && request.sink->Size() > request.body.size()) {
+    entry.fileSize = request.sink->Size();
+    entry.fileMd5 = request.sink->Md5();
   }
+  entry.request.sink.reset();
   std::lock_guard guard(lock_);
   entry.seq = nextSeq_++;
   entries_.push_back(std::move(entry));

@@ -27,15 +27,16 @@ class Journal {
 
   // A JSON array, oldest first. Each entry: seq, time (ms since 1970), method, path, query,
   // scheme, headers ([name, value] pairs, sorted by name) and the body: "body" when it is UTF-8
-  // text, "bodyBase64" otherwise; of a large body (Request::bodyFile) only "bodySize" and
-  // "bodyMd5" (upper-case hexadecimal), the journal never holding its file.
+  // text, "bodyBase64" otherwise; of a large body (Request::bodyFile, or a streamed one past
+  // BodyReceiver::kWholeBytes) only "bodySize" and "bodyMd5" (upper-case hexadecimal), the
+  // journal never holding its file or sink.
   std::string ToJson() const;
 
  private:
   struct Entry {
     std::int64_t seq;
     std::int64_t timeMs;
-    Request request;  // without its body file
+    Request request;  // without its body file and sink
     std::uint64_t fileSize;
     std::string fileMd5;
   };

@@ -123,6 +123,13 @@ Outcome FailedOutcome(const char* what) {
   return outcome;
 }
 
+// Answers a body that could not be read whole: 400 when the peer broke off, 500 when the
+// emulator failed to keep it. The connection closes.
+void RefuseBody(httplib::Response& out, bool failed) {
+  out.status = failed ? 500 : 400;
+  out.set_header("Connection", "close");
+}
+
 }  // namespace
 
 Listener::Listener(std::unique_ptr<httplib::Server> server, std::string scheme, Dispatcher& dispatcher,
@@ -169,20 +176,45 @@ bool Listener::Stop(plat::DWORD ms) {
   return false;
 }
 
-// A body that could not be read whole gets 400 (the peer broke off) or 500 (the spool file
-// failed), and the connection closes.
 void Listener::ReadAndHandle(const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
   Request request = ToRequest(in, scheme_);
+  if (!in.is_multipart_form_data()) {
+    if (std::shared_ptr<BodySink> sink = dispatcher_.OpenSink(request)) {
+      ReadIntoSink(in, out, reader, std::move(request), std::move(sink));
+      return;
+    }
+  }
   BodyReceiver body(spoolDir_);
   const bool read = in.is_multipart_form_data()
                         ? SkipFormParts(reader)
                         : reader([&body](const char* data, std::size_t n) { return body.Add(data, n); });
   const int stored = read ? body.Finish(&request) : body.Error();
-  if (!read || stored) {
-    out.status = stored ? 500 : 400;
-    out.set_header("Connection", "close");
-    return;
-  }
+  if (!read || stored) return RefuseBody(out, stored != 0);
+  Handle(in, out, std::move(request));
+}
+
+// Every piece goes to the sink as it arrives; a body of at most BodyReceiver::kWholeBytes is
+// also kept in the request. A body cut off is ended so at the sink, which keeps what came,
+// and is not served.
+void Listener::ReadIntoSink(const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader,
+                            Request request, std::shared_ptr<BodySink> sink) {
+  std::string small;
+  bool fits = true;
+  bool failed = false;
+  const bool read = reader([&](const char* data, std::size_t n) {
+    if (fits && small.size() + n <= BodyReceiver::kWholeBytes) {
+      small.append(data, n);
+    } else if (fits) {
+      fits = false;
+      small = std::string();
+    }
+    failed = !sink->Add(data, n);
+    return !failed;
+  });
+  sink->End(read);
+  if (!read) return RefuseBody(out, failed);
+  request.body = std::move(small);
+  request.sink = std::move(sink);
   Handle(in, out, std::move(request));
 }
 

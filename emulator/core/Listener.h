@@ -44,6 +44,8 @@ class Listener {
 
  private:
   void ReadAndHandle(const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader);
+  void ReadIntoSink(const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader,
+                    Request request, std::shared_ptr<BodySink> sink);
   void Handle(const httplib::Request& in, httplib::Response& out, Request request);
 
   std::unique_ptr<httplib::Server> server_;

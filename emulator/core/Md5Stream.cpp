@@ -16,10 +16,12 @@ Md5Stream::~Md5Stream() = default;
 
 void Md5Stream::Add(const char* data, std::size_t n) { EVP_DigestUpdate(context_.get(), data, n); }
 
-std::string Md5Stream::Finish() {
+namespace {
+
+std::string Hex(evp_md_ctx_st* context) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  EVP_DigestFinal_ex(context_.get(), digest, &length);
+  EVP_DigestFinal_ex(context, digest, &length);
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string hex;
   for (unsigned int i = 0; i < length; ++i) {
@@ -29,17 +31,31 @@ std::string Md5Stream::Finish() {
   return hex;
 }
 
-std::string Md5OfFile(int fd) {
-  Md5Stream md5;
+}  // namespace
+
+std::string Md5Stream::Peek() const {
+  std::unique_ptr<evp_md_ctx_st, Free> copy(EVP_MD_CTX_new());
+  EVP_MD_CTX_copy_ex(copy.get(), context_.get());
+  return Hex(copy.get());
+}
+
+std::string Md5Stream::Finish() { return Hex(context_.get()); }
+
+bool Md5Stream::AddFile(int fd) {
   std::vector<char> buffer(1 << 20);
   for (off_t offset = 0;;) {
     const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {};
-    if (n == 0) return md5.Finish();
-    md5.Add(buffer.data(), static_cast<std::size_t>(n));
+    if (n < 0) return false;
+    if (n == 0) return true;
+    Add(buffer.data(), static_cast<std::size_t>(n));
     offset += n;
   }
+}
+
+std::string Md5OfFile(int fd) {
+  Md5Stream md5;
+  return md5.AddFile(fd) ? md5.Finish() : std::string();
 }
 
 }  // namespace emu

@@ -17,6 +17,10 @@ class Md5Stream {
   Md5Stream& operator=(const Md5Stream&) = delete;
 
   void Add(const char* data, std::size_t n);
+  // Adds what the descriptor reads from its start to its end; false when it cannot be read.
+  bool AddFile(int fd);
+  // Upper-case hexadecimal of everything added so far; the stream goes on.
+  std::string Peek() const;
   // Upper-case hexadecimal of everything added; the stream is spent afterwards.
   std::string Finish();
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BodySink.h"
 #include "core/Reply.h"
 #include "core/Request.h"
 
@@ -16,9 +17,10 @@ namespace emu {
 // state (the store is thread-safe).
 using Handler = std::function<Reply(const Request&)>;
 
-// How a route's handler takes a large request body: read whole into Request::body, or left
-// in its file (Request::bodyFile) for handlers that store or drop big bodies.
-enum class BodyForm { Whole, File };
+// How a route's handler takes a large request body: read whole into Request::body, left
+// in its file (Request::bodyFile) for handlers that store or drop big bodies, or given piece
+// by piece as it arrives to the sink the route's opener made (Request::sink).
+enum class BodyForm { Whole, File, Stream };
 
 // What the families serve. Filled before the servers start and read-only afterwards, so
 // lookups take no lock. Each Add returns false when the slot is already taken (or, for
@@ -36,6 +38,9 @@ class Registry {
   // captures reach the handler in Request::matches. Routes are tried in the order added.
   bool AddRoute(const std::string& method, const std::string& pathPattern, Handler handler,
                 BodyForm form = BodyForm::Whole);
+  // A route of BodyForm::Stream: opener makes each request's sink before its body is read.
+  bool AddStreamRoute(const std::string& method, const std::string& pathPattern, SinkOpener opener,
+                      Handler handler);
   // A test hook at /__admin/hooks/<name> for the method (GET or POST).
   bool AddTestHook(const std::string& method, const std::string& name, Handler handler);
 
@@ -45,6 +50,9 @@ class Registry {
   bool HasXmlPath(const std::string& path) const;
   const Handler* FindRoute(const std::string& method, const std::string& path, std::vector<std::string>* matches,
                            BodyForm* form) const;
+  // The opener of a stream route of method and path (matches as above); null for others.
+  const SinkOpener* FindOpener(const std::string& method, const std::string& path,
+                               std::vector<std::string>* matches) const;
   const Handler* FindTestHook(const std::string& method, const std::string& name) const;
 
  private:
@@ -54,7 +62,10 @@ class Registry {
     std::regex regex;
     Handler handler;
     BodyForm form;
+    SinkOpener opener;
   };
+
+  const Route* Match(const std::string& method, const std::string& path, std::vector<std::string>* matches) const;
 
   std::map<std::pair<std::string, std::string>, Handler> xmlOperations_;
   std::vector<Route> routes_;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "core/BodyFile.h"
+#include "core/BodySink.h"
 
 namespace emu {
 
@@ -13,7 +14,10 @@ std::string Request::Header(const std::string& name) const {
   return {};
 }
 
-std::uint64_t Request::BodySize() const { return bodyFile ? bodyFile->Size() : body.size(); }
+std::uint64_t Request::BodySize() const {
+  if (bodyFile) return bodyFile->Size();
+  return sink ? sink->Size() : body.size();
+}
 
 std::string Request::Param(const std::string& name) const {
   auto it = params.find(name);

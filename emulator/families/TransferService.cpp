@@ -54,9 +54,10 @@ Reply TransferService::CutHook(const Request& request) {
   return StatusReply(204);
 }
 
-void TransferService::LogUpload(const std::string& name, const char* kind, std::int64_t start, std::size_t bytes) {
+void TransferService::LogUpload(const std::string& name, const char* kind, std::int64_t start, std::uint64_t bytes,
+                                bool cut) {
   std::lock_guard<std::mutex> hold(logLock_);
-  uploadLog_.push_back({name, kind, start, static_cast<std::int64_t>(bytes)});
+  uploadLog_.push_back({name, kind, start, static_cast<std::int64_t>(bytes), cut});
 }
 
 Reply TransferService::UploadLogHook(const Request&) {
@@ -69,6 +70,7 @@ Reply TransferService::UploadLogHook(const Request&) {
       item["kind"] = entry.kind;
       item["start"] = static_cast<Json::Int64>(entry.start);
       item["bytes"] = static_cast<Json::Int64>(entry.bytes);
+      if (entry.cut) item["cut"] = true;
       entries.append(item);
     }
   }
@@ -95,8 +97,9 @@ void InstallTransfers(FamilyContext& context) {
                                      [service, operation](const Request& r) { return service->Serve(r, operation); });
   }
   const std::string base = std::string(kServiceBasePath) + "/transfer";
-  context.registry.AddRoute(
-      "POST", base + "/upload/([0-9a-f]+)", [service](const Request& r) { return service->Upload(r); }, BodyForm::File);
+  context.registry.AddStreamRoute(
+      "POST", base + "/upload/([0-9a-f]+)", [service](const Request& head) { return service->OpenUpload(head); },
+      [service](const Request& r) { return service->Upload(r); });
   context.registry.AddRoute("GET", base + "/download/([0-9]+)", [service](const Request& r) { return service->Download(r); });
   context.registry.AddRoute("GET", std::string(kServiceBasePath) + "/thumbnail/([0-9A-Za-z_-]+)",
                             [service](const Request& r) { return service->Thumbnail(r); });

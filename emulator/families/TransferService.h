@@ -4,16 +4,18 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/BodyView.h"
+#include "core/BodySink.h"
 #include "core/FamilyContext.h"
 #include "core/Reply.h"
 #include "core/Request.h"
 #include "families/DiskService.h"
 #include "families/TransferTasks.h"
+#include "families/UploadSink.h"
 
 namespace emu::transfer {
 
@@ -53,7 +55,11 @@ class TransferService {
   // "Content-Type: name=" naming the file, "Range: bytes=a-b" with a at most the bytes held)
   // or, with a multipart/mixed body, the delta of an incremental upload (the task id in the
   // address is its credential). Data requests fail with HTTP statuses, deltas with codes.
+  // The data goes into the file's partial body as it arrives (OpenUpload's sink), and what
+  // arrived of a body cut off is kept.
   Reply Upload(const Request& request);
+  // The sink of an upload data request, made from its head; null for a delta.
+  std::shared_ptr<BodySink> OpenUpload(const Request& head);
   // GET of a download address: the ticket of the address or the credentials of the owner or
   // of an account a share opens the file to; a Range gives 206 and the slice.
   Reply Download(const Request& request);
@@ -66,9 +72,10 @@ class TransferService {
   // Test hook: POST upload-cut?bytes=N makes the next upload data request keep only the
   // first N bytes of its body, as if the connection had broken there.
   Reply CutHook(const Request& request);
-  // Test hook: GET upload-log lists the data and delta requests served so far, oldest
-  // first: the file's name, "data" or "delta", the range start and the body's bytes. The
-  // bytes a client sent are counted here without reading large bodies back.
+  // Test hook: GET upload-log lists the data and delta requests served so far, and the data
+  // requests cut off, oldest first: the file's name, "data" or "delta", the range start, the
+  // body's bytes the service took, and "cut" for a body cut off. The bytes a client sent
+  // are counted here without reading large bodies back.
   Reply UploadLogHook(const Request& request);
 
  private:
@@ -80,12 +87,19 @@ class TransferService {
   };
   using PutBody = std::function<int(const Place& place, disk::File* stored)>;
 
-  void LogUpload(const std::string& name, const char* kind, std::int64_t start, std::size_t bytes);
+  void LogUpload(const std::string& name, const char* kind, std::int64_t start, std::uint64_t bytes, bool cut = false);
   // True when a share of another account's opens the file id to account.
   bool Opens(const std::string& account, const std::string& id);
 
-  Reply UploadData(const Request& request, const std::string& taskId);
-  int FinishData(UploadTask& task, std::int64_t start, const BodyView& body);
+  // The HTTP status that refuses a data request's head (0: admitted): its task (with the
+  // bytes held as they are once *claim holds the task) and range start.
+  int Admit(const Request& head, std::optional<UploadTask>* task, std::int64_t* start, TaskClaims::Held* claim);
+  Reply UploadData(const Request& request);
+  // What a data request's bytes make of its task: more bytes held or, with the last one, the
+  // file, checked against its digest. The HTTP status of the reply.
+  int Keep(UploadSink& sink, bool cut);
+  // The tasks' rows once their data requests under way have ended.
+  int Settled(const std::vector<std::string>& ids, const std::string& owner, std::vector<UploadTask>* tasks);
   Reply UploadDelta(const Request& request, const std::string& body, const std::string& taskId);
   // Stores the file (the body of MD5 md5) and marks the task done in one transaction, then
   // drops its partial body.
@@ -104,6 +118,7 @@ class TransferService {
     const char* kind;
     std::int64_t start;
     std::int64_t bytes;
+    bool cut;
   };
   std::mutex logLock_;  // taken alone
   std::vector<UploadLogEntry> uploadLog_;

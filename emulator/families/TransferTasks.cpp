@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
-#include "core/Md5Stream.h"
 #include "families/PortalTools.h"
 
 namespace emu::transfer {
@@ -36,15 +37,6 @@ bool IsTaskId(const std::string& id) {
   return !id.empty() && id.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-// The file becomes its first offset bytes followed by bytes; ERANGE when it is shorter.
-int Place(int fd, std::int64_t offset, const BodyView& bytes) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return errno;
-  if (status.st_size < offset) return ERANGE;
-  if (::ftruncate(fd, offset) != 0) return errno;
-  return bytes.WriteTo(fd, static_cast<std::uint64_t>(offset));
-}
-
 int Select(Store& store, const char* where, const std::string& key, std::vector<UploadTask>* tasks) {
   std::vector<SqlRow> rows;
   int rc = store.Query(std::string("SELECT ") + kColumns + " FROM upload_task WHERE " + where + " ORDER BY rowid",
@@ -54,6 +46,16 @@ int Select(Store& store, const char* where, const std::string& key, std::vector<
 }
 
 }  // namespace
+
+HeldBody::HeldBody(HeldBody&& other) noexcept
+    : fd(std::exchange(other.fd, -1)),
+      path(std::move(other.path)),
+      bytes(other.bytes),
+      digest(std::move(other.digest)) {}
+
+HeldBody::~HeldBody() {
+  if (fd >= 0) ::close(fd);
+}
 
 void UploadTasks::AddSchema(Store& store) {
   store.AddSchema(kFamily, {
@@ -84,6 +86,11 @@ int UploadTasks::ForOwner(const std::string& owner, std::vector<UploadTask>* tas
   return Select(store_, "owner = ?", owner, tasks);
 }
 
+int UploadTasks::SaveHeld(const UploadTask& task, std::int64_t held) {
+  return store_.Exec("UPDATE upload_task SET received = ? WHERE id = ? AND slot = ? AND done = 0",
+                     {held, task.id, task.slot});
+}
+
 int UploadTasks::Save(const UploadTask& t) {
   return store_.Exec(std::string("INSERT OR REPLACE INTO upload_task (") + kColumns +
                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -93,6 +100,7 @@ int UploadTasks::Save(const UploadTask& t) {
 
 void UploadTasks::DropBody(const UploadTask& task) {
   std::lock_guard hold(bodyLock_);
+  digests_.erase(ClaimKey(task));
   if (IsTaskId(task.id)) std::remove(BodyPath(task).c_str());
 }
 
@@ -105,30 +113,37 @@ std::string UploadTasks::BodyPath(const UploadTask& task) const {
   return dir_ + "/" + task.id + "." + std::to_string(task.slot);
 }
 
-int UploadTasks::WriteBody(const UploadTask& task, std::int64_t offset, const BodyView& bytes, std::int64_t* held) {
+std::string UploadTasks::ClaimKey(const UploadTask& task) { return task.id + "." + std::to_string(task.slot); }
+
+int UploadTasks::OpenHeld(const UploadTask& task, HeldBody* body) {
   if (!IsTaskId(task.id)) return EINVAL;
-  std::lock_guard hold(bodyLock_);
-  if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  const int fd = ::open(BodyPath(task).c_str(), O_RDWR | O_CLOEXEC | (offset == 0 ? O_CREAT : 0), 0600);
-  if (fd < 0) return errno == ENOENT ? ERANGE : errno;
-  int rc = Place(fd, offset, bytes);
-  if (::close(fd) != 0 && rc == 0) rc = errno;
-  if (rc == 0) *held = offset + static_cast<std::int64_t>(bytes.Size());
-  return rc;
+  body->path = BodyPath(task);
+  Digest kept;
+  {
+    std::lock_guard hold(bodyLock_);
+    if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    body->fd = ::open(body->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (body->fd < 0) return errno;
+    if (auto it = digests_.find(ClaimKey(task)); it != digests_.end()) {
+      kept = std::move(it->second);
+      digests_.erase(it);
+    }
+  }
+  struct stat status {};
+  if (::fstat(body->fd, &status) != 0) return errno;
+  body->bytes = std::min<std::int64_t>(status.st_size, task.received);
+  if (::ftruncate(body->fd, body->bytes) != 0) return errno;
+  if (kept.md5 && kept.bytes == body->bytes) {
+    body->digest = std::move(kept.md5);
+    return 0;
+  }
+  body->digest = std::make_unique<Md5Stream>();
+  return body->digest->AddFile(body->fd) ? 0 : EIO;
 }
 
-int UploadTasks::HeldBody(const UploadTask& task, disk::BodyOnDisk* body) {
-  if (!IsTaskId(task.id)) return EINVAL;
+void UploadTasks::KeepDigest(const UploadTask& task, std::int64_t bytes, std::unique_ptr<Md5Stream> digest) {
   std::lock_guard hold(bodyLock_);
-  const int fd = ::open(BodyPath(task).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat status {};
-  int rc = ::fstat(fd, &status) == 0 ? 0 : errno;
-  body->path = BodyPath(task);
-  body->size = status.st_size;
-  body->md5 = rc ? std::string() : Md5OfFile(fd);
-  ::close(fd);
-  return rc ? rc : body->md5.empty() ? EIO : 0;
+  digests_[ClaimKey(task)] = {bytes, std::move(digest)};
 }
 
 int UploadTasks::AddTicket(const std::string& owner, const std::string& content, std::string* ticket) {

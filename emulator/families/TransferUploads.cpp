@@ -120,14 +120,26 @@ Reply TransferService::PcUploadFileRequest(const disk::DiskCall& call) {
                                                   disk::List("newContentIDList", count, contents)));
 }
 
+int TransferService::Settled(const std::vector<std::string>& ids, const std::string& owner,
+                             std::vector<UploadTask>* tasks) {
+  const auto read = [&] {
+    tasks->clear();
+    int rc = ids.empty() ? tasks_.ForOwner(owner, tasks) : 0;
+    for (const std::string& id : ids) rc = rc ? rc : tasks_.ForTask(id, tasks);
+    return rc;
+  };
+  if (int rc = read()) return rc;
+  for (const UploadTask& t : *tasks) {
+    if (!t.done && t.owner == owner) tasks_.Claims().Settle(UploadTasks::ClaimKey(t));
+  }
+  return read();
+}
+
 Reply TransferService::SyncUploadTaskInfo(const disk::DiskCall& call) {
-  std::vector<UploadTask> found;
   std::vector<std::string> ids;
   for (pugi::xml_node task : call.fields.child("taskList").children("liteTaskInfo")) ids.push_back(ChildText(task, "taskID"));
-  int rc = 0;
-  if (ids.empty()) rc = tasks_.ForOwner(call.account, &found);
-  for (const std::string& id : ids) rc = rc ? rc : tasks_.ForTask(id, &found);
-  if (rc) return disk::DiskResult(disk::kStoreFailed);
+  std::vector<UploadTask> found;
+  if (Settled(ids, call.account, &found)) return disk::DiskResult(disk::kStoreFailed);
   std::map<std::string, std::vector<UploadTask>> byTask;
   std::vector<std::string> order;
   for (UploadTask& t : found) {
@@ -144,7 +156,7 @@ Reply TransferService::SyncUploadTaskInfo(const disk::DiskCall& call) {
 
 Reply TransferService::DelUploadTask(const disk::DiskCall& call) {
   std::vector<UploadTask> found;
-  if (tasks_.ForTask(ChildText(call.fields, "taskID"), &found)) return disk::DiskResult(disk::kStoreFailed);
+  if (Settled({ChildText(call.fields, "taskID")}, call.account, &found)) return disk::DiskResult(disk::kStoreFailed);
   const std::string name = ChildText(call.fields, "fileName");
   for (const UploadTask& t : found) {
     if (t.owner == call.account && (name.empty() || t.name == name) && tasks_.Remove(t)) {
@@ -155,49 +167,79 @@ Reply TransferService::DelUploadTask(const disk::DiskCall& call) {
 }
 
 Reply TransferService::Upload(const Request& request) {
-  const std::string& taskId = request.matches.at(0);
-  if (!request.Header("Content-Type").starts_with("multipart/mixed")) return UploadData(request, taskId);
+  if (!request.Header("Content-Type").starts_with("multipart/mixed")) return UploadData(request);
   std::string loaded;  // a delta is rebuilt in memory
   if (request.bodyFile && !request.bodyFile->ReadAll(&loaded)) return disk::DiskResult(disk::kStoreFailed);
-  return UploadDelta(request, request.bodyFile ? loaded : request.body, taskId);
+  return UploadDelta(request, request.bodyFile ? loaded : request.body, request.matches.at(0));
 }
 
-Reply TransferService::UploadData(const Request& request, const std::string& taskId) {
-  std::optional<Session> session = Authenticate(request, accounts_);
-  if (!session || session->form != AuthForm::Upload) return StatusReply(401);
-  const std::string type = request.Header("Content-Type");
+int TransferService::Admit(const Request& head, std::optional<UploadTask>* task, std::int64_t* start,
+                           TaskClaims::Held* claim) {
+  std::optional<Session> session = Authenticate(head, accounts_);
+  if (!session || session->form != AuthForm::Upload) return 401;
+  const std::string& taskId = head.matches.at(0);
+  const std::string type = head.Header("Content-Type");
+  if (!type.starts_with("name=") || tasks_.Find(taskId, type.substr(5), task)) return 400;
+  if (!*task || (*task)->owner != session->account.account) return 404;
+  *claim = tasks_.Claims().Take(UploadTasks::ClaimKey(**task));
+  if (!*claim) return 409;
+  task->reset();  // read again: the bytes held as the request before left them
+  if (tasks_.Find(taskId, type.substr(5), task)) return 400;
+  if (!*task) return 404;
+  if ((*task)->done) return 409;
+  *start = RangeStart(head.Header("Range"));
+  return *start < 0 || *start > (*task)->received ? 416 : 0;
+}
+
+// A range that starts below the bytes held goes on from them (the bytes before are the
+// service's already); one past them, or a body longer than the rest of the file, is refused.
+std::shared_ptr<BodySink> TransferService::OpenUpload(const Request& head) {
+  if (head.Header("Content-Type").starts_with("multipart/mixed")) return nullptr;  // a delta, read whole
   std::optional<UploadTask> task;
-  if (!type.starts_with("name=") || tasks_.Find(taskId, type.substr(5), &task)) return StatusReply(400);
-  if (!task || task->owner != session->account.account) return StatusReply(404);
-  if (task->done) return StatusReply(409);
-  const std::int64_t start = RangeStart(request.Header("Range"));
-  if (start < 0 || start > task->received) return StatusReply(416);
-  BodyView body = BodyView::Of(request);
-  if (const std::int64_t cut = cut_.exchange(-1); cut >= 0) body = body.First(static_cast<std::uint64_t>(cut));
-  LogUpload(task->name, "data", start, body.Size());
-  const std::int64_t end = start + static_cast<std::int64_t>(body.Size());
-  if (end > task->size) return StatusReply(400);
-  if (end < task->size) {
-    const bool kept = tasks_.WriteBody(*task, start, body, &task->received) == 0 && tasks_.Save(*task) == 0;
-    return kept ? ServiceReply(0) : StatusReply(500);
-  }
-  if (int rc = FinishData(*task, start, body)) return StatusReply(rc == disk::kStoreFailed ? 500 : 400);
-  return ServiceReply(0);
+  std::int64_t start = 0;
+  TaskClaims::Held claim;
+  if (const int refused = Admit(head, &task, &start, &claim)) return UploadSink::Refused(refused);
+  const std::int64_t length = head.Header("Content-Encoding").empty() ? ParseSize(head.Header("Content-Length")) : -1;
+  if (length >= 0 && start + length > task->size) return UploadSink::Refused(400);
+  HeldBody held;
+  if (tasks_.OpenHeld(*task, &held)) return UploadSink::Refused(500);
+  if (start > held.bytes) return UploadSink::Refused(416);
+  return std::make_shared<UploadSink>(std::move(*task), start, length, std::move(held), cut_.exchange(-1),
+                                      std::move(claim), [this](UploadSink& cutOff) { Keep(cutOff, true); });
 }
 
-// The last byte: the file is this body, or the bytes held before it followed by it. A body
-// in a file is stored by a link to that file, never read again.
-int TransferService::FinishData(UploadTask& task, std::int64_t start, const BodyView& body) {
-  if (start == 0 && body.InMemory()) return Finish(task, body.Memory());
-  disk::BodyOnDisk whole;
-  if (const BodyFile* file = start == 0 ? body.WholeFile() : nullptr) {
-    whole = {file->Path(), static_cast<std::int64_t>(file->Size()), file->Md5()};
-  } else if (tasks_.WriteBody(task, start, body, &task.received) || tasks_.HeldBody(task, &whole)) {
-    return disk::kStoreFailed;
+Reply TransferService::UploadData(const Request& request) {
+  auto* sink = dynamic_cast<UploadSink*>(request.sink.get());
+  if (!sink) return StatusReply(500);
+  if (sink->Refusal()) return StatusReply(sink->Refusal());
+  const int status = Keep(*sink, false);
+  return status == 200 ? ServiceReply(0) : StatusReply(status);
+}
+
+// Bytes that do not make the announced file (a digest that differs) are no use to a resume:
+// the task starts again from none. The partial body is stored by a link, never read again.
+int TransferService::Keep(UploadSink& sink, bool cut) {
+  UploadTask task = sink.Task();
+  if (sink.Error()) return 500;  // the next request cuts the partial body back to the bytes held
+  if (sink.TooLong()) return 400;
+  LogUpload(task.name, "data", sink.Start(), sink.Kept(), cut);
+  const std::int64_t held = sink.HeldNow();
+  std::unique_ptr<Md5Stream> digest = sink.TakeDigest();
+  if (held < task.size) {
+    if (tasks_.SaveHeld(task, held)) return 500;
+    tasks_.KeepDigest(task, held, std::move(digest));
+    return 200;
   }
-  return Finish(task, whole.md5, [&](const Place& place, disk::File* stored) {
-    return disk_.State().PutFile(place.owner, place.parent, place.name, whole, stored);
+  const std::string md5 = digest->Finish();
+  if (!task.digest.empty() && md5 != task.digest) {
+    tasks_.DropBody(task);
+    return tasks_.SaveHeld(task, 0) ? 500 : 400;
+  }
+  const int rc = Finish(task, md5, [&](const Place& place, disk::File* stored) {
+    return disk_.State().PutFile(place.owner, place.parent, place.name, disk::BodyOnDisk{sink.Path(), held, md5},
+                                 stored);
   });
+  return rc == 0 ? 200 : rc == disk::kStoreFailed ? 500 : 400;
 }
 
 Reply TransferService::UploadDelta(const Request& request, const std::string& body, const std::string& taskId) {

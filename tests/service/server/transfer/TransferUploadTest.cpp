@@ -1,7 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "TransferFixture.h"
+#include "codec/Md5.h"
 #include "http/httpx/HttpX.h"
 #include "plat/Text.h"
 #include "server/src/dispatch/ServerCallBack.h"
@@ -60,6 +66,45 @@ TEST_F(Upload, TwoSteps) {
   EXPECT_EQ(tasks[0].fileUploadInfos.at(0).pgs, L"300000");
 }
 
+// An upload data request on a socket of its own, so that its body can stop at a chosen byte:
+// the head (the class's header block for the range), then the bytes sent, never the rest.
+class RawUpload {
+ public:
+  RawUpload(int port, const std::string& path, const std::wstring& header) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{30, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 Send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + plat::ToUtf8(header) + "\r\n");
+  }
+  ~RawUpload() { ::close(fd_); }
+
+  bool Send(const std::string& bytes) {
+    for (std::size_t put = 0; put < bytes.size();) {
+      const ssize_t n = ::send(fd_, bytes.data() + put, bytes.size() - put, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      put += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // The client goes: nothing more is sent. Returns once the service closed the connection,
+  // which it does once it dealt with the body.
+  void Leave() {
+    ::shutdown(fd_, SHUT_WR);
+    char buffer[4096];
+    while (::recv(fd_, buffer, sizeof buffer, 0) > 0) {
+    }
+  }
+  bool Connected() const { return connected_; }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
 // A connection that breaks in the middle of the body leaves the server holding part of it;
 // the upload goes on from there and the cloud file is the local one, byte for byte.
 TEST_F(Upload, ResumesFromTheBytesTheServerHolds) {
@@ -108,9 +153,104 @@ TEST_F(Upload, LargeFilesLandWholeOrResumed) {
     const std::vector<support::JournalEntry> data = Requests(DataPath(ret.redirectionUrl));
     ASSERT_FALSE(data.empty()) << name;
     EXPECT_EQ(data.back().bodySize, bytes.size() - (cut < 0 ? 0 : cut)) << name;
-    EXPECT_EQ(data.back().bodyMd5.size(), 32u) << name;
+    std::string md5;
+    const std::string sent = bytes.substr(cut < 0 ? 0 : cut);
+    MD5HexA(sent.data(), static_cast<int>(sent.size()), md5);
+    EXPECT_EQ(plat::FromUtf8(data.back().bodyMd5), plat::ToUpper(plat::FromUtf8(md5))) << name << ": the journal has the digest of the body sent";
     EXPECT_TRUE(data.back().body.empty()) << name;
   }
+}
+
+// A body cut off because its client went (a pause, a kill, a broken connection) leaves the
+// service what arrived of it, small or past the first MiB: the task's progress is that, the
+// upload log has the cut, and the rest sent from there makes the file byte for byte.
+TEST_F(Upload, BodyCutOffKeepsWhatArrived) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::size_t sent;
+  } cases[] = {
+      {"cut-small.bin", 600000, 250000},
+      {"cut-large.bin", (5 << 20) + 11, (3 << 20) + 77},
+      {"cut-none.bin", 300000, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = Pattern(c.size, 40 + static_cast<unsigned>(c.sent % 7));
+    int result = -9;
+    tagPcUploadFileRequestRet ret = Announce(c.name, bytes, &result);
+    ASSERT_EQ(result, 0) << c.name;
+    RawUpload cut(Emu().HttpPort(), DataPath(ret.redirectionUrl), UploadHeader(c.name, c.size, ret));
+    ASSERT_TRUE(cut.Connected() && cut.Send(bytes.substr(0, c.sent))) << c.name;
+    cut.Leave();
+    std::vector<tagUploadTaskInfo> tasks = Tasks(Task(ret));
+    ASSERT_THAT(tasks, SizeIs(1)) << c.name;
+    EXPECT_EQ(tasks[0].uploadURL, ret.redirectionUrl) << c.name;
+    ASSERT_EQ(tasks[0].fileUploadInfos.at(0).pgs, std::to_wstring(c.sent)) << c.name;
+    EXPECT_THAT(PostHook("upload-log", ""),
+                HasSubstr(R"({"bytes":)" + std::to_string(c.sent) + R"(,"cut":true,"kind":"data","name":")" + c.name +
+                          R"(","start":0})"))
+        << c.name;
+
+    EXPECT_EQ(UploadFrom(c.name, c.size, ret, c.sent) & STATUS_SUCC, STATUS_SUCC) << c.name;
+    EXPECT_TRUE(Fetch(ret.vecNewContentIDList[0].contentID) == bytes) << c.name;
+    const std::vector<support::JournalEntry> data = Requests(DataPath(ret.redirectionUrl));
+    ASSERT_THAT(data, SizeIs(1)) << c.name << ": the cut-off request is not journaled";
+    EXPECT_EQ(data[0].bodySize, c.size - c.sent) << c.name << ": only the rest was sent again";
+  }
+}
+
+// A range that starts below the bytes held goes on from them: the bytes sent again are not
+// written twice, and the file is the local one. One past them is refused and changes nothing.
+TEST_F(Upload, RangeBelowTheBytesHeldGoesOnFromThem) {
+  const std::string bytes = Pattern(900000, 50);
+  int result = -9;
+  tagPcUploadFileRequestRet ret = Announce("overlap.bin", bytes, &result);
+  ASSERT_EQ(result, 0);
+  RawUpload cut(Emu().HttpPort(), DataPath(ret.redirectionUrl), UploadHeader("overlap.bin", bytes.size(), ret));
+  ASSERT_TRUE(cut.Connected() && cut.Send(bytes.substr(0, 500000)));
+  cut.Leave();
+
+  EXPECT_EQ(UploadFrom("overlap.bin", bytes.size(), ret, 500001) & STATUS_SUCC, 0u) << "a gap before the range";
+  EXPECT_EQ(Tasks(Task(ret)).at(0).fileUploadInfos.at(0).pgs, L"500000");
+  EXPECT_EQ(UploadFrom("overlap.bin", bytes.size(), ret, 300000) & STATUS_SUCC, STATUS_SUCC);
+  EXPECT_TRUE(Fetch(ret.vecNewContentIDList[0].contentID) == bytes);
+}
+
+// A query of the task while a data request of it is under way answers once that request
+// ended: with the bytes it left, not those before it.
+TEST_F(Upload, TaskQueryWaitsForTheDataUnderWay) {
+  const std::string bytes = Pattern((3 << 20) + 5, 51);
+  int result = -9;
+  tagPcUploadFileRequestRet ret = Announce("turns.bin", bytes, &result);
+  ASSERT_EQ(result, 0);
+  RawUpload under(Emu().HttpPort(), DataPath(ret.redirectionUrl), UploadHeader("turns.bin", bytes.size(), ret));
+  ASSERT_TRUE(under.Connected() && under.Send(bytes.substr(0, 2 << 20)));
+  const std::size_t queries = Requests(kTransferPath).size();
+  std::vector<tagUploadTaskInfo> tasks;
+  std::thread query([&] { tasks = Tasks(Task(ret)); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (Requests(kTransferPath).size() == queries && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  under.Leave();
+  query.join();
+  ASSERT_THAT(tasks, SizeIs(1));
+  EXPECT_EQ(tasks[0].fileUploadInfos.at(0).pgs, std::to_wstring(2 << 20));
+}
+
+// Bytes that do not make the announced file are no use to a resume: the last one is refused
+// and the task starts again from none.
+TEST_F(Upload, BytesOfAnotherContentStartAgain) {
+  const std::string bytes = Pattern(200000, 53);
+  int result = -9;
+  tagPcUploadFileRequestRet ret = Announce("other.bin", bytes, &result);
+  ASSERT_EQ(result, 0);
+  support::WriteFile(Local("other.bin"), Pattern(200000, 54));
+  EXPECT_EQ(UploadFrom("other.bin", bytes.size(), ret) & STATUS_SUCC, 0u);
+  EXPECT_EQ(Tasks(Task(ret)).at(0).fileUploadInfos.at(0).pgs, L"0");
+  support::WriteFile(Local("other.bin"), bytes);
+  EXPECT_EQ(UploadFrom("other.bin", bytes.size(), ret) & STATUS_SUCC, STATUS_SUCC);
+  EXPECT_TRUE(Fetch(ret.vecNewContentIDList[0].contentID) == bytes);
 }
 
 // The data request checks its credential: the service form, or another token, is refused
