@@ -84,6 +84,10 @@ class DiskState {
   // The same with a body in a file, which the blobs take over by a link (DiskBlobs::Adopt).
   int PutFile(const std::string& owner, const std::string& parent, const std::string& name, const BodyOnDisk& body,
               File* stored);
+  // A new file announced for upload before its bytes arrive: listed at its announced size
+  // with the digest of no content, the bytes the cloud holds of it.
+  int PutAnnounced(const std::string& owner, const std::string& parent, const std::string& name, std::int64_t size,
+                   File* stored);
   // keepSuffix: the name given is a stem, and the file's suffix is put back after it.
   int UpdateFiles(const std::string& owner, const std::vector<FileUpdate>& updates, bool keepSuffix,
                   std::vector<File>* updated);

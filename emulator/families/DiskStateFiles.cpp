@@ -39,6 +39,12 @@ int DiskState::PutFile(const std::string& owner, const std::string& parent, cons
                  stored);
 }
 
+int DiskState::PutAnnounced(const std::string& owner, const std::string& parent, const std::string& name,
+                            std::int64_t size, File* stored) {
+  return PutBody(owner, parent, name, size, [&](std::string* digest) { return blobs_.Put(std::string_view(), digest); },
+                 stored);
+}
+
 int DiskState::PutBody(const std::string& owner, const std::string& parent, const std::string& name,
                        std::int64_t size, const std::function<int(std::string* digest)>& keep, File* stored) {
   return Atomically([&] {

@@ -64,7 +64,8 @@ std::string TaskInfoXml(const std::vector<UploadTask>& files, const std::string&
 }
 
 // A file the server already holds by its digest, and an empty one, land at once; any other
-// is listed empty (a new name) or as it was (a name in use) until its bytes arrive.
+// is listed at its announced size with the digest of no content (a new name) or as it was
+// (a name in use) until its bytes arrive.
 int Announce(disk::DiskService& service, const std::string& owner, const std::string& parent, const Announced& file,
                               disk::File* stored, bool* needed) {
   std::string held;
@@ -75,7 +76,7 @@ int Announce(disk::DiskService& service, const std::string& owner, const std::st
   *needed = true;
   std::optional<disk::File> existing;
   if (int rc = service.State().FileNamed(owner, parent, file.name, &existing)) return rc;
-  if (!existing) return service.State().PutFile(owner, parent, file.name, std::string_view(), stored);
+  if (!existing) return service.State().PutAnnounced(owner, parent, file.name, file.size, stored);
   *stored = std::move(*existing);
   return 0;
 }

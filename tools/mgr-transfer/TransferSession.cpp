@@ -46,6 +46,7 @@ std::unique_ptr<CacheFile> ListedFile(const std::wstring& account, const std::ws
     file->Id = entry.id;
     file->Name = entry.name;
     file->ContentSize = std::wcstod(entry.size.c_str(), nullptr);
+    file->Digest = entry.digest;
     return file;
   }
   return nullptr;

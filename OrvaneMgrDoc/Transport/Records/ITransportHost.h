@@ -57,8 +57,9 @@ class ITransportHost {
                               std::wstring& version) = 0;
   // An upload that ended without its bytes (failed or deleted) after its announcement may
   // have left the announced cloud entry with no content: when the service lists the
-  // element's entry empty while the file is not, the entry is deleted, so that the cloud
-  // never shows an empty copy as the file. True when the delete was queued. Any thread;
+  // element's entry empty (size 0, or the digest of no content at whatever size) while the
+  // file is not, the entry is deleted, so that the cloud never shows an empty copy as the
+  // file. True when the delete was queued. Any thread;
   // lists the folder on the calling thread.
   virtual bool DropEmptyCloudCopy(const TaskElementRecord& element) = 0;
   // Frees a transfer record of the service library once the library has finished with it:

@@ -199,16 +199,21 @@ TEST_F(StatesTest, DeleteCloudEntryFillsTheParentId) {
 }
 
 // The cloud entry of an upload that ended without its bytes goes only when the service
-// lists it empty while the file is not: an entry with content, one not listed, a virtual id
-// and an empty file stay.
+// lists it empty (size 0, or its announced size with the digest of no content) while the
+// file is not: an entry with content, one not listed, a virtual id and an empty file stay.
 TEST_F(StatesTest, EmptyCloudCopyIsDropped) {
-  std::map<std::wstring, double> listed{{L"C1", 0}, {L"C2", 100}, {L"C4", 0}};
+  const std::map<std::wstring, std::pair<double, std::wstring>> listed{
+      {L"C1", {0, L""}},
+      {L"C2", {100, L"0CC175B9C0F1B6A831C399E269772661"}},
+      {L"C4", {0, L""}},
+      {L"C5", {100, L"d41d8cd98f00b204e9800998ecf8427e"}}};
   seams_.cloudFileRecord = [&](const std::wstring& folderId, const std::wstring& id, bool) {
     auto found = listed.find(id);
     if (folderId != L"P" || found == listed.end()) return std::unique_ptr<CacheFile>();
     auto file = std::make_unique<CacheFile>();
     file->Id = id;
-    file->ContentSize = found->second;
+    file->ContentSize = found->second.first;
+    file->Digest = found->second.second;
     return file;
   };
   std::vector<std::wstring> deletes;
@@ -224,7 +229,8 @@ TEST_F(StatesTest, EmptyCloudCopyIsDropped) {
   TaskElementRecord empty = Element(L"C4", TASK_STATE_DELETED, 1);
   empty.TotalSize = 0;
   EXPECT_FALSE(Manager().DropEmptyCloudCopy(empty));
-  EXPECT_EQ(std::vector<std::wstring>{L"C1 file"}, deletes);
+  EXPECT_TRUE(Manager().DropEmptyCloudCopy(Element(L"C5", TASK_STATE_DELETED, 1)));
+  EXPECT_EQ((std::vector<std::wstring>{L"C1 file", L"C5 file"}), deletes);
 }
 
 // A refresh goes to the share module's cache for shared elements.

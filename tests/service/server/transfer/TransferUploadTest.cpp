@@ -10,6 +10,7 @@
 #include "codec/Md5.h"
 #include "http/httpx/HttpX.h"
 #include "plat/Text.h"
+#include "server/src/disk/CatalogListRecords.h"
 #include "server/src/dispatch/ServerCallBack.h"
 
 namespace {
@@ -236,6 +237,30 @@ TEST_F(Upload, TaskQueryWaitsForTheDataUnderWay) {
   query.join();
   ASSERT_THAT(tasks, SizeIs(1));
   EXPECT_EQ(tasks[0].fileUploadInfos.at(0).pgs, std::to_wstring(2 << 20));
+}
+
+// A file whose bytes have not all arrived is listed at its announced size with the digest of
+// no content; once they are there, with its own.
+TEST_F(Upload, ListedAtItsSizeWithoutContentUntilItsBytesArrive) {
+  const std::string bytes = Pattern(400000, 52);
+  int result = -9;
+  tagPcUploadFileRequestRet ret = Announce("pending.bin", bytes, &result);
+  ASSERT_EQ(result, 0);
+  const auto listed = [&] {
+    for (const tagContentInfo& file : Listing(Root()).contentList) {
+      if (file.contentName == L"pending.bin") return std::make_pair(file.contentSize, file.digest);
+    }
+    return std::make_pair(std::wstring(L"missing"), std::wstring());
+  };
+  EXPECT_EQ(listed(), std::make_pair(std::wstring(L"400000"), std::wstring(L"D41D8CD98F00B204E9800998ECF8427E")));
+  RawUpload cut(Emu().HttpPort(), DataPath(ret.redirectionUrl), UploadHeader("pending.bin", bytes.size(), ret));
+  ASSERT_TRUE(cut.Connected() && cut.Send(bytes.substr(0, 100000)));
+  cut.Leave();
+  EXPECT_EQ(listed().second, L"D41D8CD98F00B204E9800998ECF8427E");
+  ASSERT_EQ(UploadFrom("pending.bin", bytes.size(), ret, 100000) & STATUS_SUCC, STATUS_SUCC);
+  std::string md5;
+  MD5HexA(bytes.data(), static_cast<int>(bytes.size()), md5);
+  EXPECT_EQ(listed(), std::make_pair(std::wstring(L"400000"), plat::ToUpper(plat::FromUtf8(md5))));
 }
 
 // Bytes that do not make the announced file are no use to a resume: the last one is refused
