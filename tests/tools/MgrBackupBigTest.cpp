@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@ struct UploadEntry {
   std::string kind;  // "data" or "delta"
   std::int64_t start = 0;
   std::int64_t bytes = 0;
+  bool cut = false;  // a body cut off, of which the service kept bytes
 };
 
 // Large files: one written slowly while served, and changes within backed-up files that go
@@ -34,7 +38,8 @@ class MgrBackupBigFiles : public MgrBackupSuite {
     std::vector<UploadEntry> uploads;
     for (const Json::Value& entry : log) {
       if (entry["name"].asString() != name) continue;
-      uploads.push_back({entry["kind"].asString(), entry["start"].asInt64(), entry["bytes"].asInt64()});
+      uploads.push_back(
+          {entry["kind"].asString(), entry["start"].asInt64(), entry["bytes"].asInt64(), entry["cut"].asBool()});
     }
     return uploads;
   }
@@ -121,6 +126,49 @@ TEST_F(MgrBackupBigFiles, ChangedFilesGoUpAsDeltas) {
     EXPECT_LT(uploads.back().bytes, 3 * kMiB) << name;
   }
   Stop(run);
+}
+
+// A run killed (SIGKILL) a quarter into a large file: the service keeps what arrived, and the
+// next run goes on from there, sending only the rest; the cloud file is the local one.
+TEST_F(MgrBackupBigFiles, KilledRunGoesOnFromTheBytesTheServiceHolds) {
+  constexpr std::int64_t kSize = 64 * kMiB;
+  const std::string root = files_.File("killed big");
+  Write(root + "/large.bin", Bytes(kSize, 7));
+  LimitUploads(8192);
+  Bind(root);
+  {
+    Background run(Command({"run"}), files_.File("killed-big.out"));
+    const std::regex progress("notice [0-9]+ [0-9-]+ [0-9]+ ([0-9]+) [0-9]+ [0-9]+ " + root + "\n");
+    ASSERT_TRUE(Eventually([&] {
+      const std::string output = run.Output();
+      for (std::sregex_iterator at(output.begin(), output.end(), progress), end; at != end; ++at) {
+        if (std::stoi((*at)[1]) >= 25 && std::stoi((*at)[1]) < 100) return true;
+      }
+      return false;
+    })) << run.Output();
+    run.Signal(SIGKILL);
+    run.Wait();
+  }
+  std::vector<UploadEntry> uploads;
+  ASSERT_TRUE(Eventually([&] {
+    uploads = Uploads("large.bin");
+    return !uploads.empty();
+  })) << "the service did not see the body end";
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_TRUE(uploads[0].cut);
+  const std::int64_t held = uploads[0].bytes;
+  EXPECT_GT(held, kSize / 8);
+  EXPECT_LT(held, kSize);
+
+  LimitUploads(-1);
+  Background run(Command({"run"}), files_.File("killed-big2.out"));
+  ASSERT_TRUE(AwaitFile(root, "large.bin"));
+  Stop(run);
+  uploads = Uploads("large.bin");
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[1].kind, "data");
+  EXPECT_EQ(uploads[1].start, held) << "the next run starts where the service's bytes end";
+  EXPECT_EQ(uploads[1].bytes, kSize - held) << "only the rest is sent";
 }
 
 }  // namespace

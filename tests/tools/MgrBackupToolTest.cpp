@@ -215,8 +215,8 @@ std::map<std::string, std::int64_t> SentParts(const std::string& log) {
 }
 
 // A run killed (SIGKILL) once some files went up and others are under way: the next run
-// sends the rest from what the service holds and none of the finished files again. (A data
-// request cut off by the kill leaves the service nothing.)
+// sends the rest from what the service holds (a data request cut off by the kill leaves
+// the service what arrived) and none of the finished files again.
 TEST_F(MgrBackupLive, KilledRunResumesWithoutSendingAFileTwice) {
   LimitUploads(256);
   const std::string root = files_.File("killed");

@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include <json/json.h>
+
+#include <sstream>
+
 #include "plat/Folders.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
@@ -272,9 +276,27 @@ class MgrTransferInterrupted : public MgrTransferTool {
  protected:
   static constexpr std::size_t kSize = 6000000;
 
-  static void SetSpeedLimit(const wchar_t* kibPerSecond) {
+  static void SetSpeedLimit(const wchar_t* kibPerSecond, const wchar_t* key = L"DownLoadLimitSpeed") {
     const std::wstring config = plat::FromUtf8(home_->File("config/sdkconfig.ini"));
-    ASSERT_TRUE(plat::WritePrivateProfileStringW(L"SDK", L"DownLoadLimitSpeed", kibPerSecond, config.c_str()));
+    ASSERT_TRUE(plat::WritePrivateProfileStringW(L"SDK", key, kibPerSecond, config.c_str()));
+  }
+
+  struct SentPart {
+    std::int64_t start = 0;
+    std::int64_t bytes = 0;
+    bool cut = false;
+  };
+  // The data requests the service took of uploads of the name (cut-off ones too), oldest first.
+  static std::vector<SentPart> SentParts(const std::string& name) {
+    Json::Value log;
+    std::istringstream(emulator_->Hook("upload-log", "")) >> log;
+    std::vector<SentPart> parts;
+    for (const Json::Value& entry : log) {
+      if (entry["name"].asString() == name && entry["kind"].asString() == "data") {
+        parts.push_back({entry["start"].asInt64(), entry["bytes"].asInt64(), entry["cut"].asBool()});
+      }
+    }
+    return parts;
   }
 
   // The range starts of the data requests of downloads, oldest first.
@@ -288,11 +310,11 @@ class MgrTransferInterrupted : public MgrTransferTool {
     return ranges;
   }
 
-  // Starts run in the background and waits until its progress shows item id past done
+  // Waits until the progress of the run in the background shows item id (of kind) past done
   // bytes; the bytes it shows then, 0 when none came.
-  static std::int64_t RunUntilPast(Background& run, int id, std::int64_t done) {
+  static std::int64_t RunUntilPast(Background& run, int id, std::int64_t done, const char* kind = "download-file") {
     std::int64_t shown = 0;
-    const std::regex progress(std::to_string(id) + " download-file running ([0-9]+) ");
+    const std::regex progress(std::to_string(id) + " " + kind + " running ([0-9]+) ");
     Eventually([&] {
       const std::string output = run.Output();
       for (std::sregex_iterator at(output.begin(), output.end(), progress), end; at != end; ++at) {
@@ -373,6 +395,47 @@ TEST_F(MgrTransferInterrupted, StoppedAndKilledRunsResume) {
     lastStart = start;
   }
   EXPECT_EQ(lastStart, partial);
+}
+
+// A large upload killed (SIGKILL) part-way: the service keeps what arrived, and the next run
+// asks it what it holds and sends only the rest, from a range past 0. The cloud file is the
+// local one, byte for byte.
+TEST_F(MgrTransferInterrupted, KilledUploadGoesOnFromTheBytesTheServiceHolds) {
+  constexpr std::int64_t kLarge = 48 << 20;
+  const std::string path = files_.File("killed upload.bin");
+  support::WriteFile(path, Pattern(kLarge, 9));
+  const int id = Queue({"upload", path, "/"});
+  ASSERT_NE(id, 0);
+  SetSpeedLimit(L"8192", L"UploadLimitSpeed");
+  {
+    Background killed(Command({"run"}), files_.File("killed-upload.out"));
+    ASSERT_GT(RunUntilPast(killed, id, 12 << 20, "upload-file"), 0) << killed.Output();
+    killed.Signal(SIGKILL);
+    ASSERT_NE(killed.Wait(), -1);
+  }
+  std::vector<SentPart> parts;
+  ASSERT_TRUE(Eventually([&] {
+    parts = SentParts("killed upload.bin");
+    return !parts.empty();
+  })) << "the service did not see the body end";
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_TRUE(parts[0].cut);
+  const std::int64_t held = parts[0].bytes;
+  EXPECT_GE(held, 8 << 20) << "the kill came past 12 MiB sent";
+  EXPECT_LT(held, kLarge);
+
+  SetSpeedLimit(nullptr, L"UploadLimitSpeed");
+  const support::ProgramRun finished = Run({"run"});
+  EXPECT_EQ(finished.exitCode, 0) << finished.output;
+  EXPECT_THAT(LineOf(Run({"list"}).output, id), HasSubstr(" done 50331648 50331648 "));
+  parts = SentParts("killed upload.bin");
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[1].start, held) << "the resume starts where the service's bytes end";
+  EXPECT_EQ(parts[1].bytes, kLarge - held) << "only the rest is sent again";
+  EXPECT_FALSE(parts[1].cut);
+  support::TempDir back;
+  ASSERT_EQ(Disk({"get", "killed upload.bin", back.File("copy.bin")}).exitCode, 0);
+  EXPECT_EQ(Md5(back.File("copy.bin")), Md5(path));
 }
 
 }  // namespace
