@@ -1,13 +1,20 @@
 // Uploading and downloading as a user does on a desktop: files and a folder with CJK names
 // dropped on the file view from a file manager, picked in the upload picker, and copied in a
 // file manager and pasted into the view; a file downloaded with "下载", one opened by a
-// double click and one by Enter. Each journey is a suite of its own.
+// double click and one by Enter; a large upload paused and resumed, and one whose client
+// was killed, going on from the bytes the service holds. Each journey is a suite of its own.
+#include <json/json.h>
+#include <signal.h>
+
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Journey.h"
+#include "plat/Ini.h"
+#include "plat/Text.h"
 #include "support/TempHome.h"
 
 namespace journey {
@@ -139,6 +146,133 @@ class TransferJourney : public Journey {
   support::TempDir local_;
 };
 
+// A large upload, held to a pace a user can follow by the client's upload speed limit, and
+// the transfer window's "全部暂停" / "全部开始" button.
+class LargeUploadJourney : public TransferJourney {
+ protected:
+  static constexpr std::int64_t kSize = 40 << 20;
+  static constexpr char kTransferTitle[] = "^传输管理$";
+  const std::string name_ = "大 文件_50%.bin";
+
+  // The client's uploads go at most at kib KiB/s from its next start.
+  void LimitUploads(int kib) {
+    const std::wstring config = plat::FromUtf8(Home() + "/config/sdkconfig.ini");
+    ASSERT_TRUE(plat::WritePrivateProfileStringW(L"SDK", L"UploadLimitSpeed", std::to_wstring(kib).c_str(),
+                                                 config.c_str()));
+  }
+
+  // The transfer window, opened from the page's button (made a moment after the page: the
+  // user clicks again until it shows).
+  std::optional<WindowBox> OpenTransfers(const WindowBox& main) {
+    const auto button = PageElement(main, "TransBtn");
+    if (!button) return std::nullopt;
+    std::optional<WindowBox> transfers;
+    WaitUntil([&] {
+      Screen().Click(button->CenterX(), button->CenterY());
+      transfers = Screen().WaitForWindow(kTransferTitle, {}, 3s);
+      return transfers.has_value();
+    });
+    return transfers;
+  }
+  // "全部暂停", which reads "全部开始" while everything is paused.
+  void ClickPauseOrStartAll(const WindowBox& transfers) {
+    Screen().Click(transfers.x + transfers.width - 46, transfers.y + transfers.height - 16);
+  }
+  // "全部开始" until the upload leaves its pause: the manager refuses a start for 2 s after
+  // "全部暂停", so a user who clicked too soon clicks again.
+  bool StartAll(const WindowBox& transfers) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      ClickPauseOrStartAll(transfers);
+      if (WaitUntil([&] { return Row().first != 2; }, 15s)) return true;
+    }
+    return false;
+  }
+
+  // The upload's rows in user.db: its item's state and the bytes its element counts as sent;
+  // state -1 while there is none.
+  std::pair<int, std::int64_t> Row() {
+    if (store_.empty()) store_ = FileInHome("user.db");
+    const auto answer = Sqlite(store_,
+                               "SELECT i.TASK_STATE, e.COMPLETED_SIZE FROM T_TASK_ELEMENT e JOIN T_TASK_ITEM i"
+                               " ON i.TASK_ITEM_ID = e.TASK_ITEM_ID WHERE e.ELEMENT_NAME = '" + name_ + "';");
+    std::istringstream row(answer.value_or(""));
+    int state = -1;
+    char bar = 0;
+    std::int64_t completed = 0;
+    return row >> state >> bar >> completed ? std::pair{state, completed} : std::pair{-1, std::int64_t{0}};
+  }
+  // Waits until the row counts more than bytes as sent.
+  bool AwaitSentPast(std::int64_t bytes) {
+    return WaitUntil([&] { return Row().second > bytes; }, 120s);
+  }
+
+  struct SentPart {
+    std::int64_t start = 0;
+    std::int64_t bytes = 0;
+    bool cut = false;
+  };
+  // What the service took of the file's data requests, oldest first (a body cut off too).
+  std::vector<SentPart> SentParts() {
+    Json::Value log;
+    std::istringstream(Service().Hook("upload-log", "")) >> log;
+    std::vector<SentPart> parts;
+    for (const Json::Value& entry : log) {
+      if (entry["name"].asString() == name_) {
+        parts.push_back({entry["start"].asInt64(), entry["bytes"].asInt64(), entry["cut"].asBool()});
+      }
+    }
+    return parts;
+  }
+  // The bytes the service kept of the body cut off by the pause or the kill (-1: none came).
+  std::int64_t AwaitCut() {
+    std::vector<SentPart> parts;
+    WaitUntil([&] {
+      parts = SentParts();
+      return !parts.empty();
+    });
+    return parts.size() == 1 && parts[0].cut ? parts[0].bytes : -1;
+  }
+
+  // Starts the transfers again and follows the row until the file is in the cloud: the
+  // progress never goes back below the bytes the service held, and the service took only
+  // the rest, byte for byte.
+  void ExpectGoesOnFrom(const WindowBox& transfers, std::int64_t held) {
+    EXPECT_TRUE(StartAll(transfers)) << "the upload did not start again";
+    std::int64_t lowest = kSize;
+    bool shot = false;
+    const bool arrived = WaitUntil(
+        [&] {
+          const auto [state, completed] = Row();
+          if (state == 1) lowest = std::min(lowest, completed);
+          if (!shot && state == 1 && completed > held) shot = !Shot("resumed").empty();
+          return state == 4;
+        },
+        120s);
+    EXPECT_TRUE(arrived) << "the upload did not end done";
+    EXPECT_GE(lowest, held) << "the progress went back below the bytes the service held";
+    EXPECT_TRUE(DemoCloud().WaitForFile(name_, bytes_, kTransferBound)) << "the file did not arrive whole";
+    const std::vector<SentPart> parts = SentParts();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[1].start, held) << "the resume starts where the service's bytes end";
+    EXPECT_EQ(parts[1].bytes, kSize - held) << "only the rest went again";
+    Shot("done");
+  }
+
+  // Drops the large file on the view of the signed-in main window.
+  void DropLargeFile(const WindowBox& main) {
+    bytes_ = SeededBytes(kSize, 9);
+    support::WriteFile(local_.File(name_), bytes_);
+    const auto [x, y] = BlankOfView(main);
+    EXPECT_TRUE(Screen().DropFiles({local_.File(name_)}, x, y)) << "the view did not take the drop";
+  }
+
+  std::string bytes_;
+  std::string store_;
+};
+
+class PausedUploadJourney : public LargeUploadJourney {};
+class KilledUploadJourney : public LargeUploadJourney {};
+
 class DropUploadJourney : public TransferJourney {};
 class PickerUploadJourney : public TransferJourney {};
 class UriListPasteJourney : public TransferJourney {};
@@ -264,6 +398,47 @@ TEST_F(DownloadJourney, DownloadedAndOpenedFilesArrive) {
   EXPECT_TRUE(WaitUntilTransfersShowDone(*main));
   Shot("opened");
   EXPECT_EQ(Client().OpenedByDesktop(), (std::vector<std::string>{opened, entered}));
+}
+
+// A large upload paused past half in the transfer window and started again goes on from the
+// bytes the service holds: its progress does not fall back, the service takes only the rest.
+TEST_F(PausedUploadJourney, PausedPastHalfGoesOnFromTheBytesHeld) {
+  LimitUploads(2048);
+  const auto main = SignedIn();
+  ASSERT_TRUE(main) << "not signed in";
+  const auto transfers = OpenTransfers(*main);
+  ASSERT_TRUE(transfers) << "no transfer window";
+  DropLargeFile(*main);
+  ASSERT_TRUE(AwaitSentPast(kSize / 2)) << "the upload did not pass half";
+  ClickPauseOrStartAll(*transfers);
+  ASSERT_TRUE(WaitUntil([&] { return Row().first == 2; }, 60s)) << "the pause did not reach the upload";
+  const std::int64_t held = AwaitCut();
+  ASSERT_GT(held, kSize / 4) << "the service kept nothing of the paused body";
+  Shot("paused");
+  ExpectGoesOnFrom(*transfers, held);
+}
+
+// A large upload whose client was killed (SIGKILL) a quarter in comes back paused when the
+// client starts again; started, it goes on from the bytes the service holds.
+TEST_F(KilledUploadJourney, KilledPastAQuarterGoesOnFromTheBytesHeld) {
+  LimitUploads(2048);
+  auto main = SignedIn();
+  ASSERT_TRUE(main) << "not signed in";
+  DropLargeFile(*main);
+  ASSERT_TRUE(AwaitSentPast(kSize / 4)) << "the upload did not pass a quarter";
+  Shot("before-kill");
+  ASSERT_EQ(::kill(Client().Pid(), SIGKILL), 0);
+  ASSERT_TRUE(Client().WaitForExit(30s));
+  const std::int64_t held = AwaitCut();
+  ASSERT_GT(held, kSize / 8) << "the service kept nothing of the body cut off";
+
+  main = SignedIn();
+  ASSERT_TRUE(main) << "not signed in again";
+  const auto transfers = OpenTransfers(*main);
+  ASSERT_TRUE(transfers) << "no transfer window";
+  ASSERT_TRUE(WaitUntil([&] { return Row().first == 2; }, 60s)) << "the upload did not come back paused";
+  Shot("restarted");
+  ExpectGoesOnFrom(*transfers, held);
 }
 
 }  // namespace
