@@ -201,9 +201,9 @@ int SendAsNobody(const std::string& path, const std::string& frame) {
 TEST_F(IpcWindowTest, PeersOfAnotherUserAreDropped) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
   ::chmod(home_.Path().c_str(), 0711);
-  ::chmod(plat::RuntimeDir().c_str(), 0777);
-  std::string path = plat::LocalSocketPath(ipc::kChannelName);
+  const std::string path = plat::LocalSocketPath(ipc::kChannelName);
   ::chmod(path.c_str(), 0666);
+  ::chmod(plat::RuntimeDir().c_str(), 0711);  // the next RuntimeDir() makes it private again
   host_.top = Top::Login;
   const std::string frames[] = {Frame(2, Int(1)), Frame(4, Int(0)), Frame(99, ipc::LoginTextData(kLoginXml)),
                                 Frame(100, Int(0))};
