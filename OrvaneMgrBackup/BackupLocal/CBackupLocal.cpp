@@ -128,12 +128,12 @@ void CBackupLocal::SetParentId(tagBackupLocalInfo& item, const std::wstring& par
   if (m_app.Database()->SelectLocalByPathAndName(folder)) item.LOCAL_PARENTID = folder.FILE_ID;
 }
 
-bool CBackupLocal::TakeFileStat(tagBackupLocalInfo& item, const struct stat& info, const tagBackupLocalInfo* stored) {
+StampCheck CBackupLocal::TakeFileStat(tagBackupLocalInfo& item, const struct stat& info,
+                                      const tagBackupLocalInfo* stored) {
   item.LOCAL_TYPE = L"F";
-  item.LOCAL_SIZE = static_cast<std::int64_t>(info.st_size);
-  item.LOCAL_TIME = UtcTimeText(info.st_mtim.tv_sec);
+  TakeStamp(item, info, m_app.Clock().UnixTime());
   if (item.LOCAL_SIZE == 0) item.MD5 = kEmptyFileMd5;
-  return stored != nullptr && (item.LOCAL_TIME != stored->LOCAL_TIME || item.LOCAL_SIZE != stored->LOCAL_SIZE);
+  return stored != nullptr ? CompareStamp(*stored, item) : StampCheck::kChanged;
 }
 
 // The item's cloud row by place; an empty cloud file stands for no copy of a non-empty file
@@ -158,15 +158,15 @@ void CBackupLocal::FillMd5(tagBackupLocalInfo& item) {
   if (m_app.CalculateMD5(item.LOCAL_RELPATH + item.LOCAL_NAME, md5, nullptr) == 0) item.MD5 = md5;
 }
 
-int CBackupLocal::DecideFile(tagBackupLocalInfo& item, const tagBackupLocalInfo* stored, bool changed) {
+int CBackupLocal::DecideFile(tagBackupLocalInfo& item, const tagBackupLocalInfo* stored, StampCheck check) {
   tagBackupRemoteInfo remote;
   const bool incloud = FindCloudRow(item, remote);
-  if (stored != nullptr && changed) {
+  if (stored != nullptr && check == StampCheck::kChanged) {
     if (!incloud) return BACKUP_TASK_UPLOAD;
     CopyCloudIds(item, remote);
     return BACKUP_TASK_INC_UPLOAD;
   }
-  if (stored != nullptr && item.MD5.empty()) item.MD5 = stored->MD5;
+  if (stored != nullptr && check == StampCheck::kSame && item.MD5.empty()) item.MD5 = stored->MD5;
   if (!incloud) return BACKUP_TASK_UPLOAD;
   FillMd5(item);
   CopyCloudIds(item, remote);
@@ -199,8 +199,8 @@ bool CBackupLocal::UpdateLocalItem(const std::wstring& parent, const std::wstrin
       type = BACKUP_TASK_DIR;
     }
   } else {
-    const bool changed = TakeFileStat(item, info, isStored ? &stored : nullptr);
-    type = DecideFile(item, isStored ? &stored : nullptr, changed);
+    const StampCheck check = TakeFileStat(item, info, isStored ? &stored : nullptr);
+    type = DecideFile(item, isStored ? &stored : nullptr, check);
   }
   if (type != 0) CreateBackupTask(item, type);
   return StoreItem(item, isStored);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BackupLocal/LocalStamp.h"
 #include "Database/Backup/BackupDirInfo.h"
 #include "Database/Backup/BackupLocalInfo.h"
 #include "Database/Backup/BackupRemoteInfo.h"
@@ -44,10 +45,13 @@ class CBackupLocal {
   bool EnumLocalDirectory(const std::wstring& path);
   bool UpdateLocalItem(const std::wstring& parent, const std::wstring& name, const struct stat& info);
   void SetParentId(tagBackupLocalInfo& item, const std::wstring& parent);
-  // Fills a file's size, time and the empty file's MD5; true when it changed against stored.
-  bool TakeFileStat(tagBackupLocalInfo& item, const struct stat& info, const tagBackupLocalInfo* stored);
-  // The decision table of a file: the task type to make (0: none).
-  int DecideFile(tagBackupLocalInfo& item, const tagBackupLocalInfo* stored, bool changed);
+  // Fills a file's size, time, stamp and the empty file's MD5; how it compares with stored
+  // (kChanged when there is no stored row).
+  StampCheck TakeFileStat(tagBackupLocalInfo& item, const struct stat& info, const tagBackupLocalInfo* stored);
+  // The decision table of a file: the task type to make (0: none). A file whose stamp cannot
+  // tell (kCheckContent) is judged as unchanged by its content: its MD5 is read anew, never
+  // taken from the row.
+  int DecideFile(tagBackupLocalInfo& item, const tagBackupLocalInfo* stored, StampCheck check);
   void CopyCloudIds(tagBackupLocalInfo& item, const tagBackupRemoteInfo& remote);
   void FillMd5(tagBackupLocalInfo& item);
   bool FindCloudRow(const tagBackupLocalInfo& item, tagBackupRemoteInfo& remote);

@@ -71,8 +71,8 @@ bool CBackupLocal::ScanLocalFileByTracker(const tagBackupDirInfo& dir, const tag
     MGR_LOG(CLog::kError, kFunction, L"获取文件属性失败! FilePath:[%s]", full);
     return false;
   }
-  const bool changed = TakeFileStat(local, info, isStored ? &stored : nullptr);
-  if (isStored && !changed) {
+  const StampCheck check = TakeFileStat(local, info, isStored ? &stored : nullptr);
+  if (isStored && check != StampCheck::kChanged) {
     tagBackupRemoteInfo remote;
     if (!FindCloudRow(local, remote)) {
       local.FILE_ID = stored.FILE_ID;
@@ -81,7 +81,7 @@ bool CBackupLocal::ScanLocalFileByTracker(const tagBackupDirInfo& dir, const tag
       local.LOCAL_FILEVERSION = stored.LOCAL_FILEVERSION;
     }
   }
-  const int type = DecideFile(local, isStored ? &stored : nullptr, changed);
+  const int type = DecideFile(local, isStored ? &stored : nullptr, check);
   if (type != 0) CreateBackupTask(local, type);
   const bool done = StoreItem(local, isStored);
   HandTasks();

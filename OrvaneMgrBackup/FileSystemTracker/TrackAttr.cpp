@@ -18,6 +18,8 @@ TrackAttr AttrOfStat(const struct stat& info, const std::wstring& name) {
   attr.hidden = IsHiddenName(name);
   attr.size = attr.dir ? 0 : static_cast<std::int64_t>(info.st_size);
   attr.writeNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  attr.changeNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  attr.inode = static_cast<std::uint64_t>(info.st_ino);
   return attr;
 }
 

@@ -11,7 +11,15 @@ struct TrackAttr {
   bool link = false;
   bool hidden = false;  // the name begins with '.'
   std::int64_t size = 0;
-  std::int64_t writeNs = 0;  // last write, nanoseconds since 1970
+  std::int64_t writeNs = 0;   // last write, nanoseconds since 1970
+  std::int64_t changeNs = 0;  // last change of the inode, nanoseconds since 1970
+  std::uint64_t inode = 0;
+
+  // A file's content may differ from other's: its size, last write, inode or the inode's last
+  // change differ (a copy that kept the write time of its source changes the last two).
+  bool ContentMayDiffer(const TrackAttr& other) const {
+    return size != other.size || writeNs != other.writeNs || changeNs != other.changeNs || inode != other.inode;
+  }
 
   // The same item as far as a move can tell: kind, hidden bit, last write and size.
   bool SameAs(const TrackAttr& other) const {

@@ -205,7 +205,7 @@ void CTrackClassifier::ModifiedFile(const std::wstring& path, TrackAttr& was, co
     return;
   }
   if (!allowHidden_ && is.hidden) return;
-  if (before.writeNs == is.writeNs && before.size == is.size) return;
+  if (!is.ContentMayDiffer(before)) return;
   if (CoveredByNewFolder(path)) return;
   record.Type = FCHG_MOD3;
   Put(mod_, path, false, tick, record);

@@ -80,6 +80,19 @@ bool Eventually(const std::function<bool()>& done, int seconds) {
   return true;
 }
 
+std::string BackupStore(const std::string& home) {
+  for (const auto& entry : fs::recursive_directory_iterator(home)) {
+    if (entry.path().filename() == "autoBackup.db") return entry.path().string();
+  }
+  return {};
+}
+
+std::string Query(const std::string& store, const std::string& sql) {
+  std::string answer = support::RunProgram({"sqlite3", store, sql}).output;
+  while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+  return answer;
+}
+
 void MgrBackupSuite::SetUp() { ASSERT_TRUE(emulator_->Running()) << emulator_->Error(); }
 
 std::vector<std::string> MgrBackupSuite::Command(std::vector<std::string> arguments) {

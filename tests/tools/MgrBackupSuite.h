@@ -34,6 +34,10 @@ Tree LocalTree(const std::string& root);
 std::string Missing(const Tree& local, const Tree& cloud);
 // Polls done every half second for up to seconds of real time.
 bool Eventually(const std::function<bool()>& done, int seconds = kConvergeSeconds);
+// The account's autoBackup.db below the client home; empty when there is none yet.
+std::string BackupStore(const std::string& home);
+// The answer of the sqlite3 tool to the SQL on the store, without its line end.
+std::string Query(const std::string& store, const std::string& sql);
 
 // mgr-backup as a user runs it against an emulator of the suite's own (ORVANEMGR_HOME from
 // its --client-home, the demo account). The bindings and the cloud carry over from test to

@@ -245,21 +245,6 @@ TEST_F(MgrBackupLive, KilledRunResumesWithoutSendingAFileTwice) {
   EXPECT_EQ(finished(SentParts(emulator_->Hook("upload-log", ""))), 6);
 }
 
-// The account's autoBackup.db below the client home.
-std::string BackupStore(const std::string& home) {
-  for (const auto& entry : fs::recursive_directory_iterator(home)) {
-    if (entry.path().filename() == "autoBackup.db") return entry.path().string();
-  }
-  return {};
-}
-
-// The answer of the sqlite3 tool to one query of the store, without its line end.
-std::string Query(const std::string& store, const std::string& sql) {
-  std::string answer = support::RunProgram({"sqlite3", store, sql}).output;
-  while (!answer.empty() && answer.back() == '\n') answer.pop_back();
-  return answer;
-}
-
 // A run killed while a file goes up, the file then rewritten with other bytes and another
 // size: the next run drops the interrupted upload and sends the file as it is now, and no
 // task of the folder stays unfinished.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -77,6 +78,31 @@ class LocalScanTest : public ::testing::Test {
     EXPECT_EQ(app.CalculateMD5(plat::FromUtf8(root + "/" + relative), md5, nullptr), 0);
     return md5;
   }
+  // A file written and held by the cloud as it is.
+  void BackedUp(const std::string& name, const std::string& bytes) {
+    Write(name, bytes);
+    InCloud(L"", plat::FromUtf8(name), static_cast<std::int64_t>(bytes.size()), Md5(name));
+  }
+  timespec WriteTime(const std::string& relative) {
+    struct stat info {};
+    EXPECT_EQ(::stat((root + "/" + relative).c_str(), &info), 0);
+    return info.st_mtim;
+  }
+  void SetWriteTime(const std::string& relative, const timespec& time) {
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root + "/" + relative).c_str(), times, 0), 0);
+  }
+  // New bytes of the same length written over the file's own.
+  void Rewrite(const std::string& relative, const std::string& bytes) {
+    std::fstream(root + "/" + relative, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+  }
+  tagBackupLocalInfo Row(const std::wstring& name) {
+    tagBackupLocalInfo row;
+    row.LOCAL_RELPATH = dir.LOCAL_PATH + L"/";
+    row.LOCAL_NAME = name;
+    EXPECT_TRUE(db.SelectLocalByPathAndName(row));
+    return row;
+  }
 
   support::TempHome home;
   std::string root = home.File("Photos");
@@ -84,7 +110,8 @@ class LocalScanTest : public ::testing::Test {
   CBackupDB db;
   FakeBackupService service;
   FakeProcessor processor;
-  support::ManualClock clock;
+  // A minute on from the files' changes: the stamps the scans read are settled.
+  support::ManualClock clock{1000, static_cast<std::int64_t>(std::time(nullptr)) + 60};
   COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, nullptr, {}}, clock};
 };
 
@@ -131,6 +158,81 @@ TEST_F(LocalScanTest, ChangesSinceTheLastScan) {
   row.LOCAL_RELPATH = dir.LOCAL_PATH + L"/";
   row.LOCAL_NAME = L"gone.txt";
   EXPECT_FALSE(db.SelectLocalByPathAndName(row));
+}
+
+// Edits that the size and the second of the last write do not show: bytes rewritten within
+// that second, or with the write time put back as it was, and a file replaced by a copy that
+// kept its source's write time (cp -p, rsync -t) go up as changes, their content compared
+// with the cloud's; a file whose mode alone changed, or that nothing touched, does not go
+// up; a write time moved on is a change even over the same bytes.
+TEST_F(LocalScanTest, EditsKeepingSizeAndSecond) {
+  for (const char* name :
+       {"same second.txt", "time put back.txt", "replaced.txt", "mode changed.txt", "touched.txt", "untouched.txt"}) {
+    BackedUp(name, std::string("backed up as ") + name);
+  }
+  EXPECT_EQ(Scan(), std::vector<std::wstring>{});
+  ASSERT_TRUE(support::AwaitFileClockTick(home.Path()));
+
+  timespec was = WriteTime("same second.txt");
+  Rewrite("same second.txt", "BACKED UP AS same second.txt");
+  SetWriteTime("same second.txt", {was.tv_sec, was.tv_nsec < 500000000 ? was.tv_nsec + 1000 : was.tv_nsec - 1000});
+  was = WriteTime("time put back.txt");
+  Rewrite("time put back.txt", "BACKED UP AS time put back.txt");
+  SetWriteTime("time put back.txt", was);
+  was = WriteTime("replaced.txt");
+  Write(".replaced.txt.tmp", "a copy over: replaced.txt");
+  SetWriteTime(".replaced.txt.tmp", was);
+  fs::rename(root + "/.replaced.txt.tmp", root + "/replaced.txt");
+  fs::permissions(root + "/mode changed.txt", fs::perms::owner_read | fs::perms::owner_write);
+  was = WriteTime("touched.txt");
+  SetWriteTime("touched.txt", {was.tv_sec + 10, was.tv_nsec});
+  EXPECT_EQ(Scan(), (std::vector<std::wstring>{L"2 replaced.txt", L"2 same second.txt", L"2 time put back.txt",
+                                               L"2 touched.txt"}));
+}
+
+// The same through the tracker's scan of one file: a file put back with the write time it
+// had goes up, one whose mode alone changed does not.
+TEST_F(LocalScanTest, TrackedFileKeepingSizeAndSecond) {
+  BackedUp("edited.txt", "backed up");
+  BackedUp("mode.txt", "backed up");
+  EXPECT_EQ(Scan(), std::vector<std::wstring>{});
+  ASSERT_TRUE(support::AwaitFileClockTick(home.Path()));
+  const timespec was = WriteTime("edited.txt");
+  Rewrite("edited.txt", "BACKED UP");
+  SetWriteTime("edited.txt", was);
+  fs::permissions(root + "/mode.txt", fs::perms::owner_read);
+  for (const wchar_t* name : {L"edited.txt", L"mode.txt"}) {
+    tagBackupTask item;
+    item.BACKUP_DIR = dir.LOCAL_PATH;
+    item.FILE_NAME = name;
+    item.LOCAL_PATH = dir.LOCAL_PATH + L"/";
+    item.REMOTE_PATH = L"\\P\\Photos\\";
+    item.PARENT_ID = dir.REMOTE_ID;
+    EXPECT_TRUE(CBackupLocal(app, &processor, true).ScanLocalFileByTracker(dir, item));
+  }
+  EXPECT_EQ(processor.TaskLines(), std::vector<std::wstring>{L"2 " + dir.LOCAL_PATH + L"/edited.txt"});
+}
+
+// Rows written before the file stamp (a store of an older version) are judged by the size
+// and the second of the last write, as they were written: a file as its row has it does not
+// go up, whatever its inode's times, and its row takes the stamp; a file of another second
+// goes up.
+TEST_F(LocalScanTest, RowsWithoutStampAreJudgedAsBefore) {
+  BackedUp("kept.txt", "kept");
+  BackedUp("later.txt", "later");
+  EXPECT_EQ(Scan(), std::vector<std::wstring>{});
+  ASSERT_TRUE(
+      db.ExecSql("UPDATE T_BACKUP_LOCAL SET LOCAL_WRITE_NS = NULL, LOCAL_CHANGE_NS = NULL, LOCAL_INODE = NULL, "
+                 "LOCAL_STAT_TIME = NULL"));
+  EXPECT_EQ(Row(L"kept.txt").LOCAL_STAT_TIME, 0);
+  fs::permissions(root + "/kept.txt", fs::perms::owner_read);
+  const timespec was = WriteTime("later.txt");
+  SetWriteTime("later.txt", {was.tv_sec + 1, was.tv_nsec});
+  EXPECT_EQ(Scan(), std::vector<std::wstring>{L"2 later.txt"});
+  const tagBackupLocalInfo kept = Row(L"kept.txt");
+  EXPECT_GT(kept.LOCAL_STAT_TIME, 0);
+  EXPECT_EQ(kept.LOCAL_WRITE_NS,
+            static_cast<std::int64_t>(WriteTime("kept.txt").tv_sec) * 1000000000 + WriteTime("kept.txt").tv_nsec);
 }
 
 // Folders deeper than level 20 of the cloud are reported and not entered (the bound folder's

@@ -64,6 +64,22 @@ Step Write(const std::string& relative, const std::string& bytes) {
           }};
 }
 
+// Other bytes of the same length with the write time put back, as cp -p over the file leaves
+// it; only the inode's change time tells.
+Step CopyKeepingTime(const std::string& relative, const std::string& bytes) {
+  return {[=](const std::string& root) {
+            struct stat info {};
+            ASSERT_EQ(::stat((root + "/" + relative).c_str(), &info), 0);
+            ASSERT_TRUE(support::AwaitFileClockTick(fs::path(root).parent_path().string()));
+            support::WriteFile(root + "/" + relative, bytes);
+            const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+            utimensat(AT_FDCWD, (root + "/" + relative).c_str(), times, 0);
+          },
+          [=](CTrackClassifier& c, const std::wstring& root, std::int64_t tick) {
+            c.Modified(root + L"/" + plat::FromUtf8(relative), tick);
+          }};
+}
+
 Step Delete(const std::string& relative, bool dir = false) {
   return {[=](const std::string& root) { fs::remove_all(root + "/" + relative); },
           [=](CTrackClassifier& c, const std::wstring& root, std::int64_t tick) {
@@ -149,6 +165,7 @@ TEST(TrackClassifierTest, WindowsComeToTheirChanges) {
        false,
        {"FCHG_RNAME y/a.txt from x/a.txt"}},
       {"content changed", {"a.txt"}, {Write("a.txt", "changed")}, false, {"FCHG_MOD3 a.txt"}},
+      {"copied over, write time kept", {"a.txt"}, {CopyKeepingTime("a.txt", "y")}, false, {"FCHG_MOD3 a.txt"}},
       {"two folders in time order",
        {"x/", "y/"},
        {Create("y/2.txt"), Create("x/1.txt"), Write("y/2.txt", "again")},

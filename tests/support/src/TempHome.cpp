@@ -1,10 +1,16 @@
 #include "support/TempHome.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace support {
 
@@ -54,6 +60,24 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+bool AwaitFileClockTick(const std::string& folder) {
+  const std::string probe = folder + "/.clock-tick";
+  WriteFile(probe, "");
+  struct stat first {};
+  const bool made = ::stat(probe.c_str(), &first) == 0;
+  for (int i = 0; made && i < 10000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    struct stat now {};
+    if (::utimensat(AT_FDCWD, probe.c_str(), nullptr, 0) != 0 || ::stat(probe.c_str(), &now) != 0) break;
+    if (now.st_ctim.tv_sec != first.st_ctim.tv_sec || now.st_ctim.tv_nsec != first.st_ctim.tv_nsec) {
+      std::remove(probe.c_str());
+      return true;
+    }
+  }
+  std::remove(probe.c_str());
+  return false;
 }
 
 }  // namespace support

@@ -23,4 +23,11 @@ struct tagBackupLocalInfo {
   std::wstring LOCAL_MODIFIED;
   std::wstring LOCAL_STATE;
   std::wstring MD5;
+  // The file's stamp as the scan read it: its last write and the last change of its inode in
+  // nanoseconds since 1970, its inode, and when it was read (seconds since 1970). A row
+  // written before these columns (or by an older client) has LOCAL_STAT_TIME 0: no stamp.
+  std::int64_t LOCAL_WRITE_NS = 0;
+  std::int64_t LOCAL_CHANGE_NS = 0;
+  std::int64_t LOCAL_INODE = 0;
+  std::int64_t LOCAL_STAT_TIME = 0;
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Columns 0 to 14 of a SELECT *: every column but DEL_FLAG and SHARE_STATUS.
+// Columns 0 to 14 of a SELECT *: every column but DEL_FLAG, SHARE_STATUS and the stamp.
 void ReadLocalColumns(const CStatement& row, tagBackupLocalInfo& item) {
   int c = 0;
   item.ID = row.Int(c++);
@@ -31,6 +31,10 @@ void ReadWholeLocal(const CStatement& row, tagBackupLocalInfo& item) {
   ReadLocalColumns(row, item);
   item.DEL_FLAG = row.Int(15);
   item.SHARE_STATUS = row.Int(16);
+  item.LOCAL_WRITE_NS = row.Int64(17);
+  item.LOCAL_CHANGE_NS = row.Int64(18);
+  item.LOCAL_INODE = row.Int64(19);
+  item.LOCAL_STAT_TIME = row.Int64(20);
 }
 
 std::wstring Below(const std::wstring& folder) { return likepattern::StartingWith(folder + L"/"); }
@@ -46,6 +50,15 @@ void BindTail(CStatement& st, int from, const tagBackupLocalInfo& i) {
   st.Bind(from++, i.CATALOG_NUM);
   st.Bind(from++, i.MD5);
   st.Bind(from, i.BACKUPSTATE);
+}
+
+// The file stamp's columns as the write statements bind them: LOCAL_WRITE_NS,
+// LOCAL_CHANGE_NS, LOCAL_INODE, LOCAL_STAT_TIME.
+void BindStamp(CStatement& st, int from, const tagBackupLocalInfo& i) {
+  st.Bind(from++, i.LOCAL_WRITE_NS);
+  st.Bind(from++, i.LOCAL_CHANGE_NS);
+  st.Bind(from++, i.LOCAL_INODE);
+  st.Bind(from, i.LOCAL_STAT_TIME);
 }
 
 #define LOCAL_ROW_TEXT L"LocalID：%s, LocalParentID：%s, LocalType：%s,  LocalPath：%s"
@@ -74,17 +87,30 @@ bool CBackupLocalT::CreateTable() {
   return ExecStatement(u"ALTER TABLE T_BACKUP_LOCAL ADD SHARE_STATUS INTEGER");
 }
 
+bool CBackupLocalT::AddStampColumns() {
+  bool added = true;
+  for (const char16_t* sql : {u"ALTER TABLE T_BACKUP_LOCAL ADD LOCAL_WRITE_NS INTEGER",
+                              u"ALTER TABLE T_BACKUP_LOCAL ADD LOCAL_CHANGE_NS INTEGER",
+                              u"ALTER TABLE T_BACKUP_LOCAL ADD LOCAL_INODE INTEGER",
+                              u"ALTER TABLE T_BACKUP_LOCAL ADD LOCAL_STAT_TIME INTEGER"}) {
+    added = ExecStatement(sql) && added;
+  }
+  return added;
+}
+
 bool CBackupLocalT::InsertLocalTable(const tagBackupLocalInfo& item) {
   CStatement st(*this,
                 u"INSERT INTO T_BACKUP_LOCAL(FILE_ID,LOCAL_PARENTID,LOCAL_NAME,LOCAL_TYPE,LOCAL_SIZE,LOCAL_RELPATH,"
                 u"LOCAL_TIME,LOCAL_ETAG,LOCAL_FILEVERSION, LOCAL_MODIFIED, LOCAL_STATE, DEL_FLAG, CATALOG_NUM, MD5, "
-                u"BACKUPSTATE) VALUES( ?, ? ,? ,? ,? ,? ,? ,?, ?, ?, ?, 1, ?, ?, ?)");
+                u"BACKUPSTATE, LOCAL_WRITE_NS, LOCAL_CHANGE_NS, LOCAL_INODE, LOCAL_STAT_TIME) "
+                u"VALUES( ?, ? ,? ,? ,? ,? ,? ,?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)");
   if (!st.Ok()) {
     LogLocal(L"CBackupLocalT::InsertLocalTable", L"LocalT本地文件：%s ,入库失败！" LOCAL_ROW_TEXT, item, false);
     return false;
   }
   st.BindAll(item.FILE_ID, item.LOCAL_PARENTID, item.LOCAL_NAME, item.LOCAL_TYPE, item.LOCAL_SIZE, item.LOCAL_RELPATH);
   BindTail(st, 7, item);
+  BindStamp(st, 15, item);
   if (st.Run()) return true;
   LogLocal(L"CBackupLocalT::InsertLocalTable", L"LocalT本地文件：%s ,入库失败！" LOCAL_ROW_TEXT L", SyncState：%d",
            item, true);
@@ -94,7 +120,8 @@ bool CBackupLocalT::InsertLocalTable(const tagBackupLocalInfo& item) {
 bool CBackupLocalT::SelectLocalByPathAndName(tagBackupLocalInfo& item) {
   CStatement st(*this,
                 u"SELECT FILE_ID,LOCAL_PARENTID,LOCAL_TYPE,LOCAL_SIZE,LOCAL_TIME,LOCAL_ETAG,LOCAL_FILEVERSION, "
-                u"CATALOG_NUM, MD5, BACKUPSTATE FROM T_BACKUP_LOCAL WHERE LOCAL_RELPATH = ? AND LOCAL_NAME = ?");
+                u"CATALOG_NUM, MD5, BACKUPSTATE, LOCAL_WRITE_NS, LOCAL_CHANGE_NS, LOCAL_INODE, LOCAL_STAT_TIME "
+                u"FROM T_BACKUP_LOCAL WHERE LOCAL_RELPATH = ? AND LOCAL_NAME = ?");
   st.BindAll(item.LOCAL_RELPATH, item.LOCAL_NAME);
   return dbrows::ReadEachRow(st, item, [](const CStatement& row, tagBackupLocalInfo& out) {
     out.FILE_ID = row.Text(0);
@@ -107,6 +134,10 @@ bool CBackupLocalT::SelectLocalByPathAndName(tagBackupLocalInfo& item) {
     out.CATALOG_NUM = row.Int(7);
     out.MD5 = row.Text(8);
     out.BACKUPSTATE = row.Int(9);
+    out.LOCAL_WRITE_NS = row.Int64(10);  // NULL in a row without a stamp: 0
+    out.LOCAL_CHANGE_NS = row.Int64(11);
+    out.LOCAL_INODE = row.Int64(12);
+    out.LOCAL_STAT_TIME = row.Int64(13);
   });
 }
 
@@ -127,7 +158,8 @@ bool CBackupLocalT::UpdateLocalTable(const tagBackupLocalInfo& item) {
   CStatement st(*this,
                 u"UPDATE T_BACKUP_LOCAL SET FILE_ID = ?, LOCAL_PARENTID = ?,  LOCAL_TYPE = ?, LOCAL_SIZE = ?, "
                 u"LOCAL_TIME = ?, LOCAL_ETAG = ?, LOCAL_FILEVERSION = ?, LOCAL_MODIFIED = ?, LOCAL_STATE = ?, "
-                u"DEL_FLAG = 1, CATALOG_NUM = ?, MD5 = ?, BACKUPSTATE = ? WHERE LOCAL_NAME = ? AND LOCAL_RELPATH = ?");
+                u"DEL_FLAG = 1, CATALOG_NUM = ?, MD5 = ?, BACKUPSTATE = ?, LOCAL_WRITE_NS = ?, LOCAL_CHANGE_NS = ?, "
+                u"LOCAL_INODE = ?, LOCAL_STAT_TIME = ? WHERE LOCAL_NAME = ? AND LOCAL_RELPATH = ?");
   if (!st.Ok()) {
     LogLocal(L"CBackupLocalT::UpdateLocalTable", L"本地文件：%s ,更新失败！" LOCAL_ROW_TEXT L",  SyncState：%d", item,
              true);
@@ -135,8 +167,9 @@ bool CBackupLocalT::UpdateLocalTable(const tagBackupLocalInfo& item) {
   }
   st.BindAll(item.FILE_ID, item.LOCAL_PARENTID, item.LOCAL_TYPE, item.LOCAL_SIZE);
   BindTail(st, 5, item);
-  st.Bind(13, item.LOCAL_NAME);
-  st.Bind(14, item.LOCAL_RELPATH);
+  BindStamp(st, 13, item);
+  st.Bind(17, item.LOCAL_NAME);
+  st.Bind(18, item.LOCAL_RELPATH);
   if (!st.Ok()) {
     LogLocal(L"CBackupLocalT::UpdateLocalTable",
              L"LocalT(159)本地文件：%s ,更新失败！" LOCAL_ROW_TEXT L",  SyncState：%d", item, true);

@@ -8,7 +8,7 @@
 
 // The operations of T_BACKUP_LOCAL, in slot order. "Below a folder" means LOCAL_RELPATH
 // begins with the folder's path followed by '/' (the folder's own row is not below it).
-// Reads of "columns 0 to 14" fill every column but DEL_FLAG and SHARE_STATUS.
+// Reads of "columns 0 to 14" fill every column but DEL_FLAG, SHARE_STATUS and the stamp.
 class IBackupLocalT {
  public:
   virtual ~IBackupLocalT() = default;
@@ -17,13 +17,13 @@ class IBackupLocalT {
   // Every column but ID and SHARE_STATUS, with DEL_FLAG 1; fails for a taken place.
   virtual bool InsertLocalTable(const tagBackupLocalInfo& item) = 0;
   // By LOCAL_RELPATH and LOCAL_NAME: FILE_ID, LOCAL_PARENTID, LOCAL_TYPE, LOCAL_SIZE,
-  // LOCAL_TIME, LOCAL_ETAG, LOCAL_FILEVERSION, CATALOG_NUM, MD5, BACKUPSTATE.
+  // LOCAL_TIME, LOCAL_ETAG, LOCAL_FILEVERSION, CATALOG_NUM, MD5, BACKUPSTATE and the stamp.
   virtual bool SelectLocalByPathAndName(tagBackupLocalInfo& item) = 0;
   // Every row, every column, by LOCAL_TYPE and then CATALOG_NUM.
   virtual bool SelectAllLocalOrdered(std::vector<tagBackupLocalInfo>& items) = 0;
   // The first row of item.FILE_ID, columns 0 to 14.
   virtual bool SelectLocalByFileId(tagBackupLocalInfo& item) = 0;
-  // The row of item's LOCAL_NAME and LOCAL_RELPATH, with DEL_FLAG 1.
+  // The row of item's LOCAL_NAME and LOCAL_RELPATH, stamp included, with DEL_FLAG 1.
   virtual bool UpdateLocalTable(const tagBackupLocalInfo& item) = 0;
   // DEL_FLAG 0 below the folder: the start of a scan's mark and sweep.
   virtual bool ResetDelFlag(const std::wstring& folder) = 0;

@@ -12,8 +12,8 @@ class BackupDBTest : public ::testing::Test {
   std::string path = home.File("autoBackup.db");
 };
 
-// A fresh file holds the eight tables in UTF-16 under a write-ahead log; the local table ends
-// with DEL_FLAG and SHARE_STATUS, in that order.
+// A fresh file holds the eight tables in UTF-16 under a write-ahead log, at the schema's
+// version; the local table ends with DEL_FLAG and SHARE_STATUS, then the file stamp.
 TEST_F(BackupDBTest, FreshFileHoldsEveryTable) {
   CBackupDB db;
   ASSERT_TRUE(db.InitDatabase(path));
@@ -26,7 +26,10 @@ TEST_F(BackupDBTest, FreshFileHoldsEveryTable) {
             "T_EXTERNDEVICE_REMOTE,T_EXTERNDEVICE_TASK");
   EXPECT_EQ(dbtest::Columns(path, "T_BACKUP_LOCAL"),
             "ID,FILE_ID,LOCAL_PARENTID,LOCAL_NAME,LOCAL_TYPE,LOCAL_SIZE,LOCAL_RELPATH,LOCAL_TIME,LOCAL_ETAG,"
-            "LOCAL_FILEVERSION,LOCAL_MODIFIED,LOCAL_STATE,CATALOG_NUM,MD5,BACKUPSTATE,DEL_FLAG,SHARE_STATUS");
+            "LOCAL_FILEVERSION,LOCAL_MODIFIED,LOCAL_STATE,CATALOG_NUM,MD5,BACKUPSTATE,DEL_FLAG,SHARE_STATUS,"
+            "LOCAL_WRITE_NS,LOCAL_CHANGE_NS,LOCAL_INODE,LOCAL_STAT_TIME");
+  EXPECT_EQ(dbtest::Sqlite(path, "PRAGMA user_version"), "1");
+  EXPECT_EQ(db.SchemaVersion(), CBackupDB::kSchemaVersion);
   EXPECT_EQ(dbtest::Columns(path, "T_BACKUP_DIR_MAP"),
             "ID,REMOTE_ID,PARENT_ID,LOCAL_PATH,TOKEN,BACKUP_STATE,BACKUP_TIME");
   EXPECT_EQ(dbtest::Columns(path, "T_BACKUP_REMOTE"),
@@ -35,7 +38,7 @@ TEST_F(BackupDBTest, FreshFileHoldsEveryTable) {
   EXPECT_EQ(dbtest::Columns(path, "T_EXTERNDEVICE_TASK"), dbtest::Columns(path, "T_BACKUP_TASK"));
   // A second opening changes nothing.
   ASSERT_TRUE(db.InitDatabase(path));
-  EXPECT_EQ(dbtest::Sqlite(path, "SELECT count(*) FROM pragma_table_info('T_BACKUP_LOCAL')"), "17");
+  EXPECT_EQ(dbtest::Sqlite(path, "SELECT count(*) FROM pragma_table_info('T_BACKUP_LOCAL')"), "21");
 }
 
 // A file from before SHARE_STATUS gains the column at the end; its rows read NULL there.
@@ -50,8 +53,61 @@ TEST_F(BackupDBTest, OldFileGainsShareStatus) {
                  "INSERT INTO T_BACKUP_LOCAL(LOCAL_NAME, LOCAL_RELPATH) VALUES ('a', '/b/')");
   CBackupDB db;
   ASSERT_TRUE(db.InitDatabase(path));
-  EXPECT_TRUE(dbtest::Columns(path, "T_BACKUP_LOCAL").ends_with(",BACKUPSTATE,DEL_FLAG,SHARE_STATUS"));
+  EXPECT_TRUE(dbtest::Columns(path, "T_BACKUP_LOCAL")
+                  .ends_with(",BACKUPSTATE,DEL_FLAG,SHARE_STATUS,LOCAL_WRITE_NS,LOCAL_CHANGE_NS,LOCAL_INODE,"
+                             "LOCAL_STAT_TIME"));
   EXPECT_EQ(dbtest::Sqlite(path, "SELECT quote(SHARE_STATUS) FROM T_BACKUP_LOCAL"), "NULL");
+}
+
+// A file of before the file stamp (version 0, its rows written by an older client) is
+// upgraded once: the stamp's columns join the local table, empty in the old rows, which read
+// as before and without a stamp; the rows written now keep theirs. A second opening and a
+// file of the version already change nothing.
+TEST_F(BackupDBTest, OldRowsReadWithoutStamp) {
+  {
+    CBackupDB db;
+    ASSERT_TRUE(db.InitDatabase(path));
+  }
+  dbtest::Sqlite(path,
+                 "ALTER TABLE T_BACKUP_LOCAL DROP COLUMN LOCAL_WRITE_NS; ALTER TABLE T_BACKUP_LOCAL DROP COLUMN "
+                 "LOCAL_CHANGE_NS; ALTER TABLE T_BACKUP_LOCAL DROP COLUMN LOCAL_INODE; ALTER TABLE T_BACKUP_LOCAL "
+                 "DROP COLUMN LOCAL_STAT_TIME; PRAGMA user_version = 0; "
+                 "INSERT INTO T_BACKUP_LOCAL(FILE_ID, LOCAL_NAME, LOCAL_TYPE, LOCAL_SIZE, LOCAL_RELPATH, LOCAL_TIME, "
+                 "MD5, BACKUPSTATE, DEL_FLAG) VALUES ('F1', 'a.txt', 'F', 3, '/b/', '20260102030405', 'M', 2, 1)");
+  CBackupDB db;
+  ASSERT_TRUE(db.InitDatabase(path));
+  EXPECT_EQ(db.SchemaVersion(), 1);
+  tagBackupLocalInfo old;
+  old.LOCAL_RELPATH = L"/b/";
+  old.LOCAL_NAME = L"a.txt";
+  ASSERT_TRUE(db.SelectLocalByPathAndName(old));
+  EXPECT_EQ(old.FILE_ID, L"F1");
+  EXPECT_EQ(old.LOCAL_SIZE, 3);
+  EXPECT_EQ(old.LOCAL_TIME, L"20260102030405");
+  EXPECT_EQ(old.MD5, L"M");
+  EXPECT_EQ(old.LOCAL_STAT_TIME, 0);
+  EXPECT_EQ(old.LOCAL_WRITE_NS, 0);
+
+  old.LOCAL_WRITE_NS = 1767323045123456789;
+  old.LOCAL_CHANGE_NS = 1767323046000000001;
+  old.LOCAL_INODE = 1234567;
+  old.LOCAL_STAT_TIME = 1767323100;
+  ASSERT_TRUE(db.UpdateLocalTable(old));
+  tagBackupLocalInfo fresh = old;
+  fresh.LOCAL_NAME = L"b.txt";
+  ASSERT_TRUE(db.InsertLocalTable(fresh));
+  ASSERT_TRUE(db.InitDatabase(path));
+  EXPECT_EQ(dbtest::Sqlite(path, "SELECT count(*) FROM pragma_table_info('T_BACKUP_LOCAL')"), "21");
+  for (const wchar_t* name : {L"a.txt", L"b.txt"}) {
+    tagBackupLocalInfo row;
+    row.LOCAL_RELPATH = L"/b/";
+    row.LOCAL_NAME = name;
+    ASSERT_TRUE(db.SelectLocalByPathAndName(row));
+    EXPECT_EQ(row.LOCAL_WRITE_NS, old.LOCAL_WRITE_NS);
+    EXPECT_EQ(row.LOCAL_CHANGE_NS, old.LOCAL_CHANGE_NS);
+    EXPECT_EQ(row.LOCAL_INODE, old.LOCAL_INODE);
+    EXPECT_EQ(row.LOCAL_STAT_TIME, old.LOCAL_STAT_TIME);
+  }
 }
 
 // A folder that cannot be made leaves the store closed: every operation fails.

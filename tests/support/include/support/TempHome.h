@@ -41,4 +41,9 @@ class TempDir {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// Returns once the file system's clock that stamps the changes of files in folder has moved
+// on (it steps in ticks of some milliseconds, or seconds): a change made from then on gets a
+// change time later than every change made before. False when it did not within 10 s.
+bool AwaitFileClockTick(const std::string& folder);
+
 }  // namespace support
