@@ -7,6 +7,7 @@
 #include "Services/COrvaneMgrBackupApp.h"
 #include "Services/CSdkBackupService.h"
 #include "TrackFilter/TrackFilter.h"
+#include "Transfer/TempFiles.h"
 #include "autoBackupEventProcesser/CautoBackupEventProcesser.h"
 
 CBackupEngine::CBackupEngine(plat::Clock& clock) : clock_(clock) {}
@@ -30,6 +31,10 @@ int CBackupEngine::Start(const Setup& setup) {
   InitFileFilter(app_.get());
   const bool serve = setup.mode == Mode::kServe;
   if (serve) {
+    const int removed = RemoveDeadWorkingFiles(PrivateTempFolder());
+    if (removed > 0) {
+      MGR_LOG(CLog::kInfo, L"CBackupEngine::Start", L"删除已结束进程的增量上传临时文件：%d", removed);
+    }
     tracker_ = std::make_unique<CFileSystemTracker_Local>(clock_);
     if (!tracker_->Running()) {
       MGR_LOG(CLog::kError, L"CAutoBackup::AUTOBACKUP_Initialize", L"初始化自动备份模块文件监控失败！");

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "MgrBackupSuite.h"
+#include "Transfer/TempFiles.h"
+#include "plat/Process.h"
+#include "plat/Text.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ using namespace mgrbackup;
 using support::Background;
 
 // Edits a backup must not miss though the file keeps its size and the second of its last
-// write, and a store of before the file stamp.
+// write, a store of before the file stamp, and what killed runs left in the working folder.
 class MgrBackupEdits : public MgrBackupSuite {};
 
 timespec WriteTime(const std::string& path) {
@@ -97,6 +100,27 @@ TEST_F(MgrBackupEdits, StoreOfBeforeTheStampReadsOn) {
   EXPECT_EQ(Query(store, "SELECT count(*) FROM T_BACKUP_LOCAL WHERE LOCAL_RELPATH = '" + folder +
                              "' AND LOCAL_STAT_TIME > 0 AND LOCAL_WRITE_NS > 0"),
             "20");
+}
+
+// A run removes the working files that runs killed meanwhile left in the private working
+// folder, and leaves those of a process that runs.
+TEST_F(MgrBackupEdits, StartRemovesWorkingFilesOfEndedRuns) {
+  const std::string folder = plat::ToUtf8(PrivateTempFolder());
+  ASSERT_FALSE(folder.empty());
+  plat::SpawnRequest finished;
+  finished.argv = {"true"};
+  pid_t ended = 0;
+  ASSERT_EQ(plat::Spawn(finished, &ended), plat::ERROR_SUCCESS);
+  ASSERT_EQ(plat::WaitProcess(ended, 10000, nullptr), plat::WAIT_OBJECT_0);
+  const std::string left = folder + "20260101000000_" + std::to_string(ended) + "_7_outfile.txt";
+  const std::string ours = folder + "20260101000000_" + std::to_string(::getpid()) + "_7_outfile.txt";
+  Write(left, "a delta body of a killed run");
+  Write(ours, "a delta body being sent");
+  Background run(Command({"run"}), files_.File("working.out"));
+  EXPECT_TRUE(Eventually([&] { return !fs::exists(left); }, 60));
+  EXPECT_TRUE(fs::exists(ours));
+  Stop(run);
+  fs::remove(ours);
 }
 
 }  // namespace

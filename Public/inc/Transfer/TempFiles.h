@@ -17,6 +17,13 @@ std::wstring PrivateTempFolder();
 // the process id, "_", a number counted up by this process, "_" and suffix.
 std::wstring UniqueTempName(const std::wstring& folder, const plat::SYSTEMTIME& now, const std::wstring& suffix);
 
+// Removes from folder the working files of processes that ended (a run killed while it made
+// or sent a delta): the regular files of this user that UniqueTempName named, when no process
+// of the id in their name runs. Nothing else is touched: not a file of a live process (nor of
+// one that got the id of an ended one: it stays until that one ends too), not another name.
+// The number of files removed.
+int RemoveDeadWorkingFiles(const std::wstring& folder);
+
 // What a change of a file's content changes: its size and its last-write time.
 struct FileStamp {
   bool exists = false;
