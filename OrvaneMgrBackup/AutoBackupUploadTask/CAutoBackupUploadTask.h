@@ -41,7 +41,8 @@ class CAutoBackupUploadTask : public CAutoBackupTask {
 
  protected:
   // The file's MD5 into the record: the MD5 worker, which a stop cancels, or this thread
-  // when the worker refuses (onWorker false). False (finished) on failure.
+  // when the worker refuses (onWorker false). False (finished) on failure; the worker's is
+  // logged here, this thread's by COrvaneMgrBackupApp::CalculateMD5 with its code.
   bool DigestFile(bool onWorker);
   // Phase 1; false when the run ended there (the service's refusal judged by its result).
   bool AnnounceFile(tagPcUploadFileRequestRet& ret);
@@ -49,6 +50,8 @@ class CAutoBackupUploadTask : public CAutoBackupTask {
   // ended there); a content the service holds already is done at once. False when the run
   // ended.
   bool AnnounceAndSend(const std::function<bool(const tagPcUploadFileRequestRet&)>& send);
+  // A content the announcement found held by the service already: no data goes up.
+  virtual void OnContentHeld() {}
   // The service's refusal of an announcement: logged; those another run cannot mend end the
   // task without a retry.
   void RefuseAnnouncement(int result);

@@ -64,6 +64,7 @@ bool CAutoBackupUploadTask::AnnounceAndSend(const std::function<bool(const tagPc
       m_task.FILE_VERSION = content.fileVersion;
     }
     if (content.isNeedUpload == 0) {  // the service holds the content already
+      OnContentHeld();
       ReportStep(m_task.TOTAL_SIZE);
       m_bSuccess = true;
       m_bFinished = true;
@@ -88,11 +89,11 @@ bool CAutoBackupUploadTask::DigestFile(bool onWorker) {
     }
     MGR_LOG(CLog::kInfo, kUpload, L"计算MD5结束, %s", path);
     md5 = request.strMd5;
+    if (md5.empty() && !m_bStop) MGR_LOG(CLog::kError, kUpload, L"上传时计算MD5失败！%s", path);
   } else if (m_app.CalculateMD5(path, md5, &m_bStop) != 0) {
     md5.clear();
   }
   if (md5.empty()) {
-    if (!m_bStop) MGR_LOG(CLog::kError, kUpload, L"上传时计算MD5失败！%s", path);
     m_bFinished = true;
     return false;
   }

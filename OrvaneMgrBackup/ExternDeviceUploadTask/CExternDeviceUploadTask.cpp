@@ -42,6 +42,10 @@ bool CExternDeviceUploadTask::PrepareRun() {
   return CAutoBackupUploadTask::PrepareRun();
 }
 
+void CExternDeviceUploadTask::OnContentHeld() {
+  MGR_LOG(CLog::kInfo, L"CExternDeviceUploadTask::UploadFile", L"秒传, %s", FullPath());
+}
+
 void CExternDeviceUploadTask::UpdateProgress(bool /*save*/) { m_sink.UpdateItemProgress(CopyTask()); }
 
 void CExternDeviceUploadTask::Commit() {

@@ -23,6 +23,9 @@ class CExternDeviceUploadTask final : public CAutoBackupUploadTask {
   void UpdateProgress(bool save) override;
   void Commit() override;
 
+ protected:
+  void OnContentHeld() override;
+
  private:
   bool FindCloudParent();
 

@@ -2,9 +2,17 @@
 
 #include <algorithm>
 
+namespace {
+
+bool Listed(const AutoBackupStartEvent& event) { return event.nStartType == 2 || event.nStartType == 4; }
+
+}  // namespace
+
+bool IsValidStartEvent(const AutoBackupStartEvent& event) { return !Listed(event) || !event.vecBackupDir.empty(); }
+
 bool MergeStartEvent(std::deque<AutoBackupStartEvent>& queue, const AutoBackupStartEvent& event) {
-  const bool listed = event.nStartType == 2 || event.nStartType == 4;
-  if (listed && event.vecBackupDir.empty()) return false;
+  if (!IsValidStartEvent(event)) return false;
+  const bool listed = Listed(event);
   auto queued = std::find_if(queue.begin(), queue.end(),
                              [&](const AutoBackupStartEvent& e) { return e.nStartType == event.nStartType; });
   if (queued == queue.end()) {

@@ -15,6 +15,9 @@ struct AutoBackupStartEvent {
   std::map<std::wstring, std::vector<std::wstring>> mapTrackFile;  // folder -> changed paths
 };
 
+// False for a type 2 or 4 without paths: a request for no folder.
+bool IsValidStartEvent(const AutoBackupStartEvent& event);
+
 // Queues event, or merges it into the queued event of its type: the paths of a type 2 or 4
 // that it lacks join it; another type is already covered by the queued one. False (nothing
 // queued) for a type 2 or 4 without paths.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "Database/Backup/CBackupDB.h"
@@ -24,6 +25,13 @@ namespace {
 bool IsFolder(const std::wstring& path) {
   struct stat info {};
   return stat(plat::ToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// 0 for a folder, else why path is none (the system's error number).
+int FolderError(const std::wstring& path) {
+  struct stat info {};
+  if (stat(plat::ToUtf8(path).c_str(), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
 }  // namespace
@@ -142,21 +150,28 @@ bool CautoBackupEventProcesser::InsertTrackInf(const std::wstring& path, int all
       return true;
     }
   }
-  if (!path.empty()) WatchFolder(path, allowHidden, subtree);
-  return true;
+  return path.empty() || WatchFolder(path, allowHidden, subtree);
 }
 
-void CautoBackupEventProcesser::WatchFolder(const std::wstring& path, int allowHidden, int subtree) {
+bool CautoBackupEventProcesser::WatchFolder(const std::wstring& path, int allowHidden, int subtree) {
+  if (tracker_ == nullptr) return true;  // nothing is watched without a tracker
   if (TRACKER_InsertTrackDirectory(tracker_, threadSerial_.load(), path, TrackFilter::UserFilterCallBack, allowHidden,
-                                   subtree) == 0) {
-    MarkUnwatched(path);
+                                   subtree) != 0) {
+    return true;
   }
+  MarkUnwatched(path);
+  return false;
 }
 
 void CautoBackupEventProcesser::MarkUnwatched(const std::wstring& path) {
   if (tracker_ == nullptr) return;
   std::lock_guard<std::mutex> hold(watchLock_);
   unwatched_.emplace(path, 0);
+}
+
+void CautoBackupEventProcesser::ForgetUnwatched(const std::wstring& path) {
+  std::lock_guard<std::mutex> hold(watchLock_);
+  unwatched_.erase(path);
 }
 
 // A bound folder whose watch ended is watched again once a folder is at its path, and read
@@ -185,8 +200,7 @@ void CautoBackupEventProcesser::RewatchReturnedFolders() {
   rescan.nStartType = 4;
   for (const std::wstring& path : due) {
     if (!IsBackupDirBound(app_.Database(), path)) {
-      std::lock_guard<std::mutex> hold(watchLock_);
-      unwatched_.erase(path);
+      ForgetUnwatched(path);
       continue;
     }
     WatchFolder(path, 1, 1);
@@ -228,7 +242,12 @@ int CautoBackupEventProcesser::BindBackupDir(const std::wstring& localPath, cons
     MGR_LOG(CLog::kError, kFunction, L"Input is null !");
     return -1;
   }
-  if (!IsFolder(localPath)) return -1;
+  if (const int error = FolderError(localPath); error != 0) {
+    MGR_LOG(CLog::kError, kFunction, L"BindBackupDir Path is not exit! Error:[%d],Id:[%s],Path:[%s]", error, remoteId,
+            localPath);
+    return -1;
+  }
+  MGR_LOG(CLog::kInfo, kFunction, L"绑定自动备份目录开始");
   tagBackupDirInfo dir;
   dir.LOCAL_PATH = localPath;
   dir.REMOTE_ID = remoteId;
@@ -239,8 +258,14 @@ int CautoBackupEventProcesser::BindBackupDir(const std::wstring& localPath, cons
             localPath);
     return -1;
   }
-  InsertTrackInf(localPath, 1, 1);
+  if (!InsertTrackInf(localPath, 1, 1)) {
+    app_.Database()->DeleteDirMapByLocalPath(dir);
+    ForgetUnwatched(localPath);
+    MGR_LOG(CLog::kError, kFunction, L"绑定自动备份目录时添加文件监控失败！Id:[%s],Path:[%s]", remoteId, localPath);
+    return -1;
+  }
   AddDirItem(dir);
+  MGR_LOG(CLog::kInfo, kFunction, L"绑定自动备份目录结束");
   return 0;
 }
 
@@ -250,22 +275,20 @@ int CautoBackupEventProcesser::UnBindBackupDir(const std::wstring& localPath) {
     return -1;
   }
   TRACKER_DeleteTrackDirectory(tracker_, localPath);
-  std::lock_guard<std::mutex> hold(watchLock_);
-  unwatched_.erase(localPath);
+  ForgetUnwatched(localPath);
   return 0;
 }
 
 bool CautoBackupEventProcesser::AddBackupStartEvent(const AutoBackupStartEvent& event) {
   constexpr const wchar_t* kFunction = L"CautoBackupEventProcesser::AddBackupStartEvent";
-  MGR_LOG(CLog::kInfo, kFunction, L"添加自动备份启动事件开始，startType:%d", event.nStartType);
-  bool queued = false;
-  {
-    std::lock_guard<std::mutex> hold(startLock_);
-    queued = MergeStartEvent(startEvents_, event);
-  }
-  if (!queued) {
+  if (!IsValidStartEvent(event)) {
     MGR_LOG(CLog::kError, kFunction, L"添加自动备份启动事件入参错误!");
     return false;
+  }
+  MGR_LOG(CLog::kInfo, kFunction, L"添加自动备份启动事件开始，startType:%d", event.nStartType);
+  {
+    std::lock_guard<std::mutex> hold(startLock_);
+    MergeStartEvent(startEvents_, event);
   }
   MGR_LOG(CLog::kInfo, kFunction, L"添加自动备份启动事件结束");
   return true;

@@ -75,12 +75,14 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
   void SetDeviceCommands(IExternDeviceCommands* sink) { deviceCommands_ = sink; }
 
   // Asks the tracker to watch path for this processor, or keeps the request until the
-  // message thread runs. Any thread.
+  // message thread runs. False when a running tracker refused it (the folder is then tried
+  // again once it can be, see RewatchReturnedFolders). Any thread.
   bool InsertTrackInf(const std::wstring& path, int allowHidden, int subtree);
   // A bound folder served from now on (a copy of its row); one already served stays.
   bool AddDirItem(const tagBackupDirInfo& dir);
   // A folder bound: its row (TOKEN "0"), its watch and its item. 0, or -1 for an empty
-  // text, a path that is no folder, or a row that could not be written.
+  // text, a path that is no folder, a row that could not be written, or a watch the tracker
+  // refused (the row is taken back).
   int BindBackupDir(const std::wstring& localPath, const std::wstring& remoteId, const std::wstring& parentId);
   // A folder unbound: its watch ended. 0, or -1 for an empty path.
   int UnBindBackupDir(const std::wstring& localPath);
@@ -164,8 +166,10 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
   void SelectAutoBackupDir(std::map<std::wstring, tagBackupDirInfo>& dirs, AutoBackupStartEvent& event);
 
   // Watches.
-  void WatchFolder(const std::wstring& path, int allowHidden, int subtree);
+  // False when the tracker refused the watch (the folder is marked unwatched).
+  bool WatchFolder(const std::wstring& path, int allowHidden, int subtree);
   void MarkUnwatched(const std::wstring& path);
+  void ForgetUnwatched(const std::wstring& path);
   void RewatchReturnedFolders();
 
   // Commands.

@@ -188,7 +188,7 @@ void CautoBackupEventProcesser::OnChangeAutoBackupDir(std::unique_ptr<BackupDirR
     if (changed) code = 0;
     if (code == 0 && !changed) code = -1;
   }
-  PostNotice(WM_BACKUP_DIR_CHANGED, code, path, ConvertDirState(DIR_STATE_BACKING_UP), -1);
+  PostNotice(WM_BACKUP_DIR_CHANGED, code, path, ConvertDirState(DIR_STATE_DONE), -1);
   if (!changed) return;
   AutoBackupStartEvent event;
   event.nStartType = 2;
