@@ -26,6 +26,7 @@ namespace {
 constexpr char kPopupTitle[] = "^外部存储介质扫描窗$";
 constexpr char kDialogTitle[] = "^备份相片$";
 constexpr char kResultTitle[] = "^备份完成$";
+constexpr char kBackupsFolder[] = "来自PC的备份图片";  // the device backups' folder in the root
 constexpr char kDeviceFolder[] = "来自PC的备份图片/来自-U盘-DATA/";
 constexpr char kPreload[] = "libumockdev-preload.so.0";
 constexpr int kPictures = 300;
@@ -131,6 +132,7 @@ TEST_F(DeviceBackupJourney, StickPicturesBackedUpOnce) {
   EXPECT_LE(slid->y + slid->height, 800);
   // The device backups' folder made in the root is listed there without the user asking:
   // the count of the root's items below the list goes up.
+  ASSERT_TRUE(DemoCloud().Tree().contains(kBackupsFolder)) << "no device backups' folder in the cloud's root";
   const auto count = PageElement(*main, "ChooseCountStatic");
   ASSERT_TRUE(count);
   EXPECT_TRUE(WaitUntil([&] {
