@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include "plat/Text.h"
 
 namespace {
@@ -24,10 +27,17 @@ bool IsFileSystemRoot(const std::string& path, const struct stat& info) {
 
 }  // namespace
 
+std::wstring RealBackupFolder(const std::wstring& path) {
+  const std::string given = plat::ToUtf8(path);
+  if (given.empty() || given[0] != '/') return path;
+  char real[PATH_MAX];
+  return ::realpath(given.c_str(), real) != nullptr ? plat::FromUtf8(real) : path;
+}
+
 bool IsBackupFolderAllowed(const std::wstring& path, const std::wstring& desktop) {
-  const std::string folder = Trimmed(path);
-  if (folder.empty() || folder[0] != '/') return false;
-  if (!desktop.empty() && folder == Trimmed(desktop)) return false;
+  if (Trimmed(path).empty() || Trimmed(path)[0] != '/') return false;
+  const std::string folder = Trimmed(RealBackupFolder(path));
+  if (!desktop.empty() && folder == Trimmed(RealBackupFolder(desktop))) return false;
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   if (IsFileSystemRoot(folder, info)) return false;

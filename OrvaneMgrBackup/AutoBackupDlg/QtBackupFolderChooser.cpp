@@ -44,6 +44,6 @@ bool ChooseBackupFolder(plat::HWND owner, std::wstring& folder) {
   plat::ui::Window* window = plat::ui::Window::FromHandle(owner);
   BackupFolderDialog dialog(window != nullptr ? window->Widget() : nullptr, QString::fromStdWString(folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  folder = dialog.selectedFiles().front().toStdWString();
+  folder = RealBackupFolder(dialog.selectedFiles().front().toStdWString());
   return true;
 }

@@ -27,3 +27,21 @@ TEST(BackupFolderCheck, RefusesDesktopRootsAndFiles) {
     EXPECT_FALSE(IsBackupFolderAllowed(L"/proc", desktop));
   }
 }
+
+// A folder reached through a link is judged, and bound, as the folder it leads to: the
+// watcher follows no link, so a linked path would never be watched.
+TEST(BackupFolderCheck, LinksAreJudgedByTheirFolder) {
+  support::TempDir dir;
+  ASSERT_EQ(plat::MakeDirs(dir.File("桌面")), 0);
+  ASSERT_EQ(plat::MakeDirs(dir.File("真 的/%_")), 0);
+  std::filesystem::create_directory_symlink(dir.File("真 的"), dir.File("链接"));
+  std::filesystem::create_directory_symlink(dir.File("桌面"), dir.File("桌面链接"));
+  const std::wstring root = plat::FromUtf8(dir.Path());
+  const std::wstring desktop = root + L"/桌面";
+  EXPECT_TRUE(IsBackupFolderAllowed(root + L"/链接/%_", desktop));
+  EXPECT_EQ(RealBackupFolder(root + L"/链接/%_/"), RealBackupFolder(root + L"/真 的/%_"));
+  EXPECT_EQ(RealBackupFolder(root + L"/链接").find(L"链接"), std::wstring::npos);
+  EXPECT_FALSE(IsBackupFolderAllowed(root + L"/桌面链接", desktop));
+  EXPECT_FALSE(IsBackupFolderAllowed(root + L"/桌面", root + L"/桌面链接"));
+  EXPECT_EQ(RealBackupFolder(L"/没有/这个"), L"/没有/这个");
+}
