@@ -3,6 +3,7 @@
 // offline connection. Waits between steps run on a manual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "PushTestSupport.h"
@@ -66,6 +67,32 @@ class XmppClientTest : public ::testing::Test {
 
 bool OneAuthenticatedStream(const Sessions& sessions) { return Authenticated(sessions, "stream") == 1; }
 
+// One session, open and authenticated: a connection the client gave up stays listed as
+// open until the service's thread has read its end.
+bool OnlyOneOpenAuthenticatedStream(const Sessions& sessions) {
+  const auto open = std::count_if(sessions.begin(), sessions.end(), [](const PushSession& s) { return s.open; });
+  return open == 1 && OneAuthenticatedStream(sessions);
+}
+
+// The authenticated session's entry in a later listing.
+const PushSession* Authed(const Sessions& sessions) {
+  for (const PushSession& session : sessions) {
+    if (session.authenticated) return &session;
+  }
+  return nullptr;
+}
+
+std::string Describe(const Sessions& sessions) {
+  std::string text;
+  for (const PushSession& session : sessions) {
+    text += "session " + std::to_string(session.id) + (session.open ? " open" : " closed") +
+            (session.authenticated ? " authenticated:" : ":");
+    for (const std::string& item : session.received) text += " " + item;
+    text += "\n";
+  }
+  return text;
+}
+
 // A first entry nothing listens on costs one 200 ms pause; the second connects over TLS and
 // authenticates as the account and device; an event reaches the host's refresh.
 TEST_F(XmppClientTest, ConnectsAuthenticatesAndRefreshes) {
@@ -123,17 +150,17 @@ TEST_F(XmppClientTest, PingsAtTheHeartbeatAndReconnectsWhenQuiet) {
   Start(service_.StreamServer());
   // The service marks the session once its answer is in the client's socket; the client has
   // it once nothing waits there.
-  const std::optional<std::uint64_t> authed =
-      StepUntil([&] { return OneAuthenticatedStream(service_.List()) && service_.StreamUnread().byClients == 0; }, 60000);
-  ASSERT_TRUE(authed);
-  ASSERT_EQ(service_.Fault("stall"), 1);
+  const std::optional<std::uint64_t> authed = StepUntil(
+      [&] { return OnlyOneOpenAuthenticatedStream(service_.List()) && service_.StreamUnread().byClients == 0; }, 60000);
+  ASSERT_TRUE(authed) << Describe(service_.List());
+  ASSERT_EQ(service_.Fault("stall"), 1) << Describe(service_.List());
   const std::optional<std::uint64_t> pinged =
-      StepUntil([](const Sessions& s) { return !s.empty() && s.front().Count("iq 2") == 1; }, 120000);
+      StepUntil([](const Sessions& s) { return Authed(s) != nullptr && Authed(s)->Count("iq 2") == 1; }, 120000);
   ASSERT_TRUE(pinged);
   EXPECT_GE(*pinged - *authed, 60000u);
   EXPECT_LE(*pinged - *authed, 63000u);
   const std::optional<std::uint64_t> ended =
-      StepUntil([](const Sessions& s) { return !s.empty() && s.front().Count("end") == 1; }, 120000);
+      StepUntil([](const Sessions& s) { return Authed(s) != nullptr && Authed(s)->Count("end") == 1; }, 120000);
   ASSERT_TRUE(ended) << "the quiet stream is not ended";
   EXPECT_GE(*ended - *authed, 90000u);
   EXPECT_LE(*ended - *authed, 93000u);
@@ -141,7 +168,9 @@ TEST_F(XmppClientTest, PingsAtTheHeartbeatAndReconnectsWhenQuiet) {
       StepUntil([](const Sessions& s) { return Authenticated(s, "stream") == 2; }, 60000);
   ASSERT_TRUE(again);
   EXPECT_LE(*again - *ended, 10000u);
-  EXPECT_FALSE(service_.List().front().open);
+  const Sessions last = service_.List();
+  ASSERT_NE(Authed(last), nullptr);
+  EXPECT_FALSE(Authed(last)->open);
 }
 
 // A server that accepts the connection and never answers is dropped 330 s after the worker
