@@ -41,6 +41,8 @@ class IDocWindowHost {
   // Events of the cache, the transfers and the host.
   // Asks the service for the cloud space figures again.
   virtual void RefreshSpaceStatus() = 0;
+  // Whether a web page's task text asks for a download (a log-in's text does not).
+  virtual bool IsWebDownload(const std::wstring& text) = 0;
   // A web page's task text with the download folder to the web-task receiver, which then
   // asks the host to show the file manager (code 1233).
   virtual void HandleWebTask(const std::wstring& folder, const std::wstring& text) = 0;

@@ -227,10 +227,15 @@ void CMyDocumentDlg::OnTransferBadge(LPARAM value) {
   if (controls_.IsVisible(DocCtrl::TranStateLogo) == hide) controls_.Show(DocCtrl::TranStateLogo, !hide);
 }
 
-// The text is the host's new[] text; it is freed whether or not a folder was chosen.
+// The text is the host's new[] text; it is freed whether or not a folder was chosen. Only a
+// download asks for a folder: a web log-in's text comes here too.
 plat::LRESULT CMyDocumentDlg::OnWebTask(WPARAM text) {
   const std::unique_ptr<const wchar_t[]> task(As<const wchar_t>(text));
   if (task == nullptr) return 0;
+  if (parts_.host == nullptr || !parts_.host->IsWebDownload(task.get())) {
+    MGR_LOG(CLog::kInfo, L"CMyDocumentDlg::OnWebTask", L"[DocDlg] web task without a download");
+    return 1;
+  }
   int ok = 0;
   std::wstring folder;
   HostCode(kHostChooseFolder, reinterpret_cast<WPARAM>(&ok), reinterpret_cast<LPARAM>(&folder));

@@ -63,6 +63,8 @@ void CDocWindowHost::SetDownloadFolders(StoredFolderFn stored, PickFolderFn pick
 
 void CDocWindowHost::RefreshSpaceStatus() { CSpaceStatus::GetInstance().Update(nullptr, nullptr); }
 
+bool CDocWindowHost::IsWebDownload(const std::wstring& text) { return HoldsWebDownload(text); }
+
 void CDocWindowHost::HandleWebTask(const std::wstring& folder, const std::wstring& text) {
   CGetNetDiskInfo::GetInstance()->HandleWebTask(folder, text);
 }

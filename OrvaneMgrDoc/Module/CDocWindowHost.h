@@ -59,6 +59,7 @@ class CDocWindowHost final : public IDocWindowHost {
   void SetDownloadFolders(StoredFolderFn stored, PickFolderFn pick);
   void SetReturnFiles(CTransportManager* manager) { returnFiles_ = manager; }
   void RefreshSpaceStatus() override;
+  bool IsWebDownload(const std::wstring& text) override;
   void HandleWebTask(const std::wstring& folder, const std::wstring& text) override;
   bool StoredDownloadFolder(std::wstring& folder) override;
   bool PickDownloadFolder(plat::HWND parent, std::wstring& folder) override;

@@ -187,6 +187,7 @@ TEST_F(WebHandOverJourney, AddressStartsTheClosedClient) {
   ASSERT_TRUE(main) << "the main window did not open";
   Shot("signed-in-from-the-web");
   EXPECT_TRUE(ServiceSaw(login.token)) << "the client did not sign in with the address's token";
+  EXPECT_FALSE(Screen().WaitForWindow("^Tessaly下载$", {}, 10s)) << "a log-in without a download asked for a folder";
   const std::vector<pid_t> clients = Clients();
   EXPECT_EQ(clients.size(), 1u);
   for (pid_t pid : clients) {

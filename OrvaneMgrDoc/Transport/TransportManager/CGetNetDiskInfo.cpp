@@ -68,7 +68,38 @@ std::unique_ptr<TaskEvent> NewWebEvent(const std::wstring& folder) {
 
 bool HasWebEntries(const TaskEvent& event) { return !event.webTree.files.empty() || !event.webTree.children.empty(); }
 
+// The requests of the text's "file" entries and of its "share" entries; both empty when
+// the text is no download.
+struct WebRequests {
+  std::unique_ptr<TaskEvent> files;
+  std::unique_ptr<TaskEvent> shares;
+};
+
+WebRequests ReadWebTask(const std::wstring& text, const std::wstring& folder) {
+  WebRequests requests{NewWebEvent(folder), NewWebEvent(folder)};
+  requests.shares->webTree.item = std::make_unique<CacheFolder>();
+  requests.shares->webTree.item->ShareType = 1;
+  plat::XmlCursor xml;
+  if (!xml.SetDoc(text) || !xml.FindElem(L"xml") || !xml.IntoElem() || !xml.FindElem(L"download") ||
+      !xml.IntoElem())
+    return requests;
+  while (xml.FindElem()) {
+    const std::wstring tag = xml.GetTagName();
+    if (plat::EqualsNoCase(tag, L"file")) {
+      ParseWebFileEntry(*requests.files, xml);
+    } else if (plat::EqualsNoCase(tag, L"share")) {
+      ParseWebShareEntry(*requests.shares, xml);
+    }
+  }
+  return requests;
+}
+
 }  // namespace
+
+bool HoldsWebDownload(const std::wstring& text) {
+  const WebRequests requests = ReadWebTask(text, std::wstring());
+  return HasWebEntries(*requests.files) || HasWebEntries(*requests.shares);
+}
 
 void ParseWebFileEntry(TaskEvent& event, const plat::XmlCursor& xml) { ParseWebEntry(event, xml, false); }
 
@@ -96,24 +127,9 @@ void CGetNetDiskInfo::HandleWebTask(const std::wstring& folder, const std::wstri
 
 void CGetNetDiskInfo::ParseWebTask(const std::wstring& text) {
   MGR_LOG(CLog::kInfo, L"CGetNetDiskInfo::ParseWebTask", L"ParseWebTask");
-  plat::XmlCursor xml;
-  if (!xml.SetDoc(text) || !xml.FindElem(L"xml") || !xml.IntoElem() || !xml.FindElem(L"download") ||
-      !xml.IntoElem())
-    return;
-  std::unique_ptr<TaskEvent> files = NewWebEvent(folder_);
-  std::unique_ptr<TaskEvent> shares = NewWebEvent(folder_);
-  shares->webTree.item = std::make_unique<CacheFolder>();
-  shares->webTree.item->ShareType = 1;
-  while (xml.FindElem()) {
-    const std::wstring tag = xml.GetTagName();
-    if (plat::EqualsNoCase(tag, L"file")) {
-      ParseWebFileEntry(*files, xml);
-    } else if (plat::EqualsNoCase(tag, L"share")) {
-      ParseWebShareEntry(*shares, xml);
-    }
-  }
-  if (HasWebEntries(*files)) fileEvents_.push_back(std::move(files));
-  if (HasWebEntries(*shares)) shareEvents_.push_back(std::move(shares));
+  WebRequests requests = ReadWebTask(text, folder_);
+  if (HasWebEntries(*requests.files)) fileEvents_.push_back(std::move(requests.files));
+  if (HasWebEntries(*requests.shares)) shareEvents_.push_back(std::move(requests.shares));
 }
 
 void CGetNetDiskInfo::AddTask() {

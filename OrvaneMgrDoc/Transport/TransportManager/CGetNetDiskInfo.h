@@ -47,6 +47,10 @@ class CGetNetDiskInfo {
   std::wstring folder_;
 };
 
+// Whether a web page's text asks for a download: its "download" element holds a "file" or
+// "share" entry that ParseWebTask would queue. A log-in's text holds none.
+bool HoldsWebDownload(const std::wstring& xml);
+
 // One "file" or "share" element, the cursor's main position, into the request's web tree:
 // a folder node when "isfile" is "false" in any case, else a file. A "filename" that is not
 // one name ("\", "/", ":", ".", "..") makes nothing.

@@ -180,6 +180,8 @@ class FakeHost final : public IDocWindowHost {
 
   // Events of the cache, the transfers and the host.
   void RefreshSpaceStatus() override { ++spaceRefreshes; }
+  // A download's text holds a "download" element, as the receiver reads it.
+  bool IsWebDownload(const std::wstring& text) override { return text.find(L"<download>") != std::wstring::npos; }
   void HandleWebTask(const std::wstring& folder, const std::wstring& text) override {
     webTasks.push_back(folder + L"|" + text);
   }

@@ -80,6 +80,8 @@ class FakeEngine final : public ITransferWindowEngine {
   std::vector<TaskItemRecord> items;
 };
 
+constexpr wchar_t kDownloadText[] = L"<xml><download><file fileid=\"F1\" filename=\"a.txt\"/></download></xml>";
+
 class MyDocumentDlgEventsTest : public DocWindowTest {
  protected:
   void SetUp() override {
@@ -94,6 +96,12 @@ class MyDocumentDlgEventsTest : public DocWindowTest {
   }
 
   plat::HWND Page() const { return dlg->GetSafeHwnd(); }
+  // The host's web text, a heap copy the page frees.
+  plat::LRESULT SendWebText(const std::wstring& text) const {
+    auto copy = std::make_unique<wchar_t[]>(text.size() + 1);
+    std::wcscpy(copy.get(), text.c_str());
+    return plat::SendMessage(Page(), WM_WEB_TASK, reinterpret_cast<WPARAM>(copy.release()), 0);
+  }
   bool Visible(DocCtrl which) const { return dlg->Controls().IsVisible(which); }
   std::wstring TextOf(DocCtrl which) const {
     plat::skin::CtrlBase* control = dlg->Controls()[which];
@@ -227,10 +235,8 @@ TEST_F(MyDocumentDlgEventsTest, TransferManagerIsSetUpWithThePage) {
 TEST_F(MyDocumentDlgEventsTest, WebHandOverWaitsForTheTransferWindow) {
   Open();
   host.storedFolder = L"/home/u/下载/";
-  auto text = std::make_unique<wchar_t[]>(8);
-  std::wcscpy(text.get(), L"<task/>");
-  EXPECT_EQ(plat::SendMessage(Page(), WM_WEB_TASK, reinterpret_cast<WPARAM>(text.release()), 0), 1);
-  EXPECT_EQ(host.webTasks, std::vector<std::wstring>{L"/home/u/下载|<task/>"});
+  EXPECT_EQ(SendWebText(kDownloadText), 1);
+  EXPECT_EQ(host.webTasks, std::vector<std::wstring>{L"/home/u/下载|" + std::wstring(kDownloadText)});
   EXPECT_EQ(host.folderDialogs, 0);
 
   EXPECT_EQ(dlg->OnHostCode(1233, 0, 0), 1);
@@ -252,13 +258,15 @@ TEST_F(MyDocumentDlgEventsTest, WebHandOverWaitsForTheTransferWindow) {
   EXPECT_EQ(host.webTaskQueues, 1);
 }
 
-// Without a confirmed folder the task is dropped; a null text asks nothing.
+// Without a confirmed folder the task is dropped; a log-in's text, which asks for no
+// download, asks for no folder either; a null text asks nothing.
 TEST_F(MyDocumentDlgEventsTest, WebTaskWithoutFolderIsDropped) {
   Open();
-  auto text = std::make_unique<wchar_t[]>(2);
-  text[0] = L'x';
-  EXPECT_EQ(plat::SendMessage(Page(), WM_WEB_TASK, reinterpret_cast<WPARAM>(text.release()), 0), 1);
+  EXPECT_EQ(SendWebText(kDownloadText), 1);
   EXPECT_EQ(host.folderDialogs, 1);
+  EXPECT_TRUE(host.webTasks.empty());
+  EXPECT_EQ(SendWebText(L"<xml><login><account>13800138000</account></login></xml>"), 1);
+  EXPECT_EQ(host.folderDialogs, 1) << "a log-in asked for a download folder";
   EXPECT_TRUE(host.webTasks.empty());
   host.codes.clear();
   EXPECT_EQ(plat::SendMessage(Page(), WM_WEB_TASK, 0, 0), 0);

@@ -43,6 +43,24 @@ class WebHandOverTest : public ::testing::Test {
   std::vector<int> codes_;
 };
 
+// A text asks for a download only when its download element holds an entry the receiver
+// would queue: a web log-in's text, an empty download or a refused name ask for none.
+TEST(WebDownloadText, HoldsADownloadOnlyWithAnEntry) {
+  const struct {
+    const wchar_t* text;
+    bool download;
+  } cases[] = {
+      {L"<xml><login><account>13800138000</account><token>T</token></login></xml>", false},
+      {L"<xml><login><account>1</account></login><download></download></xml>", false},
+      {L"<xml><download><file fileid='F1' filename='..'/></download></xml>", false},
+      {L"<xml><download><other fileid='F1' filename='a.txt'/></download></xml>", false},
+      {L"not xml", false},
+      {L"<xml><login/><download><file fileid='F1' filename='a.txt'/></download></xml>", true},
+      {L"<xml><download><SHARE fileid='S1' filename='dir' isfile='false'/></download></xml>", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HoldsWebDownload(c.text), c.download) << c.text;
+}
+
 // File and share entries make two web requests into the folder, the file request first,
 // each followed by its signal; the host is asked to show the file manager.
 TEST_F(WebHandOverTest, FileAndShareEntriesMakeTwoRequests) {
