@@ -210,6 +210,9 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   // Navigation.
   // The page in front, then the item selected in its folder (entered when needed).
   void LocateItem(const std::wstring& itemId, const std::wstring& folderId);
+  // The folder id holds the root's, or the cache's path of the folder begins at the root
+  // (asked of the cache, up to its 12 s).
+  bool LiesUnderRoot(const std::wstring& folderId) const;
   // Disables "SearchBtn" and empties the search box: the search flag ends, no return.
   void ClearSearchBox();
   // "SearchBtn": the box emptied as the user would, the page returns from the search.

@@ -281,11 +281,20 @@ void CMyDocumentDlg::LocateItem(const std::wstring& itemId, const std::wstring& 
     return;
   }
   if (view_ != nullptr) view_->RememberSelection(itemId);
-  if (folderId.find(MY_FILE_ID) != std::wstring::npos) {
+  if (LiesUnderRoot(folderId)) {
     OpenFolder(folderId, std::wstring());
   } else {
     AskUser(L"无效的文件路径（文件夹被删除或移走）", docnav::kNoticeButtons, docnav::kNoticeIcon);
   }
+}
+
+// Catalogue ids below the root hold only their own 20 digits, so a folder deeper than the
+// root's children is placed by the cache: its path of ids has to begin at the root.
+bool CMyDocumentDlg::LiesUnderRoot(const std::wstring& folderId) const {
+  if (folderId.find(MY_FILE_ID) != std::wstring::npos) return true;
+  if (parts_.catalog == nullptr || folderId.empty()) return false;
+  const std::vector<IAddrCatalog::Pair> path = parts_.catalog->PathItems(folderId);
+  return !path.empty() && path.front().first.find(MY_FILE_ID) != std::wstring::npos;
 }
 
 void CMyDocumentDlg::OpenSelectedLocation() {

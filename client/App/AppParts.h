@@ -47,7 +47,8 @@ class IAppMainWindow {
   // Creates the window modeless with the desktop as parent and shows it.
   virtual bool Create() = 0;
   virtual plat::HWND Hwnd() = 0;
-  // Switches to a page (3: the file manager's).
+  // Switches to a page: 0 the file manager, 1 the shares, 2 the subscriptions, 3 the
+  // function panel.
   virtual void ShowPage(int page) = 0;
   // The backup state indicator.
   virtual void SetBackupState(int state) = 0;

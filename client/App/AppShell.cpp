@@ -25,7 +25,10 @@ namespace {
 
 constexpr int kTrayReapply = 65538;
 constexpr plat::UINT kTrayClick = 1039;
-constexpr int kDocPage = 3;
+constexpr int kDocPage = 3;  // ShowCurrentWindow's page that means the file manager
+// The main window's pages.
+constexpr int kMainDocPage = 0;
+constexpr int kMainSharePage = 1;
 constexpr int kNotifyDocPage = 2822;
 constexpr int kKindLogin = 1;
 constexpr int kKindMain = 2;
@@ -102,7 +105,7 @@ void COrvaneMgrApp::ShowCurrentWindow(int showCommand, int page) {
     plat::ui::SetForegroundWindow(main);
   }
   if (page == kDocPage) {
-    main_->ShowPage(kDocPage);
+    main_->ShowPage(kMainDocPage);
     if (IModule* doc = host_.Module(kSlotDoc)) doc->Notify(kNotifyDocPage, kDocPage, 0);
   }
 }
@@ -206,7 +209,7 @@ void COrvaneMgrApp::ShowPage(Page page) {
   plat::ui::CallOnGuiThread([this, page] {
     if (main_ == nullptr) return;
     ShowCurrentWindow(plat::ui::SW_SHOW, 0);
-    main_->ShowPage(page == Page::Doc ? kDocPage : 1);
+    main_->ShowPage(page == Page::Doc ? kMainDocPage : kMainSharePage);
   });
 }
 

@@ -93,5 +93,33 @@ TEST_F(SearchJourney, SearchListsWhatHoldsTheWord) {
   EXPECT_EQ(DemoCloud().Tree().count(kSorted + "/" + kFiles[3].name), 1u);
 }
 
+// "打开所在位置" on a hit two folders deep brings the file manager to the hit's folder (the
+// address bar shows both folders below the root) with the hit selected.
+TEST_F(SearchJourney, LocateOpensTheFolderOfADeepHit) {
+  const std::string folder = kSorted + "/报告 归档";
+  ASSERT_FALSE(DemoCloud().PutFile(folder + "/深处 备忘_5%.txt", "深处\n").empty());
+  ASSERT_FALSE(DemoCloud().PutFile(folder + "/旁边 文件.txt", "旁边\n").empty());
+  OpenFiles();
+  SwitchView();
+  ClickElement(PageElement(Main(), "SearchEditCtrl"));
+  Screen().Type("深处");
+  const auto search = [&] {
+    ClickElement(PageElement(Main(), "SearchEditCtrl"));
+    Screen().Key({"End", "Return"});
+  };
+  ASSERT_TRUE(AskOnceUntilListed(search, 1, "deep-result")) << "the search does not list the deep file";
+  const std::optional<Rect> hit = SelectByName("深处", "deep-selected");
+  ASSERT_TRUE(hit);
+  ASSERT_TRUE(ChooseFromContextMenu(hit->left + 60, hit->CenterY(), "DocOneMenu-Open", "打开所在位置", {"粘贴"},
+                                    "locate-menu"));
+  EXPECT_FALSE(WaitForSegments("located", 3).empty()) << "the file manager is not in the hit's folder";
+  EXPECT_FALSE(WaitForRows("located-rows", 2).empty()) << "the folder's two files are not listed";
+  const std::optional<Rect> located = WaitForSelection("located-selected");
+  ASSERT_TRUE(located) << "nothing is selected in the hit's folder";
+  const std::optional<Rect> typed = SelectByName("深处", "typed-selected");
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(located->top, typed->top) << "the selected item is not the hit";
+}
+
 }  // namespace
 }  // namespace journey

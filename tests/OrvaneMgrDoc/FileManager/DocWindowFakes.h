@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "AddressBar/IAddrCatalog.h"
 #include "DrawnTestSupport.h"
 #include "ErrorTexts/ErrorBox.h"
 #include "FileManager/IDocDialogs.h"
@@ -282,6 +284,20 @@ class FakeBoxes final : public IErrorBoxHost {
   bool shown = false;
   int answer = 1;
   std::vector<ErrorBoxRequest> requests;
+};
+
+// The cache's folder paths: what paths holds for a folder, nothing for any other.
+class FakeCatalog final : public IAddrCatalog {
+ public:
+  std::vector<Pair> PathItems(const std::wstring& folderId) override {
+    asked.push_back(folderId);
+    const auto found = paths.find(folderId);
+    return found != paths.end() ? found->second : std::vector<Pair>{};
+  }
+  std::vector<Pair> ChildFolders(const std::wstring&) override { return {}; }
+
+  std::map<std::wstring, std::vector<Pair>> paths;
+  std::vector<std::wstring> asked;
 };
 
 // The transfer window's host: the skin, and nothing else.

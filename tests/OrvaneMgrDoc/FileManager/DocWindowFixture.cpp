@@ -32,6 +32,7 @@ CMyDocumentDlg& DocWindowTest::Open(bool withView) {
   parts.cache = &cache;
   parts.dialogs = &dialogs;
   parts.boxes = &boxes;
+  parts.catalog = &catalog;
   parts.timers = &timers;
   parts.transferHost = &transferHost;
   parts.transferEngine = transferEngine;

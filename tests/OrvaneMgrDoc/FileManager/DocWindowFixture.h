@@ -44,6 +44,7 @@ class DocWindowTest : public drawntest::DrawnTest {
   FakeCache cache;
   FakeDialogs dialogs;
   FakeBoxes boxes;
+  FakeCatalog catalog;
   support::ManualClock clock;
   support::FakeWindowTimers timers{clock};
   FakeTransferHost transferHost{nullptr};

@@ -519,6 +519,29 @@ TEST_F(NavigationTest, LocateItem) {
   EXPECT_TRUE(views.calls.empty()) << "a box of the module is open";
 }
 
+// A hit below a sub-folder carries its folder's bare id: the folder is entered when the
+// cache places it under the root, and gives the notice when the cache cannot place it or
+// places it elsewhere.
+TEST_F(NavigationTest, LocateItemInADeepFolder) {
+  CMyDocumentDlg& page = OpenPage();
+  catalog.paths[kB] = {{kRoot, L"我的文件"}, {kA, L"分类"}, {kB, L"报告 归档"}};
+  catalog.paths[kD] = {{kC, L"别处"}, {kD, L"子"}};
+  probe->LocateItem(L"f1", kB);
+  EXPECT_EQ(page.CurrentLocation(), kB);
+  EXPECT_TRUE(Called(L"Remember f1"));
+  EXPECT_TRUE(Called(L"EnterFolder " + kB));
+  EXPECT_TRUE(boxes.requests.empty());
+
+  for (const std::wstring& outside : {kC, kD}) {
+    views.calls.clear();
+    probe->LocateItem(L"f2", outside);
+    EXPECT_EQ(page.CurrentLocation(), kB) << outside;
+    EXPECT_FALSE(Called(L"EnterFolder " + outside));
+  }
+  ASSERT_EQ(boxes.requests.size(), 2u);
+  EXPECT_EQ(boxes.requests[0].text, L"无效的文件路径（文件夹被删除或移走）");
+}
+
 TEST_F(NavigationTest, OpenSelectedLocation) {
   CMyDocumentDlg& page = OpenPage();
   Search(L"q");

@@ -345,7 +345,19 @@ TEST_F(AppTest, CurrentWindowState) {
   EXPECT_FALSE(hidden);
   EXPECT_EQ(lockedKind, 3);
   EXPECT_TRUE(lockedVisible);
-  EXPECT_TRUE(InOrder(journal_.Lines(), {"main page 3", "Doc notify 2822"}));
+  EXPECT_TRUE(InOrder(journal_.Lines(), {"main page 0", "Doc notify 2822"}));
+}
+
+// The modules' requests for a page (1128 the file manager, 1146 the shares) switch the main
+// window to that page, not to the function panel.
+TEST_F(AppTest, ModulePagesAreTheMainWindowsPages) {
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    a.ShowPage(IHostShell::Page::Share);
+    a.ShowPage(IHostShell::Page::Doc);
+    a.ExitClient();
+  }, journal_, behaviour_);
+  app->InitInstance();
+  EXPECT_TRUE(InOrder(journal_.Lines(), {"main page 1", "main page 0"})) << testing::PrintToString(journal_.Lines());
 }
 
 // The modules' icon codes are answered with the icon cache's pictures: kinds 1 and 3 (a
