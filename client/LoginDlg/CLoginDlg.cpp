@@ -8,6 +8,7 @@
 #include "plat/msg/Messages.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/SkinTypes.h"
+#include "plat/ui/Keys.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
@@ -210,7 +211,11 @@ bool CLoginDlg::OnReply(plat::UINT message, plat::WPARAM wParam) {
 }
 
 plat::BOOL CLoginDlg::PreTranslateMessage(plat::MSG* msg) {
-  if (msg->message == plat::WM_KEYDOWN && OnKeyDown(static_cast<plat::UINT>(msg->wParam))) return plat::TRUE;
+  // The Esc of a window this one owns (the proxy settings, a message box) stays that window's.
+  const bool ownedWindowsEscape = msg->wParam == plat::ui::VK_ESCAPE && msg->hwnd != GetSafeHwnd();
+  if (msg->message == plat::WM_KEYDOWN && !ownedWindowsEscape && OnKeyDown(static_cast<plat::UINT>(msg->wParam))) {
+    return plat::TRUE;
+  }
   return Dialog::PreTranslateMessage(msg);
 }
 

@@ -154,6 +154,10 @@ bool CLoginDlg::OnKeyDown(plat::UINT key) {
       if (!historyListShown_ && !matchListShown_) return false;
       MoveListSelection(key == plat::ui::VK_UP ? -1 : 1);
       return true;
+    case plat::ui::VK_ESCAPE:
+      // The window ends only through its close button: Esc closes an open list, or nothing.
+      if (historyListShown_ || matchListShown_) CloseLists();
+      return true;
     default:
       return false;
   }

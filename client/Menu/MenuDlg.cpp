@@ -44,8 +44,15 @@ CMenuDlg::~CMenuDlg() {
 }
 
 plat::BOOL CMenuDlg::Create(plat::DWORD exStyle) {
-  return CreateEx(exStyle, L"#32770", L"MenuDlg", plat::ui::WS_POPUP, plat::ui::RECT{0, 0, 0, 0}, parent_);
+  return CreateEx(exStyle | plat::ui::WS_EX_POPUPMENU, L"#32770", L"MenuDlg", plat::ui::WS_POPUP,
+                  plat::ui::RECT{0, 0, 0, 0}, parent_);
 }
+
+// Esc, and a press outside the menus (which reaches the menu as WM_CLOSE), close the chain.
+void CMenuDlg::OnCancel() { CloseChain(); }
+
+// Enter chooses nothing.
+void CMenuDlg::OnOK() {}
 
 int CMenuDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
   if (Dialog::OnCreate(cs) == -1) return -1;

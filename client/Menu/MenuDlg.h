@@ -25,8 +25,9 @@ inline constexpr int kAutoShutdownItemId = 102;
 // row with sub-items opens a child menu after 200 ms; clicking a row posts WM_MENU_CLICK
 // to the notify window (else the parent menu) and closes the whole chain, except the
 // auto-shutdown item, which toggles the host's flag and keeps the menu open. Deactivation
-// of the application closes the chain. The sub-menu is owned by its menu. GUI thread only;
-// the host outlives the menu.
+// of the application, Esc and a press outside the menus close the chain (the menus are the
+// layer's pop-up menus: the shown one holds the pointer and the keyboard). The sub-menu is
+// owned by its menu. GUI thread only; the host outlives the menu.
 class CMenuDlg : public plat::ui::Dialog {
  public:
   CMenuDlg(IMenuHost& host, plat::HWND parent, int kind);
@@ -79,6 +80,8 @@ class CMenuDlg : public plat::ui::Dialog {
   int OnCreate(plat::ui::CREATESTRUCT* cs) override;
   void OnDestroy() override;
   void OnTimer(plat::UINT_PTR id) override;
+  void OnCancel() override;
+  void OnOK() override;
 
  private:
   // Fills the list and sets the width (MenuWidth) from the row template and the texts.

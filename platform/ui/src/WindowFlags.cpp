@@ -28,6 +28,7 @@ constexpr FlagRule kExRules[] = {
 Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle) {
   if (style & WS_CHILD) return Qt::Widget;
   Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+  if (exStyle & WS_EX_POPUPMENU) flags = Qt::Popup;
   if (!(style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
   if (style & WS_CAPTION) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   for (const auto& rule : kCaptionRules) {

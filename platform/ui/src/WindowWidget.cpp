@@ -1,6 +1,8 @@
 #include "WindowWidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -49,10 +51,46 @@ void WindowWidget::paintEvent(QPaintEvent* e) {
   painter.drawImage(e->rect(), WindowAccess::StateOf(*owner_).buffer.Pixels(), e->rect());
 }
 
-void WindowWidget::mousePressEvent(QMouseEvent* e) { input::MousePress(*this, *e, false); }
-void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) { input::MousePress(*this, *e, true); }
-void WindowWidget::mouseReleaseEvent(QMouseEvent* e) { input::MouseRelease(*this, *e); }
-void WindowWidget::mouseMoveEvent(QMouseEvent* e) { input::MouseMove(*this, *e); }
+namespace {
+
+// Another shown pop-up menu of the layer whose window holds the screen point.
+QWidget* OtherPopupAt(const QWidget& self, const QPoint& global) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == &self || window->windowType() != Qt::Popup || !window->isVisible()) continue;
+    if (dynamic_cast<WindowWidget*>(window) != nullptr && window->geometry().contains(global)) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool WindowWidget::RoutePopupInput(QMouseEvent* e) {
+  if (windowType() != Qt::Popup || rect().contains(e->position().toPoint())) return false;
+  const QPointF global = e->globalPosition();
+  if (QWidget* other = OtherPopupAt(*this, global.toPoint())) {
+    QWidget* target = other->childAt(other->mapFromGlobal(global.toPoint()));
+    if (target == nullptr) target = other;
+    QMouseEvent routed(e->type(), target->mapFromGlobal(global), global, e->button(), e->buttons(), e->modifiers());
+    QCoreApplication::sendEvent(target, &routed);
+    return true;
+  }
+  if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
+  QWidget::mousePressEvent(e);
+  return true;
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* e) {
+  if (!RoutePopupInput(e)) input::MousePress(*this, *e, false);
+}
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!RoutePopupInput(e)) input::MousePress(*this, *e, true);
+}
+void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (!RoutePopupInput(e)) input::MouseRelease(*this, *e);
+}
+void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (!RoutePopupInput(e)) input::MouseMove(*this, *e);
+}
 void WindowWidget::wheelEvent(QWheelEvent* e) { input::Wheel(*this, *e); }
 void WindowWidget::keyPressEvent(QKeyEvent* e) { input::Key(*this, *e, true); }
 void WindowWidget::keyReleaseEvent(QKeyEvent* e) { input::Key(*this, *e, false); }

@@ -41,6 +41,10 @@ class WindowWidget final : public QWidget {
 
  private:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // A pop-up menu holds the pointer: input outside it goes to the other shown pop-up menu
+  // under the pointer, and a press outside all of them closes it (Qt's own handling, which
+  // reaches the window as WM_CLOSE). True when the event was taken so.
+  bool RoutePopupInput(QMouseEvent* e);
   WPARAM SizeCode() const;
 
   Window* owner_;

@@ -8,6 +8,8 @@
 #include "LoginDlg/CLoginDlg.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "ErrorText/ErrorText.h"
@@ -21,6 +23,7 @@
 #include "plat/msg/Window.h"
 #include "plat/skin/SkinTypes.h"
 #include "plat/ui/Screenshot.h"
+#include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/TempHome.h"
@@ -287,6 +290,41 @@ TEST_F(LoginDlgTest, RememberedUsersAndLists) {
     Type(dlg, L"NormalLoginUserEdit", L"nothing");
     EXPECT_FALSE(dlg.MatchListShown());
   });
+}
+
+// Esc, as the user presses it in the account box, closes the open account list and
+// otherwise does nothing: only the close button ends the window (the client with it).
+TEST_F(LoginDlgTest, EscapeClosesTheListButNotTheWindow) {
+  host_.module.users = {User(L"13800000001", L"P1", 1, 0), User(L"13800000002", L"P2", 1, 0)};
+  dlg_ = std::make_unique<CLoginDlg>(host_);
+  ASSERT_TRUE(dlg_->Create());
+  dlg_->Prepare({});
+  // Into an edit of the form, from which Qt passes the key up to the window.
+  const auto escape = [this] {
+    Pump();
+    QWidget* window = plat::ui::Window::FromHandle(dlg_->Hwnd())->Widget();
+    QLineEdit* edit = window != nullptr ? window->findChild<QLineEdit*>() : nullptr;
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Escape);
+  };
+  bool listClosed = false;
+  QTimer press;
+  press.setSingleShot(true);
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    Click(*dlg_, L"UserListBtn");
+    EXPECT_TRUE(dlg_->HistoryListShown());
+    escape();
+    listClosed = !dlg_->HistoryListShown();
+    escape();
+    escape();
+  });
+  QTimer end;
+  end.setSingleShot(true);
+  QObject::connect(&end, &QTimer::timeout, [this] { dlg_->EndDialog(42); });
+  press.start(0);
+  end.start(100);
+  EXPECT_EQ(dlg_->RunModal(), 42) << "Esc ended the window";
+  EXPECT_TRUE(listClosed);
 }
 
 // Deleting with data sends the user's name and mode 1; the answer reloads the list and the

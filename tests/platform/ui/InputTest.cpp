@@ -1,6 +1,7 @@
 #include <QCursor>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "UiFixture.h"
 #include "plat/msg/Messaging.h"
@@ -236,6 +237,42 @@ TEST_F(InputTest, WheelDeltaAndScreenPoint) {
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(s.wParam), -120);
   EXPECT_EQ(LOWORD(s.wParam), MK_CONTROL);
   EXPECT_EQ(s.lParam, MAKELPARAM(global.x(), global.y()));
+}
+
+// Pop-up menus: the shown one takes what the pointer does outside it (as the server hands a
+// grabbing window everything); over another shown pop-up menu it goes to that one, at its
+// own client point, and a press outside all of them sends the top one WM_CLOSE.
+TEST_F(InputTest, PopupMenusShareThePointer) {
+  ProbeWindow first;
+  ProbeWindow second;
+  ASSERT_TRUE(MakePopup(first, WS_EX_POPUPMENU, {100, 100, 200, 200}));
+  ASSERT_TRUE(MakePopup(second, WS_EX_POPUPMENU, {200, 100, 300, 200}));
+  for (ProbeWindow* popup : {&first, &second}) {
+    popup->hook = [popup](UINT m, WPARAM, LPARAM, bool* handled) -> LRESULT {
+      if (m != WM_CLOSE) return 0;
+      ShowWindow(popup->GetSafeHwnd(), SW_HIDE);
+      *handled = true;
+      return 0;
+    };
+    ShowWindow(popup->GetSafeHwnd(), SW_SHOW);
+    ASSERT_EQ(popup->Widget()->windowType(), Qt::Popup);
+  }
+  QWindow* top = second.Widget()->windowHandle();
+  ASSERT_NE(top, nullptr);
+  QTest::mouseMove(top, QPoint(-50, 20));
+  ASSERT_TRUE(PumpUntil([&] { return first.Count(WM_MOUSEMOVE) > 0; }));
+  EXPECT_EQ(first.Of(WM_MOUSEMOVE).back().lParam, MAKELPARAM(50, 20));
+  QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, QPoint(-60, 30));
+  ASSERT_EQ(first.Count(WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(first.Of(WM_LBUTTONDOWN)[0].lParam, MAKELPARAM(40, 30));
+  EXPECT_EQ(first.Count(WM_LBUTTONUP), 1);
+  EXPECT_EQ(second.Count(WM_CLOSE), 0);
+  EXPECT_TRUE(IsWindowVisible(second.GetSafeHwnd()));
+
+  QTest::mousePress(top, Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+  EXPECT_EQ(second.Count(WM_CLOSE), 1) << "a press on the desktop closes the top menu";
+  EXPECT_EQ(second.Count(WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(first.Count(WM_CLOSE), 0);
 }
 
 }  // namespace

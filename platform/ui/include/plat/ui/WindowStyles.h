@@ -24,6 +24,10 @@ inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080u;   // no taskbar entry
 inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000u;    // accepted, no effect of its own
 inline constexpr DWORD WS_EX_LAYERED = 0x00080000u;      // per-pixel alpha from the back buffer
 inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000u;   // shown without taking focus
+// Not a Windows style: a pop-up menu. While pop-up menus show, the top one holds the pointer
+// and the keyboard (its keys, Esc included, go to it); mouse input over another shown one
+// goes to that one, and a press outside all of them sends the top one WM_CLOSE.
+inline constexpr DWORD WS_EX_POPUPMENU = 0x00800000u;
 
 // Class style: double clicks arrive as WM_xBUTTONDBLCLK; without it as a second button down.
 inline constexpr UINT CS_DBLCLKS = 0x0008;
