@@ -54,6 +54,9 @@ bool CMessageRouter::Own(int code, WPARAM w, LPARAM l, int* result) {
       return true;
     case modcode::kBackupState:
       shell_.SetBackupState(static_cast<int>(l));
+      // Backing up stopped (done, failed, paused): what it put into the cloud counts in the
+      // space figures.
+      if (l != modcode::kBackupRunning) NotifySlot(kSlotDoc, modcode::kSpaceFigures, 0, 0);
       return true;
     case modcode::kWebPost:
       MGR_LOG(CLog::kInfo, L"CMessageRouter::Route", L"Deal WM_WEB_POSTMESSAGE");

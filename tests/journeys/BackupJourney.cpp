@@ -85,61 +85,72 @@ class BackupJourney : public Journey {
     Screen().MoveTo(box.x + x, box.y + y);
     Screen().Click(box.x + x, box.y + y);
   }
+
+  // The backup page, opened from the page of all functions, where its button stands.
+  std::optional<WindowBox> OpenBackupPage(const WindowBox& main) {
+    ClickElement(MainElement(main, "FunctionRadio"));
+    std::optional<WindowBox> backup;
+    WaitUntil(
+        [&] {
+          ClickElement(MainElement(main, "AutoBackupBtn"));
+          backup = Screen().WaitForWindow(kBackupTitle, {}, 3s);
+          return backup.has_value();
+        },
+        30s);
+    return backup;
+  }
+
+  // Adds folder_ on the backup page: typed into the folder chooser, the cloud root picked.
+  void BindFolder(const WindowBox& backup) {
+    ClickIn(backup, kAddX, kAddY);
+    const auto chooser = Screen().WaitForWindow(kChooserTitle);
+    ASSERT_TRUE(chooser) << "the folder chooser did not open";
+    // Typing waits for the chooser to have the focus, Return for the name field to hold the
+    // whole path (read back through the clipboard, which answers only after the typed keys).
+    EXPECT_TRUE(WaitUntil([&] { return Screen().FocusedWindow() == chooser->id; }, 30s)) << "the chooser has no focus";
+    Screen().Click(chooser->CenterX(), chooser->y + chooser->height - kChooserNameFromBottom);
+    Screen().Key({"ctrl+a"});
+    Screen().Type(folder_);
+    std::string field;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          Screen().Key({"ctrl+a", "ctrl+c"});
+          field = Screen().Clipboard("UTF8_STRING");
+          return field == folder_;
+        },
+        60s))
+        << "the chooser's name field holds \"" << field << "\"";
+    Shot("chooser");
+    const auto before = Screen().VisibleWindowIds();
+    Screen().Key({"Return"});
+    const auto picker =
+        Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.width == kPickerWidth; });
+    ASSERT_TRUE(picker) << "the cloud-folder picker did not open";
+    Shot("picker");
+    // OK once the tree stands (the root is chosen at first).
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          ClickIn(*picker, kPickerOkX, kPickerOkY);
+          return WaitUntil([&] { return !Screen().VisibleWindowIds().empty() && !Visible(picker->id); }, 2s);
+        },
+        30s))
+        << "the picker did not take OK";
+  }
 };
 
 TEST_F(BackupJourney, FolderBackedUpPausedResumedAndRemoved) {
   MakeLocalFolder();
   const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
   ASSERT_TRUE(main) << "the main window did not open";
-  // The backup button stands on the page of all functions.
-  ClickElement(MainElement(*main, "FunctionRadio"));
-  std::optional<WindowBox> backup;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        ClickElement(MainElement(*main, "AutoBackupBtn"));
-        backup = Screen().WaitForWindow(kBackupTitle, {}, 3s);
-        return backup.has_value();
-      },
-      30s));
+  const auto backup = OpenBackupPage(*main);
   ASSERT_TRUE(backup) << "the backup page did not open";
   Shot("empty");
   EXPECT_EQ(Backup("SELECT COUNT(*) FROM T_BACKUP_DIR_MAP;"), "0\n") << "a folder is bound already";
 
   // The first file's bytes are held back a while, so that the folder is seen backing up.
   ASSERT_TRUE(Service().AddFault(support::EmulatorFault::Delay("/lumoraApp/transfer/upload/*", 30000)));
-  ClickIn(*backup, kAddX, kAddY);
-  const auto chooser = Screen().WaitForWindow(kChooserTitle);
-  ASSERT_TRUE(chooser) << "the folder chooser did not open";
-  // Typing waits for the chooser to have the focus, Return for the name field to hold the
-  // whole path (read back through the clipboard, which answers only after the typed keys).
-  EXPECT_TRUE(WaitUntil([&] { return Screen().FocusedWindow() == chooser->id; }, 30s)) << "the chooser has no focus";
-  Screen().Click(chooser->CenterX(), chooser->y + chooser->height - kChooserNameFromBottom);
-  Screen().Key({"ctrl+a"});
-  Screen().Type(folder_);
-  std::string field;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        Screen().Key({"ctrl+a", "ctrl+c"});
-        field = Screen().Clipboard("UTF8_STRING");
-        return field == folder_;
-      },
-      60s))
-      << "the chooser's name field holds \"" << field << "\"";
-  Shot("chooser");
-  const auto before = Screen().VisibleWindowIds();
-  Screen().Key({"Return"});
-  const auto picker =
-      Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.width == kPickerWidth; });
-  ASSERT_TRUE(picker) << "the cloud-folder picker did not open";
-  Shot("picker");
-  // OK once the tree stands (the root is chosen at first).
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        ClickIn(*picker, kPickerOkX, kPickerOkY);
-        return WaitUntil([&] { return !Screen().VisibleWindowIds().empty() && !Visible(picker->id); }, 2s);
-      },
-      30s))
-      << "the picker did not take OK";
+  BindFolder(*backup);
+  ASSERT_FALSE(HasFatalFailure());
 
   ASSERT_TRUE(WaitForState("1", 60s)) << "the folder is not backing up: " << State();
   Shot("backing-up");
@@ -176,6 +187,48 @@ TEST_F(BackupJourney, FolderBackedUpPausedResumedAndRemoved) {
       << "the folder stayed bound";
   Shot("removed");
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + kCjkFile)) << "the local folder was touched";
+}
+
+// What a backup put into the cloud counts in the main window's space figure once backing up
+// stops, without a new sign-in.
+TEST_F(BackupJourney, BackedUpFilesCountInTheSpaceFigure) {
+  constexpr int kBackedUpMiB = 40;
+  folder_ = Home() + "/空间 备份_%";
+  const std::string name = "大 文件_1%.bin";
+  const std::string bytes = SeededBytes(std::size_t{kBackedUpMiB} << 20, 11);
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  // Figures in whole megabytes of the demo's 10G.
+  const auto figure = [](int megabytes) { return std::to_string(megabytes) + "M/10G"; };
+  const auto shown = [&](const std::string& step, const std::vector<int>& megabytes) {
+    std::vector<std::string> texts;
+    for (int m : megabytes) texts.push_back(figure(m));
+    return ShownText(Shot(step), *main, "MainFrameDUI", "CapacityStatic", texts);
+  };
+  std::string before;
+  ASSERT_TRUE(WaitUntil([&] { return !(before = shown("before", {0, 1, 2, 3})).empty(); }, 60s))
+      << "the main window shows no figure of a few megabytes";
+  const int usedBefore = std::stoi(before);
+
+  const auto backup = OpenBackupPage(*main);
+  ASSERT_TRUE(backup) << "the backup page did not open";
+  BindFolder(*backup);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(DemoCloud().WaitForFile(std::string("空间 备份_%/") + name, bytes, 180s)) << "the file did not go up";
+  // The page goes aside so that the main window's figure shows.
+  Screen().Key({"Escape"});
+  ClickElement(MainElement(*main, "MyFileRadio"));
+  // The service counts whole megabytes, rounded up.
+  std::string after;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        after = shown("after", {usedBefore, usedBefore + kBackedUpMiB, usedBefore + kBackedUpMiB + 1});
+        return !after.empty() && after != before;
+      },
+      60s))
+      << "the main window's figure did not count the backed-up file: " << after;
 }
 
 }  // namespace

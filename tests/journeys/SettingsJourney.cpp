@@ -80,6 +80,61 @@ TEST_F(SettingsJourney, SettingsShowTheMainWindowsSpaceFigures) {
       << "the comparison tells no figures apart";
 }
 
+// The main window's space figure follows what was uploaded, without a new sign-in: before
+// the upload it shows what the settings say, after it the used figure grew by the upload,
+// and the settings, opened again, say so too.
+TEST_F(SettingsJourney, SpaceFigureFollowsAnUpload) {
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  ASSERT_FALSE(WaitForTiles(*main, 1).empty()) << "the root was not listed";
+  const auto openSettings = [&](const std::string& step) -> std::optional<WindowBox> {
+    if (!ChooseMainMenuRow(*main, mainmenu::kSettings)) return std::nullopt;
+    const auto settings = Screen().WaitForWindow(kSettingsTitle);
+    if (settings) Shot(step);
+    return settings;
+  };
+  const auto settings = openSettings("settings-before");
+  ASSERT_TRUE(settings) << "the settings did not open";
+  ASSERT_TRUE(WaitUntil([&] { return !Setting("UsedBRZ").empty() && !Setting("TotalBRZ").empty(); }, 30s));
+  const std::string used = Setting("UsedBRZ");
+  const std::string total = Setting("TotalBRZ");
+  ASSERT_TRUE(used.size() > 1 && used.back() == 'M') << "the test reads megabytes, not " << used;
+  Screen().Key({"Escape"});
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows(kSettingsTitle).empty(); }, 30s)) << "the settings stayed";
+  ASSERT_EQ(ShownText(Shot("before"), *main, "MainFrameDUI", "CapacityStatic", {used + "/" + total, "0M/" + total,
+                                                                              "2M/" + total, "40M/" + total}),
+            used + "/" + total)
+      << "the main window does not show " << used << "/" << total;
+
+  constexpr int kUploadMiB = 40;
+  support::TempDir local;
+  const std::string name = "空间 测试_40%.bin";
+  const std::string bytes = SeededBytes(std::size_t{kUploadMiB} << 20, 7);
+  support::WriteFile(local.File(name), bytes);
+  const std::optional<Rect> view = FileView(*main);
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(Screen().DropFiles({local.File(name)}, view->right - 80, view->bottom - 40)) << "the view took no drop";
+  ASSERT_TRUE(DemoCloud().WaitForFile(name, bytes, 180s)) << "the file did not arrive";
+
+  // The service counts whole megabytes, rounded up.
+  const int usedBefore = std::stoi(used.substr(0, used.size() - 1));
+  const std::string old = used + "/" + total;
+  std::vector<std::string> figures{old};
+  for (int grown : {kUploadMiB, kUploadMiB + 1}) figures.push_back(std::to_string(usedBefore + grown) + "M/" + total);
+  std::string shown;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        shown = ShownText(Shot("after"), *main, "MainFrameDUI", "CapacityStatic", figures);
+        return !shown.empty() && shown != old;
+      },
+      60s))
+      << "the main window's figure did not follow the upload: " << shown;
+
+  ASSERT_TRUE(openSettings("settings-after")) << "the settings did not open again";
+  EXPECT_TRUE(WaitUntil([&] { return Setting("UsedBRZ") + "/" + Setting("TotalBRZ") == shown; }, 30s))
+      << "the settings say " << Setting("UsedBRZ") << "/" << Setting("TotalBRZ") << ", the main window " << shown;
+}
+
 // Hidden from the main menu, the floating window stays hidden after a restart; shown again,
 // it is there again.
 TEST_F(SettingsJourney, FloatingSwitchSurvivesARestart) {

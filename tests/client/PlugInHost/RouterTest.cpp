@@ -70,7 +70,8 @@ TEST_F(RouterTest, ForwardedCodesReachOneModule) {
   EXPECT_THAT(journal.Lines(), ElementsAre("Backup N 4867 1 0", "Doc N 1142 7 8"));
 }
 
-// The host's own codes that act on the shell, each alone and not relayed.
+// The host's own codes that act on the shell, each alone and not relayed; a backup that
+// stopped running also has the file manager ask for the space figures again.
 TEST_F(RouterTest, HostCodesActThroughTheShell) {
   shell.live = {kMain, kFloating, Hwnd(0x101)};
   const struct {
@@ -85,6 +86,8 @@ TEST_F(RouterTest, HostCodesActThroughTheShell) {
       {1128, 0, 0, {"shell ShowPage Doc"}},
       {1146, 0, 0, {"shell ShowPage Share"}},
       {1140, 0, 4, {"shell BackupState 4"}},
+      {1140, 0, 1, {"shell BackupState 1", "Doc N 1122 0 0"}},
+      {1140, 0, 0, {"shell BackupState 0", "Doc N 1122 0 0"}},
       {1141, 0, 0, {"shell WebGate"}},
       {1143, 0, 0, {"shell ShowMain"}},
       {1267, 0x55, 0, {"shell HideForLock 55"}},

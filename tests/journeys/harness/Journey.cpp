@@ -290,6 +290,21 @@ double Journey::UnlikeText(const std::string& shot, const WindowBox& window, con
   return all == 0 ? 1 : static_cast<double>(unlike) / all;
 }
 
+std::string Journey::ShownText(const std::string& shot, const WindowBox& window, const std::string& form,
+                               const std::string& element, const std::vector<std::string>& texts) const {
+  constexpr double kSame = 0.02;
+  std::string best;
+  double least = kSame;
+  for (const std::string& text : texts) {
+    const double unlike = UnlikeText(shot, window, form, element, text);
+    if (unlike < least) {
+      least = unlike;
+      best = text;
+    }
+  }
+  return best;
+}
+
 std::string Journey::Shot(const std::string& step) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string prefix = CompositorTurnedOff() ? "plain-" : "";

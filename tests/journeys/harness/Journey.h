@@ -130,6 +130,11 @@ class Journey : public ::testing::Test {
   // the window shows that text there.
   double UnlikeText(const std::string& shot, const WindowBox& window, const std::string& form,
                     const std::string& element, const std::string& text) const;
+  // Of texts, the one that the element shows in the screenshot: the least unlike one, when
+  // it differs from the element in fewer than 2% of its pixels; "" otherwise. Texts that
+  // differ in a character or two are told apart so, though each is less than 2% unlike.
+  std::string ShownText(const std::string& shot, const WindowBox& window, const std::string& form,
+                        const std::string& element, const std::vector<std::string>& texts) const;
 
   // A screenshot named "<suite>-<test>-<step>"; its path.
   std::string Shot(const std::string& step);
