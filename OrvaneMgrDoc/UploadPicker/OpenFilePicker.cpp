@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "plat/ui/FileDialogColumns.h"
 #include "plat/ui/MessageBinding.h"
 #include "plat/ui/Window.h"
 
@@ -37,6 +38,7 @@ OpenFilePicker::OpenFilePicker(plat::HWND owner, const std::wstring& startFolder
   dialog.setDirectory(startFolder.empty() ? QDir::homePath() : QString::fromStdWString(startFolder));
   for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  plat::ui::ShowWholeColumns(dialog);
   auto* buttons = dialog.findChild<QDialogButtonBox*>();
   if (buttons == nullptr) return;
   QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);

@@ -1,13 +1,32 @@
 #include "plat/ui/Application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
+#include "FileTypeTexts.h"
 #include "WidgetRelease.h"
 #include "plat/ui/MessageBinding.h"
 
 namespace plat::ui {
 
 namespace {
+
+// Qt's own dialogs (the file and folder pickers) speak the client's language, their file
+// types and dates included; without Qt's translations installed their words stay English.
+void LoadQtTranslations(QApplication& app) {
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  QLocale::setDefault(chinese);
+  QCoreApplication::installTranslator(new FileTypeTexts(&app));
+  auto* translator = new QTranslator(&app);
+  if (translator->load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
 
 // Brackets every event dispatch, so that the widgets of windows destroyed meanwhile stay
 // until the dispatch that may be inside them has ended.
@@ -26,7 +45,9 @@ class GuiApplication final : public QApplication {
 // (hover) nor the crossings of a click the way the alien children do.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-  return std::make_unique<GuiApplication>(argc, argv);
+  auto app = std::make_unique<GuiApplication>(argc, argv);
+  LoadQtTranslations(*app);
+  return app;
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <filesystem>
+
+#include "UiFixture.h"
+#include "plat/Folders.h"
+#include "plat/ui/FileDialogColumns.h"
+#include "plat/ui/Screenshot.h"
+#include "support/TempHome.h"
+
+namespace uitest {
+namespace {
+
+bool HasCjk(const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) return true;
+  }
+  return false;
+}
+
+class FileDialogTest : public UiTest {};
+
+// Qt's own dialogs speak Chinese: the application loads Qt's translations.
+TEST_F(FileDialogTest, QtTextsAreChinese) {
+  for (const auto& [context, text] : {std::pair{"QFileDialog", "Look in:"}, std::pair{"QPlatformTheme", "Cancel"},
+                                      std::pair{"QFileSystemModel", "Size"},
+                                      std::pair{"QAbstractFileIconProvider", "Folder"}}) {
+    EXPECT_TRUE(HasCjk(QCoreApplication::translate(context, text))) << context << " " << text;
+  }
+}
+
+// The file dialog as the pickers show it: Chinese labels and buttons, kinds of files and
+// folders, its size, type and date columns as wide as their texts.
+TEST_F(FileDialogTest, PickerColumnsFitTheirTexts) {
+  support::TempDir folder;
+  support::WriteFile(folder.File("报告 草稿_100%.txt"), std::string(150000, 'x'));
+  support::WriteFile(folder.File("海边 日落.jpg"), "jpg");
+  std::filesystem::create_directory(folder.File("子 文件夹"));
+  QFileDialog dialog(nullptr, QStringLiteral("选择上传的内容"), QString::fromStdString(folder.Path()));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setViewMode(QFileDialog::Detail);
+  ShowWholeColumns(dialog);
+  dialog.resize(640, 400);
+  dialog.show();
+  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return details->model()->rowCount(details->rootIndex()) == 3; }));
+  PumpPosted();
+  const QFontMetrics metrics(details->font());
+  for (int column : {1, 2, 3}) {
+    EXPECT_EQ(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
+    for (int row = 0; row < 3; ++row) {
+      const QString text = details->model()->index(row, column, details->rootIndex()).data().toString();
+      EXPECT_GT(details->header()->sectionSize(column), metrics.horizontalAdvance(text)) << text.toStdString();
+      if (column == 2) {
+        EXPECT_TRUE(HasCjk(text)) << "a type in English: " << text.toStdString();
+      }
+    }
+  }
+  auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+  ASSERT_NE(lookIn, nullptr);
+  EXPECT_TRUE(HasCjk(lookIn->text())) << lookIn->text().toStdString();
+  for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+    EXPECT_TRUE(HasCjk(button->text())) << button->text().toStdString();
+  dialog.grab().save(QString::fromStdString(plat::JoinPath(ScreenshotDir(), "file_dialog_zh.png")));
+}
+
+}  // namespace
+}  // namespace uitest
