@@ -40,7 +40,7 @@ void CRecipientCtrl::Attach(ShareForm& form, CShareFriendDlg* popup) {
 }
 
 void CRecipientCtrl::ClearPlaceholder() {
-  if (entries_.empty() && form_ != nullptr) ShareForm::SetText(form_->Find(L"SenderEdit"), L"");
+  if (entries_.empty() && form_ != nullptr) ShareForm::SetEditTip(form_->Find(L"SenderEdit"), L"");
 }
 
 void CRecipientCtrl::AddTyped(const std::wstring& text, bool relayout) {
@@ -180,6 +180,7 @@ void CRecipientCtrl::Relayout() {
   const int editWidth = editLayout.Width();
   const int editHeight = editLayout.bottom - editLayout.top;
   if (entries_.empty()) {
+    ShareForm::SetEditTip(edit, kPlaceholder);
     ShareForm::SetLayout(edit, DuiRect{2, 2, 2 + editWidth, 2 + editHeight});
     ShareForm::Show(edit, true);
     return Resize(true);

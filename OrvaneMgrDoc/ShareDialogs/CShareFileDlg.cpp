@@ -71,6 +71,7 @@ int CShareFileDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
   if (Dialog::OnCreate(cs) == -1) return -1;
   IShareHost* host = parts_.host;
   if (host == nullptr || !form_.Attach(host->SkinObject(), formName_, GetSafeHwnd())) return -1;
+  ShareForm::SetEditMenuTexts(form_.Find(L"MobileEditCtrl"));
   return 0;
 }
 

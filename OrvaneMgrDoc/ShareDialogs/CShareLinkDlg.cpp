@@ -75,6 +75,8 @@ int CShareLinkDlg::OnCreate(plat::ui::CREATESTRUCT* cs) {
   if (Dialog::OnCreate(cs) == -1) return -1;
   const std::wstring name = m_strFormName.empty() ? L"ShareLinkDUI" : m_strFormName;
   if (parts_.host == nullptr || !form_.Attach(parts_.host->SkinObject(), name, GetSafeHwnd())) return -1;
+  ShareForm::SetEditTip(form_.Find(L"SenderEdit"), CRecipientCtrl::kPlaceholder);
+  ShareForm::SetEditMenuTexts(form_.Find(L"SenderEdit"));
   if (CtrlBase* tab = form_.Find(L"LinkTab")) ShareForm::Select(tab)->SelectRadio();
   return 0;
 }

@@ -43,6 +43,16 @@ void ShareForm::SetText(CtrlBase* control, const std::wstring& text) {
   if (control != nullptr) Select(control)->SetEditText(text);
 }
 
+void ShareForm::SetEditTip(CtrlBase* control, const std::wstring& text) {
+  if (control != nullptr) Select(control)->SetEditTip(text);
+}
+
+void ShareForm::SetEditMenuTexts(CtrlBase* control) {
+  if (control == nullptr) return;
+  int index = 0;
+  for (const wchar_t* text : {L"复制", L"粘贴", L"删除", L"剪切"}) Select(control)->SetEditMenuText(index++, text);
+}
+
 DuiRect ShareForm::Rect(CtrlBase* control) { return control != nullptr ? Select(control)->GetRect() : DuiRect{}; }
 
 DuiRect ShareForm::Layout(CtrlBase* control) { return control != nullptr ? Select(control)->GetLayout() : DuiRect{}; }

@@ -24,6 +24,10 @@ class ShareForm {
   static bool Visible(plat::skin::CtrlBase* control);
   static std::wstring Text(plat::skin::CtrlBase* control);
   static void SetText(plat::skin::CtrlBase* control, const std::wstring& text);
+  // An entry field's grey hint while it is empty.
+  static void SetEditTip(plat::skin::CtrlBase* control, const std::wstring& text);
+  // An entry field's context menu: "复制", "粘贴", "删除", "剪切".
+  static void SetEditMenuTexts(plat::skin::CtrlBase* control);
   static plat::skin::DuiRect Rect(plat::skin::CtrlBase* control);
   static plat::skin::DuiRect Layout(plat::skin::CtrlBase* control);
   static void SetLayout(plat::skin::CtrlBase* control, const plat::skin::DuiRect& layout);

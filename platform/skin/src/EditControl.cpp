@@ -41,6 +41,17 @@ void EditControl::SetText(const std::wstring& text) {
   if (binding_) binding_->SetText(text);
 }
 
+void EditControl::SetTip(const std::wstring& tip) {
+  options_.tip = tip;
+  if (binding_) binding_->SetTip(tip);
+}
+
+void EditControl::SetMenuText(int index, const std::wstring& text) {
+  if (index < 0 || index >= kEditActions) return;
+  options_.menuTexts[static_cast<std::size_t>(index)] = text;
+  if (binding_) binding_->SetMenuTexts(options_.menuTexts);
+}
+
 void EditControl::Focus() {
   if (QWidget* widget = Widget()) widget->setFocus(Qt::OtherFocusReason);
 }

@@ -22,6 +22,10 @@ class EditControl final : public Control {
   std::wstring Text() const override;
   void SetText(const std::wstring& text) override;
 
+  void SetTip(const std::wstring& tip);
+  // index 0 to 3 (EditAction); others are ignored.
+  void SetMenuText(int index, const std::wstring& text);
+
   void Focus();
   bool HasFocus() const;
   QWidget* Widget() const { return binding_ ? binding_->Widget() : nullptr; }

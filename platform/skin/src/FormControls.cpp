@@ -120,6 +120,14 @@ void FormControls::SetTooltip(const std::wstring& text) {
   if (Control* c = Selected()) c->Props().tooltip = text;
 }
 
+void FormControls::SetEditTip(const std::wstring& text) {
+  if (auto* edit = SelectedAs<EditControl>()) edit->SetTip(text);
+}
+
+void FormControls::SetEditMenuText(int index, const std::wstring& text) {
+  if (auto* edit = SelectedAs<EditControl>()) edit->SetMenuText(index, text);
+}
+
 DuiBool FormControls::GetCheck() {
   auto* check = SelectedAs<CheckControl>();
   return ToDuiBool(check && check->Props().checked);

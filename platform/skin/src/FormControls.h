@@ -39,6 +39,8 @@ class FormControls final : public IDUIControlBase {
   void SetFocus() override;
   DuiBool HasFocus() override;
   void SetTooltip(const std::wstring& text) override;
+  void SetEditTip(const std::wstring& text) override;
+  void SetEditMenuText(int index, const std::wstring& text) override;
 
   DuiBool GetCheck() override;
   void SetCheck(DuiBool checked) override;

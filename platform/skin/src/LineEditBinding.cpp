@@ -1,5 +1,7 @@
 #include "LineEditBinding.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -25,6 +27,36 @@ std::wstring LineEditBinding::Text() const { return Edit() ? Edit()->text().toSt
 
 void LineEditBinding::SetText(const std::wstring& text) {
   if (Edit()) Edit()->setText(QString::fromStdWString(text));
+}
+
+void LineEditBinding::SetTip(const std::wstring& tip) {
+  if (Edit()) Edit()->setPlaceholderText(QString::fromStdWString(tip));
+}
+
+bool LineEditBinding::CanDo(EditAction action) const {
+  const QLineEdit* edit = Edit();
+  if (edit == nullptr) return false;
+  const bool selected = edit->hasSelectedText();
+  const bool hidden = edit->echoMode() != QLineEdit::Normal;
+  switch (action) {
+    case EditAction::Copy: return selected && !hidden;
+    case EditAction::Cut: return selected && !hidden && !edit->isReadOnly();
+    case EditAction::Delete: return selected && !edit->isReadOnly();
+    case EditAction::Paste: return !edit->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+  }
+  return false;
+}
+
+void LineEditBinding::Do(EditAction action) {
+  QLineEdit* edit = Edit();
+  if (edit == nullptr || !CanDo(action)) return;
+  // Edits of the user: the widget reports them as typing.
+  switch (action) {
+    case EditAction::Copy: edit->copy(); break;
+    case EditAction::Cut: edit->cut(); break;
+    case EditAction::Delete: edit->del(); break;
+    case EditAction::Paste: edit->paste(); break;
+  }
 }
 
 bool LineEditBinding::RefusesKey(QEvent* event) const {

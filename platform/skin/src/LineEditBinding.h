@@ -13,9 +13,13 @@ class LineEditBinding final : public EditBinding {
 
   std::wstring Text() const override;
   void SetText(const std::wstring& text) override;
+  void SetTip(const std::wstring& tip) override;
 
  protected:
   bool RefusesKey(QEvent* event) const override;
+  // A password's text is never copied or cut.
+  bool CanDo(EditAction action) const override;
+  void Do(EditAction action) override;
 
  private:
   QLineEdit* Edit() const;

@@ -13,6 +13,11 @@ class TextEditBinding final : public EditBinding {
 
   std::wstring Text() const override;
   void SetText(const std::wstring& text) override;
+  void SetTip(const std::wstring& tip) override;
+
+ protected:
+  bool CanDo(EditAction action) const override;
+  void Do(EditAction action) override;
 
  private:
   QPlainTextEdit* Edit() const;

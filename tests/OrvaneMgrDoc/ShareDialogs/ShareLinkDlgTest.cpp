@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 #include <string>
@@ -136,6 +141,42 @@ TEST_F(ShareLinkDlgTest, SendsTheLinkBySmsAndEmail) {
   EXPECT_NE(notices.find(">friend@mail.example<"), std::string::npos) << notices;
   EXPECT_EQ(history::Read(settings_, history::kShareLinkSection, 1), plat::FromUtf8(emulator_->DemoAccount2()));
   EXPECT_EQ(history::Read(settings_, history::kContactSection, 1), plat::FromUtf8(emulator_->DemoAccount2()));
+}
+
+// The recipient field shows its hint while the box holds no recipient, none once it holds
+// one and the hint again when the last one is removed; its context menu says "复制",
+// "粘贴", "删除", "剪切".
+TEST_F(ShareLinkDlgTest, RecipientFieldHintFollowsTheBox) {
+  CShareLinkDlg dialog(Parts(), nullptr);
+  dialog.m_strFileName = L"提示";
+  dialog.m_strLinkId = L"0";
+  dialog.m_strLinkUrl = L"https://share.example/l/0";
+  QString empty, holding, emptied;
+  QStringList captions;
+  Run([&] { return dialog.DoModal(); }, [&] {
+    ClickOn(dialog, L"MailTab");
+    const plat::skin::DuiRect r = ShareForm::Rect(Control(L"SenderEdit"));
+    auto* field = qobject_cast<QLineEdit*>(dialog.Widget()->childAt(QPoint(r.left + 5, (r.top + r.bottom) / 2)));
+    ASSERT_NE(field, nullptr);
+    empty = field->placeholderText();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(field, &request);
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) captions << action->text();
+      menu->close();
+    }
+    TypeInto(dialog, L"SenderEdit", L"a@b.cn;");
+    holding = field->placeholderText();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    support::PumpPosted();
+    emptied = field->placeholderText();
+    ClickOn(dialog, L"CloseBtn");
+  });
+  const QString hint = QString::fromWCharArray(CRecipientCtrl::kPlaceholder);
+  EXPECT_EQ(empty, hint);
+  EXPECT_TRUE(holding.isEmpty()) << holding.toStdString();
+  EXPECT_EQ(emptied, hint);
+  EXPECT_EQ(captions, (QStringList{"复制", "粘贴", "删除", "剪切"}));
 }
 
 // The recipient box grows by a row when the entries leave no room for the field (the

@@ -1,5 +1,9 @@
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
@@ -13,7 +17,7 @@ namespace {
 
 const char* kEdits = R"(
   <edit name="User" rect="10,10,110,30" maxlength="4"/>
-  <edit name="Search" rect="10,40,110,60" notifyEnter="true"/>
+  <edit name="Search" rect="10,40,110,60" notifyEnter="true" tip="搜索我的文件"/>
   <edit name="Pwd" rect="120,10,190,30" password="true" text="secret"/>
   <container name="Page" rect="0,70,200,100">
     <edit name="Note" rect="10,0,190,30" multiline="true"/>
@@ -142,4 +146,79 @@ TEST_F(SkinEdit, TheWidgetFollowsTheElement) {
   EXPECT_FALSE(user->isEnabled());
   On(H(L"User")).SetRect({50, 40, 150, 60});
   EXPECT_TRUE(QRect(50, 40, 100, 20).contains(user->geometry()));
+}
+
+// The form's hint shows grey while the edit is empty; the program can change it, on a
+// multi-line edit too.
+TEST_F(SkinEdit, HintsComeFromTheFormAndTheProgram) {
+  auto* search = qobject_cast<QLineEdit*>(Widget(L"Search"));
+  ASSERT_TRUE(search);
+  EXPECT_EQ(search->placeholderText(), QStringLiteral("搜索我的文件"));
+  On(H(L"Search")).SetEditTip(L"");
+  EXPECT_TRUE(search->placeholderText().isEmpty());
+  On(H(L"Note")).SetEditTip(L"输入手机号或邮箱地址，用逗号或回车分隔");
+  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(Widget(L"Note"))->placeholderText(),
+            QStringLiteral("输入手机号或邮箱地址，用逗号或回车分隔"));
+}
+
+namespace {
+
+// Right-clicks the widget where it gets the request (a multi-line edit's viewport); the menu
+// that came up.
+QMenu* OpenContextMenu(QWidget* widget) {
+  auto* text = qobject_cast<QPlainTextEdit*>(widget);
+  QWidget* target = text != nullptr ? text->viewport() : widget;
+  QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(target, &request);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+std::vector<std::pair<QString, bool>> Items(const QMenu& menu) {
+  std::vector<std::pair<QString, bool>> items;
+  for (QAction* action : menu.actions()) items.emplace_back(action->text(), action->isEnabled());
+  return items;
+}
+
+}  // namespace
+
+// An edit's context menu holds copy, paste, delete and cut with the kit's Chinese captions,
+// which the program can change; each acts on the selection, edits report as typing, and a
+// password is never copied or cut.
+TEST_F(SkinEdit, ContextMenuActsWithItsCaptions) {
+  QApplication::clipboard()->setText(QStringLiteral("贴"));
+  auto* user = qobject_cast<QLineEdit*>(Widget(L"User"));
+  user->setText(QStringLiteral("abc"));
+  user->setSelection(0, 1);
+  QMenu* menu = OpenContextMenu(user);
+  ASSERT_TRUE(menu);
+  using Item = std::pair<QString, bool>;
+  EXPECT_EQ(Items(*menu), (std::vector<Item>{{"复制", true}, {"粘贴", true}, {"删除", true}, {"剪切", true}}));
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(On(H(L"User")).GetEditText(), L"bc");
+  EXPECT_EQ(Changes(H(L"User")), (std::vector<LPARAM>{DUI_EDIT_TYPED}));
+  menu->close();
+
+  On(H(L"User")).SetEditMenuText(3, L"剪下");
+  user->setSelection(0, 1);
+  menu = OpenContextMenu(user);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("剪下"));
+  menu->actions()[3]->trigger();
+  EXPECT_EQ(On(H(L"User")).GetEditText(), L"c");
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("b"));
+  menu->close();
+
+  auto* pwd = qobject_cast<QLineEdit*>(Widget(L"Pwd"));
+  pwd->selectAll();
+  menu = OpenContextMenu(pwd);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(Items(*menu), (std::vector<Item>{{"复制", false}, {"粘贴", true}, {"删除", true}, {"剪切", false}}));
+  menu->close();
+
+  menu = OpenContextMenu(Widget(L"Note"));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->actions().size(), 4);
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(On(H(L"Note")).GetEditText(), L"b") << "the text cut before";
+  menu->close();
 }

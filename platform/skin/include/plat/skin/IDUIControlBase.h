@@ -47,6 +47,11 @@ class IDUIControlBase : public IDUIStatic {
   virtual void SetFocus() = 0;
   virtual DuiBool HasFocus() = 0;
   virtual void SetTooltip(const std::wstring& text) = 0;
+  // An edit's hint: grey text shown while the edit is empty.
+  virtual void SetEditTip(const std::wstring& text) = 0;
+  // The caption of an item of an edit's context menu: 0 copy, 1 paste, 2 delete, 3 cut
+  // (shown in that order; "复制", "粘贴", "删除", "剪切" until set).
+  virtual void SetEditMenuText(int index, const std::wstring& text) = 0;
 
   // Check boxes and radio buttons. Selecting a radio button clears the others of its group.
   virtual DuiBool GetCheck() = 0;
