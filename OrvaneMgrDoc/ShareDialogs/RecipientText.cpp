@@ -1,8 +1,8 @@
 #include "ShareDialogs/RecipientText.h"
 
 #include <QChar>
-#include <cctype>
 
+#include "plat/PercentEncode.h"
 #include "plat/Text.h"
 
 namespace recipient {
@@ -74,21 +74,6 @@ void AddHistoryMatch(const std::wstring& typed, const std::wstring& history, std
   if (!history.empty() && history.find(typed) != std::wstring::npos) out.push_back(history);
 }
 
-std::wstring UrlEncodeUtf8(const std::wstring& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::wstring out;
-  for (unsigned char c : plat::ToUtf8(text)) {
-    if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<wchar_t>(c);
-    } else if (c == ' ') {
-      out += L'+';
-    } else {
-      out += L'%';
-      out += static_cast<wchar_t>(kHex[c >> 4]);
-      out += static_cast<wchar_t>(kHex[c & 15]);
-    }
-  }
-  return out;
-}
+std::wstring UrlEncodeUtf8(const std::wstring& text) { return plat::FromUtf8(plat::FormEncode(plat::ToUtf8(text))); }
 
 }  // namespace recipient

@@ -13,6 +13,9 @@ constexpr std::size_t kTitleLength = 259;
 
 std::wstring Encode(const std::wstring& text) { return plat::FromUtf8(plat::PercentEncode(plat::ToUtf8(text))); }
 
+// A value of an outside page's query: a blank becomes "+".
+std::wstring EncodeValue(const std::wstring& text) { return plat::FromUtf8(plat::FormEncode(plat::ToUtf8(text))); }
+
 // The text after the last "/", the whole text without one.
 std::wstring LastPart(const std::wstring& text) {
   const std::size_t slash = text.rfind(L'/');
@@ -60,16 +63,16 @@ std::optional<ShareLinkFields> ComposeShareLink(const ShareLinkSource& source, c
 }
 
 std::wstring TargetAddress(ShareTarget target, const ShareLinkFields& fields, const ShareLinkSettings& settings) {
-  const std::wstring title = Encode(fields.title.substr(0, kTitleLength));
-  const std::wstring url = Encode(fields.shareUrl);
+  const std::wstring title = EncodeValue(fields.title.substr(0, kTitleLength));
+  const std::wstring url = EncodeValue(fields.shareUrl);
   switch (target) {
     case ShareTarget::kQzone:
       return settings.qzonePage + L"?url=" + url + L"&title=" + title;
     case ShareTarget::kSina:
-      return settings.sinaPage + L"?title=" + title + L"&url=" + url + L"&appkey=" + Encode(settings.sinaAppKey);
+      return settings.sinaPage + L"?title=" + title + L"&url=" + url + L"&appkey=" + EncodeValue(settings.sinaAppKey);
     case ShareTarget::kTencent:
       return settings.tencentPage + L"?c=share&a=index&title=" + title + L"&url=" + url + L"&appkey=" +
-             Encode(settings.tencentAppKey);
+             EncodeValue(settings.tencentAppKey);
   }
   return {};
 }

@@ -58,7 +58,7 @@ enum class ShareTarget { kQzone, kSina, kTencent };
 
 // The outside page's address with the link and the title (cut to 259 characters) as query
 // values, each percent-encoded as UTF-8 (every byte but A-Z, a-z, 0-9 and "-._~", a blank as
-// %20); the Sina and Tencent pages also get their app keys.
+// "+"); the Sina and Tencent pages also get their app keys.
 std::wstring TargetAddress(ShareTarget target, const ShareLinkFields& fields, const ShareLinkSettings& settings);
 
 }  // namespace sharelink

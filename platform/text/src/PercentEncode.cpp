@@ -1,8 +1,9 @@
 #include "plat/PercentEncode.h"
 
 namespace plat {
+namespace {
 
-std::string PercentEncode(std::string_view bytes) {
+std::string Encode(std::string_view bytes, bool blankAsPlus) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(bytes.size());
@@ -12,6 +13,8 @@ std::string PercentEncode(std::string_view bytes) {
                             (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
     if (unreserved) {
       encoded += c;
+    } else if (blankAsPlus && byte == ' ') {
+      encoded += '+';
     } else {
       encoded += '%';
       encoded += kHex[byte >> 4];
@@ -20,5 +23,11 @@ std::string PercentEncode(std::string_view bytes) {
   }
   return encoded;
 }
+
+}  // namespace
+
+std::string PercentEncode(std::string_view bytes) { return Encode(bytes, false); }
+
+std::string FormEncode(std::string_view bytes) { return Encode(bytes, true); }
 
 }  // namespace plat

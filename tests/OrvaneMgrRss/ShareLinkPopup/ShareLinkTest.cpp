@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -39,20 +40,22 @@ ShareLinkSource Account(std::wstring folderPath, std::wstring folderName = L"") 
           std::move(folderName)};
 }
 
-// The query's values by name, each percent-decoded; a value that does not decode (or a '+',
-// which a form decoder would take for a blank) fails the test.
+// The query's values by name, each form-decoded ("+" a blank, then percent escapes); a
+// value that does not decode, or a blank or "#" left in the query, fails the test.
 std::map<std::string, std::wstring> QueryOf(const std::wstring& address) {
   std::map<std::string, std::wstring> values;
   const std::string text = plat::ToUtf8(address);
   const std::size_t question = text.find('?');
   EXPECT_NE(question, std::string::npos) << text;
-  EXPECT_EQ(text.find_first_of(" #+", question), std::string::npos) << text;
+  EXPECT_EQ(text.find_first_of(" #", question), std::string::npos) << text;
   std::size_t at = question + 1;
   while (at <= text.size()) {
     const std::size_t end = std::min(text.find('&', at), text.size());
     const std::string pair = text.substr(at, end - at);
     const std::size_t equals = pair.find('=');
-    const auto value = plat::PercentDecode(pair.substr(equals + 1));
+    std::string encoded = pair.substr(equals + 1);
+    std::replace(encoded.begin(), encoded.end(), '+', ' ');
+    const auto value = plat::PercentDecode(encoded);
     EXPECT_TRUE(value.has_value()) << pair;
     values[pair.substr(0, equals)] = plat::FromUtf8(value.value_or(""));
     at = end + 1;
@@ -132,7 +135,8 @@ TEST(ShareLinkTest, TargetAddressesCarryLinkAndTitleEncoded) {
   }
 }
 
-// The encoding itself: UTF-8 bytes in upper-case hex, only the unreserved characters kept.
+// The encoding itself: UTF-8 bytes in upper-case hex, only the unreserved characters kept,
+// a blank as "+" (and a "+" escaped).
 TEST(ShareLinkTest, TitleEncodingIsPercentUtf8) {
   const struct {
     const wchar_t* title;
@@ -140,7 +144,7 @@ TEST(ShareLinkTest, TitleEncodingIsPercentUtf8) {
   } cases[] = {
       {L"%", L"%25"},
       {L"%s", L"%25s"},
-      {L"订阅 号", L"%E8%AE%A2%E9%98%85%20%E5%8F%B7"},
+      {L"订阅 号", L"%E8%AE%A2%E9%98%85+%E5%8F%B7"},
       {L"a+b&c#d", L"a%2Bb%26c%23d"},
       {L"A-z_0.9~", L"A-z_0.9~"},
       {L"é😀", L"%C3%A9%F0%9F%98%80"},
