@@ -80,6 +80,8 @@ void CDocShareDialogs::ShowErrorBox(int code, plat::HWND parent) { ::ShowErrorBo
 
 std::wstring CDocShareDialogs::ErrorText(int code) { return GetContentErrorText(code); }
 
+std::wstring CDocShareDialogs::NoticeErrorText(int code) { return GetLoginErrorText(code); }
+
 void CDocShareDialogs::SharedStateChanged(const std::wstring& id, const std::wstring& name, bool shared) {
   if (host_ == nullptr) return;
   if (shared) {

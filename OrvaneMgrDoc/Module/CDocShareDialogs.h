@@ -52,6 +52,7 @@ class CDocShareDialogs final : private IShareHost, private IShareSettings, priva
                  plat::UINT icon) override;
   void ShowErrorBox(int code, plat::HWND parent) override;
   std::wstring ErrorText(int code) override;
+  std::wstring NoticeErrorText(int code) override;
   void SharedStateChanged(const std::wstring& id, const std::wstring& name, bool shared) override;
   bool SetClipboardText(const std::wstring& text) override;
   void OpenWebAddress(const std::wstring& url) override;

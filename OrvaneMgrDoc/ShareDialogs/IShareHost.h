@@ -21,8 +21,12 @@ class IShareHost {
                          plat::UINT icon) = 0;
   // The module's error box with the text of a service code (ShowErrorBox).
   virtual void ShowErrorBox(int code, plat::HWND parent) = 0;
-  // The text of a service code; empty when there is none.
+  // The text of a service code of a share request (the content table); empty when there
+  // is none.
   virtual std::wstring ErrorText(int code) = 0;
+  // The text of a service code of a link sent by SMS or e-mail (the log-in table); empty
+  // when there is none.
+  virtual std::wstring NoticeErrorText(int code) = 0;
   // The item became shared (host code 1330) or no longer is (1329 with the item).
   virtual void SharedStateChanged(const std::wstring& id, const std::wstring& name, bool shared) = 0;
   // Unicode text onto the clipboard: false when it could not be placed.

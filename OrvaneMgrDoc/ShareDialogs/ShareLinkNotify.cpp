@@ -196,7 +196,7 @@ void CShareLinkDlg::ShowSendResult(int mailStatus, int smsStatus) {
   if (mailStatus == kMailLimitReached) return ShowError(L"您今天的免费分享邮件已经发送完，部分邮件发送不成功。");
   if (mailStatus == kMailSameUser) return ShowError(L"对同一用户发送超出限制，暂时不能使用该功能，请隔天再试!");
   if (smsStatus == kMailLimitReached) return ShowError(L"您今天的免费短信已经发送完，部分信息发送不成功。");
-  const std::wstring text = parts_.host->ErrorText(mailStatus != 0 ? mailStatus : smsStatus);
+  const std::wstring text = parts_.host->NoticeErrorText(mailStatus != 0 ? mailStatus : smsStatus);
   ShowError(text.empty() ? L"系统异常，请稍后再试！" : text);
 }
 

@@ -38,6 +38,7 @@ class FakeHost final : public IShareHost {
   int MessageBox(plat::HWND, const std::wstring& text, const std::wstring&, plat::UINT, plat::UINT) override;
   void ShowErrorBox(int code, plat::HWND) override { errorBoxes.push_back(code); }
   std::wstring ErrorText(int code) override { return L"code " + std::to_wstring(code); }
+  std::wstring NoticeErrorText(int code) override { return L"notice code " + std::to_wstring(code); }
   void SharedStateChanged(const std::wstring& id, const std::wstring&, bool shared) override {
     sharedChanges.emplace_back(id, shared);
   }

@@ -179,6 +179,31 @@ TEST_F(ShareLinkDlgTest, RecipientFieldHintFollowsTheBox) {
   EXPECT_EQ(captions, (QStringList{"复制", "粘贴", "删除", "剪切"}));
 }
 
+// A send the service refuses keeps the dialog open with the text of the code from the
+// log-in table (not the content table of share requests).
+TEST_F(ShareLinkDlgTest, RefusedSendShowsTheNoticeTextOfItsCode) {
+  constexpr int kRefused = 200050501;
+  ASSERT_TRUE(emulator_->AddFault(
+      support::EmulatorFault::Code("/lumoraApp/devapp/oxel_message.IMessage", kRefused).Root("sendNotifySMS")));
+  CShareLinkDlg dialog(Parts(), nullptr);
+  dialog.m_strFileName = L"通知 失败";
+  dialog.m_strLinkId = L"0";
+  dialog.m_strLinkUrl = L"https://share.example/l/0";
+  std::wstring error;
+  bool shown = false;
+  const long long result = Run([&] { return dialog.DoModal(); }, [&] {
+    ClickOn(dialog, L"MailTab");
+    TypeInto(dialog, L"SenderEdit", L"13900000002,");
+    ClickOn(dialog, L"SendBtn");
+    error = ShareForm::Text(Control(L"ErrorStatic"));
+    shown = ShareForm::Visible(Control(L"ErrorStatic"));
+    ClickOn(dialog, L"CloseBtn");
+  });
+  EXPECT_EQ(result, 2);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(error, L"notice code " + std::to_wstring(kRefused));
+}
+
 // The recipient box grows by a row when the entries leave no room for the field (the
 // controls below move down 24 pixels) and shrinks back when Backspace in the empty field
 // takes the last entry; an invalid address shows the address line.
