@@ -9,6 +9,7 @@
 #include "ShareCache/CShareCacheManager.h"
 #include "ShareCache/ShareCacheMessages.h"
 #include "SharePage/CShareDlg.h"
+#include "SharePage/ShareItemRequests.h"
 #include "mfcctrl/View/PageTexts.h"
 #include "mfcctrl/Controls/AddrListParam.h"
 #include "mfcctrl/Draw/StringTriple.h"
@@ -123,7 +124,7 @@ bool CShareDlg::OnResultMessage(plat::UINT message, plat::WPARAM wParam, plat::L
     }
     case WM_MKDIR: {
       const std::unique_ptr<wchar_t[]> id(reinterpret_cast<wchar_t*>(lParam));
-      if (wParam != 0) Ask(L"Tessaly管家", wParam == 9406 ? L"云端目录不存在" : L"新建文件夹失败", false);
+      if (wParam != 0) Ask(L"Tessaly管家", NewFolderFailureText(static_cast<int>(wParam)).c_str(), false);
       if (wParam == 0 && id != nullptr && view_->SelectAndReveal(id.get())) RenameItem();
       newFolderAllowed_ = true;
       controls_.Enable(ShareCtrl::NewFolder, true);

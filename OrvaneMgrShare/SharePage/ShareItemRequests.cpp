@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Cache/CacheItem.h"
+#include "ErrorTexts/ModuleErrorTexts.h"
 
 bool ShareDeleteRequest::Empty() const {
   return ordinary.catalogIDList.empty() && ordinary.contentIDList.empty() && listItems.empty();
@@ -24,4 +25,11 @@ ShareDeleteRequest MakeDeleteRequest(const std::vector<CacheItem*>& items) {
     }
   }
   return request;
+}
+
+std::wstring NewFolderFailureText(int code) {
+  constexpr int kParentGone = 9406;
+  if (code == kParentGone) return L"云端目录不存在";
+  std::wstring text = GetContentErrorText(code);
+  return text.empty() ? std::wstring(L"新建文件夹失败") : text;
 }

@@ -19,3 +19,7 @@ struct ShareDeleteRequest {
   bool Empty() const;
 };
 ShareDeleteRequest MakeDeleteRequest(const std::vector<CacheItem*>& items);
+
+// The notice of a folder the service did not create: "云端目录不存在" for 9406, else the
+// text of the result code (the content table), "新建文件夹失败" when the code has none.
+std::wstring NewFolderFailureText(int code);

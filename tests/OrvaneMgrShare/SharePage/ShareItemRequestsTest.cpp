@@ -5,6 +5,7 @@
 
 #include "Cache/CacheFile.h"
 #include "Cache/CacheFolder.h"
+#include "ErrorTexts/ModuleErrorTexts.h"
 #include "SharePage/ShareItemRequests.h"
 
 namespace {
@@ -32,6 +33,18 @@ TEST(ShareItemRequestsTest, DeleteSplitsListFolders) {
   EXPECT_EQ(request.listItems[0].catalogName, L"相册");
   EXPECT_FALSE(request.Empty());
   EXPECT_TRUE(MakeDeleteRequest({&virtualEntry}).Empty());
+}
+
+// A folder the service did not make is told with the text of its code; 9406 says the cloud
+// folder is gone.
+TEST(ShareItemRequestsTest, NewFolderFailureTexts) {
+  InitErrorTextMaps();
+  EXPECT_EQ(NewFolderFailureText(9406), L"云端目录不存在");
+  for (const int code : {204009406, 9000, 200000500, -10, 123456}) {
+    EXPECT_EQ(NewFolderFailureText(code), GetContentErrorText(code)) << code;
+    EXPECT_FALSE(NewFolderFailureText(code).empty()) << code;
+  }
+  EXPECT_EQ(NewFolderFailureText(204009406), L"目录不存在");
 }
 
 }  // namespace
