@@ -177,6 +177,29 @@ TEST_F(ShareListFetchTest, StaleRepliesAreDropped) {
   EXPECT_TRUE(done);
 }
 
+// A share is unread when the account's own membership says "2": another member's state
+// (the first listed) counts only when the account has no entry of its own.
+TEST(IsUnreadShareTest, TheAccountsOwnMembershipDecides) {
+  const struct {
+    std::vector<std::pair<std::wstring, std::wstring>> members;  // sharee, readStus
+    bool unread;
+  } cases[] = {
+      {{{L"other", L"2"}, {L"me", L"1"}}, false},
+      {{{L"other", L"1"}, {L"me", L"2"}}, true},
+      {{{L"other", L"2"}}, true},
+      {{{L"other", L"1"}}, false},
+      {{{L"me", L"2"}}, true},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    tagDetailShareRspInfo entry;
+    for (const auto& [sharee, read] : c.members) {
+      entry.shareInfo.shareeInfoList.push_back({sharee, L"1", L"0", read, L"1", L"t"});
+    }
+    EXPECT_EQ(IsUnreadShare(entry, L"me"), c.unread) << c.members.size();
+  }
+}
+
 // Entries: unread from the account's membership ("2"), the share time as the update time,
 // no item without a folder name or a content id but a sharer row all the same, one row per
 // object with the later entry's values; the cache's rows win in the merge.
