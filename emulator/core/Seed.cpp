@@ -9,4 +9,11 @@ int SeedDemo(AccountTable& accounts) {
   return 0;
 }
 
+std::string DisplayNameOf(const std::string& account) {
+  for (const DemoAccount& demo : {kDemoAccount, kDemoAccount2}) {
+    if (account == demo.account) return demo.name;
+  }
+  return account;
+}
+
 }  // namespace emu

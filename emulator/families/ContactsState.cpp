@@ -1,5 +1,7 @@
 #include "families/ContactsState.h"
 
+#include <utility>
+
 #include "core/Seed.h"
 #include "families/PortalTools.h"
 
@@ -7,12 +9,15 @@ namespace emu {
 
 namespace {
 
+// The first demo account's contacts, the second demo account first among them; the
+// second's hold the first.
 constexpr char kDemoContacts[] = R"({
   "groups": [
     {"groupId": "1", "groupName": "家人", "createTime": "2024-05-01 08:00:00", "isFake": 0},
     {"groupId": "2", "groupName": "Work", "createTime": "2024-05-02 09:30:00", "isFake": 0}
   ],
   "items": [
+    {"contactId": 1000, "name": "@NAME@", "groups": [1], "mobile": ["@MOBILE@"]},
     {"contactId": 1001, "name": "王芳", "familyName": "王", "givenName": "芳", "groups": [1],
      "mobile": ["+86 139-1234-5678"]},
     {"contactId": 1002, "name": "Lena Berg", "givenName": "Lena", "familyName": "Berg", "groups": ["2"],
@@ -20,6 +25,20 @@ constexpr char kDemoContacts[] = R"({
     {"contactId": 1003, "nickName": "Kai", "groups": [], "tel": ["0755 2345 6789"]}
   ]
 })";
+
+constexpr char kSecondDemoContacts[] = R"({
+  "groups": [{"groupId": "1", "groupName": "朋友", "createTime": "2024-05-03 10:00:00", "isFake": 0}],
+  "items": [{"contactId": 2000, "name": "@NAME@", "groups": [1], "mobile": ["@MOBILE@"]}]
+})";
+
+// The seed with the other demo account's name and number in place of the markers.
+std::string WithDemoFriend(std::string seed, const DemoAccount& other) {
+  for (const auto& [marker, value] : {std::pair<std::string, std::string>{"@NAME@", other.name},
+                                      std::pair<std::string, std::string>{"@MOBILE@", other.account}}) {
+    seed.replace(seed.find(marker), marker.size(), value);
+  }
+  return seed;
+}
 
 std::string StoredJsonText(const Json::Value& value) {
   Json::StreamWriterBuilder writer;
@@ -133,10 +152,13 @@ bool ContactsState::Replace(const std::string& account, const Json::Value& data)
 }
 
 void ContactsState::SeedOnce(const std::string& account) {
-  if (account != kDemoAccount.account) return;
+  const bool first = account == kDemoAccount.account;
+  if (!first && account != kDemoAccount2.account) return;
   std::vector<SqlRow> rows;
   if (store_.Query("SELECT 1 FROM contacts_made WHERE account = ?", {account}, &rows) != 0 || !rows.empty()) return;
-  Replace(account, *ParseStoredJson(kDemoContacts));
+  const std::string seed = first ? WithDemoFriend(kDemoContacts, kDemoAccount2)
+                                 : WithDemoFriend(kSecondDemoContacts, kDemoAccount);
+  Replace(account, *ParseStoredJson(seed));
 }
 
 }  // namespace emu

@@ -34,7 +34,7 @@ class ContactsState {
   std::optional<Access> FindAccess(const std::string& token);
 
   // An account's groups ({"groupId", "groupName", "createTime", ...}) and contacts, in the
-  // order stored; the demo account's are seeded on its first look.
+  // order stored; the demo accounts' are seeded on their first look.
   Json::Value Groups(const std::string& account);
   std::vector<Json::Value> Items(const std::string& account);
   // Replaces the account's groups and contacts with the arrays "groups" and "items" of

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ReplyForms.h"
+#include "core/Seed.h"
 #include "core/ServicePaths.h"
 #include "families/AasSessions.h"
 #include "families/AccountWire.h"
@@ -152,7 +153,7 @@ std::string ThirdLoginServer::Document(const Checked& checked, int code, bool wi
   doc += Element("userid", userId) + Element("loginid", session ? session->loginId : "") +
          Element("heartime", "300") + Element("expiretime", "7200") + Element("deviceid", "PC-" + userId) +
          Element("account", checked.account) + Element("provCode", "100");
-  doc += "<userExtInfo>" + Element("tmpTicket", session ? session->tmpTicket : "") + Element("gateID", "gate-1") +
+  doc += "<userExtInfo>" + Element("tmpTicket", session ? session->tmpTicket : "") + Element("gateID", DisplayNameOf(checked.account)) +
          Element("accessToken", session ? session->accessToken : "") + Element("isFirstReg", "0") +
          Element("isRegWeibo", "0") + "</userExtInfo>";
   return doc + ServerInfo(addresses_.HttpsBase()) + Element("srvInfoVer", "1") + "</root>";

@@ -19,10 +19,6 @@ class ShareJourney : public FileViewJourney {
     FileViewJourney::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_FALSE(DemoCloud().MakeFolder(kShared).empty());
-    const std::string contacts = R"({"groups": [{"groupId": "1", "groupName": "朋友"}], "items": [
-        {"contactId": 1, "name": "李四", "groups": [1], "mobile": [")" + Service().DemoAccount2() + R"("]},
-        {"contactId": 2, "name": "张三", "groups": [1], "mobile": ["13900000001"]}]})";
-    ASSERT_EQ(Service().Hook("contacts", "account=" + Service().DemoAccount(), contacts), "ok");
   }
 
   // Right-clicks the shared folder and picks the entry; the dialog that comes up.
@@ -53,9 +49,9 @@ class ShareJourney : public FileViewJourney {
 
 }  // namespace
 
-// Right-click the folder, "分享", open the contact pop-up, tick the second demo account in the
-// contact tree, "共享": the emulator holds the share and the second account's received
-// shares list the folder.
+// Right-click the folder, "分享", open the contact pop-up, tick the second demo account among
+// the demo account's contacts in the tree, "共享": the emulator holds the share and the
+// second account's received shares list the folder.
 TEST_F(ShareJourney, SharesAFolderWithAContactFromTheTree) {
   OpenFiles();
   const std::optional<WindowBox> dialog = OpenDialog("分享", "共享 \"" + kShared + "\"", "share");
@@ -63,8 +59,9 @@ TEST_F(ShareJourney, SharesAFolderWithAContactFromTheTree) {
   ClickIn(*dialog, "DocShareDUI", "ListBtn");
   const std::optional<Rect> tree = FormElement("DocSkin", "DocShareDUI", "FriendListHwndObj");
   ASSERT_TRUE(tree);
-  // Without a contact history the tree starts with the group "朋友"; its first contact is
-  // the second row, 25 pixels high each, inside the pop-up's frame of one pixel.
+  // The demo account's own contacts: without a contact history the tree starts with the
+  // group "家人", whose first contact, the second row (25 pixels high each, inside the
+  // pop-up's frame of one pixel), is the second demo account.
   const int rowY = dialog->y + tree->top + 1 + 25 + 12;
   const int rowX = dialog->x + tree->left + 1 + 100;
   const Rect name{rowX - 55, rowY - 8, rowX + 40, rowY + 8};

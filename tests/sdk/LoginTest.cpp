@@ -258,6 +258,25 @@ TEST_F(LoginTest, EncryptedLogInRegistration) {
   EXPECT_EQ(Filings(), (std::vector<Filing>{Filing{nullptr, 2}}));
 }
 
+// Each demo account signs in under a display name of its own (the reply's gateID).
+TEST_F(LoginTest, DemoAccountsSignInUnderTheirOwnNames) {
+  const struct {
+    std::string account;
+    std::string password;
+    const wchar_t* name;
+  } cases[] = {{Emu().DemoAccount2(), Emu().DemoPassword2(), L"李娜"},
+               {Emu().DemoAccount(), Emu().DemoPassword(), L"张伟"}};  // the demo account's session last
+  for (const auto& c : cases) {
+    ThirdPartyAasLoginPara para;
+    para.strAccount = plat::FromUtf8(c.account);
+    para.strPassword = plat::FromUtf8(c.password);
+    para.strPintype = L"0";
+    ThirdPartyAasLoginRsp rsp;
+    ASSERT_EQ(thirdlogin(para, rsp, nullptr, nullptr), 0) << c.account;
+    EXPECT_EQ(rsp.strGateID, c.name) << c.account;
+  }
+}
+
 // The portal sign-in sends the picture pair only when both halves are given.
 TEST_F(LoginTest, PortalSignInSendsPicturePairWhole) {
   struct Case {

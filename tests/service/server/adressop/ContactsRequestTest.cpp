@@ -269,28 +269,31 @@ TEST_F(ContactsApi, ListsCheckTheAccess) {
   EXPECT_TRUE(items.items.empty());
 }
 
-// Groups and contacts of the seeded demo account, non-ASCII names sent as \u escapes: names
-// in UTF-8, their pinyin, normalised phones, group sizes.
+// Groups and contacts of the seeded demo account (the second demo account first among them),
+// non-ASCII names sent as \u escapes: names in UTF-8, their pinyin, normalised phones, group
+// sizes.
 TEST_F(ContactsApi, DemoContacts) {
   SignedIn();
   tagGroupGetListRet groups;
   ASSERT_EQ(CIAdressOP::groupGetList({}, groups, nullptr, nullptr), 0);
   ASSERT_EQ(groups.groups.size(), 2u);
   EXPECT_EQ(groups.groups[0].groupName, L"家人");
-  EXPECT_EQ(groups.groups[0].totalCount, 1);
+  EXPECT_EQ(groups.groups[0].totalCount, 2);
   EXPECT_EQ(groups.groups[1].groupName, L"Work");
   EXPECT_EQ(groups.groups[1].contactUserId, DemoAccountW());
   EXPECT_THAT(Requests(kItemPath), ::testing::IsEmpty());
 
   tagItemGetListRet items;
   ASSERT_EQ(CIAdressOP::itemGetList({}, items, nullptr, nullptr), 0);
-  EXPECT_EQ(items.nTotalCount, 3);
-  EXPECT_EQ(Names(items), (std::vector<std::string>{"王芳", "Lena Berg", "Kai"}));
-  EXPECT_EQ(items.items[0].namePinyin, L" wang fang");
-  EXPECT_EQ(items.items[0].phones, (std::vector<std::wstring>{L"13912345678"}));
-  EXPECT_EQ(items.items[1].phones, (std::vector<std::wstring>{L"13712345678", L"01087654321"}));
-  EXPECT_EQ(items.items[1].groups, (std::vector<int>{2}));
-  EXPECT_EQ(items.items[2].contactId, L"1003");
+  EXPECT_EQ(items.nTotalCount, 4);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"李娜", "王芳", "Lena Berg", "Kai"}));
+  EXPECT_EQ(items.items[0].phones, (std::vector<std::wstring>{plat::FromUtf8(Emu().DemoAccount2())}));
+  EXPECT_EQ(items.items[0].groups, (std::vector<int>{1}));
+  EXPECT_EQ(items.items[1].namePinyin, L" wang fang");
+  EXPECT_EQ(items.items[1].phones, (std::vector<std::wstring>{L"13912345678"}));
+  EXPECT_EQ(items.items[2].phones, (std::vector<std::wstring>{L"13712345678", L"01087654321"}));
+  EXPECT_EQ(items.items[2].groups, (std::vector<int>{2}));
+  EXPECT_EQ(items.items[3].contactId, L"1003");
 }
 
 // The query selects and pages: the service's total counts the selection before paging.
