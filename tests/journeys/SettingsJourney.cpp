@@ -1,9 +1,10 @@
 // The settings dialog and the floating window's switch: the settings show the space figures
-// the main window shows, and the floating window hidden from the main menu stays hidden
+// and the user-level badge the main window shows, and the floating window hidden from the main menu stays hidden
 // after the client was ended and started again, until the menu shows it again.
 #include <sstream>
 
 #include "Journey.h"
+#include "ScreenPicture.h"
 
 namespace journey {
 namespace {
@@ -12,6 +13,8 @@ constexpr char kSettingsTitle[] = "^设置$";
 constexpr char kSettingsFile[] = "OrvaneSet.ini";
 // Pixels of an element that may differ from the skin's own drawing of the text.
 constexpr double kSameText = 0.02;
+// The user-level badge's colour, the same in the title bar and in the settings.
+constexpr Rgb kLevelBadge{0xF5, 0xC8, 0x42};
 
 class SettingsJourney : public Journey {
  protected:
@@ -133,6 +136,32 @@ TEST_F(SettingsJourney, SpaceFigureFollowsAnUpload) {
   ASSERT_TRUE(openSettings("settings-after")) << "the settings did not open again";
   EXPECT_TRUE(WaitUntil([&] { return Setting("UsedBRZ") + "/" + Setting("TotalBRZ") == shown; }, 30s))
       << "the settings say " << Setting("UsedBRZ") << "/" << Setting("TotalBRZ") << ", the main window " << shown;
+}
+
+// The user level wears one badge: the settings' account line shows it in the colour of the
+// main window's title bar.
+TEST_F(SettingsJourney, UserLevelBadgeLooksTheSameInTheSettings) {
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  const std::optional<Rect> titleBadge = MainElement(*main, "UserLevelBtn");
+  ASSERT_TRUE(titleBadge);
+  ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kSettings));
+  const auto settings = Screen().WaitForWindow(kSettingsTitle);
+  ASSERT_TRUE(settings) << "the settings did not open";
+  // The badge moves along the account line after the pass number: its whole row.
+  const std::optional<Rect> line = FormElement("UISkin", "SettingsDUI", "AccountTypeStatic");
+  ASSERT_TRUE(line);
+  const Rect row = line->Offset(settings->x, settings->y);
+  const auto badge = Near(kLevelBadge, 24);
+  std::string shot;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        shot = Shot("level-badges");
+        const ScreenPicture picture(shot);
+        return picture.Share(*titleBadge, badge) > 0.3 && picture.Block(row, badge, 6).has_value();
+      },
+      30s))
+      << "the settings' level badge does not look like the title bar's";
 }
 
 // Hidden from the main menu, the floating window stays hidden after a restart; shown again,
