@@ -2,6 +2,7 @@
 
 #include "Cache/CacheItem.h"
 #include "ShareView/SharePictures.h"
+#include "mfcctrl/Draw/ImageLoad.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int kTileBadgeDown = 12;
 CSDrawIconView::CSDrawIconView(CImageCache& images, plat::Clock& clock, const std::wstring& programDir)
     : CDrawIconBase(images, clock), programDir_(programDir) {
   SetShowTransfer(1);
+  if (!programDir_.empty()) LoadImageFromFile(programDir_ + kUploadHintPicture, &uploadHint_);
 }
 
 void CSDrawIconView::DrawItem(DC& dc, int index, int left, int top, int right, int bottom) {
@@ -25,5 +27,7 @@ void CSDrawIconView::DrawItem(DC& dc, int index, int left, int top, int right, i
 
 bool CSDrawIconView::DrawEmptyImage(DC& dc, int width, int height) {
   SetEmptyImagePath(EmptySharePicture(programDir_, GetViewData()));
-  return CDrawBase::DrawEmptyImage(dc, width, height);
+  const bool drawn = CDrawBase::DrawEmptyImage(dc, width, height);
+  if (emptyFolderHint_ && !uploadHint_.IsNull()) dc.DrawImage(uploadHint_, kUploadHintAt.x, kUploadHintAt.y);
+  return drawn;
 }

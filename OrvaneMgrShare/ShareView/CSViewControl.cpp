@@ -63,6 +63,7 @@ void CSViewControl::SetColumns(int tab, const std::wstring& folder) {
   listPainter_.SetColumnTitle(CSDrawListView::kTimeColumn, receivedRoot ? L"分享时间" : L"共享时间");
   listPainter_.SetColumnVisible(CSDrawListView::kSharerColumn, receivedRoot);
   listPainter_.PlaceColumns();
+  iconPainter_.SetEmptyFolderHint(tab == 0 && !IsRoot(folder));
 }
 
 void CSViewControl::BindTab(int tab) {

@@ -97,6 +97,7 @@ class CSViewControl : public CViewBase {
   plat::LRESULT OnCacheError(plat::WPARAM wParam, plat::LPARAM lParam);
   bool UpdateCache(const std::wstring& folder, const CacheChangeInfo& info, CDataManager& data);
   void Reload(const CacheChangeInfo& info);
+  // The painters' columns and empty-folder hint for a tab's folder.
   void SetColumns(int tab, const std::wstring& folder);
   void ApplySort(const ShareSort& sort);
   void SendTransfer(int upload, int mode, const std::wstring& target, const std::wstring& source,
