@@ -31,8 +31,12 @@ std::int64_t ParseInt64(const std::wstring& text) {
   constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   std::uint64_t value = 0;
   for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-    value = value * 10 + static_cast<std::uint64_t>(text[i] - L'0');
-    if (value > kLimit) return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    const auto digit = static_cast<std::uint64_t>(text[i] - L'0');
+    // Checked before the step, which would wrap past 64 bits.
+    if (value > (kLimit - digit) / 10) {
+      return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
+    value = value * 10 + digit;
   }
   const auto signedValue = static_cast<std::int64_t>(value);
   return negative ? -signedValue : signedValue;

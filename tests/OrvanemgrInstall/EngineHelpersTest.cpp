@@ -16,6 +16,10 @@ TEST(SetupStateTest, NumbersReadAsTheRunTimeReadsThem) {
       {L"abc", 0},          {L"", 0},         {L"-", 0},
       {L"4294967298", 4294967298LL},          {L"99999999999999999999", INT64_MAX},
       {L"-99999999999999999999", INT64_MIN},
+      // past the 64 bits of the digits read so far: still saturated, never wrapped
+      {L"18446744073709551616", INT64_MAX},   {L"20000000000000000000", INT64_MAX},
+      {L"-20000000000000000000", INT64_MIN},  {L"9223372036854775807", INT64_MAX},
+      {L"-9223372036854775808", INT64_MIN},   {L"9223372036854775808", INT64_MAX},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseInt64(text), value) << text;
 }
