@@ -13,6 +13,9 @@ int CRingReader::Drain(const Sink& sink) {
     const int writeIndex = ring.WriteIndex();
     if (!IndexValid(readIndex) || !IndexValid(writeIndex)) return -1;
     if (readIndex == writeIndex) return count;
+    // Nothing was stored since the ring was made: a read index past that is spoilt, and
+    // the reader would go round the ring for good.
+    if (writeIndex == -1) return -1;
     const int next = readIndex + 1 == kSlotCount ? 0 : readIndex + 1;
     const std::int32_t length = ring.SlotLength(next);
     if (length < 0 || length > kRecordMax) return -1;

@@ -18,7 +18,8 @@ class CRingReader {
 
   bool Init(const std::wstring& ringName) { return ring_.Init(ringName); }
   // Hands every unread record to sink: the count, or -1 when an index or a slot length in
-  // the ring is out of range (nothing is read past it and the read index stays).
+  // the ring is out of range or the read index is past a write index of -1 (nothing is
+  // read past it and the read index stays).
   int Drain(const Sink& sink);
   bool Wait(unsigned ms) { return ring_.WaitForRecords(ms); }
 

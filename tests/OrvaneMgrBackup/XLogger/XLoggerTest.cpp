@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "RingFixture.h"
@@ -160,6 +161,17 @@ TEST_F(XLoggerTest, ACorruptIndexIsRefused) {
   std::memcpy(ring.Slot(0), &huge, 4);
   EXPECT_EQ(reader.Drain([](std::string_view) {}), -1);
   EXPECT_EQ(ring.ReadIndex(), -1);
+  // a read index past a write index of -1 (nothing stored since the ring was made) stops
+  // the reader too: it once went round the ring for good
+  ring.Initialise();
+  ring.SetReadIndex(5);
+  int taken = 0;
+  EXPECT_EQ(reader.Drain([&](std::string_view) {
+    if (++taken > XLOGGER::kSlotCount) throw std::runtime_error("the reader went round the ring");
+  }),
+            -1);
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(ring.ReadIndex(), 5);
 }
 
 // A copy shares the writer: the copy goes on writing after the first logger closed, and
