@@ -38,6 +38,19 @@ WebArg ArgOf(const Json::Value& message, const char* name) {
   return WebArg::String(plat::FromUtf8(value.asString()));
 }
 
+// The message's JSON; false for text that is none, nested deeper than the reader goes
+// included (the reader throws for that).
+bool ParseMessage(const std::string& message, Json::Value* request) {
+  std::istringstream stream(message);
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  try {
+    return Json::parseFromStream(builder, stream, request, &errors);
+  } catch (const Json::Exception&) {
+    return false;
+  }
+}
+
 struct PlugRelease {
   void operator()(IPlugInterface* plug) const { plug->Release(); }
 };
@@ -67,10 +80,7 @@ bool WriteMessage(std::FILE* out, const std::string& json) {
 
 std::string Answer(const std::string& message, const std::function<IPlugInterface*()>& makePlug) {
   Json::Value request;
-  std::istringstream stream(message);
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  if (!Json::parseFromStream(builder, stream, &request, &errors) || !request.isObject() || !request["method"].isString())
+  if (!ParseMessage(message, &request) || !request.isObject() || !request["method"].isString())
     return CodeAnswer(webplugcode::kComponentFailed);
   const std::unique_ptr<IPlugInterface, PlugRelease> plug(makePlug());
   if (!plug) return CodeAnswer(webplugcode::kComponentFailed);

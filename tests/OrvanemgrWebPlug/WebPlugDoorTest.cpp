@@ -75,15 +75,18 @@ class NativeHostTest : public testing::Test {
 
 // Started as Chromium and Firefox start a host, the program answers each message: the
 // version, 10001 for a command without a log-in text, 10002 for a page elsewhere and for
-// what it does not understand.
+// what it does not understand, JSON nested deeper than the reader goes among it.
 TEST_F(NativeHostTest, AnswersAsTheBrowserAsks) {
+  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
   const std::string input =
       Framed(R"({"method":"GetVersion"})") +
       Framed(R"({"method":"WebCommandToOrvanemgr","command":"<xml/>","origin":"https://www.orvane.example"})") +
       Framed(R"({"method":"WebCommandToOrvanemgr","login":"x","command":"<xml/>","origin":"https://evil.test"})") +
-      Framed(R"({"method":"Test","T1":"x"})") + Framed("not json");
+      Framed(R"({"method":"Test","T1":"x"})") + Framed("not json") +
+      Framed(R"({"method":"WebCommandToOrvanemgr","login":)" + deep + "}") + Framed(R"({"method":"GetVersion"})");
   const std::vector<std::string> expected = {R"({"result":"1.0"})", R"({"result":10001})", R"({"result":10002})",
-                                             R"({"result":10002})", R"({"result":10002})"};
+                                             R"({"result":10002})", R"({"result":10002})", R"({"result":10002})",
+                                             R"({"result":"1.0"})"};
   const support::ProgramRun chrome =
       support::RunProgram({Program(), std::string(registration::kChromeExtension), "--parent-window=0"}, input);
   EXPECT_EQ(chrome.exitCode, 0);
