@@ -1,6 +1,7 @@
 // make_store_seeds DIR: small valid files of the stores, written by the stores themselves
 // (pages of 512 bytes, so that each file stays a few KB), as seeds of the store fuzz
-// programs: DIR/user_db/, DIR/account_db/, DIR/cache_db/. Run with ORVANEMGR_HOME pointing
+// programs: DIR/user_db/, DIR/account_db/, DIR/cache_db/, DIR/share_db/, DIR/pubacc_db/,
+// DIR/backup_db/. Run with ORVANEMGR_HOME pointing
 // at a scratch folder: the account store protects its passwords under that home's key.
 
 #include <sqlite3.h>
@@ -14,6 +15,7 @@
 #include "Cache/CachePubAccItem.h"
 #include "Cache/CacheType.h"
 #include "Cache/Db/CCacheDatabase.h"
+#include "Database/Backup/CBackupDB.h"
 #include "Database/CLoginDB.h"
 #include "Database/CUserDB.h"
 #include "Database/ConfigValue.h"
@@ -217,6 +219,141 @@ void MakePubAccCache(const std::filesystem::path& folder) {
   db.PubAccs().InsertPubAcc(account);
 }
 
+// Share.db: two shares under the root from two sharers (one still named by number, one
+// share unread) with a folder and a file inside the first; MyShare.db: the user's own
+// shares, a folder and a file anywhere in the tree.
+void MakeShareStores(const std::filesystem::path& folder) {
+  const std::wstring root = MY_FILE_ID;
+  const std::wstring holiday = L"1811abcDEF20120261201";
+  const std::wstring work = L"1811abcDEF20320261201";
+  {
+    CCacheDatabase db(kReceivedSharesCache);
+    db.Open(plat::FromUtf8(NewFile(folder, "Share.db")));
+    db.CreateTables();
+    auto first = Folder(holiday, root, root + L"/" + holiday, L"Holiday 假期");
+    first->BeRead = 1;
+    db.InsertRow(first.get());
+    db.InsertRow(Folder(work, root, root + L"/" + work, L"Work_%").get());
+    db.InsertRow(Folder(L"1811abcDEF20420261201", holiday, root + L"/" + holiday + L"/1811abcDEF20420261201",
+                        L"Day 1").get());
+    db.InsertRow(File(L"1811abcDEF20220261201", holiday, L"c.jpg").get());
+    db.InsertRow(File(L"1811abcDEF20520261201", root, L"shared.txt").get());
+    db.Sharers().InsertSharer({holiday, L"13700000000", L"13700000000", L"2026-12-01 10:00:00"});
+    db.Sharers().InsertSharer({work, L"13900000000", L"Bo", L"2026-11-30 09:00:00"});
+  }
+  CCacheDatabase db(kSentSharesCache);
+  db.Open(plat::FromUtf8(NewFile(folder, "MyShare.db")));
+  db.CreateTables();
+  const std::wstring photos = L"1811abcDEF00120261201";
+  auto shared = Folder(photos, L"1811abcDEF00020261201", root + L"/1811abcDEF00020261201/" + photos, L"Photos");
+  shared->ShareType = 2;
+  db.InsertRow(shared.get());
+  auto file = File(L"1811abcDEF10120261201", root, L"notes.txt");
+  file->ShareType = 3;
+  db.InsertRow(file.get());
+}
+
+std::unique_ptr<CachePubAccItem> Account(const std::wstring& id, const wchar_t* name, short subscribed,
+                                         short recommended, int sort) {
+  auto account = std::make_unique<CachePubAccItem>();
+  account->Id = id;
+  account->Name = name;
+  account->PubAccount = L"acc_" + id.substr(id.size() - 4);
+  account->Path = std::wstring(MY_FILE_ID) + L"/" + id;
+  account->Desc = L"说明 of " + std::wstring(name);
+  account->ThumbURL = L"http://example.com/" + id + L".png";
+  account->SubFlag = subscribed;
+  account->RecommFlag = recommended;
+  account->ReadStatus = 2;
+  account->SortType = sort;
+  return account;
+}
+
+// PubAcc.db: three accounts (one subscribed with a folder and a file of its own, one
+// recommended), each also a folder row under the root.
+void MakePubAccStore(const std::filesystem::path& folder) {
+  CCacheDatabase db(kPubAccCache);
+  db.Open(plat::FromUtf8(NewFile(folder, "PubAcc.db")));
+  db.CreateTables();
+  const std::wstring root = MY_FILE_ID;
+  std::unique_ptr<CachePubAccItem> accounts[] = {
+      Account(L"1811abcDEF30120261201", L"News 新闻", 1, 0, 2),
+      Account(L"1811abcDEF30220261201", L"Sport", 0, 1, 1),
+      Account(L"1811abcDEF30320261201", L"Music_%", 0, 0, 3),
+  };
+  for (const auto& account : accounts) {
+    db.PubAccs().InsertPubAcc(*account);
+    db.InsertRow(Folder(account->Id, root, account->Path, account->Name).get());
+  }
+  const CachePubAccItem& news = *accounts[0];
+  auto issue = Folder(L"1811abcDEF31120261201", news.Id, news.Path + L"/1811abcDEF31120261201", L"Issue 1");
+  issue->NamePath = news.Name + L"\\Issue 1";
+  db.InsertRow(issue.get());
+  db.InsertRow(File(L"1811abcDEF31220261201", news.Id, L"front page.pdf").get());
+}
+
+// autoBackup.db: a bound folder with a local tree, its cloud copy, tasks done and to do,
+// the device id setting and a device's binding.
+void MakeBackupStore(const std::filesystem::path& folder) {
+  CBackupDB db;
+  db.InitDatabase(NewFile(folder, "autoBackup.db"));
+  const std::wstring bound = L"/home/user/照片 %_";
+  tagBackupDirInfo dir;
+  dir.REMOTE_ID = L"1811abcDEF40120261201";
+  dir.PARENT_ID = L"00019700101000000001";
+  dir.LOCAL_PATH = bound;
+  dir.TOKEN = L"42";
+  dir.BACKUP_STATE = 2;
+  dir.BACKUP_TIME = L"2026-12-01 10:00:00";
+  static_cast<IBackupDirMapT&>(db).InsertDirMapTable(dir);
+  const wchar_t* const names[] = {L"a.jpg", L"trip", L"b_%.jpg"};
+  for (int i = 0; i < 3; ++i) {
+    tagBackupLocalInfo item;
+    item.FILE_ID = L"1811abcDEF4" + std::to_wstring(10 + i) + L"20261201";
+    item.LOCAL_PARENTID = dir.REMOTE_ID;
+    item.LOCAL_NAME = names[i];
+    item.LOCAL_TYPE = i == 1 ? L"D" : L"F";
+    item.LOCAL_RELPATH = i == 2 ? bound + L"/trip/" : bound + L"/";
+    item.LOCAL_SIZE = i == 1 ? 0 : 1500;
+    item.LOCAL_TIME = L"20261201100000";
+    item.CATALOG_NUM = i;
+    item.BACKUPSTATE = 2;
+    item.MD5 = L"9E107D9D372BB6826BD81D3542A419D6";
+    static_cast<IBackupLocalT&>(db).InsertLocalTable(item);
+    tagBackupRemoteInfo remote;
+    remote.REMOTE_ID = item.FILE_ID;
+    remote.REMOTE_PARENTID = dir.REMOTE_ID;
+    remote.REMOTE_NAME = names[i];
+    remote.REMOTE_TYPE = item.LOCAL_TYPE;
+    remote.REMOTE_PATH = L"\\照片 %_\\";
+    remote.REMOTE_ETAG = std::to_wstring(7 + i);
+    static_cast<IBackupRemoteT&>(db).InsertRemoteTable(remote);
+  }
+  tagBackupRemoteInfo top;
+  top.REMOTE_ID = dir.REMOTE_ID;
+  top.REMOTE_NAME = L"照片 %_";
+  top.REMOTE_TYPE = L"D";
+  top.REMOTE_PATH = L"\\";
+  static_cast<IBackupRemoteT&>(db).InsertRemoteTable(top);
+  for (int state : {2, 0, 6}) {
+    tagBackupTaskInfo task;
+    task.TASK_TYPE = 1;
+    task.TASK_STATE = state;
+    task.TOTAL_SIZE = 1500;
+    task.COMPLETED_SIZE = state == 2 ? 1500 : 0;
+    task.BACKUP_DIR = bound;
+    task.FILE_NAME = L"a.jpg";
+    task.LOCAL_PATH = bound + L"/";
+    static_cast<IBackupTaskT&>(db).InsertTaskTable(task);
+  }
+  configvalue::Write(db, L"BackupDeviceId", L"device-1");
+  tagEDDirMapInfo device;
+  device.SN = L"0123-ABCD";
+  device.DEVICE_NAME = L"U 盘";
+  device.REMOTE_ID = L"1811abcDEF49920261201";
+  db.InsertEDDirMapTable(device);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,5 +368,8 @@ int main(int argc, char** argv) {
   MakeOwnFilesCache(out / "cache_db");
   MakeSharesCache(out / "cache_db");
   MakePubAccCache(out / "cache_db");
+  MakeShareStores(out / "share_db");
+  MakePubAccStore(out / "pubacc_db");
+  MakeBackupStore(out / "backup_db");
   return 0;
 }

@@ -9,7 +9,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 ORVANEMGR_HOME="$scratch/home" "$root/build/bin/make_store_seeds" "$scratch/seeds"
-for name in user_db account_db cache_db; do
+for name in user_db account_db cache_db share_db pubacc_db backup_db; do
   mkdir -p "$here/corpus/$name"
   cp "$scratch/seeds/$name"/*.db "$here/corpus/$name/"
 done
