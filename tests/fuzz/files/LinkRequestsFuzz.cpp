@@ -14,8 +14,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -100,20 +103,34 @@ Client& TheClient() {
   return *client;
 }
 
+// A connection to the server; one that a signal interrupted goes on, and its end is
+// waited for.
 int Connect(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<in_port_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) std::abort();
-  return fd;
+  if (fd < 0) std::abort();
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  int error = errno;
+  if (error == EINTR) {
+    pollfd entry{fd, POLLOUT, 0};
+    while (::poll(&entry, 1, kAnswerWaitMs) < 0 && errno == EINTR) {
+    }
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+    if (error == 0) return fd;
+  }
+  std::cerr << "cannot connect to the link: " << std::strerror(error) << "\n";
+  std::abort();
 }
 
 void SendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0) return;  // the server ended the connection first
+    if (n < 0 && errno == EINTR) continue;  // libFuzzer's timer
+    if (n < 0) return;                      // the server ended the connection first
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -124,8 +141,11 @@ std::string ReceiveAll(int fd) {
   char buffer[4096];
   for (;;) {
     pollfd entry{fd, POLLIN, 0};
-    if (::poll(&entry, 1, kAnswerWaitMs) != 1) std::abort();  // the server hangs
+    const int ready = ::poll(&entry, 1, kAnswerWaitMs);
+    if (ready < 0 && errno == EINTR) continue;  // libFuzzer's timer
+    if (ready != 1) std::abort();               // the server hangs
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
@@ -173,7 +193,17 @@ void CheckAnswers(const std::vector<std::string>& requests, std::string_view ans
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// The server's threads allocate and free on their own time (their thread-local format
+// cache among it), and libFuzzer's leak check between inputs, which counts one input's
+// allocations and frees, reported such blocks as lost though nothing was kept (the check
+// when the program exits finds none): leaks are left to that check.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args(*argv, *argv + *argc);
+  static char noLeakCheck[] = "-detect_leaks=0";
+  args.insert(args.begin() + 1, noLeakCheck);
+  args.push_back(nullptr);
+  *argc = static_cast<int>(args.size()) - 1;
+  *argv = args.data();
   fuzztemp::UseHome("link_requests");
   TheClient();
   return 0;

@@ -39,14 +39,15 @@ struct Ring {
   std::set<int> dirty;         // slots to clear before the next input
 };
 
+// Made on the first call; its shared objects go when the process exits.
 Ring& TheRing() {
-  static Ring* ring = [] {
-    auto* made = new Ring;
+  static Ring ring;
+  static const bool joined = [] {
     const std::wstring name = L"fuzzring" + std::to_wstring(::getpid());
-    if (!made->reader.Init(name) || !made->writer.Init(name)) std::abort();
-    return made;
+    return ring.reader.Init(name) && ring.writer.Init(name);
   }();
-  return *ring;
+  if (!joined) std::abort();
+  return ring;
 }
 
 bool IsUtf8(std::string_view text) {
