@@ -5,7 +5,9 @@
 // ends the connection. The server cuts the bytes into frames within its length limit and
 // answers each whole frame once, in order, with a page code of four bytes; a request that
 // is empty, odd or too long is refused unposted, and one that is taken is posted as the
-// frame's text.
+// frame's text. A download that a page of unknown origin asks for (its text marked) is
+// put to the user first, who here agrees when it names an odd number of entries: a
+// declined one is answered 20004 and posted not at all, an agreed one without its mark.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzTemp.h"
@@ -29,6 +32,7 @@
 #include "IpcWindow/IIpcHost.h"
 #include "IpcWindow/WebPlugWire.h"
 #include "IpcWindow/WebResult.h"
+#include "ResultCode/AskUserMark.h"
 #include "Log/Log.h"
 #include "plat/Clock.h"
 #include "plat/Registry.h"
@@ -63,14 +67,29 @@ class Host final : public IIpcHost {
     return true;
   }
 
+  bool PostWebConsent(std::shared_ptr<WebConsent> consent) override {
+    const bool agreed = consent->Names().size() % 2 == 1;
+    if (!agreed) {
+      std::lock_guard hold(lock_);
+      ++declined_;
+    }
+    consent->Answer(agreed);
+    return true;
+  }
+
   std::vector<std::wstring> TakePosted() {
     std::lock_guard hold(lock_);
     return std::move(posted_);
+  }
+  int TakeDeclined() {
+    std::lock_guard hold(lock_);
+    return std::exchange(declined_, 0);
   }
 
  private:
   std::mutex lock_;
   std::vector<std::wstring> posted_;
+  int declined_ = 0;
 };
 
 struct Client {
@@ -173,14 +192,24 @@ bool Refused(const std::string& request) {
   return request.empty() || request.size() % 2 != 0 || request.size() > webwire::kMaxRequestBytes;
 }
 
-void CheckAnswers(const std::vector<std::string>& requests, std::string_view answers, const std::vector<std::wstring>& posted) {
+// The text a taken request is posted as: the frame's, without the mark of an unknown page.
+std::wstring PostedText(const std::string& request) {
+  std::wstring text = webwire::ReadText(request);
+  TakeAskUserMark(text);
+  return text;
+}
+
+void CheckAnswers(const std::vector<std::string>& requests, std::string_view answers, const std::vector<std::wstring>& posted,
+                  int declined) {
   std::size_t taken = 0;
   for (const std::string& request : requests) {
     if (answers.size() < 8 || Le32(answers) != 4) std::abort();
     const int code = static_cast<int>(Le32(answers.substr(4)));
     answers.remove_prefix(8);
     if (code == webresult::Code(webresult::kSuccess)) {
-      if (Refused(request) || taken >= posted.size() || posted[taken++] != webwire::ReadText(request)) std::abort();
+      if (Refused(request) || taken >= posted.size() || posted[taken++] != PostedText(request)) std::abort();
+    } else if (code == webresult::Code(webresult::kInternal)) {
+      if (Refused(request) || declined-- <= 0) std::abort();
     } else if (code != webresult::Code(webresult::kBadRequest) && code != webresult::Code(webresult::kParamInvalid) &&
                code != webresult::Code(webresult::kOtherAccount)) {
       std::abort();
@@ -188,7 +217,7 @@ void CheckAnswers(const std::vector<std::string>& requests, std::string_view ans
       std::abort();
     }
   }
-  if (!answers.empty() || taken != posted.size()) std::abort();
+  if (!answers.empty() || taken != posted.size() || declined != 0) std::abort();
 }
 
 }  // namespace
@@ -217,6 +246,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ::shutdown(fd, SHUT_WR);
   const std::string answers = ReceiveAll(fd);
   ::close(fd);
-  CheckAnswers(Frames(input), answers, client.host.TakePosted());
+  CheckAnswers(Frames(input), answers, client.host.TakePosted(), client.host.TakeDeclined());
   return 0;
 }

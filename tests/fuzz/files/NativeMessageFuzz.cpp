@@ -32,6 +32,8 @@ class RecordingPlug final : public IPlugInterface {
     hasSite_ = true;
     return plat::S_OK;
   }
+  // The door keeps its origin check: a page's origin is always known there.
+  plat::HRESULT SetUnknownSite() override { std::abort(); }
   plat::HRESULT WebCommandToOrvanemgr(const WebArg& login, const WebArg&, std::wstring* ret) override {
     if (!hasSite_ || used_) std::abort();
     used_ = true;
@@ -48,6 +50,7 @@ class RecordingPlug final : public IPlugInterface {
   plat::HRESULT StopService() override { std::abort(); }
   plat::HRESULT SetReturnCode(int) override { std::abort(); }
   plat::HRESULT FetchLoginText(int, std::wstring*) override { std::abort(); }
+  plat::HRESULT ReportLoginDecided(int) override { std::abort(); }
 
  private:
   ~RecordingPlug() = default;
