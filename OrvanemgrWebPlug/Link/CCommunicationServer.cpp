@@ -195,6 +195,7 @@ void CCommunicationServer::Serve(Connection& connection, std::shared_ptr<const H
     const std::optional<std::string> answer = (*handler)(request);
     if (!answer || !link.Send_(*answer, fd, kSendTimeoutMs)) break;
   }
+  linkframe::EndSending(fd, kEndWaitMs);
   connection.Close();
   connection.ended = true;
 }

@@ -20,11 +20,13 @@
 // the connection threads, several at once when several peers are connected. A connection
 // ends when its peer closes it, sends a frame with a negative length or one above 1 MiB,
 // does not complete a frame within the receive time-out, or the handler gives no answer;
-// its socket is closed as it ends. At most kMaxConnections are served at once: a further
-// one gets the busy answer (SetBusyAnswer) at once, unasked, and is closed. When the
-// process has run out of descriptors the server closes the connection it cannot take
-// (through a descriptor it keeps in reserve) and goes on. The connection list's lock and each
-// connection's own are taken alone.
+// its socket is closed as it ends, once the server has ended its sending and dropped what
+// the peer still sent for at most kEndWaitMs (so that the answers given reach the peer).
+// At most kMaxConnections are served at once: a further one gets the busy answer
+// (SetBusyAnswer) at once, unasked, and is closed. When the process has run out of
+// descriptors the server closes the connection it cannot take (through a descriptor it
+// keeps in reserve) and goes on. The connection list's lock and each connection's own are
+// taken alone.
 class CCommunicationServer : public CCommunicationBase {
  public:
   // One request's payload (valid during the call) → the answer's payload, or nothing to
@@ -34,6 +36,7 @@ class CCommunicationServer : public CCommunicationBase {
   static constexpr plat::DWORD kReceiveTimeoutMs = 30000;
   static constexpr plat::DWORD kSendTimeoutMs = 10000;
   static constexpr plat::DWORD kStopWaitMs = 3000;
+  static constexpr plat::DWORD kEndWaitMs = 1000;
   static constexpr std::size_t kMaxConnections = 32;
 
   CCommunicationServer();

@@ -96,4 +96,16 @@ Received RecvFrame(int fd, std::string* payload, plat::DWORD timeoutMs) {
   return got;
 }
 
+void EndSending(int fd, plat::DWORD timeoutMs) {
+  ::shutdown(fd, SHUT_WR);
+  const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
+  char dropped[4096];
+  for (;;) {
+    bool timedOut = false;
+    if (!WaitReady(fd, POLLIN, timeoutMs, deadline, &timedOut)) return;
+    const ssize_t n = ::recv(fd, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
+  }
+}
+
 }  // namespace linkframe

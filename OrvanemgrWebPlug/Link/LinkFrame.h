@@ -35,5 +35,9 @@ bool SendFrame(int fd, std::string_view payload, plat::DWORD timeoutMs);
 // Receives one whole frame, waiting at most timeoutMs of real time from the call for all of
 // it. The payload is only set for kFrame.
 Received RecvFrame(int fd, std::string* payload, plat::DWORD timeoutMs);
+// Ends the sending on fd and drops what the peer still sends until it ends its own or
+// timeoutMs of real time passed: a socket closed with input unread resets the connection,
+// and the answers not yet sent go with it. For the end that closes fd next.
+void EndSending(int fd, plat::DWORD timeoutMs);
 
 }  // namespace linkframe

@@ -73,6 +73,20 @@ TEST_F(LinkWireTest, BadFramesEndTheConnection) {
   EXPECT_TRUE(Requests().empty());
 }
 
+// A peer that sends its requests at once and then a frame the server refuses gets every
+// answer before the connection ends, though the server leaves the rest of its input unread.
+TEST_F(LinkWireTest, AnswersGoOutBeforeABadFrameEndsTheConnection) {
+  ASSERT_TRUE(StartServer());
+  std::vector<std::string> argv = {"send", Port(), "pipelined"};
+  std::string expected;
+  for (int i = 0; i < 20; ++i) {
+    argv.push_back(std::string(i % 3 + 1, 'x'));
+    expected += std::to_string(2 * (i % 3 + 1)) + " ";
+  }
+  EXPECT_EQ(Peer(argv).output, expected + "closed\n");
+  EXPECT_EQ(Requests().size(), 20u);
+}
+
 // A peer that stalls mid-frame does not hold the server's end: destroying it closes the
 // connection at once rather than after the receive time-out.
 TEST_F(LinkWireTest, StopIsBoundedWithAStalledPeer) {

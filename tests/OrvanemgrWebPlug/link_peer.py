@@ -78,6 +78,14 @@ def send(port, scenario, texts):
         for text in texts:
             sock.sendall(frame(text.encode("utf-16-le")))
             out.append(answer_text(recv_frame(sock)))
+    elif scenario == "pipelined":
+        # every request at once, then a negative length and more bytes the server leaves unread
+        frames = b"".join(frame(text.encode("utf-16-le")) for text in texts)
+        sock.sendall(frames + struct.pack("<i", -1) + b"abcd" * 16)
+        sock.shutdown(socket.SHUT_WR)
+        for _ in texts:
+            out.append(answer_text(recv_frame(sock)))
+        out.append(wait_closed(sock))
     elif scenario == "negative":
         sock.sendall(struct.pack("<i", -1) + b"abcd")
         out.append(answer_text(recv_frame(sock)))
