@@ -15,6 +15,8 @@ constexpr int kLongFiles = 300;
 constexpr Rgb kThumb{0xC8, 0xC8, 0xC8};
 constexpr Rgb kEmptyFolderFill{0xF6, 0xF0, 0xFB};
 constexpr Rgb kUploadHint{0x6C, 0x00, 0xB6};
+constexpr Rgb kFolderFront{0x9B, 0x4F, 0xDB};  // a folder's small icon: its front
+constexpr Rgb kFolderBack{0x7C, 0x3F, 0xAF};   // and its back with the tab, above the front
 constexpr int kBarWidth = 13;
 
 class ListViewJourney : public FileViewJourney {
@@ -50,6 +52,19 @@ TEST_F(ListViewJourney, SelectedRowIsMarked) {
   const int x = row->right - 40;  // past the text, before the row's end
   EXPECT_EQ(picture.At(x, row->CenterY()), kSelectedFill) << "the selected row's colour";
   EXPECT_EQ(picture.At(x, row->bottom + 20), kWhite) << "the next row is not marked";
+  // The mark reaches the view's right edge, though the columns end before it; the folder's
+  // icon stands whole in the middle of the marked row, as the name does.
+  EXPECT_GE(row->right, View().right - 4) << "the row ends short of the view's edge";
+  const ColourTest folder = [front = Near(kFolderFront, 24), back = Near(kFolderBack, 24)](const Rgb& colour) {
+    return front(colour) || back(colour);
+  };
+  const std::optional<Rect> icon = picture.Block({row->left, row->top - 12, row->left + 50, row->bottom + 12}, folder, 3);
+  ASSERT_TRUE(icon) << "no folder icon on the marked row";
+  EXPECT_GE(icon->top, row->top) << "the icon reaches above the mark";
+  EXPECT_LE(icon->bottom, row->bottom) << "the icon reaches below the mark";
+  EXPECT_LE(std::abs((icon->top - row->top) - (row->bottom - icon->bottom)), 3)
+      << "the icon is not in the row's middle: " << icon->top << ".." << icon->bottom << " in " << row->top << ".."
+      << row->bottom;
   // "已选中1项" in place of the listing's "共10项".
   const std::optional<Rect> count = PageElement(Main(), "ChooseCountStatic");
   ASSERT_TRUE(count);

@@ -33,8 +33,21 @@ class SearchJourney : public FileViewJourney {
   // the files by itself once it has. Asks once and waits until count rows show.
   bool AskOnceUntilListed(const std::function<void()>& ask, int count, const std::string& step) {
     ask();
-    return !WaitForRows(step, count, 120s).empty();
+    listed_ = WaitForRows(step, count, 120s);
+    return !listed_.empty();
   }
+  // The last listing shows a sideways scroll bar: its thumb along the view's bottom. Its
+  // columns fit in the view, so it needs none.
+  bool SidewaysBar() const {
+    constexpr Rgb kThumb{0xC8, 0xC8, 0xC8};
+    constexpr int kBarHeight = 13;
+    const Rect view = View();
+    return ScreenPicture(listed_).Block({view.left, view.bottom - kBarHeight, view.right, view.bottom},
+                                        Near(kThumb, 16), 4)
+        .has_value();
+  }
+
+  std::string listed_;  // the screenshot of the last listing
 
   void SetUp() override {
     FileViewJourney::SetUp();
@@ -48,8 +61,8 @@ class SearchJourney : public FileViewJourney {
 };
 
 // Each category of the side bar lists the files of its kind in the detail list, among them
-// the CJK-named one put there for it; the first, chosen right after the sign-in, fills in
-// by itself once the client has learned the cloud.
+// the CJK-named one put there for it, without a sideways scroll bar; the first, chosen right
+// after the sign-in, fills in by itself once the client has learned the cloud.
 TEST_F(SearchJourney, EachCategoryListsTheFilesOfItsKind) {
   OpenFiles();
   SwitchView();
@@ -59,6 +72,7 @@ TEST_F(SearchJourney, EachCategoryListsTheFilesOfItsKind) {
     const auto enter = [&] { ClickElement(PageElement(Main(), file.radio)); };
     EXPECT_TRUE(AskOnceUntilListed(enter, kListed[i].second, std::string(file.radio) + "-listed"))
         << "the category does not list its " << kListed[i].second << " files";
+    EXPECT_FALSE(SidewaysBar()) << "a sideways scroll bar under columns that fit";
     EXPECT_TRUE(SelectByName(file.beginning, std::string(file.radio) + "-found")) << file.name << " is not listed";
   }
 }
@@ -76,6 +90,7 @@ TEST_F(SearchJourney, SearchListsWhatHoldsTheWord) {
     Screen().Key({"End", "Return"});
   };
   ASSERT_TRUE(AskOnceUntilListed(search, 2, "results")) << "the search does not list the file and the folder";
+  EXPECT_FALSE(SidewaysBar()) << "a sideways scroll bar under columns that fit";
   const std::optional<Rect> folder = SelectByName("报告 归", "folder-result");
   ASSERT_TRUE(folder);
   const std::optional<Rect> file = SelectByName("报告 草", "file-result");

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "Cache/CacheItem.h"
 #include "Untils/Untils.h"
 #include "mfcctrl/Draw/GradientDraw.h"
 #include "mfcctrl/Draw/ImageDraw.h"
+#include "mfcctrl/Painter/TransferStateText.h"
 #include "mfcctrl/View/CDataManager.h"
 #include "plat/Text.h"
 #include "plat/msg/Window.h"
@@ -83,9 +85,19 @@ bool CDrawListBase::Layout(plat::HWND view, SIZE* contentSize) {
   if (slotCount_ != itemCount_) SetSlotCount(itemCount_);
   rowWidth_ = listColumns_.Count() > 0 ? listColumns_.At(0).width : 0;
   int width = listColumns_.TotalWidth();
-  if (showTransfer_ != 0) width += kStateWidth;
+  stateCounted_ = StateColumnInUse();
+  if (stateCounted_) width += kStateWidth;
   if (contentSize != nullptr) *contentSize = SIZE{width, metrics_.ContentHeight(itemCount_)};
   return true;
+}
+
+bool CDrawListBase::StateColumnInUse() const {
+  if (showTransfer_ == 0) return false;
+  for (int i = 0; i < itemCount_; ++i) {
+    const CacheItem* item = ItemAt(i);
+    if (item != nullptr && IsInTransfer(item->State)) return true;
+  }
+  return false;
 }
 
 void CDrawListBase::UpdateVisibleRange(int, int clientHeight, int, int sy) {
@@ -96,7 +108,7 @@ CDrawListBase::RECT CDrawListBase::SlotRect(int index) const { return metrics_.R
 
 bool CDrawListBase::HitTest(int x, int y, int* index) {
   *index = -1;
-  if (x > listColumns_.TotalWidth() || firstVisible_ < 0 || x < ListMetrics::kLeftMargin) return false;
+  if (x > FillRight() || firstVisible_ < 0 || x < ListMetrics::kLeftMargin) return false;
   const int last = std::min(lastVisible_, slotCount_ - 1);
   for (int i = firstVisible_; i <= last; ++i) {
     const RECT r = SlotRect(i);

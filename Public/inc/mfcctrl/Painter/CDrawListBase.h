@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,9 +26,11 @@ inline constexpr plat::UINT WM_PAINTER_BAND_OVER_HEADER = 4868;
 // The detail list: rows under a column header. Derived painters append their columns in
 // their constructors (then PlaceColumns) and draw each row's cells in DrawItem with the
 // column routines below; a view that shows transfers adds the state column (kStateWidth)
-// after the last column. The header is drawn over the rows and scrolls only sideways; a
-// column's right edge drags its width (never three header heights or less) and a click on
-// a header toggles its sort. Rows are (left margin, header + i x row, left margin + first
+// after the last column, counted in the content's width while a row is in transfer. In a
+// view wider than the columns the last column's header cell and the rows' hover and
+// selection pictures reach its right edge. The header is drawn over the rows and scrolls
+// only sideways; a column's right edge drags its width (never three header heights or
+// less) and a click on a header toggles its sort. Rows are (left margin, header + i x row, left margin + first
 // column's width, ...) in document coordinates. GUI thread only.
 class CDrawListBase : public CDrawBase {
  public:
@@ -98,8 +101,9 @@ class CDrawListBase : public CDrawBase {
   bool IsOnItemName(int index, int x, int y, int sx, int sy) override;
 
   // ---- routines for derived painters (cells in client coordinates) ----
-  // The item's list icon at (left + 8, top), faded when it is dimmed or in transfer; the
-  // share badge on shared rows when share badges are on.
+  // The item's list icon at left + 8, in the middle of the row's height (top is the row's),
+  // faded when it is dimmed or in transfer; the share badge on shared rows when share badges
+  // are on.
   void DrawRowIcon(DC& dc, int index, int left, int top);
   // Black name in (left + 30, top, right - 40, bottom); the keyword highlighted in search
   // mode; nothing for the item under rename.
@@ -133,7 +137,13 @@ class CDrawListBase : public CDrawBase {
 
   void DrawRowPicture(DC& dc, const Image& picture, int top, int sx, int sy) const;
   void DrawHeader(DC& dc, int clientWidth, int sx);
-  void DrawHeaderCell(DC& dc, const ListColumn& column, int sx);
+  // The cell's background from the column's left edge to right (document coordinates).
+  void DrawHeaderCell(DC& dc, const ListColumn& column, int right, int sx);
+  // Where the rows and the header end in document coordinates: the columns' right edge, or
+  // the view's when the view is wider.
+  int FillRight() const { return std::max(listColumns_.TotalWidth(), clientWidth_); }
+  // The state column shows something: transfers are shown and a row is in transfer.
+  bool StateColumnInUse() const;
   void DrawSortTriangle(DC& dc, const ListColumn& column, int sx);
   bool CreateHeaderBitmaps(plat::HWND view);
   SIZE Measure(plat::HWND view, const std::wstring& text) const;
@@ -152,6 +162,7 @@ class CDrawListBase : public CDrawBase {
 
   ListMetrics metrics_ = ListMetrics::ForLineHeight(0);
   int rowWidth_ = 0;  // the first column's width at the last layout
+  bool stateCounted_ = false;  // the last layout counted the state column's width
   int shareBadges_ = 0;
   plat::UINT nameFormat_ =
       plat::ui::DT_SINGLELINE | plat::ui::DT_VCENTER | plat::ui::DT_NOPREFIX | plat::ui::DT_END_ELLIPSIS;

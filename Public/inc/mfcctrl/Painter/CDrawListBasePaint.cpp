@@ -9,6 +9,7 @@
 #include "mfcctrl/Painter/TransferStateText.h"
 #include "mfcctrl/View/ItemTexts.h"
 #include "mfcctrl/View/KeywordHighlight.h"
+#include "plat/msg/Messaging.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ void CDrawListBase::Paint(int clientWidth, int clientHeight, int sx, int sy, DC&
     return;
   }
   UpdateVisibleRange(clientWidth, clientHeight, sx, sy);
+  // A row went into transfer or out of it since the layout: the content's width changes.
+  if (StateColumnInUse() != stateCounted_) plat::PostMessage(viewWindow_, WM_PAINTER_RELAYOUT, 0, 0);
   dc.SetBkMode(plat::ui::TRANSPARENT);
   if (const std::optional<RECT> hover = GetItemRect(hoverIndex_)) {
     DrawRowPicture(dc, rowHoverPicture_, hover->top, sx, sy);
@@ -74,20 +77,26 @@ void CDrawListBase::Paint(int clientWidth, int clientHeight, int sx, int sy, DC&
   DrawHeader(dc, clientWidth, sx);
 }
 
+// The picture in the middle of the row's height, from the left margin to the fill edge.
 void CDrawListBase::DrawRowPicture(DC& dc, const Image& picture, int top, int sx, int sy) const {
   if (picture.IsNull()) return;
-  const RECT bar{ListMetrics::kLeftMargin - sx, top - sy, listColumns_.TotalWidth() - sx,
-                 top - sy + static_cast<int>(picture.GetHeight())};
+  const int height = static_cast<int>(picture.GetHeight());
+  const int pictureTop = top - sy + std::max(0, (metrics_.rowHeight - height) / 2);
+  const RECT bar{ListMetrics::kLeftMargin - sx, pictureTop, FillRight() - sx, pictureTop + height};
   DrawImageThreePart(picture, dc, bar, kRowCapWidth, kRowCapWidth);
 }
 
 void CDrawListBase::DrawHeader(DC& dc, int clientWidth, int sx) {
   dc.FillRect({0, 0, clientWidth, metrics_.headerHeight}, headerBrush_);
   const plat::ui::COLORREF oldColour = dc.SetTextColor(plat::ui::RGB(0, 0, 0));
+  int last = 0;
+  for (int i = 0; i < listColumns_.Count(); ++i) {
+    if (listColumns_.IsShown(i)) last = i;
+  }
   for (int i = 0; i < listColumns_.Count(); ++i) {
     if (!listColumns_.IsShown(i)) continue;
     const ListColumn& column = listColumns_.At(i);
-    DrawHeaderCell(dc, column, sx);
+    DrawHeaderCell(dc, column, i == last ? std::max(column.right, FillRight()) : column.right, sx);
     if (column.sort != 0) DrawSortTriangle(dc, column, sx);
     RECT title{column.left - sx + metrics_.halfLine, 0, column.right - sx, metrics_.headerHeight};
     if (i == 0) title.left += ListMetrics::kLeftMargin;
@@ -96,21 +105,21 @@ void CDrawListBase::DrawHeader(DC& dc, int clientWidth, int sx) {
   dc.SetTextColor(oldColour);
 }
 
-void CDrawListBase::DrawHeaderCell(DC& dc, const ListColumn& column, int sx) {
+void CDrawListBase::DrawHeaderCell(DC& dc, const ListColumn& column, int right, int sx) {
   const int x = column.left - sx;
-  const RECT cell{x, column.top, column.right - sx, metrics_.headerHeight};
+  const RECT cell{x, column.top, right - sx, metrics_.headerHeight};
   const plat::ui::Brush frame{framePen_.color};
   if (column.state == 1) {
     if (headerBitmapsMade_) {
-      dc.AlphaBlend(x, column.top, column.width, metrics_.rowHeight + 1, hoverBitmap_, 0, 0, gradientWidth_,
+      dc.AlphaBlend(x, column.top, right - column.left, metrics_.rowHeight + 1, hoverBitmap_, 0, 0, gradientWidth_,
                     metrics_.headerHeight, 255);
     }
     dc.FrameRect(cell, frame);
   } else if (column.state == 2) {
-    dc.FillRect({x, column.top, column.right - sx, column.bottom}, pressedBrush_);
+    dc.FillRect({x, column.top, right - sx, column.bottom}, pressedBrush_);
     dc.FrameRect(cell, frame);
   } else if (headerBitmapsMade_) {
-    dc.BitBlt(column.right - sx - 1, 0, 1, metrics_.headerHeight, separatorBitmap_, 0, 0);
+    dc.BitBlt(right - sx - 1, 0, 1, metrics_.headerHeight, separatorBitmap_, 0, 0);
   }
 }
 
@@ -127,20 +136,26 @@ void CDrawListBase::DrawSortTriangle(DC& dc, const ListColumn& column, int sx) {
   dc.SelectPen(oldPen);
 }
 
+// The icon stands in the middle of the row's height, as the name's line does; the badge
+// keeps its place on the icon.
 void CDrawListBase::DrawRowIcon(DC& dc, int index, int left, int top) {
   const CacheItem* item = ItemAt(index);
   if (item == nullptr) return;
-  if (const Image* icon = GetItemIcon(kPictureIconList, *item); icon != nullptr && !icon->IsNull()) {
+  const Image* icon = GetItemIcon(kPictureIconList, *item);
+  if (icon != nullptr && icon->IsNull()) icon = nullptr;
+  const int iconTop =
+      icon != nullptr ? top + std::max(0, (metrics_.rowHeight - static_cast<int>(icon->GetHeight())) / 2) : top;
+  if (icon != nullptr) {
     const bool dimmed = (item->State & kDimmedBit) != 0 || (showTransfer_ != 0 && IsInTransfer(item->State));
     if (dimmed) {
-      DrawFaded(dc, *icon, left + kIconInset, top);
+      DrawFaded(dc, *icon, left + kIconInset, iconTop);
     } else {
-      dc.DrawImage(*icon, left + kIconInset, top);
+      dc.DrawImage(*icon, left + kIconInset, iconTop);
     }
   }
   if (shareBadges_ != 0 && (item->ShareType == 2 || item->ShareType == 3)) {
     if (const Image* badge = GetSkinPicture(kShareBadge); badge != nullptr && !badge->IsNull()) {
-      dc.DrawImage(*badge, left + metrics_.halfLine, top + kShareBadgeDown);
+      dc.DrawImage(*badge, left + metrics_.halfLine, iconTop + kShareBadgeDown);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ListPainterFixture.h"
+#include "mfcctrl/Painter/PainterMessages.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/WindowApi.h"
@@ -21,9 +22,9 @@ class MeasuringList : public CDrawListBase {
 };
 
 // Rows, header and content size from a 20-pixel line; the hidden location column takes no
-// width and the state column adds 175 when transfers are shown.
+// width and the state column adds 175 while transfers are shown and a row is in one.
 TEST_F(DrawListLayoutTest, ContentAndRowsFromTheLineHeight) {
-  ShowFiles(3);
+  Show({{'f', L"a"}, {'f', L"b", 150, 45}, {'f', L"c"}});
   plat::ui::SIZE size;
   ASSERT_TRUE(painter.Attach(view.GetSafeHwnd(), &size));
   EXPECT_EQ(size, (plat::ui::SIZE{540 + 175, kHeader + 3 * kRow + 5}));
@@ -35,6 +36,35 @@ TEST_F(DrawListLayoutTest, ContentAndRowsFromTheLineHeight) {
   painter.SetColumnVisible(1, true);
   painter.SetShowTransfer(0);
   ASSERT_TRUE(painter.Attach(view.GetSafeHwnd(), &size));
+  EXPECT_EQ(size.cx, 720);
+}
+
+// A list without transfers (search results, a category) has no empty state column to
+// scroll sideways to; a row going into transfer, or out of it, after the layout makes the
+// painting ask the view to lay the list out again, which then counts it or not.
+TEST_F(DrawListLayoutTest, StateColumnCountsWhileARowIsInTransfer) {
+  painter.SetColumnVisible(1, true);  // the location column of a search
+  ShowFiles(2);
+  plat::ui::SIZE size;
+  ASSERT_TRUE(painter.Attach(view.GetSafeHwnd(), &size));
+  EXPECT_EQ(size.cx, 720);
+
+  data.GetItem(1)->State = 250;  // a download started
+  plat::ui::RecordingDC dc;
+  PaintRecorded(dc);
+  ASSERT_TRUE(drawntest::PumpPosted());
+  EXPECT_EQ(Seen(WM_PAINTER_RELAYOUT).size(), 1u);
+  ASSERT_TRUE(painter.Layout(view.GetSafeHwnd(), &size));
+  EXPECT_EQ(size.cx, 720 + 175);
+  PaintRecorded(dc);
+  ASSERT_TRUE(drawntest::PumpPosted());
+  EXPECT_EQ(Seen(WM_PAINTER_RELAYOUT).size(), 1u) << "laid out already";
+
+  data.GetItem(1)->State = 202;  // done
+  PaintRecorded(dc);
+  ASSERT_TRUE(drawntest::PumpPosted());
+  EXPECT_EQ(Seen(WM_PAINTER_RELAYOUT).size(), 2u);
+  ASSERT_TRUE(painter.Layout(view.GetSafeHwnd(), &size));
   EXPECT_EQ(size.cx, 720);
 }
 

@@ -10,6 +10,7 @@
 #include "plat/ui/Font.h"
 #include "plat/ui/RecordingDC.h"
 #include "plat/ui/Screenshot.h"
+#include "plat/ui/WindowApi.h"
 
 namespace list_test {
 namespace {
@@ -123,6 +124,7 @@ TEST_F(DrawListPaintTest, Screenshot) {
         {'f', L"holiday.jpg", 150, 45, 3.5 * 1024 * 1024, L"20140519080000"},
         {'f', L"notes.txt", 250, 12, 2048, L"20140518170500"},
         {'f', L"archive.zip", 0, 0, 2.25 * 1024 * 1024 * 1024, L"20140517091500"}});
+  plat::ui::MoveWindow(view.GetSafeHwnd(), 100, 100, 720, 300, plat::TRUE);  // wider than the columns
   plat::ui::SIZE size;
   ASSERT_TRUE(list.Attach(view.GetSafeHwnd(), &size));
   SetSortColumn(&list, 2, 2);
@@ -139,16 +141,33 @@ TEST_F(DrawListPaintTest, Screenshot) {
   CDrawBase::SetPictureHost({});
   ASSERT_TRUE(dc.SavePng(plat::ui::ScreenshotDir() + "/mfcpainter-detail-list.png"));
 
-  // The selected row's picture shows under its cells; a plain row stays white.
-  const int selectedY = list.Metrics().headerHeight + list.Metrics().rowHeight + 2;
+  // The selected row's picture shows under its cells, across the view's whole width though
+  // the columns end before its edge (so does the header's last cell, whose separator stands
+  // at the edge); a plain row stays white.
+  const int selectedY = list.Metrics().headerHeight + list.Metrics().rowHeight + list.Metrics().rowHeight / 2;
   EXPECT_NE(dc.GetPixel(200, selectedY).ToRgb(), plat::ui::RGB(255, 255, 255));
+  ASSERT_LT(list.GetTotalWidth(), 700);
+  EXPECT_NE(dc.GetPixel(700, selectedY).ToRgb(), plat::ui::RGB(255, 255, 255)) << "the selection ends short";
+  EXPECT_NE(dc.GetPixel(719, list.Metrics().headerHeight / 2).ToRgb(), plat::ui::RGB(255, 255, 255));
+  EXPECT_EQ(dc.GetPixel(list.GetTotalWidth() - 1, list.Metrics().headerHeight / 2).ToRgb(),
+            plat::ui::RGB(255, 255, 255))
+      << "a separator where the columns end";
+  int hit = -1;
+  EXPECT_TRUE(list.HitTest(700, selectedY, &hit));
+  EXPECT_EQ(hit, 1);
   EXPECT_EQ(dc.GetPixel(200, list.Metrics().headerHeight + 4 * list.Metrics().rowHeight + 2).ToRgb(),
             plat::ui::RGB(255, 255, 255));
-  // Icons at (left + 8, top); those of rows in transfer faded halfway to white.
+  // Icons at left + 8, in the middle of their rows' height (rows of the CJK font are taller
+  // than the icon); those of rows in transfer faded halfway to white.
   const int iconX = ListMetrics::kLeftMargin + 8 + 4;
-  EXPECT_EQ(dc.GetPixel(iconX, list.Metrics().headerHeight + 4).ToRgb(), plat::ui::RGB(70, 130, 200));
-  EXPECT_EQ(dc.GetPixel(iconX, list.Metrics().headerHeight + 2 * list.Metrics().rowHeight + 4).ToRgb(),
-            plat::ui::RGB(162, 192, 227));
+  const int rowHeight = list.Metrics().rowHeight;
+  const int iconTop = list.Metrics().headerHeight + (rowHeight - 16) / 2;
+  ASSERT_GT(rowHeight, 16 + 4);
+  EXPECT_EQ(dc.GetPixel(iconX, iconTop).ToRgb(), plat::ui::RGB(70, 130, 200));
+  EXPECT_EQ(dc.GetPixel(iconX, iconTop + 15).ToRgb(), plat::ui::RGB(70, 130, 200));
+  EXPECT_EQ(dc.GetPixel(iconX, iconTop - 1).ToRgb(), plat::ui::RGB(255, 255, 255)) << "above the icon";
+  EXPECT_EQ(dc.GetPixel(iconX, iconTop + 16).ToRgb(), plat::ui::RGB(255, 255, 255)) << "below the icon";
+  EXPECT_EQ(dc.GetPixel(iconX, iconTop + 2 * rowHeight + 4).ToRgb(), plat::ui::RGB(162, 192, 227));
 }
 
 }  // namespace
