@@ -25,6 +25,7 @@ constexpr plat::UINT_PTR kCloseTimer = 1;
 constexpr UINT kTickMs = 100;
 constexpr COLORREF kTitleColor = RGB(108, 0, 182);
 constexpr COLORREF kBodyColor = RGB(253, 253, 253);
+constexpr COLORREF kBorderColor = RGB(170, 170, 170);
 constexpr COLORREF kTextColor = RGB(55, 55, 55);
 constexpr COLORREF kNoteColor = RGB(132, 132, 132);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -151,10 +152,16 @@ void CDlgMsgBox::OnPaint(DC& dc) {
 }
 
 // The title band and the body (the row between them stays unpainted), and the caption.
+// The body's left, bottom and right edges are a grey line: over a white window the box
+// keeps its outline also where no compositing manager draws its shadow.
 void CDlgMsgBox::PaintFrame(DC& dc, const RECT& client) const {
   dc.SetBkMode(TRANSPARENT);
   dc.FillRect(RECT{0, 0, client.right, kBandHeight}, CreateSolidBrush(kTitleColor));
   dc.FillRect(RECT{0, kBandHeight + 1, client.right, client.bottom}, CreateSolidBrush(kBodyColor));
+  const Brush border = CreateSolidBrush(kBorderColor);
+  dc.FillRect(RECT{0, kBandHeight + 1, 1, client.bottom}, border);
+  dc.FillRect(RECT{client.right - 1, kBandHeight + 1, client.right, client.bottom}, border);
+  dc.FillRect(RECT{0, client.bottom - 1, client.right, client.bottom}, border);
   dc.SelectFont(messageFont_);
   dc.SetTextColor(kWhite);
   RECT caption = kCaptionRect;

@@ -19,6 +19,7 @@ using drawntest::Near;
 
 constexpr COLORREF kBand = RGB(108, 0, 182);
 constexpr COLORREF kBody = RGB(253, 253, 253);
+constexpr COLORREF kBorder = RGB(170, 170, 170);
 constexpr COLORREF kOkNormal = RGB(0x6C, 0x00, 0xB6);
 constexpr COLORREF kOkHover = RGB(0x7F, 0x1F, 0xCB);
 constexpr COLORREF kOkPressed = RGB(0x55, 0x00, 0x8F);
@@ -90,6 +91,9 @@ TEST_F(UMessageBoxTest, LookByFlags) {
     EXPECT_TRUE(Near(PixelAt(shot, 270, 30), kBand));
     EXPECT_TRUE(Near(PixelAt(shot, 5, 60), kBody));
     EXPECT_TRUE(Near(PixelAt(shot, 380, 150), kBody));
+    for (const QPoint edge : {QPoint(0, 120), QPoint(399, 120), QPoint(200, 209), QPoint(0, 209)}) {
+      EXPECT_TRUE(Near(PixelAt(shot, edge.x(), edge.y()), kBorder)) << edge.x() << "," << edge.y();
+    }
     const bool one = c.buttons & 1;
     EXPECT_TRUE(Near(PixelAt(shot, kRightButton.x(), kRightButton.y()), one ? kOkNormal : kCloseNormal));
     EXPECT_TRUE(Near(PixelAt(shot, kLeftButton.x(), kLeftButton.y()), one ? kBody : kOkNormal));

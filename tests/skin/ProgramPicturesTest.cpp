@@ -150,3 +150,24 @@ TEST(ProgramPictures, TheMenusNewBadgeCarriesItsText) {
     for (int x = 0; x < badge.width(); ++x) light += badge.pixelColor(x, y).lightness() > 200;
   EXPECT_GT(light, badge.width() * badge.height() / 10) << "a bare red bar";
 }
+
+// "取消" never wears the filled picture of the form's default button (the one with white
+// text): two equal buttons leave the user guessing which one Enter presses.
+TEST(ProgramPictures, CancelLooksSecondary) {
+  for (const char* skin : kSkinFolders) {
+    for (const auto& entry : fs::directory_iterator(ProgramFolder() / skin)) {
+      if (entry.path().extension() != ".xml") continue;
+      pugi::xml_document document;
+      if (!document.load_file(entry.path().c_str())) continue;
+      const pugi::xpath_node_set buttons = document.select_nodes("//button[@text][@image]");
+      for (const pugi::xpath_node& cancel : buttons) {
+        if (std::string(cancel.node().attribute("text").as_string()) != "取消") continue;
+        for (const pugi::xpath_node& other : buttons) {
+          if (other.node() == cancel.node() || std::string(other.node().attribute("color").as_string()) != "white") continue;
+          EXPECT_STRNE(other.node().attribute("image").as_string(), cancel.node().attribute("image").as_string())
+              << Utf8(entry.path().filename()) << ": 取消 looks like " << other.node().attribute("text").as_string();
+        }
+      }
+    }
+  }
+}

@@ -33,6 +33,9 @@ QString MenuSheet(const Theme& theme) {
     if (c.isValid()) sheet += QString("%1 { %2: %3; }\n").arg(selector, property, c.name(QColor::HexArgb));
   };
   rule("QMenu", "background-color", "menuBackground");
+  if (const QColor border = theme.Color("menuBorder"); border.isValid()) {
+    sheet += QString("QMenu { border: 1px solid %1; }\n").arg(border.name(QColor::HexArgb));
+  }
   rule("QMenu", "color", "text");
   rule("QMenu::item:selected", "background-color", "menuHighlight");
   rule("QMenu::item:selected", "color", "menuHighlightText");

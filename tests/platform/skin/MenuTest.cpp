@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 #include "SkinTestSupport.h"
@@ -132,5 +134,32 @@ TEST_F(SkinMenu, BrokenMenusAreNull) {
     std::unique_ptr<Skin> skin = fixture.Open();
     ASSERT_TRUE(skin);
     EXPECT_EQ(skin->GetResource(DUI_RES_CONTROL, L"Bad"), nullptr) << body;
+  }
+}
+
+// A theme's menuBorder frames the menus with a one-pixel line on every side, so that a
+// menu over a white window keeps its edge; without the colour the menu has no frame.
+TEST_F(SkinMenu, ThemeBorderFramesTheMenu) {
+  for (const bool framed : {true, false}) {
+    SCOPED_TRACE(framed ? "menuBorder" : "no menuBorder");
+    FixtureSkin fixture;
+    fixture.Write("Default.skn", std::string(R"(<theme><font name="default" face="微软雅黑" size="12"/>)") +
+                                     R"(<color name="menuBackground" value="#FFFFFF"/>)" +
+                                     (framed ? R"(<color name="menuBorder" value="#AAAAAA"/>)" : "") + "</theme>");
+    fixture.Menu("DocMenu", kMenu);
+    std::unique_ptr<Skin> skin = fixture.Open();
+    ASSERT_TRUE(skin);
+    IDUIMenu* menu = skin->GetResource(DUI_RES_CONTROL, L"DocMenu")->AsMenu();
+    ASSERT_EQ(menu->Popup(log_.Window(), 100, 100), DUI_TRUE);
+    QMenu* shown = Shown();
+    ASSERT_TRUE(shown);
+    const QImage face = shown->grab().toImage();
+    const int w = face.width();
+    const int h = face.height();
+    const QColor edge = framed ? QColor(0xAA, 0xAA, 0xAA) : QColor(0xFF, 0xFF, 0xFF);
+    for (const QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
+      EXPECT_EQ(face.pixelColor(p).rgb(), edge.rgb()) << p.x() << "," << p.y();
+    }
+    menu->Close();
   }
 }
