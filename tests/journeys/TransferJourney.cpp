@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Journey.h"
+#include "ScreenPicture.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
 #include "support/TempHome.h"
@@ -273,34 +274,47 @@ class LargeUploadJourney : public TransferJourney {
 class PausedUploadJourney : public LargeUploadJourney {};
 class KilledUploadJourney : public LargeUploadJourney {};
 
-class DropUploadJourney : public TransferJourney {};
+class DropUploadJourney : public TransferJourney {
+ protected:
+  // A file and a folder dragged from a file manager and dropped on the view go up whole into
+  // the folder shown; the uploaded folder, found by typing its first letter, opens on Enter and
+  // lists what went up in it: the view shows the cloud's own item, not a stand-in. Once the
+  // drop is done the drag label ("复制到 我的文件夹", its guide picture right of and below the
+  // pointer) is gone from the screen, also where no compositing manager repaints for the
+  // client while it starts the uploads.
+  void FileAndFolderDroppedOnTheView() {
+    const auto main = SignedIn();
+    ASSERT_TRUE(main) << "not signed in";
+    const LocalItems items = MakeLocal(kCjkFile, kCjkFolder, 1);
+    const std::string before = ViewBefore(*main);
+    const auto [x, y] = BlankOfView(*main);
+    EXPECT_TRUE(Screen().DropFiles({items.file, items.folder}, x, y)) << "the view did not take the drop";
+    const ScreenPicture dropped(Shot("dropped"));
+    EXPECT_EQ(dropped.Share({x + 20, y + 16, x + 50, y + 44}, Near({0x6C, 0x00, 0xB6}, 30)), 0.0)
+        << "the drag label's guide picture is still drawn after the drop";
+    ExpectUploaded(*main, items, before);
+
+    Screen().Click(x, y);
+    Screen().MoveTo(0, 0);
+    const std::string unselected = Shot("unselected");
+    Screen().Type("旅");
+    ASSERT_TRUE(WaitForViewChange(*main, unselected)) << "typing found nothing";
+    Screen().Key({"Return"});
+    EXPECT_EQ(WaitForTiles(*main, 4, true).size(), 4u) << "the uploaded folder does not list its three items";
+    Shot("uploaded-folder");
+  }
+};
+class DropUploadJourneyWithoutCompositor : public DropUploadJourney {
+ protected:
+  DropUploadJourneyWithoutCompositor() { compositor_ = false; }
+};
 class PickerUploadJourney : public TransferJourney {};
 class UriListPasteJourney : public TransferJourney {};
 class GnomeListPasteJourney : public TransferJourney {};
 class DownloadJourney : public TransferJourney {};
 
-// A file and a folder dragged from a file manager and dropped on the view go up whole into
-// the folder shown; the uploaded folder, found by typing its first letter, opens on Enter and
-// lists what went up in it: the view shows the cloud's own item, not a stand-in.
-TEST_F(DropUploadJourney, FileAndFolderDroppedOnTheView) {
-  const auto main = SignedIn();
-  ASSERT_TRUE(main) << "not signed in";
-  const LocalItems items = MakeLocal(kCjkFile, kCjkFolder, 1);
-  const std::string before = ViewBefore(*main);
-  const auto [x, y] = BlankOfView(*main);
-  EXPECT_TRUE(Screen().DropFiles({items.file, items.folder}, x, y)) << "the view did not take the drop";
-  Shot("dropped");
-  ExpectUploaded(*main, items, before);
-
-  Screen().Click(x, y);
-  Screen().MoveTo(0, 0);
-  const std::string unselected = Shot("unselected");
-  Screen().Type("旅");
-  ASSERT_TRUE(WaitForViewChange(*main, unselected)) << "typing found nothing";
-  Screen().Key({"Return"});
-  EXPECT_EQ(WaitForTiles(*main, 4, true).size(), 4u) << "the uploaded folder does not list its three items";
-  Shot("uploaded-folder");
-}
+TEST_F(DropUploadJourney, FileAndFolderDroppedOnTheView) { FileAndFolderDroppedOnTheView(); }
+TEST_F(DropUploadJourneyWithoutCompositor, FileAndFolderDroppedOnTheView) { FileAndFolderDroppedOnTheView(); }
 
 // In the upload picker the user types the file's path; then opens the folder's parent by its
 // path and picks the folder by typing its name.

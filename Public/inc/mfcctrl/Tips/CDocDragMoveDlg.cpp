@@ -1,10 +1,15 @@
 #include "mfcctrl/Tips/CDocDragMoveDlg.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/skin/SkinKit.h"
+#include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
@@ -88,6 +93,7 @@ void CDocDragMoveDlg::Refresh() {
   GetWindowRect(self, &window);
   ShowWindow(self, SW_HIDE);
   SetWindowPos(self, HWND_TOP, 0, 0, tagLeft + tagWidth_ + nameWidth - kRightOverlap, Height(window), kResizeFlags);
+  if (placed_) Place();  // a wider label may now reach past the edge
   ShowWindow(self, SW_SHOWNOACTIVATE);
 }
 
@@ -104,17 +110,43 @@ int CDocDragMoveDlg::SizeStatic(CtrlBase* control, const std::wstring& text, int
 }
 
 void CDocDragMoveDlg::MoveToCursor(int x, int y) {
-  const plat::HWND self = GetSafeHwnd();
-  if (!self) return;
-  plat::POINT point{x, y};
-  ClientToScreen(owner_, &point);
-  RECT window;
-  GetWindowRect(self, &window);
-  MoveWindow(self, point.x + kCursorDx, point.y + kCursorDy, Width(window), Height(window), plat::TRUE);
+  if (!GetSafeHwnd()) return;
+  cursor_ = plat::POINT{x, y};
+  ClientToScreen(owner_, &cursor_);
+  placed_ = true;
+  Place();
 }
 
+// Right of and below the cursor; where that would leave the work area, left of or above
+// it, so that the label is never cut off at the screen's edge.
+void CDocDragMoveDlg::Place() {
+  const plat::HWND self = GetSafeHwnd();
+  RECT window;
+  GetWindowRect(self, &window);
+  const int width = Width(window);
+  const int height = Height(window);
+  const RECT work = GetWorkArea();
+  int left = cursor_.x + kCursorDx;
+  int top = cursor_.y + kCursorDy;
+  if (left + width > work.right) left = std::max<int>(work.left, cursor_.x - kCursorDx - width);
+  if (top + height > work.bottom) top = std::max<int>(work.top, cursor_.y - kCursorDy - height);
+  MoveWindow(self, left, top, width, height, plat::TRUE);
+}
+
+// Without a compositing manager the label's pixels stay on the window below it until that
+// window paints again, and after a drop its thread is busy starting the uploads for a while:
+// the window under the label is painted again at once.
 void CDocDragMoveDlg::Hide() {
-  if (GetSafeHwnd()) ShowWindow(GetSafeHwnd(), SW_HIDE);
+  const plat::HWND self = GetSafeHwnd();
+  if (!self || !IsWindowVisible(self)) return;
+  RECT label;
+  GetWindowRect(self, &label);
+  ShowWindow(self, SW_HIDE);
+  const plat::ui::Window* view = plat::ui::Window::FromHandle(owner_);
+  QWidget* below = view != nullptr && view->Widget() != nullptr ? view->Widget()->window() : nullptr;
+  if (below == nullptr || !below->isVisible()) return;
+  const QRect area(below->mapFromGlobal(QPoint(label.left, label.top)), QSize(Width(label), Height(label)));
+  below->repaint(area.intersected(below->rect()));
 }
 
 CDocDragMoveDlg& GetDragMoveLabel(Skin* skin) {

@@ -39,7 +39,8 @@ class CDocDragMoveDlg : public plat::ui::Dialog, public IMoveLabel {
   // Rebuilds the row with the verb, the name and the guide picture, sizes the window to
   // them and shows it without activation.
   void Refresh() override;
-  // Places the label, keeping its size, 20 pixels right of and 16 below the point.
+  // Places the label, keeping its size, 20 pixels right of and 16 below the point; near
+  // the work area's right or bottom edge it goes left of or above the point instead.
   void MoveToCursor(int x, int y) override;
   void Hide() override;
 
@@ -53,6 +54,7 @@ class CDocDragMoveDlg : public plat::ui::Dialog, public IMoveLabel {
  private:
   // The verb's width and the name's width as the row's statics are sized to them.
   int SizeStatic(plat::skin::CtrlBase* control, const std::wstring& text, int left);
+  void Place();
 
   plat::skin::Skin* skin_;
   DCTipTextMetrics fontMetrics_;
@@ -60,6 +62,8 @@ class CDocDragMoveDlg : public plat::ui::Dialog, public IMoveLabel {
   plat::skin::CtrlBase* list_ = nullptr;
   plat::skin::ISkinObjResBase* guide_ = nullptr;
   plat::HWND owner_ = nullptr;
+  plat::POINT cursor_{};  // the last cursor point, on the screen
+  bool placed_ = false;
   int mode_ = kModeMove;
   int tagWidth_ = 0;
   std::wstring name_;

@@ -117,6 +117,17 @@ TEST_F(SkinnedTipsTest, MoveLabelFitsItsTexts) {
   label.MoveToCursor(30, 40);
   EXPECT_EQ(Rect(hwnd).left, 150);
   EXPECT_EQ(Rect(hwnd).top, 156);
+
+  // Near the work area's right and bottom edges it goes left of and above the cursor, whole.
+  const RECT work = GetWorkArea();
+  const int width = Width(Rect(hwnd));
+  label.MoveToCursor(work.right - 100 - 10, work.bottom - 100 - 5);
+  EXPECT_EQ(Rect(hwnd).left, work.right - 10 - 20 - width);
+  EXPECT_EQ(Rect(hwnd).top, work.bottom - 5 - 16 - height);
+  label.SetTargetName(std::wstring(30, L'长'));  // wider where it stands: still whole
+  label.Refresh();
+  EXPECT_LE(Rect(hwnd).right, work.right);
+  EXPECT_EQ(Rect(hwnd).right, work.right - 10 - 20);
   label.Hide();
   EXPECT_FALSE(IsWindowVisible(hwnd));
 }
