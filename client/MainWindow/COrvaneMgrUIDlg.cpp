@@ -171,12 +171,21 @@ void COrvaneMgrUIDlg::OnCancel() {
 
 void COrvaneMgrUIDlg::OnMouseMove(plat::UINT flags, plat::POINT point) {
   if (page_ == kPageFunction) {
+    plat::ui::TrackMouseLeave(GetSafeHwnd(), tracking_);
     if (tip_.Track(point))
       timers_.Set(GetSafeHwnd(), maintimer::kTipMove, 1);
     else if (tip_.Hovered() < 0)
       timers_.Kill(GetSafeHwnd(), maintimer::kTipMove);
   }
   Dialog::OnMouseMove(flags, point);
+}
+
+// The pointer left the window: it left the function buttons too.
+void COrvaneMgrUIDlg::OnMouseLeave() {
+  tracking_ = false;
+  tip_.Hide();
+  timers_.Kill(GetSafeHwnd(), maintimer::kTipMove);
+  Dialog::OnMouseLeave();
 }
 
 // The caption band: presses its buttons and tabs do not take.

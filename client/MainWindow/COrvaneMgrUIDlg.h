@@ -52,6 +52,7 @@ class COrvaneMgrUIDlg : public plat::ui::Dialog {
   void OnDestroy() override;
   void OnTimer(plat::UINT_PTR id) override;
   void OnMouseMove(plat::UINT flags, plat::POINT point) override;
+  void OnMouseLeave() override;
   void OnLButtonDown(plat::UINT flags, plat::POINT point) override;
   void OnLButtonDblClk(plat::UINT flags, plat::POINT point) override;
   void OnClose() override;
@@ -156,6 +157,7 @@ class COrvaneMgrUIDlg : public plat::ui::Dialog {
 
   int page_ = kPageDoc;
   bool maximised_ = false;
+  bool tracking_ = false;  // a leave of the pointer is asked for
   bool restoreMaximised_ = false;
   int receivedCount_ = 0;
   int rssCount_ = 0;

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
 
 #include "MainFixture.h"
@@ -201,6 +203,17 @@ TEST_F(PagesTest, FunctionTip) {
   plat::SendMessage(Hwnd(), plat::WM_MOUSEMOVE, 0, plat::ui::MAKELPARAM(5, 590));
   EXPECT_FALSE(Face().Visible(L"FunctionTipsForm"));
   EXPECT_FALSE(timers_.Running(maintimer::kTipMove));
+
+  // The pointer leaves the window from a button: the tip goes with it.
+  HoverOver(L"StrongBoxBtn");
+  EXPECT_TRUE(Face().Visible(L"FunctionTipsForm"));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(dlg_->Widget(), &leave);
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_FALSE(Face().Visible(L"FunctionTipsForm"));
+  EXPECT_FALSE(timers_.Running(maintimer::kTipMove));
+  HoverOver(L"StrongBoxBtn");  // and comes back with the pointer
+  EXPECT_TRUE(Face().Visible(L"FunctionTipsForm"));
 }
 
 // Pictures of the window at its default size: each page, the function panel with its tip,
