@@ -53,7 +53,7 @@ void CTaskViewControl::TakeRows(plat::WPARAM wParam, plat::LPARAM lParam) {
   const auto* items = reinterpret_cast<const std::vector<TaskItemRecord>*>(wParam);
   const auto* expanded = reinterpret_cast<const ExpandedItems*>(lParam);
   rows_.clear();
-  if (items == nullptr) return;
+  if (items == nullptr) return RetellTip();
   std::erase_if(pendingPauses_, [items](const std::pair<int, int>& pending) {
     const auto same = std::find_if(items->begin(), items->end(), [&](const TaskItemRecord& item) {
       return item.TaskItemId == pending.first;
@@ -70,6 +70,7 @@ void CTaskViewControl::TakeRows(plat::WPARAM wParam, plat::LPARAM lParam) {
       if (it->second.IsDirectory == 0) rows_.push_back({&item, &it->second, item.Upload == 0, false});
     }
   }
+  RetellTip();
 }
 
 void CTaskViewControl::ReportFailures(const std::vector<TaskItemRecord>& items) const {
@@ -217,34 +218,58 @@ void CTaskViewControl::HoverTest(int index, plat::POINT point) {
   const bool onFirst = PtInRect(first, client) != plat::FALSE;
   const bool onSecond = PtInRect(second, client) != plat::FALSE;
   int area = kNoArea;
-  const wchar_t* text = nullptr;
-  if (row.IsChild()) {
-    if (onFirst) area = kChildButton, text = L"打开文件所在位置";
-  } else {
+  if (onFirst) area = row.IsChild() ? kChildButton : kFirstButton;
+  if (onSecond && !row.IsChild()) area = kSecondButton;
+  const wchar_t* text = TipText(index, area);
+  if (!row.IsChild()) {
     const int state = row.item->State;
-    const bool active = state == TASK_STATE_WAITING || state == TASK_STATE_RUNNING;
-    const bool stopped = state == TASK_STATE_PAUSED || state == TASK_STATE_FAILED_RETRY;
-    if (onFirst && (active || stopped)) area = kFirstButton, text = active ? L"暂停" : L"开始";
-    if (onSecond && (active || stopped || state == TASK_STATE_ANALYSING)) area = kSecondButton, text = L"删除";
     const bool onStatus = point.x >= columns_[2].rect.left && point.x < columns_[2].rect.right;
     if (state == TASK_STATE_FAILED_RETRY && row.item->IsDirectory != 0 && onStatus) hot_ = true;
     if (InNameColumn(point)) hot_ = true;
   }
-  if (area != kNoArea) {
+  if (text != nullptr) {
     hot_ = true;
-    Tip(area, text, onFirst ? first : second);
+    Tip(index, area, text, onFirst ? first : second);
   } else {
     tipArea_ = kNoArea;
   }
 }
 
-void CTaskViewControl::Tip(int area, const wchar_t* text, const RECT& rect) {
-  if (area == tipArea_ || tooltip_ == nullptr) return;
+// What the button of the area does on the row as it stands now; null where it has none.
+const wchar_t* CTaskViewControl::TipText(int index, int area) const {
+  if (index < 0 || index >= RowCount() || area == kNoArea) return nullptr;
+  const Row& row = rows_[static_cast<std::size_t>(index)];
+  if (row.IsChild()) return area == kChildButton ? L"打开文件所在位置" : nullptr;
+  const int state = row.item->State;
+  const bool active = state == TASK_STATE_WAITING || state == TASK_STATE_RUNNING;
+  const bool stopped = state == TASK_STATE_PAUSED || state == TASK_STATE_FAILED_RETRY;
+  if (area == kFirstButton && (active || stopped)) return active ? L"暂停" : L"开始";
+  if (area == kSecondButton && (active || stopped || state == TASK_STATE_ANALYSING)) return L"删除";
+  return nullptr;
+}
+
+void CTaskViewControl::Tip(int index, int area, const wchar_t* text, const RECT& rect) {
+  if ((area == tipArea_ && index == tipRow_ && tipText_ == text) || tooltip_ == nullptr) return;
   tipArea_ = area;
+  tipRow_ = index;
+  tipText_ = text;
+  tipRect_ = rect;
   tooltip_->Show(text, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+// New rows under a resting pointer: a tip whose button changed (start turned into pause)
+// says what the button does now, and goes where the button went.
+void CTaskViewControl::RetellTip() {
+  if (tipArea_ == kNoArea) return;
+  const wchar_t* text = TipText(tipRow_, tipArea_);
+  if (text == nullptr) {
+    MouseGone();
+  } else if (tipText_ != text) {
+    Tip(tipRow_, tipArea_, text, tipRect_);
+  }
 }
 
 void CTaskViewControl::MouseGone() {
   tipArea_ = kNoArea;
-  if (tooltip_ != nullptr) tooltip_->Hide();
+  if (tooltip_ != nullptr) tooltip_->Cancel();
 }

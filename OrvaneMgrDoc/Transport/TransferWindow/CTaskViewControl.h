@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ class CTaskViewControl : public CViewControl2 {
   int FirstButtonX() const;
   int SecondButtonX() const { return FirstButtonX() + rowHeight_; }
   std::size_t PendingPauses() const { return pendingPauses_.size(); }
+  const DUI2014::UIToolTip* Tooltip() const { return tooltip_.get(); }
 
  protected:
   void TakeRows(plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -45,11 +47,16 @@ class CTaskViewControl : public CViewControl2 {
   void DrawButtons(plat::ui::DC& dc, const TaskItemRecord& item, const plat::ui::RECT& rect);
   bool ClickItemRow(Row& row, int index, plat::POINT point);
   void Pause(const TaskItemRecord& item, int index);
-  // Shows the tooltip once per entry into an area.
-  void Tip(int area, const wchar_t* text, const plat::ui::RECT& rect);
+  const wchar_t* TipText(int row, int area) const;
+  // Shows the tooltip once per entry into an area, and again when its text changed.
+  void Tip(int row, int area, const wchar_t* text, const plat::ui::RECT& rect);
+  void RetellTip();
   plat::ui::RECT ButtonArea(int row, int x) const;
 
   std::unique_ptr<DUI2014::UIToolTip> tooltip_;
   std::vector<std::pair<int, int>> pendingPauses_;  // TaskItemId, State when clicked
   int tipArea_ = 0;
+  int tipRow_ = -1;
+  std::wstring tipText_;
+  plat::ui::RECT tipRect_{};
 };

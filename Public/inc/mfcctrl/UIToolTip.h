@@ -49,6 +49,7 @@ class UIToolTip : public UICtrlBase {
 
   const plat::ui::RECT& GetTextRect() const { return textRect_; }
   bool IsPending() const { return pending_ != 0; }
+  const std::wstring& Text() const { return text_; }
 
   int m_nHold = 0;     // set by the owner to keep the tip from showing
   int m_nShown = 0;    // the tip may be shown; derived classes may set it and call Update

@@ -10,6 +10,7 @@
 #include "TransferWindowFakes.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "mfcctrl/DuiMessages.h"
+#include "mfcctrl/UIToolTip.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/Folders.h"
@@ -591,4 +592,33 @@ TEST_F(TransferWindowTest, HotAreasFollowTheStates) {
   support::SendMove(list.Widget(), QPoint(list.ColumnAt(0).rect.right, list.HeaderHeight() / 2));
   EXPECT_FALSE(list.Hot());
   EXPECT_EQ(list.HoverRow(), -1);
+}
+
+// A row button's tip tells what the button does now: a start clicked under a resting
+// pointer turns into a pause at the next refresh, and so does its tip; a button that goes
+// away takes its tip along.
+TEST_F(TransferWindowTest, ButtonTipFollowsTheState) {
+  Open();
+  engine_.SetUnfinished({Item(1, TASK_STATE_PAUSED)});
+  Refresh();
+  CTaskViewControl& list = window_->RunningList();
+  const DUI2014::UIToolTip* tip = list.Tooltip();
+  ASSERT_NE(tip, nullptr);
+  const plat::POINT p = list.RowPoint(0, FirstButton() + 6);
+  support::SendMove(list.Widget(), QPoint(p.x, p.y));
+  EXPECT_EQ(tip->Text(), L"开始");
+  EXPECT_TRUE(tip->IsPending());
+  ClickRow(list, 0, FirstButton() + 6);
+  EXPECT_EQ(engine_.Calls(), std::vector<std::string>{"resume 1"});
+  support::SendMove(list.Widget(), QPoint(p.x, p.y + 1));  // the hand rests on the button
+  EXPECT_EQ(tip->Text(), L"开始");
+
+  engine_.SetUnfinished({Item(1, TASK_STATE_RUNNING)});
+  Refresh();
+  EXPECT_EQ(tip->Text(), L"暂停");
+
+  engine_.SetUnfinished({Item(1, TASK_STATE_ANALYSING)});
+  Refresh();
+  EXPECT_FALSE(tip->IsPending());
+  EXPECT_FALSE(plat::ui::IsWindowVisible(tip->GetHwnd()));
 }
