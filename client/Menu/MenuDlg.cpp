@@ -261,7 +261,9 @@ void CMenuDlg::OpenSubMenu() {
   const int rowTop = own.top + (row != nullptr ? DuiSelect(row)->GetRect().top : 0);
   sub_->SetItems(item.subItems);
   const int subHeight = sub_->GetNaturalHeight();
-  const int overlap = hMargin_ / 2 + 13;
+  // Beside this menu, only the frames overlapping: neither the rows' icons (left) nor their
+  // arrows (right) go under the sub-menu, whichever side it opens on.
+  const int overlap = hMargin_ / 2;
   const plat::ui::RECT work = host_.WorkArea();
   int x = own.right - overlap;
   if (x + sub_->GetWidth() > work.right) x = own.left + overlap - sub_->GetWidth();

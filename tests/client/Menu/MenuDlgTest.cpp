@@ -243,6 +243,37 @@ TEST_F(MenuTest, SubMenuOpensOnHoverAndItsClickClosesTheChain) {
   EXPECT_FALSE(menu->IsVisible());
 }
 
+// The sub-menu opens beside the menu with only the frames overlapping: at the right, or
+// flipped to the left near the work area's right edge (where the tray sits), it covers
+// neither the icon column nor the arrow of the menu's rows.
+TEST_F(MenuTest, SubMenuLeavesTheRowsInSight) {
+  for (const plat::POINT at : {plat::POINT{200, 200}, plat::POINT{1900, 1000}}) {
+    SCOPED_TRACE(at.x);
+    CMenuDlg* menu = OpenTray(at);
+    ASSERT_NE(menu, nullptr);
+    DuiListEvent hover;
+    hover.code = DUI_LIST_HOVER;
+    hover.index = 2;
+    plat::SendMessage(menu->GetSafeHwnd(), WM_DUI_LISTEVENT, reinterpret_cast<plat::WPARAM>(&hover), 0);
+    CMenuDlg* sub = menu->SubMenu();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(support::PumpUntil([&] { return sub->IsVisible(); }, kHangMs));
+    plat::ui::RECT own{}, opened{};
+    plat::ui::GetWindowRect(menu->GetSafeHwnd(), &own);
+    plat::ui::GetWindowRect(sub->GetSafeHwnd(), &opened);
+    const DuiRect icon = DuiSelect(DuiGetControl(menu->Row(2), L"MenuIcon", true))->GetRect();
+    const DuiRect arrow = DuiSelect(DuiGetControl(menu->Row(2), L"stcSubMenuIcon", true))->GetRect();
+    if (at.x < 1000) {
+      EXPECT_GE(opened.left, own.left + arrow.right) << "over the arrow";
+      EXPECT_LT(opened.left, own.right) << "apart from the menu";
+    } else {
+      EXPECT_LE(opened.right, own.left + icon.left) << "over the icons";
+      EXPECT_GT(opened.right, own.left) << "apart from the menu";
+    }
+    MenuCreator::DestroyMenu();
+  }
+}
+
 // A sub-menu is as wide as its widest text needs: every row's name (sized to its text) lies
 // inside the menu and a longer text makes the menu wider. The tray's help menu was 44
 // pixels wide, narrower than its texts.
