@@ -74,10 +74,7 @@ plat::BOOL CExternScanDlg::OnInitDialog() {
     MGR_LOG(CLog::kError, L"CExternScanDlg::OnInitDialog", L"[ExternDlg] SetWindowLong:%d", static_cast<int>(previous));
   }
   slot_ = ScanPopupSlots::Take();
-  const std::optional<RECT> clear = hooks_.keepClear ? hooks_.keepClear() : std::nullopt;
-  const plat::POINT open = ScanPopupSlots::OpenPlace(slot_, GetWorkArea(), clear, kFullWidth, kHeight);
-  openX_ = open.x;
-  y_ = open.y;
+  AimClear();
   x_ = std::max(screenWidth_, openX_);
   SetWindowPos(self, HWND_TOPMOST, x_, y_, kFullWidth, kHeight, SWP_NOACTIVATE);
   LoadImageFromFile(imageFolder_ + L"/scan_close_n.png", &close_.m_imgNormal);
@@ -120,8 +117,29 @@ void CExternScanDlg::OnExternMessage(plat::LPARAM record) {
   }
 }
 
+// Where the pop-up stands once slid in: its slot, clear of the floating window as that
+// stands now. True when that place changed.
+bool CExternScanDlg::AimClear() {
+  const std::optional<RECT> clear = hooks_.keepClear ? hooks_.keepClear() : std::nullopt;
+  const plat::POINT open = ScanPopupSlots::OpenPlace(slot_, GetWorkArea(), clear, kFullWidth, kHeight);
+  const bool moved = open.x != openX_ || open.y != y_;
+  openX_ = open.x;
+  y_ = open.y;
+  return moved;
+}
+
+// The floating window may show or move after the pop-up took its place (it comes up after
+// the pop-up at start, or back after the lock): an open pop-up steps out of its way.
+void CExternScanDlg::KeepClear() {
+  if (x_ != openX_) return;  // still sliding in: each step aims anew
+  if (!AimClear()) return;
+  x_ = openX_;
+  SetWindowPos(GetSafeHwnd(), HWND_TOPMOST, x_, y_, kFullWidth, kHeight, SWP_NOACTIVATE);
+}
+
 void CExternScanDlg::SlideIn() {
   const plat::HWND self = GetSafeHwnd();
+  AimClear();
   x_ -= kStep;
   if (x_ > openX_) {
     state_ = kSliding;
@@ -156,6 +174,7 @@ void CExternScanDlg::OnTimer(plat::UINT_PTR id) {
       plat::KillTimer(self, kOpenWait);
       return;
     case kWatch:
+      KeepClear();
       if (hover_ && state_ == kNarrowed) plat::SetTimer(self, kWiden, 5);
       if (!hover_ && state_ == kOpen) plat::SetTimer(self, kNarrow, 5);
       return;
@@ -166,6 +185,11 @@ void CExternScanDlg::OnTimer(plat::UINT_PTR id) {
     default:
       CBaseDialog::OnTimer(id);
   }
+}
+
+void CExternScanDlg::OnShowWindow(plat::BOOL show, plat::UINT status) {
+  if (show) KeepClear();
+  CBaseDialog::OnShowWindow(show, status);
 }
 
 void CExternScanDlg::OnMouseMove(plat::UINT flags, plat::POINT point) {

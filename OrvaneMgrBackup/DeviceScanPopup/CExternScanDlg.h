@@ -10,7 +10,8 @@
 
 // The pop-up that offers the backup of a scanned device's photos: 200 x 80 pixels, topmost,
 // sliding in at the right edge of the screen in its slot (ScanPopupSlots), clear of the
-// floating drop window and inside the work area, "有 N 张相片" and
+// floating drop window (also of one that shows or moves later) and inside the work area,
+// "有 N 张相片" and
 // "赶紧备份到Tessaly以防丢失"; after 5 s without the pointer on it, narrowed to an 80-pixel
 // tab that widens again under the pointer. A click opens the photo backup dialog (when there
 // are photos) and closes it; its close button closes it; the device's item closes it when the
@@ -58,6 +59,7 @@ class CExternScanDlg : public CBaseDialog {
   plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
   plat::BOOL OnInitDialog() override;
   void OnTimer(plat::UINT_PTR id) override;
+  void OnShowWindow(plat::BOOL show, plat::UINT status) override;
   void OnMouseMove(plat::UINT flags, plat::POINT point) override;
   void OnMouseLeave() override;
   void OnLButtonDown(plat::UINT flags, plat::POINT point) override;
@@ -68,6 +70,8 @@ class CExternScanDlg : public CBaseDialog {
 
  private:
   void OnExternMessage(plat::LPARAM record);
+  bool AimClear();
+  void KeepClear();
   void SlideIn();
   void Resize(plat::UINT_PTR timer, int step);
   void DrawTexts(plat::ui::DC& dc) const;

@@ -123,6 +123,36 @@ TEST_F(ScanPopupTest, ClearOfTheFloatingWindow) {
   EXPECT_EQ(two, (plat::ui::RECT{screen - 220, 270, screen - 20, 350}));
 }
 
+// A floating window that shows after the pop-up took its place (it comes up after a device
+// found at start, or back after a lock): a sliding pop-up heads for the place clear of it,
+// an open one steps out of its way at its next watch tick or when shown again.
+TEST_F(ScanPopupTest, StepsOutOfALateFloatingWindow) {
+  const int screen = plat::ui::GetSystemMetrics(plat::ui::SM_CXSCREEN);
+  const auto placed = [](CExternScanDlg* popup) {
+    plat::ui::RECT rect{};
+    plat::ui::GetWindowRect(popup->GetSafeHwnd(), &rect);
+    return rect;
+  };
+  CExternScanDlg* first = Open(3);
+  floating = plat::ui::RECT{screen - 195, 76, screen - 65, 172};  // shows while the pop-up slides in
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return first->State() == CExternScanDlg::kOpen; }));
+  EXPECT_EQ(placed(first), (plat::ui::RECT{screen - 220, 180, screen - 20, 260}));
+
+  floating.reset();
+  CExternScanDlg* second = Open(4);
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return second->State() == CExternScanDlg::kOpen; }));
+  EXPECT_EQ(placed(second).top, 210);
+  floating = plat::ui::RECT{screen - 195, 200, screen - 65, 296};  // shown over the open pop-up
+  plat::SendMessage(second->GetSafeHwnd(), plat::WM_TIMER, CExternScanDlg::kWatch, 0);
+  EXPECT_EQ(placed(second), (plat::ui::RECT{screen - 220, 394, screen - 20, 474}));
+  EXPECT_EQ(second->State(), CExternScanDlg::kOpen);
+
+  floating = plat::ui::RECT{screen - 195, 250, screen - 65, 346};  // back from a lock elsewhere
+  plat::ui::ShowWindow(second->GetSafeHwnd(), plat::ui::SW_HIDE);
+  plat::ui::ShowWindow(second->GetSafeHwnd(), plat::ui::SW_SHOWNOACTIVATE);
+  EXPECT_EQ(placed(second).top, 444);
+}
+
 // Where a slot's pop-up stands: its slot's height, moved below the floating window when it
 // would cover it, left of it when there is no room below; always inside the work area.
 TEST(ScanPopupPlaceTest, SlotsInTheWorkArea) {
