@@ -16,6 +16,8 @@ namespace {
 constexpr plat::BYTE kShade = 150;
 constexpr int kPanelOffset = 470;  // the picture's left edge from the screen's right edge
 const wchar_t* const kGuideText = L"把文件拖到桌面上的悬浮窗，即可上传到云端";
+// Where the text goes in the picture: in its bubble, above the go button, left of the close.
+constexpr RECT kTextInPicture{18, 140, 238, 178};
 
 }  // namespace
 
@@ -89,11 +91,10 @@ void CUserGuideDlg2::DrawBackground(DC& dc) {
   if (hasBackdrop_) dc.BitBlt(0, 0, width_, height_, backdrop_, 0, 0);
   dc.FillRect(client, Brush{Color{kShade, 0, 0, 0}});
   CBaseDialog::DrawBackground(dc);
-  RECT text = ButtonRect(kPictureId);
-  text.top += 50;
-  text.bottom = text.top + 40;
+  const RECT picture = ButtonRect(kPictureId);
+  RECT text = plat::ui::OffsetRect(kTextInPicture, picture.left, picture.top);
   const Font previous = dc.SelectFont(textFont_);
   dc.SetTextColor(RGB(55, 55, 55));
-  dc.DrawText(kGuideText, &text, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  dc.DrawText(kGuideText, &text, DT_CENTER | DT_WORDBREAK);
   dc.SelectFont(previous);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Journey.h"
+#include "ScreenPicture.h"
 
 namespace journey {
 namespace {
@@ -18,6 +19,9 @@ constexpr int kShadedGrey = 128 * (255 - 150) / 255;
 // right edge minus 470, 173 pixels down (its centre).
 constexpr int kCloseFromRight = 470 - 263;
 constexpr int kCloseY = 173;
+// The picture's left edge, 470 pixels left of the screen's right edge; its ink.
+constexpr int kPictureFromRight = 470;
+constexpr Rgb kGuideInk{0x6C, 0x00, 0xB6};
 // Screen parts the guide's picture leaves free: the left half's lower part.
 constexpr int kFreeX = 40;
 constexpr int kFreeY = 400;
@@ -55,6 +59,18 @@ class GuideJourney : public Journey {
       return Desktop::ShareUnlike(shot, kFreeX, kFreeY, kFreeWidth, kFreeHeight,
                                   Rgb{kShadedGrey, kShadedGrey, kShadedGrey}) < 0.05;
     }, 30s)) << "the guide does not darken the desktop under it";
+
+    // The picture is a bubble that points at the floating window's place, where it shows
+    // the floating window with its arrow; around them the screen stays darkened.
+    const ScreenPicture guide(shot);
+    const int left = layer->width - kPictureFromRight;
+    const Rect floatingPlace{layer->width - 195, 76, layer->width - 65, 172};
+    EXPECT_TRUE(guide.Block({floatingPlace.CenterX() - 25, floatingPlace.CenterY() - 25, floatingPlace.CenterX() + 25,
+                             floatingPlace.CenterY() + 25},
+                            Near(kGuideInk, 30), 3))
+        << "no floating window's arrow where the floating window stands";
+    EXPECT_GT(guide.Share({left, 40, left + 200, 100}, Near({kShadedGrey, kShadedGrey, kShadedGrey}, 6)), 0.9)
+        << "the picture is a box over the screen, not a bubble";
 
     Screen().Click(layer->width - kCloseFromRight, kCloseY);
     EXPECT_TRUE(WaitForMainWindow()) << "the main window did not come back";

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace skintools {
 namespace {
@@ -54,6 +56,48 @@ bool MarginsOption(const ImageRow& row, QMarginsF* margins, std::string* error) 
 }
 
 // Shapes ----------------------------------------------------------------------------
+
+// key=a,b,... with count numbers, each at least 0; false with a reason when it is not.
+bool NumbersOption(const ImageRow& row, const std::string& key, int count, std::vector<double>* values,
+                   std::string* error) {
+  values->clear();
+  auto it = row.options.find(key);
+  if (it == row.options.end()) return true;
+  std::istringstream in(it->second);
+  double v = 0;
+  char comma = ',';
+  while (comma == ',' && in >> v && v >= 0) {
+    values->push_back(v);
+    if (!(in >> comma)) break;
+  }
+  if (static_cast<int>(values->size()) == count && in.eof()) return true;
+  *error = "option " + key + "='" + it->second + "' is not " + std::to_string(count) + " numbers";
+  return false;
+}
+
+// A callout's rectangles and point: the bubble, the place it shows (ring) and its tip.
+struct Callout {
+  QRectF box;
+  QRectF ring;  // empty without the option
+  QPointF tip;
+};
+
+bool CalloutOptions(const ImageRow& row, Callout* callout, std::string* error) {
+  std::vector<double> box, ring, tip;
+  if (!NumbersOption(row, "box", 4, &box, error) || !NumbersOption(row, "ring", 4, &ring, error) ||
+      !NumbersOption(row, "tip", 2, &tip, error)) {
+    return false;
+  }
+  if (box.empty() || tip.empty()) {
+    *error = "a callout needs the options box and tip";
+    return false;
+  }
+  callout->box = QRectF(QPointF(box[0], box[1]), QPointF(box[2], box[3]));
+  if (!ring.empty()) callout->ring = QRectF(QPointF(ring[0], ring[1]), QPointF(ring[2], ring[3]));
+  callout->tip = QPointF(tip[0], tip[1]);
+  return true;
+}
+
 
 void GlyphArrowLeft(QPainter& p, const QRectF& b);
 void GlyphArrowRight(QPainter& p, const QRectF& b);
@@ -187,6 +231,38 @@ bool ShapeScrollBar(QImage& image, const ImageRow& row, std::string* error) {
       }
     }
   }
+  return true;
+}
+
+// A speech bubble for a guide (box) whose pointer leans from its top edge up to tip, its
+// base w wide and w left of tip (w a seventh of the bubble's width); with ring, the place it
+// shows is framed by a dashed line around a small window, where the glyph stands.
+bool ShapeCallout(QImage& image, const ImageRow& row, std::string* error) {
+  Callout c;
+  double radius = 0;
+  if (!CalloutOptions(row, &c, error) || !NumberOption(row, "radius", 4, &radius, error)) return false;
+  QPainter p(&image);
+  FillAndStroke(p, row, [&](const QRectF&) {
+    const double w = c.box.width() / 7;
+    const double baseRight = std::clamp(c.tip.x() - w, c.box.left() + radius + w, c.box.right() - radius);
+    QPainterPath bubble;
+    bubble.addRoundedRect(c.box, radius, radius);
+    QPainterPath pointer;
+    pointer.addPolygon(QPolygonF({QPointF(baseRight - w, c.box.top() + 1), c.tip, QPointF(baseRight, c.box.top() + 1)}));
+    pointer.closeSubpath();
+    p.drawPath(bubble.united(pointer).simplified());
+    if (c.ring.isEmpty()) return;
+    const QPen frame = p.pen();
+    QPen dashed = frame;
+    dashed.setStyle(Qt::DashLine);
+    dashed.setWidthF(2);
+    p.setPen(dashed);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(c.ring, radius, radius);
+    p.setPen(frame);
+    p.setBrush(row.fill.isValid() ? QBrush(row.fill) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(c.ring.adjusted(8, 8, -8, -8), radius, radius);
+  });
   return true;
 }
 
@@ -325,12 +401,81 @@ void GlyphSpinner(QPainter& p, const QRectF& b) {
   }
 }
 
+// A magnifying glass: a lens at the top left, its handle down to the bottom right.
+void GlyphSearch(QPainter& p, const QRectF& b) {
+  const double r = b.width() * 0.34;
+  const QPointF lens(b.left() + r + b.width() * 0.04, b.top() + r + b.height() * 0.04);
+  p.drawEllipse(lens, r, r);
+  const double d = r / std::sqrt(2.0);
+  QPen handle = p.pen();
+  handle.setWidthF(handle.widthF() * 1.4);
+  p.save();
+  p.setPen(handle);
+  p.drawLine(QPointF(lens.x() + d, lens.y() + d), b.bottomRight());
+  p.restore();
+}
+
+// An arrow going round clockwise, open at the top, its head at the gap pointing on.
+void GlyphRefresh(QPainter& p, const QRectF& b) {
+  const QRectF ring = b.adjusted(b.width() * 0.08, b.height() * 0.08, -b.width() * 0.08, -b.height() * 0.08);
+  constexpr double kStart = 60;   // degrees, counter-clockwise from three o'clock
+  constexpr double kSpan = -290;  // clockwise round to just before the start
+  QPainterPath arc;
+  arc.arcMoveTo(ring, kStart);
+  arc.arcTo(ring, kStart, kSpan);
+  p.drawPath(arc);
+  // The head at the arc's end, pointing along the clockwise tangent.
+  const double end = (kStart + kSpan) * M_PI / 180;
+  const double rx = ring.width() / 2;
+  const double ry = ring.height() / 2;
+  const QPointF tip(ring.center().x() + rx * std::cos(end), ring.center().y() - ry * std::sin(end));
+  const QPointF along(std::sin(end), std::cos(end));  // clockwise on the screen
+  const QPointF out(std::cos(end), -std::sin(end));   // away from the centre
+  const double head = b.width() * 0.28;
+  p.setBrush(p.pen().color());
+  p.drawPolygon(QPolygonF({tip + along * head * 0.6, tip - along * head * 0.4 + out * head * 0.55,
+                           tip - along * head * 0.4 - out * head * 0.55}));
+}
+
+// A cog: eight square teeth round a wheel with a hole.
+void GlyphGear(QPainter& p, const QRectF& b) {
+  constexpr int kTeeth = 8;
+  const QPointF c = b.center();
+  const double outer = b.width() * 0.5;
+  const double inner = b.width() * 0.36;
+  QPolygonF rim;
+  for (int i = 0; i < kTeeth; ++i) {
+    const double a = i * 2 * M_PI / kTeeth;
+    const double half = M_PI / kTeeth / 2;
+    for (const auto& [angle, radius] : {std::pair{a - half * 1.3, inner}, std::pair{a - half * 0.8, outer},
+                                        std::pair{a + half * 0.8, outer}, std::pair{a + half * 1.3, inner}}) {
+      rim << QPointF(c.x() + radius * std::cos(angle), c.y() + radius * std::sin(angle));
+    }
+  }
+  p.drawPolygon(rim);
+  p.drawEllipse(c, b.width() * 0.14, b.height() * 0.14);
+}
+
+// A mobile phone standing upright: its body, the screen's lower edge and the home button.
+void GlyphPhone(QPainter& p, const QRectF& b) {
+  QRectF body(0, 0, b.width() * 0.56, b.height());
+  body.moveCenter(b.center());
+  const double round = body.width() * 0.16;
+  p.drawRoundedRect(body, round, round);
+  const double screenBottom = body.bottom() - body.height() * 0.17;
+  p.drawLine(QPointF(body.left(), screenBottom), QPointF(body.right(), screenBottom));
+  p.drawLine(QPointF(body.left(), body.top() + body.height() * 0.12),
+             QPointF(body.right(), body.top() + body.height() * 0.12));
+  Dot(p, QPointF(body.center().x(), (screenBottom + body.bottom()) / 2));
+}
+
 using ShapeFn = bool (*)(QImage&, const ImageRow&, std::string*);
 
 const std::map<std::string, ShapeFn>& Shapes() {
   static const std::map<std::string, ShapeFn> shapes = {
       {"none", ShapeNone},     {"rect", ShapeRect}, {"round", ShapeRound},   {"circle", ShapeCircle},
-      {"shadow", ShapeShadow}, {"page", ShapePage}, {"folder", ShapeFolder}, {"scrollbar", ShapeScrollBar}};
+      {"shadow", ShapeShadow}, {"page", ShapePage}, {"folder", ShapeFolder}, {"scrollbar", ShapeScrollBar},
+      {"callout", ShapeCallout}};
   return shapes;
 }
 
@@ -342,7 +487,8 @@ const std::map<std::string, GlyphFn>& Glyphs() {
       {"arrowleft", GlyphArrowLeft}, {"arrowright", GlyphArrowRight}, {"arrowup", GlyphArrowUp},
       {"arrowdown", GlyphArrowDown}, {"plus", GlyphPlus},         {"dot", GlyphDot},
       {"play", GlyphPlay},        {"pause", GlyphPause},          {"picture", GlyphPicture},
-      {"spinner", GlyphSpinner}};
+      {"spinner", GlyphSpinner},  {"search", GlyphSearch},        {"refresh", GlyphRefresh},
+      {"gear", GlyphGear},        {"phone", GlyphPhone}};
   return glyphs;
 }
 
@@ -353,10 +499,14 @@ bool PaintGlyph(QImage& image, const ImageRow& row, double turn, std::string* er
   double scale = 0;
   double weight = 0;
   if (!NumberOption(row, "scale", 0.5, &scale, error)) return false;
-  const double side = std::min(row.width, row.height) * std::min(scale, 1.0);
+  // A callout's glyph stands in the place it shows.
+  Callout callout;
+  const bool inRing = row.shape == "callout" && CalloutOptions(row, &callout, error) && !callout.ring.isEmpty();
+  const QRectF area = inRing ? callout.ring : QRectF(0, 0, row.width, row.height);
+  const double side = std::min(area.width(), area.height()) * std::min(scale, 1.0);
   if (!NumberOption(row, "weight", std::max(1.5, side / 8), &weight, error)) return false;
   QRectF box(0, 0, side, side);
-  box.moveCenter(QPointF(row.width / 2.0, CentreY(row)));
+  box.moveCenter(inRing ? area.center() : QPointF(row.width / 2.0, CentreY(row)));
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(box.center());

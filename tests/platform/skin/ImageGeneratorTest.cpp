@@ -71,6 +71,40 @@ TEST(SkinImageTable, ShapesAreDrawnAsAsked) {
   EXPECT_EQ(glyph.pixelColor(10, 2).alpha(), 0);
 }
 
+// The toolbar glyphs are what they name: a lens clear in its middle with a handle to the
+// bottom right corner; an arrow round a clear middle, open at the top; a cog with a hole;
+// an upright phone, narrower than high.
+TEST(SkinImageTable, ToolGlyphsHaveTheirShapes) {
+  const auto ink = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).alpha() > 128; };
+  const auto inkIn = [&](const QImage& image, QRect area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) count += ink(image, x, y);
+    return count;
+  };
+  const QImage search = Paint("s.png 40x40 none - - search #000000 scale=1 weight=2");
+  EXPECT_FALSE(ink(search, 15, 15)) << "the lens's middle";
+  EXPECT_GT(inkIn(search, QRect(0, 13, 4, 4)), 0) << "the lens's rim";
+  EXPECT_GT(inkIn(search, QRect(34, 34, 6, 6)), 0) << "the handle";
+  EXPECT_EQ(inkIn(search, QRect(32, 0, 8, 8)) + inkIn(search, QRect(0, 32, 8, 8)), 0);
+
+  const QImage refresh = Paint("r.png 40x40 none - - refresh #000000 scale=1 weight=2");
+  EXPECT_EQ(inkIn(refresh, QRect(15, 15, 10, 10)), 0) << "the clear middle";
+  EXPECT_GT(inkIn(refresh, QRect(0, 16, 6, 8)), 0) << "the left of the ring";
+  EXPECT_GT(inkIn(refresh, QRect(34, 16, 6, 8)), 0) << "the right of the ring";
+  EXPECT_GT(inkIn(refresh, QRect(16, 34, 8, 6)), 0) << "the bottom of the ring";
+  EXPECT_EQ(inkIn(refresh, QRect(19, 0, 5, 3)), 0) << "the gap at the top";
+
+  const QImage gear = Paint("g.png 40x40 none - - gear #000000 scale=1 weight=2");
+  EXPECT_FALSE(ink(gear, 20, 20)) << "the hole";
+  EXPECT_GT(inkIn(gear, QRect(36, 18, 4, 4)), 0) << "a tooth";
+
+  const QImage phone = Paint("p.png 40x40 none - - phone #000000 scale=1 weight=2");
+  EXPECT_EQ(inkIn(phone, QRect(0, 0, 6, 40)) + inkIn(phone, QRect(34, 0, 6, 40)), 0) << "upright";
+  EXPECT_GT(inkIn(phone, QRect(8, 10, 4, 20)), 0) << "its side";
+  EXPECT_GT(inkIn(phone, QRect(18, 35, 4, 3)), 0) << "the home button";
+}
+
 // A shadow is darkest next to its clear inner rectangle and fades out towards the edge.
 TEST(SkinImageTable, ShadowsFadeOutward) {
   const QImage shadow = Paint("s.png 64x64 shadow #80000000 - - - margins=27,23,27,31");
