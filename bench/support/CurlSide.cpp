@@ -162,7 +162,10 @@ bool CurlSide::Run(const std::string& name, const std::vector<Request>& requests
   }
   const std::string path = File(name + ".curl");
   std::ofstream(path) << config.str();
-  const ChildRun run = bench::RunCurlConfig(path);
+  std::vector<std::string> argv = {"curl", "-sS", "--no-progress-meter"};
+  if (parallel_ > 1) argv.insert(argv.end(), {"--parallel", "--parallel-max", std::to_string(parallel_)});
+  argv.insert(argv.end(), {"-K", path});
+  const ChildRun run = RunChild(argv);
   peakMiB_ = std::max(peakMiB_, run.peakMiB);
   return run.ok;
 }

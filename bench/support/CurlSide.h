@@ -33,11 +33,15 @@ struct LocalFile {
 
 // The curl tool sending the engine's requests, each phase (folder, announcements, data) in
 // one curl process that reuses its connections; files and replies in a folder of its own.
+// One transfer after the other, or up to a number of them at once (--parallel).
 class CurlSide {
  public:
   CurlSide(const support::Emulator& emulator, std::string folder);
 
   RequestModels& Models() { return models_; }
+  // 0 or 1: one transfer at a time; more: up to that many at once, each on a connection of
+  // its own (curl --parallel --parallel-max N), for later runs.
+  void SetParallel(int transfers) { parallel_ = transfers; }
   // Creates the cloud folder under parentId, then uploads the files into it. Their digests,
   // which the announcements carry, are taken in the run by md5sum, as the engine takes them.
   bool UploadFolder(const std::string& name, const std::string& parentId, const std::vector<LocalFile>& files);
@@ -71,5 +75,6 @@ class CurlSide {
   const support::Emulator& emulator_;
   std::string folder_;
   RequestModels models_;
+  int parallel_ = 0;
   double peakMiB_ = 0;
 };

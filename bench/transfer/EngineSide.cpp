@@ -7,8 +7,10 @@
 
 namespace {
 
-// How often the wait for an item's end looks at the tables, and how long it waits at most.
-constexpr plat::DWORD kLookMs = 5;
+// How often the wait for an item's end looks at the manager's lists, how often it asks for
+// the counts as the transfer window's refresh does, and how long it waits at most.
+constexpr plat::DWORD kLookMs = 10;
+constexpr plat::DWORD kCountMs = 1000;
 constexpr plat::DWORD kLongestRunMs = 3600 * 1000;
 
 }  // namespace
@@ -57,8 +59,9 @@ TaskItemRecord EngineSide::LastFinished() {
   return finished.empty() ? TaskItemRecord{} : finished.back();
 }
 
-// The item ends in the finished list, or stays in the table failed; nothing runs or waits
-// once it ended.
+// The item ends in the finished list, or stays in the table failed. The looks wake only
+// this thread: the counts, which wake the manager's event thread, are asked for only as
+// often as the window asks.
 bool EngineSide::RunToEnd(std::unique_ptr<TaskEvent> event) {
   CTransportManager& manager = engine_->Manager();
   const int before = manager.LastTaskItemId();
@@ -67,7 +70,8 @@ bool EngineSide::RunToEnd(std::unique_ptr<TaskEvent> event) {
   plat::Clock& clock = plat::SystemClock();
   for (plat::DWORD waited = 0; waited < kLongestRunMs; waited += kLookMs) {
     clock.Sleep(kLookMs);
-    if (manager.LastTaskItemId() == before || manager.RefreshTaskCount() > 0) continue;
+    if (waited % kCountMs == 0) manager.RefreshTaskCount();
+    if (manager.LastTaskItemId() == before) continue;
     const TaskItemRecord last = LastFinished();
     if (last.TaskItemId > before) return last.State == TASK_STATE_DONE;
     std::vector<TaskItemRecord> unfinished;

@@ -1,21 +1,31 @@
 // Times the transfer engine -- manager, dispatch queue, worker pool and tasks over the flat
 // API, driven through the manager's intake as the file views drive it -- uploading one
-// folder of many small files, uploading one big file and downloading it again, and the
-// curl tool sending the same requests (taken from the engine's run in the emulator's
-// journal) to the same emulator in the same run, with md5sum taking the digests that the
-// announcements carry, as the engine takes them. Prints files per second, MB/s (10^6
-// bytes), the ratios, the processor time of client and emulator, and peak memory: this
-// process's over each engine run (VmHWM, started anew before the run) beside its resident
-// size when the run began, and the largest curl process's.
+// folder of many small files, uploading one big file and downloading one (with its digest,
+// as the file views hand it over), and the curl tool sending the same requests (taken from
+// the engine's run in the emulator's journal) to the same emulator in the same run, with
+// md5sum taking the digests that the announcements carry, as the engine takes them. The
+// small files go to curl twice: one transfer after the other, and up to 16 at once as the
+// engine sends them. The sides take turns within each repetition, each opening one in
+// turn; every figure is printed as min / median / max over the repetitions, each ratio
+// from the runs of one repetition.
 //
-//   bench_transfer_engine [--files=N] [--small-kib=K] [benchmark options]
-//   (defaults 2000 files of 4 KiB; the big file has ORVANE_BENCH_BIG_MIB MiB, default 1024)
-#include <benchmark/benchmark.h>
+// Per run: files per second or MB/s (10^6 bytes); the client's processor time with its
+// system part and its context switches (the engine's threads: this process without the
+// thread that waits for the end; curl's side: its processes); the emulator's processor
+// time; peak memory: this process's over each engine run (VmHWM, started anew before the
+// run) beside its resident size when the run began, and the largest curl process's.
+//
+//   bench_transfer_engine [--files=N] [--small-kib=K] [--repetitions=R] [--cases=small,up,down]
+//   (defaults 2000 files of 4 KiB, 3 repetitions, every case; the big file has
+//   ORVANE_BENCH_BIG_MIB MiB, default 1024)
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -30,6 +40,7 @@
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkSetup.h"
 #include "ServiceBench.h"
+#include "Spread.h"
 #include "plat/Text.h"
 #include "server/src/config/IConfig.h"
 #include "support/Emulator.h"
@@ -43,11 +54,15 @@ constexpr char kAccount[] = "13922225555";
 constexpr char kToken[] = "bench-token";
 constexpr char kRoot[] = "00019700101000000001";
 constexpr char kBigName[] = "big.bin";
+constexpr int kCurlParallel = 16;  // as many transfers at once as the engine's pool sends
 
-using Options = bench::TransferSizes;
+struct Options {
+  bench::TransferSizes sizes;
+  int repetitions = 3;
+  std::string cases = "small,up,down";
+};
 
-// What one run cost: wall time, processor seconds of the client (this process, or the curl
-// processes) and of the emulator, and the client's memory.
+// What one run cost.
 struct Cost {
   bool ok = false;
   double seconds = 0;
@@ -69,15 +84,12 @@ struct Setup {
   std::unique_ptr<CurlSide> curl;
   std::string oursFolder;            // the engine's small files
   std::vector<LocalFile> curlFiles;  // curl's, other bodies: never held already
-  LocalFile oursBig, curlBig;
-  std::string cloudBigId;  // what the downloads fetch
+  LocalFile oursBig, curlBig;        // uploaded
+  LocalFile cloudBig;                // downloaded: uploaded before each repetition's downloads
+  std::string cloudBigId;
 
   std::string Path(const std::string& name) const { return work.File(name); }
 };
-
-using Run = bool (*)(Setup& s);
-
-std::map<std::string, Cost> g_best;
 
 // The account with its token in the emulator, after every reset of its state.
 void AddAccount(const Setup& s) {
@@ -97,15 +109,41 @@ void EmptyDownloads(const Setup& s) {
   }
 }
 
+// The emulator's store emptied (it keeps every file), and the account back in it.
+void EmptyStore(Setup& s) {
+  s.emulator->Reset(true);
+  AddAccount(s);
+}
+
 // --- The runs ---
 
 bool EngineSmall(Setup& s) { return s.engine->Upload(plat::FromUtf8(s.oursFolder), true, plat::FromUtf8(kRoot)); }
 
-bool CurlSmall(Setup& s) { return s.curl->UploadFolder("curl-small", kRoot, s.curlFiles); }
+bool CurlSmall(Setup& s) {
+  s.curl->SetParallel(0);
+  return s.curl->UploadFolder("curl-small", kRoot, s.curlFiles);
+}
+
+bool CurlSmallParallel(Setup& s) {
+  s.curl->SetParallel(kCurlParallel);
+  const bool ok = s.curl->UploadFolder("curl-small", kRoot, s.curlFiles);
+  s.curl->SetParallel(0);
+  return ok;
+}
 
 bool EngineBigUp(Setup& s) { return s.engine->Upload(plat::FromUtf8(s.oursBig.path), false, plat::FromUtf8(kRoot)); }
 
 bool CurlBigUp(Setup& s) { return s.curl->UploadFiles({s.curlBig}, kRoot); }
+
+TaskEventEntry CloudEntry(const std::string& id, const LocalFile& file) {
+  TaskEventEntry entry;
+  entry.id = plat::FromUtf8(id);
+  entry.parentId = plat::FromUtf8(kRoot);
+  entry.name = plat::FromUtf8(file.name);
+  entry.size = static_cast<std::int64_t>(file.size);
+  entry.digest = plat::FromUtf8(file.digest);
+  return entry;
+}
 
 bool EngineDownload(Setup& s, const TaskEventEntry& file, std::uint64_t size) {
   return s.engine->Download(file, plat::FromUtf8(s.Path("down-ours"))) &&
@@ -113,52 +151,73 @@ bool EngineDownload(Setup& s, const TaskEventEntry& file, std::uint64_t size) {
 }
 
 bool EngineBigDown(Setup& s) {
-  TaskEventEntry file;
-  file.id = plat::FromUtf8(s.cloudBigId);
-  file.parentId = plat::FromUtf8(kRoot);
-  file.name = plat::FromUtf8(kBigName);
-  file.size = static_cast<std::int64_t>(s.options.bigBytes);
-  return EngineDownload(s, file, s.options.bigBytes);
+  return EngineDownload(s, CloudEntry(s.cloudBigId, s.cloudBig), s.options.sizes.bigBytes);
 }
 
 bool CurlBigDown(Setup& s) {
   const std::string target = s.Path("down-curl/") + kBigName;
-  return s.curl->Download(s.cloudBigId, s.options.bigBytes, target) && SizeIs(target, s.options.bigBytes);
+  return s.curl->Download(s.cloudBigId, s.options.sizes.bigBytes, target) && SizeIs(target, s.options.sizes.bigBytes);
 }
 
-// One side's run of a case; after it the emulator's journal is emptied, after an upload
-// also its store (it keeps every file), after a download the download folders.
-struct Case {
-  Run run;
-  bool curl;
-  bool upload;
+// --- Measuring ---
+
+struct Usage {
+  double cpu = 0;
+  double systemCpu = 0;
+  double switches = 0;
+
+  static Usage Of(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return {bench::CpuOf(usage),
+            static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6,
+            static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw)};
+  }
+  // The engine's threads: this process without the thread that runs the benchmark, which
+  // only waits for the end.
+  static Usage Engine() { return Of(RUSAGE_SELF) - Of(RUSAGE_THREAD); }
+  Usage operator-(const Usage& other) const {
+    return {cpu - other.cpu, systemCpu - other.systemCpu, switches - other.switches};
+  }
 };
 
-void AfterUpload(Setup& s) {
-  s.emulator->Reset(true);
-  AddAccount(s);
-}
+// One side of a case.
+struct Side {
+  std::string name;
+  bool (*run)(Setup&);
+  bool curl;
+};
 
-Cost Measure(Setup& s, const Case& c) {
+// A case: its sides, whether they upload (the store is emptied after each run), and the
+// units its figures are per (files, or 1 for the big file).
+struct Case {
+  std::string name;
+  std::vector<Side> sides;
+  bool upload;
+  double units;
+};
+
+// Each run starts with no dirty page of an earlier one waiting to be written back.
+Cost Measure(Setup& s, const Side& side, bool upload) {
+  ::sync();
   Cost cost;
-  const double own = bench::OwnCpu(), children = bench::ChildrenCpu(), emulator = bench::ProcessCpu(s.emulatorPid);
-  const int who = c.curl ? RUSAGE_CHILDREN : RUSAGE_SELF;
-  const bench::Switches switches = bench::SwitchesOf(who);
+  const double emulator = bench::ProcessCpu(s.emulatorPid);
+  const auto usage = [&] { return side.curl ? Usage::Of(RUSAGE_CHILDREN) : Usage::Engine(); };
+  const Usage before = usage();
   bench::ResetPeakMemory();
-  cost.startMiB = bench::ResidentMiB();
+  cost.startMiB = side.curl ? 0 : bench::ResidentMiB();
   s.curl->TakePeakMiB();
   const Clock::time_point start = Clock::now();
-  cost.ok = c.run(s);
+  cost.ok = side.run(s);
   cost.seconds = bench::SecondsSince(start);
-  cost.clientCpu = c.curl ? bench::ChildrenCpu() - children : bench::OwnCpu() - own;
-  const bench::Switches after = bench::SwitchesOf(who);
-  cost.clientSystemCpu = after.systemCpu - switches.systemCpu;
-  cost.clientSwitches = static_cast<double>(after.switches - switches.switches);
+  const Usage used = usage() - before;
+  cost.clientCpu = used.cpu;
+  cost.clientSystemCpu = used.systemCpu;
+  cost.clientSwitches = used.switches;
   cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
-  cost.peakMiB = c.curl ? s.curl->TakePeakMiB() : bench::PeakMiB();
-  if (c.curl) cost.startMiB = 0;
-  if (c.upload) {
-    AfterUpload(s);
+  cost.peakMiB = side.curl ? s.curl->TakePeakMiB() : bench::PeakMiB();
+  if (upload) {
+    EmptyStore(s);
   } else {
     s.emulator->Reset();
     EmptyDownloads(s);
@@ -166,78 +225,68 @@ Cost Measure(Setup& s, const Case& c) {
   return cost;
 }
 
-// The fastest run, with the highest peak memory of all runs.
-void Keep(const std::string& name, const Cost& cost) {
-  if (!cost.ok) return;
-  Cost& best = g_best[name];
-  const double peak = std::max(best.peakMiB, cost.peakMiB);
-  if (best.seconds == 0 || cost.seconds < best.seconds) best = cost;
-  best.peakMiB = peak;
-}
-
-// One repetition of the many small files, three of the big file each way.
-void Register(const std::string& name, Case c, int repetitions, Setup& setup) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [name, c, &setup](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   const Cost cost = Measure(setup, c);
-                                   if (!cost.ok) state.SkipWithError("transfer failed");
-                                   state.SetIterationTime(cost.seconds);
-                                   Keep(name, cost);
-                                 }
-                               })
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(repetitions)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
-}
-
 // --- Report ---
 
-void PrintCosts(const Cost& ours, const Cost& curl, double units, const char* per) {
-  const double scale = units > 1 ? 1e6 / units : 1;
-  const char* unit = units > 1 ? " us" : " s";
-  std::cout << std::fixed << std::setprecision(units > 1 ? 0 : 1);
-  for (const auto& [who, cost] : {std::pair{"engine", ours}, std::pair{"curl  ", curl}}) {
-    std::cout << "  " << who << ":" << per << " wall " << cost.seconds * scale << unit << ", client CPU "
-              << cost.clientCpu * scale << unit << " (system " << cost.clientSystemCpu * scale << unit << ", "
-              << std::setprecision(1) << cost.clientSwitches / std::max(units, 1.0) << " context switches)"
-              << std::setprecision(units > 1 ? 0 : 1) << ", emulator CPU " << cost.emulatorCpu * scale << unit
-              << std::setprecision(1) << "; peak memory " << cost.peakMiB << " MiB";
-    if (cost.startMiB > 0) std::cout << " (" << cost.startMiB << " MiB when it began)";
-    std::cout << "\n" << std::setprecision(units > 1 ? 0 : 1);
+using Runs = std::map<std::string, std::vector<Cost>>;  // by side, one per repetition
+
+std::string Figure(const std::vector<Cost>& runs, const std::function<double(const Cost&)>& of, int decimals) {
+  return bench::SpreadText(bench::SpreadOf(runs, of), decimals);
+}
+
+// Of each repetition: figure of side a over figure of side b.
+std::string Ratio(const std::vector<Cost>& a, const std::vector<Cost>& b, const std::function<double(const Cost&)>& of) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (of(b[i]) > 0) ratios.push_back(of(a[i]) / of(b[i]));
   }
+  return bench::SpreadText(bench::SpreadOf(ratios), 2);
 }
 
-void PrintSmall(const Setup& s) {
-  const Cost ours = g_best["small/engine"], curl = g_best["small/curl"];
-  if (ours.seconds == 0 || curl.seconds == 0) return;
-  const double files = s.options.files, mb = files * static_cast<double>(s.options.smallBytes) / 1e6;
-  std::cout << std::fixed << std::setprecision(0) << files << " files of " << s.options.smallBytes / 1024
-            << " KiB in one folder: engine " << files / ours.seconds << " files/s (" << std::setprecision(2)
-            << mb / ours.seconds << " MB/s), curl " << std::setprecision(0) << files / curl.seconds << " files/s ("
-            << std::setprecision(2) << mb / curl.seconds << " MB/s), engine/curl " << curl.seconds / ours.seconds
-            << "\n";
-  PrintCosts(ours, curl, files, " per file");
-}
-
-void PrintBig(const Setup& s, const std::string& direction) {
-  const Cost ours = g_best["big-" + direction + "/engine"], curl = g_best["big-" + direction + "/curl"];
-  if (ours.seconds == 0 || curl.seconds == 0) return;
-  const double mb = static_cast<double>(s.options.bigBytes) / 1e6;
-  std::cout << std::fixed << std::setprecision(0) << "one file of " << (s.options.bigBytes >> 20) << " MiB "
-            << direction << ": engine " << mb / ours.seconds << " MB/s, curl " << mb / curl.seconds
-            << " MB/s, engine/curl " << std::setprecision(2) << curl.seconds / ours.seconds << "\n";
-  PrintCosts(ours, curl, 1, "");
+void PrintCase(const Case& c, const Runs& runs, double megabytes) {
+  const bool perFile = c.units > 1;
+  const double scale = perFile ? 1e6 / c.units : 1;
+  const char* unit = perFile ? " us" : " s";
+  const int decimals = perFile ? 0 : 2;
+  const auto rate = [&](const Cost& cost) { return (perFile ? c.units : megabytes) / cost.seconds; };
+  std::cout << c.name << " (min / median / max of " << runs.at(c.sides[0].name).size() << " repetitions)\n";
+  for (const Side& side : c.sides) {
+    const std::vector<Cost>& r = runs.at(side.name);
+    double peak = 0;
+    for (const Cost& cost : r) peak = std::max(peak, cost.peakMiB);
+    std::cout << "  " << side.name << ": " << Figure(r, rate, 0) << (perFile ? " files/s" : " MB/s");
+    if (!perFile) std::cout << " (scatter " << std::fixed << std::setprecision(0)
+                            << bench::ScatterPercent(bench::SpreadOf(r, rate)) << " %)";
+    std::cout << "\n    client CPU" << (perFile ? " per file " : " ")
+              << Figure(r, [&](const Cost& x) { return x.clientCpu * scale; }, decimals) << unit << ", of it system "
+              << Figure(r, [&](const Cost& x) { return x.clientSystemCpu * scale; }, decimals) << unit
+              << "; context switches" << (perFile ? " per file " : " ")
+              << Figure(r, [&](const Cost& x) { return x.clientSwitches / std::max(c.units, 1.0); }, perFile ? 1 : 0)
+              << "\n    emulator CPU" << (perFile ? " per file " : " ")
+              << Figure(r, [&](const Cost& x) { return x.emulatorCpu * scale; }, decimals) << unit
+              << "; peak memory " << std::fixed << std::setprecision(1) << peak << " MiB";
+    if (!side.curl) std::cout << " (" << r.front().startMiB << " MiB when the first run began)";
+    std::cout << "\n";
+  }
+  const std::vector<Cost>& engine = runs.at(c.sides[0].name);
+  for (std::size_t i = 1; i < c.sides.size(); ++i) {
+    const std::vector<Cost>& other = runs.at(c.sides[i].name);
+    std::cout << "  " << c.sides[0].name << " / " << c.sides[i].name << ": speed " << Ratio(engine, other, rate)
+              << ", client CPU " << Ratio(engine, other, [](const Cost& x) { return x.clientCpu; })
+              << ", emulator CPU " << Ratio(engine, other, [](const Cost& x) { return x.emulatorCpu; }) << "\n";
+  }
 }
 
 // --- Set-up ---
 
 Options ParseOptions(int& argc, char** argv) {
-  Options options = bench::TakeTransferSizes(argc, argv);
+  Options options;
+  options.sizes = bench::TakeTransferSizes(argc, argv);
+  options.repetitions = static_cast<int>(bench::TakeOption(argc, argv, "--repetitions=", options.repetitions));
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).rfind("--cases=", 0) == 0) options.cases = argv[i] + 8;
+  }
   if (const char* mib = std::getenv("ORVANE_BENCH_BIG_MIB")) {
-    options.bigBytes = std::strtoull(mib, nullptr, 10) << 20;
+    options.sizes.bigBytes = std::strtoull(mib, nullptr, 10) << 20;
   }
   return options;
 }
@@ -250,19 +299,21 @@ bool MakeLocalFile(LocalFile& file, const std::string& path, std::uint64_t size,
 }
 
 bool MakeFiles(Setup& s) {
+  const bench::TransferSizes& sizes = s.options.sizes;
   s.oursFolder = s.Path("ours");
-  for (const char* folder : {"ours", "curl", "down-ours", "down-curl"})
+  for (const char* folder : {"ours", "curl", "cloud", "down-ours", "down-curl"})
     std::filesystem::create_directory(s.Path(folder));
-  for (int i = 0; i < s.options.files; ++i) {
+  for (int i = 0; i < sizes.files; ++i) {
     const std::string name = "f" + std::to_string(i) + ".bin";
     LocalFile ours, curl;
-    if (!MakeLocalFile(ours, s.Path("ours/" + name), s.options.smallBytes, static_cast<unsigned>(i)) ||
-        !MakeLocalFile(curl, s.Path("curl/" + name), s.options.smallBytes, static_cast<unsigned>(100000 + i)))
+    if (!MakeLocalFile(ours, s.Path("ours/" + name), sizes.smallBytes, static_cast<unsigned>(i)) ||
+        !MakeLocalFile(curl, s.Path("curl/" + name), sizes.smallBytes, static_cast<unsigned>(100000 + i)))
       return false;
     s.curlFiles.push_back(curl);
   }
-  return MakeLocalFile(s.oursBig, s.Path("ours-" + std::string(kBigName)), s.options.bigBytes, 7) &&
-         MakeLocalFile(s.curlBig, s.Path("curl-" + std::string(kBigName)), s.options.bigBytes, 8);
+  return MakeLocalFile(s.oursBig, s.Path("ours-" + std::string(kBigName)), sizes.bigBytes, 7) &&
+         MakeLocalFile(s.curlBig, s.Path("curl-" + std::string(kBigName)), sizes.bigBytes, 8) &&
+         MakeLocalFile(s.cloudBig, s.Path("cloud/") + kBigName, sizes.bigBytes, 9);
 }
 
 // One small file up in a folder of its own and down again through the engine: the models
@@ -271,24 +322,27 @@ bool TakeModels(Setup& s) {
   const std::string folder = s.Path("model");
   std::filesystem::create_directory(folder);
   LocalFile file;
-  if (!MakeLocalFile(file, folder + "/model.bin", s.options.smallBytes, 3) ||
+  if (!MakeLocalFile(file, folder + "/model.bin", s.options.sizes.smallBytes, 3) ||
       !s.engine->Upload(plat::FromUtf8(folder), true, plat::FromUtf8(kRoot)) ||
       !s.engine->Upload(plat::FromUtf8(file.path), false, plat::FromUtf8(kRoot)))
     return false;
-  TaskEventEntry entry;
-  entry.id = s.engine->LastFinished().RootElementId;
-  entry.parentId = plat::FromUtf8(kRoot);
-  entry.name = plat::FromUtf8(file.name);
-  entry.size = static_cast<std::int64_t>(file.size);
-  const bool ok = EngineDownload(s, entry, file.size);
+  const bool ok =
+      EngineDownload(s, CloudEntry(plat::ToUtf8(s.engine->LastFinished().RootElementId), file), file.size);
   s.curl->Models().Take(s.emulator->Journal());
-  AfterUpload(s);
+  EmptyStore(s);
   EmptyDownloads(s);
   return ok && s.curl->Models().Complete();
 }
 
+// The file the downloads fetch, in the cloud afresh (uploads empty the store).
+bool PutCloudBig(Setup& s) {
+  if (!s.engine->Upload(plat::FromUtf8(s.cloudBig.path), false, plat::FromUtf8(kRoot))) return false;
+  s.cloudBigId = plat::ToUtf8(s.engine->LastFinished().RootElementId);
+  return !s.cloudBigId.empty() && s.emulator->Reset();
+}
+
 // The service library set up for the emulator and signed in; the engine started, the models
-// of curl's requests taken; the big file in the cloud for the downloads.
+// of curl's requests taken.
 bool SetUp(Setup& s) {
   support::Emulator::Options options;
   options.clientHome = s.home.Path();
@@ -307,11 +361,31 @@ bool SetUp(Setup& s) {
   SetTokenInfo(plat::FromUtf8(kAccount), plat::FromUtf8(kToken), L"bench-device");
   s.engine = std::make_unique<EngineSide>(s.Path(""), plat::FromUtf8(kAccount));
   s.curl = std::make_unique<CurlSide>(*s.emulator, s.Path(""));
-  if (!s.engine->Start() || !TakeModels(s) ||
-      !s.engine->Upload(plat::FromUtf8(s.oursBig.path), false, plat::FromUtf8(kRoot)))
-    return false;
-  s.cloudBigId = plat::ToUtf8(s.engine->LastFinished().RootElementId);
-  return !s.cloudBigId.empty() && s.emulator->Reset();
+  return s.engine->Start() && TakeModels(s);
+}
+
+std::vector<Case> Cases(const Setup& s) {
+  const std::string& wanted = s.options.cases;
+  const std::string mib = std::to_string(s.options.sizes.bigBytes >> 20);
+  std::vector<Case> cases;
+  if (wanted.find("small") != std::string::npos) {
+    cases.push_back({std::to_string(s.options.sizes.files) + " files of " +
+                         std::to_string(s.options.sizes.smallBytes >> 10) + " KiB in one folder",
+                     {{"engine", &EngineSmall, false},
+                      {"curl", &CurlSmall, true},
+                      {"curl --parallel-max " + std::to_string(kCurlParallel), &CurlSmallParallel, true}},
+                     true,
+                     static_cast<double>(s.options.sizes.files)});
+  }
+  if (wanted.find("up") != std::string::npos) {
+    cases.push_back({"one file of " + mib + " MiB up", {{"engine", &EngineBigUp, false}, {"curl", &CurlBigUp, true}},
+                     true, 1});
+  }
+  if (wanted.find("down") != std::string::npos) {
+    cases.push_back({"one file of " + mib + " MiB down", {{"engine", &EngineBigDown, false}, {"curl", &CurlBigDown, true}},
+                     false, 1});
+  }
+  return cases;
 }
 
 }  // namespace
@@ -323,17 +397,25 @@ int main(int argc, char** argv) {
     std::cerr << "set-up failed: " << (setup.emulator ? setup.emulator->Error() : std::string()) << "\n";
     return 1;
   }
-  Register("big-down/engine", {&EngineBigDown, false, false}, 3, setup);
-  Register("big-down/curl", {&CurlBigDown, true, false}, 3, setup);
-  Register("small/engine", {&EngineSmall, false, true}, 1, setup);
-  Register("small/curl", {&CurlSmall, true, true}, 1, setup);
-  Register("big-up/engine", {&EngineBigUp, false, true}, 3, setup);
-  Register("big-up/curl", {&CurlBigUp, true, true}, 3, setup);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintSmall(setup);
-  PrintBig(setup, "up");
-  PrintBig(setup, "down");
+  const std::vector<Case> cases = Cases(setup);
+  std::vector<Runs> runs(cases.size());
+  for (int repetition = 0; repetition < setup.options.repetitions; ++repetition) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      if (!c.upload && !PutCloudBig(setup)) {
+        std::cerr << "the file to download did not go up\n";
+        return 1;
+      }
+      for (std::size_t side : bench::TurnOrder(c.sides.size(), repetition)) {
+        const Cost cost = Measure(setup, c.sides[side], c.upload);
+        std::cerr << c.name << ", " << c.sides[side].name << ", repetition " << repetition + 1 << ": "
+                  << (cost.ok ? "" : "FAILED, ") << std::fixed << std::setprecision(2) << cost.seconds << " s\n";
+        if (!cost.ok) return 1;
+        runs[i][c.sides[side].name].push_back(cost);
+      }
+    }
+  }
+  const double megabytes = static_cast<double>(setup.options.sizes.bigBytes) / 1e6;
+  for (std::size_t i = 0; i < cases.size(); ++i) PrintCase(cases[i], runs[i], megabytes);
   return 0;
 }
