@@ -1,23 +1,35 @@
 // Times the backup engine as mgr-backup run serves folders, in this process against the
 // emulator: the first backup of a folder of many small files in a tree of folders, beside
 // the curl tool sending the same kind of requests (taken from the engine's run in the
-// emulator's journal) for as many files of that size; the change detection latency, from a
-// file written in a served folder to its upload's announcement at the emulator; and the
-// processor time the engine takes while it watches a large tree in which nothing changes.
+// emulator's journal) for as many files of that size, one transfer after the other and up
+// to 16 at once; the change detection latency, from a file written in a served folder to
+// its upload's announcement at the emulator; and the processor time the engine takes while
+// it watches a large tree in which nothing changes.
 //
-//   bench_backup_engine [--files=N] [--small-kib=K] [--idle-files=N] [--idle-seconds=S]
-//                       [--changes=N] [benchmark options]
-//   (defaults 10000 files of 4 KiB in 100 folders; 100000 files in 1000 folders watched
-//   for 20 s; 5 changes)
-#include <benchmark/benchmark.h>
+// The first backups take turns with curl's runs within each repetition (each side opening
+// one in turn), each on files of its own; every figure is printed as min / median / max
+// over the repetitions, each ratio from the runs of one repetition. Per run: files per
+// second; the client's processor time per file with its system part and its context
+// switches (the engine's threads: this process without the thread that waits for the end;
+// curl's side: its processes); the emulator's processor time per file; and the requests
+// the emulator received per file, by kind.
+//
+//   bench_backup_engine [--files=N] [--small-kib=K] [--repetitions=R] [--idle-files=N]
+//                       [--idle-seconds=S] [--changes=N]
+//   (defaults 10000 files of 4 KiB in 100 folders, 3 repetitions; 100000 files in 1000
+//   folders watched for 20 s; 5 changes)
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +39,8 @@
 #include "CurlSide.h"
 #include "ProcessCost.h"
 #include "ServiceBench.h"
+#include "Spread.h"
+#include "Usage.h"
 #include "support/Emulator.h"
 #include "support/TempHome.h"
 
@@ -38,16 +52,27 @@ constexpr char kRoot[] = "00019700101000000001";
 constexpr int kFolders = 100;
 constexpr int kIdleFolders = 1000;
 constexpr int kDoneSeconds = 3600;
+constexpr int kCurlParallel = 16;  // as many transfers at once as the engine's pool sends
 
 struct Options {
   int files = 10000;
   std::size_t smallBytes = 4096;
+  int repetitions = 3;
   int idleFiles = 100000;
   int idleSeconds = 20;
   int changes = 5;
 };
 
-using Cost = bench::RunCost;
+// What one first backup cost, and the requests the emulator received by kind.
+struct Cost {
+  bool ok = false;
+  double seconds = 0;
+  double clientCpu = 0;
+  double clientSystemCpu = 0;
+  double clientSwitches = 0;
+  double emulatorCpu = 0;
+  std::map<std::string, int> requests;
+};
 
 struct Setup {
   Options options;
@@ -57,11 +82,13 @@ struct Setup {
   pid_t emulatorPid = -1;
   std::unique_ptr<BackupSide> engine;  // made once the client home is prepared
   std::unique_ptr<CurlSide> curl;
-  std::vector<LocalFile> curlFiles;
-  Cost first;
-  Cost reference;
+  int repetition = 0;  // the one under way: each side's files of it have bodies of their own
 
   std::string Path(const std::string& name) const { return work.File(name); }
+  std::string Tree() const { return Path("tree" + std::to_string(repetition)); }
+  std::string CurlFolder(bool parallel) const {
+    return (parallel ? "curlp" : "curl") + std::to_string(repetition);
+  }
 };
 
 bool WriteFile(const std::string& path, std::size_t size, unsigned seed) {
@@ -78,45 +105,174 @@ bool MakeTree(const std::string& root, int files, std::size_t size, unsigned see
   return true;
 }
 
-Cost Measure(Setup& s, bool (*run)(Setup&)) {
+std::vector<LocalFile> CurlFiles(const Setup& s, bool parallel) {
+  std::vector<LocalFile> files;
+  const std::string folder = s.Path(s.CurlFolder(parallel));
+  for (int i = 0; i < s.options.files; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".bin";
+    files.push_back({folder + "/" + name, name, s.options.smallBytes, {}});
+  }
+  return files;
+}
+
+// The files of every repetition: the engine's tree and curl's two folders, each body made
+// of a seed of its own, so that the service never holds one already.
+bool MakeFiles(const Setup& s) {
+  const int files = s.options.files;
+  for (int r = 0; r < s.options.repetitions; ++r) {
+    const unsigned base = 1000 + static_cast<unsigned>(r * 3 * files);
+    if (!MakeTree(s.Path("tree" + std::to_string(r)), files, s.options.smallBytes, base)) return false;
+    for (int i = 0; i < files; ++i) {
+      const std::string name = "/f" + std::to_string(i) + ".bin";
+      const unsigned seed = base + static_cast<unsigned>(files + i);
+      if (!WriteFile(s.Path("curl" + std::to_string(r)) + name, s.options.smallBytes, seed) ||
+          !WriteFile(s.Path("curlp" + std::to_string(r)) + name, s.options.smallBytes, seed + files))
+        return false;
+    }
+  }
+  return true;
+}
+
+// What a request asks: its method and path, and for a service request the root element of
+// its body; an upload's data goes by the start of its path.
+std::string KindOf(const support::JournalEntry& entry) {
+  const std::string data = "/transfer/upload/";
+  const std::size_t at = entry.path.find(data);
+  if (at != std::string::npos) return entry.method + " " + entry.path.substr(0, at + data.size()) + "...";
+  std::string kind = entry.method + " " + entry.path;
+  for (std::size_t open = entry.body.find('<'); open != std::string::npos; open = entry.body.find('<', open + 1)) {
+    const char next = open + 1 < entry.body.size() ? entry.body[open + 1] : '?';
+    if (next == '?' || next == '!') continue;
+    const std::size_t end = entry.body.find_first_of(" />", open + 1);
+    return kind + " <" + entry.body.substr(open + 1, end - open - 1) + ">";
+  }
+  return kind;
+}
+
+std::map<std::string, int> RequestKinds(const std::vector<support::JournalEntry>& journal) {
+  std::map<std::string, int> kinds;
+  for (const support::JournalEntry& entry : journal) ++kinds[KindOf(entry)];
+  return kinds;
+}
+
+// One side of the first backup.
+struct Side {
+  std::string name;
+  bool (*run)(Setup&);
+  bool curl;
+};
+
+// Each run starts with no dirty page of an earlier one waiting to be written back.
+Cost Measure(Setup& s, const Side& side) {
+  ::sync();
   Cost cost;
-  const double own = bench::OwnCpu(), children = bench::ChildrenCpu(), emulator = bench::ProcessCpu(s.emulatorPid);
+  const double emulator = bench::ProcessCpu(s.emulatorPid);
+  const auto usage = [&] { return side.curl ? bench::Usage::Of(RUSAGE_CHILDREN) : bench::Usage::Engine(); };
+  const bench::Usage before = usage();
   const Clock::time_point start = Clock::now();
-  cost.ok = run(s);
+  cost.ok = side.run(s);
   cost.seconds = bench::SecondsSince(start);
-  cost.clientCpu = (bench::OwnCpu() - own) + (bench::ChildrenCpu() - children);
+  const bench::Usage used = usage() - before;
+  cost.clientCpu = used.cpu;
+  cost.clientSystemCpu = used.systemCpu;
+  cost.clientSwitches = used.switches;
   cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
+  cost.requests = RequestKinds(s.emulator->Journal());
   s.emulator->Reset();
   return cost;
 }
 
-bool EngineFirstBackup(Setup& s) {
-  const std::string root = s.Path("tree");
-  return s.engine->Bind(root, kRoot) && s.engine->AwaitDone(root, kDoneSeconds);
+bool EngineFirstBackup(Setup& s) { return s.engine->Bind(s.Tree(), kRoot) && s.engine->AwaitDone(s.Tree(), kDoneSeconds); }
+
+bool CurlUpload(Setup& s, bool parallel) {
+  s.curl->SetParallel(parallel ? kCurlParallel : 0);
+  const bool ok = s.curl->UploadFolder(s.CurlFolder(parallel), kRoot, CurlFiles(s, parallel));
+  s.curl->SetParallel(0);
+  return ok;
 }
 
-bool CurlUpload(Setup& s) { return s.curl->UploadFolder("curl-tree", kRoot, s.curlFiles); }
+bool CurlSerial(Setup& s) { return CurlUpload(s, false); }
+bool CurlParallel(Setup& s) { return CurlUpload(s, true); }
 
-void Register(const char* name, bool (*run)(Setup&), Cost* into, Setup& setup) {
-  benchmark::RegisterBenchmark(name,
-                               [run, into, &setup](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   *into = Measure(setup, run);
-                                   if (!into->ok) state.SkipWithError("backup failed");
-                                   state.SetIterationTime(into->seconds);
-                                 }
-                               })
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(1)
-      ->Unit(benchmark::kMillisecond);
+std::vector<Side> Sides() {
+  return {{"engine", &EngineFirstBackup, false},
+          {"curl", &CurlSerial, true},
+          {"curl --parallel-max " + std::to_string(kCurlParallel), &CurlParallel, true}};
+}
+
+using Runs = std::vector<std::vector<Cost>>;  // by side, one per repetition
+
+std::string Figure(const std::vector<Cost>& runs, const std::function<double(const Cost&)>& of, int decimals) {
+  return bench::SpreadText(bench::SpreadOf(runs, of), decimals);
+}
+
+// Of each repetition: figure of run a over figure of run b.
+std::string Ratio(const std::vector<Cost>& a, const std::vector<Cost>& b, const std::function<double(const Cost&)>& of) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (of(b[i]) > 0) ratios.push_back(of(a[i]) / of(b[i]));
+  }
+  return bench::SpreadText(bench::SpreadOf(ratios), 2);
+}
+
+void PrintRequests(const std::vector<Cost>& runs, double files) {
+  std::set<std::string> kinds;
+  for (const Cost& cost : runs)
+    for (const auto& entry : cost.requests) kinds.insert(entry.first);
+  for (const std::string& kind : kinds) {
+    std::cout << "    requests per file " << Figure(runs, [&](const Cost& c) {
+      const auto found = c.requests.find(kind);
+      return found == c.requests.end() ? 0.0 : found->second / files;
+    }, 3) << ": " << kind << "\n";
+  }
+}
+
+void PrintFirst(const Setup& s, const std::vector<Side>& sides, const Runs& runs) {
+  const double files = s.options.files;
+  const auto rate = [&](const Cost& cost) { return files / cost.seconds; };
+  const auto perFile = [&](double Cost::*figure) {
+    return [figure, files](const Cost& cost) { return cost.*figure * 1e6 / files; };
+  };
+  std::cout << "first backup of " << s.options.files << " files of " << s.options.smallBytes / 1024 << " KiB in "
+            << kFolders << " folders, curl's in one folder (min / median / max of " << runs[0].size()
+            << " repetitions)\n";
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const std::vector<Cost>& r = runs[i];
+    std::cout << "  " << sides[i].name << ": " << Figure(r, rate, 0) << " files/s\n    client CPU per file "
+              << Figure(r, perFile(&Cost::clientCpu), 0) << " us, of it system "
+              << Figure(r, perFile(&Cost::clientSystemCpu), 0) << " us; context switches per file "
+              << Figure(r, [&](const Cost& c) { return c.clientSwitches / files; }, 1) << "\n    emulator CPU per file "
+              << Figure(r, perFile(&Cost::emulatorCpu), 0) << " us\n";
+    PrintRequests(r, files);
+  }
+  for (std::size_t i = 1; i < sides.size(); ++i) {
+    std::cout << "  engine / " << sides[i].name << ": speed " << Ratio(runs[0], runs[i], rate) << ", client CPU "
+              << Ratio(runs[0], runs[i], [](const Cost& c) { return c.clientCpu; }) << ", emulator CPU "
+              << Ratio(runs[0], runs[i], [](const Cost& c) { return c.emulatorCpu; }) << "\n";
+  }
+}
+
+// The sides take turns within each repetition; false when a run failed.
+bool RunFirstBackups(Setup& s, const std::vector<Side>& sides, Runs& runs) {
+  runs.assign(sides.size(), {});
+  for (s.repetition = 0; s.repetition < s.options.repetitions; ++s.repetition) {
+    for (std::size_t side : bench::TurnOrder(sides.size(), s.repetition)) {
+      const Cost cost = Measure(s, sides[side]);
+      std::cerr << "first backup, " << sides[side].name << ", repetition " << s.repetition + 1 << ": "
+                << (cost.ok ? "" : "FAILED, ") << std::fixed << std::setprecision(2) << cost.seconds << " s\n";
+      if (!cost.ok) return false;
+      runs[side].push_back(cost);
+    }
+  }
+  s.repetition = 0;
+  return true;
 }
 
 // From a file written in the served folder to the announcement of its upload, as the
 // emulator received it; one figure a change, in ms.
 std::vector<double> ChangeLatencies(Setup& s) {
   std::vector<double> latencies;
-  const std::string root = s.Path("tree");
+  const std::string root = s.Tree();
   for (int i = 0; i < s.options.changes; ++i) {
     s.emulator->Reset();
     const std::string name = "change" + std::to_string(i) + ".bin";
@@ -159,22 +315,6 @@ bool IdleCpu(Setup& s, double* seconds) {
   return true;
 }
 
-void PrintFirst(const Setup& s) {
-  const Cost& ours = s.first;
-  const Cost& curl = s.reference;
-  if (!ours.ok || !curl.ok) return;
-  const double files = s.options.files;
-  std::cout << std::fixed << std::setprecision(0) << "first backup of " << files << " files of "
-            << s.options.smallBytes / 1024 << " KiB in " << kFolders << " folders: engine " << files / ours.seconds
-            << " files/s, curl (one folder) " << files / curl.seconds << " files/s, engine/curl "
-            << std::setprecision(2) << curl.seconds / ours.seconds << "\n"
-            << std::setprecision(0);
-  for (const auto& [who, cost] : {std::pair{"engine", ours}, std::pair{"curl  ", curl}}) {
-    std::cout << "  " << who << ": per file wall " << cost.seconds * 1e6 / files << " us, client CPU "
-              << cost.clientCpu * 1e6 / files << " us, emulator CPU " << cost.emulatorCpu * 1e6 / files << " us\n";
-  }
-}
-
 void PrintLatencies(std::vector<double> latencies, int wanted) {
   if (static_cast<int>(latencies.size()) < wanted) std::cout << "change detection: a change did not go up\n";
   if (latencies.empty()) return;
@@ -203,13 +343,7 @@ bool SetUp(Setup& s) {
   s.curl = std::make_unique<CurlSide>(*s.emulator, s.Path(""));
   s.curl->Models().Take(s.emulator->Journal());
   if (!s.curl->Models().CanUpload() || !s.emulator->Reset()) return false;
-  if (!MakeTree(s.Path("tree"), s.options.files, s.options.smallBytes, 1000)) return false;
-  for (int i = 0; i < s.options.files; ++i) {
-    const std::string path = s.Path("curl/f" + std::to_string(i) + ".bin");
-    if (!WriteFile(path, s.options.smallBytes, 500000 + static_cast<unsigned>(i))) return false;
-    s.curlFiles.push_back({path, "f" + std::to_string(i) + ".bin", s.options.smallBytes, {}});
-  }
-  return true;
+  return MakeFiles(s);
 }
 
 }  // namespace
@@ -219,6 +353,7 @@ int main(int argc, char** argv) {
   Options& options = setup.options;
   options.files = static_cast<int>(bench::TakeOption(argc, argv, "--files=", options.files));
   options.smallBytes = static_cast<std::size_t>(bench::TakeOption(argc, argv, "--small-kib=", 4)) << 10;
+  options.repetitions = static_cast<int>(bench::TakeOption(argc, argv, "--repetitions=", options.repetitions));
   options.idleFiles = static_cast<int>(bench::TakeOption(argc, argv, "--idle-files=", options.idleFiles));
   options.idleSeconds = static_cast<int>(bench::TakeOption(argc, argv, "--idle-seconds=", options.idleSeconds));
   options.changes = static_cast<int>(bench::TakeOption(argc, argv, "--changes=", options.changes));
@@ -226,22 +361,20 @@ int main(int argc, char** argv) {
     std::cerr << "set-up failed: " << (setup.emulator ? setup.emulator->Error() : std::string()) << "\n";
     return 1;
   }
-  Register("first-backup/engine", &EngineFirstBackup, &setup.first, setup);
-  Register("first-backup/curl", &CurlUpload, &setup.reference, setup);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintFirst(setup);
-  if (setup.first.ok) PrintLatencies(ChangeLatencies(setup), options.changes);
+  const std::vector<Side> sides = Sides();
+  Runs runs;
+  const bool backedUp = RunFirstBackups(setup, sides, runs);
+  if (backedUp) PrintFirst(setup, sides, runs);
+  if (backedUp) PrintLatencies(ChangeLatencies(setup), options.changes);
   double idle = 0;
-  if (IdleCpu(setup, &idle)) {
+  if (options.idleFiles > 0 && IdleCpu(setup, &idle)) {
     std::cout << std::fixed << std::setprecision(3) << "idle over " << options.idleFiles << " watched files in "
               << kIdleFolders << " folders: " << idle << " s of processor time in " << options.idleSeconds << " s ("
               << std::setprecision(2) << idle * 100 / options.idleSeconds << "% of one core)\n";
-  } else {
+  } else if (options.idleFiles > 0) {
     std::cout << "idle: the watched tree did not go up\n";
   }
   setup.engine->Stop();
   setup.engine.reset();
-  return 0;
+  return backedUp ? 0 : 1;
 }

@@ -41,6 +41,7 @@
 #include "QuorelSdk/SdkSetup.h"
 #include "ServiceBench.h"
 #include "Spread.h"
+#include "Usage.h"
 #include "plat/Text.h"
 #include "server/src/config/IConfig.h"
 #include "support/Emulator.h"
@@ -161,26 +162,6 @@ bool CurlBigDown(Setup& s) {
 
 // --- Measuring ---
 
-struct Usage {
-  double cpu = 0;
-  double systemCpu = 0;
-  double switches = 0;
-
-  static Usage Of(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return {bench::CpuOf(usage),
-            static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6,
-            static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw)};
-  }
-  // The engine's threads: this process without the thread that runs the benchmark, which
-  // only waits for the end.
-  static Usage Engine() { return Of(RUSAGE_SELF) - Of(RUSAGE_THREAD); }
-  Usage operator-(const Usage& other) const {
-    return {cpu - other.cpu, systemCpu - other.systemCpu, switches - other.switches};
-  }
-};
-
 // One side of a case.
 struct Side {
   std::string name;
@@ -202,15 +183,15 @@ Cost Measure(Setup& s, const Side& side, bool upload) {
   ::sync();
   Cost cost;
   const double emulator = bench::ProcessCpu(s.emulatorPid);
-  const auto usage = [&] { return side.curl ? Usage::Of(RUSAGE_CHILDREN) : Usage::Engine(); };
-  const Usage before = usage();
+  const auto usage = [&] { return side.curl ? bench::Usage::Of(RUSAGE_CHILDREN) : bench::Usage::Engine(); };
+  const bench::Usage before = usage();
   bench::ResetPeakMemory();
   cost.startMiB = side.curl ? 0 : bench::ResidentMiB();
   s.curl->TakePeakMiB();
   const Clock::time_point start = Clock::now();
   cost.ok = side.run(s);
   cost.seconds = bench::SecondsSince(start);
-  const Usage used = usage() - before;
+  const bench::Usage used = usage() - before;
   cost.clientCpu = used.cpu;
   cost.clientSystemCpu = used.systemCpu;
   cost.clientSwitches = used.switches;
