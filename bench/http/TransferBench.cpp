@@ -1,24 +1,29 @@
 // Times a download and an upload of the same size through CCurlNetRequest and through the
-// curl tool against one emulator in one run, and prints each direction's throughput ratio
-// and this process's peak memory. Downloads are also timed from their first byte.
+// curl tool against one emulator in one run, and prints each direction's throughput, the
+// client's processor time and context switches, and this process's peak memory. Downloads
+// are also timed from their first byte. The sides take turns within each repetition, each
+// opening one in turn; every figure is printed as min / median / max over the
+// repetitions, each ratio from the runs of one repetition.
 //
-//   bench_qs_transfer [--size-mib=N] [benchmark options]      (default 1024 MiB)
-#include <benchmark/benchmark.h>
+//   bench_qs_transfer [--size-mib=N] [--repetitions=R]      (defaults 1024 MiB, 3)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BenchOptions.h"
+#include "Spread.h"
+#include "Usage.h"
 #include "http/curl/CurlNetRequest.h"
 #include "plat/Text.h"
 #include "server/src/config/IConfig.h"
@@ -32,15 +37,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::map<std::string, double> g_bestSeconds;
-
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// A transfer's whole time and the time from its first body byte (0 when not known).
+// A transfer's whole time, the time from its first body byte (0 when not known), and the
+// client's processor time and context switches.
 struct Timing {
   bool ok = false;
   double seconds = 0;
   double bodySeconds = 0;
+  bench::Usage client;
 };
 
 struct Setup {
@@ -128,30 +133,54 @@ Timing CurlUpload(const Setup& s) {
   return timing;
 }
 
-void Keep(const std::string& name, double seconds) {
-  double& best = g_bestSeconds[name];
-  if (seconds > 0 && (best == 0 || seconds < best)) best = seconds;
+// One side of a direction: ours through this process (the waiting thread left out), or
+// the curl tool as a child process.
+struct Side {
+  std::string name;
+  Timing (*run)(const Setup&);
+  bool curl;
+};
+
+Timing Measure(const Setup& s, const Side& side) {
+  const auto usage = [&] { return side.curl ? bench::Usage::Of(RUSAGE_CHILDREN) : bench::Usage::Engine(); };
+  const bench::Usage before = usage();
+  Timing timing = side.run(s);
+  timing.client = usage() - before;
+  return timing;
 }
 
-void Register(const std::string& name, Timing (*run)(const Setup&), const Setup& setup) {
-  benchmark::RegisterBenchmark(name.c_str(), [name, run, &setup](benchmark::State& state) {
-    for (auto _ : state) {
-      Timing timing = run(setup);
-      if (!timing.ok) state.SkipWithError("transfer failed");
-      state.SetIterationTime(timing.seconds);
-      Keep(name, timing.seconds);
-      Keep(name + "/body", timing.bodySeconds);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(setup.bytes) * state.iterations());
-  })->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+std::string Figure(const std::vector<Timing>& runs, const std::function<double(const Timing&)>& of, int decimals) {
+  return bench::SpreadText(bench::SpreadOf(runs, of), decimals);
 }
 
-void PrintRatio(const std::string& direction, const std::string& part, double mib) {
-  const double ours = g_bestSeconds[direction + "/ours" + part], theirs = g_bestSeconds[direction + "/curl" + part];
-  if (ours == 0 || theirs == 0) return;
-  std::cout << std::fixed << std::setprecision(0) << direction << (part.empty() ? "" : " from the first byte")
-            << ": ours " << mib / ours << " MiB/s, curl " << mib / theirs << " MiB/s, ours/curl "
-            << std::setprecision(2) << theirs / ours << "\n";
+// Of each repetition: figure of run a over figure of run b.
+std::string Ratio(const std::vector<Timing>& a, const std::vector<Timing>& b,
+                  const std::function<double(const Timing&)>& of) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (of(b[i]) > 0) ratios.push_back(of(a[i]) / of(b[i]));
+  }
+  return bench::SpreadText(bench::SpreadOf(ratios), 2);
+}
+
+void PrintDirection(const std::string& direction, const std::vector<Side>& sides,
+                    const std::vector<std::vector<Timing>>& runs, double mib) {
+  const auto rate = [mib](const Timing& t) { return mib / t.seconds; };
+  const auto bodyRate = [mib](const Timing& t) { return t.bodySeconds > 0 ? mib / t.bodySeconds : 0; };
+  const bool download = direction == "download";
+  std::cout << direction << " of " << mib << " MiB (min / median / max of " << runs[0].size() << " repetitions)\n";
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const std::vector<Timing>& r = runs[i];
+    std::cout << "  " << sides[i].name << ": " << Figure(r, rate, 0) << " MiB/s (scatter " << std::fixed
+              << std::setprecision(0) << bench::ScatterPercent(bench::SpreadOf(r, rate)) << " %)";
+    if (download) std::cout << ", from the first byte " << Figure(r, bodyRate, 0) << " MiB/s";
+    std::cout << "\n    client CPU " << Figure(r, [](const Timing& t) { return t.client.cpu; }, 2) << " s, of it system "
+              << Figure(r, [](const Timing& t) { return t.client.systemCpu; }, 2) << " s; context switches per GiB "
+              << Figure(r, [mib](const Timing& t) { return t.client.switches * 1024 / mib; }, 0) << "\n";
+  }
+  std::cout << "  ours / curl: speed " << Ratio(runs[0], runs[1], rate);
+  if (download) std::cout << ", from the first byte " << Ratio(runs[0], runs[1], bodyRate);
+  std::cout << ", client CPU " << Ratio(runs[0], runs[1], [](const Timing& t) { return t.client.cpu; }) << "\n";
 }
 
 double PeakMiB() {
@@ -172,6 +201,7 @@ bool WriteSource(const Setup& s) {
 
 int main(int argc, char** argv) {
   const auto mib = static_cast<std::size_t>(bench::TakeOption(argc, argv, "--size-mib=", 1024));
+  const int repetitions = static_cast<int>(bench::TakeOption(argc, argv, "--repetitions=", 3));
   Setup setup;
   setup.bytes = static_cast<std::uint64_t>(mib) << 20;
   support::Emulator::Options options;
@@ -191,17 +221,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double peakBefore = PeakMiB();
-  Register("download/ours", OursDownload, setup);
-  Register("download/curl", CurlDownload, setup);
-  Register("upload/curl", CurlUpload, setup);
-  Register("upload/ours", OursUpload, setup);
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintRatio("download", "", static_cast<double>(mib));
-  PrintRatio("download", "/body", static_cast<double>(mib));
-  PrintRatio("upload", "", static_cast<double>(mib));
+  const std::vector<std::pair<std::string, std::vector<Side>>> directions = {
+      {"download", {{"ours", &OursDownload, false}, {"curl", &CurlDownload, true}}},
+      {"upload", {{"ours", &OursUpload, false}, {"curl", &CurlUpload, true}}}};
+  std::vector<std::vector<std::vector<Timing>>> runs(directions.size(), std::vector<std::vector<Timing>>(2));
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    for (std::size_t d = 0; d < directions.size(); ++d) {
+      for (std::size_t side : bench::TurnOrder(2, repetition)) {
+        const Side& run = directions[d].second[side];
+        const Timing timing = Measure(setup, run);
+        std::cerr << directions[d].first << ", " << run.name << ", repetition " << repetition + 1 << ": "
+                  << (timing.ok ? "" : "FAILED, ") << std::fixed << std::setprecision(2) << timing.seconds << " s\n";
+        if (!timing.ok) return 1;
+        runs[d][side].push_back(timing);
+      }
+    }
+  }
+  for (std::size_t d = 0; d < directions.size(); ++d)
+    PrintDirection(directions[d].first, directions[d].second, runs[d], static_cast<double>(mib));
   std::cout << std::fixed << std::setprecision(1) << "peak memory of this process: " << peakBefore
             << " MiB before the transfers, " << PeakMiB() << " MiB after\n";
   return 0;
