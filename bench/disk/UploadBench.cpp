@@ -2,20 +2,22 @@
 // each file announced with pcUploadFileRequest, then its bytes sent to the address the
 // service gave, one request after the other -- and the same requests sent by the curl tool
 // (one process per phase, reusing its connection) to the same emulator in the same run.
-// Prints files per second, MB/s (10^6 bytes), the ratios, and the processor time that
-// client and emulator spent per small file, which tells who limits that case.
+// Prints files per second, MB/s (10^6 bytes), the ratios, and the processor time and
+// context switches of the client and the processor time of the emulator per small file,
+// which tell who limits that case. The sides take turns within each repetition, each
+// opening one in turn; every figure is printed as min / median / max over the
+// repetitions, each ratio from the runs of one repetition.
 //
-//   bench_qs_upload [--files=N] [--small-kib=K] [--big-mib=M] [benchmark options]
-//   (defaults 2000 files of 4 KiB, one file of 1024 MiB)
-#include <benchmark/benchmark.h>
+//   bench_qs_upload [--files=N] [--small-kib=K] [--big-mib=M] [--repetitions=R]
+//   (defaults 2000 files of 4 KiB, one file of 1024 MiB, 3 repetitions)
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +26,8 @@
 #include "BenchOptions.h"
 #include "ProcessCost.h"
 #include "ServiceBench.h"
+#include "Spread.h"
+#include "Usage.h"
 #include "http/httpx/HttpX.h"
 #include "plat/Text.h"
 #include "server/src/aas/Aas.h"
@@ -51,7 +55,14 @@ struct Upload {
   std::uint64_t size = 0;
 };
 
-using Cost = bench::RunCost;
+// What one run cost: wall time, the client's processor time and context switches (this
+// process, or the curl processes), the emulator's processor time.
+struct Cost {
+  bool ok = false;
+  double seconds = 0;
+  bench::Usage client;
+  double emulatorCpu = 0;
+};
 
 struct Setup {
   Options options;
@@ -63,9 +74,8 @@ struct Setup {
   Upload big[2];
   std::vector<std::pair<std::string, std::string>> serviceHeaders;  // the class's, for curl
   std::string announceTemplate;                                     // the class's body, for curl
+  int repetitions = 3;
 };
-
-std::map<std::string, Cost> g_best;
 
 // --- The service and the files ---
 
@@ -231,68 +241,77 @@ bool OursRun(const Setup& s, bool big) { return OursUpload(big ? std::vector<Upl
 bool CurlRun(const Setup& s, bool big) { return CurlUpload(s, big ? std::vector<Upload>{s.big[1]} : s.small[1]); }
 
 Cost Measure(const Setup& s, Run run, bool big) {
+  const bool curl = run == &CurlRun;
+  // Ours: the whole process, whose calling thread sends the announcements itself.
+  const auto usage = [curl] { return bench::Usage::Of(curl ? RUSAGE_CHILDREN : RUSAGE_SELF); };
   Cost cost;
-  const double own = bench::OwnCpu(), children = bench::ChildrenCpu(), emulator = bench::ProcessCpu(s.emulatorPid);
+  const bench::Usage before = usage();
+  const double emulator = bench::ProcessCpu(s.emulatorPid);
   const Clock::time_point start = Clock::now();
   cost.ok = run(s, big);
   cost.seconds = bench::SecondsSince(start);
-  cost.clientCpu = run == &CurlRun ? bench::ChildrenCpu() - children : bench::OwnCpu() - own;
+  cost.client = usage() - before;
   cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
   s.emulator->Reset(true);  // the journal keeps every body, and the disk every file
   SignIn(s);
   return cost;
 }
 
-void Keep(const std::string& name, const Cost& cost) {
-  Cost& best = g_best[name];
-  if (cost.ok && (best.seconds == 0 || cost.seconds < best.seconds)) best = cost;
+using Runs = std::vector<Cost>;  // one per repetition
+
+std::string Figure(const Runs& runs, const std::function<double(const Cost&)>& of, int decimals) {
+  return bench::SpreadText(bench::SpreadOf(runs, of), decimals);
 }
 
-// Each run of the many small files takes long and varies little: one repetition of those,
-// three of the big file.
-void Register(const std::string& name, Run run, bool big, const Setup& setup) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [name, run, big, &setup](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   const Cost cost = Measure(setup, run, big);
-                                   if (!cost.ok) state.SkipWithError("upload failed");
-                                   state.SetIterationTime(cost.seconds);
-                                   Keep(name, cost);
-                                 }
-                               })
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(big ? 3 : 1)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
-}
-
-void PrintSmall(const Setup& s) {
-  const Cost ours = g_best["small/ours"], curl = g_best["small/curl"];
-  if (ours.seconds == 0 || curl.seconds == 0) return;
-  const double files = s.options.files, mb = files * static_cast<double>(s.options.smallBytes) / 1e6;
-  std::cout << std::fixed << std::setprecision(0) << files << " files of " << s.options.smallBytes / 1024
-            << " KiB: ours " << files / ours.seconds << " files/s (" << std::setprecision(2) << mb / ours.seconds
-            << " MB/s), curl " << std::setprecision(0) << files / curl.seconds << " files/s (" << std::setprecision(2)
-            << mb / curl.seconds << " MB/s), ours/curl " << curl.seconds / ours.seconds << "\n";
-  for (const auto& [who, cost] : {std::pair{"ours", ours}, std::pair{"curl", curl}}) {
-    std::cout << std::setprecision(0) << "  " << who << ": per file " << cost.seconds / files * 1e6
-              << " us of wall time, client CPU " << cost.clientCpu / files * 1e6 << " us, emulator CPU "
-              << cost.emulatorCpu / files * 1e6 << " us\n";
+// Of each repetition: figure of run a over figure of run b.
+std::string Ratio(const Runs& a, const Runs& b, const std::function<double(const Cost&)>& of) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (of(b[i]) > 0) ratios.push_back(of(a[i]) / of(b[i]));
   }
+  return bench::SpreadText(bench::SpreadOf(ratios), 2);
 }
 
-void PrintBig(const Setup& s) {
-  const Cost ours = g_best["big/ours"], curl = g_best["big/curl"];
-  if (ours.seconds == 0 || curl.seconds == 0) return;
-  const double mb = static_cast<double>(s.options.bigBytes) / 1e6;
-  std::cout << std::fixed << std::setprecision(0) << "one file of " << s.options.bigBytes / (1 << 20) << " MiB: ours "
-            << mb / ours.seconds << " MB/s, curl " << mb / curl.seconds << " MB/s, ours/curl " << std::setprecision(2)
-            << curl.seconds / ours.seconds << "\n";
-  for (const auto& [who, cost] : {std::pair{"ours", ours}, std::pair{"curl", curl}}) {
-    std::cout << std::setprecision(1) << "  " << who << ": " << cost.seconds << " s of wall time, client CPU "
-              << cost.clientCpu << " s, emulator CPU " << cost.emulatorCpu << " s\n";
+// units: the files of the case (figures per file), or 1 for the big file.
+void PrintCase(const std::string& title, const Runs& ours, const Runs& curl, double units, double megabytes) {
+  const bool perFile = units > 1;
+  const double scale = perFile ? 1e6 / units : 1;
+  const char* unit = perFile ? " us" : " s";
+  const int decimals = perFile ? 0 : 2;
+  const auto rate = [&](const Cost& c) { return (perFile ? units : megabytes) / c.seconds; };
+  std::cout << title << " (min / median / max of " << ours.size() << " repetitions)\n";
+  for (const auto& [who, runs] : {std::pair{"ours", &ours}, std::pair{"curl", &curl}}) {
+    std::cout << "  " << who << ": " << Figure(*runs, rate, 0) << (perFile ? " files/s" : " MB/s") << "\n    client CPU"
+              << (perFile ? " per file " : " ") << Figure(*runs, [&](const Cost& c) { return c.client.cpu * scale; }, decimals)
+              << unit << ", of it system "
+              << Figure(*runs, [&](const Cost& c) { return c.client.systemCpu * scale; }, decimals) << unit
+              << "; context switches" << (perFile ? " per file " : " ")
+              << Figure(*runs, [&](const Cost& c) { return c.client.switches / units; }, perFile ? 1 : 0)
+              << "\n    emulator CPU" << (perFile ? " per file " : " ")
+              << Figure(*runs, [&](const Cost& c) { return c.emulatorCpu * scale; }, decimals) << unit << "\n";
   }
+  std::cout << "  ours / curl: speed " << Ratio(ours, curl, rate) << ", client CPU "
+            << Ratio(ours, curl, [](const Cost& c) { return c.client.cpu; }) << ", emulator CPU "
+            << Ratio(ours, curl, [](const Cost& c) { return c.emulatorCpu; }) << "\n";
+}
+
+// The sides take turns within each repetition, the small files first, then the big file;
+// false when a run failed.
+bool RunAll(const Setup& s, Runs (&small)[2], Runs (&big)[2]) {
+  const Run runs[2] = {&OursRun, &CurlRun};
+  for (int repetition = 0; repetition < s.repetitions; ++repetition) {
+    for (const bool isBig : {false, true}) {
+      for (std::size_t side : bench::TurnOrder(2, repetition)) {
+        const Cost cost = Measure(s, runs[side], isBig);
+        std::cerr << (isBig ? "big file, " : "small files, ") << (side == 0 ? "ours" : "curl") << ", repetition "
+                  << repetition + 1 << ": " << (cost.ok ? "" : "FAILED, ") << std::fixed << std::setprecision(2)
+                  << cost.seconds << " s\n";
+        if (!cost.ok) return false;
+        (isBig ? big : small)[side].push_back(cost);
+      }
+    }
+  }
+  return true;
 }
 
 // Takes --files=, --small-kib= and --big-mib= out of the arguments.
@@ -328,15 +347,14 @@ int main(int argc, char** argv) {
     std::cerr << "set-up failed: " << setup.emulator->Error() << "\n";
     return 1;
   }
+  setup.repetitions = static_cast<int>(bench::TakeOption(argc, argv, "--repetitions=", setup.repetitions));
   SignIn(setup);
-  Register("small/ours", &OursRun, false, setup);
-  Register("small/curl", &CurlRun, false, setup);
-  Register("big/curl", &CurlRun, true, setup);
-  Register("big/ours", &OursRun, true, setup);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintSmall(setup);
-  PrintBig(setup);
+  Runs small[2], big[2];
+  if (!RunAll(setup, small, big)) return 1;
+  const std::string files = std::to_string(setup.options.files) + " files of " +
+                            std::to_string(setup.options.smallBytes / 1024) + " KiB";
+  PrintCase(files, small[0], small[1], setup.options.files, 0);
+  PrintCase("one file of " + std::to_string(setup.options.bigBytes >> 20) + " MiB", big[0], big[1], 1,
+            static_cast<double>(setup.options.bigBytes) / 1e6);
   return 0;
 }
