@@ -5,7 +5,9 @@
 // opening one in turn; every figure is printed as min / median / max over the
 // repetitions, each ratio from the runs of one repetition.
 //
-//   bench_qs_transfer [--size-mib=N] [--repetitions=R]      (defaults 1024 MiB, 3)
+//   bench_qs_transfer [--size-mib=N] [--repetitions=R] [--https=1]
+//   (defaults 1024 MiB, 3 repetitions, plain HTTP; --https=1 over TLS, as the service's
+//   transfers go)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -53,8 +55,9 @@ struct Setup {
   support::TempDir files;
   std::unique_ptr<support::Emulator> emulator;
   std::uint64_t bytes = 0;
+  bool https = false;
 
-  std::string Url(const std::string& path) const { return emulator->HttpBase() + path; }
+  std::string Url(const std::string& path) const { return (https ? emulator->HttpsBase() : emulator->HttpBase()) + path; }
   std::string BigUrl() const { return Url("/__test/big/" + std::to_string(bytes)); }
   std::string Source() const { return files.File("source.bin"); }
   std::string Target() const { return files.File("target.bin"); }
@@ -84,6 +87,7 @@ Timing RunTask(tagTaskInfo& task, int kind, bool watch) {
 Timing RunCurl(const Setup& s, std::vector<std::string> args) {
   const std::string report = s.files.File("curl-report.txt");
   args.insert(args.begin(), {"curl", "-s", "-f", "-w", "%{time_starttransfer} %{time_total}"});
+  if (s.https) args.insert(args.begin() + 1, {"--cacert", s.emulator->CaCert()});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -204,6 +208,7 @@ int main(int argc, char** argv) {
   const int repetitions = static_cast<int>(bench::TakeOption(argc, argv, "--repetitions=", 3));
   Setup setup;
   setup.bytes = static_cast<std::uint64_t>(mib) << 20;
+  setup.https = bench::TakeOption(argc, argv, "--https=", 0) != 0;
   support::Emulator::Options options;
   options.clientHome = setup.home.Path();
   setup.emulator = std::make_unique<support::Emulator>(options);
@@ -237,6 +242,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  std::cout << (setup.https ? "over HTTPS\n" : "over plain HTTP\n");
   for (std::size_t d = 0; d < directions.size(); ++d)
     PrintDirection(directions[d].first, directions[d].second, runs[d], static_cast<double>(mib));
   std::cout << std::fixed << std::setprecision(1) << "peak memory of this process: " << peakBefore
