@@ -21,12 +21,16 @@ void LogRemote(const wchar_t* function, const wchar_t* format, const tagBackupRe
 
 }  // namespace
 
+// The rows are found by path and name at every committed task: without an index each look-up
+// read the whole table, so a backup slowed down with every file the account already held.
 bool CBackupRemoteT::CreateTable() {
-  return ExecStatement(
+  const bool created = ExecStatement(
       u"CREATE TABLE T_BACKUP_REMOTE( REMOTE_ID TEXT PRIMARY KEY DEFAULT '', REMOTE_PARENTID TEXT DEFAULT '', "
       u"REMOTE_NAME TEXT DEFAULT '', REMOTE_TYPE TEXT DEFAULT '', REMOTE_SIZE INTEGER, REMOTE_PATH TEXT DEFAULT '', "
       u"REMOTE_ETAG TEXT DEFAULT '', REMOTE_FILEVERSION TEXT DEFAULT '', CATALOG_NUM INTEGER DEFAULT 0, "
       u"MD5 TEXT DEFAULT '', TOMBSTONED TEXT DEFAULT '' )");
+  ExecStatement(u"CREATE INDEX IF NOT EXISTS I_BACKUP_REMOTE_PATH_NAME ON T_BACKUP_REMOTE(REMOTE_PATH, REMOTE_NAME)");
+  return created;
 }
 
 bool CBackupRemoteT::InsertRemoteTable(const tagBackupRemoteInfo& item) {

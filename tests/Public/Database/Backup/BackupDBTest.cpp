@@ -110,6 +110,32 @@ TEST_F(BackupDBTest, OldRowsReadWithoutStamp) {
   }
 }
 
+// The cloud rows are looked up by path and name through an index, in a fresh file and in a
+// file made without it, whose rows stay as they were.
+TEST_F(BackupDBTest, CloudRowsAreFoundByPathAndNameThroughAnIndex) {
+  dbtest::Sqlite(path,
+                 "PRAGMA encoding = 'UTF-16'; CREATE TABLE T_BACKUP_REMOTE( REMOTE_ID TEXT PRIMARY KEY DEFAULT '', "
+                 "REMOTE_PARENTID TEXT DEFAULT '', REMOTE_NAME TEXT DEFAULT '', REMOTE_TYPE TEXT DEFAULT '', "
+                 "REMOTE_SIZE INTEGER, REMOTE_PATH TEXT DEFAULT '', REMOTE_ETAG TEXT DEFAULT '', "
+                 "REMOTE_FILEVERSION TEXT DEFAULT '', CATALOG_NUM INTEGER DEFAULT 0, MD5 TEXT DEFAULT '', "
+                 "TOMBSTONED TEXT DEFAULT '' ); "
+                 "INSERT INTO T_BACKUP_REMOTE(REMOTE_ID, REMOTE_NAME, REMOTE_PATH, TOMBSTONED) VALUES ('1', 'a', '/b/', '0')");
+  for (int opening = 0; opening < 2; ++opening) {
+    CBackupDB db;
+    ASSERT_TRUE(db.InitDatabase(path));
+    EXPECT_NE(dbtest::Sqlite(path, "EXPLAIN QUERY PLAN SELECT REMOTE_ID FROM T_BACKUP_REMOTE WHERE REMOTE_NAME = 'a' "
+                                   "AND REMOTE_PATH = '/b/' AND TOMBSTONED = '0'")
+                  .find("USING INDEX I_BACKUP_REMOTE_PATH_NAME"),
+              std::string::npos);
+    tagBackupRemoteInfo row;
+    row.REMOTE_NAME = L"a";
+    row.REMOTE_PATH = L"/b/";
+    ASSERT_TRUE(db.SelectRemoteByNameAndPath(row));
+    EXPECT_EQ(row.REMOTE_ID, L"1");
+  }
+  EXPECT_EQ(dbtest::Sqlite(path, "SELECT count(*) FROM T_BACKUP_REMOTE"), "1");
+}
+
 // A folder that cannot be made leaves the store closed: every operation fails.
 TEST_F(BackupDBTest, MissingFolderLeavesTheStoreClosed) {
   CBackupDB db;
