@@ -252,20 +252,25 @@ void PrintFirst(const Setup& s, const std::vector<Side>& sides, const Runs& runs
   }
 }
 
-// The sides take turns within each repetition; false when a run failed.
+// The sides take turns within each repetition; runs keeps the repetitions every side ended
+// well. False when a run failed, which ends the runs.
 bool RunFirstBackups(Setup& s, const std::vector<Side>& sides, Runs& runs) {
   runs.assign(sides.size(), {});
-  for (s.repetition = 0; s.repetition < s.options.repetitions; ++s.repetition) {
+  bool ok = true;
+  for (s.repetition = 0; ok && s.repetition < s.options.repetitions; ++s.repetition) {
+    std::vector<Cost> repetition(sides.size());
     for (std::size_t side : bench::TurnOrder(sides.size(), s.repetition)) {
-      const Cost cost = Measure(s, sides[side]);
+      repetition[side] = Measure(s, sides[side]);
+      const Cost& cost = repetition[side];
       std::cerr << "first backup, " << sides[side].name << ", repetition " << s.repetition + 1 << ": "
                 << (cost.ok ? "" : "FAILED, ") << std::fixed << std::setprecision(2) << cost.seconds << " s\n";
-      if (!cost.ok) return false;
-      runs[side].push_back(cost);
+      ok = ok && cost.ok;
+      if (!ok) break;
     }
+    for (std::size_t side = 0; ok && side < sides.size(); ++side) runs[side].push_back(repetition[side]);
   }
   s.repetition = 0;
-  return true;
+  return ok;
 }
 
 // From a file written in the served folder to the announcement of its upload, as the
@@ -364,7 +369,7 @@ int main(int argc, char** argv) {
   const std::vector<Side> sides = Sides();
   Runs runs;
   const bool backedUp = RunFirstBackups(setup, sides, runs);
-  if (backedUp) PrintFirst(setup, sides, runs);
+  if (!runs[0].empty()) PrintFirst(setup, sides, runs);
   if (backedUp) PrintLatencies(ChangeLatencies(setup), options.changes);
   double idle = 0;
   if (options.idleFiles > 0 && IdleCpu(setup, &idle)) {
