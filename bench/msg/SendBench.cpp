@@ -1,9 +1,16 @@
 // Cross-thread SendMessage round trips per second: one sender and one window thread, and
 // four such pairs at once (each pair its own window and thread, so the pairs share nothing
-// but the message core). There is no reference tool; the rate is printed as items/s.
+// but the message core). The reference is the least a round trip to another thread costs:
+// a request and its answer handed over under a mutex with a condition variable, in the
+// same pairs. Compare the items/s of CrossThreadSend with those of CondVarPingPong.
 //
 //   bench_plat_send [benchmark options]
 #include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "plat/Event.h"
 #include "plat/Thread.h"
@@ -63,9 +70,68 @@ void CrossThreadSend(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(n));
 }
 
+// The reference's answering thread: takes a request, answers it with the value plus one.
+class PingPongPeer {
+ public:
+  PingPongPeer() {
+    thread_.Start([this](StopSignal&) { Serve(); });
+  }
+  ~PingPongPeer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.Join(Thread::kDestroyWaitMs);
+  }
+  PingPongPeer(const PingPongPeer&) = delete;
+  PingPongPeer& operator=(const PingPongPeer&) = delete;
+
+  WPARAM Ask(WPARAM value) {
+    std::unique_lock lock(mutex_);
+    request_ = value;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return answer_.has_value(); });
+    return *std::exchange(answer_, std::nullopt);
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return stop_ || request_.has_value(); });
+      if (stop_) return;
+      answer_ = *std::exchange(request_, std::nullopt) + 1;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<WPARAM> request_;
+  std::optional<WPARAM> answer_;
+  bool stop_ = false;
+  Thread thread_{"bench-peer"};
+};
+
+void CondVarPingPong(benchmark::State& state) {
+  PingPongPeer peer;
+  WPARAM n = 0;
+  for (auto _ : state) {
+    if (peer.Ask(n) != n + 1) {
+      state.SkipWithError("wrong answer");
+      break;
+    }
+    ++n;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(n));
+}
+
 }  // namespace
 
 BENCHMARK(CrossThreadSend)->UseRealTime()->MinTime(2.0);
+BENCHMARK(CondVarPingPong)->UseRealTime()->MinTime(2.0);
 BENCHMARK(CrossThreadSend)->UseRealTime()->MinTime(2.0)->Threads(4);
+BENCHMARK(CondVarPingPong)->UseRealTime()->MinTime(2.0)->Threads(4);
 
 BENCHMARK_MAIN();
