@@ -13,8 +13,8 @@ namespace {
 thread_local ThreadWaitHook* t_waitHook = nullptr;
 }  // namespace
 
-// A blocked wait. Woken under the lock of the event that wakes it, so the waiter, which
-// detaches under that lock too, cannot be gone while it is woken.
+// A blocked wait. Shared by the waiting thread and the events it waits on, so that a Set
+// can wake it after releasing the event's lock even if the wait has ended meanwhile.
 struct Event::Waiter {
   std::mutex mutex;
   std::condition_variable cv;
@@ -57,12 +57,12 @@ class EventSet {
   void Unlock() {
     for (auto it = events_.rbegin(); it != events_.rend(); ++it) (*it)->mutex_.unlock();
   }
-  void Attach(Waiter* w) {
+  void Attach(const std::shared_ptr<Waiter>& w) {
     for (Event* e : events_) e->waiters_.push_back(w);
   }
   // A waiter that leaves, or cannot use what woke it, hands each set auto-reset event's
   // wake to the waiter after it, which may be able to take it.
-  void HandOn(Waiter* w, bool detach) {
+  void HandOn(const std::shared_ptr<Waiter>& w, bool detach) {
     for (Event* e : events_) {
       auto it = std::find(e->waiters_.begin(), e->waiters_.end(), w);
       if (detach) {
@@ -108,14 +108,19 @@ Event::Event(Mode mode, bool initiallySet) : mode_(mode), set_(initiallySet) {}
 Event::~Event() = default;
 
 void Event::Set() {
-  std::lock_guard lock(mutex_);
-  set_ = true;
-  if (waiters_.empty()) return;
-  if (mode_ == Mode::Auto) {
-    waiters_.front()->Wake();
-    return;
+  std::vector<std::shared_ptr<Waiter>> woken;
+  {
+    std::lock_guard lock(mutex_);
+    set_ = true;
+    if (waiters_.empty()) return;
+    if (mode_ == Mode::Auto) {
+      woken.push_back(waiters_.front());
+    } else {
+      woken = waiters_;
+    }
   }
-  for (Waiter* w : waiters_) w->Wake();
+  // A waiter woken after it left finds nothing to do; one still there rechecks under the lock.
+  for (const auto& w : woken) w->Wake();
 }
 
 void Event::Reset() {
@@ -154,18 +159,18 @@ DWORD WaitCore(std::span<Event* const> events, bool waitAll, Event* alert, DWORD
     set.Unlock();
     return r;
   }
-  EventSet::Waiter waiter;
-  set.Attach(&waiter);
+  auto waiter = std::make_shared<EventSet::Waiter>();
+  set.Attach(waiter);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     set.Unlock();
-    const bool woken = waiter.Sleep(ms, deadline);
+    const bool woken = waiter->Sleep(ms, deadline);
     set.Lock();
     r = check();
     if (r != WAIT_TIMEOUT || !woken) break;
-    set.HandOn(&waiter, false);
+    set.HandOn(waiter, false);
   }
-  set.HandOn(&waiter, true);
+  set.HandOn(waiter, true);
   set.Unlock();
   return r;
 }

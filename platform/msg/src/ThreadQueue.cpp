@@ -39,13 +39,16 @@ bool ThreadQueue::PushPosted(PostedMessage& entry, const WindowRecord* window) {
 }
 
 bool ThreadQueue::PushSent(const std::shared_ptr<SentCall>& call, const WindowRecord& window) {
+  ThreadWaker waker;
   {
     std::lock_guard lock(mutex_);
     if (closed_ || !window.alive) return false;
     sent_.push_back(call);
-    sentSignal_.Set();
+    waker = waker_;
   }
-  Wake();
+  // Signalled once the queue is unlocked: the owner, woken, takes the call at once.
+  sentSignal_.Set();
+  if (waker) waker();
   return true;
 }
 

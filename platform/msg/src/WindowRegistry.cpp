@@ -29,7 +29,7 @@ HWND WindowRegistry::Add(const std::shared_ptr<WindowRecord>& window) {
 }
 
 std::shared_ptr<WindowRecord> WindowRegistry::Find(HWND hwnd) const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   auto it = windows_.find(IdOf(hwnd));
   if (it == windows_.end() || !it->second->alive) return nullptr;
   return it->second;
@@ -41,7 +41,7 @@ void WindowRegistry::Remove(HWND hwnd) {
 }
 
 HWND WindowRegistry::FindTopLevel(const wchar_t* className, const wchar_t* title) const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   for (const auto& [id, w] : windows_) {
     if (w->alive && !w->parent && MatchesNoCase(className, w->className) && MatchesNoCase(title, w->title)) {
       return w->hwnd;

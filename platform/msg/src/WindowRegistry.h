@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "WindowRecord.h"
@@ -15,6 +16,8 @@ class ThreadQueue;
 // Handles are numbers from a counter that never repeats, mapped to their records; a handle
 // is only ever looked up, never dereferenced. The registry lock is a leaf: nothing else is
 // locked while it is held, and records leave the map only while a caller still holds them.
+// Look-ups share the lock, so threads sending to their own windows do not queue behind
+// each other.
 class WindowRegistry {
  public:
   WindowRegistry() = default;
@@ -31,7 +34,7 @@ class WindowRegistry {
   std::vector<std::shared_ptr<WindowRecord>> TakeOwnedBy(const ThreadQueue* queue);
 
  private:
-  mutable std::mutex mutex_;
+  mutable std::shared_mutex mutex_;
   std::map<std::uintptr_t, std::shared_ptr<WindowRecord>> windows_;
   std::uintptr_t nextId_ = 0x10;
 };

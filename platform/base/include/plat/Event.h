@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -16,7 +17,8 @@ namespace plat {
 // Each event has its own lock, the innermost lock of the process: nothing else is taken
 // while it is held. A wait for several events takes their locks in address order. Set wakes
 // only what it can release: every waiter of a manual-reset event, the first waiter of an
-// auto-reset one (a waiter that cannot use it hands the wake on to the next).
+// auto-reset one (a waiter that cannot use it hands the wake on to the next). Set wakes
+// after it has released the lock, so the woken thread does not at once block on it.
 class ORVANE_EXPORT Event {
  public:
   enum class Mode { Auto, Manual };
@@ -43,7 +45,7 @@ class ORVANE_EXPORT Event {
   mutable std::mutex mutex_;
   const Mode mode_;
   bool set_;
-  std::vector<Waiter*> waiters_;  // in the order they came
+  std::vector<std::shared_ptr<Waiter>> waiters_;  // in the order they came
 };
 
 // Waits for any (WAIT_OBJECT_0 + index of the first set one) or for all of the events
