@@ -1,11 +1,14 @@
-// Times block summaries and Diff2V of libdeltasum against rdiff signature and rdiff delta
+// Times block summaries and deltas of libdeltasum against rdiff signature and rdiff delta
 // on the same files and block size, each run in its own child process, and prints the
-// ratios and the peak memory of every run.
+// ratios and the peak memory of every run. rdiff runs with its default hash (BLAKE2) and
+// with MD4, the nearer match to the summary's MD5. Diff2 writes its delta to a file as
+// rdiff does; Diff2V, which keeps it in memory, is timed beside it.
 //
 //   bench_deltasum [--size-mib=N] [--block=N] [benchmark options]
 //
 // For the library's side the program runs itself as the child:
 //   bench_deltasum --child summary SRC BLOCK OUT | --child diff2v SUMMARY BASESIZE NEW BLOCK
+//                  | --child diff2 SUMMARY BASESIZE NEW BLOCK OUT
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -37,6 +40,9 @@ int ChildMain(int argc, char** argv) {
   if (argc == 7 && std::strcmp(argv[2], "diff2v") == 0) {
     std::vector<DeltaRecord> records;
     return Diff2V(0, argv[3], std::stoi(argv[4]), argv[5], records, std::stoi(argv[6])) == 0 ? 0 : 1;
+  }
+  if (argc == 8 && std::strcmp(argv[2], "diff2") == 0) {
+    return Diff2(0, argv[3], std::stoi(argv[4]), argv[5], argv[7], std::stoi(argv[6])) == 0 ? 0 : 1;
   }
   return 2;
 }
@@ -92,14 +98,24 @@ int main(int argc, char** argv) {
   const std::string b = std::to_string(block);
   Register("summary/deltasum", {Self(), "--child", "summary", files.File("base"), b, files.File("base.sum")}, size);
   Register("summary/rdiff", {"rdiff", "-f", "-b", b, "signature", files.File("base"), files.File("base.sig")}, size);
-  Register("Diff2V/deltasum",
-           {Self(), "--child", "diff2v", files.File("base.sum"), std::to_string(size), files.File("new"), b}, size);
+  Register("summary/rdiff-md4",
+           {"rdiff", "-f", "-H", "md4", "-b", b, "signature", files.File("base"), files.File("base.md4sig")}, size);
+  const std::string baseSize = std::to_string(size);
+  Register("Diff2V/deltasum", {Self(), "--child", "diff2v", files.File("base.sum"), baseSize, files.File("new"), b},
+           size);
+  Register("Diff2/deltasum",
+           {Self(), "--child", "diff2", files.File("base.sum"), baseSize, files.File("new"), b, files.File("diff")}, size);
   Register("delta/rdiff", {"rdiff", "-f", "delta", files.File("base.sig"), files.File("new"), files.File("delta")}, size);
+  Register("delta/rdiff-md4",
+           {"rdiff", "-f", "delta", files.File("base.md4sig"), files.File("new"), files.File("delta.md4")}, size);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  PrintRatio("summary", "summary/deltasum", "summary/rdiff");
-  PrintRatio("delta", "Diff2V/deltasum", "delta/rdiff");
+  PrintRatio("summary (BLAKE2)", "summary/deltasum", "summary/rdiff");
+  PrintRatio("summary (MD4)", "summary/deltasum", "summary/rdiff-md4");
+  PrintRatio("delta to a file (BLAKE2)", "Diff2/deltasum", "delta/rdiff");
+  PrintRatio("delta to a file (MD4)", "Diff2/deltasum", "delta/rdiff-md4");
+  PrintRatio("delta in memory (BLAKE2)", "Diff2V/deltasum", "delta/rdiff");
   std::cout << "summary table: " << size / block << " blocks, summary file " << (size / block) * 20 / (1024 * 1024)
             << " MiB\n";
   return 0;
