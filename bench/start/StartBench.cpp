@@ -108,8 +108,8 @@ double Median(std::vector<double> v) {
 void Print(const Side& side) {
   auto [wallMin, wallMax] = std::minmax_element(side.wall.begin(), side.wall.end());
   auto [cpuMin, cpuMax] = std::minmax_element(side.cpu.begin(), side.cpu.end());
-  std::printf("%-7s wall %.3f / %.3f / %.3f s, processor %.2f / %.2f / %.2f s (min / median / max of %zu)\n",
-              side.name, *wallMin, Median(side.wall), *wallMax, *cpuMin, Median(side.cpu), *cpuMax, side.wall.size());
+  std::printf("%-7s wall %.3f / %.3f / %.3f s, processor %.2f / %.2f / %.2f s (min / median / max of %zu)\n", side.name,
+              *wallMin, Median(side.wall), *wallMax, *cpuMin, Median(side.cpu), *cpuMax, side.wall.size());
 }
 
 }  // namespace
@@ -139,12 +139,11 @@ int main(int argc, char** argv) {
   if (!watch.Connected()) return 1;
 
   const std::string display = "DISPLAY=" + xvfb.Display();
-  Side client{"client",
-              {"env", display, "QT_QPA_PLATFORM=xcb", "ORVANEMGR_HOME=" + home.Path(),
-               program},
-              kClientTitle, kLogInWidth, {}, {}};
-  Side bare{"bare Qt", {"env", display, "QT_QPA_PLATFORM=xcb", Self(), "--bare-window"}, kBareTitle, kBareWidth,
-            {}, {}};
+  Side client{"client",     {"env", display, "QT_QPA_PLATFORM=xcb", "ORVANEMGR_HOME=" + home.Path(), program},
+              kClientTitle, kLogInWidth,
+              {},           {}};
+  Side bare{"bare Qt", {"env", display, "QT_QPA_PLATFORM=xcb", Self(), "--bare-window"}, kBareTitle, kBareWidth, {},
+            {}};
   for (int i = 0; i <= runs; ++i) {
     for (Side* side : {&client, &bare}) {
       if (!RunOnce(*side, watch, i > 0)) {

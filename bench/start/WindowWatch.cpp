@@ -14,8 +14,7 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name) {
   Reply<xcb_intern_atom_reply_t> reply(
       xcb_intern_atom_reply(connection,
-                            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
-                            nullptr),
+                            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr),
       &std::free);
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
