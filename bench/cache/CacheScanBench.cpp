@@ -2,15 +2,22 @@
 // emulator into a fresh Cache.db (pages of 400, each folder in its own transaction, driven
 // as fast as the cache thread could step it), and the listing of one folder of 10,000 files
 // from that Cache.db; then the sqlite3 tool, in the same run, imports the same rows into a
-// fresh file in one transaction and lists the same folder. Prints both times and the ratios.
+// fresh file in one transaction (its process start, timed on an empty script, taken off),
+// and the SQLite library itself, in this process on a connection of its own to the same
+// Cache.db, lists the same folder's columns as they are stored. Each listing is timed 3
+// times, the best kept. Prints both times and the ratios.
 //
 //   bench_cache_scan [--folders=N] [--files=N] [--big=N]
 //   (defaults 100 folders and 99,900 files spread over them, 10,000 of them in the big
 //   folder). The sync time is given whole and as the part spent writing pages into
 //   Cache.db; the rest is the service's (here the emulator's) time to answer.
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -67,6 +74,48 @@ std::vector<std::wstring> FilledFolders() {
 }
 
 int Run(const std::string& command) { return std::system(command.c_str()); }
+
+// The best of three timings of `list`, which answers the number of rows it read.
+double BestOfThree(const std::function<std::size_t()>& list, std::size_t& rows) {
+  double best = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = Clock::now();
+    rows = list();
+    const double seconds = Since(start);
+    if (i == 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
+
+// The reference listing: the library's own prepare and step over the same query, every
+// column copied out as it is stored (text in the database's encoding, unconverted).
+std::size_t ListWithLibrary(sqlite3* db, const std::string& parentId) {
+  static constexpr char kQuery[] =
+      "SELECT FileId, FileName, UpdateTime, ParentId, Etage, FileState, ShareType, Progress, BeRead, ContentSize,"
+      " ThumbnailUrl, FileVersion, hType, Thumbnail, Digest, BigThumbnailUrl, FileStyle, IsFile, IsShared, NamePath"
+      " from FileInfo where ParentId = ?";
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, kQuery, -1, &statement, nullptr) != SQLITE_OK) return 0;
+  sqlite3_bind_text(statement, 1, parentId.c_str(), -1, SQLITE_STATIC);
+  std::size_t rows = 0;
+  const int count = sqlite3_column_count(statement);
+  std::vector<std::string> texts(static_cast<std::size_t>(count));
+  std::vector<double> numbers(static_cast<std::size_t>(count));
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    for (int c = 0; c < count; ++c) {
+      const auto at = static_cast<std::size_t>(c);
+      if (sqlite3_column_type(statement, c) == SQLITE_TEXT) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
+        texts[at].assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+      } else {
+        numbers[at] = sqlite3_column_double(statement, c);
+      }
+    }
+    ++rows;
+  }
+  sqlite3_finalize(statement);
+  return rows;
+}
 
 }  // namespace
 
@@ -130,13 +179,17 @@ int main(int argc, char** argv) {
   const double syncSeconds = Since(syncing);
   scanner.Stop();
 
-  const auto listing = Clock::now();
-  CCacheStatement statement;
   std::size_t listed = 0;
-  database.Files().QueryFilesByParent(ids[0], statement);
-  while (statement.NextRow()) listed += ReadFileRow(statement.Get()) ? 1 : 0;
-  const double listSeconds = Since(listing);
-  statement.Finalize();
+  const double listSeconds = BestOfThree(
+      [&] {
+        CCacheStatement statement;
+        std::size_t rows = 0;
+        database.Files().QueryFilesByParent(ids[0], statement);
+        while (statement.NextRow()) rows += ReadFileRow(statement.Get()) ? 1 : 0;
+        statement.Finalize();
+        return rows;
+      },
+      listed);
 
   // The reference: the same rows through the sqlite3 tool, one transaction.
   const std::string script = work.File("rows.sql");
@@ -144,19 +197,30 @@ int main(int argc, char** argv) {
   Run("sqlite3 " + ours + " .schema > " + script + " && echo 'BEGIN;' >> " + script + " && sqlite3 " + ours +
       " '.mode insert CatalogInfo' 'SELECT * FROM CatalogInfo' >> " + script + " && sqlite3 " + ours +
       " '.mode insert FileInfo' 'SELECT * FROM FileInfo' >> " + script + " && echo 'COMMIT;' >> " + script);
+  const auto starting = Clock::now();
+  Run("sqlite3 " + work.File("Empty.db") + " < /dev/null");
+  const double startSeconds = Since(starting);
   const auto importing = Clock::now();
   Run("sqlite3 " + reference + " < " + script);
-  const double importSeconds = Since(importing);
-  const auto cliListing = Clock::now();
-  Run("sqlite3 " + reference + " \"SELECT * FROM FileInfo WHERE ParentId = '" + plat::ToUtf8(ids[0]) + "'\" > /dev/null");
-  const double cliListSeconds = Since(cliListing);
+  const double importSeconds = Since(importing) - startSeconds;
+
+  sqlite3* db = nullptr;
+  std::size_t libraryListed = 0;
+  double libraryListSeconds = 0;
+  if (sqlite3_open_v2(ours.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    const std::string parentId = plat::ToUtf8(ids[0]);
+    libraryListSeconds = BestOfThree([&] { return ListWithLibrary(db, parentId); }, libraryListed);
+  }
+  sqlite3_close(db);
 
   std::printf("first full sync: %.2f s for %ld entries (%.0f entries/s), %.2f s of it writing Cache.db; "
               "sqlite3 import of the same rows: %.2f s; ratio %.1f (writing alone %.1f)\n",
               syncSeconds, folders + files, static_cast<double>(folders + files) / syncSeconds, writeSeconds,
               importSeconds, syncSeconds / importSeconds, writeSeconds / importSeconds);
-  std::printf("listing %zu files of one folder from Cache.db: %.1f ms; sqlite3 tool (process included): %.1f ms; "
-              "ratio %.2f\n",
-              listed, listSeconds * 1000, cliListSeconds * 1000, listSeconds / cliListSeconds);
+  std::printf("sqlite3 process start (taken off the import): %.1f ms\n", startSeconds * 1000);
+  std::printf("listing %zu files of one folder from Cache.db: %.2f ms; SQLite library in this process, %zu rows as "
+              "stored: %.2f ms; ratio %.2f\n",
+              listed, listSeconds * 1000, libraryListed, libraryListSeconds * 1000,
+              libraryListSeconds > 0 ? listSeconds / libraryListSeconds : 0.0);
   return 0;
 }

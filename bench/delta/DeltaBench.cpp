@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
   Register("Diff2V/deltasum", {Self(), "--child", "diff2v", files.File("base.sum"), baseSize, files.File("new"), b},
            size);
   Register("Diff2/deltasum",
-           {Self(), "--child", "diff2", files.File("base.sum"), baseSize, files.File("new"), b, files.File("diff")}, size);
+           {Self(), "--child", "diff2", files.File("base.sum"), baseSize, files.File("new"), b, files.File("diff")},
+           size);
   Register("delta/rdiff", {"rdiff", "-f", "delta", files.File("base.sig"), files.File("new"), files.File("delta")}, size);
   Register("delta/rdiff-md4",
            {"rdiff", "-f", "delta", files.File("base.md4sig"), files.File("new"), files.File("delta.md4")}, size);
