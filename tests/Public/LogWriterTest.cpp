@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Log/LogWriter.h"
+#include "plat/WorkerRegistry.h"
 #include "support/ManualClock.h"
+#include "support/StarvingClock.h"
 
 namespace {
 
@@ -74,6 +76,29 @@ TEST(LogWriterTest, DestructionWritesPendingText) {
     ASSERT_TRUE(writer.Append("last words"));
   }
   EXPECT_EQ(blocks.Get(), std::vector<std::string>{"last words"});
+}
+
+// The text a starved writer (lowest priority, on a loaded machine) has not written when the
+// log ends reaches the sink before the destruction returns, handed over by the destroying
+// thread.
+TEST(LogWriterTest, DestructionWritesWhatAStarvedWriterLeft) {
+  support::StarvingClock clock;
+  Blocks blocks;
+  const mgrlog::LogWriter::Sink record = blocks.Sink();
+  {
+    mgrlog::LogWriter writer(
+        [&](std::string text) {
+          record(std::move(text));
+          clock.Release();
+        },
+        clock);
+    ASSERT_TRUE(clock.AwaitStarved());
+    ASSERT_TRUE(writer.Append("last "));
+    ASSERT_TRUE(writer.Append("words"));
+  }
+  EXPECT_EQ(blocks.Get(), std::vector<std::string>{"last words"});
+  clock.Release();  // a writer left running ends
+  EXPECT_TRUE(plat::WaitForDetachedWorkers(30000));
 }
 
 }  // namespace

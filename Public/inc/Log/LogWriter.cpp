@@ -3,6 +3,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <mutex>
+
 #include "plat/Event.h"
 
 namespace mgrlog {
@@ -21,12 +24,15 @@ struct LogWriter::Shared {
     return text;
   }
 
+  // Hands what is pending to the sink. Under writeLock: texts reach the sink one at a time,
+  // in the order they were taken.
   void Deliver() {
     std::string text = Take();
     if (!text.empty()) sink(std::move(text));
   }
 
   const Sink sink;
+  std::timed_mutex writeLock;
   plat::Clock& clock;
   const plat::DWORD periodMs;
   plat::Event lock{plat::Event::Mode::Auto, true};
@@ -38,8 +44,19 @@ LogWriter::LogWriter(Sink sink, plat::Clock& clock, plat::DWORD periodMs)
   thread_.Start([shared = shared_](plat::StopSignal& stop) { Run(shared, stop); });
 }
 
+LogWriter::~LogWriter() { Stop(); }
+
+void LogWriter::Stop() {
+  thread_.RequestStop();
+  {
+    std::unique_lock<std::timed_mutex> writing(shared_->writeLock, std::defer_lock);
+    if (writing.try_lock_for(std::chrono::milliseconds(kDrainWaitMs))) shared_->Deliver();
+  }
+  thread_.Join(plat::Thread::kDestroyWaitMs);
+}
+
 bool LogWriter::Append(std::string_view record) {
-  if (!shared_->Acquire()) return false;
+  if (thread_.StopRequested() || !shared_->Acquire()) return false;
   try {
     shared_->pending.append(record);
   } catch (...) {
@@ -52,10 +69,14 @@ bool LogWriter::Append(std::string_view record) {
 
 void LogWriter::Run(const std::shared_ptr<Shared>& shared, plat::StopSignal& stop) {
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-  do {
+  const auto pass = [&shared] {
+    std::lock_guard<std::timed_mutex> writing(shared->writeLock);
     shared->Deliver();
+  };
+  do {
+    pass();
   } while (!stop.WaitFor(shared->periodMs, shared->clock));
-  shared->Deliver();
+  pass();
 }
 
 }  // namespace mgrlog

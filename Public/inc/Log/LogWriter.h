@@ -15,11 +15,15 @@ namespace mgrlog {
 // Records are appended to one pending text under the buffer lock, an auto-reset event made
 // signalled; every wait for it is bounded by kLockWaitMs of the clock. The thread (lowest
 // priority) takes the whole text out under that lock, hands it to the sink outside it, then
-// waits its period (kPeriodMs unless told) of the clock, and so on. The sink runs on the
-// writer thread only.
+// waits its period (kPeriodMs unless told) of the clock, and so on. The sink runs one text
+// at a time, in the order they were taken, on the writer thread or, for the last text, on
+// the destroying thread.
 //
-// Destruction asks the thread to stop; it hands the text still pending to the sink once
-// more and ends. The wait for it is bounded (plat::Thread's 5 s); a thread still busy then
+// Stop (and destruction) asks the thread to stop and hands the text still pending to the
+// sink itself, once a text the writer may be writing is done (waiting at most kDrainWaitMs
+// of real time for that): under load the writer may not get the processor before the
+// process ends. If the sink blocks longer, the writer's last pass hands the text over after
+// its own. The wait for the thread is bounded (plat::Thread's 5 s); a thread still busy then
 // keeps the shared state and the sink alive until it ends. The clock must outlive the thread.
 class LogWriter {
  public:
@@ -27,13 +31,20 @@ class LogWriter {
 
   static constexpr plat::DWORD kLockWaitMs = 3000;
   static constexpr plat::DWORD kPeriodMs = 5000;
+  static constexpr plat::DWORD kDrainWaitMs = plat::Thread::kDestroyWaitMs;
 
   LogWriter(Sink sink, plat::Clock& clock, plat::DWORD periodMs = kPeriodMs);
+  ~LogWriter();  // Stop
   LogWriter(const LogWriter&) = delete;
   LogWriter& operator=(const LogWriter&) = delete;
 
-  // Appends a record; false, with the record dropped, when the lock was not had in time.
+  // Appends a record; false, with the record dropped, when the lock was not had in time or
+  // the writer was stopped.
   bool Append(std::string_view record);
+  // Asks the thread to stop, hands what is pending to the sink (as destruction does) and
+  // waits for the thread at most 5 s. The writer stays usable as an object: later records are
+  // refused. Again: nothing more happens.
+  void Stop();
 
  private:
   struct Shared;

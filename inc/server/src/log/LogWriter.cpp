@@ -3,10 +3,20 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 
 struct LogWriter::Pending {
-  explicit Pending(int batch) : batchPolls(batch) {}
+  Pending(int batch, Sink s) : batchPolls(batch), sink(std::move(s)) {}
+
+  // Hands the block to the sink when it is due. Under writeLock: blocks reach the sink one at
+  // a time, in the order they were taken.
+  void WriteIfDue(bool now) {
+    std::string taken = TakeIfDue(now);
+    if (taken.empty()) return;
+    sink(taken);
+    GiveBack(std::move(taken));
+  }
 
   // The block when it is due, else empty; the spare memory takes its place.
   std::string TakeIfDue(bool now) {
@@ -29,31 +39,34 @@ struct LogWriter::Pending {
   }
 
   const int batchPolls;
-  std::mutex lock;
+  const Sink sink;
+  std::timed_mutex writeLock;  // held while a block is taken and handed to the sink
+  std::mutex lock;             // the block, the spare and the poll count
   std::string block;
   std::string spare;  // empty
   int polls = 0;
 };
 
 LogWriter::LogWriter(Sink sink, const std::atomic<int>& urgent, Timing timing, plat::Clock& clock)
-    : pending_(std::make_shared<Pending>(timing.batchPolls)), thread_("qs-log") {
-  thread_.Start([pending = pending_, sink = std::move(sink), &urgent, &clock, pollMs = timing.pollMs](
-                    plat::StopSignal& stop) {
+    : pending_(std::make_shared<Pending>(timing.batchPolls, std::move(sink))), thread_("qs-log") {
+  thread_.Start([pending = pending_, &urgent, &clock, pollMs = timing.pollMs](plat::StopSignal& stop) {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-    while (!stop.WaitFor(pollMs, clock)) Run(pending, sink, urgent, stop);
-    Run(pending, sink, urgent, stop);
+    const auto pass = [&] {
+      std::lock_guard<std::timed_mutex> writing(pending->writeLock);
+      pending->WriteIfDue(stop.Requested() || urgent.load() != 0);
+    };
+    while (!stop.WaitFor(pollMs, clock)) pass();
+    pass();
   });
+}
+
+LogWriter::~LogWriter() {
+  thread_.RequestStop();
+  std::unique_lock<std::timed_mutex> writing(pending_->writeLock, std::defer_lock);
+  if (writing.try_lock_for(std::chrono::milliseconds(kDrainWaitMs))) pending_->WriteIfDue(true);
 }
 
 void LogWriter::Append(std::string_view record) {
   std::lock_guard<std::mutex> hold(pending_->lock);
   pending_->block.append(record);
-}
-
-void LogWriter::Run(const std::shared_ptr<Pending>& pending, const Sink& sink,
-                    const std::atomic<int>& urgent, plat::StopSignal& stop) {
-  std::string block = pending->TakeIfDue(stop.Requested() || urgent.load() != 0);
-  if (block.empty()) return;
-  sink(block);
-  pending->GiveBack(std::move(block));
 }

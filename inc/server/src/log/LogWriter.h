@@ -15,17 +15,22 @@
 // block it is handed; the writer keeps that block's memory (up to kKeptBytes) for a later
 // one, so that a busy log does not fault in fresh memory for every block.
 //
-// The sink runs on the writer thread only, never under the block's lock. Destruction hands
-// the pending block to the sink and waits at most 5 s of real time for the thread
-// (plat::Thread's bound); a thread still busy after that (a sink that blocks) is left to the
-// detached-worker registry and keeps its sink alive until it ends. `urgent` and the clock
-// must outlive the thread.
+// The sink runs on the writer thread, never under the block's lock, and one block at a
+// time, in the order the blocks were taken. The writer runs at the lowest priority, so under
+// load it may not get the processor when the log ends: destruction asks it to stop and hands
+// what is pending to the sink itself, on the destroying thread, once the block the writer may
+// be writing is done (waiting for that at most kDrainWaitMs of real time; if the sink blocks
+// longer, the writer's last pass hands it over after its block). It then waits at most 5 s
+// of real time for the thread (plat::Thread's bound); a thread still busy after that (a sink
+// that blocks) is left to the detached-worker registry and keeps its sink alive until it
+// ends. `urgent` and the clock must outlive the thread.
 class LogWriter {
  public:
   using Sink = std::function<void(std::string& block)>;
 
   static constexpr std::size_t kDueBytes = 1 << 20;
   static constexpr std::size_t kKeptBytes = 4 << 20;
+  static constexpr plat::DWORD kDrainWaitMs = plat::Thread::kDestroyWaitMs;
 
   struct Timing {
     plat::DWORD pollMs = 50;
@@ -34,6 +39,7 @@ class LogWriter {
 
   LogWriter(Sink sink, const std::atomic<int>& urgent, Timing timing, plat::Clock& clock = plat::SystemClock());
   LogWriter(Sink sink, const std::atomic<int>& urgent) : LogWriter(std::move(sink), urgent, Timing{}) {}
+  ~LogWriter();
   LogWriter(const LogWriter&) = delete;
   LogWriter& operator=(const LogWriter&) = delete;
 
@@ -41,9 +47,6 @@ class LogWriter {
 
  private:
   struct Pending;
-
-  static void Run(const std::shared_ptr<Pending>& pending, const Sink& sink,
-                  const std::atomic<int>& urgent, plat::StopSignal& stop);
 
   std::shared_ptr<Pending> pending_;
   plat::Thread thread_;  // last: stopped and joined first

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "plat/Event.h"
@@ -11,6 +12,7 @@
 #include "server/src/log/LogRecord.h"
 #include "server/src/log/LogWriter.h"
 #include "support/ManualClock.h"
+#include "support/StarvingClock.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -196,6 +198,32 @@ TEST(LogWriter, LargeBlockGoesOutAtTheNextPoll) {
     writer.Append("third");
   }
   EXPECT_EQ(sink.Blocks(), (std::vector<std::string>{large, "after", "third"}));
+}
+
+// The records a starved writer has not written when the log ends reach the sink before the
+// destruction returns, in one block, handed over by the destroying thread.
+TEST(LogWriter, DestructionWritesWhatAStarvedWriterLeft) {
+  support::StarvingClock clock;
+  std::mutex lock;
+  std::vector<std::string> blocks;
+  {
+    LogWriter writer(
+        [&](std::string& block) {
+          std::lock_guard<std::mutex> hold(lock);
+          blocks.push_back(block);
+          clock.Release();
+        },
+        g_urgent, {50, 3}, clock);
+    ASSERT_TRUE(clock.AwaitStarved());
+    writer.Append("last ");
+    writer.Append("records");
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(blocks, std::vector<std::string>{"last records"});
+  }
+  clock.Release();  // a writer left running ends
+  EXPECT_TRUE(plat::WaitForDetachedWorkers(30000));
 }
 
 // Destroying the writer while its sink hangs returns after the bounded wait; the thread is
