@@ -19,6 +19,7 @@
 #include "plat/Text.h"
 #include "plat/Thread.h"
 #include "support/ManualClock.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -199,6 +200,15 @@ TEST_F(LogTest, InitReadsLimitsOfItsFile) {
   std::wstring count;
   EXPECT_TRUE(ReadUserRegString(kLimitsKey, L"file_count", count));
   EXPECT_EQ(count, L"5");
+}
+
+// A thread that still logs while the process ends (the exit's watchdog, a worker a bounded
+// join left behind) finds the deliverable's unit closed, not freed: the process ends
+// normally, and the file holds what main logged last.
+TEST_F(LogTest, AThreadLoggingWhileTheProcessEnds) {
+  const support::ProgramRun run = support::RunProgram({support::ProgramFile("log_at_exit"), logFile});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(UnswappedFile(logFile).find("the last record of main"), std::string::npos);
 }
 
 }  // namespace

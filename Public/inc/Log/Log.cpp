@@ -47,15 +47,28 @@ struct CLog::Impl {
   }
 
   plat::Clock& clock;
+  std::atomic<bool> closed{false};
   std::atomic<int> level{kInfo};
   std::shared_ptr<mgrlog::TargetBox> box = std::make_shared<mgrlog::TargetBox>();
   mgrlog::LogWriter writer{[box = box](std::string text) { mgrlog::AppendBlock(box->Get(), std::move(text)); },
                            clock};
 };
 
+// Never freed: a thread that still runs while the process ends (the exit's watchdog, a
+// worker its owner's bounded join left behind) may log while the static destructors run.
+// The unit is closed among them instead.
 CLog* CLog::GetInstance() {
-  static CLog unit(plat::SystemClock());
-  return &unit;
+  static CLog* const unit = new CLog(plat::SystemClock());
+  static const struct Closer {
+    CLog* unit;
+    ~Closer() { unit->Close(); }
+  } closer{unit};
+  return unit;
+}
+
+void CLog::Close() {
+  impl_->closed = true;
+  impl_->writer.Stop();
 }
 
 CLog::CLog(plat::Clock& clock) : impl_(std::make_unique<Impl>(clock)) {}
@@ -77,7 +90,7 @@ int CLog::Init(const std::wstring& path, int level) {
 
 bool CLog::Accepts(int level) const {
   const int threshold = impl_->level.load(std::memory_order_relaxed);
-  return threshold < kOff && level >= threshold;
+  return threshold < kOff && level >= threshold && !impl_->closed.load(std::memory_order_relaxed);
 }
 
 void CLog::Append(int level, const wchar_t* file, int line, const wchar_t* function,

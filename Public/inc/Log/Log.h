@@ -15,8 +15,8 @@
 // The writer thread (lowest priority) appends that text to the live file every five seconds
 // of the unit's clock, every byte nibble-swapped, and rolls the file over into gzip archives
 // (path.1, path.2, ...) once it is larger than the size limit. File count and size limit
-// come from the registry when Init runs. Text still pending when the unit is destroyed is
-// written then.
+// come from the registry when Init runs. Text still pending when the unit is closed or
+// destroyed is written then.
 //
 // Any thread may log; nothing is reported to callers and nothing throws. The pending text is
 // only touched under the unit's buffer lock, each wait for it bounded by 3 s; a record that
@@ -26,7 +26,9 @@ class CLog {
   enum Level { kTrace = 0, kDebug, kInfo, kWarn, kError, kFatal, kOff };
 
   // The deliverable's unit, made with its writer thread on the first call (made during the
-  // deliverable's start, before other threads run) and destroyed at exit.
+  // deliverable's start, before other threads run). It is never freed: at exit, among the
+  // static destructors, it is closed (Close), so that a thread still running then may log
+  // without harm.
   static CLog* GetInstance();
 
   // A unit of its own with its writer thread on clock (tests; a deliverable uses
@@ -42,6 +44,9 @@ class CLog {
   // folder. Reads the file count and size limit from the registry (mgrlog::ReadLimits).
   // The folder must exist. Returns 0.
   int Init(const std::wstring& path, int level);
+  // Writes the pending text and stops the writer (LogWriter::Stop); later records are
+  // dropped. Any thread; again: nothing more happens.
+  void Close();
 
   // One record when level reaches the threshold. file, line and function are the caller's
   // own; format has the Windows printf meaning (plat::Format). A format that its arguments

@@ -25,9 +25,11 @@ std::atomic<Clock*> g_processClock{nullptr};
 
 }  // namespace
 
+// Never destroyed: a thread still running while the process ends (an exit watchdog, a
+// worker a bounded join left behind) may still wait on it among the static destructors.
 Clock& SystemClock() {
-  static RealClock clock;
-  return clock;
+  static RealClock* const clock = new RealClock;
+  return *clock;
 }
 
 Clock& ProcessClock() {
