@@ -60,6 +60,13 @@ void MessageCore::RunSent(SentCall& call) {
   }
 }
 
+LRESULT MessageCore::DispatchTaken(const MSG& msg, OwnedRecord& record) {
+  auto window = msg.hwnd ? windows_.Find(msg.hwnd) : nullptr;
+  if (!window || !OwnedByCaller(*window)) return 0;
+  record.Release();
+  return CallProcedure(*window, msg.message, msg.wParam, msg.lParam);
+}
+
 BOOL MessageCore::DestroyOnOwner(HWND hwnd) {
   auto window = windows_.Find(hwnd);
   if (!window || window->destroying) return FALSE;

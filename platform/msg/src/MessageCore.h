@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "OwnedRecord.h"
 #include "QueueRegistry.h"
 #include "SentCall.h"
 #include "TimerService.h"
@@ -40,6 +41,10 @@ class MessageCore {
                                  DWORD ms, bool serve);
   // Owner thread: runs a call taken from its queue and completes it.
   void RunSent(SentCall& call);
+  // Owner thread: a posted message taken from its queue with its record goes to its
+  // window's procedure, which owns the record from then on. One whose window is not the
+  // caller's (gone, or none) reaches no handler: its record stays in `record`, to be freed.
+  LRESULT DispatchTaken(const MSG& msg, OwnedRecord& record);
   // Owner thread: WM_DESTROY, then the handle goes.
   BOOL DestroyOnOwner(HWND hwnd);
   void DetachCurrentThread();

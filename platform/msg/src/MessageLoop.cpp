@@ -65,7 +65,8 @@ LoopEnd RunLoopUntil(const std::function<bool()>& done, DWORD timeoutMs, Clock& 
     const DWORD left = TimeLeft(clock, start, timeoutMs);
     if (left == 0) return LoopEnd::TimedOut;
     if (queue->ServeSentMessages()) continue;
-    if (!queue->Take(&msg, MessageFilter{}, true)) {
+    OwnedRecord record;  // freed here when the message reaches no window
+    if (!queue->Take(&msg, MessageFilter{}, true, &record)) {
       queue->WaitForWork(clock, std::min(left, kRecheckMs));
       continue;
     }
@@ -73,7 +74,7 @@ LoopEnd RunLoopUntil(const std::function<bool()>& done, DWORD timeoutMs, Clock& 
       queue->PushQuit(static_cast<int>(msg.wParam));
       return LoopEnd::Quit;
     }
-    DispatchMessage(&msg);
+    MessageCore::Instance().DispatchTaken(msg, record);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "CoreLog.h"
 #include "MessageCore.h"
-#include "plat/msg/MessageLoop.h"
 
 namespace plat {
 
@@ -22,18 +21,25 @@ void DropThreadMessage(const MSG& msg) {
 
 }  // namespace
 
+// A record whose message reaches no handler (no window of this thread, a thread message
+// without handler) is freed when `record` goes; a handler owns it from its call on.
 BOOL ProcessPendingMessages(int* exitCode, const ThreadMessageHandler& onThreadMessage) {
-  auto queue = MessageCore::Instance().Queues().EnsureCurrent();
+  auto& core = MessageCore::Instance();
+  auto queue = core.Queues().EnsureCurrent();
   queue->ServeSentMessages();
   MSG msg;
-  for (std::size_t n = queue->PendingCount(); n > 0 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); --n) {
+  for (std::size_t n = queue->PendingCount(); n > 0; --n) {
+    queue->ServeSentMessages();
+    OwnedRecord record;
+    if (!queue->Take(&msg, MessageFilter{}, true, &record)) break;
     if (msg.message == WM_QUIT) {
       if (exitCode) *exitCode = static_cast<int>(msg.wParam);
       return FALSE;
     }
     if (msg.hwnd) {
-      DispatchMessage(&msg);
+      core.DispatchTaken(msg, record);
     } else if (onThreadMessage) {
+      record.Release();
       onThreadMessage(msg);
     } else {
       DropThreadMessage(msg);

@@ -116,19 +116,23 @@ std::shared_ptr<SentCall> ThreadQueue::PopSent() {
   return call;
 }
 
-bool ThreadQueue::Take(MSG* out, const MessageFilter& filter, bool remove) {
+bool ThreadQueue::Take(MSG* out, const MessageFilter& filter, bool remove, OwnedRecord* record) {
   std::lock_guard lock(mutex_);
-  return TakePosted(out, filter, remove) || TakeQuit(out, remove) || TakeTimer(out, filter, remove);
+  return TakePosted(out, filter, remove, record) || TakeQuit(out, remove) || TakeTimer(out, filter, remove);
 }
 
-bool ThreadQueue::TakePosted(MSG* out, const MessageFilter& filter, bool remove) {
+bool ThreadQueue::TakePosted(MSG* out, const MessageFilter& filter, bool remove, OwnedRecord* record) {
   auto it = std::ranges::find_if(posted_, [&](const PostedMessage& p) {
     return filter.Matches(p.msg.hwnd, p.msg.message);
   });
   if (it == posted_.end()) return false;
   *out = it->msg;
   if (remove) {
-    it->record.Release();  // the receiver owns it from here
+    if (record) {
+      *record = std::move(it->record);
+    } else {
+      it->record.Release();  // the receiver owns it from here
+    }
     posted_.erase(it);
   }
   return true;

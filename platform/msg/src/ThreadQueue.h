@@ -71,7 +71,10 @@ class ThreadQueue final : public ThreadWaitHook, public std::enable_shared_from_
   void ServeSent() override { ServeSentMessages(); }
   // Runs the sent messages waiting now and those that arrive meanwhile; true if any ran.
   bool ServeSentMessages();
-  bool Take(MSG* out, const MessageFilter& filter, bool remove);
+  // The first message the filter accepts (sent ones excepted); with remove it leaves the
+  // queue, its record (if any) moved to *record, or released to the receiver when record is
+  // null.
+  bool Take(MSG* out, const MessageFilter& filter, bool remove, OwnedRecord* record = nullptr);
   // Blocks until something was sent or posted, or a quit or timer is due, or ms passed on
   // the clock.
   void WaitForWork(Clock& clock = SystemClock(), DWORD ms = INFINITE);
@@ -85,7 +88,7 @@ class ThreadQueue final : public ThreadWaitHook, public std::enable_shared_from_
   using TimerKey = std::pair<HWND, UINT_PTR>;
 
   std::shared_ptr<SentCall> PopSent();
-  bool TakePosted(MSG* out, const MessageFilter& filter, bool remove);
+  bool TakePosted(MSG* out, const MessageFilter& filter, bool remove, OwnedRecord* record);
   bool TakeQuit(MSG* out, bool remove);
   bool TakeTimer(MSG* out, const MessageFilter& filter, bool remove);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,4 +122,34 @@ TEST_F(MsgPumpTest, ThreadMessagesGoToTheHandler) {
   SetMessageLogSink({});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("0x8002"), std::string::npos) << lines[0];
+}
+
+// A record whose message reaches no handler is freed by the loop that dropped it: a thread
+// message without handler, and one a loop of the core (RunLoopUntil) cannot give to any
+// window; a handler that is called owns the record.
+TEST_F(MsgPumpTest, RecordsOfMessagesThatReachNoHandlerAreFreed) {
+  static int freed = 0;
+  freed = 0;
+  const RecordDeleter count = [](void* p) {
+    ++freed;
+    delete static_cast<int*>(p);
+  };
+  SetMessageLogSink([](const std::string&) {});
+  PostOwnedThreadMessage(GetCurrentThreadSerial(), WM_APP + 3, 0, 0, new int(1), count);
+  EXPECT_TRUE(ProcessPendingMessages(nullptr));
+  EXPECT_EQ(freed, 1) << "dropped without handler";
+
+  PostOwnedThreadMessage(GetCurrentThreadSerial(), WM_APP + 4, 0, 0, new int(2), count);
+  EXPECT_EQ(RunLoopUntil([] { return freed == 2; }, 5000), LoopEnd::Done) << "no window takes it in RunLoopUntil";
+  SetMessageLogSink({});
+
+  int* taken = nullptr;
+  auto* record = new int(4);
+  PostOwnedThreadMessage(GetCurrentThreadSerial(), WM_APP + 6, reinterpret_cast<WPARAM>(record), 0, record, count);
+  EXPECT_TRUE(ProcessPendingMessages(nullptr, [&](const MSG& m) {
+    std::unique_ptr<int> owned(reinterpret_cast<int*>(m.wParam));
+    if (m.message == WM_APP + 6) taken = owned.get();
+  }));
+  EXPECT_EQ(taken, record);
+  EXPECT_EQ(freed, 2) << "the handler owned it";
 }
