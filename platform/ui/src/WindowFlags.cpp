@@ -1,6 +1,7 @@
 #include "WindowFlags.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include "plat/ui/WindowStyles.h"
 
@@ -43,6 +44,19 @@ Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle) {
   return flags;
 }
 
+// A shown window whose flags differ only in staying on top keeps its native window: the
+// window system is asked to restack it. Qt's setWindowFlags would hide and show it again,
+// and a button held on it meanwhile would lose its release.
+bool RestackInPlace(QWidget& widget, Qt::WindowFlags flags) {
+  QWindow* native = widget.windowHandle();
+  if (!widget.isWindow() || widget.isHidden() || native == nullptr) return false;
+  if ((widget.windowFlags() ^ flags) != Qt::WindowStaysOnTopHint) return false;
+  widget.overrideWindowFlags(flags);
+  native->setFlags(flags);
+  if (flags & Qt::WindowStaysOnTopHint) widget.raise();
+  return true;
+}
+
 }  // namespace
 
 bool IsLayered(DWORD style, DWORD exStyle) { return (exStyle & WS_EX_LAYERED) && !(style & WS_CHILD); }
@@ -61,7 +75,7 @@ void ApplyStyles(QWidget* widget, DWORD style, DWORD exStyle) {
   widget->setFocusPolicy((exStyle & WS_EX_NOACTIVATE) ? Qt::NoFocus : Qt::StrongFocus);
   widget->setMouseTracking(true);
   const Qt::WindowFlags flags = FlagsFor(style, exStyle);
-  if (widget->windowFlags() == flags) return;
+  if (widget->windowFlags() == flags || RestackInPlace(*widget, flags)) return;
   const bool visible = !widget->isHidden();
   widget->setWindowFlags(flags);
   if (!visible) return;

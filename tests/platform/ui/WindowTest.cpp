@@ -1,4 +1,5 @@
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 
 #include "UiFixture.h"
@@ -253,6 +254,30 @@ TEST_F(WindowTest, StylesChangeAfterCreation) {
   EXPECT_EQ(window.Widget()->windowType(), Qt::Tool);
   EXPECT_TRUE(IsWindowVisible(hwnd));
   EXPECT_TRUE(GetWindowStyle(hwnd) & WS_VISIBLE);
+}
+
+// Going on top and coming off it keep a shown window's native window: it is neither hidden
+// nor made again (a button held on it would lose its release), and the native window
+// carries the flag.
+TEST_F(WindowTest, TopmostKeepsTheShownNativeWindow) {
+  ProbeWindow window;
+  ASSERT_TRUE(window.CreateEx(0, L"c", L"", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50}, nullptr));
+  const HWND hwnd = window.GetSafeHwnd();
+  QWindow* native = window.Widget()->windowHandle();
+  ASSERT_NE(native, nullptr);
+  const WId id = window.Widget()->winId();
+  for (const HWND after : {HWND_TOPMOST, HWND_NOTOPMOST}) {
+    window.seen.clear();
+    ASSERT_TRUE(SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    const bool top = after == HWND_TOPMOST;
+    EXPECT_EQ(bool(GetWindowExStyle(hwnd) & WS_EX_TOPMOST), top);
+    EXPECT_EQ(bool(window.Widget()->windowFlags() & Qt::WindowStaysOnTopHint), top);
+    EXPECT_EQ(bool(native->flags() & Qt::WindowStaysOnTopHint), top);
+    EXPECT_EQ(window.Widget()->windowHandle(), native);
+    EXPECT_EQ(window.Widget()->winId(), id);
+    EXPECT_TRUE(native->isVisible());
+    EXPECT_EQ(window.Count(WM_SHOWWINDOW), 0) << "hidden and shown again";
+  }
 }
 
 // A child window put into a placeholder of another window sits there as its child.
