@@ -181,7 +181,7 @@ void CPhotoViewDlg::RequestPhoto(PhotoItem* item) {
     item->state = 1;
     return;
   }
-  if (item->state != 0) return;
+  if (item->state != 0 || !onTheirWay_.insert(item->key).second) return;
   auto request = std::make_unique<PhotoDownRequest>();
   request->contentId = item->key;
   request->name = item->texts[kPhotoName];
@@ -192,6 +192,7 @@ void CPhotoViewDlg::RequestPhoto(PhotoItem* item) {
 
 void CPhotoViewDlg::OnPhotoResult(plat::WPARAM id, plat::LPARAM code) {
   const std::unique_ptr<std::wstring> key = plat::AdoptRecord<std::wstring>(id);
+  if (key) onTheirWay_.erase(*key);
   PhotoItem* item = key ? strip_.FindByKey(*key) : nullptr;
   if (item == nullptr) return;
   const bool current = item == strip_.GetCurrent();
@@ -205,14 +206,15 @@ void CPhotoViewDlg::OnPhotoResult(plat::WPARAM id, plat::LPARAM code) {
   if (current) ShowFailure(FailureText(static_cast<int>(code)));
 }
 
-// The current picture first, then the previous, then the next: at most one a tick, and the
-// downloader drops an id that is already on its way.
+// The current picture first, then the previous, then the next: one at a time, the next one
+// asked once the one before has come or failed.
 void CPhotoViewDlg::TickNeighbours() {
   for (PhotoItem* item : {strip_.GetCurrent(), strip_.GetPrevious(), strip_.GetNext()}) {
-    if (item != nullptr && item->state == 0) {
+    if (item == nullptr || item->state != 0) continue;
+    if (!onTheirWay_.contains(item->key)) {
       plat::PostOwnedMessage(GetSafeHwnd(), kRequestPhoto, std::make_unique<std::wstring>(item->key));
-      return;
     }
+    return;
   }
 }
 

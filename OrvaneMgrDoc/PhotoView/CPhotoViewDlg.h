@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,9 @@ class CPhotoViewDlg final : public plat::ui::Dialog {
   bool tracking_ = false;
   std::vector<std::wstring> readReports_;
   std::vector<std::wstring> downloaded_;
+  // Pictures asked of the downloader whose report has not come yet: a request still queued
+  // when a transfer ends (the downloader forgets it before its report arrives) asks nothing.
+  std::set<std::wstring> onTheirWay_;
   std::array<plat::ui::Image, 12> loadingImages_;
   CDUIBitmapButton close_;
   std::array<CDUIBitmapButton, 6> tools_;  // kTurnRight .. kDelete

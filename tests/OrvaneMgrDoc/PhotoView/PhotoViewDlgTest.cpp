@@ -78,6 +78,7 @@ class PhotoViewDlgTest : public ::testing::Test {
     CPhotoDown::Seams seams;
     seams.downloadFile = [this](tagTaskInfo* task) {
       tasks_.push_back(task);
+      urls_.push_back(task->m_strUrl);
       return 0;
     };
     seams.networkUp = [] { return true; };
@@ -159,6 +160,7 @@ class PhotoViewDlgTest : public ::testing::Test {
   RecordingHosts hosts_;
   std::vector<tagTaskInfo*> tasks_;  // running
   std::size_t ended_ = 0;
+  std::vector<std::wstring> urls_;  // of every transfer asked for, in order
   std::unique_ptr<CPhotoDown> down_;
   CacheItemList items_;
   std::unique_ptr<CPhotoViewDlg> dialog_;
@@ -186,7 +188,11 @@ TEST_F(PhotoViewDlgTest, CurrentPictureFirstThenItsNeighbours) {
   Complete(previous);
   tagTaskInfo* next = TaskFor(L"p2");
   ASSERT_NE(next, nullptr);
+  // A neighbour tick's request, still queued when the transfer ends, asks for nothing more.
+  plat::PostOwnedMessage(Handle(), CPhotoViewDlg::kRequestPhoto, std::make_unique<std::wstring>(L"p2"));
   End(next, STATUS_DOWNLOAD | STATUS_ERROR);
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_TRUE(tasks_.empty()) << "a picture whose transfer had just ended was asked for again";
 
   Click(dialog_->Layout().next);
   EXPECT_EQ(Current(), L"p2");
@@ -197,13 +203,17 @@ TEST_F(PhotoViewDlgTest, CurrentPictureFirstThenItsNeighbours) {
   EXPECT_FALSE(dialog_->Loading());
   plat::ui::SaveWindowPng(Handle(), plat::ui::ScreenshotDir() + "/photo_preview_failed.png");
 
-  const std::size_t asked = tasks_.size() + ended_;
+  // Back to the fetched ones: shown at once, not fetched again. (While p1 is chosen the
+  // failed p2 is its neighbour again and may be retried by a tick: that is no fault.)
+  const std::size_t asked = urls_.size();
   Click(dialog_->Layout().previous);
   Click(dialog_->Layout().previous);
   EXPECT_EQ(Current(), L"p0");
   EXPECT_FALSE(dialog_->Loading());
   EXPECT_FALSE(dialog_->Picture().IsEmpty());
-  EXPECT_EQ(tasks_.size() + ended_, asked) << "a fetched picture was fetched again";
+  for (std::size_t i = asked; i < urls_.size(); ++i) {
+    EXPECT_EQ(urls_[i], L"http://pic/p2") << "a fetched picture was fetched again";
+  }
 
   Click(dialog_->Layout().Slot(1));  // turn clockwise
   EXPECT_EQ(dialog_->Picture().GetPictureSize().cx, 120);
