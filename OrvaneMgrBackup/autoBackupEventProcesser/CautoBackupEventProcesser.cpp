@@ -92,12 +92,15 @@ bool CautoBackupEventProcesser::InitInstance(bool workers) {
 bool CautoBackupEventProcesser::Stop(plat::DWORD ms) {
   if (stopped_ || !started_) return true;
   stopped_ = true;
+  // The address goes first, so that nobody takes the processor for a running one while its
+  // threads end, nor after a bound that ran out.
+  const plat::DWORD serial = threadSerial_.exchange(0);
   for (plat::Thread* thread : {&handlerThread_, &schedulerThread_, &collectorThread_, &messageThread_}) {
     thread->RequestStop();
   }
   startEvent_.Set();
   taskEvent_.Set();
-  if (const plat::DWORD serial = threadSerial_.load()) plat::PostThreadMessage(serial, plat::WM_QUIT, 0, 0);
+  if (serial != 0) plat::PostThreadMessage(serial, plat::WM_QUIT, 0, 0);
   bool ended = true;
   for (plat::Thread* thread : {&handlerThread_, &schedulerThread_, &collectorThread_, &messageThread_}) {
     ended = thread->Join(ms) && ended;

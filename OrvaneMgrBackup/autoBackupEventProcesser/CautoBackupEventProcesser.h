@@ -68,7 +68,7 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
   // Ends the threads, each within ms of real time; false when one did not end. Final.
   bool Stop(plat::DWORD ms);
   // The message thread's serial, the address of the thread messages; 0 before it runs and
-  // once it ended (after Stop).
+  // from the start of Stop on, whether or not its threads end within the bound.
   plat::DWORD ThreadSerial() const { return threadSerial_.load(); }
   // Where the device commands (1032 to 1034) go from now on; null drops them. The sink must
   // outlive the processor or be taken away first.

@@ -181,15 +181,21 @@ TEST(SchedulerTest, ServedFoldersFromATable) {
 }
 
 // The processor's address for folder commands is there from its start until its stop, so
-// that no one takes a stopped processor for a running one.
+// that no one takes a stopped processor for a running one: also when Stop returns before
+// its threads have ended (a bound of 0).
 TEST(SchedulerTest, NoAddressOnceStopped) {
   for (const bool workers : {false, true}) {
-    SchedulerRig rig;
-    EXPECT_EQ(rig.processor.ThreadSerial(), 0u);
-    ASSERT_TRUE(rig.processor.InitInstance(workers));
-    EXPECT_NE(rig.processor.ThreadSerial(), 0u);
-    EXPECT_TRUE(rig.processor.Stop(kStopMs));
-    EXPECT_EQ(rig.processor.ThreadSerial(), 0u) << workers;
+    for (const plat::DWORD bound : {kStopMs, plat::DWORD{0}}) {
+      SchedulerRig rig;
+      EXPECT_EQ(rig.processor.ThreadSerial(), 0u);
+      ASSERT_TRUE(rig.processor.InitInstance(workers));
+      EXPECT_NE(rig.processor.ThreadSerial(), 0u);
+      const bool ended = rig.processor.Stop(bound);
+      EXPECT_EQ(rig.processor.ThreadSerial(), 0u) << workers << " " << bound;
+      if (bound != 0) {
+        EXPECT_TRUE(ended);
+      }
+    }
   }
 }
 
