@@ -200,25 +200,36 @@ void CListCtrlBase::OnMouseMove(plat::UINT, plat::POINT point) {
   OnCellsMouseLeave();
 }
 
+// A leave that finds the pointer still over the list is none: one posted before the pointer
+// came back, or one the window system sent for a grab or a restack under the pointer. The
+// hover (and a row's buttons) stays, and the tracking is armed again.
 void CListCtrlBase::OnMouseLeave() {
   if (!tracking_) return;
   tracking_ = false;
+  plat::POINT point{};
+  if (PointerInside(&point)) {
+    plat::ui::TrackMouseLeave(GetSafeHwnd(), tracking_);
+    return;
+  }
   hoverRow_ = -1;
   OnCellsMouseLeave();
   scroll_.OnMouseMove(0, 0);
   Repaint();
 }
 
+bool CListCtrlBase::PointerInside(plat::POINT* point) const {
+  RECT client{};
+  return plat::ui::GetCursorPos(point) && plat::ui::ScreenToClient(GetSafeHwnd(), point) &&
+         plat::ui::GetClientRect(GetSafeHwnd(), &client) && plat::ui::PtInRect(client, *point);
+}
+
 void CListCtrlBase::RecheckHover() {
   tracking_ = false;
   plat::POINT point{};
-  RECT client{};
   int row = -1;
   int column = 0;
   RECT cell{};
-  const bool inside = plat::ui::GetCursorPos(&point) && plat::ui::ScreenToClient(GetSafeHwnd(), &point) &&
-                      plat::ui::GetClientRect(GetSafeHwnd(), &client) && plat::ui::PtInRect(client, point);
-  if (!inside || !HitTest(point, &row, &column, &cell)) row = -1;
+  if (!PointerInside(&point) || !HitTest(point, &row, &column, &cell)) row = -1;
   if (row == -1) OnCellsMouseLeave();
   hoverRow_ = row;
   Repaint();

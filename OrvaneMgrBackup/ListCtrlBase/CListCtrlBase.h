@@ -92,6 +92,8 @@ class CListCtrlBase : public plat::ui::Window {
   void LayoutScrollBar();
   void ScrollTo(int pos);
   void Repaint();
+  // Whether the pointer is over the client area now; *point: where, in client coordinates.
+  bool PointerInside(plat::POINT* point) const;
   plat::LRESULT OnScrollCode(plat::WPARAM code, plat::LPARAM position);
 
   plat::ui::Font font_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -145,6 +147,34 @@ TEST_F(BackupDlgTest, HoverFollowsThePointerAfterABox) {
   ASSERT_TRUE(support::PumpPosted());
   EXPECT_EQ(list.HoverRow(), -1);
   EXPECT_EQ(list.HotButton(), kBkNone) << "no button is hot off the list";
+}
+
+// After a click on a row's button, a leave that finds the pointer still over the row (posted
+// before the pointer came back, or sent for a grab or a restack under it) leaves the row's
+// buttons in place; the tracking is armed again, so a leave off the list ends the hover.
+TEST_F(BackupDlgTest, LeaveWithThePointerOverTheRowKeepsItsButtons) {
+  Reply(WM_BACKUP_DIR_ADDED, 0, L"/a/甲", 4, 3);
+  dlg->ShowCentred();
+  ASSERT_TRUE(support::PumpPosted());
+  CBkListCtrl& list = dlg->List();
+  const QPoint button = ButtonPoint(0, 0);
+  QCursor::setPos(list.Widget()->mapToGlobal(button));
+  ClickList(button);
+  MoveList(button);
+  ASSERT_EQ(list.HoverRow(), 0);
+  const int hot = list.HotButton();
+  ASSERT_NE(hot, kBkNone);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(list.Widget(), &leave);
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_EQ(list.HoverRow(), 0);
+  EXPECT_EQ(list.HotButton(), hot);
+
+  QCursor::setPos(list.Widget()->mapToGlobal(QPoint(-200, -200)));
+  QCoreApplication::sendEvent(list.Widget(), &leave);
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_EQ(list.HoverRow(), -1);
+  EXPECT_EQ(list.HotButton(), kBkNone);
 }
 
 // Pause and start go to the engine only while it runs; a disabled dialog ignores removal.
