@@ -10,6 +10,7 @@
 #include "core/FamilyContext.h"
 #include "core/RememberedAccount.h"
 #include "core/Seed.h"
+#include "core/SelfCheck.h"
 #include "core/StateFile.h"
 #include "families/Families.h"
 #include "plat/Folders.h"
@@ -19,7 +20,9 @@ namespace emu {
 
 namespace {
 
-constexpr time_t kProbeTimeoutSeconds = 5;
+// A bound against a hang, not a start-up budget: under a sanitizer on a loaded machine a TLS
+// handshake takes seconds.
+constexpr plat::DWORD kSelfCheckMs = 60000;
 
 std::string Absolute(const std::string& path) {
   std::error_code ec;
@@ -34,14 +37,6 @@ int RemoveChildren(const std::string& dir) {
     fs::remove_all(it->path(), ec);
   }
   return ec.value();
-}
-
-// The server answers an admin request: proof that it accepts and serves.
-bool Answers(httplib::ClientImpl& client) {
-  client.set_connection_timeout(kProbeTimeoutSeconds);
-  client.set_read_timeout(kProbeTimeoutSeconds);
-  httplib::Result result = client.Get("/__admin/journal");
-  return result && result->status == 200;
 }
 
 }  // namespace
@@ -68,6 +63,7 @@ int Emulator::Start(std::string* error) {
   for (const Step& step : kSteps) {
     if (int rc = (this->*step.run)()) {
       *error = std::string(step.name) + " failed (code " + std::to_string(rc) + ")";
+      if (!failureCause_.empty()) *error += ": " + failureCause_;
       return rc;
     }
   }
@@ -130,12 +126,17 @@ int Emulator::StartPush() {
   return rc;
 }
 
+// Each server answers an admin request: proof that it accepts and serves.
 int Emulator::CheckAnswers() {
-  httplib::ClientImpl http("127.0.0.1", addresses_.httpPort);
-  httplib::SSLClient https("127.0.0.1", addresses_.httpsPort);
-  https.set_ca_cert_path(addresses_.caFile.c_str());
-  https.enable_server_certificate_verification(true);
-  return Answers(http) && Answers(https) ? 0 : ECONNREFUSED;
+  const ProbeTarget targets[] = {
+      {"http", addresses_.httpPort, {}, [this] { return http_->Running(); }},
+      {"https", addresses_.httpsPort, addresses_.caFile, [this] { return https_->Running(); }},
+  };
+  for (const ProbeTarget& target : targets) {
+    if (int rc = ProbeUntilAnswered(target, kSelfCheckMs, &failureCause_)) return rc;
+  }
+  failureCause_.clear();
+  return 0;
 }
 
 int Emulator::WriteClientHome() {

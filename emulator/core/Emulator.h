@@ -30,7 +30,8 @@ class Emulator {
   Emulator& operator=(const Emulator&) = delete;
 
   // Runs the start-up steps in order; the state file is written last, once both servers
-  // answer. 0, or the failing step's code with the step named in *error.
+  // answer. 0, or the failing step's code with the step (and, for the self-check, the cause)
+  // named in *error.
   int Start(std::string* error);
   // Ends scripted delays, stops both listeners; true when they ended within ms.
   bool Stop(plat::DWORD ms);
@@ -63,6 +64,7 @@ class Emulator {
   AdminPaths admin_;
   Dispatcher dispatcher_;
   EmulatorAddresses addresses_;
+  std::string failureCause_;  // the failed step's cause in words, when it has one
   std::unique_ptr<Listener> http_;
   std::unique_ptr<Listener> https_;
   PushService push_{accounts_};

@@ -38,6 +38,8 @@ class Listener {
   // not begun within 60 s, ...).
   int Start(int port);
   int Port() const { return port_; }
+  // Whether the accept loop's thread still runs.
+  bool Running() const { return thread_.Running(); }
   // Closes the server socket and waits up to ms for requests in progress to end (a request
   // mid-read ends at the server's read time-out, 5 s). True when everything ended.
   bool Stop(plat::DWORD ms);
