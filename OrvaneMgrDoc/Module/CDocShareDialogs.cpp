@@ -13,6 +13,7 @@
 #include "ErrorTexts/ModuleErrorTexts.h"
 #include "Log/Log.h"
 #include "Module/CDocSession.h"
+#include "Module/COrvaneMgrDocApp.h"
 #include "OrvaneMsgBox.h"
 #include "PlugInContract/IApplication.h"
 #include "ShareDialogs/CSdkShareService.h"
@@ -76,7 +77,9 @@ int CDocShareDialogs::MessageBox(plat::HWND parent, const std::wstring& text, co
   return UMessageBox(parent, text.c_str(), caption.c_str(), buttons, icon, 0, 0, nullptr, nullptr);
 }
 
-void CDocShareDialogs::ShowErrorBox(int code, plat::HWND parent) { ::ShowErrorBox(code, std::wstring(), parent); }
+void CDocShareDialogs::ShowErrorBox(int code, plat::HWND parent) {
+  ::ShowErrorBox(DocApp(), code, std::wstring(), parent);
+}
 
 std::wstring CDocShareDialogs::ErrorText(int code) { return GetContentErrorText(code); }
 

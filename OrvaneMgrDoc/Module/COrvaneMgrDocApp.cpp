@@ -5,11 +5,9 @@
 
 COrvaneMgrDocApp::COrvaneMgrDocApp() {
   InitErrorTextMaps();
-  SetErrorBoxHost(this);
 }
 
 COrvaneMgrDocApp::~COrvaneMgrDocApp() {
-  SetErrorBoxHost(nullptr);
   m_hSkin = nullptr;
   m_pHost = nullptr;
 }

@@ -9,7 +9,7 @@ class Skin;
 }
 
 // The module library's application object: one, made when the library loads (it fills the
-// result-code maps and becomes the error box's host) and gone at process exit. Its members
+// result-code maps and is the error boxes' host) and gone at process exit. Its members
 // are set by CMyDocument::Init and read by the module's units; user-interface thread only.
 class COrvaneMgrDocApp final : public IErrorBoxHost {
  public:

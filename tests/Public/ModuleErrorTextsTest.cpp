@@ -47,7 +47,7 @@ class RecordingErrorBoxHost final : public IErrorBoxHost {
   int ShowMessageBox(const ErrorBoxRequest& request) override {
     boxes.push_back(request);
     flagWhileOpen = shown;
-    if (nested) ShowErrorBox(0, L"nested", nullptr);
+    if (nested) ShowErrorBox(*this, 0, L"nested", nullptr);
     return 1;
   }
   bool shown = false;
@@ -58,11 +58,7 @@ class RecordingErrorBoxHost final : public IErrorBoxHost {
 
 class ErrorBoxTest : public ::testing::Test {
  protected:
-  ErrorBoxTest() {
-    InitErrorTextMaps();
-    SetErrorBoxHost(&host);
-  }
-  ~ErrorBoxTest() override { SetErrorBoxHost(nullptr); }
+  ErrorBoxTest() { InitErrorTextMaps(); }
   RecordingErrorBoxHost host;
 };
 
@@ -70,9 +66,9 @@ class ErrorBoxTest : public ::testing::Test {
 // given text is shown whatever the code; the box's caption, buttons, icon and check box.
 TEST_F(ErrorBoxTest, TextCaptionAndStyle) {
   auto* parent = reinterpret_cast<plat::HWND>(0x1234);
-  ShowErrorBox(123456789, L"", parent);
-  ShowErrorBox(204009405, L"", nullptr);
-  ShowErrorBox(204009405, L"own text", nullptr);
+  ShowErrorBox(host, 123456789, L"", parent);
+  ShowErrorBox(host, 204009405, L"", nullptr);
+  ShowErrorBox(host, 204009405, L"own text", nullptr);
   ASSERT_EQ(host.boxes.size(), 3u);
   EXPECT_EQ(host.boxes[0].text, kDefaultErrorText);
   EXPECT_EQ(host.boxes[1].text, L"文件名已存在,请重新输入");
@@ -91,11 +87,11 @@ TEST_F(ErrorBoxTest, TextCaptionAndStyle) {
 // A box asked for while one is open is dropped; once it closes, boxes show again.
 TEST_F(ErrorBoxTest, SecondBoxWhileOneIsOpenIsDropped) {
   host.nested = true;
-  ShowErrorBox(0, L"first", nullptr);
+  ShowErrorBox(host, 0, L"first", nullptr);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, L"first");
   host.nested = false;
-  ShowErrorBox(0, L"later", nullptr);
+  ShowErrorBox(host, 0, L"later", nullptr);
   ASSERT_EQ(host.boxes.size(), 2u);
   EXPECT_EQ(host.boxes[1].text, L"later");
 }

@@ -18,7 +18,8 @@ struct ErrorBoxRequest {
 };
 
 // What the error box needs of its module: the re-entry flag of the module's application
-// object and the skinned box itself. Both are used on the user-interface thread only.
+// object and the skinned box itself (the module's UMessageBox: the box lies above this
+// layer). Both are used on the user-interface thread only.
 class IErrorBoxHost {
  public:
   virtual ~IErrorBoxHost() = default;
@@ -28,14 +29,8 @@ class IErrorBoxHost {
   virtual int ShowMessageBox(const ErrorBoxRequest& request) = 0;
 };
 
-// Puts host in place of the default (its own flag and UMessageBox); nullptr brings the
-// default back. The host must outlive its use; set it before the user interface runs.
-void SetErrorBoxHost(IErrorBoxHost* host);
-
-// Shows text, or when it is empty the content text of code (ModuleErrorTexts.h), in the
-// skinned box over parent, captioned "Tessaly管家", with the OK button alone, the
-// information icon and the check box "下次不再提示". A request made while a box is open is
-// dropped. User-interface thread only; returns when the box has closed.
-void ShowErrorBox(int code, std::wstring text, plat::HWND parent);
-// The same through host's flag and box.
+// Shows text, or when it is empty the content text of code (ModuleErrorTexts.h), in host's
+// box over parent, captioned "Tessaly管家", with the OK button alone, the information icon
+// and the check box "下次不再提示". A request made while host's box is open is dropped.
+// User-interface thread only; returns when the box has closed.
 void ShowErrorBox(IErrorBoxHost& host, int code, std::wstring text, plat::HWND parent);
