@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "Frame/CommandLine.h"
@@ -164,8 +165,11 @@ TEST(RunningClientTest, HandOffThroughTheUninstallEvent) {
 }
 
 // A client process (named like the client, with our per-user folders) that obeys the quit
-// event ends by itself; one that ignores it is ended after about 3 s of probes.
+// event ends by itself; one that ignores it is ended after about 3 s of probes. The user
+// waits (the waiting callback) until the obeying client has ended, however long its exit
+// takes on a loaded machine.
 TEST(RunningClientTest, ClientProcessQuitsOrIsEnded) {
+  constexpr plat::DWORD kBoundMs = 60000;  // against a hang
   support::TempHome home;
   support::TempDir dir;
   const std::string program = dir.File("Orvanemgr");
@@ -176,12 +180,18 @@ TEST(RunningClientTest, ClientProcessQuitsOrIsEnded) {
     plat::SpawnRequest request{{program, ready}, {}, {}};
     if (deaf) request.environment.push_back("FAKE_CLIENT_DEAF=1");
     ASSERT_EQ(plat::Spawn(request, &pid), plat::ERROR_SUCCESS);
-    for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
+    const auto start = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists(ready) && plat::IsProcessAlive(pid) &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kBoundMs))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(IsClientRunning());
-    CloseRunningClient({});
     int code = -1;
-    ASSERT_EQ(plat::WaitProcess(pid, 10000, &code), plat::WAIT_OBJECT_0) << deaf;
+    plat::DWORD waited = plat::WAIT_TIMEOUT;
+    std::function<void()> userWaits;
+    if (!deaf) userWaits = [&] { waited = plat::WaitProcess(pid, kBoundMs, &code); };
+    CloseRunningClient(userWaits);
+    if (deaf) waited = plat::WaitProcess(pid, kBoundMs, &code);
+    ASSERT_EQ(waited, plat::WAIT_OBJECT_0) << deaf;
     EXPECT_EQ(code, deaf ? 128 + SIGKILL : 0);
     EXPECT_FALSE(IsClientRunning());
   }
