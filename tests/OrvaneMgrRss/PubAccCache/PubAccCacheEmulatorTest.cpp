@@ -17,6 +17,7 @@
 #include "Cache/Transfer/CThumbnailManager.h"
 #include "PubAccCache/CPubAccCacheManager.h"
 #include "PubAccCache/PubAccMessages.h"
+#include "PubAccCache/RssGoneRecord.h"
 #include "QuorelSdk/SdkOffline.h"
 #include "QuorelSdk/SdkShare.h"
 #include "plat/Text.h"
@@ -90,6 +91,15 @@ class PubAccCacheTest : public SdkTest {
     if (m == WM_CACHE_DATA_CHANGE_EVENT) {
       std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(l));
       if (info->kind == CacheChangeInfo::kChanged) shown_.push_back(*info);
+      return 0;
+    }
+    // The records of the messages this view takes are its own to free, read or not.
+    if (m == WM_PUBACC_ACCOUNT_GONE) {
+      delete reinterpret_cast<RssGoneRecord*>(w);
+      return 0;
+    }
+    if (m == WM_CACHE_THUMB_EVENT) {
+      delete reinterpret_cast<ThumbFinishedList*>(l);
       return 0;
     }
     return plat::DefWindowProc(h, m, w, l);

@@ -82,6 +82,12 @@ tagGetPubAccRspList Page(int total, int from, int count, const std::wstring& pre
 class PubAccGetterTest : public ::testing::Test {
  protected:
   void SetUp() override { getter_.SetPubAccService(service_, clock_); }
+  // The service answers what it still holds, as the real one calls every callback it took
+  // once: a request in flight is its callback's to free.
+  void TearDown() override {
+    while (service_.Answer(0, Page(0, 0, 0))) {
+    }
+  }
 
   PubAccList Take(bool& error) {
     PubAccList out;
