@@ -238,6 +238,14 @@ bool NamedEvent::Set() {
   return true;
 }
 
+void NamedEvent::Interrupt() {
+  interrupted_.store(true);
+  if (shared_ == nullptr || !LockShared(shared_)) return;
+  Word(shared_->wakeSeq).fetch_add(1, std::memory_order_release);
+  UnlockShared(shared_);
+  FutexWakeAll(&shared_->wakeSeq);
+}
+
 bool NamedEvent::Reset() {
   if (shared_ == nullptr || !LockShared(shared_)) return false;
   shared_->signalled = 0;
@@ -261,7 +269,8 @@ DWORD NamedEvent::Wait(DWORD ms) {
     std::uint32_t seq = Word(shared_->wakeSeq).load(std::memory_order_acquire);
     UnlockShared(shared_);
     if (signalled) return WAIT_OBJECT_0;
-    if (deadline.Expired()) return WAIT_TIMEOUT;
+    // Looked at after the sequence was read: an interrupt from now on advances it.
+    if (interrupted_.load() || deadline.Expired()) return WAIT_TIMEOUT;
     FutexWait(&shared_->wakeSeq, seq, deadline);
   }
 }

@@ -69,6 +69,33 @@ TEST_F(NamedEventTest, WaitTimesOut) {
   EXPECT_GE(GetTickCount() - start, 100u);
 }
 
+// Interrupt ends the handle's wait without a time-out at once, and every later one, with
+// WAIT_TIMEOUT, leaving the event's state alone: another handle's waiter still gets the Set.
+TEST_F(NamedEventTest, InterruptEndsTheHandlesWaits) {
+  std::string name = UniqueName("e");
+  NamedEvent event;
+  ASSERT_EQ(event.Create(name, false, false), ERROR_SUCCESS);
+  std::atomic<bool> ended{false};
+  DWORD waited = WAIT_FAILED;
+  std::thread waiter([&] {
+    waited = event.Wait();
+    ended.store(true);
+  });
+  event.Interrupt();
+  waiter.join();
+  EXPECT_TRUE(ended.load());
+  EXPECT_EQ(waited, WAIT_TIMEOUT);
+  EXPECT_EQ(event.Wait(), WAIT_TIMEOUT) << "later waits end at once too";
+
+  std::atomic<int> woken{0};
+  std::vector<std::thread> others = StartWaiters(name, 1, woken);
+  NamedEvent setter;
+  ASSERT_EQ(setter.Open(name), ERROR_SUCCESS);
+  setter.Set();
+  for (auto& t : others) t.join();
+  EXPECT_EQ(woken, 1);
+}
+
 // One Set of an auto-reset event releases exactly one of several waiters: after two Sets
 // both are through and the event is reset (had the first Set released both, the second
 // would have stayed set).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -54,8 +55,13 @@ class ORVANE_EXPORT NamedEvent {
   bool Set();
   bool Reset();
   // WAIT_OBJECT_0 when signalled (an auto-reset event is consumed), WAIT_TIMEOUT when ms
-  // passed first (measured on CLOCK_MONOTONIC), WAIT_FAILED when closed.
+  // passed first (measured on CLOCK_MONOTONIC) or the handle was interrupted, WAIT_FAILED
+  // when closed.
   DWORD Wait(DWORD ms = INFINITE);
+  // Ends the waits of this handle, the one under way and every later one, at once with
+  // WAIT_TIMEOUT, so that a thread waiting without a time-out can be stopped. Waiters of
+  // other handles wake and wait on. Any thread; the state of the event is left alone.
+  void Interrupt();
 
  private:
   DWORD Initialise(UniqueFd fd, const std::string& shmName, bool manualReset, bool initiallySet);
@@ -64,6 +70,7 @@ class ORVANE_EXPORT NamedEvent {
 
   detail::SharedEvent* shared_ = nullptr;
   std::string shmName_;
+  std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace plat
