@@ -1,6 +1,7 @@
 #include "plat/msg/MessageLoop.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "MessageCore.h"
 
@@ -76,6 +77,19 @@ LoopEnd RunLoopUntil(const std::function<bool()>& done, DWORD timeoutMs, Clock& 
     }
     MessageCore::Instance().DispatchTaken(msg, record);
   }
+}
+
+DWORD MsgWaitForMultiple(std::span<Event* const> events, DWORD ms, HWND window, Clock& clock) {
+  std::vector<Event*> watched(events.begin(), events.end());
+  std::shared_ptr<ThreadQueue> queue;
+  if (window && IsOwnWindow(window)) {
+    queue = OwnQueue();
+    watched.push_back(&queue->WorkSignal());
+    watched.push_back(&queue->SentSignal());
+  }
+  const DWORD rc = clock.WaitAny(watched, ms);
+  if (rc == WAIT_TIMEOUT || rc == WAIT_FAILED || rc - WAIT_OBJECT_0 < events.size()) return rc;
+  return WAIT_OBJECT_0 + static_cast<DWORD>(events.size());
 }
 
 void DetachThreadQueue() { MessageCore::Instance().DetachCurrentThread(); }

@@ -68,6 +68,8 @@ class ThreadQueue final : public ThreadWaitHook, public std::enable_shared_from_
   void SetWaker(ThreadWaker waker);
 
   Event& SentSignal() override { return sentSignal_; }
+  // Set (auto-reset) whenever something is posted, a quit is asked for or a timer falls due.
+  Event& WorkSignal() { return workSignal_; }
   void ServeSent() override { ServeSentMessages(); }
   // Runs the sent messages waiting now and those that arrive meanwhile; true if any ran.
   bool ServeSentMessages();

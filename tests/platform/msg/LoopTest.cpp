@@ -231,3 +231,38 @@ TEST_F(MsgLoopTest, ModalLoopPassesQuitOn) {
   EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
   EXPECT_EQ(msg.wParam, 6u);
 }
+
+// MsgWaitForMultiple ends for one of its events, and, with a window of the thread, for a
+// post or a send from another thread (nothing served or taken), or on its time-out on the
+// clock; with another thread's window, or none, only the events end it.
+TEST_F(MsgLoopTest, MsgWaitEndsForAnEventOrAMessage) {
+  HWND own = CreateWindow(L"Waiter", L"", nullptr, Quiet);
+  Event event;
+  Event* const events[] = {&event};
+
+  event.Set();
+  EXPECT_EQ(MsgWaitForMultiple(events, kHangMs, own), WAIT_OBJECT_0);
+  EXPECT_FALSE(event.IsSet()) << "the auto-reset event was consumed";
+
+  for (bool send : {false, true}) {
+    SCOPED_TRACE(send ? "sent" : "posted");
+    Helper other([&] {
+      if (send) {
+        SendMessage(own, WM_USER, 0, 0);
+      } else {
+        PostMessage(own, WM_USER, 0, 0);
+      }
+    });
+    EXPECT_EQ(MsgWaitForMultiple(events, kHangMs, own), WAIT_OBJECT_0 + 1);
+    MSG msg;
+    while (PeekMessage(&msg, own, 0, 0, PM_REMOVE)) DispatchMessage(&msg);  // serves the send too
+    ASSERT_TRUE(other.Join());
+  }
+
+  support::ManualClock clock;
+  clock.AdvanceOnWaits();  // the wait is on this thread
+  PostMessage(own, WM_USER, 0, 0);
+  EXPECT_EQ(MsgWaitForMultiple(events, 50, nullptr, clock), WAIT_TIMEOUT) << "no window: the events only";
+  EXPECT_EQ(MsgWaitForMultiple({}, 50, nullptr, clock), WAIT_FAILED);
+  DestroyWindow(own);
+}

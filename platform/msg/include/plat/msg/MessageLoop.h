@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "plat/Clock.h"
+#include "plat/Event.h"
 #include "plat/Export.h"
 #include "plat/msg/Messages.h"
 
@@ -41,6 +43,16 @@ enum class LoopEnd { Done, Quit, TimedOut };
 // arrived first, which is posted again for the enclosing loop; TimedOut when the time ran
 // out first. Messages without window are taken and dropped, as a modal loop does.
 ORVANE_EXPORT LoopEnd RunLoopUntil(const std::function<bool()>& done, DWORD timeoutMs = INFINITE, Clock& clock = SystemClock());
+
+// Waits until one of the events is set (WAIT_OBJECT_0 + its index; an auto-reset one is
+// consumed), or, when window is a window of the calling thread, until something is posted
+// or sent to the thread or one of its timers falls due (WAIT_OBJECT_0 + events.size()), or
+// until ms have passed on the clock (WAIT_TIMEOUT); WAIT_FAILED for no event and no window
+// of the thread. Nothing is served or taken, and a message that already waited may not end
+// the wait: take what waits first (PeekMessage), then wait. With a null window or one of
+// another thread only the events end the wait, and no queue is made for the thread.
+ORVANE_EXPORT DWORD MsgWaitForMultiple(std::span<Event* const> events, DWORD ms, HWND window,
+                                       Clock& clock = SystemClock());
 
 // Ends the calling thread's queue now, as its end would: its windows are removed without
 // further messages (call DestroyWindow first to get WM_DESTROY), owned records still
