@@ -8,7 +8,10 @@
 namespace plat::http {
 
 namespace {
+// The longest wait while transfers run (libcurl shortens it to their own time-outs); with
+// none, the loop waits until Add, Sweep or RequestStop wakes it.
 constexpr int kPollMs = 1000;
+constexpr int kIdleWaitMs = 24 * 60 * 60 * 1000;
 // Idle connections the multi handle keeps. Its default, four per transfer added at the
 // moment, closes most of a burst's connections as the burst ends, and the next burst
 // connects (and loads the CA store and shakes hands) anew.
@@ -58,7 +61,7 @@ void TransferLoop::Run(const Finish& finish) {
     int running = 0;
     curl_multi_perform(multi_, &running);
     Collect(finish);
-    curl_multi_poll(multi_, nullptr, 0, kPollMs, nullptr);
+    curl_multi_poll(multi_, nullptr, 0, active_.empty() ? kIdleWaitMs : kPollMs, nullptr);
   }
   EndAll(finish);
 }
