@@ -38,29 +38,31 @@ class Blocks {
   std::vector<std::string> blocks_;
 };
 
-// Records appended while the writer waits reach the file together, five seconds of the
-// clock after its last write, not before.
-TEST(LogWriterTest, WritesPendingTextEveryFiveSeconds) {
+// Records reach the file together, five seconds of the clock after the first of them, not
+// before; with nothing pending the writer waits for text, however far the clock moves.
+TEST(LogWriterTest, WritesPendingTextFiveSecondsAfterItsFirstRecord) {
   support::ManualClock clock;
   Blocks blocks;
   mgrlog::LogWriter writer(blocks.Sink(), clock);
-  ASSERT_TRUE(clock.AwaitWaits(1));  // first pass found nothing; now in its wait
+  ASSERT_TRUE(clock.AwaitWaits(1));  // nothing pending: waits for text
 
   ASSERT_TRUE(writer.Append("one\r\n"));
   ASSERT_TRUE(writer.Append("two\r\n"));
+  ASSERT_TRUE(clock.AwaitWaits(2));  // the period's wait
   clock.Advance(mgrlog::LogWriter::kPeriodMs - 1);
   ASSERT_TRUE(clock.AwaitSettled());
   EXPECT_TRUE(blocks.Get().empty());
 
   clock.Advance(1);
   ASSERT_TRUE(blocks.AwaitCount(1));
-  ASSERT_TRUE(clock.AwaitWaits(2));
+  ASSERT_TRUE(clock.AwaitWaits(3));
   EXPECT_EQ(blocks.Get(), std::vector<std::string>{"one\r\ntwo\r\n"});
 
-  // A pass with nothing pending hands nothing over.
-  clock.Advance(mgrlog::LogWriter::kPeriodMs);
-  ASSERT_TRUE(clock.AwaitWaits(3));
+  clock.Advance(10 * mgrlog::LogWriter::kPeriodMs);
+  ASSERT_TRUE(clock.AwaitSettled());
+  EXPECT_EQ(clock.WaitsBegun(), 3u) << "no pass while nothing is pending";
   ASSERT_TRUE(writer.Append("three\r\n"));
+  ASSERT_TRUE(clock.AwaitWaits(4));
   clock.Advance(mgrlog::LogWriter::kPeriodMs);
   ASSERT_TRUE(blocks.AwaitCount(2));
   EXPECT_EQ(blocks.Get(), (std::vector<std::string>{"one\r\ntwo\r\n", "three\r\n"}));

@@ -24,6 +24,11 @@ struct LogWriter::Shared {
     return text;
   }
 
+  // Waits until text is pending (or the stop); false on the stop.
+  bool AwaitText(plat::StopSignal& stop) {
+    return clock.WaitAny({&stop.StopEvent(), &appended}, plat::INFINITE) != plat::WAIT_OBJECT_0;
+  }
+
   // Hands what is pending to the sink. Under writeLock: texts reach the sink one at a time,
   // in the order they were taken.
   void Deliver() {
@@ -36,6 +41,7 @@ struct LogWriter::Shared {
   plat::Clock& clock;
   const plat::DWORD periodMs;
   plat::Event lock{plat::Event::Mode::Auto, true};
+  plat::Event appended{plat::Event::Mode::Auto};  // text began to be pending
   std::string pending;  // guarded by lock
 };
 
@@ -57,6 +63,7 @@ void LogWriter::Stop() {
 
 bool LogWriter::Append(std::string_view record) {
   if (thread_.StopRequested() || !shared_->Acquire()) return false;
+  const bool first = shared_->pending.empty();
   try {
     shared_->pending.append(record);
   } catch (...) {
@@ -64,6 +71,7 @@ bool LogWriter::Append(std::string_view record) {
     return false;
   }
   shared_->lock.Set();
+  if (first) shared_->appended.Set();
   return true;
 }
 
@@ -73,9 +81,8 @@ void LogWriter::Run(const std::shared_ptr<Shared>& shared, plat::StopSignal& sto
     std::lock_guard<std::timed_mutex> writing(shared->writeLock);
     shared->Deliver();
   };
-  do {
-    pass();
-  } while (!stop.WaitFor(shared->periodMs, shared->clock));
+  // Text is written a period after its first record; with none pending the thread waits.
+  while (shared->AwaitText(stop) && !stop.WaitFor(shared->periodMs, shared->clock)) pass();
   pass();
 }
 

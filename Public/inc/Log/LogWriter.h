@@ -14,8 +14,9 @@ namespace mgrlog {
 //
 // Records are appended to one pending text under the buffer lock, an auto-reset event made
 // signalled; every wait for it is bounded by kLockWaitMs of the clock. The thread (lowest
-// priority) takes the whole text out under that lock, hands it to the sink outside it, then
-// waits its period (kPeriodMs unless told) of the clock, and so on. The sink runs one text
+// priority) waits for the first record appended to empty text, then its period (kPeriodMs
+// unless told) of the clock, takes the whole text out under that lock and hands it to the
+// sink outside it, and so on. The sink runs one text
 // at a time, in the order they were taken, on the writer thread or, for the last text, on
 // the destroying thread.
 //
