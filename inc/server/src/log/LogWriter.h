@@ -9,11 +9,14 @@
 #include "plat/Thread.h"
 
 // The pending block of a log unit and the thread that writes it. Records are appended to one
-// block; the thread polls every pollMs of its clock and hands the block to the sink on the
-// poll after it has been pending for batchPolls polls, or at once while `urgent` is set, the
-// block has reached kDueBytes or the writer is being destroyed. The sink may change the
-// block it is handed; the writer keeps that block's memory (up to kKeptBytes) for a later
-// one, so that a busy log does not fault in fresh memory for every block.
+// block; the thread hands the block to the sink (batchPolls + 1) x pollMs of its clock after
+// the block's first record (the poll after batchPolls polls of pollMs), or at once once it
+// has reached kDueBytes or the writer is being destroyed; `urgent` set makes a block go out
+// whenever the thread looks (a block begun, a block due). With no block pending the thread
+// waits for the first record, and meanwhile for the block's time: it never polls. The sink
+// may change the block it is handed; the writer keeps that block's memory (up to
+// kKeptBytes) for a later one, so that a busy log does not fault in fresh memory for every
+// block.
 //
 // The sink runs on the writer thread, never under the block's lock, and one block at a
 // time, in the order the blocks were taken. The writer runs at the lowest priority, so under

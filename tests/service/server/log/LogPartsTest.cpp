@@ -135,9 +135,10 @@ class LogWriterSink {
   std::vector<std::string> blocks_;
 };
 
-// Records are batched on the writer's clock: a block waits batchPolls polls of pollMs, and
-// the poll after them hands over every record appended meanwhile in one call; the urgent
-// flag hands a block over on the next poll; destruction hands over what is left at once,
+// Records are batched on the writer's clock: a block goes out (batchPolls + 1) x pollMs after
+// its first record, with every record appended meanwhile in one call; the writer waits for
+// the first record and then for the block's time, without polling; the urgent flag hands a
+// block over as soon as the writer looks; destruction hands over what is left at once,
 // without the clock moving.
 TEST(LogWriter, BatchesRecordsOnItsClock) {
   support::ManualClock clock;
@@ -145,26 +146,28 @@ TEST(LogWriter, BatchesRecordsOnItsClock) {
   std::atomic<int> urgent{0};
   {
     LogWriter writer(sink.Sink(), urgent, {50, 3}, clock);
-    ASSERT_TRUE(clock.AwaitWaits(1));
+    ASSERT_TRUE(clock.AwaitWaits(1));  // no block: waits for a first record
+    clock.Advance(1000);
+    ASSERT_TRUE(clock.AwaitSettled());
+    EXPECT_EQ(clock.WaitsBegun(), 1u) << "an empty writer does not poll";
     writer.Append("a");
     writer.Append("b");
-    for (std::uint64_t poll = 1; poll <= 3; ++poll) {
-      clock.Advance(50);
-      ASSERT_TRUE(clock.AwaitWaits(poll + 1));
-      EXPECT_TRUE(sink.Blocks().empty()) << poll;
-    }
+    ASSERT_TRUE(clock.AwaitWaits(2));  // the block's wait
+    clock.Advance(150);
+    ASSERT_TRUE(clock.AwaitSettled());
+    EXPECT_TRUE(sink.Blocks().empty());
     writer.Append("c");
     clock.Advance(49);
     ASSERT_TRUE(clock.AwaitSettled());
     EXPECT_TRUE(sink.Blocks().empty());
+    EXPECT_EQ(clock.WaitsBegun(), 2u);
     clock.Advance(1);
-    ASSERT_TRUE(clock.AwaitWaits(5));
+    ASSERT_TRUE(clock.AwaitWaits(3));
     EXPECT_EQ(sink.Blocks(), std::vector<std::string>{"abc"});
 
-    writer.Append("d");
     urgent = 1;
-    clock.Advance(50);
-    ASSERT_TRUE(clock.AwaitWaits(6));
+    writer.Append("d");
+    ASSERT_TRUE(clock.AwaitWaits(4));
     EXPECT_EQ(sink.Blocks().size(), 2u);
     urgent = 0;
     writer.Append("e");
@@ -172,10 +175,10 @@ TEST(LogWriter, BatchesRecordsOnItsClock) {
   EXPECT_EQ(sink.Blocks(), (std::vector<std::string>{"abc", "d", "e"}));
 }
 
-// A block that reaches kDueBytes goes out on the next poll without waiting for its batch,
-// and the records appended after a block was written come out whole, whatever the sink did
-// to the block it was handed.
-TEST(LogWriter, LargeBlockGoesOutAtTheNextPoll) {
+// A block that reaches kDueBytes goes out without waiting for its time, and the records
+// appended after a block was written come out whole, whatever the sink did to the block it
+// was handed.
+TEST(LogWriter, LargeBlockGoesOutAtOnce) {
   support::ManualClock clock;
   LogWriterSink sink;
   std::atomic<int> urgent{0};
@@ -183,21 +186,19 @@ TEST(LogWriter, LargeBlockGoesOutAtTheNextPoll) {
   {
     LogWriter writer(sink.Sink(), urgent, {50, 100}, clock);
     ASSERT_TRUE(clock.AwaitWaits(1));
-    writer.Append(large);
-    clock.Advance(50);
+    writer.Append("start");
     ASSERT_TRUE(clock.AwaitWaits(2));
+    writer.Append(large);
+    ASSERT_TRUE(clock.AwaitWaits(3));
     ASSERT_EQ(sink.Blocks().size(), 1u);
     writer.Append("after");
-    clock.Advance(50);
-    ASSERT_TRUE(clock.AwaitWaits(3));
-    EXPECT_EQ(sink.Blocks().size(), 1u);
-    urgent = 1;
-    clock.Advance(50);
     ASSERT_TRUE(clock.AwaitWaits(4));
-    urgent = 0;
+    clock.Advance(50);
+    ASSERT_TRUE(clock.AwaitSettled());
+    EXPECT_EQ(sink.Blocks().size(), 1u);
     writer.Append("third");
   }
-  EXPECT_EQ(sink.Blocks(), (std::vector<std::string>{large, "after", "third"}));
+  EXPECT_EQ(sink.Blocks(), (std::vector<std::string>{"start" + large, "after" + std::string("third")}));
 }
 
 // The records a starved writer has not written when the log ends reach the sink before the
