@@ -35,6 +35,7 @@ plat::DWORD ManualClock::WaitAny(std::span<plat::Event* const> events, plat::DWO
   std::vector<plat::Event*> watched(events.begin(), events.end());
   watched.push_back(&self.ticked);
   Enter(self);
+  if (observer_) observer_(ms);
   plat::DWORD result;
   for (;;) {
     const std::uint64_t now = Look(self);

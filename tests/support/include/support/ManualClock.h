@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -39,6 +40,10 @@ class ManualClock final : public plat::Clock {
   void Advance(std::uint64_t ms);
   // From now on a timed wait moves the clock on instead of waiting for Advance.
   void AdvanceOnWaits() { advanceOnWaits_ = true; }
+  // Called on the waiting thread for every wait it begins (not those with a time-out of 0),
+  // with the wait's time-out, once the wait's end is fixed: an Advance after the call counts
+  // for the wait. Set before any thread waits on the clock.
+  void ObserveWaits(std::function<void(plat::DWORD ms)> observer) { observer_ = std::move(observer); }
 
   // Waits begun so far (every wait but those with a time-out of 0), and those still going.
   std::uint64_t WaitsBegun();
@@ -61,6 +66,7 @@ class ManualClock final : public plat::Clock {
   const std::uint64_t ms0_;
   const std::int64_t unix0_;
   std::atomic<bool> advanceOnWaits_{false};
+  std::function<void(plat::DWORD ms)> observer_;
 
   std::mutex lock_;  // taken before the events' own locks, never the other way
   std::condition_variable changed_;
