@@ -63,6 +63,7 @@ bool CPubAccCacheManager::AtRoot(const FolderPathEntry& cur) const { return path
 void CPubAccCacheManager::SetRootTab(int tab, int displayMode) {
   tab_.store(tab);
   displayMode_.store(displayMode);
+  Wake();  // the root is read again for the tab
 }
 
 void CPubAccCacheManager::SetRefresh() {

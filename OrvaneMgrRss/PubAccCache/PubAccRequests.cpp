@@ -72,6 +72,7 @@ int CPubAccCacheManager::SetSubscribeFlag(const std::wstring& pubAccount, int fl
     reportedFlags_.emplace_back(pubAccount, flag);
     flagsPending_.store(1, std::memory_order_release);
   }
+  Wake();
   return WaitRequest(flagsPending_, kRequestWaitMs) ? 1 : 0;
 }
 
@@ -94,7 +95,7 @@ void CPubAccCacheManager::ApplyReportedFlags() {
     std::lock_guard guard(flagsLock_);
     if (reportedFlags_.empty()) flagsPending_.store(0, std::memory_order_release);
   }
-  slotServed.Set();
+  NotifyServed();
 }
 
 void CPubAccCacheManager::ApplySubscribeResults() {
@@ -140,8 +141,11 @@ void CPubAccCacheManager::ApplySubscribeResult(CDoPubAcc& task) {
 
 int CPubAccCacheManager::SetAccountsRead(const std::vector<std::wstring>& catalogIds) {
   if (catalogIds.empty()) return 0;
-  std::lock_guard guard(readLock_);
-  readIds_.insert(readIds_.end(), catalogIds.begin(), catalogIds.end());
+  {
+    std::lock_guard guard(readLock_);
+    readIds_.insert(readIds_.end(), catalogIds.begin(), catalogIds.end());
+  }
+  Wake();
   return 1;
 }
 

@@ -46,15 +46,21 @@ void CShareCacheManager::QueueReplyShare(const std::vector<std::wstring>& fileId
 
 int CShareCacheManager::MarkFilesRead(const std::vector<std::wstring>& fileIds) {
   if (fileIds.empty()) return 0;
-  plat::CritGuard guard(taskListLock_);
-  pendingFileIds_.insert(pendingFileIds_.end(), fileIds.begin(), fileIds.end());
+  {
+    plat::CritGuard guard(taskListLock_);
+    pendingFileIds_.insert(pendingFileIds_.end(), fileIds.begin(), fileIds.end());
+  }
+  Wake();
   return 1;
 }
 
 int CShareCacheManager::MarkFoldersRead(const std::vector<std::wstring>& folderIds) {
   if (folderIds.empty()) return 0;
-  plat::CritGuard guard(taskListLock_);
-  pendingFolderIds_.insert(pendingFolderIds_.end(), folderIds.begin(), folderIds.end());
+  {
+    plat::CritGuard guard(taskListLock_);
+    pendingFolderIds_.insert(pendingFolderIds_.end(), folderIds.begin(), folderIds.end());
+  }
+  Wake();
   return 1;
 }
 
@@ -63,6 +69,7 @@ void CShareCacheManager::LowCycleHook() {
   ProcessCancelResults();
   if (!contactsStarted_) {
     contactsStarted_ = true;  // one try, whatever its outcome
+    contacts_.WakeOnComplete(workSignal);
     contacts_.StartFetch();
   }
   if (!namesResolved_ && contacts_.Complete()) {

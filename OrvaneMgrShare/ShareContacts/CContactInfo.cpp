@@ -35,6 +35,16 @@ void CContactInfo::TakeItems(int status, const tagItemGetListRet& items) {
     for (const std::wstring& phone : item.phones) names_[phone] = item.name;
   }
   complete_ = count == items.nTotalCount;
+  if (complete_) {
+    for (const std::shared_ptr<plat::Event>& signal : onComplete_) signal->Set();
+  }
+}
+
+void CContactInfo::WakeOnComplete(std::shared_ptr<plat::Event> signal) {
+  if (!signal) return;
+  std::lock_guard guard(lock_);
+  if (complete_) signal->Set();
+  onComplete_.push_back(std::move(signal));
 }
 
 bool CContactInfo::Lookup(const std::wstring& number, std::wstring& name) const {

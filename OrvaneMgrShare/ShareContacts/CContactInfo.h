@@ -4,8 +4,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "ContactService/IContactService.h"
+#include "plat/Event.h"
 
 struct tagItemGetListRet;
 
@@ -32,6 +34,8 @@ class CContactInfo {
   // The contact name of number once the map is complete.
   bool Lookup(const std::wstring& number, std::wstring& name) const;
   bool Complete() const;
+  // Sets signal once the map is complete (at once when it is already).
+  void WakeOnComplete(std::shared_ptr<plat::Event> signal);
 
   // The contact list reply: each phone number of each contact names it, a later contact
   // replacing an earlier one's name.
@@ -43,4 +47,5 @@ class CContactInfo {
   bool started_ = false;
   bool complete_ = false;
   std::map<std::wstring, std::wstring> names_;
+  std::vector<std::shared_ptr<plat::Event>> onComplete_;
 };

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     writeSeconds += Since(step);
     if (scanner.Complete()) break;
     clock.Advance(1);
-    if (clock.Waiting() > 0) clock.Advance(CCacheScanner::kPollMs);
+    if (clock.Waiting() > 0) clock.Advance(CCacheScanner::kFirstRetryMs);
     std::this_thread::yield();
   }
   const double syncSeconds = Since(syncing);

@@ -17,6 +17,7 @@ struct CDiskGetter::Shared {
   std::uint32_t request = 0;  // number of the latest listing
   bool closed = false;        // the getter is gone
   ListingResultSet set;
+  std::shared_ptr<plat::Event> wake;
 };
 
 namespace {
@@ -109,6 +110,7 @@ void DiskReply::Send(std::unique_ptr<DiskRequest> request) {
   if (s.closed || request->number != s.request) return;
   s.set.error = s.set.complete = s.set.pending = true;
   s.set.failure = sent;
+  if (s.wake) s.wake->Set();
 }
 
 void DiskReply::OnPage(int status, const tagGetDiskRet& page) {
@@ -122,6 +124,8 @@ void DiskReply::OnPage(int status, const tagGetDiskRet& page) {
   {
     std::lock_guard guard(s.lock);
     step = Take(s, status, page, *request, folders, files);
+    // Under the lock: a reply taken after the getter closed touches nothing of the cache.
+    if (step != PageStep::kDrop && s.wake) s.wake->Set();
   }
   if (step == PageStep::kSend) Send(std::move(request));
 }
@@ -149,6 +153,11 @@ std::wstring CDiskGetter::Account() const {
 void CDiskGetter::SetFileStyle(FileStyle style) {
   std::lock_guard guard(shared_->lock);
   shared_->style = std::move(style);
+}
+
+void CDiskGetter::SetWake(std::shared_ptr<plat::Event> wake) {
+  std::lock_guard guard(shared_->lock);
+  shared_->wake = std::move(wake);
 }
 
 bool CDiskGetter::StartListing(const std::wstring& folderId, const std::wstring& serverPath,

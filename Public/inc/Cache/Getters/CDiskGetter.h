@@ -9,6 +9,7 @@
 #include "Cache/CacheItem.h"
 #include "Cache/Getters/CCacheError.h"
 #include "Cache/Getters/ListingResultSet.h"
+#include "plat/Event.h"
 
 // Pages through one cloud folder with the service's GetDisk (50 entries, then 201 at a
 // time) and turns each page into items that the cache thread collects in batches.
@@ -37,6 +38,10 @@ class CDiskGetter : public CCacheError {
   std::wstring Account() const;
   // Before the first listing; a listing keeps the style it started with.
   void SetFileStyle(FileStyle style);
+  // Set, on the service's threads, whenever items or the end of a listing (or, in the
+  // subclasses, of a share list or an account list) arrive for the cache thread to fetch.
+  // Before the first listing.
+  virtual void SetWake(std::shared_ptr<plat::Event> wake);
 
   // Abandons the running listing (its items are released, its replies dropped) and asks
   // for the first page of the folder; serverPath is sent when not empty. Converted items

@@ -93,11 +93,18 @@ std::vector<const CacheItem*> View(const CacheItemList& items) {
 
 int CFolderGetter::RaiseRequest(void (*change)(FolderRequest&, const std::wstring&, std::int32_t),
                                 const std::wstring& text, std::int32_t index) {
-  std::lock_guard guard(lock_);
-  ++latest_.counter;
-  change(latest_, text, index);
-  pending_ = true;
+  {
+    std::lock_guard guard(lock_);
+    ++latest_.counter;
+    change(latest_, text, index);
+    pending_ = true;
+  }
+  Wake();
   return 1;
+}
+
+void CFolderGetter::Wake() const {
+  if (wake_) wake_->Set();
 }
 
 int CFolderGetter::RequestFolder(const std::wstring& folderId) {
@@ -132,6 +139,7 @@ int CFolderGetter::RequestCategory(std::int32_t index) {
 void CFolderGetter::SetSortRequest(std::int32_t key, std::int32_t order) {
   requestedKey_ = key;
   requestedOrder_ = order;
+  Wake();
 }
 
 FolderRequest CFolderGetter::LatestRequest() const {
@@ -157,11 +165,14 @@ void CFolderGetter::MarkDone(std::int32_t counter) {
 }
 
 void CFolderGetter::RequestAgain(const FolderRequest& previous, std::int32_t counter) {
-  std::lock_guard guard(lock_);
-  if (latest_.counter != counter) return;
-  latest_ = previous;
-  latest_.counter = counter + 1;
-  pending_ = true;
+  {
+    std::lock_guard guard(lock_);
+    if (latest_.counter != counter) return;
+    latest_ = previous;
+    latest_.counter = counter + 1;
+    pending_ = true;
+  }
+  Wake();
 }
 
 void CFolderGetter::AdoptItem(CacheItemPtr item) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Cache/Getters/FolderRequest.h"
 #include "Cache/Getters/FolderSort.h"
 #include "Cache/Getters/SharerRecord.h"
+#include "plat/Event.h"
 
 // What the file view shows: the items of the current folder, search, category or link
 // list (the all list, which owns them), the order the view draws them in (the display
@@ -37,6 +39,9 @@ class CFolderGetter {
   int RequestCategory(std::int32_t index);
   // The sort the view asks for (key of FolderSortKey, order 0 ascending, 1 descending).
   void SetSortRequest(std::int32_t key, std::int32_t order);
+  // Set by every request, sort request and RequestAgain, so that the cache thread waiting for
+  // work takes it at once; given before the getter is used from other threads.
+  void SetWake(std::shared_ptr<plat::Event> wake) { wake_ = std::move(wake); }
 
   // The latest request, a copy taken under the lock, and whether it is still pending.
   FolderRequest LatestRequest() const;
@@ -130,6 +135,9 @@ class CFolderGetter {
   int RaiseRequest(void (*change)(FolderRequest&, const std::wstring&, std::int32_t), const std::wstring& text,
                    std::int32_t index);
 
+  void Wake() const;
+
+  std::shared_ptr<plat::Event> wake_;
   mutable std::mutex lock_;  // guards latest_ and pending_
   FolderRequest latest_;
   bool pending_ = false;

@@ -15,6 +15,7 @@ struct COutLinkListGetter::Shared {
 
   plat::Clock& clock;
   plat::Event wake;  // a restart after a back-off is due
+  std::shared_ptr<plat::Event> ended;  // the owner's: a listing ended
   mutable std::mutex lock;  // guards everything below
   std::wstring account;
   bool restart = true;
@@ -100,6 +101,7 @@ bool LinkListing::TakePage(State& s, const tagGetOutLinkLstRes& page) {
   const long count = std::wcstol(page.count.c_str(), nullptr, 10);
   if (count == 0) {
     s.empty = s.ready = s.restart = true;
+    if (s.ended) s.ended->Set();
     return false;
   }
   for (const tagOutLink& link : page.outLinks) s.filling.push_back(MakeLinkItem(link));
@@ -109,6 +111,7 @@ bool LinkListing::TakePage(State& s, const tagGetOutLinkLstRes& page) {
   std::move(s.current.begin(), s.current.end(), std::back_inserter(s.retired));
   s.current = std::move(s.filling);
   s.filling.clear();
+  if (s.ended) s.ended->Set();
   return false;
 }
 
@@ -116,6 +119,7 @@ void LinkListing::Failed(State& s, int status) {
   if (status == kConnectionFailed || s.failures >= kMaxRestarts) {
     s.ready = false;
     s.restart = true;
+    if (s.ended) s.ended->Set();
     return;
   }
   s.retryDelay = kFirstBackOffMs << s.failures;
@@ -182,6 +186,11 @@ COutLinkListGetter::~COutLinkListGetter() {
 void COutLinkListGetter::SetAccount(const std::wstring& account) {
   std::lock_guard guard(shared_->lock);
   shared_->account = account;
+}
+
+void COutLinkListGetter::SetWake(std::shared_ptr<plat::Event> wake) {
+  std::lock_guard guard(shared_->lock);
+  shared_->ended = std::move(wake);
 }
 
 bool COutLinkListGetter::StartListing() { return LinkListing::Start(shared_, false); }

@@ -6,6 +6,7 @@
 
 #include "Cache/CacheItem.h"
 #include "plat/Clock.h"
+#include "plat/Event.h"
 #include "plat/Thread.h"
 
 // Fetches the user's share links with the service's GetOutLinkLst, 100 a page, and keeps
@@ -28,6 +29,8 @@ class COutLinkListGetter {
 
   // The signed-in account, sent with every page.
   void SetAccount(const std::wstring& account);
+  // Set, on the service's threads, whenever a listing ends (ready or restart set).
+  void SetWake(std::shared_ptr<plat::Event> wake);
   // Abandons any running listing and asks for the first page; true when the service took
   // the request.
   bool StartListing();

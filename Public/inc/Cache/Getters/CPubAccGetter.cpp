@@ -19,6 +19,14 @@ void CPubAccGetter::SetPubAccService(IPubAccService& service, plat::Clock& clock
   pubFetch_->clock = &clock;
 }
 
+void CPubAccGetter::SetWake(std::shared_ptr<plat::Event> wake) {
+  {
+    std::lock_guard guard(pubFetch_->lock);
+    pubFetch_->wake = wake;
+  }
+  CShareListGetter::SetWake(std::move(wake));
+}
+
 bool CPubAccGetter::GetList(const std::wstring& account) { return PubAccFetch::Start(pubFetch_, account); }
 
 bool CPubAccGetter::Ready() const {

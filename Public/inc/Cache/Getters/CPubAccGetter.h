@@ -37,6 +37,7 @@ class CPubAccGetter : public CShareListGetter {
   // The calls and the clock of the account fetch (the service library's and the system
   // clock unless set); before the first GetList.
   void SetPubAccService(IPubAccService& service, plat::Clock& clock);
+  void SetWake(std::shared_ptr<plat::Event> wake) override;
 
   // Starts a fetch of the account's public accounts: true when started, false (nothing
   // changed) while a fetch runs or its results were not taken yet.

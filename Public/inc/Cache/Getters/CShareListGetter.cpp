@@ -29,6 +29,14 @@ void CShareListGetter::SetShareService(IShareListService& service, plat::Clock& 
   fetch_->clock = &clock;
 }
 
+void CShareListGetter::SetWake(std::shared_ptr<plat::Event> wake) {
+  {
+    std::lock_guard guard(fetch_->lock);
+    fetch_->wake = wake;
+  }
+  CDiskGetter::SetWake(std::move(wake));
+}
+
 void CShareListGetter::BeginShares(const std::wstring& folderId) {
   std::lock_guard guard(fetch_->lock);
   ++fetch_->number;  // a fetch under way is dropped

@@ -39,6 +39,7 @@ class CShareListGetter : public CDiskGetter {
   // The calls and the clock of the share-list fetch (the service library's and the system
   // clock unless set); before the first RequestShareList.
   void SetShareService(IShareListService& service, plat::Clock& clock);
+  void SetWake(std::shared_ptr<plat::Event> wake) override;
 
   // A new list of shares for the folder replaces what was left of the previous one.
   void BeginShares(const std::wstring& folderId);

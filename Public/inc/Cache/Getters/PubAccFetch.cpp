@@ -30,11 +30,12 @@ short ShortNumber(const std::wstring& text) {
   return end == text.c_str() ? 0 : static_cast<short>(value);
 }
 
-// Under the lock: the fetch ends, its results ready.
+// Under the lock: the fetch ends, its results ready; the cache is woken to take them.
 void Finish(Fetch& fetch, bool error) {
   fetch.error = error;
   fetch.done = true;
   fetch.ready = true;
+  if (fetch.wake) fetch.wake->Set();
 }
 
 // A failed attempt: true when the page is to be sent again (after the retry wait).

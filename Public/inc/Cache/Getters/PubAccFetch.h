@@ -22,6 +22,7 @@ struct CPubAccGetter::PubAccFetch {
   PubAccList results;
   IPubAccService* service = nullptr;
   plat::Clock* clock = nullptr;
+  std::shared_ptr<plat::Event> wake;  // set when a fetch ends
 
   // Starts a fetch for account; false while one runs or its results wait.
   static bool Start(const std::shared_ptr<PubAccFetch>& self, const std::wstring& account);

@@ -120,6 +120,7 @@ void CShareListGetter::ShareFetch::AddItems(CacheItemList& folders, CacheItemLis
   set.complete = set.complete || complete;
   set.error = set.error || error;
   set.pending = true;
+  if (wake) wake->Set();
 }
 
 bool CShareListGetter::ShareFetch::TakePage(const tagGetShareListRsp& page, const std::wstring& account) {

@@ -26,10 +26,11 @@ struct CShareListGetter::ShareFetch {
   bool sent = false;                  // the current fetch lists the shares sent
   IShareListService* service = nullptr;
   plat::Clock* clock = nullptr;
+  std::shared_ptr<plat::Event> wake;  // set by AddItems
 
   // The lock within 5 ms, or an unlocked guard.
   std::unique_lock<std::timed_mutex> TryLock();
-  // Under the lock: the items join the set as its shares (see AddShares).
+  // Under the lock: the items join the set as its shares (see AddShares); wakes the cache.
   void AddItems(CacheItemList& folders, CacheItemList& files, bool complete, bool error);
   // Under the lock: one page's entries as items and sharer rows; true when the list ended.
   // Only received shares are ever unread: a sent one waiting for its members is not new.

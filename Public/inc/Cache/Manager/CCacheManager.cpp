@@ -56,6 +56,13 @@ CCacheManager::CCacheManager(int type, plat::Clock& clockRef, CUpDownloadSetter*
   createdTime = clock.UnixTime();
   thumbnails = std::make_unique<CThumbnailManager>(*thumbTransport, ServiceUrlGate::FromSdkConfig(), clock);
   scanner = MakeScanner();
+  // Whoever hands the cache thread work wakes it.
+  folderGetter->SetWake(workSignal);
+  listGetter->SetWake(workSignal);
+  outLinkGetter->SetWake(workSignal);
+  utils->SetDoneSignal(workSignal);
+  thumbnails->SetFinishedSignal(workSignal);
+  if (scanner) scanner->SetOwnerWake(workSignal);
   if (transferStore) transferStore->SetCacheManager(this);
 }
 
@@ -111,7 +118,10 @@ std::wstring CCacheManager::GetThumbDir() {
   return dir.empty() ? dir : dir + L"/ThumbFile/";
 }
 
-void CCacheManager::SetRefresh() { refreshFlag.store(1, std::memory_order_release); }
+void CCacheManager::SetRefresh() {
+  refreshFlag.store(1, std::memory_order_release);
+  Wake();
+}
 
 void CCacheManager::ReleaseItems(CacheItemList& items) {
   if (items.empty()) return;
@@ -120,6 +130,7 @@ void CCacheManager::ReleaseItems(CacheItemList& items) {
     for (CacheItemPtr& item : items) releaseList.push_back(std::move(item));
   }
   items.clear();
+  releaseSignal.Set();
 }
 
 FolderPathEntry& CCacheManager::GetCurFolder() {

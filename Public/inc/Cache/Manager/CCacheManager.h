@@ -18,6 +18,7 @@
 #include "Cache/Manager/CSdkCatalogEditService.h"
 #include "Cache/Manager/CacheRequestSlot.h"
 #include "Cache/Manager/FolderPathEntry.h"
+#include "Cache/Manager/WaiterList.h"
 #include "Cache/Transfer/ITransferCacheOwner.h"
 #include "PlugInContract/ShareCopyOrder.h"
 #include "StaticTable/StaticTable.h"
@@ -80,6 +81,15 @@ struct MgtVirDirInfoReq;
 // or while waiting for another thread.
 // Time: every sleep, wait and time-out runs on the clock given at construction.
 //
+// Waking: the cache thread waits for work rather than polling. Whoever hands it work sets
+// its work signal (Wake): the folder getter's requests, the raised slots, the listing
+// getters' pages, finished edit tasks and thumbnails, the scanner's pages, the transfer-state
+// store's changes, the refresh flags. It keeps the cycles' timing while work goes on: the main
+// cycle again after 1 ms while a step has more to do, the low cycle 20 ms after the last one
+// while the low cycle has work and for one rotation of its phases after every wake-up, the
+// transfer-state pass a second after the last one once the store changed; otherwise it waits
+// until woken. The release thread waits for items handed to it.
+//
 // The manager owns the transfer-state store of its cache type as that store's owner: the
 // store calls it (see ITransferCacheOwner) from the cache thread during a merge or a
 // settling, and from transfer threads for the refresh flag, file styles and parent ids.
@@ -132,12 +142,15 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   // The thumbnail downloader the icon views hand their requests to; null before it is made.
   CThumbnailManager* GetThumbnailManager() const { return thumbnails.get(); }
   virtual void SetRefresh();           // any thread: re-list the current folder
+  // Any thread: there is work for the cache thread; its next cycle runs at once.
+  void Wake() { workSignal->Set(); }
 
   // --- Synchronous requests (any thread; the view's thread keeps serving its window) ---
 
-  // True when flag is 0, false once timeoutMs passed on the clock. Polls every 1 ms (sooner
-  // when a slot is served). On the thread that owns the view it dispatches one of the view's
-  // messages per turn and serves the messages sent to the thread, so a view that waits never
+  // True when flag is 0, false once timeoutMs passed on the clock. Waits until the cache
+  // thread has served a request (NotifyServed), looking at the flag after each. On the
+  // thread that owns the view it also wakes for the thread's messages, dispatches the view's
+  // as they come and serves the messages sent to the thread, so a view that waits never
   // blocks the cache thread's notifications.
   bool WaitRequest(const std::atomic<std::int32_t>& flag, plat::DWORD timeoutMs);
   // Appends the child folders of folderId (the root when empty): 1 answered, 0 when the
@@ -222,6 +235,7 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   CacheItemPtr LoadFolderRow(const std::wstring& folderId) override;
   void SetDatabaseChanged() override;
   void SetRefreshFlag() override;  // the next SaveDownloadState step runs at once
+  void StoreChanged() override;    // the next SaveDownloadState step runs when due
   short FileStyle(const std::wstring& name) override;
   std::wstring QueryParentId(const std::wstring& itemId, plat::DWORD timeoutMs) override;
   ICacheCatalog* Catalog() override { return this; }
@@ -241,6 +255,20 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   void Timed(const wchar_t* label, plat::DWORD thresholdMs, const std::function<void()>& step);
   void CacheThreadLow();
   void RunLowPhase(int phase);
+  // How long the cache thread waits for work after a cycle that started its low cycle at
+  // lastLow (see the class comment); INFINITE when nothing is left to do.
+  plat::DWORD NextCycleWait(std::uint32_t lastLow);
+  // The next main cycle has work nobody will signal: a step that did part of its work (a
+  // listing page with more items, a scanner page with more folders), a folder to be read or
+  // listed after a refresh, a search to read again.
+  bool MainWorkWaits();
+  // The low cycle has work nobody will signal again: a raised slot, vanished rows to delete.
+  bool LowWorkWaits();
+  // 0 when the transfer-state pass is due and has a change to look at, the ms until it is
+  // due, INFINITE without a change.
+  plat::DWORD StateSaveWait();
+  // Waits up to ms for the work signal or the stop; true when woken by work.
+  bool WaitForWork(plat::StopSignal& stop, plat::DWORD ms);
 
   // --- Navigation (cache thread) ---
 
@@ -314,6 +342,11 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
 
   // The cache thread's last act on a slot it served: outputs written, the requester wakes.
   void LowerSlot(CacheRequestSlot& slot);
+  // Any thread: the slot's inputs are written; its flag goes to 1 and the cache thread wakes.
+  void RaiseSlot(CacheRequestSlot& slot);
+  // Wakes every requester waiting in WaitRequest or for a claim to look at its flag again;
+  // the last act of whoever lowered a flag or gave a claim back.
+  void NotifyServed() { servedWaiters.Notify(); }
 
   void ServeChildName();
   void ServeParentId();
@@ -492,7 +525,14 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   std::int32_t newRowCount = 0;
 
   plat::Clock& clock;
-  plat::Event slotServed;  // set whenever a slot's flag is lowered: wakes a waiter before its turn ends
+  WaiterList servedWaiters;  // requesters waiting for a flag or a claim
+  // The cache thread's work signal (auto reset); shared with the parts that hand it work,
+  // whose late replies may set it after the manager went.
+  std::shared_ptr<plat::Event> workSignal = std::make_shared<plat::Event>(plat::Event::Mode::Auto);
+  plat::Event releaseSignal;          // items were handed to the release thread
+  std::atomic<bool> storeChanged{false};  // the transfer-state store changed since the last pass
+  bool wokenInCycle = false;  // a wait inside the running cycle took the work signal (cache thread)
+  int lingerCycles = 0;       // low cycles still to run after the last wake-up (cache thread)
   bool enteredFolder = false;  // a folder was entered in the running main cycle
 
  private:

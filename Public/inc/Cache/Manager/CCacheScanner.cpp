@@ -66,13 +66,19 @@ void CCacheScanner::Stop() {
 void CCacheScanner::ThreadProc(plat::StopSignal& stop) {
   if (stop.WaitFor(kStartDelayMs, clock_)) return;
   while (!stop.Requested()) {
-    if (scanPending_.load(std::memory_order_acquire) == 1 &&
-        clock_.TickCount64() >= retryAt_.load(std::memory_order_acquire)) {
-      scanPending_.store(0, std::memory_order_release);
-      scanRefresh_.store(0, std::memory_order_release);
-      Fetch();
+    plat::DWORD wait = plat::INFINITE;
+    if (scanPending_.load(std::memory_order_acquire) == 1) {
+      const std::uint64_t now = clock_.TickCount64();
+      const std::uint64_t due = retryAt_.load(std::memory_order_acquire);
+      if (now >= due) {
+        scanPending_.store(0, std::memory_order_release);
+        scanRefresh_.store(0, std::memory_order_release);
+        Fetch();
+        continue;
+      }
+      wait = static_cast<plat::DWORD>(due - now);
     }
-    clock_.WaitAny({&stop.StopEvent(), &nextPage_}, kPollMs);
+    clock_.WaitAny({&stop.StopEvent(), &nextPage_}, wait);
   }
 }
 
@@ -110,6 +116,7 @@ void CCacheScanner::OnReply(int status, const tagSyncDirFileInfoRet& reply) {
   pageSnapshotToken_ = reply.snapshotToken;
   listingComplete_.store(reply.completed == 1 ? 1 : 0, std::memory_order_release);
   pageReady_.store(1, std::memory_order_release);
+  if (ownerWake_) ownerWake_->Set();
 }
 
 void CCacheScanner::OnFailure() {
@@ -118,6 +125,12 @@ void CCacheScanner::OnFailure() {
   retryMs_.store(std::min(wait * 2, kMaxRetryMs));
   pageReady_.store(0, std::memory_order_release);
   scanPending_.store(1, std::memory_order_release);
+  nextPage_.Set();
+}
+
+void CCacheScanner::SetRefresh() {
+  scanRefresh_.store(1, std::memory_order_release);
+  if (ownerWake_) ownerWake_->Set();
 }
 
 void CCacheScanner::RequestNextPage() {
@@ -129,6 +142,7 @@ void CCacheScanner::RequestNextPage() {
 }
 
 bool CCacheScanner::RunStep() {
+  stepWaits_ = false;
   if (pageReady_.load(std::memory_order_acquire) != 1) return false;
   const bool complete = listingComplete_.load(std::memory_order_acquire) == 1;
   if (!pageTaken_) {
@@ -136,7 +150,10 @@ bool CCacheScanner::RunStep() {
     pageNodes_.clear();
     pageTaken_ = true;
   }
-  if (writer_.SaveNext()) return false;
+  if (writer_.SaveNext()) {
+    stepWaits_ = true;
+    return false;
+  }
   if (!complete) {
     if (writer_.MayGoOn()) RequestNextPage();
     return false;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Cache/Manager/CScanWriter.h"
@@ -22,14 +23,15 @@
 // thread (the cache thread); SetRefresh on any thread. A reply that arrives after Stop is
 // dropped without touching the scanner.
 //
-// The thread polls every 80 ms and is woken when the cache thread asks for the next page. A
-// failed request is asked again after a back-off on the scanner's clock (1 s, doubling up
-// to 5 minutes), until it succeeds or the scanner stops.
+// The thread waits until a request is due: it is woken when the cache thread asks for the
+// next page and when a request failed. A failed request is asked again after a back-off on
+// the scanner's clock (1 s, doubling up to 5 minutes), until it succeeds or the scanner
+// stops. The owner's wake-up (SetOwnerWake) is set when a page arrives and when a change is
+// reported, so the cache thread runs its step.
 class CCacheScanner {
  public:
   static constexpr int kPageSize = 400;
   static constexpr plat::DWORD kStartDelayMs = 15000;
-  static constexpr plat::DWORD kPollMs = 80;
   static constexpr plat::DWORD kFirstRetryMs = 1000;
   static constexpr plat::DWORD kMaxRetryMs = 300000;
 
@@ -46,8 +48,10 @@ class CCacheScanner {
   // Stops the thread, waiting at most plat::Thread::kDestroyWaitMs.
   void Stop();
 
+  // Set by the reply thread once a page arrived and by SetRefresh; before Start.
+  void SetOwnerWake(std::shared_ptr<plat::Event> wake) { ownerWake_ = std::move(wake); }
   // A server event reported a change: once the listing is complete, sync again.
-  void SetRefresh() { scanRefresh_.store(1, std::memory_order_release); }
+  void SetRefresh();
 
   // Cache thread: takes a page that arrived, or writes the next folder of the page being
   // saved; once a page is written asks for the next one, and once the listing is complete
@@ -55,6 +59,9 @@ class CCacheScanner {
   // listing was completed that wrote rows into Cache.db: what searches and categories
   // read has changed.
   bool RunStep();
+  // Cache thread: the last RunStep wrote a folder of a page that has more, so the next one
+  // goes on without waiting for anything.
+  bool StepWaits() const { return stepWaits_; }
 
   // Any thread: true once the last page of a listing is written (until a new sync starts).
   bool Complete() const { return synced_.load(std::memory_order_acquire); }
@@ -91,9 +98,11 @@ class CCacheScanner {
   std::wstring pageSyncToken_;
   std::wstring pageSnapshotToken_;
   bool pageTaken_ = false;  // cache thread
+  bool stepWaits_ = false;  // cache thread
   CScanWriter writer_;      // cache thread
-  // Set when the cache thread asks for the next page, so the scanner thread sends it without
-  // waiting out its poll.
+  std::shared_ptr<plat::Event> ownerWake_;
+  // Set when the cache thread asks for the next page and when a request failed: the scanner
+  // thread looks again when its next request is due.
   plat::Event nextPage_{plat::Event::Mode::Auto};
 
   plat::Thread thread_{"CacheScanner"};

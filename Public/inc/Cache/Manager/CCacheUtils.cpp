@@ -20,6 +20,7 @@ bool CCacheUtils::Stop(plat::DWORD ms) {
 }
 
 void CCacheUtils::PushTask(CTaskItem* task) {
+  task->SetDoneSignal(doneSignal_);
   {
     plat::CritGuard guard(queueLock_);
     queue_.push_back(task);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 
 #include "plat/Clock.h"
 #include "plat/CriticalSection.h"
@@ -36,6 +37,9 @@ class CCacheUtils {
   // true when it ended. Tasks still queued are never executed, nor marked issued.
   bool Stop(plat::DWORD ms);
 
+  // Every task pushed from then on sets signal once it is done (CTaskItem::SetDoneSignal).
+  // Before the first PushTask.
+  void SetDoneSignal(std::shared_ptr<plat::Event> signal) { doneSignal_ = std::move(signal); }
   void PushTask(CTaskItem* task);
   // The front task, taken out of the queue and marked issued; null when the queue is empty.
   CTaskItem* PopTask();
@@ -53,6 +57,7 @@ class CCacheUtils {
   plat::Clock& clock_;
   plat::CriticalSection queueLock_;
   std::deque<CTaskItem*> queue_;
+  std::shared_ptr<plat::Event> doneSignal_;
   plat::Event pushed_{plat::Event::Mode::Auto};
   plat::Thread worker_{"CacheUtils"};
 };

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
+#include "plat/Event.h"
 #include "plat/WinTypes.h"
 
 class ICatalogEditService;
@@ -40,6 +43,9 @@ class CTaskItem {
   bool Done() const { return done_.load(std::memory_order_acquire) == kDone; }
   // Set by the worker as it takes the task, before Execute: a reply may come from then on.
   void MarkIssued() { issued_.store(true, std::memory_order_release); }
+  // Set once the task is done (by its finisher, after done): the cache thread that applies
+  // the result wakes for it. Given before the task is queued.
+  void SetDoneSignal(std::shared_ptr<plat::Event> signal) { doneSignal_ = std::move(signal); }
   bool Issued() const { return issued_.load(std::memory_order_acquire); }
   // The owner lets go of the task (its result will never be applied). True: the caller
   // destroys it now. False: a reply is still due and the finisher destroys the task.
@@ -61,8 +67,11 @@ class CTaskItem {
   // owner abandoned is destroyed here instead.
   void Finish(std::int32_t status) {
     status_ = status;
+    // Taken first: once done, the task may be destroyed by the result step at any moment.
+    const std::shared_ptr<plat::Event> signal = doneSignal_;
     std::int32_t expected = kPending;
     if (!done_.compare_exchange_strong(expected, kDone, std::memory_order_acq_rel)) delete this;
+    if (signal) signal->Set();
   }
   // Finishes the task with rc when the call failed at once; the value Execute returns.
   TaskExecResult FailedAtOnce(std::int32_t rc) {
@@ -85,4 +94,5 @@ class CTaskItem {
   std::atomic<std::int32_t> done_{kPending};
   std::atomic<bool> issued_{false};
   std::int32_t status_ = -1;
+  std::shared_ptr<plat::Event> doneSignal_;
 };

@@ -18,19 +18,22 @@ constexpr plat::DWORD kSetItemsMs = 12000;
 constexpr plat::DWORD kFolderChangedMs = 12000;
 constexpr plat::DWORD kBigThumbMs = 20000;
 
-// Holds a claimed slot and gives it back when the entry point returns.
+// Holds a claimed slot and gives it back when the entry point returns, waking a requester
+// that waits for it.
 class SlotClaim {
  public:
-  explicit SlotClaim(CacheRequestSlot& slot) : slot_(slot) {}
-  ~SlotClaim() { slot_.claimed.store(0, std::memory_order_release); }
+  SlotClaim(CacheRequestSlot& slot, WaiterList& waiters) : slot_(slot), waiters_(waiters) {}
+  ~SlotClaim() {
+    slot_.claimed.store(0, std::memory_order_release);
+    waiters_.Notify();
+  }
   SlotClaim(const SlotClaim&) = delete;
   SlotClaim& operator=(const SlotClaim&) = delete;
 
  private:
   CacheRequestSlot& slot_;
+  WaiterList& waiters_;
 };
-
-void Raise(CacheRequestSlot& slot) { slot.flag.store(1, std::memory_order_release); }
 
 
 // The last component of an id path ("/" first, else "\").
@@ -43,13 +46,20 @@ std::wstring LastComponent(const std::wstring& idPath) {
 }  // namespace
 
 bool CCacheManager::WaitUntil(const std::function<bool()>& done, plat::DWORD timeoutMs) {
+  plat::Event served;
+  const WaiterList::Entry waiting(servedWaiters, served);  // before the first look at done()
   const plat::DWORD start = clock.TickCount();
   while (!done()) {
-    clock.Wait(slotServed, 1);
-    if (clock.TickCount() - start > timeoutMs) return false;
+    const plat::DWORD spent = clock.TickCount() - start;
+    if (spent > timeoutMs) return false;
     // Keeps the view answering when this is its thread; sent messages are served here too.
     plat::MSG msg{};
-    if (viewWnd != nullptr && plat::PeekMessage(&msg, viewWnd, 0, 0, plat::PM_REMOVE)) plat::DispatchMessage(&msg);
+    if (viewWnd != nullptr && plat::PeekMessage(&msg, viewWnd, 0, 0, plat::PM_REMOVE)) {
+      plat::DispatchMessage(&msg);
+      continue;
+    }
+    plat::Event* const signals[] = {&served};
+    plat::MsgWaitForMultiple(signals, timeoutMs - spent + 1, viewWnd, clock);
   }
   return true;
 }
@@ -60,7 +70,12 @@ bool CCacheManager::WaitRequest(const std::atomic<std::int32_t>& flag, plat::DWO
 
 void CCacheManager::LowerSlot(CacheRequestSlot& slot) {
   slot.flag.store(0, std::memory_order_release);
-  slotServed.Set();
+  NotifyServed();
+}
+
+void CCacheManager::RaiseSlot(CacheRequestSlot& slot) {
+  slot.flag.store(1, std::memory_order_release);
+  Wake();
 }
 
 bool CCacheManager::ClaimSlot(CacheRequestSlot& slot, plat::DWORD timeoutMs) {
@@ -80,9 +95,9 @@ bool CCacheManager::ClaimSlot(CacheRequestSlot& slot, plat::DWORD timeoutMs) {
 int CCacheManager::GetChildName(const std::wstring& folderId, std::vector<CacheChildEntry>& children) {
   if (pathCount.load(std::memory_order_acquire) == 0) return 0;
   if (!ClaimSlot(childNameSlot, kChildNameMs)) return 0;
-  SlotClaim claim(childNameSlot);
+  SlotClaim claim(childNameSlot, servedWaiters);
   childNameSlot.folderId = folderId;
-  Raise(childNameSlot);
+  RaiseSlot(childNameSlot);
   if (!WaitRequest(childNameSlot.flag, kChildNameMs)) return 0;
   children.insert(children.end(), childNameSlot.children.begin(), childNameSlot.children.end());
   childNameSlot.children.clear();
@@ -91,10 +106,10 @@ int CCacheManager::GetChildName(const std::wstring& folderId, std::vector<CacheC
 
 bool CCacheManager::GetParentId(std::wstring& parentId, const std::wstring& itemId, plat::DWORD timeoutMs) {
   if (itemId.empty() || !ClaimSlot(parentIdSlot, timeoutMs)) return false;
-  SlotClaim claim(parentIdSlot);
+  SlotClaim claim(parentIdSlot, servedWaiters);
   parentIdSlot.itemId = itemId;
   parentIdSlot.parentId.clear();
-  Raise(parentIdSlot);
+  RaiseSlot(parentIdSlot);
   if (!WaitRequest(parentIdSlot.flag, timeoutMs)) return false;
   parentId = parentIdSlot.parentId;
   return true;
@@ -102,9 +117,9 @@ bool CCacheManager::GetParentId(std::wstring& parentId, const std::wstring& item
 
 void CCacheManager::GetPathItems(const std::wstring& folderId, std::vector<CachePathPair>& pairs) {
   if (folderId.empty() || !ClaimSlot(fullPathSlot, kFullPathMs)) return;
-  SlotClaim claim(fullPathSlot);
+  SlotClaim claim(fullPathSlot, servedWaiters);
   fullPathSlot.folderId = folderId;
-  Raise(fullPathSlot);
+  RaiseSlot(fullPathSlot);
   if (!WaitRequest(fullPathSlot.flag, kFullPathMs)) return;
   pairs.insert(pairs.end(), fullPathSlot.pairs.begin(), fullPathSlot.pairs.end());
   fullPathSlot.pairs.clear();
@@ -114,10 +129,10 @@ std::wstring CCacheManager::GetAccount() { return account; }
 
 bool CCacheManager::GetNamePathSync(const std::wstring& itemId, std::wstring& pathOut) {
   if (itemId.empty() || !ClaimSlot(namePathSlot, kNamePathMs)) return false;
-  SlotClaim claim(namePathSlot);
+  SlotClaim claim(namePathSlot, servedWaiters);
   namePathSlot.itemId = itemId;
   namePathSlot.path.clear();
-  Raise(namePathSlot);
+  RaiseSlot(namePathSlot);
   if (!WaitRequest(namePathSlot.flag, kNamePathMs)) return false;
   pathOut = namePathSlot.path;
   return true;
@@ -125,9 +140,9 @@ bool CCacheManager::GetNamePathSync(const std::wstring& itemId, std::wstring& pa
 
 bool CCacheManager::QueryItemSync(const std::wstring& folderId, std::unique_ptr<CacheFolder>& row) {
   if (folderId.empty() || !ClaimSlot(queryItemSlot, kQueryItemMs)) return false;
-  SlotClaim claim(queryItemSlot);
+  SlotClaim claim(queryItemSlot, servedWaiters);
   queryItemSlot.folderId = folderId;
-  Raise(queryItemSlot);
+  RaiseSlot(queryItemSlot);
   if (!WaitRequest(queryItemSlot.flag, kQueryItemMs) || !queryItemSlot.row) return false;
   row = std::move(queryItemSlot.row);
   return true;
@@ -135,19 +150,19 @@ bool CCacheManager::QueryItemSync(const std::wstring& folderId, std::unique_ptr<
 
 bool CCacheManager::SetItemsRequest(const std::vector<const CacheItem*>& items, int shared) {
   if (!ClaimSlot(setItemsSlot, kSetItemsMs)) return false;
-  SlotClaim claim(setItemsSlot);
+  SlotClaim claim(setItemsSlot, servedWaiters);
   setItemsSlot.items.clear();
   for (const CacheItem* item : items) setItemsSlot.items.push_back({item->Id, item->IsFile});
   setItemsSlot.shared = shared;
-  Raise(setItemsSlot);
+  RaiseSlot(setItemsSlot);
   return WaitRequest(setItemsSlot.flag, kSetItemsMs);
 }
 
 void CCacheManager::UpdateBigThumbState(const std::vector<std::wstring>& fileIds) {
   if (fileIds.empty() || !ClaimSlot(bigThumbSlot, kBigThumbMs)) return;
-  SlotClaim claim(bigThumbSlot);
+  SlotClaim claim(bigThumbSlot, servedWaiters);
   bigThumbSlot.fileIds.insert(bigThumbSlot.fileIds.end(), fileIds.begin(), fileIds.end());
-  Raise(bigThumbSlot);
+  RaiseSlot(bigThumbSlot);
 }
 
 std::wstring CCacheManager::RootIdOf(const std::wstring& id) {
@@ -156,10 +171,10 @@ std::wstring CCacheManager::RootIdOf(const std::wstring& id) {
 
 bool CCacheManager::FileFolderChanged(const std::wstring& folderId, int children) {
   if (!ClaimSlot(folderChangedSlot, kFolderChangedMs)) return false;
-  SlotClaim claim(folderChangedSlot);
+  SlotClaim claim(folderChangedSlot, servedWaiters);
   folderChangedSlot.folderId = RootIdOf(folderId);
   folderChangedSlot.children = children;
-  Raise(folderChangedSlot);
+  RaiseSlot(folderChangedSlot);
   return true;
 }
 

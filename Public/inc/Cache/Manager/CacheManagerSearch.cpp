@@ -14,7 +14,7 @@ constexpr std::size_t kFirstBatch = 100;
 constexpr std::size_t kLaterBatch = 1000;
 constexpr std::size_t kSearchCap = 10000;
 constexpr std::size_t kCategoryCap = 50000;
-constexpr int kDrawTurns = 100;  // 1 ms each: the view's time to draw a batch
+constexpr plat::DWORD kDrawMs = 100;  // the view's time to draw a batch
 constexpr wchar_t kCategoryId[] = L"123";
 
 }  // namespace
@@ -101,12 +101,16 @@ bool CCacheManager::ReadMatches(CCacheStatement& statement, bool files, const Ma
   return true;
 }
 
+// Any new request sets the work signal, so the wait ends the moment one waits; a wake-up
+// for other work is kept for the cycle's end.
 bool CCacheManager::GiveViewTimeToDraw() {
-  for (int turn = 0; turn < kDrawTurns; ++turn) {
-    if (NewerRequestWaits()) return false;
-    clock.Sleep(1);
+  const plat::DWORD start = clock.TickCount();
+  while (!NewerRequestWaits()) {
+    const plat::DWORD spent = clock.TickCount() - start;
+    if (spent >= kDrawMs) return true;
+    if (clock.Wait(*workSignal, kDrawMs - spent)) wokenInCycle = true;
   }
-  return !NewerRequestWaits();
+  return false;
 }
 
 void CCacheManager::SearchDatabase(const std::wstring& keyword, int& found) {

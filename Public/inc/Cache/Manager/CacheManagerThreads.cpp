@@ -1,6 +1,9 @@
 // The two threads of the cache: start, the cache thread's loop and the item-release thread.
 #include <exception>
+#include <initializer_list>
+#include <utility>
 
+#include "Cache/CacheType.h"
 #include "Cache/Db/CCacheDatabase.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Getters/COutLinkListGetter.h"
@@ -16,7 +19,8 @@ namespace {
 
 constexpr const wchar_t* kCacheThreadFn = L"CCacheManager::CacheThread";
 constexpr std::uint32_t kLowCycleMs = 20;
-constexpr plat::DWORD kFirstRequestPollMs = 50;
+constexpr plat::DWORD kMainCycleMs = 1;  // between main cycles while a step has more to do
+constexpr int kLowPhases = 9;            // one rotation of the low cycle's phases
 constexpr plat::DWORD kSettleMs = 500;
 constexpr int kReleaseBurst = 5000;
 
@@ -58,8 +62,9 @@ void CCacheManager::CacheThread(plat::StopSignal& stop) {
   OpenDatabase();
   StartScanner();
   // Nothing runs before the view's first request; then the view gets a moment to settle.
-  while (!Stopping(stop) && folderGetter->LatestRequest().text.empty()) stop.WaitFor(kFirstRequestPollMs, clock);
+  while (!Stopping(stop) && folderGetter->LatestRequest().text.empty()) WaitForWork(stop, plat::INFINITE);
   stop.WaitFor(kSettleMs, clock);
+  lingerCycles = kLowPhases;
   while (!Stopping(stop)) {
     cycleTick = clock.TickCount();
     try {
@@ -67,14 +72,52 @@ void CCacheManager::CacheThread(plat::StopSignal& stop) {
       if (cycleTick - lastLow > kLowCycleMs) {
         CacheThreadLow();
         lastLow = cycleTick;
+        if (lingerCycles > 0) --lingerCycles;
       }
     } catch (const std::exception& e) {
       MGR_LOG(CLog::kError, kCacheThreadFn, L"[CacheMgr] cycle failed: %S", e.what());
     }
-    stop.WaitFor(1, clock);
+    if (WaitForWork(stop, NextCycleWait(lastLow))) lingerCycles = kLowPhases;
   }
   StopScanner();
   MGR_LOG(CLog::kInfo, kCacheThreadFn, L"[CacheMgr] Type:%d, EndThread.", cacheType);
+}
+
+bool CCacheManager::WaitForWork(plat::StopSignal& stop, plat::DWORD ms) {
+  if (ms == 0) return false;
+  return clock.WaitAny({&stop.StopEvent(), workSignal.get()}, ms) == plat::WAIT_OBJECT_0 + 1;
+}
+
+plat::DWORD CCacheManager::NextCycleWait(std::uint32_t lastLow) {
+  if (std::exchange(wokenInCycle, false)) {
+    lingerCycles = kLowPhases;
+    return 0;
+  }
+  if (MainWorkWaits()) return kMainCycleMs;
+  const std::uint32_t sinceLow = clock.TickCount() - lastLow;
+  const plat::DWORD toLow = sinceLow > kLowCycleMs ? 0 : kLowCycleMs + 1 - sinceLow;
+  if (lingerCycles > 0 || LowWorkWaits()) return toLow;
+  const plat::DWORD toStateSave = StateSaveWait();
+  return toStateSave == 0 ? toLow : toStateSave;
+}
+
+bool CCacheManager::MainWorkWaits() {
+  if ((scanner && scanner->StepWaits()) || shownSearchStale) return true;
+  if (path.empty() || request.mode != kRequestFolder) return false;
+  const FolderPathEntry& cur = path.back();
+  if (cur.dbRead == 0 || refreshFlag.load(std::memory_order_acquire) != 0) return true;
+  if (cacheType != kOwnFilesCache && cur.virtualFolder != 0) return listGetter->HasShareResultsFor(cur.Id);
+  return listGetter->HasPendingFor(cur.Id);
+}
+
+bool CCacheManager::LowWorkWaits() {
+  const std::initializer_list<const CacheRequestSlot*> slots = {&childNameSlot,      &parentIdSlot,  &namePathSlot,
+                                                                &fullPathSlot,       &queryItemSlot, &folderChangedSlot,
+                                                                &bigThumbSlot};
+  for (const CacheRequestSlot* slot : slots) {
+    if (slot->flag.load(std::memory_order_acquire) != 0) return true;
+  }
+  return !deletedFileIds.empty() || !deletedFolderIds.empty();
 }
 
 // A Cache.db that cannot be opened leaves every later statement failing; the cycles go on.
@@ -92,7 +135,7 @@ bool CCacheManager::Stopping(const plat::StopSignal& stop) const {
 
 void CCacheManager::ItemReleaseThread(plat::StopSignal& stop) {
   while (!Stopping(stop)) {
-    stop.WaitFor(1, clock);
+    clock.WaitAny({&stop.StopEvent(), &releaseSignal}, plat::INFINITE);
     CacheItemList taken;
     {
       plat::CritGuard guard(releaseLock);

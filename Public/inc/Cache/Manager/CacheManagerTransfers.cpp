@@ -34,7 +34,15 @@ CacheItemPtr CCacheManager::LoadFolderRow(const std::wstring& folderId) {
 // The rows the store inserts belong to transfers the merge has shown already.
 void CCacheManager::SetDatabaseChanged() {}
 
-void CCacheManager::SetRefreshFlag() { forceStateSave.store(1, std::memory_order_release); }
+void CCacheManager::SetRefreshFlag() {
+  forceStateSave.store(1, std::memory_order_release);
+  Wake();
+}
+
+void CCacheManager::StoreChanged() {
+  storeChanged.store(true, std::memory_order_release);
+  Wake();
+}
 
 short CCacheManager::FileStyle(const std::wstring& name) {
   return static_cast<short>(LoadConfiger::GetInstance().GetFileStyle(name));
@@ -70,6 +78,7 @@ void CCacheManager::ApplyTransferLists(const TransferMergeLists& lists) {
 void CCacheManager::SaveDownloadState() {
   CUpDownloadSetter* store = utils->TransferSetter();
   if (store == nullptr || !StateSaveDue()) return;
+  storeChanged.store(false, std::memory_order_release);  // what changes from now on is looked at next time
   PostPendingItems(*store);
   if (request.mode != kRequestFolder) {
     SettleTransferEntries(*store);
@@ -103,6 +112,15 @@ bool CCacheManager::StateSaveDue() {
   stateSaveTimed = true;
   lastStateSave = now;
   return true;
+}
+
+plat::DWORD CCacheManager::StateSaveWait() {
+  if (utils->TransferSetter() == nullptr) return plat::INFINITE;
+  if (forceStateSave.load(std::memory_order_acquire) != 0) return 0;
+  if (!storeChanged.load(std::memory_order_acquire)) return plat::INFINITE;
+  if (!stateSaveTimed) return 0;
+  const std::uint32_t since = clock.TickCount() - lastStateSave;
+  return since >= kStateSaveMs ? 0 : kStateSaveMs - since;
 }
 
 // The finished transfers somebody asked about, to the state window (else the view), which

@@ -52,9 +52,12 @@ void CThumbnailManager::SetPreviewFolder(const std::wstring& folder) {
 
 void CThumbnailManager::AddThumbTasks(const std::wstring& folderId, std::vector<ThumbRequest> requests) {
   CCalTime timer(L"ThumbDownload");
-  std::lock_guard hold(lock_);
-  for (ThumbRequest& request : requests) queue_.push_back(std::move(request));
-  folderId_ = folderId;
+  {
+    std::lock_guard hold(lock_);
+    for (ThumbRequest& request : requests) queue_.push_back(std::move(request));
+    folderId_ = folderId;
+  }
+  wake_.Set();
 }
 
 bool CThumbnailManager::TakeFinishedIds(std::vector<std::wstring>& ids) {
@@ -87,11 +90,16 @@ CThumbnailManager::Settings CThumbnailManager::CurrentSettings() {
 
 void CThumbnailManager::Run(plat::StopSignal& stop) {
   while (!stop.Requested()) {
-    clock_.WaitAny({&wake_, &stop.StopEvent()}, kPassMs);
+    clock_.WaitAny({&wake_, &stop.StopEvent()}, Idle() ? plat::INFINITE : kPassMs);
     if (stop.Requested()) break;
     Pass();
   }
   DropWaitingJobs();
+}
+
+bool CThumbnailManager::Idle() const {
+  return jobs_.empty() && cancelled_.empty() &&
+         std::all_of(slots_.begin(), slots_.end(), [](const ThumbSlot& s) { return s.phase == ThumbSlot::kFree && !s.record; });
 }
 
 void CThumbnailManager::Pass() {
@@ -173,6 +181,7 @@ void CThumbnailManager::Report(const Settings& settings) {
     std::lock_guard hold(lock_);
     finishedIds_.insert(finishedIds_.end(), ids.begin(), ids.end());
   }
+  if (finishedSignal_) finishedSignal_->Set();
   ThumbFinishedList* raw = list.release();
   plat::PostOwnedMessage(settings.view, WM_CACHE_THUMB_EVENT, 0, reinterpret_cast<plat::LPARAM>(raw), raw,
                          DeleteFinishedList);

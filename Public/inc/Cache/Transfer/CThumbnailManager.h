@@ -45,11 +45,13 @@ class CThumbnailManager {
   // The folder of the larger preview pictures; set by the file-manager window before the
   // cache starts. Without it no thumbnail is downloaded or deleted.
   void SetPreviewFolder(const std::wstring& folder);
-  // Queues the requests of one paint; the worker then forgets jobs that did not start.
-  // Timed as "ThumbDownload" by the cache's stopwatch (logged when slow).
+  // Queues the requests of one paint and wakes the worker; the worker then forgets jobs
+  // that did not start. Timed as "ThumbDownload" by the cache's stopwatch (logged when slow).
   void AddThumbTasks(const std::wstring& folderId, std::vector<ThumbRequest> requests);
   // Appends the ids finished since the last call; true when ids is not empty then.
   bool TakeFinishedIds(std::vector<std::wstring>& ids);
+  // Set whenever finished ids are added (the cache's wake-up); before Start.
+  void SetFinishedSignal(std::shared_ptr<plat::Event> signal) { finishedSignal_ = std::move(signal); }
   // Deletes the thumbnail and the preview picture of each id (missing files ignored). 1.
   int DeleteCachedThumbnails(const std::vector<std::wstring>& ids);
   // Ends the worker with a bounded join; downloads still running are stopped and their
@@ -62,6 +64,8 @@ class CThumbnailManager {
   std::size_t HeldRecords() const { return heldRecords_.load(); }
 
   static constexpr int kSlots = 4;
+  // Between passes while there is something to do; with no request, job or record the
+  // worker waits for the next request without a time-out.
   static constexpr plat::DWORD kPassMs = 20;
   static constexpr std::uint64_t kReportMs = 200;
   static constexpr std::uint64_t kTimeoutCheckMs = 1000;
@@ -98,11 +102,14 @@ class CThumbnailManager {
   void ReleaseRecords();
   bool Due(std::uint64_t& last, std::uint64_t interval);
   void CountHeld();
+  // Nothing to look at until the next request: no job, no slot in use, no record held.
+  bool Idle() const;
 
   IThumbnailTransport& transport_;
   const ServiceUrlGate gate_;
   plat::Clock& clock_;
   plat::Event wake_{plat::Event::Mode::Auto};
+  std::shared_ptr<plat::Event> finishedSignal_;
   plat::Thread thread_{"ThumbnailManager"};
 
   std::mutex lock_;  // guards the members down to the worker's own

@@ -60,6 +60,7 @@ int CUpDownloadSetter::AddItems(const std::wstring& folderId, const CacheItemLis
     entries.push_back(std::move(entry));
   }
   Release();
+  MarkChanged();
   return 0;
 }
 
@@ -91,6 +92,7 @@ int CUpDownloadSetter::UpdateTaskStates(const std::vector<TransferStateRecord>& 
     if (folder != map->end()) ApplyRecord(folder->second, record, nullptr);
   }
   Release();
+  MarkChanged();
   return 0;
 }
 
@@ -138,6 +140,10 @@ int CUpDownloadSetter::RemoveEntries(const std::wstring& folderId, const CacheIt
   Release();
   if (ITransferCacheOwner* owner = owner_.load()) owner->SetRefreshFlag();
   return 0;
+}
+
+void CUpDownloadSetter::MarkChanged() {
+  if (ITransferCacheOwner* owner = owner_.load()) owner->StoreChanged();
 }
 
 void CUpDownloadSetter::WantNotification(const std::wstring& itemId) {

@@ -57,6 +57,9 @@ class CUpDownloadSetter {
   void Release();
   // The entries; only while holding the lock.
   TransferEntries& Held() { return entries_; }
+  // Tells the owner that the entries changed (ITransferCacheOwner::StoreChanged); done by
+  // AddItems and UpdateTaskStates, and by whoever changes Held() entries for a transfer.
+  void MarkChanged();
 
   static constexpr plat::DWORD kLockStepMs = 50;
   static constexpr plat::DWORD kParentIdWaitMs = 12000;

@@ -26,6 +26,10 @@ class ITransferCacheOwner {
   virtual void ReleaseItems(CacheItemList& items) = 0;
   // The next transfer-state pass of the cache thread runs at once.
   virtual void SetRefreshFlag() = 0;
+  // Any thread, also under the store's lock: the store's entries changed (an item added,
+  // a state or a progress reported, an id replaced), so the cache thread's next
+  // transfer-state pass has something to look at.
+  virtual void StoreChanged() {}
   // The category of a file name's extension, as the side-bar configuration gives it.
   virtual short FileStyle(const std::wstring& name) = 0;
   // The ParentId of the item's row, asked from the cache thread with a wait of at most

@@ -38,6 +38,7 @@ int ReplaceVirtualId(const std::wstring& realId, CUpDownloadSetter& store, const
   store.Acquire();
   RenameUploadEntry(store.Held(), realId, parentId, virtualId);
   store.Release();
+  store.MarkChanged();
   return 0;
 }
 

@@ -13,6 +13,9 @@ constexpr int kSearch = CacheChangeInfo::kStyleSearch;
 
 class CacheManagerSearchTest : public ManagerTest {
  protected:
+  // The searches run on the test's thread: the view's moment to draw a batch passes at once.
+  CacheManagerSearchTest() { clock.AdvanceOnWaits(); }
+
   // count folders named "<stem>-n" with a name path, in one transaction.
   void Folders(const std::wstring& stem, int count, const std::wstring& namePath = L"n") {
     db.Connection().BeginTransaction();

@@ -130,7 +130,7 @@ TEST(CacheRequestSlotTest, EachWaitingEntryPointTimesOutAfterItsBound) {
     Call call([&] { return c.call(manager); });
     ASSERT_TRUE(clock.AwaitWaits(1));
     clock.Advance(c.timeoutMs);
-    ASSERT_TRUE(clock.AwaitWaits(2));
+    ASSERT_TRUE(clock.AwaitSettled());
     EXPECT_FALSE(call.Done());
     clock.Advance(1);
     EXPECT_FALSE(call.Result());
@@ -251,7 +251,7 @@ TEST(CacheRequestSlotTest, ChangeReportFailsWhileAnEarlierOneStaysPending) {
   Call second([&] { return manager.RefreshFolder(L"00019700101000000001/F2"); });
   ASSERT_TRUE(clock.AwaitWaits(1));
   clock.Advance(12000);
-  ASSERT_TRUE(clock.AwaitWaits(2));
+  ASSERT_TRUE(clock.AwaitSettled());
   EXPECT_FALSE(second.Done());
   clock.Advance(1);
   EXPECT_FALSE(second.Result());

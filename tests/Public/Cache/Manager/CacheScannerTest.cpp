@@ -42,7 +42,7 @@ class CacheScannerTest : public SdkTest {
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       if (scanner.RunStep()) ++changedListings;
-      clock.Advance(CCacheScanner::kPollMs);
+      clock.Advance(CCacheScanner::kFirstRetryMs);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -237,7 +237,7 @@ TEST_F(CacheScannerTest, RefreshSyncsOnceMore) {
   const std::string stored = plat::ToUtf8(Stored(0));
   for (int i = 0; i < 50; ++i) {
     scanner->RunStep();
-    clock.Advance(CCacheScanner::kPollMs);
+    clock.Advance(CCacheScanner::kFirstRetryMs);
   }
   EXPECT_EQ(scanner->Requests(), sent);
   const std::wstring later = MakeFolder(Root(), L"Later");

@@ -127,10 +127,23 @@ class ThumbnailManagerTest : public ::testing::Test {
     clock_.Advance(ms);
     ASSERT_TRUE(clock_.AwaitWaits(begun + 1));
   }
+  // The clock moves on while the worker, with nothing left to do, waits for a request.
+  void Rest(std::uint64_t ms) {
+    const std::uint64_t begun = clock_.WaitsBegun();
+    clock_.Advance(ms);
+    ASSERT_TRUE(clock_.AwaitSettled());
+    EXPECT_EQ(clock_.WaitsBegun(), begun) << "an idle worker does not pass";
+  }
+  // Hands the requests over; the worker, woken, takes them in a pass of its own at once.
+  void Hand(std::vector<ThumbRequest> requests) {
+    const std::uint64_t begun = clock_.WaitsBegun();
+    manager_->AddThumbTasks(L"folder", std::move(requests));
+    ASSERT_TRUE(clock_.AwaitWaits(begun + 1));
+  }
   void Request(const std::vector<std::wstring>& ids) {
     std::vector<ThumbRequest> requests;
     for (const std::wstring& id : ids) requests.push_back({id, Url(id)});
-    manager_->AddThumbTasks(L"folder", std::move(requests));
+    Hand(std::move(requests));
   }
   // Messages posted to the view so far.
   std::vector<ThumbFinished> Posted() {
@@ -151,9 +164,22 @@ class ThumbnailManagerTest : public ::testing::Test {
   std::unique_ptr<CThumbnailManager> manager_;
 };
 
+// With nothing to do the worker waits for a request, however far the clock moves; a request
+// is taken at once, without the clock moving.
+TEST_F(ThumbnailManagerTest, IdleWorkerWaitsForARequest) {
+  clock_.Advance(10 * CThumbnailManager::kTimeoutCheckMs);
+  ASSERT_TRUE(clock_.AwaitSettled());
+  EXPECT_EQ(clock_.WaitsBegun(), 1u);
+  const std::uint64_t now = clock_.TickCount64();
+  Request({L"a1"});
+  EXPECT_THAT(transport_.StartedIds(), ElementsAre(L"a1"));
+  EXPECT_EQ(clock_.TickCount64(), now);
+}
+
 // Requests become jobs only with an address, a safe id and an address of the service;
-// one job per id. One download starts per pass, in request order, in at most four slots;
-// the fifth starts in the pass that finds a slot free.
+// one job per id. One download starts per pass (the first in the pass the request wakes),
+// in request order, in at most four slots; the fifth starts in the pass that finds a slot
+// free.
 TEST_F(ThumbnailManagerTest, OneStartPerPassInFourSlots) {
   std::vector<ThumbRequest> requests;
   for (const wchar_t* id : {L"a1", L"b2", L"c3", L"d4", L"e5", L"f6"}) requests.push_back({id, Url(id)});
@@ -162,9 +188,9 @@ TEST_F(ThumbnailManagerTest, OneStartPerPassInFourSlots) {
                                          {L"../x", Url(L"x")},
                                          {L"y1", L"http://cloud.test:8443/app/thumbnail/y1"},
                                          {L"y2", L"https://other.test/app/thumbnail/y2"}});
-  manager_->AddThumbTasks(L"folder", std::move(requests));
+  Hand(std::move(requests));
   for (std::size_t pass = 1; pass <= 5; ++pass) {
-    Pass();
+    if (pass > 1) Pass();
     EXPECT_EQ(transport_.StartedIds().size(), std::min<std::size_t>(pass, 4)) << "pass " << pass;
   }
   transport_.End(1, STATUS_SUCC);
@@ -177,7 +203,6 @@ TEST_F(ThumbnailManagerTest, OneStartPerPassInFourSlots) {
 // recorded ".jp" path) at most every 200 ms, and its id is taken by the cache once.
 TEST_F(ThumbnailManagerTest, FinishedThumbnailIsRenamedReportedAndTakenOnce) {
   Request({L"a1"});
-  Pass();
   ASSERT_EQ(transport_.StartedIds().size(), 1u);
   EXPECT_TRUE(Exists(ThumbFile("a1.jp")));
   transport_.End(0, STATUS_SUCC);
@@ -192,7 +217,7 @@ TEST_F(ThumbnailManagerTest, FinishedThumbnailIsRenamedReportedAndTakenOnce) {
   EXPECT_EQ(posted_[0].path, Thumbs() + L"a1.jp");
   EXPECT_THAT(Finished(), ElementsAre(L"a1"));
   EXPECT_THAT(Finished(), IsEmpty());
-  Pass(CThumbnailManager::kReportMs);
+  Rest(CThumbnailManager::kReportMs);
   EXPECT_EQ(Posted().size(), 1u);
   EXPECT_EQ(manager_->HeldRecords(), 0u);
 }
@@ -200,7 +225,6 @@ TEST_F(ThumbnailManagerTest, FinishedThumbnailIsRenamedReportedAndTakenOnce) {
 // A new batch while two jobs download and three wait keeps the two and drops the three.
 TEST_F(ThumbnailManagerTest, NewBatchDropsJobsThatDidNotStart) {
   Request({L"a1", L"b2", L"c3", L"d4", L"e5"});
-  Pass();
   Pass();
   Request({L"n6"});
   for (int pass = 0; pass < 5; ++pass) Pass();
@@ -211,7 +235,6 @@ TEST_F(ThumbnailManagerTest, NewBatchDropsJobsThatDidNotStart) {
 // slot; then the job is dropped without a report and its records are gone.
 TEST_F(ThumbnailManagerTest, FailedDownloadIsTriedThreeTimesThenDropped) {
   Request({L"a1"});
-  Pass();
   for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
     SCOPED_TRACE(attempt);
     ASSERT_EQ(transport_.StartedIds().size(), attempt);
@@ -223,7 +246,7 @@ TEST_F(ThumbnailManagerTest, FailedDownloadIsTriedThreeTimesThenDropped) {
     EXPECT_EQ(transport_.StartedIds().size(), attempt) << "no retry before 700 ms";
     Pass();
   }
-  for (int pass = 0; pass < 3; ++pass) Pass(CThumbnailManager::kRetryMs);
+  Rest(3 * CThumbnailManager::kRetryMs);
   EXPECT_EQ(transport_.StartedIds().size(), 3u);
   EXPECT_THAT(Posted(), IsEmpty());
   EXPECT_THAT(Finished(), IsEmpty());
@@ -234,7 +257,6 @@ TEST_F(ThumbnailManagerTest, FailedDownloadIsTriedThreeTimesThenDropped) {
 TEST_F(ThumbnailManagerTest, RefusedStartIsTriedAgainLater) {
   transport_.Refuse(true);
   Request({L"a1"});
-  Pass();
   EXPECT_EQ(manager_->HeldRecords(), 0u);
   transport_.Refuse(false);
   Pass();
@@ -245,7 +267,6 @@ TEST_F(ThumbnailManagerTest, RefusedStartIsTriedAgainLater) {
 // is released once the layer ends it; the job is neither reported nor started again.
 TEST_F(ThumbnailManagerTest, HungDownloadIsCancelledAndReleased) {
   Request({L"a1"});
-  Pass();
   tagTaskInfo* hung = transport_.Running(0);
   Pass(CThumbnailManager::kHangMs - CThumbnailManager::kPassMs);
   EXPECT_EQ(hung->GetState() & STATUS_STOP, 0u) << "not yet past 180 s";
@@ -262,7 +283,6 @@ TEST_F(ThumbnailManagerTest, HungDownloadIsCancelledAndReleased) {
 // Stopping stops the downloads still running and waits, bounded, for the layer to let go.
 TEST_F(ThumbnailManagerTest, StopEndsRunningDownloads) {
   Request({L"a1"});
-  Pass();
   std::thread layer([this] { transport_.EndStoppedOnes(); });
   manager_->Stop();
   layer.join();
