@@ -36,6 +36,11 @@ std::vector<TaskItemRecord> CManagerWindowEngine::CopyFinishedItems() {
   return items;
 }
 
+bool CManagerWindowEngine::WatchTables(std::shared_ptr<plat::Event> changed) {
+  manager_.WatchTables(std::move(changed));
+  return true;
+}
+
 void CManagerWindowEngine::PauseTaskItem(const TaskItemRecord& item, bool all) { manager_.PauseTaskItem(item, all); }
 
 void CManagerWindowEngine::ResumeTaskItem(const TaskItemRecord& item, bool all) { manager_.ResumeTaskItem(item, all); }

@@ -19,6 +19,7 @@ class CManagerWindowEngine final : public ITransferWindowEngine {
   int GetLeftTime() override;
   std::vector<TaskItemRecord> CopyUnfinishedItems() override;
   std::vector<TaskItemRecord> CopyFinishedItems() override;
+  bool WatchTables(std::shared_ptr<plat::Event> changed) override;
   void PauseTaskItem(const TaskItemRecord& item, bool all) override;
   void ResumeTaskItem(const TaskItemRecord& item, bool all) override;
   void DelTaskItem(const TaskItemRecord& item) override;

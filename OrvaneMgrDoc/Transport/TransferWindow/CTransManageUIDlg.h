@@ -25,7 +25,8 @@ class ITransferWindowHost;
 
 // The transfer manager window: a running and a finished tab, each with its list and its
 // action button, the shut-down option and the running summary in the title. It holds no
-// transfer logic: two refresh threads copy the manager's tables every 500 ms and leave the
+// transfer logic: two refresh threads copy the manager's tables every 500 ms (with an engine
+// that tells of its changes, only while something changes or transfers run) and leave the
 // copies for the window (PendingRows), which hands them to the lists on its own thread; a
 // refresh thread never waits for the window's thread. Each user action runs as a call of
 // the manager on a short-lived worker while the window keeps serving messages.
@@ -96,8 +97,8 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   void SetUpButton(CDUIBitmapButton& button, ButtonId id, const plat::ui::RECT& rect, const wchar_t* images,
                    const std::wstring& text);
 
-  // Refresh threads and what they post.
-  void RunningPass();
+  // Refresh threads and what they post; true when unfinished items were copied.
+  bool RunningPass();
   void FinishedPass();
   // The waiting rows into the vector and the list; GUI thread.
   void TakeRunningRows();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Transport/Records/TaskRecords.h"
+#include "plat/Event.h"
 #include "plat/WinTypes.h"
 
 // What the transfer window asks of the transfer manager. Any thread: the refresh threads
@@ -28,6 +30,9 @@ class ITransferWindowEngine {
   // Copies of the unfinished items, and of the finished ones oldest first.
   virtual std::vector<TaskItemRecord> CopyUnfinishedItems() = 0;
   virtual std::vector<TaskItemRecord> CopyFinishedItems() = 0;
+  // From now on changed is set whenever the unfinished or the finished items change; false
+  // when the engine cannot tell, and the window then looks every refresh period.
+  virtual bool WatchTables(std::shared_ptr<plat::Event> /*changed*/) { return false; }
 
   // The user's actions; all is set only for pause-all and start-all, with an empty item.
   virtual void PauseTaskItem(const TaskItemRecord& item, bool all) = 0;

@@ -6,26 +6,37 @@
 #include "plat/msg/Messaging.h"
 #include "plat/ui/WindowApi.h"
 
+// Each thread passes once per refresh period; with an engine that tells of its changes it
+// waits for the next change once a pass found nothing that moves on by itself (no unfinished
+// item, for the running list; always, for the finished list).
 void CTransManageUIDlg::StartRefresh() {
-  runningRefresh_.Start([this](plat::StopSignal& stop) {
+  const auto runningChanged = std::make_shared<plat::Event>(plat::Event::Mode::Auto);
+  const auto finishedChanged = std::make_shared<plat::Event>(plat::Event::Mode::Auto);
+  const bool watched =
+      engine_ != nullptr && engine_->WatchTables(runningChanged) && engine_->WatchTables(finishedChanged);
+  runningRefresh_.Start([this, runningChanged, watched](plat::StopSignal& stop) {
     while (!stop_ && !stop.Requested()) {
-      RunningPass();
+      const bool unfinished = RunningPass();
       if (stop.WaitFor(kRefreshMs, clock_)) break;
+      if (watched && !unfinished) clock_.WaitAny({&stop.StopEvent(), runningChanged.get()}, plat::INFINITE);
     }
   });
-  finishedRefresh_.Start([this](plat::StopSignal& stop) {
+  finishedRefresh_.Start([this, finishedChanged, watched](plat::StopSignal& stop) {
     while (!stop_ && !stop.Requested()) {
       FinishedPass();
       if (stop.WaitFor(kRefreshMs, clock_)) break;
+      if (watched) clock_.WaitAny({&stop.StopEvent(), finishedChanged.get()}, plat::INFINITE);
     }
   });
 }
 
 // Refresh threads: the copies wait for the window's thread, which a post tells; neither
 // pass ever waits for that thread.
-void CTransManageUIDlg::RunningPass() {
+bool CTransManageUIDlg::RunningPass() {
   std::vector<TaskItemRecord> rows = engine_ != nullptr ? engine_->CopyUnfinishedItems() : std::vector<TaskItemRecord>();
+  const bool unfinished = !rows.empty();
   if (pendingRunning_.Put(std::move(rows))) plat::PostMessage(GetSafeHwnd(), WM_TRANS_RUNNING_CHANGED, 0, 0);
+  return unfinished;
 }
 
 void CTransManageUIDlg::FinishedPass() {

@@ -107,7 +107,12 @@ class CTransportManager final : public ITransportHost,
   bool IsTaskItemTableEmpty();
   // The finished items, oldest first.
   std::vector<TaskItemRecord> FinishedItems();
+  // Any thread: changed is set (from then on, for the manager's life) whenever the task item
+  // table or the finished list changes.
+  void WatchTables(std::shared_ptr<plat::Event> changed);
 
+  // Sets the table watchers' events; after each change of the tables, outside their locks.
+  void TablesChanged();
   // Folds a changed item into the tables; a download that ended done is announced to the
   // tray tip window. Always true.
   bool OnTaskItemChanged(const TaskItemRecord& item) override;
@@ -320,6 +325,9 @@ class CTransportManager final : public ITransportHost,
 
   std::mutex finishedLock_;
   std::deque<TaskItemRecord> finished_;
+
+  std::mutex watchLock_;  // taken alone
+  std::vector<std::shared_ptr<plat::Event>> tableWatchers_;
 
   // An item stays alive while the dispatch thread runs it, even once a commit released it.
   std::mutex runningLock_;

@@ -127,6 +127,7 @@ bool CTransportManager::ClearFinishedItems() {
     std::lock_guard<std::mutex> hold(finishedLock_);
     finished_.clear();
   }
+  TablesChanged();
   // The elements first: they are found through their finished items.
   return TaskElementTable().DeleteFinished() && TaskItemTable().DeleteFinished();
 }

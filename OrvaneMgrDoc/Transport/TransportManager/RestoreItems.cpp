@@ -58,9 +58,12 @@ void CTransportManager::LoadFinishedItems() {
     if (TaskElementTable().CountNonInstantFiles(item.TaskItemId, count) && count == 0) item.AllInstant = 1;
     items.push_back(std::move(item));
   }
-  std::lock_guard<std::mutex> hold(finishedLock_);
-  for (TaskItemRecord& item : items) finished_.push_back(std::move(item));
-  while (finished_.size() > kFinishedListSize) finished_.pop_front();
+  {
+    std::lock_guard<std::mutex> hold(finishedLock_);
+    for (TaskItemRecord& item : items) finished_.push_back(std::move(item));
+    while (finished_.size() > kFinishedListSize) finished_.pop_front();
+  }
+  TablesChanged();
 }
 
 void CTransportManager::FillRootIds(TaskItemRecord& item) {

@@ -7,6 +7,10 @@
 namespace {
 
 constexpr const wchar_t* kExecute = L"CTransportManager::ExecuteTaskItem";
+// The step a 1 ms sleep took on the platform the engine was written for (a timer tick): the
+// dispatch thread's pause after a pop that gave nothing (the queue holds only items that do
+// not wait), and how often a folder task's end is looked at when no transfer of it signals.
+constexpr plat::DWORD kTickMs = 16;
 
 // The state of a folder task's element once its run ended.
 int RunOutcome(CTransportTask& task) {
@@ -25,7 +29,7 @@ void CTransportManager::TaskDispatchHandleProc() {
     if (seams_.popQueuedItem && seams_.popQueuedItem(queued))
       ExecuteTaskItem(queued);
     else
-      clock_.Wait(exit_, 1);
+      clock_.Wait(exit_, kTickMs);
   }
   TMGR_LOG(CLog::kInfo, L"CTransportManager::TaskDispatchHandleProc", L"程序关闭，退出任务调度线程!");
 }
@@ -97,7 +101,12 @@ void CTransportManager::ExecuteDirTask(std::unique_ptr<CTransportTask> task) {
       task->Run();
       while (!task->Finished) {
         if (Exiting()) task->Cancel();
-        clock_.Sleep(1);
+        plat::Event* end = task->PendingTransferEnd();
+        if (end != nullptr) {
+          clock_.WaitAny({end}, kTickMs);
+        } else {
+          clock_.Sleep(kTickMs);
+        }
       }
       state = RunOutcome(*task);
     } else if (task->Succeeded) {

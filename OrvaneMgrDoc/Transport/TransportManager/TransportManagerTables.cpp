@@ -5,9 +5,22 @@
 #include "plat/msg/Messaging.h"
 
 bool CTransportManager::AddTaskItemInfo(const TaskItemRecord& item) {
-  std::lock_guard<std::mutex> hold(itemLock_);
-  items_.emplace(item.TaskItemId, item);
+  {
+    std::lock_guard<std::mutex> hold(itemLock_);
+    items_.emplace(item.TaskItemId, item);
+  }
+  TablesChanged();
   return true;
+}
+
+void CTransportManager::WatchTables(std::shared_ptr<plat::Event> changed) {
+  std::lock_guard<std::mutex> hold(watchLock_);
+  tableWatchers_.push_back(std::move(changed));
+}
+
+void CTransportManager::TablesChanged() {
+  std::lock_guard<std::mutex> hold(watchLock_);
+  for (const std::shared_ptr<plat::Event>& watcher : tableWatchers_) watcher->Set();
 }
 
 bool CTransportManager::IsTaskItemExist(int taskItemId) {
@@ -24,23 +37,34 @@ bool CTransportManager::GetTaskItemInfo(int taskItemId, TaskItemRecord& item) {
 }
 
 bool CTransportManager::SetTaskItemInfo(int taskItemId, const TaskItemRecord& item) {
-  std::lock_guard<std::mutex> hold(itemLock_);
-  auto found = items_.find(taskItemId);
-  if (found == items_.end()) return false;
-  found->second = item;
+  {
+    std::lock_guard<std::mutex> hold(itemLock_);
+    auto found = items_.find(taskItemId);
+    if (found == items_.end()) return false;
+    found->second = item;
+  }
+  TablesChanged();
   return true;
 }
 
 bool CTransportManager::DelTaskItemInfo(int taskItemId) {
-  std::lock_guard<std::mutex> hold(itemLock_);
-  return items_.erase(taskItemId) != 0;
+  bool erased = false;
+  {
+    std::lock_guard<std::mutex> hold(itemLock_);
+    erased = items_.erase(taskItemId) != 0;
+  }
+  if (erased) TablesChanged();
+  return erased;
 }
 
 bool CTransportManager::SetTaskItemStateInTable(int taskItemId, int state) {
-  std::lock_guard<std::mutex> hold(itemLock_);
-  auto found = items_.find(taskItemId);
-  if (found == items_.end()) return false;
-  found->second.State = state;
+  {
+    std::lock_guard<std::mutex> hold(itemLock_);
+    auto found = items_.find(taskItemId);
+    if (found == items_.end()) return false;
+    found->second.State = state;
+  }
+  TablesChanged();
   return true;
 }
 
@@ -55,9 +79,12 @@ std::vector<TaskItemRecord> CTransportManager::FinishedItems() {
 }
 
 void CTransportManager::AddFinished(const TaskItemRecord& item) {
-  std::lock_guard<std::mutex> hold(finishedLock_);
-  finished_.push_back(item);
-  if (finished_.size() > kFinishedListSize) finished_.pop_front();
+  {
+    std::lock_guard<std::mutex> hold(finishedLock_);
+    finished_.push_back(item);
+    if (finished_.size() > kFinishedListSize) finished_.pop_front();
+  }
+  TablesChanged();
 }
 
 void CTransportManager::NoticeTransferDone(const TaskItemRecord& item) {

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "ControlFixture.h"
 #include "Transport/TransferWindow/CManagerWindowEngine.h"
+#include "plat/Event.h"
 
 namespace {
 
@@ -24,6 +26,25 @@ TEST_F(ManagerTest, WindowEngineSetsTheManagerUpOnce) {
 }
 
 using ManagerWindowEngineTest = ControlTest;
+
+// The window learns of every change of the manager's tables: an item added, one that
+// ended done (it leaves the table for the finished list), the finished list cleared.
+TEST_F(ManagerWindowEngineTest, TablesTellTheirChanges) {
+  CManagerWindowEngine engine(Manager());
+  ASSERT_TRUE(engine.Init());
+  auto changed = std::make_shared<plat::Event>(plat::Event::Mode::Auto);
+  ASSERT_TRUE(engine.WatchTables(changed));
+  AddWaiting(Download(1));
+  EXPECT_TRUE(changed->IsSet());
+  changed->Reset();
+  TaskItemRecord done = Download(1).Item;
+  done.State = TASK_STATE_DONE;
+  Manager().OnTaskItemChanged(done);
+  EXPECT_TRUE(changed->IsSet());
+  changed->Reset();
+  engine.ClearFinishedItems();
+  EXPECT_TRUE(changed->IsSet());
+}
 
 // What the window reads and does reaches the manager's tables and rows.
 TEST_F(ManagerWindowEngineTest, ReadsAndActionsReachTheManager) {

@@ -529,6 +529,31 @@ TEST_F(TransferWindowTest, RefreshNeverWaitsForTheWindowsThread) {
   EXPECT_EQ(window_->RunningCaption(), L"传输任务(3)");
 }
 
+// With an engine that tells of its changes, the refresh threads pass every period only while
+// unfinished items are shown; otherwise they wait for the next change, however far the clock
+// moves, and a change is passed on without the clock moving.
+TEST_F(TransferWindowTest, RefreshWaitsForChangesOfATellingEngine) {
+  engine_.TellChanges();
+  Open();
+  Refresh();  // nothing to show: both threads now wait for a change
+  std::uint64_t begun = clock_.WaitsBegun();
+  clock_.Advance(10 * CTransManageUIDlg::kRefreshMs);
+  ASSERT_TRUE(clock_.AwaitSettled());
+  EXPECT_EQ(clock_.WaitsBegun(), begun) << "no pass while nothing changes";
+
+  engine_.SetUnfinished(Items(2, TASK_STATE_RUNNING));
+  ASSERT_TRUE(clock_.AwaitWaits(begun + 1));
+  ASSERT_TRUE(support::PumpUntil([&] { return window_->RunningList().RowCount() == 2; }, 10000));
+  begun = clock_.WaitsBegun();
+  clock_.Advance(CTransManageUIDlg::kRefreshMs);
+  ASSERT_TRUE(clock_.AwaitWaits(begun + 1)) << "unfinished items: a pass every period";
+  clock_.Advance(CTransManageUIDlg::kRefreshMs);
+  ASSERT_TRUE(clock_.AwaitWaits(begun + 2));
+
+  engine_.SetFinished(Items(1, TASK_STATE_DONE));
+  ASSERT_TRUE(support::PumpUntil([&] { return window_->FinishedList().RowCount() == 1; }, 10000));
+}
+
 // Stop ends the refresh threads: later clock steps start no pass.
 TEST_F(TransferWindowTest, StopEndsTheRefresh) {
   Open();

@@ -9,13 +9,31 @@
 namespace support {
 
 void FakeWindowEngine::SetUnfinished(std::vector<TaskItemRecord> items) {
-  std::lock_guard<std::mutex> hold(lock_);
-  unfinished_ = std::move(items);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    unfinished_ = std::move(items);
+  }
+  TablesChanged();
 }
 
 void FakeWindowEngine::SetFinished(std::vector<TaskItemRecord> items) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    finished_ = std::move(items);
+  }
+  TablesChanged();
+}
+
+bool FakeWindowEngine::WatchTables(std::shared_ptr<plat::Event> changed) {
+  if (!tellsChanges_) return false;
   std::lock_guard<std::mutex> hold(lock_);
-  finished_ = std::move(items);
+  watchers_.push_back(std::move(changed));
+  return true;
+}
+
+void FakeWindowEngine::TablesChanged() {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (const std::shared_ptr<plat::Event>& watcher : watchers_) watcher->Set();
 }
 
 void FakeWindowEngine::SetTaskCount(int count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ namespace support {
 // thread.
 class FakeWindowEngine final : public ITransferWindowEngine {
  public:
+  // From now on WatchTables takes the window's events and the two setters set them, as the
+  // manager does on every change of its tables; before the window starts its refresh.
+  void TellChanges() { tellsChanges_ = true; }
   void SetUnfinished(std::vector<TaskItemRecord> items);
   void SetFinished(std::vector<TaskItemRecord> items);
   // -1: waiting plus running items of the unfinished table.
@@ -32,6 +36,7 @@ class FakeWindowEngine final : public ITransferWindowEngine {
   int GetLeftTime() override;
   std::vector<TaskItemRecord> CopyUnfinishedItems() override;
   std::vector<TaskItemRecord> CopyFinishedItems() override;
+  bool WatchTables(std::shared_ptr<plat::Event> changed) override;
   void PauseTaskItem(const TaskItemRecord& item, bool all) override;
   void ResumeTaskItem(const TaskItemRecord& item, bool all) override;
   void DelTaskItem(const TaskItemRecord& item) override;
@@ -40,6 +45,7 @@ class FakeWindowEngine final : public ITransferWindowEngine {
 
  private:
   void Record(const std::string& call);
+  void TablesChanged();
 
   std::mutex lock_;
   std::vector<TaskItemRecord> unfinished_;
@@ -50,6 +56,8 @@ class FakeWindowEngine final : public ITransferWindowEngine {
   std::vector<std::string> calls_;
   int inits_ = 0;
   plat::HWND tip_ = nullptr;
+  bool tellsChanges_ = false;
+  std::vector<std::shared_ptr<plat::Event>> watchers_;
 };
 
 // The owner and host: records what the window asks. GUI thread.
