@@ -14,9 +14,10 @@ struct BackupRunPace {
 };
 
 // The pool's pace (200 ms, polled, 1 s before a retry) and the scheduler's for folder
-// creations (1 ms, not polled, 100 ms).
+// creations (a timer tick of 16 ms, the step a 1 ms sleep took on the platform the engine
+// was written for; not polled; 100 ms). Either looks at once when the task's transfer ends.
 inline constexpr BackupRunPace kPoolPace{200, true, 1000};
-inline constexpr BackupRunPace kSchedulerPace{1, false, 100};
+inline constexpr BackupRunPace kSchedulerPace{16, false, 100};
 
 // Runs the task's cycle on the calling thread (InitRunState, PrepareRun, Run, the polls, the
 // outcome, the retries) and ends with its Commit; the task's final state is in its record.
