@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "XLogger/RingLayout.h"
 #include "XLogger/RingNames.h"
 #include "XLogger/XLogUtil.h"
@@ -16,7 +18,10 @@ namespace XLOGGER {
 
 namespace {
 constexpr unsigned kLockWaitMs = 1500;
-constexpr int kReaderWaits = 749;
+// How long a writer waits for the reader to leave the slot ahead, looking once per timer tick
+// (the reader, another process, gives no signal when it moves on).
+constexpr plat::DWORD kReaderWaitMs = 749;
+constexpr plat::DWORD kReaderLookMs = 16;
 
 int FreeAfter(int readIndex, int next) {
   if (readIndex == -1) return kSlotCount - 1 - next;
@@ -78,9 +83,12 @@ CMemWriter::PutResult CMemWriter::Put(const unsigned char* record, std::size_t s
     if (readIndex == -1) return kFull;
     next = 0;
   }
-  for (int waits = 0; next == readIndex; ++waits) {
-    if (waits == kReaderWaits) return kFull;
-    plat::ProcessClock().Sleep(1);
+  plat::Clock& clock = plat::ProcessClock();
+  const plat::DWORD start = clock.TickCount();
+  while (next == readIndex) {
+    const plat::DWORD waited = clock.TickCount() - start;
+    if (waited >= kReaderWaitMs) return kFull;
+    clock.Sleep(std::min(kReaderLookMs, kReaderWaitMs - waited));
     readIndex = ring.ReadIndex();
     if (!IndexValid(readIndex)) return kCorrupt;
   }
