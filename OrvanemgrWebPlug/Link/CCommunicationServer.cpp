@@ -3,10 +3,13 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "Link/PeerUser.h"
 #include "Link/PublishedPort.h"
@@ -16,7 +19,6 @@ namespace {
 
 constexpr wchar_t kServer[] = L"CCommunicationServer";
 constexpr int kLastPort = 65535;
-constexpr int kAcceptPollMs = 250;
 constexpr plat::DWORD kBusySendMs = 1000;
 
 int OpenReserve() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
@@ -56,7 +58,7 @@ struct CCommunicationServer::Connection {
   }
 };
 
-CCommunicationServer::CCommunicationServer() = default;
+CCommunicationServer::CCommunicationServer() : stopSignal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 CCommunicationServer::~CCommunicationServer() {
   Stop();
@@ -128,6 +130,10 @@ bool CCommunicationServer::BindAny() {
 void CCommunicationServer::Stop() {
   if (stop_.exchange(true)) return;
   acceptThread_.RequestStop();
+  const std::uint64_t one = 1;
+  if (stopSignal_.Valid() && ::write(stopSignal_.Get(), &one, sizeof one) < 0) {
+    // The shutdown below still ends the accept thread's wait.
+  }
   if (socket_.Valid()) {
     ::shutdown(socket_.Get(), SHUT_RDWR);
     WEBPLUG_LOG(CLog::kInfo, kServer, L"停止SOCKET服务....");
@@ -136,8 +142,8 @@ void CCommunicationServer::Stop() {
 
 void CCommunicationServer::AcceptLoop(plat::StopSignal& stop) {
   while (!stop_ && !stop.Requested()) {
-    pollfd entry{socket_.Get(), POLLIN, 0};
-    if (::poll(&entry, 1, kAcceptPollMs) <= 0) continue;
+    pollfd entries[2] = {{socket_.Get(), POLLIN, 0}, {stopSignal_.Get(), POLLIN, 0}};
+    if (::poll(entries, 2, -1) <= 0 || (entries[1].revents & POLLIN) != 0) continue;
     plat::UniqueFd peer = Accept();
     if (!peer.Valid()) continue;
     if (!peeruser::PeerIsSameUser(peer.Get())) {

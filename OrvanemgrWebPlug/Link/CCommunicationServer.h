@@ -11,6 +11,7 @@
 
 #include "Link/CCommunicationBase.h"
 #include "plat/Thread.h"
+#include "plat/UniqueFd.h"
 
 // The server end of the loopback link: listens on 127.0.0.1, serves each connection of a
 // process of our own user on a thread of its own (others are closed unserved), any number
@@ -27,6 +28,7 @@
 // descriptors the server closes the connection it cannot take (through a descriptor it
 // keeps in reserve) and goes on. The connection list's lock and each connection's own are
 // taken alone.
+// The accept thread waits for a connection or the stop, without a time-out.
 class CCommunicationServer : public CCommunicationBase {
  public:
   // One request's payload (valid during the call) → the answer's payload, or nothing to
@@ -81,6 +83,7 @@ class CCommunicationServer : public CCommunicationBase {
   std::atomic<plat::DWORD> receiveTimeoutMs_{kReceiveTimeoutMs};
   std::atomic<bool> stop_{true};  // until listening
   std::string busyAnswer_;
+  plat::UniqueFd stopSignal_;  // an eventfd that Stop writes: the accept thread waits on it and the socket
   int port_ = 0;
   plat::UniqueFd reserve_;  // /dev/null, given up for a moment when descriptors ran out
   plat::Thread acceptThread_{"webplug-accept"};
