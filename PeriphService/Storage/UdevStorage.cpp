@@ -67,8 +67,8 @@ std::int32_t EncodeDeviceNumber(unsigned major, unsigned minor) {
 }
 
 UdevStorage::UdevStorage(std::string mountInfoPath)
-    : mounts_(std::move(mountInfoPath)), changed_(std::make_shared<plat::Event>(plat::Event::Mode::Auto)),
-      watch_(changed_) {}
+    : mounts_(mountInfoPath), changed_(std::make_shared<plat::Event>(plat::Event::Mode::Auto)),
+      watch_(changed_, mountInfoPath) {}
 
 UdevStorage::~UdevStorage() {
   if (context_ != nullptr) udev_unref(context_);

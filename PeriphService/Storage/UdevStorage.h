@@ -16,7 +16,8 @@ namespace periph {
 // The system's USB disks through libudev: block devices of type disk with ID_BUS=usb,
 // optical drives (ID_CDROM) left out; a disk's volumes are its partitions or, without
 // them, the disk itself when it holds a file system. Mount points come from the mount
-// table. A watch thread sets Changed on every block device event.
+// table. A watch thread sets Changed on every block device event and, when the table is the
+// kernel's, on every change of the mount table.
 class UdevStorage final : public IUsbStorage {
  public:
   explicit UdevStorage(std::string mountInfoPath = MountTable::DefaultPath());
@@ -26,6 +27,7 @@ class UdevStorage final : public IUsbStorage {
 
   bool ListDisks(std::vector<UsbDiskView>* disks) override;
   plat::Event& Changed() override { return *changed_; }
+  bool ReportsEveryChange() const override { return watch_.WatchesAll(); }
 
  private:
   UsbDiskView DiskView(udev_device* disk) const;

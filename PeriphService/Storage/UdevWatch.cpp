@@ -1,5 +1,6 @@
 #include "Storage/UdevWatch.h"
 
+#include <fcntl.h>
 #include <libudev.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -21,6 +22,7 @@ struct UdevWatch::Shared {
 
   std::shared_ptr<plat::Event> changed;
   plat::UniqueFd wake{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};  // written to stop the thread
+  plat::UniqueFd mounts;  // the kernel's mount table, which polls POLLPRI on each change
   udev* context = nullptr;          // made by the constructor, then used by the thread only
   udev_monitor* monitor = nullptr;
 };
@@ -41,9 +43,10 @@ udev_monitor* OpenMonitor(udev* context) {
 
 }  // namespace
 
-UdevWatch::UdevWatch(std::shared_ptr<plat::Event> changed)
+UdevWatch::UdevWatch(std::shared_ptr<plat::Event> changed, const std::string& mountInfoPath)
     : shared_(std::make_shared<Shared>(std::move(changed))), thread_("periph-udev") {
   // Listening from here on: an event after the constructor returns is not missed.
+  if (mountInfoPath.starts_with("/proc/")) shared_->mounts.Reset(::open(mountInfoPath.c_str(), O_RDONLY | O_CLOEXEC));
   shared_->context = udev_new();
   shared_->monitor = OpenMonitor(shared_->context);
   if (shared_->monitor == nullptr) {
@@ -62,13 +65,16 @@ UdevWatch::~UdevWatch() {
   }
 }
 
+bool UdevWatch::WatchesAll() const { return thread_.Running() && shared_->mounts.Valid(); }
+
 void UdevWatch::Run(const std::shared_ptr<Shared>& shared, plat::StopSignal& stop) {
   udev_monitor* monitor = shared->monitor;
   while (!stop.Requested()) {
-    pollfd fds[2] = {{udev_monitor_get_fd(monitor), POLLIN, 0}, {shared->wake.Get(), POLLIN, 0}};
-    // The bound only guards against a lost wake; the eventfd ends the wait at once.
-    if (::poll(fds, 2, 1000) <= 0 || (fds[1].revents & POLLIN) != 0) continue;
-    bool any = false;
+    pollfd fds[3] = {{udev_monitor_get_fd(monitor), POLLIN, 0},
+                     {shared->wake.Get(), POLLIN, 0},
+                     {shared->mounts.Get(), POLLPRI, 0}};  // a closed fd (-1) is left out
+    if (::poll(fds, 3, -1) <= 0 || (fds[1].revents & POLLIN) != 0) continue;
+    bool any = (fds[2].revents & (POLLPRI | POLLERR)) != 0;
     while (udev_device* device = udev_monitor_receive_device(monitor)) {
       udev_device_unref(device);
       any = true;

@@ -46,6 +46,9 @@ class IUsbStorage {
   // Set (auto-reset) when the system reports a block device added, changed or removed, so
   // that a waiting monitor looks again at once. Lives as long as the object.
   virtual plat::Event& Changed() = 0;
+  // True when Changed is also set for every change of the mount table, so that a monitor
+  // need not look between two changes.
+  virtual bool ReportsEveryChange() const { return false; }
 };
 
 }  // namespace periph

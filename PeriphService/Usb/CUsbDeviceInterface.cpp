@@ -101,7 +101,9 @@ void CUsbDeviceInterface::ThreadOfMonitorDevice(const std::shared_ptr<UsbCore>& 
     } else {
       ReportAllRemoved(*core);
     }
-    core->Clock().WaitAny({&stop.StopEvent(), &core->Storage().Changed(), &core->wake}, kMonitorPeriodMs);
+    // A storage that reports every change is looked at only then; another one every period.
+    const plat::DWORD wait = core->Storage().ReportsEveryChange() ? plat::INFINITE : kMonitorPeriodMs;
+    core->Clock().WaitAny({&stop.StopEvent(), &core->Storage().Changed(), &core->wake}, wait);
   }
   PERIPH_LOG(CLog::kInfo, function, L"结束监视USB设备,Instance[0x%p]...", owner);
 }

@@ -16,8 +16,10 @@ namespace periph {
 // their files.
 //
 // Threads: the notification thread (from construction) delivers arrivals and removals;
-// the monitor thread (from the first MonitorDevices) makes a pass every 2 s of the clock,
-// at once when the system reports a block device change, MonitorDevices or StopMonitor;
+// the monitor thread (from the first MonitorDevices) makes a pass at once when the system
+// reports a block device change (or, with a storage that reports every change, a change of
+// the mount table), MonitorDevices or StopMonitor, and otherwise every 2 s of the clock only
+// while the storage does not report every change;
 // one registered detached worker per accepted volume scans it. Destruction stops them in
 // that order, each wait bounded (5 s); a thread left running keeps the shared state
 // (UsbCore) until it ends and calls back no more. Any thread may call the methods, also from inside a callback.
