@@ -80,8 +80,7 @@ void COrvaneMgrApp::KillProcess() {
     loginSucc.Close();
   }
   runningMutex_.Close();
-  uninstallWatcher_.RequestStop();
-  if (uninstallWatcher_.Id() != std::this_thread::get_id()) uninstallWatcher_.Join(kWatcherJoinMs);
+  StopUninstallWatcher(kWatcherJoinMs);
   MGR_LOG(CLog::kInfo, fn, L"TerminateProcess");
   env_.endProcess();
 }

@@ -49,8 +49,7 @@ COrvaneMgrApp::COrvaneMgrApp(AppEnv env, IAppPartsFactory& factory)
       selfKill_([this] { KillProcess(); }, clock_) {}
 
 COrvaneMgrApp::~COrvaneMgrApp() {
-  uninstallWatcher_.RequestStop();
-  uninstallWatcher_.Join(1000);
+  StopUninstallWatcher(1000);
   if (skin_ != nullptr) {
     MenuCreator::DestroyMenu();
     MenuCreator::SetHost(nullptr);
@@ -255,22 +254,26 @@ bool COrvaneMgrApp::CreateMainWindow() {
   return true;
 }
 
+// The event is made before the thread, so that a stop interrupts a wait that has an event.
 void COrvaneMgrApp::StartUninstallWatcher() {
-  uninstallWatcher_.Start([this](plat::StopSignal& stop) { WatchUninstall(stop); });
-}
-
-void COrvaneMgrApp::WatchUninstall(plat::StopSignal& stop) {
-  plat::NamedEvent event;
-  const plat::DWORD rc = event.Create(env_.uninstallEvent, false, false);
+  const plat::DWORD rc = uninstallEvent_.Create(env_.uninstallEvent, false, false);
   if (rc != plat::ERROR_SUCCESS && rc != plat::ERROR_ALREADY_EXISTS) {
     MGR_LOG(CLog::kWarn, L"COrvaneMgrApp::WatchUninstall", L"uninstall event not open: %u", rc);
     return;
   }
-  event.Reset();
-  plat::DWORD waited = plat::WAIT_TIMEOUT;
-  while (waited == plat::WAIT_TIMEOUT && !stop.Requested()) waited = event.Wait(50);
-  event.Close();
-  if (stop.Requested()) return;
+  uninstallEvent_.Reset();
+  uninstallWatcher_.Start([this](plat::StopSignal& stop) { WatchUninstall(stop); });
+}
+
+void COrvaneMgrApp::StopUninstallWatcher(plat::DWORD joinMs) {
+  uninstallWatcher_.RequestStop();
+  uninstallEvent_.Interrupt();
+  if (uninstallWatcher_.Id() != std::this_thread::get_id() && uninstallWatcher_.Join(joinMs)) uninstallEvent_.Close();
+}
+
+void COrvaneMgrApp::WatchUninstall(plat::StopSignal& stop) {
+  const plat::DWORD waited = uninstallEvent_.Wait();  // until set, or interrupted by the stop
+  if (stop.Requested() || waited != plat::WAIT_OBJECT_0) return;
   MGR_LOG(CLog::kInfo, L"COrvaneMgrApp::WatchUninstall", L"uninstall asks the client to quit");
   forcedQuit_ = true;
   ExitClient();

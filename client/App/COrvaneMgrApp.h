@@ -16,6 +16,7 @@
 #include "SkinKit/AboutHost.h"
 #include "plat/Clock.h"
 #include "plat/Event.h"
+#include "plat/NamedEvent.h"
 #include "plat/NamedMutex.h"
 #include "plat/Process.h"
 #include "plat/Thread.h"
@@ -192,6 +193,8 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   void PrepareLogin();
   bool Fail(const wchar_t* text, int exitIndex);
   void StartUninstallWatcher();
+  // Stops the watcher (its wait interrupted) and, unless called on it, waits up to joinMs.
+  void StopUninstallWatcher(plat::DWORD joinMs);
   void WatchUninstall(plat::StopSignal& stop);
   void ExitOnGuiThread();
   void ShowLoginDialogWindow(int showCommand);
@@ -260,6 +263,7 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   std::wstring cmdText_;
 
   plat::NamedMutex runningMutex_;
+  plat::NamedEvent uninstallEvent_;  // the uninstaller's quit request, waited on by the watcher
   plat::Thread uninstallWatcher_{"UninstallWatch"};
   CSelfKill selfKill_;
   UpgradeView upgradeView_{*this};
