@@ -45,8 +45,14 @@ plat::BOOL UIToolTip::Create(plat::HWND owner, const LOGFONT& font) {
   font_ = Font::FromLogFont(font);
   const plat::DWORD exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   if (!CreateControlWindow(exStyle, L"UIToolTip", WS_POPUP, RECT{-1, -1, 0, 0}, owner)) return plat::FALSE;
-  plat::SetTimer(hwnd_, kTimerId, kTimerMs);
+  StartTicking();
   return plat::TRUE;
+}
+
+void UIToolTip::StartTicking() {
+  if (ticking_) return;
+  plat::SetTimer(hwnd_, kTimerId, kTimerMs);
+  ticking_ = true;
 }
 
 plat::BOOL UIToolTip::Show(const std::wstring& text, int left, int top, int right, int bottom) {
@@ -57,6 +63,7 @@ plat::BOOL UIToolTip::Show(const std::wstring& text, int left, int top, int righ
   ClientToScreen(owner_, &bottomRight);
   anchor_ = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
   pending_ = 1;
+  StartTicking();
   restSince_ = clock_.TickCount();
   text_ = text;
   Hide();
@@ -124,7 +131,14 @@ POINT UIToolTip::Cursor() const {
 
 void UIToolTip::Tick() {
   if (pending_) CheckHover();
-  if (!m_nShown) return;
+  if (!m_nShown) {
+    // Nothing to look after until the next Show: the timer rests meanwhile.
+    if (!pending_) {
+      plat::KillTimer(hwnd_, kTimerId);
+      ticking_ = false;
+    }
+    return;
+  }
   if (m_nMode == 2 && m_nDismiss) {
     m_nDismiss = 0;
     return Hide();

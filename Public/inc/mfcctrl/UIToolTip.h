@@ -12,7 +12,9 @@ namespace DUI2014 {
 // A tooltip window: Show names a text and a hot rectangle of the owner; once the cursor has
 // rested 200 ms the tip appears below the cursor (kept on the screen), stays while the
 // cursor is inside the rectangle for at most 4 s, and then hides until the next Show. Its
-// timer (id 1, every 200 ms) drives it: CheckHover, then Update. Focus loss hides it.
+// timer (id 1, every 200 ms) drives it: CheckHover, then Update; it runs while a tip is
+// pending or shown, ending at the first tick that finds neither, and Show starts it again.
+// Focus loss hides it.
 //
 // Time comes from the clock given (the system clock by default). The owner's GUI thread
 // only; the owner window must outlive the tooltip's use of it.
@@ -63,6 +65,7 @@ class UIToolTip : public UICtrlBase {
 
  private:
   void Tick();
+  void StartTicking();
   void Place(plat::POINT cursor, bool show);
   plat::POINT Cursor() const;
 
@@ -78,6 +81,7 @@ class UIToolTip : public UICtrlBase {
   plat::ui::RECT anchor_;
   plat::HWND owner_ = nullptr;
   plat::POINT lastCursor_;
+  bool ticking_ = false;  // the timer runs
 };
 
 }  // namespace DUI2014
