@@ -77,7 +77,6 @@ void CRViewControl::AttachCache(plat::HWND page) {
   tilePainter_.SetTab(tab_);
   SetPainter(&tilePainter_);
   Reattach(true);
-  timers_.Set(GetSafeHwnd(), kTimerAnimation, kAnimationMs);
 }
 
 void CRViewControl::SetCommandSink(IViewCommand* sink) {
@@ -202,6 +201,17 @@ void CRViewControl::OnTimer(plat::UINT_PTR id) {
   CViewBase::OnTimer(id);
 }
 
+// The animation's timer runs while a pending account is shown, from its first frame on.
+void CRViewControl::Animate(bool pending) {
+  if (pending == tilePainter_.AnimationPending()) return;
+  tilePainter_.SetAnimationPending(pending);
+  if (pending) {
+    timers_.Set(GetSafeHwnd(), kTimerAnimation, kAnimationMs);
+  } else {
+    timers_.Kill(GetSafeHwnd(), kTimerAnimation);
+  }
+}
+
 plat::LRESULT CRViewControl::OnCacheChange(plat::LPARAM lParam) {
   const std::unique_ptr<CacheChangeInfo> info(reinterpret_cast<CacheChangeInfo*>(lParam));
   if (!info) return 0;
@@ -231,7 +241,7 @@ void CRViewControl::TakeChange(const CacheChangeInfo& info) {
   Reattach(info.first != 0);
   RestoreSelection();
   if (IsTilePainter()) {
-    tilePainter_.SetAnimationPending(tilePainter_.AnyPending());
+    Animate(tilePainter_.AnyPending());
   } else {
     QueryShownAccount();
   }

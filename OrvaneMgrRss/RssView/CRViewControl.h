@@ -34,7 +34,7 @@ struct RssViewSetup {
 // current folder per tab, reads the cache only after the cache announced data for exactly
 // that folder, sends the cache's count and subscribe notices on to the page and passes the
 // tiles' clicks to the page as RssTileCommand. Timer 155 (100 ms) drives the pending tiles'
-// animation for the life of the window.
+// animation; it runs only while a shown account is pending.
 //
 // Make the window with CreateEx (a child of the page), then AttachCache. GUI thread only.
 class CRViewControl : public CViewBase {
@@ -120,6 +120,8 @@ class CRViewControl : public CViewBase {
   void EnterShownFolder();
   plat::LRESULT OnCacheChange(plat::LPARAM lParam);
   void TakeChange(const CacheChangeInfo& info);
+  // Sets the tile painter's pending animation and starts or ends timer 155 with it.
+  void Animate(bool pending);
   void MarkRead(const std::vector<std::wstring>& catalogIds);
   plat::LRESULT OnFolderGone(plat::LPARAM lParam);
   plat::LRESULT SendAccountGone(plat::WPARAM record);

@@ -92,11 +92,12 @@ class ViewControlTest : public TileFixture {
   std::unique_ptr<CRViewControl> control;
 };
 
-// The view starts in the centre at the root with tiles and runs the animation timer.
-TEST_F(ViewControlTest, StartsWithTilesAndTheTimer) {
+// The view starts in the centre at the root with tiles; the animation timer waits for a
+// pending account.
+TEST_F(ViewControlTest, StartsWithTilesAndNoTimer) {
   EXPECT_TRUE(control->IsTilePainter());
   EXPECT_EQ(control->Tab(), 0);
-  EXPECT_EQ(timers.Period(CRViewControl::kTimerAnimation), 100u);
+  EXPECT_EQ(timers.Period(CRViewControl::kTimerAnimation), 0u);
   EXPECT_EQ(control->GetSort().key, 2);
   EXPECT_EQ(control->GetSort().descending, 1);
 }
@@ -213,12 +214,14 @@ TEST_F(ViewControlTest, HeaderFollowsTheDisplayMode) {
   }
 }
 
-// A pending account animates a frame per 100 ms until the cache reports it settled.
+// A pending account animates a frame per 100 ms until the cache reports it settled; the
+// timer runs only meanwhile.
 TEST_F(ViewControlTest, PendingAccountsAnimate) {
   Show({{L"A1", L"晨读", L""}, {L"A2", L"夜读", L""}});
   source.pending = {L"A2"};
   Announce(CacheChangeInfo::kChanged, kRoot);
   EXPECT_TRUE(control->TilePainter().AnimationPending());
+  EXPECT_EQ(timers.Period(CRViewControl::kTimerAnimation), 100u);
   timers.Advance(300);
   EXPECT_EQ(control->TilePainter().Frame(), 3);
   timers.Advance(500);
@@ -230,6 +233,7 @@ TEST_F(ViewControlTest, PendingAccountsAnimate) {
   Announce(CacheChangeInfo::kChanged, kRoot);
   EXPECT_FALSE(control->TilePainter().AnimationPending());
   EXPECT_FALSE(control->IsSelectedPending());
+  EXPECT_EQ(timers.Period(CRViewControl::kTimerAnimation), 0u);
   timers.Advance(200);
   EXPECT_EQ(control->TilePainter().Frame(), 0);
 }
