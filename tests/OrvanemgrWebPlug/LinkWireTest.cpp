@@ -92,7 +92,8 @@ TEST_F(LinkWireTest, AnswersGoOutBeforeABadFrameEndsTheConnection) {
 TEST_F(LinkWireTest, StopIsBoundedWithAStalledPeer) {
   ASSERT_TRUE(StartServer());
   const std::string ready = home_.File("stalled");
-  auto peer = std::async(std::launch::async, [&] { return Peer({"--ready", ready, "send", Port(), "stall-payload"}); });
+  const std::string port = Port();  // read here: the peer's thread must not touch the server it outlives
+  auto peer = std::async(std::launch::async, [&] { return Peer({"--ready", ready, "send", port, "stall-payload"}); });
   ASSERT_TRUE(webplugtest::WaitForFile(ready));
   server_.reset();
   ASSERT_EQ(peer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
