@@ -89,13 +89,14 @@ TEST_F(PeriphLogTest, ErrorTextsAndBadFormats) {
 // Records reach the file about once a second, not at once.
 TEST_F(PeriphLogTest, WritesOnceASecond) {
   auto log = NewLogger(CLog::kInfo);
-  ASSERT_TRUE(clock.AwaitWaits(1));
+  ASSERT_TRUE(clock.AwaitWaits(1));  // nothing pending: waits for a record
   log->Log(CLog::kInfo, L"F", 1, L"G", L"one");
+  ASSERT_TRUE(clock.AwaitWaits(2));  // the second's wait
   clock.Advance(999);
   ASSERT_TRUE(clock.AwaitSettled());
   EXPECT_FALSE(plat::FileExists(logFile));
   clock.Advance(1);
-  ASSERT_TRUE(clock.AwaitWaits(2));
+  ASSERT_TRUE(clock.AwaitWaits(3));
   EXPECT_NE(Unswapped(logFile).find("one"), std::string::npos);
 }
 
