@@ -194,6 +194,11 @@ int CRDrawTileView::GetSelection(std::set<int>& out) {
   return 1;
 }
 
+void CRDrawTileView::ClearFocus() {
+  ClearSelection();
+  focusIndex_ = pressedIndex_ = -1;
+}
+
 bool CRDrawTileView::MoveFocus(plat::UINT, int delta, bool, bool, RECT* rect) {
   const int target = focusIndex_ < 0 ? 0 : focusIndex_ + delta;
   if (target < 0 || target >= itemCount_) return false;

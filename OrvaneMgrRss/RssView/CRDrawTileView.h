@@ -97,6 +97,8 @@ class CRDrawTileView : public CDrawBase {
   bool OnRButtonDown(plat::UINT flags, int sx, int sy, int x, int y, RECT* rect) override;
   // The focused tile alone; 0 without one.
   int GetSelection(std::set<int>& out) override;
+  // No tile selected: the focused and pressed tile go with the selection set.
+  void ClearFocus();
   bool HitTest(int x, int y, int* index) override;
   // The focused tile moves by delta within the tiles and becomes the only selected one;
   // rect gets its row, x 0 to 360, to scroll into view.

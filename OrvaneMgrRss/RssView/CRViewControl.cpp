@@ -142,7 +142,7 @@ bool CRViewControl::SwitchPainter(int kind) {
 void CRViewControl::ClearSelection() {
   listPainter_.ClearSelection();
   iconPainter_.ClearSelection();
-  tilePainter_.ClearSelection();
+  tilePainter_.ClearFocus();
 }
 
 // ---- sort and transfers ----

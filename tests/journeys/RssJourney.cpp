@@ -1,9 +1,9 @@
 // The subscription page in the assembled client against the emulator's public accounts:
 // the centre's tiles with their logos; a subscription from a tile's button, at the service
-// and under my subscriptions; an account's published folder listed, a file downloaded and
-// another opened on the desktop after its download; the share link's QR code read back
-// from the screen; the subscription cancelled, its folders gone from the back history at
-// once; and a failed fetch of the list that leaves
+// and under my subscriptions, whose tiles are counted; an account's published folder
+// listed, a file downloaded and another opened on the desktop after its download; the
+// share link's QR code read back from the screen; the subscription cancelled, its folders
+// gone from the back history at once; and a failed fetch of the list that leaves
 // PubAcc.db's accounts as they were.
 #include <algorithm>
 #include <cstdlib>
@@ -184,10 +184,20 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   ASSERT_TRUE(WaitUntil([&] { return Subscribed(first.pubAccount); }, kBound));
   ASSERT_TRUE(WaitForQuery("select SubFlag from PubAccInfo where PubAccount = '" + first.pubAccount + "';", "1"));
   Shot("subscribed");
+  // The pressed tile stays selected, so the status row counts nothing until a click beside
+  // the tiles; my subscriptions then count their tiles, none selected there.
+  const std::optional<Rect> count = RssElement("ChooseCountStatic");
+  const std::optional<Rect> view = RssElement("ListViewHwndObj");
+  ASSERT_TRUE(count && view);
+  const auto counted = [&](const std::string& step) {
+    return WaitUntil([&] { return ScreenPicture(Shot(step)).Share(*count, DarkerThan(200)) > 0.01; }, kBound);
+  };
+  Screen().Click(view->right - 60, view->bottom - 20);
+  EXPECT_TRUE(counted("centre-counted")) << "no count below the centre";
   ClickRss("MyRssRadioBox");
   const Tile mine = FindTile(true, first.pubAccount);
   ASSERT_FALSE(mine.pubAccount.empty());
-  Shot("mine");
+  EXPECT_TRUE(counted("mine")) << "no count below my subscriptions";
 
   // The account opened: its published folder is listed (CatalogInfo and FileInfo under it).
   ASSERT_TRUE(TileShown(mine));

@@ -153,6 +153,37 @@ TEST_F(ViewControlTest, TabsKeepTheirFolders) {
   EXPECT_FALSE(control->SwitchPainter(7));
 }
 
+// A tile pressed (its button, say) is no longer selected once the view clears the selection
+// or shows the other tab, also after the list reloads without that tile (a cancelled
+// subscription): no other tile takes its place, and the page counts the tiles again.
+TEST_F(ViewControlTest, ClearedSelectionTakesTheTile) {
+  const auto selected = [this] {
+    std::vector<CacheItem*> items;
+    control->GetSelectedItems(items);
+    return items.size();
+  };
+  const std::vector<Account> two = {{L"A1", L"晨读", L""}, {L"A2", L"夜读", L""}};
+  for (const bool tabSwitch : {false, true}) {
+    SCOPED_TRACE(tabSwitch);
+    control->ShowCentreTab(true);
+    Show(two);
+    Announce(CacheChangeInfo::kChanged, kRoot);
+    control->TilePainter().OnLButtonDown(0, 0, 0, 100, 33, nullptr);
+    control->TilePainter().OnLButtonUp(0, 0, 0, 100, 33, nullptr);
+    ASSERT_EQ(selected(), 1u);
+    if (tabSwitch) {
+      control->ShowMineTab(true);
+    } else {
+      control->ClearSelection();
+    }
+    Show({two.back()});
+    Announce(CacheChangeInfo::kChanged, kRoot);
+    EXPECT_EQ(selected(), 0u);
+    EXPECT_EQ(control->TilePainter().GetFocusIndex(), -1);
+    EXPECT_EQ(control->TilePainter().GetPressedIndex(), -1) << "a tile is still drawn pressed";
+  }
+}
+
 // The cache's downloader fetches logos and thumbnails only with a preview folder: once the
 // cache has data, the thumbnail folder is that folder too (so a picture it deletes goes from
 // there).
