@@ -16,6 +16,8 @@
 #include "Cache/CacheFolder.h"
 #include "Cache/Getters/CFolderGetter.h"
 #include "Cache/Manager/CCacheManager.h"
+#include "Cache/Manager/CacheChangeInfo.h"
+#include "Cache/Manager/CacheMessages.h"
 #include "plat/Event.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
@@ -101,6 +103,15 @@ class CacheThreadWakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     view_ = plat::CreateWindow(L"WakeView", L"", nullptr, [](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+      // The view owns the records it is handed, as the file manager's view does.
+      if (m == WM_CACHE_DATA_CHANGE_EVENT) {
+        delete reinterpret_cast<CacheChangeInfo*>(l);
+        return plat::LRESULT{0};
+      }
+      if (m == WM_CACHE_FOLDER_GONE) {
+        delete reinterpret_cast<std::wstring*>(l);
+        return plat::LRESULT{0};
+      }
       return plat::DefWindowProc(h, m, w, l);
     });
     ASSERT_NE(view_, nullptr);
