@@ -114,19 +114,48 @@ std::vector<std::string> UserEnvironment(const InvokingUser& user, const std::ve
   return result;
 }
 
+namespace {
+
+// What a child needs to become the user and run a program, made before the fork.
+class UserLaunch {
+ public:
+  UserLaunch(const InvokingUser& user, const std::vector<std::string>& argv)
+      : user_(user),
+        args_(argv),
+        env_(UserEnvironment(user, OurEnvironment())),
+        argp_(Pointers(args_)),
+        envp_(Pointers(env_)),
+        groups_(GroupsOf(user)) {}
+  UserLaunch(const UserLaunch&) = delete;
+  UserLaunch& operator=(const UserLaunch&) = delete;
+
+  // In the forked child.
+  [[noreturn]] void Exec() { BecomeUserAndExec(user_, groups_, argp_.data(), envp_.data()); }
+
+ private:
+  const InvokingUser& user_;
+  std::vector<std::string> args_;
+  std::vector<std::string> env_;
+  std::vector<char*> argp_;  // into args_
+  std::vector<char*> envp_;  // into env_
+  const std::vector<gid_t> groups_;
+};
+
+bool AbsoluteProgram(const std::vector<std::string>& argv) {
+  return !argv.empty() && !argv[0].empty() && argv[0][0] == '/';
+}
+
+}  // namespace
+
 bool StartAsUser(const InvokingUser& user, const std::vector<std::string>& argv) {
-  if (argv.empty() || argv[0].empty() || argv[0][0] != '/') return false;
-  std::vector<std::string> args = argv;
-  std::vector<std::string> env = UserEnvironment(user, OurEnvironment());
-  std::vector<char*> argp = Pointers(args);
-  std::vector<char*> envp = Pointers(env);
-  const std::vector<gid_t> groups = GroupsOf(user);
+  if (!AbsoluteProgram(argv)) return false;
+  UserLaunch launch(user, argv);
   const pid_t middle = ::fork();
   if (middle < 0) return false;
   if (middle == 0) {
     // A middle process, so that the client is nobody's child here and is never reaped by us.
     const pid_t child = ::fork();
-    if (child == 0) BecomeUserAndExec(user, groups, argp.data(), envp.data());
+    if (child == 0) launch.Exec();
     ::_exit(child > 0 ? 0 : 1);
   }
   int status = 0;
@@ -136,15 +165,11 @@ bool StartAsUser(const InvokingUser& user, const std::vector<std::string>& argv)
 }
 
 bool RunAsUser(const InvokingUser& user, const std::vector<std::string>& argv, unsigned ms) {
-  if (argv.empty() || argv[0].empty() || argv[0][0] != '/') return false;
-  std::vector<std::string> args = argv;
-  std::vector<std::string> env = UserEnvironment(user, OurEnvironment());
-  std::vector<char*> argp = Pointers(args);
-  std::vector<char*> envp = Pointers(env);
-  const std::vector<gid_t> groups = GroupsOf(user);
+  if (!AbsoluteProgram(argv)) return false;
+  UserLaunch launch(user, argv);
   const pid_t child = ::fork();
   if (child < 0) return false;
-  if (child == 0) BecomeUserAndExec(user, groups, argp.data(), envp.data());
+  if (child == 0) launch.Exec();
   int status = -1;
   if (plat::WaitProcess(child, ms, &status) != plat::WAIT_OBJECT_0) {
     ::kill(child, SIGKILL);
