@@ -1,21 +1,28 @@
 // Start-up to a visible window: the client from its start to the map of its log-in window,
-// against a bare Qt 6 program from its start to the map of its one window, on the same
-// Xvfb screen, the client against the emulator's demo home. Runs alternate (client, bare,
-// client, …) after one untimed run of each; prints the wall time and the processor time
-// (user and system, to the map) of each side as min / median / max, and the ratio of the
-// medians (bare over client: the client's speed as a share of the bare window's).
+// against two references, each from its start to the map of its one window: a bare Qt 6
+// program (an empty window) and the same with one label showing the log-in window's
+// Chinese title, which has to find and load a CJK font as the log-in window does. All run
+// on the same Xvfb screen and the same D-Bus session bus, the client against the
+// emulator's demo home. Runs alternate (client, bare, label, client, …) after one untimed
+// run of each; prints the wall time and the processor time (user and system, to the map)
+// of each side as min / median / max, and for each reference the ratio of the medians and
+// the min / median / max of the ratios within a round (reference over client: the client's
+// speed as a share of the reference's).
 //
-//   bench_client_start [--runs=N] [--client=PATH]
-//   (default 5 runs of each, and the Orvanemgr of this program's folder)
+//   bench_client_start [--runs=N] [--client=PATH] [--no-session-bus]
+//   (default 5 runs of each, the Orvanemgr of this program's folder, and a session bus of
+//   the bench's own; --no-session-bus runs every side without one)
 //
-// For the reference the program runs itself as the child: bench_client_start --bare-window
+// For the references the program runs itself as the child: bench_client_start
+// --bare-window or --label-window
 #include <spawn.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
-#include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +33,8 @@
 #include <vector>
 
 #include "BenchOptions.h"
+#include "SessionBus.h"
+#include "Spread.h"
 #include "WindowWatch.h"
 #include "plat/Folders.h"
 #include "support/Emulator.h"
@@ -43,11 +52,14 @@ constexpr char kBareTitle[] = "bare";
 constexpr int kBareWidth = 400;
 constexpr int kMapTimeoutMs = 60000;
 
-int BareWindow(int argc, char** argv) {
+// The reference window: empty, or with one label showing the client's title text (the
+// label window carries that title too; its width tells it from the log-in window).
+int ReferenceWindow(int argc, char** argv, bool label) {
   QApplication app(argc, argv);
   QWidget window;
-  window.setWindowTitle(kBareTitle);
+  window.setWindowTitle(label ? QString::fromUtf8(kClientTitle) : QString(kBareTitle));
   window.resize(kBareWidth, 300);
+  if (label) new QLabel(QString::fromUtf8(kClientTitle), &window);
   window.show();
   return QApplication::exec();
 }
@@ -100,26 +112,34 @@ bool RunOnce(Side& side, WindowWatch& watch, bool record) {
   return mapped;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+void Print(const Side& side) {
+  const bench::Spread wall = bench::SpreadOf(side.wall);
+  const bench::Spread cpu = bench::SpreadOf(side.cpu);
+  std::printf("%-8s wall %.3f / %.3f / %.3f s, processor %.2f / %.2f / %.2f s (min / median / max of %zu)\n",
+              side.name, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max, side.wall.size());
 }
 
-void Print(const Side& side) {
-  auto [wallMin, wallMax] = std::minmax_element(side.wall.begin(), side.wall.end());
-  auto [cpuMin, cpuMax] = std::minmax_element(side.cpu.begin(), side.cpu.end());
-  std::printf("%-7s wall %.3f / %.3f / %.3f s, processor %.2f / %.2f / %.2f s (min / median / max of %zu)\n", side.name,
-              *wallMin, Median(side.wall), *wallMax, *cpuMin, Median(side.cpu), *cpuMax, side.wall.size());
+// The reference's wall time over the client's: of the medians, and within each round.
+void PrintRatio(const Side& reference, const Side& client) {
+  std::vector<double> rounds;
+  for (std::size_t i = 0; i < client.wall.size(); ++i) rounds.push_back(reference.wall[i] / client.wall[i]);
+  const bench::Spread round = bench::SpreadOf(rounds);
+  std::printf("%s / client: %.2f of the median wall times; within a round %.2f / %.2f / %.2f\n", reference.name,
+              bench::SpreadOf(reference.wall).median / bench::SpreadOf(client.wall).median, round.min, round.median,
+              round.max);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return ReferenceWindow(argc, argv, false);
+  if (argc > 1 && std::strcmp(argv[1], "--label-window") == 0) return ReferenceWindow(argc, argv, true);
   const int runs = static_cast<int>(bench::TakeOption(argc, argv, "--runs=", 5));
   std::string program = plat::JoinPath(plat::ProgramDir(), "Orvanemgr");
+  bool sessionBus = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--client=", 9) == 0) program = argv[i] + 9;
+    if (std::strcmp(argv[i], "--no-session-bus") == 0) sessionBus = false;
   }
 
   support::Xvfb xvfb;
@@ -137,15 +157,30 @@ int main(int argc, char** argv) {
   }
   WindowWatch watch(xvfb.Display());
   if (!watch.Connected()) return 1;
+  support::TempDir scratch;
+  std::unique_ptr<SessionBus> bus;
+  if (sessionBus) {
+    bus = std::make_unique<SessionBus>(scratch.Path());
+    if (bus->Address().empty()) {
+      std::fprintf(stderr, "bench_client_start: dbus-daemon did not start a session bus\n");
+      return 1;
+    }
+  }
 
-  const std::string display = "DISPLAY=" + xvfb.Display();
-  Side client{"client",     {"env", display, "QT_QPA_PLATFORM=xcb", "ORVANEMGR_HOME=" + home.Path(), program},
-              kClientTitle, kLogInWidth,
-              {},           {}};
-  Side bare{"bare Qt", {"env", display, "QT_QPA_PLATFORM=xcb", Self(), "--bare-window"}, kBareTitle, kBareWidth, {},
-            {}};
+  // --unset leaves the variable out when there is no bus of the bench's own.
+  const std::vector<std::string> env = {
+      "env", bus ? "DBUS_SESSION_BUS_ADDRESS=" + bus->Address() : "--unset=DBUS_SESSION_BUS_ADDRESS",
+      "DISPLAY=" + xvfb.Display(), "QT_QPA_PLATFORM=xcb"};
+  auto command = [&env](std::vector<std::string> tail) {
+    std::vector<std::string> line = env;
+    line.insert(line.end(), tail.begin(), tail.end());
+    return line;
+  };
+  Side client{"client", command({"ORVANEMGR_HOME=" + home.Path(), program}), kClientTitle, kLogInWidth, {}, {}};
+  Side bare{"bare Qt", command({Self(), "--bare-window"}), kBareTitle, kBareWidth, {}, {}};
+  Side label{"Qt label", command({Self(), "--label-window"}), kClientTitle, kBareWidth, {}, {}};
   for (int i = 0; i <= runs; ++i) {
-    for (Side* side : {&client, &bare}) {
+    for (Side* side : {&client, &bare, &label}) {
       if (!RunOnce(*side, watch, i > 0)) {
         std::fprintf(stderr, "bench_client_start: no window of %s within %d ms\n", side->name, kMapTimeoutMs);
         return 1;
@@ -155,9 +190,12 @@ int main(int argc, char** argv) {
   std::ifstream load("/proc/loadavg");
   std::string loadLine;
   std::getline(load, loadLine);
-  std::printf("start to a mapped window, load %s\n", loadLine.c_str());
+  std::printf("start to a mapped window, %s session bus, load %s\n", bus ? "with a" : "without a",
+              loadLine.c_str());
   Print(client);
   Print(bare);
-  std::printf("bare / client (median wall): %.2f\n", Median(bare.wall) / Median(client.wall));
+  Print(label);
+  PrintRatio(bare, client);
+  PrintRatio(label, client);
   return 0;
 }
