@@ -4,7 +4,7 @@
 # come with them (MakeSetup.cmake checks that the tree lacks none). A new program or plug-in of the client is added
 # here; so is a new data file or folder of the program folder.
 set(ORVANE_CLIENT_PROGRAMS Orvanemgr orvanemgr-webplug orvanemgr-uninstall)
-set(ORVANE_CLIENT_PLUGINS OrvaneMgrDoc OrvaneMgrShare OrvaneMgrRss OrvaneMgrBackup OrvanemgrWebPlug PeriphService Sigvault)
+set(ORVANE_CLIENT_PLUGINS OrvaneMgrDoc OrvaneMgrShare OrvaneMgrRss OrvaneMgrBackup OrvanemgrWebPlug PeriphService Sigvault plat_media_qt)
 set(ORVANE_CLIENT_DATA_FOLDERS Cert DocSkin MsgBox RssSkin ShareSkin UISkin images webplug-extension)
 set(ORVANE_CLIENT_DATA_FILES ChineseWord.dat icons.ini sdkconfig.ini Config.ini)
 # The targets that stage the data above into the program folder.

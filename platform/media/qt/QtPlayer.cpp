@@ -1,25 +1,14 @@
-#include "plat/media/Player.h"
+#include "QtPlayer.h"
 
-#include <QAudioOutput>
+#include <QAudioDevice>
 #include <QImage>
-#include <QMediaPlayer>
+#include <QMediaDevices>
 #include <QUrl>
 #include <QVideoFrame>
-#include <QVideoSink>
 
 #include "BackendChoice.h"
-#include "plat/media/Backend.h"
-#include "plat/msg/Messaging.h"
 
 namespace plat::media {
-
-struct Player::Impl {
-  Impl() { player.setVideoSink(&sink); }
-  QMediaPlayer player;
-  QVideoSink sink;
-  std::unique_ptr<QAudioOutput> audio;
-};
-
 namespace {
 
 QUrl ToUrl(const std::string& text) {
@@ -36,67 +25,46 @@ plat::ui::Image ToImage(const QVideoFrame& frame) {
 
 }  // namespace
 
-Player::Player() {
-  ChooseBackend();
-  impl_ = std::make_unique<Impl>();
-  QObject::connect(&impl_->sink, &QVideoSink::videoFrameChanged, [this](const QVideoFrame& frame) {
+QtPlayer::QtPlayer(PlayerSink sink) : sink_(std::move(sink)) {
+  player_.setVideoSink(&video_);
+  QObject::connect(&video_, &QVideoSink::videoFrameChanged, [this](const QVideoFrame& frame) {
     if (!frame.isValid()) return;
-    frame_ = ToImage(frame);
-    Post(PlayerEvent::Frame);
+    sink_.frame(ToImage(frame));
+    sink_.event(PlayerEvent::Frame);
   });
-  QObject::connect(&impl_->player, &QMediaPlayer::positionChanged, [this](qint64) { Post(PlayerEvent::Position); });
-  QObject::connect(&impl_->player, &QMediaPlayer::playbackStateChanged,
-                   [this](QMediaPlayer::PlaybackState) { Post(PlayerEvent::State); });
-  QObject::connect(&impl_->player, &QMediaPlayer::mediaStatusChanged, [this](QMediaPlayer::MediaStatus status) {
-    if (status == QMediaPlayer::EndOfMedia) Post(PlayerEvent::Ended);
-    if (status == QMediaPlayer::InvalidMedia) Post(PlayerEvent::Failed);
+  QObject::connect(&player_, &QMediaPlayer::positionChanged, [this](qint64) { sink_.event(PlayerEvent::Position); });
+  QObject::connect(&player_, &QMediaPlayer::playbackStateChanged,
+                   [this](QMediaPlayer::PlaybackState) { sink_.event(PlayerEvent::State); });
+  QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, [this](QMediaPlayer::MediaStatus status) {
+    if (status == QMediaPlayer::EndOfMedia) sink_.event(PlayerEvent::Ended);
+    if (status == QMediaPlayer::InvalidMedia) sink_.event(PlayerEvent::Failed);
   });
-  QObject::connect(&impl_->player, &QMediaPlayer::errorOccurred,
-                   [this](QMediaPlayer::Error, const QString&) { Post(PlayerEvent::Failed); });
+  QObject::connect(&player_, &QMediaPlayer::errorOccurred,
+                   [this](QMediaPlayer::Error, const QString&) { sink_.event(PlayerEvent::Failed); });
 }
 
-Player::~Player() {
-  QObject::disconnect(&impl_->sink, nullptr, nullptr, nullptr);
-  QObject::disconnect(&impl_->player, nullptr, nullptr, nullptr);
-  impl_->player.stop();
+QtPlayer::~QtPlayer() {
+  QObject::disconnect(&video_, nullptr, nullptr, nullptr);
+  QObject::disconnect(&player_, nullptr, nullptr, nullptr);
+  player_.stop();
 }
 
-void Player::SetNotify(HWND window, UINT message) {
-  notify_ = window;
-  message_ = message;
-}
-
-void Player::SetSource(const std::string& url) {
-  source_ = url;
-  frame_ = {};
-  impl_->player.stop();
+void QtPlayer::SetSource(const std::string& url) {
+  player_.stop();
   // The ffmpeg backend does not start at all with an audio output but no device.
-  if (AudioDeviceAvailable() && !impl_->audio) {
-    impl_->audio = std::make_unique<QAudioOutput>();
-    impl_->player.setAudioOutput(impl_->audio.get());
-  } else if (!AudioDeviceAvailable() && impl_->audio) {
-    impl_->player.setAudioOutput(nullptr);
-    impl_->audio.reset();
+  const bool device = AudioDevicePresent();
+  if (device && !audio_) {
+    audio_ = std::make_unique<QAudioOutput>();
+    player_.setAudioOutput(audio_.get());
+  } else if (!device && audio_) {
+    player_.setAudioOutput(nullptr);
+    audio_.reset();
   }
-  impl_->player.setSource(url.empty() ? QUrl() : ToUrl(url));
+  player_.setSource(url.empty() ? QUrl() : ToUrl(url));
 }
 
-void Player::Play() {
-  if (!source_.empty()) impl_->player.play();
-}
-
-void Player::Pause() { impl_->player.pause(); }
-
-void Player::Stop() {
-  impl_->player.stop();
-  frame_ = {};
-  Post(PlayerEvent::Frame);
-}
-
-void Player::Seek(std::int64_t ms) { impl_->player.setPosition(ms); }
-
-PlayerState Player::State() const {
-  switch (impl_->player.playbackState()) {
+PlayerState QtPlayer::State() const {
+  switch (player_.playbackState()) {
     case QMediaPlayer::PlayingState:
       return PlayerState::Playing;
     case QMediaPlayer::PausedState:
@@ -104,18 +72,6 @@ PlayerState Player::State() const {
     default:
       return PlayerState::Stopped;
   }
-}
-
-std::int64_t Player::PositionMs() const { return impl_->player.position(); }
-
-std::int64_t Player::DurationMs() const { return impl_->player.duration(); }
-
-bool Player::HasVideo() const { return impl_->player.hasVideo(); }
-
-std::string Player::ErrorText() const { return impl_->player.errorString().toStdString(); }
-
-void Player::Post(PlayerEvent event) const {
-  if (notify_ != nullptr) plat::PostMessage(notify_, message_, static_cast<WPARAM>(event), 0);
 }
 
 }  // namespace plat::media
