@@ -4,10 +4,10 @@
 // Chinese title, which has to find and load a CJK font as the log-in window does. All run
 // on the same Xvfb screen and the same D-Bus session bus, the client against the
 // emulator's demo home. Runs alternate (client, bare, label, client, …) after one untimed
-// run of each; prints the wall time and the processor time (user and system, to the map)
-// of each side as min / median / max, and for each reference the ratio of the medians and
-// the min / median / max of the ratios within a round (reference over client: the client's
-// speed as a share of the reference's).
+// run of each; prints the wall time, the processor time (user and system, to the map) and
+// the minor page faults to the map of each side as min / median / max, and for each
+// reference the ratio of the medians and the min / median / max of the ratios within a
+// round (reference over client: the client's speed as a share of the reference's).
 //
 //   bench_client_start [--runs=N] [--client=PATH] [--no-session-bus]
 //   (default 5 runs of each, the Orvanemgr of this program's folder, and a session bus of
@@ -70,17 +70,26 @@ std::string Self() {
   return std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-// Processor time (user and system) the process has used so far, in seconds.
-double CpuSeconds(pid_t pid) {
+// What the process has used so far: processor time (user and system) in seconds, and
+// minor page faults, a count of work (mapped libraries, relocations, memory first touched)
+// that the machine's load hardly moves.
+struct Use {
+  double cpu = 0;
+  double minorFaults = 0;
+};
+
+Use UseOf(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
   const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos) return {};
   std::istringstream fields(line.substr(close + 2));
   std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
-  if (f.size() < 13) return 0;  // utime and stime are the 12th and 13th after the name
-  return static_cast<double>(std::stoll(f[11]) + std::stoll(f[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  // minflt, utime and stime are the 8th, 12th and 13th fields after the name
+  if (f.size() < 13) return {};
+  const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return {static_cast<double>(std::stoll(f[11]) + std::stoll(f[12])) / ticks, static_cast<double>(std::stoll(f[7]))};
 }
 
 struct Side {
@@ -90,6 +99,7 @@ struct Side {
   int width;
   std::vector<double> wall;
   std::vector<double> cpu;
+  std::vector<double> faults;
 };
 
 // One start of the side's program; false when its window was not mapped in time.
@@ -103,11 +113,12 @@ bool RunOnce(Side& side, WindowWatch& watch, bool record) {
   if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
   const bool mapped = watch.WaitForMap(side.title, side.width, kMapTimeoutMs);
   const double wall = bench::SecondsSince(start);
-  const double cpu = CpuSeconds(pid);
+  const Use use = UseOf(pid);
   support::StopChild(pid);
   if (mapped && record) {
     side.wall.push_back(wall);
-    side.cpu.push_back(cpu);
+    side.cpu.push_back(use.cpu);
+    side.faults.push_back(use.minorFaults);
   }
   return mapped;
 }
@@ -115,8 +126,12 @@ bool RunOnce(Side& side, WindowWatch& watch, bool record) {
 void Print(const Side& side) {
   const bench::Spread wall = bench::SpreadOf(side.wall);
   const bench::Spread cpu = bench::SpreadOf(side.cpu);
-  std::printf("%-8s wall %.3f / %.3f / %.3f s, processor %.2f / %.2f / %.2f s (min / median / max of %zu)\n",
-              side.name, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max, side.wall.size());
+  const bench::Spread faults = bench::SpreadOf(side.faults);
+  std::printf(
+      "%-8s wall %.3f / %.3f / %.3f s, processor %.2f / %.2f / %.2f s, minor faults %.0f / %.0f / %.0f (min / median / "
+      "max of %zu)\n",
+      side.name, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max, faults.min, faults.median, faults.max,
+      side.wall.size());
 }
 
 // The reference's wall time over the client's: of the medians, and within each round.
@@ -176,9 +191,9 @@ int main(int argc, char** argv) {
     line.insert(line.end(), tail.begin(), tail.end());
     return line;
   };
-  Side client{"client", command({"ORVANEMGR_HOME=" + home.Path(), program}), kClientTitle, kLogInWidth, {}, {}};
-  Side bare{"bare Qt", command({Self(), "--bare-window"}), kBareTitle, kBareWidth, {}, {}};
-  Side label{"Qt label", command({Self(), "--label-window"}), kClientTitle, kBareWidth, {}, {}};
+  Side client{"client", command({"ORVANEMGR_HOME=" + home.Path(), program}), kClientTitle, kLogInWidth, {}, {}, {}};
+  Side bare{"bare Qt", command({Self(), "--bare-window"}), kBareTitle, kBareWidth, {}, {}, {}};
+  Side label{"Qt label", command({Self(), "--label-window"}), kClientTitle, kBareWidth, {}, {}, {}};
   for (int i = 0; i <= runs; ++i) {
     for (Side* side : {&client, &bare, &label}) {
       if (!RunOnce(*side, watch, i > 0)) {
