@@ -135,7 +135,7 @@ Reply SyncDirFileInfo(DiskService& service, const DiskCall& call) {
 Reply Created(DiskService& service, const DiskCall& call, int rc, const Folder& folder) {
   if (rc) return DiskResult(rc);
   std::optional<DiskTree> tree;
-  if (int loaded = service.State().Load(call.account, &tree)) return DiskResult(loaded);
+  if (int loaded = service.State().LoadPlace(call.account, {}, &tree)) return DiskResult(loaded);
   return ServiceReply(0, CatalogInfoXml(*tree, folder));
 }
 

@@ -59,6 +59,15 @@ int DiskState::Load(const std::string& owner, std::optional<DiskTree>* tree) {
   return 0;
 }
 
+int DiskState::LoadPlace(const std::string& owner, const std::string& filesOf, std::optional<DiskTree>* tree) {
+  std::vector<Folder> folders;
+  std::vector<File> files;
+  if (store_.LoadFolders(owner, &folders)) return kStoreFailed;
+  if (!filesOf.empty() && store_.LoadFilesIn(owner, filesOf, &files)) return kStoreFailed;
+  tree->emplace(std::move(folders), std::move(files));
+  return 0;
+}
+
 int DiskState::LoadSyncSnapshot(const std::string& owner, std::shared_ptr<const SyncSnapshot>* snapshot) {
   if ((*snapshot = snapshots_.Find(owner, store_.Raw().Generation()))) return 0;
   std::uint64_t generation = 0;
@@ -139,7 +148,10 @@ int DiskState::Ensure(const std::string& owner, const std::function<int(DiskStat
 
 int DiskState::CreateFolder(const std::string& owner, const std::string& parent, const std::string& name,
                             const std::string& type, NameClash clash, Folder* created) {
-  return Edit(owner, [&](const DiskTree& tree) {
+  return Atomically([&] {
+    std::optional<DiskTree> place;
+    if (int rc = LoadPlace(owner, parent, &place)) return rc;
+    const DiskTree& tree = *place;
     if (!tree.FindFolder(parent)) return kParentMissing;
     if (!ValidName(name)) return kBadFolderName;
     if (tree.Level(parent) + 1 > kMaxLevel) return kTooDeep;

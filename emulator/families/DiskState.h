@@ -57,6 +57,10 @@ class DiskState {
   int Ensure(const std::string& owner, const std::function<int(DiskState&, const std::string&)>& seed = {});
   // A snapshot of the account's tree.
   int Load(const std::string& owner, std::optional<DiskTree>* tree);
+  // A snapshot of the account's folders with the files of one folder only (none when
+  // filesOf is empty): enough for the questions about folders and the names in that
+  // folder, without reading every file of the account.
+  int LoadPlace(const std::string& owner, const std::string& filesOf, std::optional<DiskTree>* tree);
   // The tree with the whole change log, read together; shared with every other reader until
   // the store changes, so the pages of one sync read the account once.
   int LoadSyncSnapshot(const std::string& owner, std::shared_ptr<const SyncSnapshot>* snapshot);

@@ -187,27 +187,33 @@ int DiskStore::LoadFolders(const std::string& owner, std::vector<Folder>* folder
 }
 
 int DiskStore::LoadFiles(const std::string& owner, std::vector<File>* files) {
-  std::vector<SqlRow> rows;
-  const std::string sql = std::string("SELECT ") + kFileColumns + " FROM disk_file WHERE owner = ? ORDER BY id";
-  if (int rc = store_.Query(sql, {owner}, &rows)) return rc;
-  const std::size_t first = files->size();
-  for (const SqlRow& row : rows) files->push_back(FileOf(row));
-  return LoadTags(owner, std::span(*files).subspan(first));
+  return LoadFilesWhere("f.owner = ?", {owner}, files);
 }
 
-int DiskStore::LoadTags(const std::string& owner, std::span<File> files) {
+int DiskStore::LoadFilesIn(const std::string& owner, const std::string& parent, std::vector<File>* files) {
+  return LoadFilesWhere("f.owner = ? AND f.parent = ?", {owner, parent}, files);
+}
+
+int DiskStore::LoadFilesWhere(const std::string& filter, const std::vector<SqlValue>& params,
+                              std::vector<File>* files) {
   std::vector<SqlRow> rows;
-  if (int rc = store_.Query("SELECT t.file, t.tag FROM disk_tag t JOIN disk_file f ON f.id = t.file "
-                            "WHERE f.owner = ? ORDER BY t.file, t.pos",
-                            {owner}, &rows)) {
+  const std::string sql = std::string("SELECT ") + kFileColumns + " FROM disk_file f WHERE " + filter + " ORDER BY id";
+  if (int rc = store_.Query(sql, params, &rows)) return rc;
+  const std::size_t first = files->size();
+  for (const SqlRow& row : rows) files->push_back(FileOf(row));
+  rows.clear();
+  if (int rc = store_.Query("SELECT t.file, t.tag FROM disk_tag t JOIN disk_file f ON f.id = t.file WHERE " + filter +
+                                " ORDER BY t.file, t.pos",
+                            params, &rows)) {
     return rc;
   }
   // Files and tags both come in id order: one walk pairs them.
-  auto file = files.begin();
+  const std::span<File> loaded = std::span(*files).subspan(first);
+  auto file = loaded.begin();
   for (const SqlRow& row : rows) {
     const std::string id = Text(row[0]);
-    while (file != files.end() && file->id < id) ++file;
-    if (file != files.end() && file->id == id) file->tags.push_back(Text(row[1]));
+    while (file != loaded.end() && file->id < id) ++file;
+    if (file != loaded.end() && file->id == id) file->tags.push_back(Text(row[1]));
   }
   return 0;
 }

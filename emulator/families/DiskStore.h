@@ -40,6 +40,8 @@ class DiskStore {
 
   int LoadFolders(const std::string& owner, std::vector<Folder>* folders);
   int LoadFiles(const std::string& owner, std::vector<File>* files);
+  // The account's files in one folder, deleted ones too, with their tags.
+  int LoadFilesIn(const std::string& owner, const std::string& parent, std::vector<File>* files);
   // Any account's file (without its tags); nullopt when there is none.
   int LoadFile(const std::string& id, std::optional<File>* file);
   // The account's folder, deleted or not; nullopt when there is none.
@@ -71,7 +73,8 @@ class DiskStore {
   int CountVotes(const std::string& file, std::int64_t* approvals, std::int64_t* denials);
 
  private:
-  int LoadTags(const std::string& owner, std::span<File> files);
+  // The files (and their tags) that filter (a condition on disk_file f) selects, in id order.
+  int LoadFilesWhere(const std::string& filter, const std::vector<SqlValue>& params, std::vector<File>* files);
   int SaveTags(const File& file);
 
   Store& store_;

@@ -172,6 +172,33 @@ TEST_F(DiskStateTest, PutFindsItsPlace) {
   EXPECT_EQ(Tree().FindFile(tagged)->version, 2);
 }
 
+// A new folder's name meets the live entries of its parent only: a file of that name
+// there takes it (each way of meeting a taken name), one elsewhere or deleted does not.
+TEST_F(DiskStateTest, NewFolderMeetsItsParentsFiles) {
+  const std::string other = Folder(kRootId, "other");
+  Put(kRootId, "file", "1");
+  Put(other, "elsewhere", "1");
+  ASSERT_EQ(state_.Delete(kOwner, {}, {Put(kRootId, "deleted", "1")}), 0);
+  const struct {
+    std::string name;
+    NameClash clash;
+    int code;
+    std::string made;
+  } cases[] = {{"file", NameClash::Refuse, kNameTaken, ""},
+               {"file", NameClash::Fail, kFolderNameTaken, ""},
+               {"file", NameClash::UseExisting, kNameTaken, ""},
+               {"file", NameClash::Rename, 0, "file(1)"},
+               {"elsewhere", NameClash::Refuse, 0, "elsewhere"},
+               {"deleted", NameClash::Refuse, 0, "deleted"}};
+  for (const auto& c : cases) {
+    disk::Folder created;
+    EXPECT_EQ(state_.CreateFolder(kOwner, kRootId, c.name, "0", c.clash, &created), c.code) << c.name;
+    if (c.code == 0) {
+      EXPECT_EQ(created.name, c.made);
+    }
+  }
+}
+
 // The bytes counted for the quota are those of the live files after every kind of edit,
 // and a failed edit counts nothing.
 TEST_F(DiskStateTest, UsedBytesFollowEdits) {
