@@ -56,7 +56,13 @@ std::u16string CBackupTaskT::CreateTableSql(std::u16string_view table) {
          u"MODIFYTIME TEXT DEFAULT '' )";
 }
 
-bool CBackupTaskT::CreateTable() { return ExecStatement(CreateTableSql(u"T_BACKUP_TASK")); }
+// A scan looks up the item's unfinished task for every file it meets: without an index each
+// look-up read the whole table, which the scan itself fills a row a file.
+bool CBackupTaskT::CreateTable() {
+  const bool created = ExecStatement(CreateTableSql(u"T_BACKUP_TASK"));
+  ExecStatement(u"CREATE INDEX IF NOT EXISTS I_BACKUP_TASK_PATH_NAME ON T_BACKUP_TASK(LOCAL_PATH, FILE_NAME)");
+  return created;
+}
 
 bool CBackupTaskT::InsertTaskTable(tagBackupTaskInfo& task) {
   CStatement st(*this, std::u16string(u"INSERT INTO T_BACKUP_TASK(") + kTaskColumns +

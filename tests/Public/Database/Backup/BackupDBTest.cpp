@@ -136,6 +136,32 @@ TEST_F(BackupDBTest, CloudRowsAreFoundByPathAndNameThroughAnIndex) {
   EXPECT_EQ(dbtest::Sqlite(path, "SELECT count(*) FROM T_BACKUP_REMOTE"), "1");
 }
 
+// An item's unfinished task is looked up through an index on path and name, in a fresh file
+// and in a file made without it, whose rows stay as they were.
+TEST_F(BackupDBTest, UnfinishedTasksAreFoundByPathAndNameThroughAnIndex) {
+  ASSERT_TRUE(CBackupDB().InitDatabase(path));
+  dbtest::Sqlite(path, "DROP INDEX I_BACKUP_TASK_PATH_NAME; "
+                       "INSERT INTO T_BACKUP_TASK(TASK_TYPE, TASK_STATE, FILE_NAME, LOCAL_PATH, REMOTE_PATH) "
+                       "VALUES (1, 2, 'a', '/b/', '\\b\\'), (1, 0, 'a', '/b/', '\\b\\')");
+  for (int opening = 0; opening < 2; ++opening) {
+    CBackupDB db;
+    ASSERT_TRUE(db.InitDatabase(path));
+    EXPECT_NE(dbtest::Sqlite(path, "EXPLAIN QUERY PLAN SELECT ID FROM T_BACKUP_TASK WHERE TASK_TYPE = 1 AND "
+                                   "FILE_NAME = 'a' AND LOCAL_PATH = '/b/' AND REMOTE_PATH = '\\b\\' AND "
+                                   "TASK_STATE != 2 AND TASK_STATE != 6")
+                  .find("USING INDEX I_BACKUP_TASK_PATH_NAME"),
+              std::string::npos);
+    tagBackupTaskInfo task;
+    task.TASK_TYPE = 1;
+    task.FILE_NAME = L"a";
+    task.LOCAL_PATH = L"/b/";
+    task.REMOTE_PATH = L"\\b\\";
+    ASSERT_TRUE(db.SelectUnFinishTask(task));
+    EXPECT_EQ(task.ID, 2);
+  }
+  EXPECT_EQ(dbtest::Sqlite(path, "SELECT count(*) FROM T_BACKUP_TASK"), "2");
+}
+
 // A folder that cannot be made leaves the store closed: every operation fails.
 TEST_F(BackupDBTest, MissingFolderLeavesTheStoreClosed) {
   CBackupDB db;
