@@ -121,13 +121,21 @@ bool CAutoBackupDirItem::CommitTask(const tagBackupTask& task) {
   return true;
 }
 
+// The local and the cloud row change together, in one transaction (one write of the store
+// instead of two).
 void CAutoBackupDirItem::CommitRows(const tagBackupTask& task) {
   CBackupDB* db = m_app.Database();
   if (db == nullptr) return;
+  const bool framed = db->Begin(true);
+  WriteRows(*db, task);
+  if (framed) db->Commit();
+}
+
+void CAutoBackupDirItem::WriteRows(CBackupDB& store, const tagBackupTask& task) {
   tagBackupLocalInfo local;
   local.LOCAL_RELPATH = task.LOCAL_PATH;
   local.LOCAL_NAME = task.FILE_NAME;
-  if (db->SelectLocalByPathAndName(local)) {
+  if (store.SelectLocalByPathAndName(local)) {
     local.FILE_ID = task.FILE_ID;
     local.LOCAL_PARENTID = task.PARENT_ID;
     local.LOCAL_ETAG = task.FILE_ETAG;
@@ -135,12 +143,12 @@ void CAutoBackupDirItem::CommitRows(const tagBackupTask& task) {
     local.MD5 = task.MD5;
     local.CATALOG_NUM = task.CatalogLevel;
     local.BACKUPSTATE = 2;
-    db->UpdateLocalTable(local);
+    store.UpdateLocalTable(local);
   }
   tagBackupRemoteInfo remote;
   remote.REMOTE_NAME = task.FILE_NAME;
   remote.REMOTE_PATH = task.REMOTE_PATH;
-  const bool stored = db->SelectRemoteByNameAndPath(remote);
+  const bool stored = store.SelectRemoteByNameAndPath(remote);
   remote.REMOTE_ID = task.FILE_ID;
   remote.REMOTE_PARENTID = task.PARENT_ID;
   remote.REMOTE_NAME = task.FILE_NAME;
@@ -153,9 +161,9 @@ void CAutoBackupDirItem::CommitRows(const tagBackupTask& task) {
   remote.MD5 = task.MD5;
   remote.TOMBSTONED = L"0";
   if (stored) {
-    db->UpdateRemoteTableByPathAndName(remote);
-  } else if (!db->InsertRemoteTable(remote)) {
-    db->UpdateRemoteTable(remote);  // the id is known under another place already
+    store.UpdateRemoteTableByPathAndName(remote);
+  } else if (!store.InsertRemoteTable(remote)) {
+    store.UpdateRemoteTable(remote);  // the id is known under another place already
   }
 }
 

@@ -10,6 +10,7 @@
 #include "Records/BackupTask.h"
 
 class CAutoBackupTask;
+class CBackupDB;
 class COrvaneMgrBackupApp;
 class IBackupProcessor;
 
@@ -76,6 +77,7 @@ class CAutoBackupDirItem {
   void PostProgress(std::unique_ptr<tagBackupDirNotify> notice);
   void StepCompleted(std::int64_t bytes);
   void CommitRows(const tagBackupTask& task);
+  void WriteRows(CBackupDB& store, const tagBackupTask& task);
   void EndBatch(tagBackupDirNotify& notice, const tagBackupTask& task);
   void ResetCounts();
   void QueueRescan();

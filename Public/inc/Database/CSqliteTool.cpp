@@ -82,13 +82,13 @@ bool CSqliteTool::ExecStatement(std::u16string_view sql) {
   return done;
 }
 
-bool CSqliteTool::Begin() {
+bool CSqliteTool::Begin(bool writing) {
   m_txMutex.lock();
   if (m_txDepth > 0) {  // already in this thread's transaction: SQLite does not nest them
     m_txMutex.unlock();
     return false;
   }
-  if (!ExecSql("BEGIN")) {
+  if (!ExecSql(writing ? "BEGIN IMMEDIATE" : "BEGIN")) {
     m_txMutex.unlock();
     return false;
   }

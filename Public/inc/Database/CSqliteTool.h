@@ -49,8 +49,11 @@ class CSqliteTool {
   // thread and runs "BEGIN" (false, lock released, when that fails or this thread is already
   // in a transaction); Commit runs "COMMIT", rolling back when that fails so that no
   // transaction stays open; Rollback runs "ROLLBACK". Both release the lock; on a thread
-  // that did not Begin they do nothing and return false.
-  bool Begin();
+  // that did not Begin they do nothing and return false. A transaction that reads before it
+  // writes begins writing: it takes the file's write lock at once ("BEGIN IMMEDIATE",
+  // waiting for another connection's as a statement does), so that its writes cannot find
+  // the rows it read changed by another connection.
+  bool Begin(bool writing = false);
   bool Commit() { return EndTransaction(true); }
   bool Rollback() { return EndTransaction(false); }
 

@@ -115,6 +115,25 @@ TEST_F(SqliteToolTest, OtherThreadsStatementsStayOutOfATransaction) {
   EXPECT_EQ(ItemIds(items()), std::vector<int>{2});
 }
 
+// A writing transaction holds the file's write lock from its start: another connection's
+// write in between is refused, not the transaction's own write after its read, as it is
+// after a plain begin.
+TEST_F(SqliteToolTest, WritingTransactionKeepsOtherConnectionsOut) {
+  for (const bool writing : {true, false}) {
+    SCOPED_TRACE(writing ? "writing" : "plain");
+    dbtest::UserStore other;
+    ASSERT_TRUE(other.OpenDB(path));
+    ASSERT_TRUE(other.ExecSql("PRAGMA busy_timeout = 0"));
+    ASSERT_TRUE(store.Begin(writing));
+    ItemIds(items());  // the transaction reads first
+    const int id = writing ? 1 : 2;
+    EXPECT_EQ(static_cast<CTaskItemT&>(other).Insert(Item(10 + id)), !writing);
+    EXPECT_EQ(items().Insert(Item(id)), writing);
+    EXPECT_TRUE(store.Commit());
+  }
+  EXPECT_EQ(ItemIds(items()), (std::vector<int>{1, 12}));
+}
+
 // A commit that fails rolls the transaction back and frees the connection for other threads.
 TEST_F(SqliteToolTest, FailedCommitRollsBackAndReleases) {
   ASSERT_TRUE(store.ExecSql("PRAGMA foreign_keys = ON"));
