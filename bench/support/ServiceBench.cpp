@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -32,7 +33,9 @@ bool WriteBenchFile(const std::string& path, std::uint64_t size, unsigned seed) 
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131 + seed * 7919) % 253);
   for (std::uint64_t written = 0; written < size; written += block.size()) {
     const std::uint64_t n = std::min<std::uint64_t>(block.size(), size - written);
-    block[0] = static_cast<char>(written / block.size() + seed);
+    // The whole seed leads each block: bodies of different seeds never match.
+    const std::uint32_t mark = seed + static_cast<std::uint32_t>(written / block.size());
+    std::memcpy(block.data(), &mark, std::min(sizeof mark, block.size()));
     out.write(block.data(), static_cast<std::streamsize>(n));
   }
   return static_cast<bool>(out);
