@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Tool/FileMd5.h"
+#include "Tool/FileMd5Stream.h"
 #include "Tool/Md5Calc.h"
 #include "plat/Text.h"
 #include "support/ManualClock.h"
@@ -122,6 +123,55 @@ TEST_F(Md5FileTest, FileTruncatedWhileHashed) {
   std::wstring hex = L"untouched";
   EXPECT_EQ(GetFileMd5Hex(W(Abs("shrinks")), hex, nullptr, &reader), -1);
   EXPECT_EQ(hex, L"untouched");
+}
+
+// A file digested in steps while it grows, the steps ending anywhere (inside a read step,
+// on its edge, across several), gives the digest of the whole file; a step to beyond the
+// file's end fails and a stop is kept, both leaving the steps already read counted.
+TEST_F(Md5FileTest, StreamInStepsOfAGrowingFile) {
+  std::mt19937 random(11);
+  std::string bytes(3 * 1024 * 1024 + 77, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  std::wstring whole;
+  support::WriteFile(Abs("all"), bytes);
+  ASSERT_EQ(GetFileMd5Hex(W(Abs("all")), whole, nullptr), 0);
+  const std::vector<std::uint64_t> ends[] = {
+      {bytes.size()},
+      {1, 2, 1024 * 1024, 1024 * 1024 + 1, bytes.size()},
+      {5, 5, 3, 2 * 1024 * 1024 + 9, bytes.size()},
+  };
+  for (const auto& steps : ends) {
+    FileMd5Stream stream;
+    for (const std::uint64_t end : steps) {
+      support::WriteFile(Abs("growing"), bytes.substr(0, end));  // the file as written so far
+      ASSERT_EQ(stream.ReadTo(W(Abs("growing")), end, nullptr), 0) << end;
+      EXPECT_EQ(stream.Offset(), std::max<std::uint64_t>(end, steps.front())) << end;
+    }
+    Md5Digest digest = {};
+    ASSERT_TRUE(stream.Take(digest));
+    EXPECT_EQ(Md5Hex(digest), whole);
+    EXPECT_EQ(stream.Offset(), 0u);
+  }
+
+  FileMd5Stream stream;
+  support::WriteFile(Abs("short"), bytes.substr(0, 100));
+  EXPECT_EQ(stream.ReadTo(W(Abs("short")), 200, nullptr), -1);
+  EXPECT_EQ(stream.Offset(), 100u);
+  EXPECT_EQ(stream.ReadTo(W(Abs("missing")), 300, nullptr), -1);
+  std::atomic<bool> stop{true};
+  EXPECT_EQ(stream.ReadTo(W(Abs("all")), 300, &stop), -2);
+  EXPECT_EQ(stream.Offset(), 100u);
+  EXPECT_EQ(stream.ReadTo(W(Abs("all")), bytes.size(), nullptr), 0);
+  Md5Digest digest = {};
+  ASSERT_TRUE(stream.Take(digest));
+  EXPECT_EQ(Md5Hex(digest), whole);
+
+  stream.ReadTo(W(Abs("short")), 50, nullptr);
+  stream.Reset();
+  EXPECT_EQ(stream.Offset(), 0u);
+  ASSERT_EQ(stream.ReadTo(W(Abs("all")), bytes.size(), nullptr), 0);
+  ASSERT_TRUE(stream.Take(digest));
+  EXPECT_EQ(Md5Hex(digest), whole);
 }
 
 // A reader that holds the first read of each file until the gate opens, reads one byte at

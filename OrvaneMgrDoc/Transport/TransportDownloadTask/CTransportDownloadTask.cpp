@@ -4,6 +4,7 @@
 
 #include "Database/ITaskElementT.h"
 #include "Tool/FileMd5.h"
+#include "Tool/FileMd5Stream.h"
 #include "Transfer/FileTaskInfo.h"
 #include "Transfer/ITransferService.h"
 #include "Transport/Records/TaskKind.h"
@@ -25,7 +26,7 @@ bool Exists(const std::wstring& path) { return PathExists(path); }
 }  // namespace
 
 CTransportDownloadTask::CTransportDownloadTask(ITransportHost& host, ITransferService& service)
-    : CTransportTask(host, service) {}
+    : CTransportTask(host, service), tempDigest_(std::make_unique<FileMd5Stream>()) {}
 
 CTransportDownloadTask::~CTransportDownloadTask() {
   ReleaseRequest();
@@ -186,6 +187,8 @@ bool CTransportDownloadTask::StartTransfer(const std::wstring& tempPath) {
   tagMakeDownloadFileHttpHeaderRet header;
   service_.MakeDownloadFileHttpHeader(headerPara, header);
   lastPosition_ = Element.CompletedSize;
+  tempDigest_->Reset();
+  digestRewinds_ = 0;
 
   Untils::CreateFileDir(tempPath);
   std::unique_ptr<tagTaskInfo> request = NewFileTaskInfo(tempPath, false, kHiddenAttribute);

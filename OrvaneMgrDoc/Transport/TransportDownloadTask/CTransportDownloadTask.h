@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Transport/TransportTask/CTransportTask.h"
+
+class FileMd5Stream;
 
 // One element of a download item: a cloud file written into a local folder (kind 2) or a
 // local folder of a folder download (kind 3). Before it asks the service for data it
@@ -15,6 +18,12 @@
 //
 // Server names and ids become path components only through SafeLocalName: an element whose
 // name or id cannot be one fails without touching the disk.
+//
+// The digest check of the finished temporary file is taken while the file is written: each
+// poll digests the bytes the transfer wrote since the last one, so that at the end only the
+// file's tail is read. Bytes are digested only as far as the transfer reports them written,
+// and the digest starts over when the transfer went back to the file's start; a followed
+// digest that does not match is checked by reading the whole file again.
 //
 // Threads: as CTransportTask; QueryProcess reads the transfer record's position under its
 // progress lock while the service library writes the file on its own threads.
@@ -50,11 +59,22 @@ class CTransportDownloadTask : public CTransportTask {
   bool StartTransfer(const std::wstring& tempPath);
   bool MoveAside(const std::wstring& tempPath, const std::wstring& finalPath);
   void ReadProgress();
+  // The bytes of the temporary file the transfer reports written; the followed digest starts
+  // over when the transfer went back to the file's start since the digest began.
+  std::uint64_t WrittenForDigest();
+  // Digests what the transfer wrote since the last poll and meanwhile, at most
+  // kDigestPollBytes.
+  void FollowTempDigest();
   void EndTransfer(unsigned flags);
   bool VerifiedTemp(const std::wstring& tempPath);
+  // The finished temporary file's digest as GetFileMd5Hex: the followed one when it matches
+  // Md5, else one of the whole file.
+  int FinishedTempMd5(const std::wstring& tempPath, std::wstring& md5);
   void Succeed(std::int64_t delta, bool instant);
   void PublishState(const TaskElementRecord& element);
   void SetDisplayName(const std::wstring& path, const std::wstring& finalPath, bool always);
 
   std::wstring existingMd5_;  // of the file found under the final name
+  std::unique_ptr<FileMd5Stream> tempDigest_;  // followed digest of the temporary file
+  std::uint64_t digestRewinds_ = 0;            // the transfer's rewinds when tempDigest_ began
 };

@@ -1,12 +1,22 @@
 #include <algorithm>
 
 #include "Tool/FileMd5.h"
+#include "Tool/FileMd5Stream.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportDownloadTask/CTransportDownloadTask.h"
 #include "Transport/TransportDownloadTask/DownloadFiles.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "server/src/task/TaskInfo.h"
+
+namespace {
+
+// The most a poll digests (the poll's progress report waits for it), and how much it reads
+// before it looks again at what the transfer wrote meanwhile.
+constexpr std::uint64_t kDigestPollBytes = 512ULL << 20;
+constexpr std::uint64_t kDigestStepBytes = 16ULL << 20;
+
+}  // namespace
 
 void CTransportDownloadTask::QueryProcess() {
   if (Kind != TASK_KIND_FILE_DOWNLOAD || !Request) return;
@@ -33,6 +43,35 @@ void CTransportDownloadTask::QueryProcess() {
 void CTransportDownloadTask::ReadProgress() {
   if (lastPosition_ == 0) lastPosition_ = Element.CompletedSize;
   FoldTransferProgress();
+  FollowTempDigest();
+}
+
+std::uint64_t CTransportDownloadTask::WrittenForDigest() {
+  tagTaskProgress* progress = Request->LockProgress();
+  const std::uint64_t written = progress->nDoneSize;
+  const std::uint64_t rewinds = progress->nRewinds;
+  Request->UnlockProgress();
+  if (rewinds != digestRewinds_) {
+    tempDigest_->Reset();
+    digestRewinds_ = rewinds;
+  }
+  return written;
+}
+
+// Reads on while the transfer writes, so that the digest keeps up with a fast transfer
+// instead of falling behind by a poll's wait each time. A read that fails (the file cut
+// meanwhile) starts the digest over; a stop keeps what was read.
+void CTransportDownloadTask::FollowTempDigest() {
+  if (Element.Md5.empty()) return;
+  const std::wstring path = TempPath();
+  const std::uint64_t last = tempDigest_->Offset() + kDigestPollBytes;
+  for (std::uint64_t written = WrittenForDigest(); tempDigest_->Offset() < std::min(written, last);
+       written = WrittenForDigest()) {
+    const std::uint64_t end = std::min({written, last, tempDigest_->Offset() + kDigestStepBytes});
+    const int result = tempDigest_->ReadTo(path, end, &StopRequested);
+    if (result == -1) tempDigest_->Reset();
+    if (result != 0) return;
+  }
 }
 
 void CTransportDownloadTask::EndTransfer(unsigned flags) {
@@ -62,7 +101,7 @@ void CTransportDownloadTask::EndTransfer(unsigned flags) {
 bool CTransportDownloadTask::VerifiedTemp(const std::wstring& tempPath) {
   if (Element.Md5.empty()) return true;
   std::wstring md5;
-  const int result = GetFileMd5Hex(tempPath, md5, &StopRequested);
+  const int result = FinishedTempMd5(tempPath, md5);
   if (result == -2) return false;
   if (result == 0 && md5 == Element.Md5) return true;
   TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，下载完成的文件与云端该文件摘要值不一致！%s",
@@ -71,6 +110,19 @@ bool CTransportDownloadTask::VerifiedTemp(const std::wstring& tempPath) {
   std::lock_guard<std::mutex> hold(ElementLock);
   Element.CompletedSize = 0;
   return false;
+}
+
+int CTransportDownloadTask::FinishedTempMd5(const std::wstring& tempPath, std::wstring& md5) {
+  WrittenForDigest();
+  const int followed = tempDigest_->ReadTo(tempPath, static_cast<std::uint64_t>(Element.TotalSize), &StopRequested);
+  Md5Digest digest = {};
+  const bool matches = followed == 0 && tempDigest_->Take(digest) && Md5Hex(digest) == Element.Md5;
+  tempDigest_->Reset();
+  if (matches) {
+    md5 = Element.Md5;
+    return 0;
+  }
+  return followed == -2 ? -2 : GetFileMd5Hex(tempPath, md5, &StopRequested);
 }
 
 void CTransportDownloadTask::SaveProgress(int /*unused*/) {

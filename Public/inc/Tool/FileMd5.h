@@ -29,6 +29,9 @@ using Md5Digest = std::array<unsigned char, 16>;
 // stop may be null; reader null means pread(2). Any thread.
 int FileMd5(const std::wstring& path, Md5Digest& digest, const std::atomic<bool>* stop, IFileReadAt* reader = nullptr);
 
+// The digest as 32 upper-case hexadecimal characters.
+std::wstring Md5Hex(const Md5Digest& digest);
+
 // FileMd5 with the digest as 32 upper-case hexadecimal characters in out (untouched on
 // failure); the same results.
 int GetFileMd5Hex(const std::wstring& path, std::wstring& out, const std::atomic<bool>* stop,

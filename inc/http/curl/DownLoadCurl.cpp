@@ -92,6 +92,7 @@ bool tagDownLoadCurl::AcceptReply(const std::string& responseHeader, plat::INT64
 bool tagDownLoadCurl::Restart() {
   tagTaskProgress* progress = m_pTask->LockProgress();
   progress->nDoneSize = 0;
+  ++progress->nRewinds;
   progress->nTotalSize = m_start.WholeSize().value_or(progress->nTotalSize);
   m_pTask->UnlockProgress();
   return WithOpenFile([](plat::File& file) { return CutAt(file, 0); }) == plat::ERROR_SUCCESS;

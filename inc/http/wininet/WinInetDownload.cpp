@@ -136,6 +136,7 @@ bool CWinInetDownload::CheckResume() {
 void CWinInetDownload::Restart() {
   tagTaskProgress* progress = task_.LockProgress();
   progress->nDoneSize = 0;
+  ++progress->nRewinds;
   {
     plat::CritGuard guard(task_.m_csFile);
     plat::File* file = task_.GetFile();

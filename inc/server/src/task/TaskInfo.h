@@ -30,6 +30,9 @@ struct tagTaskProgress {
   plat::UINT64 nDoneSize = 0;   // bytes written or read; also where a transfer resumes
   plat::UINT64 nCurPos = 0;     // the position the HTTP client last reported
   double dRate = 0;             // bytes per second, as the HTTP client last reported
+  // Times a download went back to the file's start because the reply was the whole file
+  // (nDoneSize then went back to 0): bytes read from the file before it may have changed.
+  plat::UINT64 nRewinds = 0;
 };
 
 using TaskFinishCallback = void (*)(void* userData);

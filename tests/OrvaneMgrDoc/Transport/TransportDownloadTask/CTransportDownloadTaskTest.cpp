@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FakeTransferService.h"
 #include "FakeTransportHost.h"
@@ -178,6 +180,56 @@ TEST_F(DownloadTaskTest, WrongContentNeverGetsTheFinalName) {
     EXPECT_TRUE(task->Finished);
     EXPECT_FALSE(task->Succeeded);
     EXPECT_FALSE(fs::exists(Local("report.txt")));
+    EXPECT_FALSE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
+  }
+}
+
+// The finished file's digest is taken poll by poll while the transfer writes it; bytes
+// digested before the transfer went back to the file's start (the reply was the whole file)
+// do not count, and a followed digest that differs is checked on the whole file.
+TEST_F(DownloadTaskTest, DigestFollowsTheTransferAcrossPolls) {
+  const std::string wrongHead = "XXXXXXXXXX" + kCloud.substr(10);
+  struct Step {
+    std::string file;  // the temporary file's bytes, all reported written
+    std::uint64_t rewinds;
+  };
+  struct Case {
+    const char* name;
+    std::string existing;  // the temporary file before the run
+    std::vector<Step> steps;
+    bool succeeds;
+  };
+  const Case cases[] = {
+      {"written over several polls", "", {{kCloud.substr(0, 10), 0}, {kCloud.substr(0, 20), 0}, {kCloud, 0}}, true},
+      {"resumed on a good start, then rewritten whole with other bytes", kCloud.substr(0, 10),
+       {{kCloud.substr(0, 10), 0}, {wrongHead, 1}}, false},
+      {"resumed on a bad start, then rewritten whole", wrongHead.substr(0, 10),
+       {{wrongHead.substr(0, 10), 0}, {kCloud, 1}}, true},
+      {"digested bytes changed without a rewind", wrongHead.substr(0, 10),
+       {{wrongHead.substr(0, 10), 0}, {kCloud, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(Local("report.txt"));
+    if (!c.existing.empty()) support::WriteFile(Local(".1A2B3C.~$vrx_tmp"), c.existing);
+    auto task = Task(FileElement(L"report.txt", kCloud));
+    ASSERT_TRUE(task->Run());  // the service holds the record; the steps below write for it
+    ASSERT_NE(task->Request, nullptr);
+    for (const Step& step : c.steps) {
+      support::WriteFile(plat::ToUtf8(task->Request->m_strLocalPath), step.file);
+      tagTaskProgress* progress = task->Request->LockProgress();
+      progress->nDoneSize = step.file.size();
+      progress->nRewinds = step.rewinds;
+      task->Request->UnlockProgress();
+      if (&step == &c.steps.back()) task->Request->Finish(STATUS_DOWNLOAD | STATUS_SUCC);
+      task->QueryProcess();
+    }
+    EXPECT_TRUE(task->Finished);
+    EXPECT_EQ(bool(task->Succeeded), c.succeeds);
+    EXPECT_EQ(fs::exists(Local("report.txt")), c.succeeds);
+    if (c.succeeds) {
+      EXPECT_EQ(support::ReadFile(Local("report.txt")), kCloud);
+    }
     EXPECT_FALSE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
   }
 }

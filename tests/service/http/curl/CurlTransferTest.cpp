@@ -65,6 +65,7 @@ struct DownloadCase {
   std::string query;
   plat::DWORD state;
   std::string result;  // the target's content afterwards
+  plat::UINT64 rewinds = 0;  // the download went back to the file's start
 };
 
 // Downloads resume at the bytes done: the target is cut there first, a 206 continues only at
@@ -78,10 +79,10 @@ TEST_F(CurlTransfer, DownloadsResumeOnlyWhereTheReplyContinues) {
       {"fresh into a longer file", Pattern(150000, 3), 0, 0, L"", "", STATUS_SUCC, blob},
       {"206 at the bytes done", head + garbage, 40000, 100000, range, "", STATUS_SUCC, blob},
       {"206 one byte late", head + garbage, 40000, 100000, range, "mode=shift", STATUS_FAILED, head},
-      {"200 whole file", head + garbage, 40000, 100000, range, "mode=full", STATUS_SUCC, blob},
+      {"200 whole file", head + garbage, 40000, 100000, range, "mode=full", STATUS_SUCC, blob, 1},
       {"200 exactly the rest", head + garbage, 40000, 100000, range, "mode=rest", STATUS_SUCC, blob},
       {"200 of unknown size", head, 40000, 0, L"Range: bytes=40000-\r\n", "mode=full", STATUS_FAILED, head},
-      {"200 whole, size from the range", head, 40000, 0, range, "mode=full", STATUS_SUCC, blob},
+      {"200 whole, size from the range", head, 40000, 0, range, "mode=full", STATUS_SUCC, blob, 1},
       {"missing file", head + garbage, 40000, 100000, range, "", STATUS_FAILED, head},
       {"one byte short of the total", "", 0, 100001, L"", "", STATUS_FAILED, blob},
   };
@@ -94,6 +95,7 @@ TEST_F(CurlTransfer, DownloadsResumeOnlyWhereTheReplyContinues) {
     EXPECT_EQ(Run(*task, TASK_KIND_DOWNLOAD), c.state) << c.name;
     EXPECT_TRUE(support::ReadFile(dir_.File("target")) == c.result) << c.name;
     EXPECT_EQ(Progress(*task).nDoneSize, c.result.size()) << c.name;
+    EXPECT_EQ(Progress(*task).nRewinds, c.rewinds) << c.name;
   }
 }
 

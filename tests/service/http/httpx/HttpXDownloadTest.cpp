@@ -36,6 +36,7 @@ struct Outcome {
   std::wstring error;
   std::string file;
   plat::UINT64 done = 0;
+  plat::UINT64 rewinds = 0;  // times the download went back to the file's start
   bool signalled = false;
 };
 
@@ -68,7 +69,9 @@ class HttpXDownload : public ::testing::Test {
     outcome.state = task.GetState();
     outcome.error = task.GetErrorText();
     outcome.signalled = task.WaitFinished(0);
-    outcome.done = task.LockProgress()->nDoneSize;
+    const tagTaskProgress* progress = task.LockProgress();
+    outcome.done = progress->nDoneSize;
+    outcome.rewinds = progress->nRewinds;
     task.UnlockProgress();
     outcome.file = support::ReadFile(Target());
     return outcome;
@@ -143,6 +146,7 @@ TEST_F(HttpXDownload, RepliesAndOutcomes) {
     if (c.state == kFinished) {
       EXPECT_EQ(outcome.done, outcome.file.size()) << c.name;
     }
+    EXPECT_EQ(outcome.rewinds, std::string(c.name) == "resume answered whole" ? 1u : 0u) << c.name;
   }
 }
 
