@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "plat/Text.h"
 #include "plat/UniqueFd.h"
@@ -64,13 +63,14 @@ int FileMd5Stream::ReadTo(const std::wstring& path, std::uint64_t end, const std
 int FileMd5Stream::ReadTo(int fd, std::uint64_t end, const std::atomic<bool>* stop) {
   if (end <= offset_) return 0;
   if (!Started()) return -1;
-  std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(end - offset_, kMd5Step)));
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset_, kMd5Step));
+  if (buffer_.size() < wanted) buffer_.resize(wanted);
   while (offset_ < end) {
     if (Stopped(stop)) return -2;
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset_, buffer.size()));
-    const ssize_t got = reader_->ReadAt(fd, buffer.data(), want, offset_);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset_, buffer_.size()));
+    const ssize_t got = reader_->ReadAt(fd, buffer_.data(), want, offset_);
     if (got <= 0) return -1;  // a read error, or the file was cut short meanwhile
-    if (EVP_DigestUpdate(ctx_, buffer.data(), static_cast<std::size_t>(got)) != 1) return -1;
+    if (EVP_DigestUpdate(ctx_, buffer_.data(), static_cast<std::size_t>(got)) != 1) return -1;
     offset_ += static_cast<std::uint64_t>(got);
   }
   return 0;

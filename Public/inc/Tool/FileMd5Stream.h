@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Tool/FileMd5.h"
 
@@ -43,6 +44,7 @@ class FileMd5Stream {
 
   IFileReadAt* reader_;
   evp_md_ctx_st* ctx_ = nullptr;
+  std::vector<unsigned char> buffer_;  // kept from step to step: no fresh pages per step
   bool started_ = false;
   std::uint64_t offset_ = 0;
 };
