@@ -3,6 +3,7 @@
 #   suite_program  the program           suite_name    its target name (the tests' prefix)
 #   suite_dir      working folder        suite_labels  labels of every suite
 #   suite_file     the cached list of tests, written again when the program is newer
+#   suite_wait_scale  how many times longer its waits and its time-out are (sanitizer trees)
 if(NOT EXISTS "${suite_file}" OR NOT "${suite_file}" IS_NEWER_THAN "${suite_program}")
   execute_process(
     COMMAND "${suite_program}" --gtest_list_tests
@@ -22,6 +23,7 @@ if(NOT EXISTS "${suite_file}" OR NOT "${suite_file}" IS_NEWER_THAN "${suite_prog
   if(NOT serial_at EQUAL -1)
     set(serial " RUN_SERIAL TRUE")
   endif()
+  math(EXPR timeout "300 * ${suite_wait_scale}")
   set(script "")
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" listing "${listing}")
@@ -32,7 +34,8 @@ if(NOT EXISTS "${suite_file}" OR NOT "${suite_file}" IS_NEWER_THAN "${suite_prog
         "add_test([==[${suite_name}.${suite}]==] [==[${suite_program}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite_name}.${suite}]==] PROPERTIES"
         " WORKING_DIRECTORY [==[${suite_dir}]==] LABELS [==[${suite_labels}]==]"
-        " SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT ORVANE_SEND_STALL_MS=3000${serial})\n")
+        " SKIP_RETURN_CODE 77 TIMEOUT ${timeout}"
+        " ENVIRONMENT [==[ORVANE_SEND_STALL_MS=3000;ORVANE_TEST_WAIT_SCALE=${suite_wait_scale}]==]${serial})\n")
     endif()
   endforeach()
   file(WRITE "${suite_file}" "${script}")

@@ -3,6 +3,13 @@ if(ORVANE_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   set(ORVANE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
+  # Programs built with a sanitizer run several times slower: their tests wait that much
+  # longer for events (support/WaitScale.h) and CTest gives each suite that much more time.
+  if(ORVANE_SANITIZE OR ORVANE_TSAN)
+    set(ORVANE_TEST_WAIT_SCALE 3)
+  else()
+    set(ORVANE_TEST_WAIT_SCALE 1)
+  endif()
 
   # Test code is built for compile speed: no optimisation, no debug info, and one
   # precompiled header of GoogleTest shared by every test program.
@@ -95,6 +102,7 @@ function(orvane_add_test name)
   set(suite_name ${name})
   set(suite_dir [==[${ORVANE_PROGRAM_DIR}]==])
   set(suite_labels [==[${T_LABELS}]==])
+  set(suite_wait_scale ${ORVANE_TEST_WAIT_SCALE})
   set(suite_file [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
   include([==[${ORVANE_TEST_SUITES_SCRIPT}]==])
 else()

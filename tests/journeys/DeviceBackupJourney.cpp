@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +44,12 @@ class DeviceBackupJourney : public Journey {
     Journey::SetUp();
     Mount(false);
     Client().AddEnvironment(std::string("LD_PRELOAD=") + kPreload);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime is then no longer the client's first library; it works all the same.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    Client().AddEnvironment("ASAN_OPTIONS=" + (options != nullptr ? std::string(options) + ":" : std::string()) +
+                            "verify_asan_link_order=0");
+#endif
     Client().AddEnvironment("ORVANEMGR_MOUNTINFO=" + mountinfo_);
     FillVolume();
   }

@@ -117,7 +117,9 @@ TEST_F(MgrBackupEdits, StartRemovesWorkingFilesOfEndedRuns) {
   Write(left, "a delta body of a killed run");
   Write(ours, "a delta body being sent");
   Background run(Command({"run"}), files_.File("working.out"));
-  EXPECT_TRUE(Eventually([&] { return !fs::exists(left); }, 60));
+  // Another test's serving run may remove it first: the run stops only once it serves.
+  AwaitLine(run, "serving");
+  EXPECT_FALSE(fs::exists(left));
   EXPECT_TRUE(fs::exists(ours));
   Stop(run);
   fs::remove(ours);

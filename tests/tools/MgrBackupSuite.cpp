@@ -16,6 +16,7 @@
 #include "plat/Folders.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
+#include "support/WaitScale.h"
 
 namespace mgrbackup {
 
@@ -72,7 +73,7 @@ std::string Missing(const Tree& local, const Tree& cloud) {
 }
 
 bool Eventually(const std::function<bool()>& done, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = std::chrono::steady_clock::now() + support::Scaled(std::chrono::seconds(seconds));
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -28,6 +28,7 @@
 #include "support/EmulatorSuite.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
+#include "support/WaitScale.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string Md5(const std::string& path) {
 
 // True once done holds, asked every 50 ms; false after the bound.
 bool Eventually(const std::function<bool()>& done, std::chrono::seconds bound = kGenerousWait) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
+  const auto deadline = std::chrono::steady_clock::now() + support::Scaled(bound);
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -349,7 +350,7 @@ TEST_F(MgrTransferInterrupted, StoppedAndKilledRunsResume) {
   support::WriteFile(files_.File("large.bin"), Pattern(kSize, 5));
   Queue({"upload", files_.File("large.bin"), "/"});
   ASSERT_EQ(Run({"run"}).exitCode, 0);
-  SetSpeedLimit(L"256");
+  SetSpeedLimit(L"64");  // slow enough to be caught running on a loaded machine
   support::TempDir target;
   const int id = Queue({"download", "large.bin", target.Path()});
   ASSERT_NE(id, 0);

@@ -17,6 +17,7 @@
 #include "plat/Process.h"
 #include "plat/ui/Screenshot.h"
 #include "support/ServerProcess.h"
+#include "support/WaitScale.h"
 
 namespace journey {
 
@@ -134,7 +135,7 @@ std::string ScreensFolder() {
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
+  const auto deadline = std::chrono::steady_clock::now() + support::Scaled(bound);
   while (true) {
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;

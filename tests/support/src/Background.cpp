@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/TempHome.h"
+#include "support/WaitScale.h"
 
 extern char** environ;
 
@@ -39,7 +40,7 @@ void Background::Signal(int signal) const {
 }
 
 int Background::Wait(int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(seconds));
   int status = -1;
   while (::waitpid(pid_, &status, WNOHANG) != pid_) {
     if (std::chrono::steady_clock::now() >= deadline) return -1;

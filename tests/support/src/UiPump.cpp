@@ -9,6 +9,7 @@
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/MessageBinding.h"
+#include "support/WaitScale.h"
 
 namespace support {
 
@@ -17,7 +18,7 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
-    if (timer.elapsed() > ms) return false;
+    if (timer.elapsed() > static_cast<qint64>(ms) * WaitScale()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (!done()) QThread::msleep(1);
   }
