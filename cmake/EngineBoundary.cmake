@@ -16,8 +16,7 @@ set(ORVANE_ENGINE_TARGETS
   InstallEngine InstallLaunch InstallFrame InstallUninstall InstallIntegration
   plat_base plat_text plat_fs plat_os plat_msg plat_xml plat_http)
 
-# What the engine must not reach. Imported targets are visible only in the folder that
-# found their package, so Qt's widget modules are matched by name.
+# What the engine must not reach; Qt's widget modules by name, under any of their aliases.
 set(ORVANE_UI_TARGETS "Qt*::*Widgets" plat_ui plat_skin)
 
 # Every target defined in dir and the folders below it.
@@ -40,8 +39,16 @@ endfunction()
 
 # The names in a target's link lists that are targets (aliases resolved) or match the
 # forbidden expression. Generator expressions are taken apart and every name in any of
-# their branches counts, so a conditional link is checked too.
+# their branches counts, so a conditional link is checked too. Every engine's walk meets
+# the same targets: a target's names are worked out once and kept in a global property.
 function(_orvane_linked_targets target forbidden out)
+  string(MAKE_C_IDENTIFIER "_orvane_linked_${target}" memo)
+  get_property(known GLOBAL PROPERTY ${memo} SET)
+  if(known)
+    get_property(linked GLOBAL PROPERTY ${memo})
+    set(${out} ${linked} PARENT_SCOPE)
+    return()
+  endif()
   set(items "")
   get_target_property(type ${target} TYPE)
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
@@ -71,6 +78,7 @@ function(_orvane_linked_targets target forbidden out)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES linked)
+  set_property(GLOBAL PROPERTY ${memo} ${linked})
   set(${out} ${linked} PARENT_SCOPE)
 endfunction()
 
