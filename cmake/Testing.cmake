@@ -29,7 +29,7 @@ if(ORVANE_BUILD_TESTS)
   # A header is only used under the macros it was made with: Qt's test library defines the
   # test's folders per program, which no test reads, so these programs drop them. Qt's
   # keywords (slots, signals, emit) stay out of the files the header now reaches.
-  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
   set(ORVANE_TEST_QT_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -DQT_NO_KEYWORDS)
   add_executable(orvane_test_qt_pch ${CMAKE_CURRENT_LIST_DIR}/TestPch.cpp)
   target_link_libraries(orvane_test_qt_pch PRIVATE orvane::policy GTest::gtest GTest::gmock Qt6::Widgets)
