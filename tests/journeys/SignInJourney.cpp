@@ -111,7 +111,7 @@ TEST_F(RememberedSignInJourney, MainMenuClosesOnEscapeAndAClickOutside) {
     SCOPED_TRACE(how);
     const std::vector<std::string> before = Screen().VisibleWindowIds();
     ClickElement(MainElement(*main, "HideMBtn"));
-    const auto menu = Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.height > 100; }, 30s);
+    const auto menu = Screen().WaitForNewWindow(before, [&](const WindowBox& w) { return IsMainMenu(*main, w); }, 30s);
     ASSERT_TRUE(menu) << "the menu did not open";
     Shot(how + "-menu");
     if (how == "escape") {
@@ -121,7 +121,9 @@ TEST_F(RememberedSignInJourney, MainMenuClosesOnEscapeAndAClickOutside) {
       const auto rowY = [&](int row) { return menu->y + rowHeight * row + rowHeight / 2; };
       const std::vector<std::string> withMenu = Screen().VisibleWindowIds();
       Screen().MoveTo(menu->CenterX(), rowY(mainmenu::kSettings + 1));
-      const auto sub = Screen().WaitForNewWindow(withMenu, {}, 30s);
+      // Another window may come meanwhile (the push message's): the sub-menu opens beside a row.
+      const auto sub = Screen().WaitForNewWindow(
+          withMenu, [&](const WindowBox& w) { return w.y >= menu->y && w.y < menu->y + menu->height; }, 30s);
       EXPECT_TRUE(sub) << "the help row opened no sub-menu";
       Shot("help-sub-menu");
       Screen().MoveTo(menu->CenterX(), rowY(mainmenu::kSettings) - 2);

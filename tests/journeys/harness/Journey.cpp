@@ -131,7 +131,7 @@ bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
   std::optional<WindowBox> menu;
   WaitUntil([&] {
     for (const WindowBox& w : desktop_->Windows("")) {
-      if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height > 100) {
+      if (std::find(before.begin(), before.end(), w.id) == before.end() && IsMainMenu(main, w)) {
         menu = w;
         return true;
       }
@@ -143,6 +143,10 @@ bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
   const int rowHeight = menu->height / mainmenu::kRows;
   desktop_->Click(menu->x + menu->width / 2, menu->y + rowHeight * row + rowHeight / 2);
   return true;
+}
+
+bool Journey::IsMainMenu(const WindowBox& main, const WindowBox& window) {
+  return window.height > 100 && window.y < main.y + main.height / 2;
 }
 
 std::string Journey::FileInHome(const std::string& name) const {

@@ -92,6 +92,9 @@ class Journey : public ::testing::Test {
   void ClickElement(const std::optional<Rect>& rect);
   // Opens the main window's menu and clicks its row; false when no menu came.
   bool ChooseMainMenuRow(const WindowBox& main, int row);
+  // Whether a newly shown window is the main window's menu: it drops from the title bar,
+  // where a push message slides in at the foot of the screen.
+  static bool IsMainMenu(const WindowBox& main, const WindowBox& window);
   // The client's skinned message box under that caption, once one is up (within 60 s).
   std::optional<WindowBox> WaitForMessageBox(const std::string& caption);
   // Clicks the box's "确定" (ok) or "关闭" button.
