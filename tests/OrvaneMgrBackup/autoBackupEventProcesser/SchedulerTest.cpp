@@ -165,7 +165,9 @@ TEST(SchedulerTest, ServedFoldersFromATable) {
     ASSERT_TRUE(rig.processor.InitInstance(true));
     const auto settled = [&] {
       for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (rig.View(paths[i]).state != row.folders[i].endState) return false;
+        const auto view = rig.View(paths[i]);
+        // A refused file is back among the waiting ones only after the pool's answer.
+        if (view.state != row.folders[i].endState || view.waiting != row.folders[i].endWaiting) return false;
       }
       return rig.Created().size() == row.created.size();
     };
