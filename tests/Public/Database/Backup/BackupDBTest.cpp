@@ -10,6 +10,11 @@ class BackupDBTest : public ::testing::Test {
  protected:
   support::TempHome home;
   std::string path = home.File("autoBackup.db");
+
+  // Whether SQLite's plan for the query goes through the named index.
+  bool PlanUses(const std::string& query, const std::string& index) const {
+    return dbtest::Sqlite(path, "EXPLAIN QUERY PLAN " + query).find("USING INDEX " + index) != std::string::npos;
+  }
 };
 
 // A fresh file holds the eight tables in UTF-16 under a write-ahead log, at the schema's
@@ -123,10 +128,9 @@ TEST_F(BackupDBTest, CloudRowsAreFoundByPathAndNameThroughAnIndex) {
   for (int opening = 0; opening < 2; ++opening) {
     CBackupDB db;
     ASSERT_TRUE(db.InitDatabase(path));
-    EXPECT_NE(dbtest::Sqlite(path, "EXPLAIN QUERY PLAN SELECT REMOTE_ID FROM T_BACKUP_REMOTE WHERE REMOTE_NAME = 'a' "
-                                   "AND REMOTE_PATH = '/b/' AND TOMBSTONED = '0'")
-                  .find("USING INDEX I_BACKUP_REMOTE_PATH_NAME"),
-              std::string::npos);
+    EXPECT_TRUE(PlanUses("SELECT REMOTE_ID FROM T_BACKUP_REMOTE WHERE REMOTE_NAME = 'a' AND REMOTE_PATH = '/b/' AND "
+                         "TOMBSTONED = '0'",
+                         "I_BACKUP_REMOTE_PATH_NAME"));
     tagBackupRemoteInfo row;
     row.REMOTE_NAME = L"a";
     row.REMOTE_PATH = L"/b/";
@@ -146,11 +150,9 @@ TEST_F(BackupDBTest, UnfinishedTasksAreFoundByPathAndNameThroughAnIndex) {
   for (int opening = 0; opening < 2; ++opening) {
     CBackupDB db;
     ASSERT_TRUE(db.InitDatabase(path));
-    EXPECT_NE(dbtest::Sqlite(path, "EXPLAIN QUERY PLAN SELECT ID FROM T_BACKUP_TASK WHERE TASK_TYPE = 1 AND "
-                                   "FILE_NAME = 'a' AND LOCAL_PATH = '/b/' AND REMOTE_PATH = '\\b\\' AND "
-                                   "TASK_STATE != 2 AND TASK_STATE != 6")
-                  .find("USING INDEX I_BACKUP_TASK_PATH_NAME"),
-              std::string::npos);
+    EXPECT_TRUE(PlanUses("SELECT ID FROM T_BACKUP_TASK WHERE TASK_TYPE = 1 AND FILE_NAME = 'a' AND LOCAL_PATH = '/b/' "
+                         "AND REMOTE_PATH = '\\b\\' AND TASK_STATE != 2 AND TASK_STATE != 6",
+                         "I_BACKUP_TASK_PATH_NAME"));
     tagBackupTaskInfo task;
     task.TASK_TYPE = 1;
     task.FILE_NAME = L"a";
