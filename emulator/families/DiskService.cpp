@@ -110,9 +110,14 @@ Reply DiskService::PutHook(const Request& request) {
   const std::string account = request.Param("account");
   if (!accounts_.Find(account)) return StatusReply(404);
   if (int rc = EnsureDisk(account)) return DiskResult(rc);
+  const std::string updated = request.Param("updated");
+  if (!updated.empty() && !DiskState::ValidStamp(updated)) return StatusReply(400);
   File file;
   const std::string parent = request.Param("parent").empty() ? kRootId : request.Param("parent");
   if (int rc = state_.PutFile(account, parent, request.Param("name"), request.body, &file)) return DiskResult(rc);
+  if (!updated.empty()) {
+    if (int rc = state_.SetUpdated(account, file.id, updated)) return DiskResult(rc);
+  }
   return Json("{\"contentID\": \"" + file.id + "\", \"version\": " + std::to_string(file.version) +
               ", \"digest\": \"" + file.digest + "\"}");
 }

@@ -64,7 +64,9 @@ class DiskService {
 
   // Test hooks: POST disk-account?account=A&token=T makes the account (or keeps it) with
   // that service token; POST disk-put?account=A&parent=ID&name=N stores the body as a new
-  // file or a new version and answers its id, version and digest as JSON;
+  // file or a new version and answers its id, version and digest as JSON; with
+  // updated=yyyyMMddHHmmss the file gets that update time instead of the present one, so
+  // that a listing sorted by time has a known order (400 for another form);
   // POST disk-fill?account=A&parent=ID&folders=N&files=M makes N folders "folder-0001"...
   // and M small files "file-0001.txt"... in folder ID (the root when empty) in one
   // transaction, for listings of many items (204; nothing made on failure);

@@ -1,5 +1,7 @@
 #include "families/DiskState.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 
 #include "families/DiskCodes.h"
@@ -41,6 +43,10 @@ std::string DiskState::Now() {
   char text[16];
   std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &utc);
   return text;
+}
+
+bool DiskState::ValidStamp(const std::string& text) {
+  return text.size() == 14 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 bool DiskState::ValidName(const std::string& name) {

@@ -109,11 +109,15 @@ class DiskState {
   int SetOpen(const std::string& owner, const std::vector<std::string>& files, const std::vector<std::string>& folders,
               const std::string& openType, std::vector<File>* changed);
   int ClearVirus(const std::string& owner, const std::string& file);
+  // Gives the file that update time (yyyyMMddHHmmss, UTC).
+  int SetUpdated(const std::string& owner, const std::string& file, const std::string& when);
   // action 1 approve, 2 deny, 0 withdraw; the file must be the account's own or open.
   int Vote(const std::string& account, const std::string& file, int action);
 
   // yyyyMMddHHmmss in UTC.
   static std::string Now();
+  // Whether text has the form of Now()'s answers.
+  static bool ValidStamp(const std::string& text);
   static bool ValidName(const std::string& name);
 
  private:

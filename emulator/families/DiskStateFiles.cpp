@@ -199,6 +199,16 @@ int DiskState::ClearVirus(const std::string& owner, const std::string& id) {
   });
 }
 
+int DiskState::SetUpdated(const std::string& owner, const std::string& id, const std::string& when) {
+  return Edit(owner, [&](const DiskTree& tree) {
+    const File* file = tree.FindFile(id);
+    if (!file) return kFileMissing;
+    File stamped = *file;
+    stamped.updated = when;
+    return SaveFile(stamped);
+  });
+}
+
 int DiskState::Vote(const std::string& account, const std::string& id, int action) {
   if (action < 0 || action > 2) return kBadRequest;
   std::optional<File> file;

@@ -124,6 +124,18 @@ TEST_F(DiskStateTest, BodiesAndVersions) {
   EXPECT_FALSE(state_.Blobs().Get("../emulator.db", &body));
 }
 
+// A file given an update time keeps it in the tree; an unknown file is refused.
+TEST_F(DiskStateTest, SetUpdatedStampsTheFile) {
+  const std::string a = Put(kRootId, "a.txt", "a");
+  ASSERT_EQ(state_.SetUpdated(kOwner, a, "20261201120000"), 0);
+  EXPECT_EQ(Tree().FindFile(a)->updated, "20261201120000");
+  EXPECT_EQ(state_.SetUpdated(kOwner, "no-such-file", "20261201120000"), kFileMissing);
+  for (const std::string& stamp : {std::string("20261201120000"), DiskState::Now()}) EXPECT_TRUE(DiskState::ValidStamp(stamp)) << stamp;
+  for (const std::string stamp : {"", "2026120112000", "202612011200000", "2026-12-01 1200", "2026120112000x"}) {
+    EXPECT_FALSE(DiskState::ValidStamp(stamp)) << stamp;
+  }
+}
+
 // The quota refuses what would not fit, counting a replaced body as freed.
 TEST_F(DiskStateTest, Quota) {
   ASSERT_EQ(store_.Exec("UPDATE disk_account SET quota = 10 WHERE account = ?", {std::string(kOwner)}), 0);

@@ -112,12 +112,17 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   const std::string inner = SeededBytes(120000, 11);
   const std::string folderId = friendCloud.MakeFolder(kSharedFolder);
   ASSERT_FALSE(folderId.empty());
-  ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kInnerFile, inner).empty());
-  ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kInnerPicture, PngBytes(600, 300, kOrange)).empty());
-  ASSERT_FALSE(friendCloud.PutFile(kSharedFolder + "/" + kSecondPicture, PngBytes(600, 300, kBlue)).empty());
-  const std::string videoId = friendCloud.PutFile(kSharedFolder + "/" + kInnerVideo, FileBytes(MEDIA_DATA_DIR "/clip.mp4"));
+  // The folder lists newest first: each file a minute older than the one before, so the
+  // order holds however long the puts take.
+  const auto put = [&](const std::string& name, const std::string& bytes, const char* updated) {
+    return friendCloud.PutFile(kSharedFolder + "/" + name, bytes, updated);
+  };
+  ASSERT_FALSE(put(kInnerFile, inner, "20261201120500").empty());
+  ASSERT_FALSE(put(kInnerPicture, PngBytes(600, 300, kOrange), "20261201120400").empty());
+  ASSERT_FALSE(put(kSecondPicture, PngBytes(600, 300, kBlue), "20261201120300").empty());
+  const std::string videoId = put(kInnerVideo, FileBytes(MEDIA_DATA_DIR "/clip.mp4"), "20261201120200");
   ASSERT_FALSE(videoId.empty());
-  const std::string songId = friendCloud.PutFile(kSharedFolder + "/" + kInnerSong, FileBytes(MEDIA_DATA_DIR "/tone.mp3"));
+  const std::string songId = put(kInnerSong, FileBytes(MEDIA_DATA_DIR "/tone.mp3"), "20261201120100");
   ASSERT_FALSE(songId.empty());
   const std::string sharedFile = SeededBytes(5000, 12);
   const std::string fileId = friendCloud.PutFile(kSharedFile, sharedFile);

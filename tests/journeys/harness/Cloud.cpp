@@ -60,13 +60,15 @@ std::string Cloud::MakeFolder(const std::string& path) const {
   return JsonText(reply, "catalogID");
 }
 
-std::string Cloud::PutFile(const std::string& path, const std::string& bytes) const {
+std::string Cloud::PutFile(const std::string& path, const std::string& bytes, const std::string& updated) const {
   const auto [parentPath, name] = SplitParent(path);
   const std::string parent = FolderId(parentPath);
   if (parent.empty()) return {};
-  const std::string reply = emulator_.Hook(
-      "disk-put", "account=" + support::FormValue(account_) + "&parent=" + parent + "&name=" + support::FormValue(name),
-      bytes);
+  const std::string reply = emulator_.Hook("disk-put",
+                                           "account=" + support::FormValue(account_) + "&parent=" + parent +
+                                               "&name=" + support::FormValue(name) +
+                                               (updated.empty() ? std::string() : "&updated=" + updated),
+                                           bytes);
   return JsonText(reply, "contentID");
 }
 

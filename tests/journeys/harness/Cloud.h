@@ -28,8 +28,9 @@ class Cloud {
   std::map<std::string, CloudEntry> Tree() const;
   // Makes the folder (its parent must exist; "" is the root); its id, "" on failure.
   std::string MakeFolder(const std::string& path) const;
-  // Stores the file (its folder must exist); its id, "" on failure.
-  std::string PutFile(const std::string& path, const std::string& bytes) const;
+  // Stores the file (its folder must exist); its id, "" on failure. With updated
+  // (yyyyMMddHHmmss, UTC) the file gets that update time instead of the present one.
+  std::string PutFile(const std::string& path, const std::string& bytes, const std::string& updated = {}) const;
   // Makes folders "folder-0001"... and small files "file-0001.txt"... in the folder (it must
   // exist; "" is the root) in one go; false on failure.
   bool Fill(const std::string& path, int folders, int files) const;

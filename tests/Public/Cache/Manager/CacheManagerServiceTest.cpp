@@ -393,6 +393,10 @@ TEST_F(CacheManagerServiceTest, ShareStateKeepsEachItemsLinkBit) {
   ASSERT_TRUE(Open(Root()));
   ASSERT_TRUE(Open(a));
   ASSERT_TRUE(Open(Root()));
+  // The root's listing is merged before b's row gets its link: a later merge would write the
+  // service's share state over it. The empty request is served after the merge.
+  ASSERT_TRUE(Until([&] { return !manager_->ListingUnderWay(Root()); }));
+  ASSERT_TRUE(manager_->SetItemsRequest({}, 0));
   ASSERT_TRUE(Until([&] { return ShareType(b) == 0 && ShareType(inner) == 0; }));
   ASSERT_EQ(Query("UPDATE CatalogInfo SET ShareType = 1 WHERE CatalogId = ?", b), 0);  // b has a share link
 
