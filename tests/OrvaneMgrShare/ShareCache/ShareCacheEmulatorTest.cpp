@@ -114,8 +114,11 @@ class ShareCacheTest : public SdkTest {
   }
   bool Until(const std::function<bool()>& done) { return plat::RunLoopUntil(done, 30000) == plat::LoopEnd::Done; }
   std::string Sql(const std::string& sql) { return Cli(cache_->GetDbPath(), sql); }
-  bool SqlBecomes(const std::string& sql, const std::string& value) {
-    return Until([&] { return Sql(sql) == value; });
+  // Whether the query prints value within the wait; the failure names what it printed last.
+  testing::AssertionResult SqlBecomes(const std::string& sql, const std::string& value) {
+    std::string last;
+    if (Until([&] { return (last = Sql(sql)) == value; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "it printed last: " << last;
   }
   static std::vector<std::string> ShareBodies(const std::string& root) {
     std::vector<std::string> found;
