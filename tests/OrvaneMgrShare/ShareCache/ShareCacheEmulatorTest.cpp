@@ -240,9 +240,12 @@ TEST_F(ShareCacheTest, CancelSendsEveryRequestAndKeepsTheRefusedShare) {
   EXPECT_EQ(ShareBodies("cancelShare").size(), 3u);
   ASSERT_TRUE(SqlBecomes("select FileId from FileInfo where ParentId='" + std::string(kRoot) + "'", plat::ToUtf8(files[1])));
 
+  // Cancelled elsewhere first: the listing the local cancel asks for must not bring it back.
+  ASSERT_EQ(SdkShareListService().CancelShare({Account(), files[1], L"1"}), 0);
+  const std::size_t sent = ShareBodies("cancelShare").size();
   ASSERT_EQ(cache_->QueueCancelShare({{files[1], L"1", L"n"}}, 1), 1);
   ASSERT_TRUE(SqlBecomes(RootFileCount(), "0"));
-  EXPECT_EQ(ShareBodies("cancelShare").size(), 3u);
+  EXPECT_EQ(ShareBodies("cancelShare").size(), sent);
   EXPECT_EQ(failures_.size(), 1u);
 }
 
