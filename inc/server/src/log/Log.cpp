@@ -96,8 +96,9 @@ CLog* CLog::Instance(const wchar_t* path, int create) {
 
 void CLog::StopLogInstance(CLog* unit) {
   if (unit == nullptr || unit == g_processWide.load()) {
-    Instance();  // made first when needed: making a unit clears the flag
+    CLog* processWide = Instance();  // made first when needed: making a unit clears the flag
     m_bStop = 1;
+    processWide->impl_->writer.WritePending();
     return;
   }
   m_bStop = 1;

@@ -41,7 +41,8 @@ class ORVANE_EXPORT CLog {
 
   // Sets m_bStop. A non-null unit (made with create != 0) is then destroyed: its pending
   // block is written and its writer waited for, at most 5 s. With null the process-wide
-  // unit stays (it is made first when needed); its pending block is written at once.
+  // unit stays (it is made first when needed); its pending block is written at once, on the
+  // calling thread.
   static void StopLogInstance(CLog* unit);
 
   // " ErrorMsg:[<code>]" followed by the system's text for the errno value code;

@@ -89,6 +89,10 @@ LogWriter::LogWriter(Sink sink, const std::atomic<int>& urgent, Timing timing, p
 
 LogWriter::~LogWriter() {
   thread_.RequestStop();
+  WritePending();
+}
+
+void LogWriter::WritePending() {
   std::unique_lock<std::timed_mutex> writing(pending_->writeLock, std::defer_lock);
   if (writing.try_lock_for(std::chrono::milliseconds(kDrainWaitMs))) pending_->WriteIfDue(true);
 }

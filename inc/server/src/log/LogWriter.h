@@ -47,6 +47,9 @@ class LogWriter {
   LogWriter& operator=(const LogWriter&) = delete;
 
   void Append(std::string_view record);
+  // Hands what is pending to the sink on the calling thread, once the block the writer may be
+  // writing is done (waiting for that at most kDrainWaitMs of real time).
+  void WritePending();
 
  private:
   struct Pending;

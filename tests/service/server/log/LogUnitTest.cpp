@@ -90,17 +90,17 @@ TEST_F(LogTest, MacroUsesTheProcessWideUnit) {
   EXPECT_THAT(text, Not(HasSubstr("after the stop")));
 }
 
-// Stopping the process-wide unit drops every later call, while what was queued before still
-// reaches the file (at once, not after the batching delay).
+// Stopping the process-wide unit drops every later call, while what was queued before is in
+// the file when the stop returns, not after the batching delay.
 TEST_F(LogTest, StopDropsLaterCallsAndWritesPending) {
   CLog* unit = CLog::Instance(plat::FromUtf8(LogPath()).c_str());
   unit->SetLevel(0);
   unit->Log(2, "f", 1, "F", L"before");
   CLog::StopLogInstance(nullptr);
   EXPECT_NE(CLog::m_bStop.load(), 0);
+  EXPECT_THAT(support::ReadFile(LogPath()), HasSubstr("before"));
   unit->Log(2, "f", 1, "F", L"after");
   std::string text = WaitForFileText(LogPath(), "before");
-  EXPECT_THAT(text, HasSubstr("before"));
   // A record taken after "after" reaches the file after it, had it been taken.
   CLog::m_bStop = 0;
   unit->Log(2, "f", 1, "F", L"marker");
