@@ -74,8 +74,9 @@ bool EditBinding::eventFilter(QObject* watched, QEvent* event) {
       Report(WM_DUI_EDITKILLFOCUS, 0);
       break;
     case QEvent::KeyPress:
-      if (RefusesKey(event)) Report(WM_DUI_EDITCHANGE, DUI_EDIT_LIMIT);
-      break;
+      if (!RefusesKey(event)) break;
+      Report(WM_DUI_EDITCHANGE, DUI_EDIT_LIMIT);
+      return true;
     default:
       break;
   }

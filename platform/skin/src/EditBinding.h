@@ -52,7 +52,8 @@ class EditBinding : public QObject {
   // The widget that gets the context-menu requests, when not the edit's widget itself.
   void WatchMenuRequests(QWidget* host);
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // A key press the edit refuses (at its limit); false by default.
+  // A key press the edit refuses (at its limit): reported, and kept from the widget, so
+  // that no part of what it types enters. False by default.
   virtual bool RefusesKey(QEvent* event) const;
   virtual bool CanDo(EditAction action) const = 0;
   virtual void Do(EditAction action) = 0;

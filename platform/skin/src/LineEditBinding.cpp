@@ -4,17 +4,42 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
+#include <algorithm>
 
+#include "plat/Utf16Units.h"
 #include "plat/skin/SkinTypes.h"
 
 namespace plat::skin {
 
+namespace {
+
+// QLineEdit's length limit counts UTF-16 units and cuts a typed, pasted or set text at the
+// limit even inside a surrogate pair; the half left behind goes again here, so the text
+// only ever holds whole characters.
+class WholeCharacters final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& text, int& caret) const override {
+    std::u16string units = text.toStdU16String();
+    std::size_t at = static_cast<std::size_t>(std::max(caret, 0));
+    if (DropUnpairedSurrogates(units, &at) > 0) {
+      text = QString::fromStdU16String(units);
+      caret = static_cast<int>(at);
+    }
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
 LineEditBinding::LineEditBinding(QWidget* surface, const EditOptions& options, const Style& style, EditNotify notify)
-    : EditBinding(new QLineEdit(surface), style, std::move(notify)), maxLength_(options.maxLength) {
+    : EditBinding(new QLineEdit(surface), style, std::move(notify)) {
   QLineEdit* edit = Edit();
   edit->setFrame(false);
   edit->setEchoMode(options.password ? QLineEdit::Password : QLineEdit::Normal);
-  if (maxLength_ > 0) edit->setMaxLength(maxLength_);
+  if (options.maxLength > 0) edit->setMaxLength(options.maxLength);
+  edit->setValidator(new WholeCharacters(edit));
   QObject::connect(edit, &QLineEdit::textEdited, this, [this] { Report(WM_DUI_EDITCHANGE, DUI_EDIT_TYPED); });
   if (options.notifyEnter) {
     QObject::connect(edit, &QLineEdit::returnPressed, this, [this] { Report(WM_DUI_EDITCHANGE, DUI_EDIT_ENTER); });
@@ -59,10 +84,12 @@ void LineEditBinding::Do(EditAction action) {
   }
 }
 
+// A character is typed whole or not at all: one beyond U+FFFF takes two units of the limit.
 bool LineEditBinding::RefusesKey(QEvent* event) const {
   const QString typed = static_cast<QKeyEvent*>(event)->text();
-  if (maxLength_ <= 0 || typed.isEmpty() || !typed[0].isPrint()) return false;
-  return Edit() && !Edit()->hasSelectedText() && Edit()->text().size() >= maxLength_;
+  const QLineEdit* edit = Edit();
+  if (edit == nullptr || typed.isEmpty() || !QChar::isPrint(typed.toUcs4().value(0))) return false;
+  return !edit->hasSelectedText() && edit->text().size() + typed.size() > edit->maxLength();
 }
 
 }  // namespace plat::skin

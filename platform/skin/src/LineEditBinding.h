@@ -23,7 +23,6 @@ class LineEditBinding final : public EditBinding {
 
  private:
   QLineEdit* Edit() const;
-  int maxLength_;
 };
 
 }  // namespace plat::skin

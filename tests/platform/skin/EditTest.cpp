@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "SkinTestSupport.h"
+#include "plat/Text.h"
+#include "plat/Utf16Units.h"
+#include "support/WideNames.h"
 
 using namespace skintest;
 
@@ -34,6 +37,12 @@ class SkinEdit : public ::testing::Test {
     host_.show();
   }
   CtrlBase* H(const wchar_t* name) { return Find(form_, name); }
+  // Types the text a character at a time, each one key as a keyboard gives it.
+  void TypeWhole(QWidget* widget, const std::wstring& text) {
+    for (wchar_t c : text) {
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString::fromStdWString({c}), Qt::NoModifier);
+    }
+  }
   // The edit widget on the element (a multi-line edit's point lands on its viewport).
   QWidget* Widget(const wchar_t* name) {
     QWidget* at = TargetAt(&host_, Centre(H(name)));
@@ -100,6 +109,41 @@ TEST_F(SkinEdit, TheLengthLimitIsReported) {
   QTest::keyClicks(Widget(L"User"), "z");
   EXPECT_EQ(Changes(H(L"User")), (std::vector<LPARAM>{DUI_EDIT_TYPED}));
   EXPECT_EQ(On(H(L"User")).GetEditText(), L"z");
+}
+
+// The limit counts UTF-16 units as the forms' limits mean them, and a character beyond
+// U+FFFF enters whole or not at all: typed, pasted or set by the program, never half a pair.
+TEST_F(SkinEdit, TheLimitKeepsCharactersWhole) {
+  auto* edit = qobject_cast<QLineEdit*>(Widget(L"User"));
+  ASSERT_TRUE(edit);
+  for (const support::WideName& c : support::WideNames()) {
+    SCOPED_TRACE(plat::ToUtf8(c.name));
+    const int units = static_cast<int>(plat::Utf16Length(c.name));
+    const std::wstring shorter(plat::CutToUtf16Units(c.name, units - 1));
+    edit->setMaxLength(units);
+    On(H(L"User")).SetEditText(L"");
+    log_.Clear();
+    TypeWhole(edit, c.name);
+    EXPECT_EQ(On(H(L"User")).GetEditText(), c.name);
+    TypeWhole(edit, L"\U0001F600");
+    EXPECT_EQ(On(H(L"User")).GetEditText(), c.name);
+    EXPECT_EQ(Changes(H(L"User")).back(), DUI_EDIT_LIMIT);
+
+    edit->setMaxLength(units - 1);
+    On(H(L"User")).SetEditText(c.name);
+    EXPECT_EQ(On(H(L"User")).GetEditText(), shorter);
+    On(H(L"User")).SetEditText(L"");
+    QApplication::clipboard()->setText(QString::fromStdWString(c.name));
+    edit->paste();
+    EXPECT_EQ(On(H(L"User")).GetEditText(), shorter);
+    On(H(L"User")).SetEditText(L"\U00020000");
+    edit->setMaxLength(3);
+    edit->setCursorPosition(0);
+    QApplication::clipboard()->setText(QString::fromStdWString(L"x\U0001F600"));
+    edit->paste();
+    EXPECT_EQ(On(H(L"User")).GetEditText(), L"x\U00020000");
+    EXPECT_EQ(edit->cursorPosition(), 1);
+  }
 }
 
 // Enter reports lParam 13 only where the form asks for it; elsewhere it reports nothing,
