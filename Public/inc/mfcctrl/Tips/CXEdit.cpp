@@ -5,6 +5,7 @@
 #include <QTextOption>
 
 #include "mfcctrl/Tips/XEditWidget.h"
+#include "plat/Utf16Units.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
@@ -56,12 +57,15 @@ void CXEdit::SetText(const std::wstring& text) {
   if (edit_) edit_->SetTextQuietly(QString::fromStdWString(text));
 }
 
+// The characters of the wide text become the widget's UTF-16 positions.
 void CXEdit::SetSel(int start, int end) {
   if (!edit_) return;
+  const std::wstring text = GetText();
+  auto position = [&](int index) { return static_cast<int>(plat::Utf16Position(text, std::max(index, 0))); };
+  const int length = position(static_cast<int>(text.size()));
   QTextCursor cursor = edit_->textCursor();
-  const int length = edit_->document()->characterCount() - 1;
-  cursor.setPosition(std::clamp(start, 0, length));
-  cursor.setPosition(end < 0 ? length : std::clamp(end, 0, length), QTextCursor::KeepAnchor);
+  cursor.setPosition(position(start));
+  cursor.setPosition(end < 0 ? length : position(end), QTextCursor::KeepAnchor);
   edit_->setTextCursor(cursor);
 }
 

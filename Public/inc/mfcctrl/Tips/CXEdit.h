@@ -39,12 +39,14 @@ class CXEdit : public plat::ui::Window {
   plat::HWND GetNotifyWindow() const { return view_; }
 
   void SetFont(const plat::ui::Font& font);
-  // At most limit characters can be typed or pasted (a paste is cut to fit); 0: no limit.
+  // At most limit UTF-16 units can be typed or pasted (a paste is cut to fit, a character
+  // beyond U+FFFF enters whole or not at all); 0: no limit.
   void SetLimitText(int limit);
   int GetLimitText() const { return limit_; }
   std::wstring GetText() const;
   void SetText(const std::wstring& text);
-  // Selects [start, end) in characters; end -1 means to the end. The caret ends at end.
+  // Selects [start, end) in characters of GetText(); end -1 means to the end. The caret
+  // ends at end.
   void SetSel(int start, int end);
   std::wstring GetSelText() const;
   void ScrollCaret();

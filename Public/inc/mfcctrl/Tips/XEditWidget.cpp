@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "mfcctrl/Tips/FileNameRules.h"
+#include "plat/Utf16Units.h"
 
 XEditWidget::XEditWidget(QWidget* parent, Callbacks callbacks)
     : QPlainTextEdit(parent), callbacks_(std::move(callbacks)) {
@@ -50,7 +51,8 @@ QString XEditWidget::Fit(const QString& text) const {
   fitted.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar::ParagraphSeparator);
   if (limit_ <= 0) return fitted;
   const int kept = document()->characterCount() - 1 - static_cast<int>(textCursor().selectedText().size());
-  return fitted.left(std::max(0, limit_ - kept));
+  const auto room = static_cast<std::size_t>(std::max(0, limit_ - kept));
+  return fitted.left(static_cast<qsizetype>(plat::FitUtf16Units(fitted.toStdU16String(), room)));
 }
 
 void XEditWidget::keyPressEvent(QKeyEvent* event) {
@@ -59,7 +61,7 @@ void XEditWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString text = event->text();
-  const bool typed = !text.isEmpty() && text.at(0).isPrint();
+  const bool typed = !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0));
   if (typed && (Refuses(text) || Fit(text).size() < text.size())) return;
   QPlainTextEdit::keyPressEvent(event);
 }

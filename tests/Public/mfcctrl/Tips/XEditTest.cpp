@@ -9,10 +9,13 @@
 
 #include "DrawnTestSupport.h"
 #include "mfcctrl/Tips/CXEdit.h"
+#include "plat/Text.h"
+#include "plat/Utf16Units.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/WideNames.h"
 
 namespace {
 
@@ -49,6 +52,12 @@ class XEditTest : public drawntest::DrawnTest {
     box.SetLimitText(84);
     edit = box.Widget()->findChild<QPlainTextEdit*>();
     ASSERT_TRUE(edit);
+  }
+  // Types the text a character at a time, each one key as a keyboard gives it.
+  void TypeWhole(const std::wstring& text) {
+    for (wchar_t c : text) {
+      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromStdWString({c}), Qt::NoModifier);
+    }
   }
   void Paste(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
@@ -101,6 +110,38 @@ TEST_F(XEditTest, LengthLimit) {
   Paste("0123456789AB");
   EXPECT_EQ(box.GetText().size(), 84u);
   EXPECT_EQ(box.GetText().substr(0, 10), L"0123456789");
+  EXPECT_EQ(view.refused, 0);
+}
+
+// Selections name characters of the wide text and the limit counts UTF-16 units: a
+// character beyond U+FFFF is selected, typed over, typed and pasted whole or not at all.
+TEST_F(XEditTest, WholeCharactersBeyondSixteenBits) {
+  for (const support::WideName& c : support::WideNames()) {
+    SCOPED_TRACE(plat::ToUtf8(c.name));
+    box.SetLimitText(84);
+    box.SetText(c.name);
+    box.SetSel(0, static_cast<int>(c.stem.size()));
+    EXPECT_EQ(box.GetSelText(), c.stem);
+    QTest::keyClicks(edit, "a");
+    EXPECT_EQ(box.GetText(), L"a" + c.name.substr(c.stem.size()));
+
+    const int units = static_cast<int>(plat::Utf16Length(c.name));
+    box.SetLimitText(units);
+    box.SetText(L"");
+    TypeWhole(c.name);
+    EXPECT_EQ(box.GetText(), c.name);
+    TypeWhole(L"\U0001F600");
+    EXPECT_EQ(box.GetText(), c.name);
+
+    box.SetLimitText(units - 1);
+    box.SetText(L"");
+    Paste(QString::fromStdWString(c.name));
+    EXPECT_EQ(box.GetText(), plat::CutToUtf16Units(c.name, units - 1));
+  }
+  box.SetLimitText(84);
+  box.SetText(L"");
+  TypeWhole(std::wstring(41, L'\U0001F600') + L"a\U0001F600");
+  EXPECT_EQ(box.GetText(), std::wstring(41, L'\U0001F600') + L"a");
   EXPECT_EQ(view.refused, 0);
 }
 
