@@ -43,7 +43,7 @@ void ViewTest::SetUp() {
   setup.stagingFolder = dir.File("staging");
   view = MakeView(setup);
   ASSERT_TRUE(view->CreateEx(0, L"ViewBase", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE,
-                             {0, 0, kWidth, kHeight}, host.GetSafeHwnd()));
+                             {0, 0, kWidth, kHeight}, ViewParent()));
   view->Init(host.GetSafeHwnd(), &data);
   view->SetApplication(&app);
   painter.SetViewData(&data);

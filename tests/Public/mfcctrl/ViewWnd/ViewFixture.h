@@ -102,6 +102,9 @@ class ViewTest : public drawntest::DrawnTest {
     return std::make_unique<CViewBase>(setup);
   }
 
+  // The window the view is made a child of.
+  virtual plat::HWND ViewParent() { return host.GetSafeHwnd(); }
+
   // Shows the items (files unless the name ends in "/") and lets the painter take them.
   void ShowItems(const std::vector<std::wstring>& names);
   void ShowNumbered(int count);  // "item 0", "item 1", ...

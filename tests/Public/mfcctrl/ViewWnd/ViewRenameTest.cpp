@@ -12,11 +12,14 @@
 #include "mfcctrl/Tips/CFileNameTipDlg.h"
 #include "mfcctrl/Tips/CXEdit.h"
 #include "mfcctrl/Tips/RenameBoxRules.h"
+#include "plat/Text.h"
 #include "plat/skin/Skin.h"
+#include "plat/ui/Dialog.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
 #include "support/StagedSkin.h"
+#include "support/WideNames.h"
 
 namespace viewtest {
 namespace {
@@ -325,6 +328,78 @@ TEST_F(ScrolledRenameTest, BoxFollowsTheScroll) {
   plat::ui::ClientToScreen(Hwnd(), &origin);
   EXPECT_EQ(BoxRect().top - origin.y, name.top - view->GetScrollY() + 1);
   EXPECT_EQ(Box().GetSelText(), L"file 25");
+}
+
+// Names beyond 16 bits and with combining marks: a file's rename preselects its name up to
+// the last dot, a folder's all of it, and what is typed replaces exactly that.
+class WideNameRenameTest : public ViewRenameTest {
+ protected:
+  std::vector<std::wstring> Names() const override {
+    std::vector<std::wstring> names;
+    for (const support::WideName& n : support::WideNames()) names.push_back(n.name);
+    names.push_back(support::WideNames()[1].name + L"/");
+    names.push_back(support::WideNames()[3].name + L"/");
+    return names;
+  }
+  static std::wstring StemOf(const CacheItem& item) {
+    for (const support::WideName& n : support::WideNames()) {
+      if (n.name == item.Name && item.IsFile == kCacheItemFile) return n.stem;
+    }
+    return item.Name;
+  }
+};
+
+TEST_F(WideNameRenameTest, TypingReplacesThePreselectedStem) {
+  for (int row = 0; row < static_cast<int>(Names().size()); ++row) {
+    const std::wstring name = Item(row).Name;
+    const std::wstring stem = StemOf(Item(row));
+    SCOPED_TRACE(plat::ToUtf8(name));
+    Begin(row);
+    EXPECT_EQ(Box().GetSelText(), stem);
+    QTest::keyClicks(Edit(), QStringLiteral("a"));
+    FocusElsewhere();
+    EXPECT_EQ(view->GetCommittedName(), L"a" + name.substr(stem.size()));
+  }
+  EXPECT_EQ(Commits(), Names().size());
+}
+
+// The page's dialog the view sits in, as in the file manager: Esc that no child claims
+// cancels it.
+class PageDialog final : public plat::ui::Dialog {
+ public:
+  int cancels = 0;
+
+ protected:
+  void OnCancel() override {
+    ++cancels;
+    Dialog::OnCancel();
+  }
+};
+
+class DialogRenameTest : public ViewRenameTest {
+ protected:
+  plat::HWND ViewParent() override {
+    EXPECT_TRUE(page.CreateEx(0, L"Page", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE, {0, 0, kWidth, kHeight},
+                              host.GetSafeHwnd()));
+    return page.GetSafeHwnd();
+  }
+  PageDialog page;
+};
+
+// Esc in the box is the box's, not the dialog's: the edit is given up, the old name stays,
+// and the next click commits nothing.
+TEST_F(DialogRenameTest, EscapeCancelsTheEditNotTheDialog) {
+  Begin(0);
+  Retype(QStringLiteral("other.txt"));
+  QTest::keyClick(Edit(), Qt::Key_Escape);
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return !view->IsRenaming(); }));
+  EXPECT_EQ(page.cancels, 0);
+  EXPECT_TRUE(plat::ui::IsWindowVisible(page.GetSafeHwnd()));
+  EXPECT_EQ(plat::ui::GetFocus(), Hwnd());
+  Click(kNameX, RowY(2));
+  drawntest::PumpPosted();
+  EXPECT_EQ(Commits(), 0u);
+  EXPECT_EQ(Item(0).Name, L"a.b.txt");
 }
 
 }  // namespace
