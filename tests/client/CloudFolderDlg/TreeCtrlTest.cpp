@@ -15,6 +15,7 @@
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 #include "support/UiPump.h"
+#include "support/WideNames.h"
 
 using namespace folderpick;
 using Item = CTSaveCtreeCtrl::Item;
@@ -77,6 +78,12 @@ class TreeCtrlTest : public ::testing::Test {
     ASSERT_TRUE(support::PumpUntil([&] { return plat::ui::GetFocus() == tree_.NameEdit()->GetSafeHwnd(); }, 5000));
   }
   int Children(Item item) { return static_cast<int>(tree_.GetChildren(item).size()); }
+  // Types the text a character at a time, each one key as a keyboard gives it.
+  void TypeWhole(const std::wstring& text) {
+    for (wchar_t c : text) {
+      QTest::sendKeyEvent(QTest::Click, Edit(), Qt::Key_unknown, QString::fromStdWString({c}), Qt::NoModifier);
+    }
+  }
 
   FakePickHost host_;
   OwnerWindow owner_;
@@ -217,4 +224,25 @@ TEST_F(TreeCtrlTest, NameEditLimits) {
   plat::ui::GetWindowRect(tree_.NameEdit()->GetSafeHwnd(), &box);
   EXPECT_LE(plat::ui::Width(box), CNewFolderEditEx::kMaxWidth);
   EXPECT_GT(plat::ui::Width(box), 200);
+}
+
+// Names with emoji, plane-2 CJK and combining marks are committed as typed; the 84 units of
+// the limit take a character beyond U+FFFF whole or not at all.
+TEST_F(TreeCtrlTest, WideNamesAreCommittedWhole) {
+  std::vector<std::wstring> expected;
+  for (const support::WideName& c : support::WideNames()) {
+    BeginUnder(root_);
+    TypeWhole(c.name);
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    ASSERT_TRUE(support::PumpUntil([&] { return !tree_.Editing(); }, 5000));
+    expected.push_back(std::wstring(kCloudRootId) + L"/" + c.name);
+  }
+  BeginUnder(root_);
+  const std::wstring full = std::wstring(41, L'\U0001F600') + L"a";
+  TypeWhole(full + L"\U0001F600");
+  EXPECT_EQ(tree_.NameEdit()->GetText(), full);
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  ASSERT_TRUE(support::PumpUntil([&] { return !tree_.Editing(); }, 5000));
+  expected.push_back(std::wstring(kCloudRootId) + L"/" + full);
+  EXPECT_EQ(commits_, expected);
 }
