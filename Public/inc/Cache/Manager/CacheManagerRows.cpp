@@ -9,11 +9,13 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "plat/Format.h"
+#include "plat/Text.h"
+#include "plat/Utf16Units.h"
 
 namespace {
 
 constexpr std::size_t kMaxIdLength = 42;
-constexpr std::size_t kMaxNameLength = 259;  // names are built in a buffer of 260
+constexpr std::size_t kMaxNameLength = 259;  // UTF-16 units: names are built in a buffer of 260
 constexpr wchar_t kLinkViewId[] = L"123";   // the view matches the link category by style
 constexpr int kLinkStyle = 5;
 
@@ -26,8 +28,9 @@ std::vector<const CacheItem*> Pointers(const CacheItemList& items) {
 // "stem (n)ext"; a stem too long for the buffer is shortened, the number and extension kept.
 std::wstring NumberedName(const std::wstring& stem, unsigned count, const std::wstring& ext) {
   const std::wstring number = plat::Format(L" (%u)", count);
-  const std::size_t room = kMaxNameLength > number.size() + ext.size() ? kMaxNameLength - number.size() - ext.size() : 0;
-  return stem.substr(0, room) + number + ext;
+  const std::size_t kept = plat::Utf16Length(number) + plat::Utf16Length(ext);
+  const std::size_t room = kMaxNameLength > kept ? kMaxNameLength - kept : 0;
+  return std::wstring(plat::CutToUtf16Units(stem, room)) + number + ext;
 }
 
 bool NameTaken(const CacheItemList& items, short kind, const std::wstring& name) {

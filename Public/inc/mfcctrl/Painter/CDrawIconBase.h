@@ -24,7 +24,7 @@ class CDrawIconBase : public CDrawBase {
   static constexpr int kViewKind = 3;
   // The view draws its own vertical bar inside the client area; the grid leaves it room.
   static constexpr int kScrollBarWidth = 13;
-  static constexpr std::size_t kMaxSearchText = 259;
+  static constexpr std::size_t kMaxSearchText = 259;  // UTF-16 units
   static constexpr const wchar_t* kUploadLabel = L"上传文件";
 
   // The process's image cache on the system clock.

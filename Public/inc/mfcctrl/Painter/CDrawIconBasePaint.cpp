@@ -8,6 +8,7 @@
 #include "mfcctrl/Painter/CDrawIconBase.h"
 #include "mfcctrl/Painter/PainterMessages.h"
 #include "mfcctrl/View/KeywordHighlight.h"
+#include "plat/Utf16Units.h"
 
 using plat::ui::POINT;
 
@@ -194,8 +195,8 @@ void CDrawIconBase::DrawProgress(DC& dc, const CacheItem& item, const RECT& tile
 void CDrawIconBase::DrawName(DC& dc, const CacheItem& item, const RECT& tile) {
   RECT box = grid_.NameBox(tile);
   if (searchMode_ != 0) {
-    const std::wstring name = item.Name.substr(0, kMaxSearchText);
-    const std::wstring keyword = searchKeyword_.substr(0, kMaxSearchText);
+    const std::wstring name(plat::CutToUtf16Units(item.Name, kMaxSearchText));
+    const std::wstring keyword(plat::CutToUtf16Units(searchKeyword_, kMaxSearchText));
     DrawHighlightedName(dc, {singleLineFormat_, tileNameFormat_}, highlightColour_, lineHeight_, name, keyword, box);
     return;
   }

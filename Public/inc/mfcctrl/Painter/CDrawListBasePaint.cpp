@@ -9,11 +9,12 @@
 #include "mfcctrl/Painter/TransferStateText.h"
 #include "mfcctrl/View/ItemTexts.h"
 #include "mfcctrl/View/KeywordHighlight.h"
+#include "plat/Utf16Units.h"
 #include "plat/msg/Messaging.h"
 
 namespace {
 
-constexpr std::size_t kMaxHighlightChars = 259;
+constexpr std::size_t kMaxHighlightChars = 259;  // UTF-16 units
 constexpr std::int32_t kDimmedBit = 0x10000;
 constexpr int kIconInset = 8;
 constexpr int kNameInsetLeft = 30;
@@ -167,8 +168,8 @@ void CDrawListBase::DrawNameColumn(DC& dc, int index, const RECT& cell) {
   RECT text{cell.left + kNameInsetLeft, cell.top, cell.right - kNameInsetRight, cell.bottom};
   if (searchMode_ != 0) {
     const ItemTextFormats formats{nameFormat_, tileNameFormat_};
-    const std::wstring name = item->Name.substr(0, kMaxHighlightChars);
-    const std::wstring keyword = searchKeyword_.substr(0, kMaxHighlightChars);
+    const std::wstring name(plat::CutToUtf16Units(item->Name, kMaxHighlightChars));
+    const std::wstring keyword(plat::CutToUtf16Units(searchKeyword_, kMaxHighlightChars));
     DrawHighlightedLine(dc, formats, highlightColour_, name, keyword, text);
   } else if (editingKey_.empty() || item->Id != editingKey_) {
     dc.DrawText(item->Name, &text, nameFormat_);

@@ -13,13 +13,14 @@
 #include "Cache/Manager/CacheMoveTarget.h"
 #include "Log/Log.h"
 #include "plat/Format.h"
+#include "plat/Utf16Units.h"
 #include "server/src/disk/CatalogEditRecords.h"
 #include "server/src/disk/CatalogMoveRecords.h"
 #include "server/src/disk/ContentEditRecords.h"
 
 namespace {
 
-constexpr std::size_t kMaxNameLength = 260;
+constexpr std::size_t kMaxNameLength = 260;  // UTF-16 units
 
 std::int64_t WholeBytes(double size) {
   if (!(size > 0)) return 0;  // NaN too
@@ -85,7 +86,7 @@ std::wstring CDataManager::MakeNewFolderName() const {
   }
   std::wstring name = kNewFolderName;
   for (unsigned n = 1; folders.count(name) != 0; ++n) {
-    name = plat::Format(L"%s (%u)", kNewFolderName, n).substr(0, kMaxNameLength);
+    name = plat::CutToUtf16Units(plat::Format(L"%s (%u)", kNewFolderName, n), kMaxNameLength);
   }
   return name;
 }

@@ -26,13 +26,15 @@ TEST_F(CacheManagerRowsTest, MakeUniqueName) {
   items.push_back(File(L"f3", L"CUR", L"b"));
   items.push_back(File(L"f4", L"CUR", L"a."));
   items.push_back(Folder(L"d1", L"CUR", L"Docs"));
+  const std::wstring emoji(130, L'\U0001F600');  // 260 UTF-16 units
+  items.push_back(File(L"f5", L"CUR", emoji + L".txt"));
   Show(L"CUR", std::move(items));
   struct Case {
     const wchar_t* parent;
-    const wchar_t* name;
+    std::wstring name;
     bool folder;
     std::vector<std::wstring> batch;
-    const wchar_t* expected;
+    std::wstring expected;
   } cases[] = {
       {L"CUR", L"a.txt", false, {}, L"a (2).txt"},
       {L"CUR", L"a.txt", true, {}, L"a.txt"},  // files of that name do not count for a folder
@@ -41,6 +43,8 @@ TEST_F(CacheManagerRowsTest, MakeUniqueName) {
       {L"CUR", L"Docs", true, {L"Docs (1)"}, L"Docs (2)"},
       {L"CUR", L"new.txt", false, {L"new.txt"}, L"new (1).txt"},
       {L"OTHER", L"a.txt", false, {L"a.txt"}, L"a.txt"},
+      // The stem gives way to the number within 259 UTF-16 units, whole characters only.
+      {L"CUR", emoji + L".txt", false, {}, std::wstring(125, L'\U0001F600') + L" (1).txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(plat::ToUtf8(c.name));
