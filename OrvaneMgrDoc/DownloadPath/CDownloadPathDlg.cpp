@@ -15,7 +15,8 @@ namespace {
 constexpr plat::UINT kWmHelp = 0x0053;
 const wchar_t* const kFormName = L"DownloadPathDUI";
 const wchar_t* const kCaption = L"Tessaly下载";
-const wchar_t* const kBrowseTitle = L"选择下载目录:";
+// A window title: without the colon of a label.
+const wchar_t* const kBrowseTitle = L"选择下载目录";
 const wchar_t* const kCacheName = L"Cache";
 const wchar_t* const kInitCacheName = L"InitCache";
 // 316 x 183 dialog units; the form gives the window its own size when it is attached.

@@ -72,7 +72,7 @@ void CSetDlg::OnCloseClick() {
 void CSetDlg::ChangeDownloadFolder() {
   std::wstring folder = DuiGetControlEditText(c_.cachePath);
   const plat::HWND self = GetSafeHwnd();
-  if (chooser_.ChooseFolder(self, L"选择下载目录:", folder) && plat::IsWindow(self)) {
+  if (chooser_.ChooseFolder(self, L"选择下载目录", folder) && plat::IsWindow(self)) {
     downloadPath_ = folder;
     plat::PostMessage(self, setdlg::kFolderChosen, 0, 0);
   }

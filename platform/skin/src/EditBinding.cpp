@@ -19,6 +19,7 @@ std::unique_ptr<EditBinding> EditBinding::Make(QWidget* surface, const EditOptio
     binding = std::make_unique<LineEditBinding>(surface, options, style, std::move(notify));
   }
   binding->SetTip(options.tip);
+  binding->SetReadOnly(options.readOnly);
   binding->SetMenuTexts(options.menuTexts);
   return binding;
 }

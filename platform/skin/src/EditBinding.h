@@ -21,6 +21,7 @@ struct EditOptions {
   int maxLength = 0;  // 0: no limit
   bool notifyEnter = false;
   bool multiline = false;
+  bool readOnly = false;  // shows its text (selectable, copied) and takes no typing
   std::wstring tip;  // grey hint while empty
   std::array<std::wstring, kEditActions> menuTexts{L"复制", L"粘贴", L"删除", L"剪切"};
 };
@@ -45,6 +46,7 @@ class EditBinding : public QObject {
   virtual std::wstring Text() const = 0;
   virtual void SetText(const std::wstring& text) = 0;
   virtual void SetTip(const std::wstring& tip) = 0;
+  virtual void SetReadOnly(bool readOnly) = 0;
   void SetMenuTexts(const std::array<std::wstring, kEditActions>& texts) { menuTexts_ = texts; }
 
  protected:

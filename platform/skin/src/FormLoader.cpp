@@ -39,6 +39,7 @@ void ReadEdit(ElementReader& r, Control& c) {
   o.maxLength = r.Int("maxlength", 0);
   o.notifyEnter = r.Bool("notifyEnter", false);
   o.multiline = r.Bool("multiline", false);
+  o.readOnly = r.Bool("readonly", false);
   o.tip = r.Text("tip");
 }
 

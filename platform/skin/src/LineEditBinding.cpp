@@ -58,6 +58,10 @@ void LineEditBinding::SetTip(const std::wstring& tip) {
   if (Edit()) Edit()->setPlaceholderText(QString::fromStdWString(tip));
 }
 
+void LineEditBinding::SetReadOnly(bool readOnly) {
+  if (Edit()) Edit()->setReadOnly(readOnly);
+}
+
 bool LineEditBinding::CanDo(EditAction action) const {
   const QLineEdit* edit = Edit();
   if (edit == nullptr) return false;

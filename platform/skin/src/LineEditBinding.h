@@ -14,6 +14,7 @@ class LineEditBinding final : public EditBinding {
   std::wstring Text() const override;
   void SetText(const std::wstring& text) override;
   void SetTip(const std::wstring& tip) override;
+  void SetReadOnly(bool readOnly) override;
 
  protected:
   bool RefusesKey(QEvent* event) const override;

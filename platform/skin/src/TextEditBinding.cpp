@@ -25,6 +25,10 @@ void TextEditBinding::SetTip(const std::wstring& tip) {
   if (Edit()) Edit()->setPlaceholderText(QString::fromStdWString(tip));
 }
 
+void TextEditBinding::SetReadOnly(bool readOnly) {
+  if (Edit()) Edit()->setReadOnly(readOnly);
+}
+
 bool TextEditBinding::CanDo(EditAction action) const {
   const QPlainTextEdit* edit = Edit();
   if (edit == nullptr) return false;

@@ -14,6 +14,7 @@ class TextEditBinding final : public EditBinding {
   std::wstring Text() const override;
   void SetText(const std::wstring& text) override;
   void SetTip(const std::wstring& tip) override;
+  void SetReadOnly(bool readOnly) override;
 
  protected:
   bool CanDo(EditAction action) const override;

@@ -1,6 +1,8 @@
 #include "plat/ui/FolderDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QString>
 
 #include "plat/ui/FileDialogColumns.h"
@@ -8,11 +10,26 @@
 #include "plat/ui/Window.h"
 
 namespace plat::ui {
+namespace {
+
+// A folder that is not made yet (the first download's preset one) would leave the chooser
+// with nothing to accept: it opens at the nearest folder above that exists.
+QString ExistingStart(const std::wstring& folder) {
+  QString path = QDir::cleanPath(QString::fromStdWString(folder));
+  while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+    const QString parent = QFileInfo(path).path();
+    if (parent == path) return {};
+    path = parent;
+  }
+  return path;
+}
+
+}  // namespace
 
 bool ChooseFolder(HWND owner, const std::wstring& title, std::wstring& folder) {
   Window* window = Window::FromHandle(owner);
   QFileDialog dialog(window != nullptr ? window->Widget() : nullptr, QString::fromStdWString(title),
-                     QString::fromStdWString(folder));
+                     ExistingStart(folder));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   ShowWholeColumns(dialog);

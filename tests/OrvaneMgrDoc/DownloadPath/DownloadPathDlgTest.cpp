@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -192,7 +194,7 @@ TEST_F(DownloadPathDlgTest, PickedFolderThenCancelStoresNothing) {
     EXPECT_EQ(result, plat::ui::IDCANCEL);
     EXPECT_EQ(shown, L"/data/新建文件夹");
     EXPECT_EQ(browser_.calls, 1);
-    EXPECT_EQ(browser_.title, L"选择下载目录:");
+    EXPECT_EQ(browser_.title, L"选择下载目录");
     EXPECT_NE(browser_.owner, nullptr);
     EXPECT_EQ(Stored(L"Cache"), std::nullopt);
     EXPECT_EQ(Stored(L"InitCache"), std::nullopt);
@@ -215,17 +217,28 @@ TEST_F(DownloadPathDlgTest, EmptyStoredFolderIsReplaced) {
   EXPECT_EQ(Stored(L"InitCache"), L"1");
 }
 
-// Cancelling the browser changes nothing, and text typed into the path field is never
-// read back: OK stores the folder the dialog chose.
-TEST_F(DownloadPathDlgTest, TypedTextAndCancelledBrowserLeaveTheChoice) {
+// Cancelling the browser changes nothing. The path field only shows the folder: a user who
+// clicks into it and types or pastes changes nothing there (a field that took typing would
+// let a folder be typed that OK then ignores), and OK stores the folder the dialog chose.
+TEST_F(DownloadPathDlgTest, PathFieldTakesNoTypingAndCancelledBrowserLeavesTheChoice) {
   CDownloadPathDlg dialog(host_, browser_, nullptr);
+  std::wstring shown;
   const plat::ui::INT_PTR result = Run(dialog, [&] {
     ClickOn(dialog, L"ChangePathBtn");
-    Select(L"DownloadFilePathEdit")->SetEditText(L"/typed/elsewhere");
+    ClickOn(dialog, L"DownloadFilePathEdit");
+    QWidget* field = QApplication::focusWidget();
+    if (field != nullptr) {
+      QTest::keyClick(field, Qt::Key_End);
+      QTest::keyClick(field, Qt::Key_Backspace);
+      QTest::keyClicks(field, "/typed/elsewhere");
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    shown = PathShown();
     ClickOn(dialog, L"OkBtn");
   });
   EXPECT_EQ(result, plat::ui::IDOK);
   EXPECT_EQ(browser_.calls, 1);
+  EXPECT_EQ(shown, kDefaultFolder);
   EXPECT_EQ(dialog.DownloadPath(), kDefaultFolder);
   EXPECT_EQ(Stored(L"Cache"), kDefaultFolder);
 }
@@ -328,9 +341,43 @@ TEST(QtFolderBrowserTest, AcceptedFolderOrNothing) {
     poll.start();
     CQtFolderBrowser browser;
     std::wstring folder = plat::FromUtf8(start);
-    EXPECT_EQ(browser.BrowseFolder(nullptr, L"选择下载目录:", folder), accept);
+    EXPECT_EQ(browser.BrowseFolder(nullptr, L"选择下载目录", folder), accept);
     EXPECT_EQ(folder, plat::FromUtf8(accept ? picked : start));
-    EXPECT_EQ(shownTitle, QString("选择下载目录:"));
+    EXPECT_EQ(shownTitle, QString("选择下载目录"));
     EXPECT_EQ(shownStart, QString::fromStdString(start));
   }
+}
+
+// The first download's preset folder is not made yet: the chooser opens at the nearest
+// folder above it that exists, where "选择" can be pressed at once and picks that folder.
+TEST(QtFolderBrowserTest, FolderNotMadeYetOpensAtItsParent) {
+  support::TempDir dir;
+  const std::string parent = dir.File("文档");
+  ASSERT_EQ(plat::MakeDirs(parent), 0);
+  bool choosable = false;
+  QString shownStart;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (chooser == nullptr) return;
+    poll.stop();
+    shownStart = chooser->directory().absolutePath();
+    auto* buttons = chooser->findChild<QDialogButtonBox*>();
+    QPushButton* accept = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (accept == nullptr && buttons != nullptr) accept = buttons->button(QDialogButtonBox::Save);
+    choosable = accept != nullptr && accept->isEnabled();
+    if (choosable) {
+      accept->click();
+    } else {
+      chooser->reject();
+    }
+  });
+  poll.start();
+  CQtFolderBrowser browser;
+  std::wstring folder = plat::FromUtf8(dir.File("文档/新 建/Tessaly下载"));
+  EXPECT_TRUE(browser.BrowseFolder(nullptr, L"选择下载目录", folder));
+  EXPECT_TRUE(choosable) << "选择 is greyed";
+  EXPECT_EQ(shownStart, QString::fromStdString(parent));
+  EXPECT_EQ(folder, plat::FromUtf8(parent));
 }

@@ -8,7 +8,8 @@
 namespace plat::ui {
 
 // Qt's modal folder chooser over owner (no owner for a handle that is not a window of this
-// layer): folders of the local file system only, opened at folder. True with the chosen
+// layer): folders of the local file system only, opened at folder, or at the nearest folder
+// above it that exists. True with the chosen
 // folder in folder; false, folder untouched, when the user cancels. GUI thread.
 ORVANE_EXPORT bool ChooseFolder(HWND owner, const std::wstring& title, std::wstring& folder);
 
