@@ -17,6 +17,8 @@ inline constexpr int kParentMissing = 204009404;
 inline constexpr int kNameTaken = 204009405;
 inline constexpr int kFolderMissing = 204009406;
 inline constexpr int kDiskFull = 204009424;
+// The upload announcement (pcUploadFileRequest) answers a full disk with the short code.
+inline constexpr int kUploadDiskFull = 9424;
 inline constexpr int kMoveInPlace = 204009457;
 inline constexpr int kFixedFolderChanged = 204009459;
 inline constexpr int kFixedFolderMoved = 204009462;

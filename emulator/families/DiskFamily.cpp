@@ -21,6 +21,7 @@ void InstallDisk(FamilyContext& context) {
   context.registry.AddTestHook("POST", "disk-fill", [service](const Request& r) { return service->FillHook(r); });
   context.registry.AddTestHook("POST", "disk-mkdir", [service](const Request& r) { return service->MakeFolderHook(r); });
   context.registry.AddTestHook("POST", "disk-tree", [service](const Request& r) { return service->TreeHook(r); });
+  context.registry.AddTestHook("POST", "disk-quota", [service](const Request& r) { return service->QuotaHook(r); });
 }
 
 }  // namespace emu

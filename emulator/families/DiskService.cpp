@@ -122,6 +122,22 @@ Reply DiskService::PutHook(const Request& request) {
               ", \"digest\": \"" + file.digest + "\"}");
 }
 
+Reply DiskService::QuotaHook(const Request& request) {
+  const std::string account = request.Param("account");
+  const std::string bytes = request.Param("bytes");
+  if (bytes.empty() || bytes.size() > 15 || bytes.find_first_not_of("0123456789") != std::string::npos) {
+    return StatusReply(400);
+  }
+  if (!accounts_.Find(account)) return StatusReply(404);
+  if (int rc = EnsureDisk(account)) return DiskResult(rc);
+  const auto quotaBytes = static_cast<std::int64_t>(std::stoll(bytes));
+  if (store_.Exec("UPDATE disk_account SET quota = ? WHERE account = ?", {quotaBytes, account})) return StatusReply(500);
+  std::int64_t quota = 0;
+  std::int64_t used = 0;
+  if (state_.Rows().Space(account, &quota, &used)) return StatusReply(500);
+  return Json("{\"quota\": " + std::to_string(quota) + ", \"used\": " + std::to_string(used) + "}");
+}
+
 Reply DiskService::FillHook(const Request& request) {
   const std::string account = request.Param("account");
   const int folders = FillCount(request.Param("folders"));

@@ -73,12 +73,15 @@ class DiskService {
   // POST disk-mkdir?account=A&parent=ID&name=N makes a folder and answers {"catalogID": ID};
   // POST disk-tree?account=A answers the account's live tree below the root as a JSON array
   // of {"path", "id", "folder"} with "size" and "digest" for files, paths of names joined
-  // by "/", parents before their children.
+  // by "/", parents before their children;
+  // POST disk-quota?account=A&bytes=N gives the account a quota of N bytes and answers
+  // {"quota": N, "used": bytes of its live files}.
   Reply AccountHook(const Request& request);
   Reply PutHook(const Request& request);
   Reply FillHook(const Request& request);
   Reply MakeFolderHook(const Request& request);
   Reply TreeHook(const Request& request);
+  Reply QuotaHook(const Request& request);
 
  private:
   // Makes the folders and files of FillHook; 0 or the first failing step's code.

@@ -1,6 +1,8 @@
 // Uploads: the announcement, the server-side tasks, and the bytes of whole files and of
 // incremental deltas.
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "core/Auth.h"
 #include "core/BodyFile.h"
@@ -63,6 +65,35 @@ std::string TaskInfoXml(const std::vector<UploadTask>& files, const std::string&
                                     Wrap("fileUploadInfos", infos));
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The file name of a data request's "Content-Type: name=NAME", or of its extended form
+// "name*=UTF-8''PERCENT-ENCODED" (RFC 8187), which carries blanks at the ends whole.
+std::optional<std::string> UploadName(const std::string& contentType) {
+  constexpr std::string_view kPlain = "name=";
+  constexpr std::string_view kExtended = "name*=UTF-8''";
+  if (contentType.starts_with(kPlain)) return contentType.substr(kPlain.size());
+  if (!contentType.starts_with(kExtended)) return std::nullopt;
+  std::string name;
+  for (std::size_t i = kExtended.size(); i < contentType.size(); ++i) {
+    if (contentType[i] != '%') {
+      name += contentType[i];
+      continue;
+    }
+    const int high = i + 2 < contentType.size() ? HexValue(contentType[i + 1]) : -1;
+    const int low = high >= 0 ? HexValue(contentType[i + 2]) : -1;
+    if (low < 0) return std::nullopt;
+    name += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return name;
+}
+
 // A file the server already holds by its digest, and an empty one, land at once; any other
 // is listed at its announced size with the digest of no content (a new name) or as it was
 // (a name in use) until its bytes arrive.
@@ -110,6 +141,7 @@ Reply TransferService::PcUploadFileRequest(const disk::DiskCall& call) {
       task.content = stored.id;
       return needed && tasks_.Save(task) ? disk::kStoreFailed : 0;
     });
+    if (rc == disk::kDiskFull) return ServiceReply(disk::kUploadDiskFull);
     if (rc) return disk::DiskResult(rc);
     slot += needed ? 1 : 0;
     contents += NewContentXml(stored, needed);
@@ -179,13 +211,13 @@ int TransferService::Admit(const Request& head, std::optional<UploadTask>* task,
   std::optional<Session> session = Authenticate(head, accounts_);
   if (!session || session->form != AuthForm::Upload) return 401;
   const std::string& taskId = head.matches.at(0);
-  const std::string type = head.Header("Content-Type");
-  if (!type.starts_with("name=") || tasks_.Find(taskId, type.substr(5), task)) return 400;
+  const std::optional<std::string> name = UploadName(head.Header("Content-Type"));
+  if (!name || tasks_.Find(taskId, *name, task)) return 400;
   if (!*task || (*task)->owner != session->account.account) return 404;
   *claim = tasks_.Claims().Take(UploadTasks::ClaimKey(**task));
   if (!*claim) return 409;
   task->reset();  // read again: the bytes held as the request before left them
-  if (tasks_.Find(taskId, type.substr(5), task)) return 400;
+  if (tasks_.Find(taskId, *name, task)) return 400;
   if (!*task) return 404;
   if ((*task)->done) return 409;
   *start = RangeStart(head.Header("Range"));
