@@ -75,7 +75,7 @@ std::wstring StatusText(const TaskItemRecord& item) {
 }
 
 std::wstring LastPathPart(const std::wstring& path) {
-  const std::size_t cut = path.find_last_of(L"/\\");
+  const std::size_t cut = path.find_last_of(L'/');
   return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 

@@ -27,7 +27,7 @@ std::wstring StatusText(const TaskItemRecord& item);
 bool IsFailureStatus(const TaskItemRecord& item);
 // Whether the item is a failed folder whose failed files can be shown below it.
 bool IsPartlyFailedFolder(const TaskItemRecord& item);
-// The last part of a path ("/" or "\" separated).
+// The last part of a local path, after its last "/" (a backslash is part of a name).
 std::wstring LastPathPart(const std::wstring& path);
 
 }  // namespace transfertexts

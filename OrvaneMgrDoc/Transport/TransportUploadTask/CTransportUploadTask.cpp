@@ -1,6 +1,7 @@
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
 
 #include "Database/ITaskElementT.h"
+#include "Transfer/CloudNameRules.h"
 #include "Transfer/LocalFileProbe.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/Records/TransportLog.h"
@@ -39,6 +40,12 @@ bool CTransportUploadTask::PrepareRun() {
   }
   if (opened != LOCAL_FILE_OK) {
     Fail(nullptr);
+    return false;
+  }
+  // A name the cloud refuses fails here with the character it refuses, before any request.
+  if (const std::wstring refused = CloudNameRefusal(Element.ElementName, Element.IsDirectory != 0); !refused.empty()) {
+    TMGR_LOG(CLog::kError, kPrepare, L"云端不接受该名称：%s，%s", refused, path);
+    Fail(refused.c_str());
     return false;
   }
   if (Element.IsDirectory == 0) gzip_ = IsGzip(path);

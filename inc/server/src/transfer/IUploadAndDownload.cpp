@@ -1,5 +1,6 @@
 #include "server/src/transfer/IUploadAndDownload.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "http/httpx/HttpX.h"
@@ -10,6 +11,8 @@
 #include "server/src/dispatch/ServerCallBack.h"
 #include "server/src/transfer/TransferAddress.h"
 #include "server/src/transfer/TransferFrame.h"
+#include "plat/PercentEncode.h"
+#include "plat/Text.h"
 #include "text/NumberText.h"
 
 namespace {
@@ -88,6 +91,14 @@ bool IsUsableTransferAddress(const std::wstring& url) {
 }
 
 std::wstring HeaderLine(const wchar_t* name, const std::wstring& value) { return name + HeaderValue(value) + kCrLf; }
+
+std::wstring UploadNameParameter(const std::wstring& name) {
+  const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  const bool whole = std::none_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; }) &&
+                     (name.empty() || (!blank(name.front()) && !blank(name.back())));
+  if (whole) return L"name=" + name;
+  return L"name*=UTF-8''" + plat::FromUtf8(plat::PercentEncode(plat::ToUtf8(name)));
+}
 
 std::wstring ByteRange(const std::wstring& start, const std::wstring& end) {
   const std::wstring& first = WStringToInt64(start) > WStringToInt64(end) ? end : start;

@@ -134,7 +134,7 @@ void CIUploadAndDownload::PcUploadFileRequestCallBack(const std::wstring& reply,
 
 void CIUploadAndDownload::MakeUploadFileHttpHeader(const tagMakeUploadFileHttpHeaderParam& param,
                                                    tagMakeUploadFileHttpHeaderRet& ret) {
-  std::wstring block = HeaderLine(L"Content-Type: name=", param.fileName);
+  std::wstring block = L"Content-Type: " + UploadNameParameter(param.fileName) + kCrLf;
   if (!param.acceptEncoding.empty()) block += HeaderLine(L"Accept-Encoding: ", param.acceptEncoding);
   block += L"Authorization:Basic " + BasicCredential(param.account + L":" + CAas::GetToken()) + kCrLf;
   if (!param.rangeType.empty()) block += HeaderLine(L"rangeType: ", param.rangeType);

@@ -47,6 +47,10 @@ bool IsUsableTransferAddress(const std::wstring& url);
 std::wstring HeaderValue(const std::wstring& value);
 // name + HeaderValue(value) + CR LF.
 std::wstring HeaderLine(const wchar_t* name, const std::wstring& value);
+// The file name parameter of an upload's Content-Type: "name=" and the name as it is, or,
+// for a name a header cannot carry whole (a blank at either end, which HTTP drops from a
+// value, or a control character), "name*=UTF-8''" and its percent-encoded UTF-8 (RFC 8187).
+std::wstring UploadNameParameter(const std::wstring& name);
 // "start-end" of a Range line, both read as signed 64-bit decimals; a start past the end
 // gives "end-end".
 std::wstring ByteRange(const std::wstring& start, const std::wstring& end);

@@ -120,7 +120,7 @@ TEST(TransferTextsTest, StatusByState) {
 
 TEST(TransferTextsTest, LastPathPart) {
   EXPECT_EQ(LastPathPart(L"/home/u/下载/电影.mkv"), L"电影.mkv");
-  EXPECT_EQ(LastPathPart(L"我的文档\\报告.doc"), L"报告.doc");
+  EXPECT_EQ(LastPathPart(L"/home/u/back\\slash.txt"), L"back\\slash.txt") << "a backslash is part of a name";
   EXPECT_EQ(LastPathPart(L"名字"), L"名字");
   EXPECT_EQ(LastPathPart(L"/home/u/"), L"");
 }

@@ -44,6 +44,31 @@ TEST_F(UploadTaskTest, PrepareRunRefusesMissingAndBusyFiles) {
   EXPECT_EQ(task->Element.FailDescription, L"文件被删除或移走");
 }
 
+// A file or folder whose name the cloud refuses fails before any request, for good, saying
+// which character the cloud refuses; a trailing blank is a name the cloud takes.
+TEST_F(UploadTaskTest, NamesTheCloudRefusesFailBeforeAnyRequest) {
+  struct Case {
+    std::string name;
+    bool folder;
+    const wchar_t* told;
+  };
+  const Case cases[] = {{"截图 10:00:00.png", false, L"文件名不能包含“:”"},
+                        {"back\\slash.txt", false, L"文件名不能包含“\\”"},
+                        {"two\nlines.txt", false, L"文件名不能包含换行符"},
+                        {"资料|2024", true, L"文件夹名不能包含“|”"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto task = Task(c.folder ? FolderElement(c.name) : FileElement(c.name, "abc"));
+    EXPECT_FALSE(task->PrepareRun());
+    EXPECT_TRUE(task->Finished);
+    EXPECT_FALSE(task->Succeeded);
+    EXPECT_EQ(task->Element.FailDescription, c.told);
+  }
+  auto blank = Task(FileElement("trailing blank ", "abc"));
+  EXPECT_TRUE(blank->PrepareRun());
+  EXPECT_TRUE(service_.uploadRequests.empty());
+}
+
 // A folder task of the item may have made the parent since the item was queued: its row
 // gives the real id; a parent still virtual fails the run before any service call.
 TEST_F(UploadTaskTest, VirtualParentIsReadAgainFromTheRow) {

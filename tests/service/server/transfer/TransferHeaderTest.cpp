@@ -144,7 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{"no range type nor encodings", [](auto& p) { p.rangeType.clear(); },
                    {}, {L"rangeType", L"Accept-Encoding", L"Content-Encoding"}},
         UploadCase{"name with line breaks", [](auto& p) { p.fileName = L"a\r\nX-Evil: 1\x7f.txt"; },
-                   {L"Content-Type: name=a%0D%0AX-Evil: 1%7F.txt"}, {L"X-Evil"}},
+                   {L"Content-Type: name*=UTF-8''a%0D%0AX-Evil%3A%201%7F.txt"}, {L"X-Evil"}},
+        // HTTP drops blanks at the ends of a value: such a name goes whole in the extended form.
+        UploadCase{"name with a trailing blank", [](auto& p) { p.fileName = L"报告 草稿 "; },
+                   {L"Content-Type: name*=UTF-8''%E6%8A%A5%E5%91%8A%20%E8%8D%89%E7%A8%BF%20"}, {}},
+        UploadCase{"name with a leading tab", [](auto& p) { p.fileName = L"\ta.txt"; },
+                   {L"Content-Type: name*=UTF-8''%09a.txt"}, {}},
+        UploadCase{"everyday name as it is", [](auto& p) { p.fileName = L"报告 草稿_100%.txt"; },
+                   {L"Content-Type: name=报告 草稿_100%.txt"}, {}},
         UploadCase{"task id with a line break", [](auto& p) { p.uploadTaskID = L"T1\nRange: bytes=0-0"; },
                    {L"UploadtaskID: T1%0ARange: bytes=0-0", L"Range: bytes=0-1023"}, {}}),
     [](const auto& testInfo) {
