@@ -26,6 +26,7 @@ class IErrorBoxHost;
 class ITransferTipWindows;
 class ITransferWindowEngine;
 class ITransferWindowHost;
+struct PauseAllState;
 struct TransferSummary;
 
 namespace plat::skin {
@@ -113,6 +114,9 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   void HideAnimations();
   void CreateTransferWindow();
   void ShowTransferWindow();
+  // The tray's pause-all or start-all entry (host codes 1153 and 1154).
+  PauseAllState TransfersPauseState() const;
+  void PauseOrStartAllTransfers();
   int HostCode(int code, plat::WPARAM w, plat::LPARAM l);
   void KillOnce(plat::UINT_PTR id);
 

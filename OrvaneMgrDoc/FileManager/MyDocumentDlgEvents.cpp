@@ -17,6 +17,7 @@
 #include "StaticTable/StaticTable.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"
+#include "Transport/TransferWindow/PauseAllState.h"
 #include "Transport/TransportManager/ReturnFileInfo.h"
 #include "Untils/Clipboard.h"
 #include "mfcctrl/DragDrop/CStagedFiles.h"
@@ -47,6 +48,8 @@ enum HostCodeId : int {
   kMouseWheel = 1119,
   kLocateItem = 1142,
   kTransferShown = 1152,
+  kPauseAllState = 1153,
+  kPauseOrStartAll = 1154,
   kPlayVideo = modcode::kPlayVideo,
   kPlayAudio = modcode::kPlayAudio,
   kShowErrorCode = 1234,
@@ -319,6 +322,16 @@ int CMyDocumentDlg::OnHostCode(int code, WPARAM w, LPARAM l) {
     case kShowTransfer:
       if (const auto* show = As<const int>(w)) ShowTransferWindow(*show);
       return 1;
+    case kPauseAllState:  // l: {all paused, pause or start enabled}
+      if (auto* values = reinterpret_cast<int*>(l)) {
+        const PauseAllState state = TransfersPauseState();
+        values[0] = state.allPaused ? 1 : 0;
+        values[1] = state.enabled ? 1 : 0;
+      }
+      return 1;
+    case kPauseOrStartAll:
+      PauseOrStartAllTransfers();
+      return 1;
     case kPlayVideo:
       if (const auto* video = As<const VideoPlayRequest>(w); video != nullptr && parts_.dialogs != nullptr) {
         parts_.dialogs->PlayVideoItem(*video);
@@ -379,6 +392,20 @@ int CMyDocumentDlg::OnHostCode(int code, WPARAM w, LPARAM l) {
     default:
       return 0;
   }
+}
+
+PauseAllState CMyDocumentDlg::TransfersPauseState() const {
+  return parts_.transferEngine != nullptr ? PauseAllStateOf(parts_.transferEngine->CopyUnfinishedItems())
+                                          : PauseAllState{};
+}
+
+// Decided by the transfers as they are now, as the tray's entry was: the window's own flag
+// may lag a refresh behind.
+void CMyDocumentDlg::PauseOrStartAllTransfers() {
+  CTransManageUIDlg* window = TransferWindow();
+  const PauseAllState state = TransfersPauseState();
+  if (window == nullptr || !state.enabled) return;
+  window->PauseOrStartAll(state.allPaused);
 }
 
 void CMyDocumentDlg::HideAnimations() {

@@ -54,6 +54,8 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   void Stop();
   // Pause all, or start all when all are paused; nothing while the button is disabled.
   void OnPauseOrStartAll();
+  // Starts all (resume) or pauses all, as the tray's command asks; the button follows.
+  void PauseOrStartAll(bool resume);
   // While suspended the refresh shows only the plain captions.
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   bool Suspended() const { return suspended_; }

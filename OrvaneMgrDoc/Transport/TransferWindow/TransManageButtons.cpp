@@ -52,9 +52,12 @@ void CTransManageUIDlg::ShowSelectedTab() {
 }
 
 void CTransManageUIDlg::OnPauseOrStartAll() {
+  if (buttons_[kPauseOrStartAll - 1].IsEnabled() == plat::FALSE) return;
+  PauseOrStartAll(allPaused_);
+}
+
+void CTransManageUIDlg::PauseOrStartAll(bool resume) {
   CDUIBitmapButton& button = buttons_[kPauseOrStartAll - 1];
-  if (button.IsEnabled() == plat::FALSE) return;
-  const bool resume = allPaused_;
   allPaused_ = !resume;
   const std::weak_ptr<const void> alive = LifeToken();
   RunWorker([resume](ITransferWindowEngine& engine) {

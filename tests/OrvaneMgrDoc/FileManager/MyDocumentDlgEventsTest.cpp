@@ -54,8 +54,8 @@ class FakeEngine final : public ITransferWindowEngine {
     return items;
   }
   std::vector<TaskItemRecord> CopyFinishedItems() override { return {}; }
-  void PauseTaskItem(const TaskItemRecord&, bool) override {}
-  void ResumeTaskItem(const TaskItemRecord&, bool) override {}
+  void PauseTaskItem(const TaskItemRecord&, bool all) override { pausedAll += all ? 1 : 0; }
+  void ResumeTaskItem(const TaskItemRecord&, bool all) override { resumedAll += all ? 1 : 0; }
   void DelTaskItem(const TaskItemRecord&) override {}
   void RetryTaskItem(int) override {}
   void ClearFinishedItems() override {}
@@ -72,7 +72,20 @@ class FakeEngine final : public ITransferWindowEngine {
     items = {item};
   }
 
+  void States(std::initializer_list<int> states) {
+    std::lock_guard hold(lock);
+    items.clear();
+    for (int state : states) {
+      TaskItemRecord item;
+      item.TaskItemId = static_cast<int>(items.size()) + 1;
+      item.State = state;
+      items.push_back(item);
+    }
+  }
+
   std::atomic<int> inits{0};
+  std::atomic<int> pausedAll{0};
+  std::atomic<int> resumedAll{0};
   std::atomic<int> count{0};
   std::atomic<int> left{0};
   std::mutex lock;
@@ -158,6 +171,41 @@ TEST_F(MyDocumentDlgEventsTest, StatusRowFollowsTheTransfers) {
   EXPECT_FALSE(Visible(DocCtrl::DownloadAnimate));
   EXPECT_EQ(summaries.back().count, 0);
   EXPECT_EQ(std::wstring(summaries.back().text), L"");
+}
+
+// The tray's entry follows the transfer manager's items, also before the transfer window
+// exists: its query (1153) answers {all paused, enabled}; its command (1154) pauses all, and
+// starts all once everything is paused.
+TEST_F(MyDocumentDlgEventsTest, TrayPausesAndStartsAllTransfers) {
+  Open();
+  const auto ask = [&] {
+    int values[2] = {-1, -1};
+    EXPECT_EQ(dlg->OnHostCode(1153, 0, reinterpret_cast<LPARAM>(values)), 1);
+    return std::pair{values[0], values[1]};
+  };
+  EXPECT_EQ(ask(), std::pair(0, 0)) << "no transfer: the entry is greyed";
+  engine.States({TASK_STATE_RUNNING, TASK_STATE_WAITING, TASK_STATE_RUNNING, TASK_STATE_WAITING});
+  EXPECT_EQ(ask(), std::pair(0, 1)) << "before the transfer window is made";
+  timers.Advance(2000);
+  ASSERT_NE(dlg->TransferWindow(), nullptr);
+  EXPECT_EQ(dlg->OnHostCode(1154, 0, 0), 1);
+  EXPECT_EQ(engine.pausedAll.load(), 1);
+  EXPECT_EQ(engine.resumedAll.load(), 0);
+  EXPECT_EQ(dlg->TransferWindow()->ButtonText(CTransManageUIDlg::kPauseOrStartAll), L"全部开始");
+
+  engine.States({TASK_STATE_PAUSED, TASK_STATE_PAUSED, TASK_STATE_PAUSED, TASK_STATE_PAUSED, TASK_STATE_FAILED_RETRY});
+  EXPECT_EQ(ask(), std::pair(1, 1));
+  dlg->OnHostCode(1154, 0, 0);
+  EXPECT_EQ(engine.resumedAll.load(), 1);
+  EXPECT_EQ(engine.pausedAll.load(), 1);
+  EXPECT_EQ(dlg->TransferWindow()->ButtonText(CTransManageUIDlg::kPauseOrStartAll), L"全部暂停");
+
+  engine.States({TASK_STATE_PAUSED, TASK_STATE_RUNNING});
+  EXPECT_EQ(ask(), std::pair(0, 1)) << "with some running the entry pauses";
+  engine.States({TASK_STATE_FAILED_RETRY, TASK_STATE_FAILED});
+  EXPECT_EQ(ask(), std::pair(0, 0));
+  dlg->OnHostCode(1154, 0, 0);
+  EXPECT_EQ(engine.pausedAll.load() + engine.resumedAll.load(), 2) << "a greyed entry does nothing";
 }
 
 // The animations follow what the transfer window's last refresh saw running.
