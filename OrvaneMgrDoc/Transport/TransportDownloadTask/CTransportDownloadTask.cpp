@@ -61,7 +61,7 @@ bool CTransportDownloadTask::DownloadFile() {
   const std::wstring tempPath = TempPath();
   if (finalPath.empty() || tempPath.empty()) {
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::DownloadFile", L"下载文件名不可用！%s", GetFullPath());
-    Finished = true;
+    RefuseName();
     return false;
   }
   if ((Element.TotalSize == 0 || Element.Md5 == kEmptyMd5) && CreateEmptyDownload(finalPath)) return true;
@@ -249,7 +249,7 @@ bool CTransportDownloadTask::MoveAside(const std::wstring& tempPath, const std::
 bool CTransportDownloadTask::CreateDirTask() {
   const std::wstring path = FinalPath();
   if (path.empty()) {
-    Succeeded = false;
+    RefuseName();
   } else if (PathExists(path)) {
     Succeeded = true;
   } else {
@@ -267,6 +267,13 @@ bool CTransportDownloadTask::CreateDirTask() {
   }
   Finished = true;
   return Succeeded;
+}
+
+// A name no local file can have fails for good, saying so.
+void CTransportDownloadTask::RefuseName() {
+  const std::wstring refused = LocalNameRefusal(Element.ElementName, Kind == TASK_KIND_LOCAL_FOLDER);
+  if (!refused.empty()) FailForGood(refused.c_str());
+  Fail(nullptr);
 }
 
 void CTransportDownloadTask::Succeed(std::int64_t delta, bool instant) {

@@ -71,6 +71,7 @@ class CTransportDownloadTask : public CTransportTask {
   // Md5, else one of the whole file.
   int FinishedTempMd5(const std::wstring& tempPath, std::wstring& md5);
   void Succeed(std::int64_t delta, bool instant);
+  void RefuseName();
   void PublishState(const TaskElementRecord& element);
   void SetDisplayName(const std::wstring& path, const std::wstring& finalPath, bool always);
 

@@ -4,7 +4,9 @@
 #include <string>
 
 // " (n)" between the file name and the extension of path, n in lower-case hexadecimal
-// ("a.txt", 10 → "a (a).txt"); an empty path stays empty.
+// ("a.txt", 10 → "a (a).txt"); an empty path stays empty. The file name stays within 255
+// bytes of UTF-8: a longer one loses whole characters at the end of the part before the
+// extension.
 std::wstring MakeNumberedName(const std::wstring& path, int n);
 
 // path when exists(path) is false, else the first numbered name (n = 1, 2, …) that does
@@ -15,6 +17,10 @@ std::wstring FirstFreeName(const std::wstring& path, const std::function<bool(co
 // A server's name or id made fit to be one component of a local path: '/', '\', NUL and
 // control characters become '_'. Empty (refused) for an empty name, "." and "..".
 std::wstring SafeLocalName(const std::wstring& name);
+
+// What the user is told of a server name that cannot name a local file or folder (one that
+// SafeLocalName refuses): "本地不能使用文件名“..”"; empty for a name that can.
+std::wstring LocalNameRefusal(const std::wstring& name, bool folder);
 
 // The hidden temporary file of a download into folder (ending in '/'):
 // folder + "." + SafeLocalName(elementId) + ".~$vrx_tmp"; empty when the id is refused.

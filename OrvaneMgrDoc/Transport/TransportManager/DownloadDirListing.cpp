@@ -163,11 +163,13 @@ void CTransportManager::FailWebListing(TaskItemRecord item, const std::wstring& 
   FailListing(std::move(item));
 }
 
+// An entry whose name no local file can have keeps it: its run fails, saying so, and the
+// folder's download reports it among its failures.
 TaskElementRecord CTransportManager::NewListedElement(const TaskElementRecord& parent, const CacheItem& entry,
                                                       int isDirectory) {
   TaskElementRecord element;
   element.ElementName = AcceptedLocalName(entry.Id, entry.Name, kListingFunction);
-  if (element.ElementName.empty()) return element;
+  if (element.ElementName.empty()) element.ElementName = entry.Name;
   element.TaskIndex = ++listingCounter_;
   element.TaskItemId = parent.TaskItemId;
   element.Upload = parent.Upload;
@@ -190,7 +192,6 @@ void CTransportManager::AddDownloadDirElements(const FolderTreeNode& node, TaskE
   for (const auto& file : node.files) {
     if (!file) continue;
     TaskElementRecord element = NewListedElement(parent, *file, 0);
-    if (element.ElementName.empty()) continue;
     element.TotalSize = ContentBytes(file->ContentSize);
     element.Md5 = file->Digest;
     if (!queued.Item.SharePath.empty()) element.SharePath = file->NamePath;
@@ -203,10 +204,10 @@ void CTransportManager::AddDownloadDirElements(const FolderTreeNode& node, TaskE
   for (const FolderTreeNode& child : node.children) {
     if (!child.item) continue;
     TaskElementRecord folder = NewListedElement(parent, *child.item, 1);
-    if (folder.ElementName.empty()) continue;
     if (!queued.Item.SharePath.empty()) folder.SharePath = child.item->Path;
     PublishNewElement(folder);
-    AddDownloadDirElements(child, folder, queued);
+    // Nothing is made below a folder whose own name is refused.
+    if (!SafeLocalName(folder.ElementName).empty()) AddDownloadDirElements(child, folder, queued);
     parent.TotalSize += folder.TotalSize;
     parent.PendingFiles += folder.PendingFiles;
     queued.Queue[folder.TaskIndex] = std::move(folder);

@@ -234,16 +234,33 @@ TEST_F(DownloadTaskTest, DigestFollowsTheTransferAcrossPolls) {
   }
 }
 
+// Also beside a name of the file systems' full 255 bytes, whose numbered name gives up the
+// end of its stem.
 TEST_F(DownloadTaskTest, FinalNameWithOtherContentLeadsToANumberedName) {
-  support::WriteFile(Local("report.txt"), "mine");
-  ServeContent(kCloud);
-  auto task = Task(FileElement(L"report.txt", kCloud));
-  ASSERT_TRUE(task->Run());
-  task->QueryProcess();
-  EXPECT_TRUE(task->Succeeded);
-  EXPECT_EQ(task->Element.DisplayName, L"report (1).txt");
-  EXPECT_EQ(support::ReadFile(Local("report.txt")), "mine");
-  EXPECT_EQ(support::ReadFile(Local("report (1).txt")), kCloud);
+  const std::string longStem(83, 'a');
+  const std::string hanzi = "报告草稿";  // 12 bytes
+  struct Case {
+    std::string name;
+    std::string numbered;
+  };
+  const Case cases[] = {{"report.txt", "report (1).txt"},
+                        {longStem + std::string(14, 'b') + hanzi + std::string(142, 'c') + ".txt",
+                         longStem + std::string(14, 'b') + hanzi + std::string(138, 'c') + " (1).txt"},
+                        {std::string(207, 'd') + hanzi + hanzi + hanzi + hanzi,
+                         std::string(207, 'd') + hanzi + hanzi + hanzi + "报告" + " (1)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.name.size(), 255u);
+    support::WriteFile(Local(c.name), "mine");
+    ServeContent(kCloud);
+    auto task = Task(FileElement(plat::FromUtf8(c.name), kCloud));
+    ASSERT_TRUE(task->Run());
+    task->QueryProcess();
+    EXPECT_TRUE(task->Succeeded);
+    EXPECT_EQ(task->Element.DisplayName, plat::FromUtf8(c.numbered));
+    EXPECT_EQ(support::ReadFile(Local(c.name)), "mine");
+    EXPECT_EQ(support::ReadFile(Local(c.numbered)), kCloud);
+  }
 }
 
 TEST_F(DownloadTaskTest, ServerNamesStayInsideTheTargetFolder) {
@@ -257,12 +274,22 @@ TEST_F(DownloadTaskTest, ServerNamesStayInsideTheTargetFolder) {
   EXPECT_EQ(support::ReadFile(Local(".._.._escape.txt")), kCloud);
   EXPECT_FALSE(fs::exists(dir_.File("escape.txt")));
 
-  for (const wchar_t* refused : {L"..", L".", L""}) {
-    TaskElementRecord bad = FileElement(refused, kCloud);
+  // A name no local file or folder can have fails for good, saying so.
+  struct Refused {
+    const wchar_t* name;
+    int folder;
+    const wchar_t* told;
+  };
+  for (const Refused& c : {Refused{L"..", 0, L"本地不能使用文件名“..”"}, Refused{L".", 0, L"本地不能使用文件名“.”"},
+                           Refused{L"", 0, L"本地不能使用空的文件名"}, Refused{L"..", 1, L"本地不能使用文件夹名“..”"}}) {
+    TaskElementRecord bad = FileElement(c.name, kCloud);
+    bad.IsDirectory = c.folder;
     auto refusedTask = Task(bad);
     refusedTask->Run();
     EXPECT_TRUE(refusedTask->Finished);
     EXPECT_FALSE(refusedTask->Succeeded);
+    EXPECT_EQ(refusedTask->Element.FailDescription, c.told);
+    EXPECT_EQ(TakeRunOutcome(*refusedTask), TASK_STATE_FAILED);
   }
   EXPECT_EQ(service_.downloads.size(), 1u);
 }

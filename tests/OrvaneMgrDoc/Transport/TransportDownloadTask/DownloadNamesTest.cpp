@@ -3,6 +3,7 @@
 #include <set>
 
 #include "Transport/TransportDownloadTask/DownloadNames.h"
+#include "plat/Text.h"
 
 namespace {
 
@@ -19,6 +20,36 @@ TEST(DownloadNamesTest, NumberedNamesPutHexNumbersBeforeTheExtension) {
       {L"", 1, L""},
   };
   for (const Case& c : cases) EXPECT_EQ(MakeNumberedName(c.path, c.n), c.expected) << c.path << " " << c.n;
+}
+
+// A name at the file systems' limit of 255 bytes gets its number inside the limit: the end of
+// the part before the extension gives way, whole characters only (CJK three bytes, emoji
+// four), and the extension stays; one that leaves no room is cut with the rest.
+TEST(DownloadNamesTest, NumberedNamesStayWithinTheNameLimit) {
+  const auto bytes = [](const std::wstring& path) { return plat::ToUtf8(NameOfPath(path)).size(); };
+  struct Case {
+    std::wstring name;
+    int n;
+    std::wstring expected;
+  };
+  const std::wstring hanzi(85, L'报');      // 255 bytes
+  const std::wstring emoji(63, L'\U0001F600');  // 252 bytes
+  const Case cases[] = {
+      {std::wstring(251, L'a') + L".txt", 1, std::wstring(247, L'a') + L" (1).txt"},
+      {std::wstring(251, L'a') + L".txt", 16, std::wstring(246, L'a') + L" (10).txt"},
+      {hanzi, 1, std::wstring(83, L'报') + L" (1)"},
+      {std::wstring(84, L'报') + L".md", 2, std::wstring(82, L'报') + L" (2).md"},
+      {emoji + L"…", 1, std::wstring(62, L'\U0001F600') + L" (1)"},
+      {L"a." + std::wstring(253, L'e'), 1, L"a." + std::wstring(249, L'e') + L" (1)"},
+      {std::wstring(100, L'a') + L".txt", 1, std::wstring(100, L'a') + L" (1).txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(plat::ToUtf8(c.name));
+    ASSERT_LE(bytes(L"/d/" + c.name), 255u);
+    const std::wstring numbered = MakeNumberedName(L"/d/" + c.name, c.n);
+    EXPECT_EQ(numbered, L"/d/" + c.expected);
+    EXPECT_LE(bytes(numbered), 255u);
+  }
 }
 
 TEST(DownloadNamesTest, SeventeenDownloadsOfOneNameTakeHexNumbers) {

@@ -352,8 +352,8 @@ FolderTreeNode TreeFolder(std::wstring id, std::wstring name) {
 
 // The elements of a listed tree: each folder's files in listing order, then each
 // subfolder followed by everything below it; sizes and pending files summed up the tree;
-// a name with a slash made one component, "." and ".." (a folder with its contents) left
-// out without taking a number.
+// a name with a slash made one component; a file or folder named ".." keeps its name (its
+// run fails, and the item reports it), and nothing below such a folder is listed.
 TEST_F(DownloadItemsTest, ListedTreeIsNumberedDepthFirst) {
   ASSERT_TRUE(InitManager());
   FolderTreeNode top = TreeFolder(L"T", L"top");
@@ -393,9 +393,9 @@ TEST_F(DownloadItemsTest, ListedTreeIsNumberedDepthFirst) {
     const wchar_t* parent;
   };
   const Expected expected[] = {
-      {2, L"a", L"/dl/top/", L"T"},         {3, L"x_y", L"/dl/top/", L"T"},  {4, L"x", L"/dl/top/", L"T"},
-      {5, L"c", L"/dl/top/x/", L"x"},       {6, L"deep", L"/dl/top/x/", L"x"},
-      {7, L"d", L"/dl/top/x/deep/", L"deep"}, {8, L"y", L"/dl/top/", L"T"},
+      {2, L"a", L"/dl/top/", L"T"},           {3, L"x_y", L"/dl/top/", L"T"},  {4, L"..", L"/dl/top/", L"T"},
+      {5, L"x", L"/dl/top/", L"T"},           {6, L"c", L"/dl/top/x/", L"x"},  {7, L"deep", L"/dl/top/x/", L"x"},
+      {8, L"d", L"/dl/top/x/deep/", L"deep"}, {9, L"..", L"/dl/top/", L"T"},  {10, L"y", L"/dl/top/", L"T"},
   };
   ASSERT_EQ(std::size(expected), queued.Queue.size());
   for (const Expected& e : expected) {
@@ -411,14 +411,18 @@ TEST_F(DownloadItemsTest, ListedTreeIsNumberedDepthFirst) {
     EXPECT_EQ(L"np/" + element.ElementId, element.TaskUrl);
     EXPECT_EQ((element.IsDirectory ? L"path/" : L"np/") + element.ElementId, element.SharePath);
   }
-  EXPECT_EQ(10, root.TotalSize);
-  EXPECT_EQ(4, root.PendingFiles);
+  EXPECT_EQ(15, root.TotalSize);
+  EXPECT_EQ(5, root.PendingFiles);
   EXPECT_EQ(5, queued.Queue.at(4).TotalSize);
-  EXPECT_EQ(2, queued.Queue.at(4).PendingFiles);
-  EXPECT_EQ(L"D-c", queued.Queue.at(5).Md5);
+  EXPECT_EQ(0, queued.Queue.at(4).IsDirectory);
+  EXPECT_EQ(5, queued.Queue.at(5).TotalSize);
+  EXPECT_EQ(2, queued.Queue.at(5).PendingFiles);
+  EXPECT_EQ(L"D-c", queued.Queue.at(6).Md5);
+  EXPECT_EQ(1, queued.Queue.at(9).IsDirectory);
+  EXPECT_EQ(0, queued.Queue.at(9).TotalSize);
   EXPECT_NE(-1, EntryState(shareStore_, 0, L"deep", L"d"));
   EXPECT_NE(-1, EntryState(shareStore_, 0, L"T", L"x"));
-  EXPECT_EQ(-1, EntryState(shareStore_, 0, L"T", L"up"));
+  EXPECT_EQ(-1, EntryState(shareStore_, 0, L"dots", L"e"));
 }
 
 }  // namespace
