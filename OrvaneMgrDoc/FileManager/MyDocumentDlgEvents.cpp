@@ -168,8 +168,8 @@ bool CMyDocumentDlg::OnEventTimer(plat::UINT_PTR id) {
 }
 
 // The log-in object's report, its result the network-broken flag (0: signed in again):
-// broken keeps the transfer status hidden and shows the notice; back again clears both and
-// lists the folder again.
+// broken keeps the transfer status hidden and shows the notice; back again clears both,
+// lists the folder again and takes up the transfers that failed for want of the service.
 void CMyDocumentDlg::OnNetStateChange(WPARAM reply) {
   const auto* report = As<const LoginReply>(reply);
   if (report == nullptr) return;
@@ -179,8 +179,9 @@ void CMyDocumentDlg::OnNetStateChange(WPARAM reply) {
   controls_.Show(DocCtrl::NetBreakLogo, broken);
   if (broken) {
     HideTransferStatus();
-  } else if (parts_.cache != nullptr) {
-    parts_.cache->RefreshCurrent();
+  } else {
+    if (parts_.cache != nullptr) parts_.cache->RefreshCurrent();
+    if (parts_.transferEngine != nullptr) parts_.transferEngine->RetryUnansweredItems();
   }
   HostCode(kHostNetworkState, broken ? 1 : 0, 0);
 }

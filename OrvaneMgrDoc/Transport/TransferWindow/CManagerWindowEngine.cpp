@@ -49,4 +49,6 @@ void CManagerWindowEngine::DelTaskItem(const TaskItemRecord& item) { manager_.De
 
 void CManagerWindowEngine::RetryTaskItem(int taskItemId) { manager_.RetryTaskItem(taskItemId); }
 
+void CManagerWindowEngine::RetryUnansweredItems() { manager_.RetryUnansweredItems(); }
+
 void CManagerWindowEngine::ClearFinishedItems() { manager_.ClearFinishedItems(); }

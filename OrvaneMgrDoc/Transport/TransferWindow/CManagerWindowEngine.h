@@ -24,6 +24,7 @@ class CManagerWindowEngine final : public ITransferWindowEngine {
   void ResumeTaskItem(const TaskItemRecord& item, bool all) override;
   void DelTaskItem(const TaskItemRecord& item) override;
   void RetryTaskItem(int taskItemId) override;
+  void RetryUnansweredItems() override;
   void ClearFinishedItems() override;
 
  private:

@@ -39,6 +39,8 @@ class ITransferWindowEngine {
   virtual void ResumeTaskItem(const TaskItemRecord& item, bool all) = 0;
   virtual void DelTaskItem(const TaskItemRecord& item) = 0;
   virtual void RetryTaskItem(int taskItemId) = 0;
+  // Retries the items that failed for want of the service, once it answers again.
+  virtual void RetryUnansweredItems() {}
   // Empties the finished list and deletes the done rows from the user's store.
   virtual void ClearFinishedItems() = 0;
 };

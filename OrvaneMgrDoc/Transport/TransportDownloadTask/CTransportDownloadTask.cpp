@@ -23,6 +23,8 @@ constexpr plat::DWORD kHiddenAttribute = 2;
 
 bool Exists(const std::wstring& path) { return PathExists(path); }
 
+bool IsDenied(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 }  // namespace
 
 CTransportDownloadTask::CTransportDownloadTask(ITransportHost& host, ITransferService& service)
@@ -195,12 +197,14 @@ bool CTransportDownloadTask::StartTransfer(const std::wstring& tempPath) {
   request->m_strHeader = header.strHeader;
   request->SetResumePos(static_cast<plat::UINT64>(Element.CompletedSize));
   int result = (request->GetState() & (STATUS_FAILED | STATUS_ERROR)) ? -1 : 0;
+  if (request->OpenError() == plat::ERROR_ACCESS_DENIED) RefuseLocalFolder();
   if (result == 0) {
     TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::DownloadFile", L"调用pcDownloadFileRequest开始文件下载，%s",
              GetFullPath());
     result = service_.DownloadFileRequest(para, request.get());
   }
   if (result != 0) {
+    if (IsNoAnswer(result)) FailWithoutAnswer();
     Finished = true;
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::DownloadFile", L"调用pcDownloadFileRequest失败！IRet = %d，%s",
              result, GetFullPath());
@@ -225,6 +229,7 @@ bool CTransportDownloadTask::MoveDownloadFile() {
   }
   const bool moved = MoveAside(tempPath, finalPath);
   Succeeded = moved;
+  if (!moved && IsDenied(errno)) RefuseLocalFolder();
   if (!moved) {
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::MoveDownloadFile", L"下载文件时MoveFile失败！ErrorCode：%d，%s",
              errno, finalPath);
@@ -260,6 +265,7 @@ bool CTransportDownloadTask::CreateDirTask() {
       TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::CreateDirTask", L"创建本地目录时父目录不存在，先创建。%s", path);
     }
     Succeeded = MakeFolder(path);
+    if (!Succeeded && IsDenied(errno)) RefuseLocalFolder();
   }
   if (!Succeeded) {
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::CreateDirTask", L"创建本地目录失败！ErrorCode：%d，%s", errno,
@@ -267,6 +273,14 @@ bool CTransportDownloadTask::CreateDirTask() {
   }
   Finished = true;
   return Succeeded;
+}
+
+// A folder the user may not write in (or one on a read-only file system) fails for good,
+// saying so: another run cannot mend it.
+void CTransportDownloadTask::RefuseLocalFolder() {
+  TMGR_LOG(CLog::kError, L"CTransportDownloadTask::DownloadFile", L"没有下载目录的写入权限！%s", GetFullPath());
+  FailForGood(L"没有下载目录的写入权限");
+  Fail(nullptr);
 }
 
 // A name no local file can have fails for good, saying so.

@@ -72,6 +72,7 @@ class CTransportDownloadTask : public CTransportTask {
   int FinishedTempMd5(const std::wstring& tempPath, std::wstring& md5);
   void Succeed(std::int64_t delta, bool instant);
   void RefuseName();
+  void RefuseLocalFolder();
   void PublishState(const TaskElementRecord& element);
   void SetDisplayName(const std::wstring& path, const std::wstring& finalPath, bool always);
 

@@ -91,6 +91,7 @@ void CTransportDownloadTask::EndTransfer(unsigned flags) {
   } else if (flags & (STATUS_FAILED | STATUS_FILE_CHANGED | STATUS_ERROR)) {
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，sdk报错！uState:%d, %s",
              static_cast<int>(flags), GetFullPath());
+    if (flags & STATUS_NO_ANSWER) FailWithoutAnswer();
     Succeeded = false;
     Finished = true;
   }

@@ -430,6 +430,10 @@ class CTransportManager final : public ITransportHost,
   // Retries every failed item below MaxRetryNum automatic retries (counting one more);
   // true when one was picked. Transfer event thread.
   bool AutoRetryFailedItems();
+  // Retries every failed item with an element that failed for want of the service
+  // (kNoAnswerText), as the user's retry does; called once the service answers again.
+  // The number of items queued again.
+  int RetryUnansweredItems();
   // Empties the finished list and deletes the rows of the finished items; true when both
   // deletes succeeded.
   bool ClearFinishedItems();

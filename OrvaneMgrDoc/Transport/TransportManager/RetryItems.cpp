@@ -1,5 +1,8 @@
 // Retries of failed task items: from the window, from a start-all and automatic ones.
+#include <algorithm>
+
 #include "Database/CUserDB.h"
+#include "Transport/Records/FailTexts.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportManager/CTransportManager.h"
 #include "Transport/TransportManager/ElementRules.h"
@@ -94,6 +97,26 @@ void CTransportManager::WriteRetriedRows(int taskItemId, int state, const Queued
     for (const auto& [index, element] : queued->Queue) UpdateElementRow(element);
   }
   if (inTransaction) store->Commit();
+}
+
+int CTransportManager::RetryUnansweredItems() {
+  std::vector<int> picked;
+  {
+    std::lock_guard<std::mutex> hold(itemLock_);
+    for (const auto& [id, item] : items_) {
+      if (item.State != TASK_STATE_FAILED_RETRY) continue;
+      const bool unanswered = std::any_of(item.FailedElements.begin(), item.FailedElements.end(), [](const auto& failed) {
+        return failed.second.FailDescription == kNoAnswerText;
+      });
+      if (unanswered) picked.push_back(id);
+    }
+  }
+  int retried = 0;
+  for (int id : picked) {
+    TMGR_LOG(CLog::kInfo, L"CTransportManager::RetryUnansweredItems", L"服务恢复后重试因无法连接而失败的任务项，%d", id);
+    retried += RetryTaskItem(id) ? 1 : 0;
+  }
+  return retried;
 }
 
 bool CTransportManager::AutoRetryFailedItems() {

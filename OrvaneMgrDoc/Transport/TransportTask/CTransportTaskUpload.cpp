@@ -3,6 +3,7 @@
 // the polls.
 #include "Tool/FileMd5.h"
 #include "Transfer/UploadResultCodes.h"
+#include "Transport/Records/FailTexts.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportTask/CTransportTask.h"
 #include "Untils/Untils.h"
@@ -24,6 +25,14 @@ void CTransportTask::FailForGood(const wchar_t* text) {
   std::lock_guard<std::mutex> hold(ElementLock);
   Element.FailDescription = text;
   Element.TryTimes = MaxTrytimes;
+}
+
+void CTransportTask::FailWithoutAnswer() {
+  {
+    std::lock_guard<std::mutex> hold(ElementLock);
+    Element.FailDescription = kNoAnswerText;
+  }
+  Fail(nullptr);
 }
 
 void CTransportTask::RefuseLocalFile(bool inUse, const wchar_t* function, const std::wstring& path) {
@@ -60,6 +69,8 @@ void CTransportTask::RefuseUploadRequest(int result, const wchar_t* function, co
   } else if (result == kSensitiveName) {
     TMGR_LOG(CLog::kError, function, L"文件名含有敏感字符！ErrorCode：%d，%s", result, path);
     FailForGood(L"文件名含有敏感词");
+  } else if (IsNoAnswer(result)) {
+    FailWithoutAnswer();
   }
   Fail(nullptr);
 }
@@ -69,6 +80,7 @@ CTransportTask::HeldUpload CTransportTask::ReadHeldUpload(const wchar_t* functio
   std::vector<tagUploadTaskInfo> tasks;
   const int result = QueryTaskInfo(tasks);
   if (result != 0) {
+    if (IsNoAnswer(result)) FailWithoutAnswer();
     Fail(nullptr);
     TMGR_LOG(CLog::kError, function, L"断点续传文件查询任务接口异常! ErrorCode：%d，%s", result, path);
     return HeldUpload::kEnded;
@@ -150,10 +162,12 @@ void CTransportTask::EndFailedUpload(unsigned flags, const wchar_t* function, co
                                      int wholeLevel) {
   const auto state = static_cast<int>(flags);
   Finished = true;
+  if (flags & STATUS_NO_ANSWER) FailWithoutAnswer();
   if (Element.TotalSize == 0) return;
   std::vector<tagUploadTaskInfo> tasks;
   const int result = QueryTaskInfo(tasks);
   Succeeded = false;
+  if (IsNoAnswer(result)) FailWithoutAnswer();
   if (result != 0) {
     TMGR_LOG(CLog::kError, function, L"SDK报错,QueryTaskInfo错误，上传文件失败！uState:%d, iRet:%d, %s", state, result,
              path);

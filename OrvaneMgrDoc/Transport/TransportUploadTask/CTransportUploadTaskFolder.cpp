@@ -56,6 +56,7 @@ bool CTransportUploadTask::CreateServerDirTask() {
     }
   } else {
     TMGR_LOG(CLog::kError, kCreate, L"创建云端目录失败！ErrorCode：%d，%s", result, full);
+    if (IsNoAnswer(result)) FailWithoutAnswer();
   }
   Finished = true;
   return true;

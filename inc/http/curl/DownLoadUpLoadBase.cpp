@@ -4,6 +4,7 @@
 #include "http/curl/CurlCodeMap.h"
 #include "http/curl/CurlNetRequest.h"
 #include "http/curl/HttpHeaderText.h"
+#include "plat/http/HttpTypes.h"
 #include "server/src/log/Log.h"
 #include "text/CodePage.h"
 
@@ -80,7 +81,9 @@ void tagDownLoadUpLoadBase::CompleteFailure(int code, const std::string& respons
   QS_LOG(LOG_ERROR, "CUrlDownLoadUpLoadBackBase::requestFail",
          L"Request [ID=%lld] DownloadOrUpload file fail,[%s][code=%d,%s][ServerReturn http header===>(%s)]", id,
          m_strLocalPath, code, CCurlCodeMap::Find(code).text, AnsiToWide(HeaderBlockForLog(responseHeader)));
-  m_pTask->Finish(FailedState());
+  const bool noAnswer = code == plat::http::HTTP_FAIL_CONNECT || code == plat::http::HTTP_FAIL_TIMEOUT ||
+                        code == plat::http::HTTP_FAIL_SEND || code == plat::http::HTTP_FAIL_RECEIVE;
+  m_pTask->Finish(FailedState() | (noAnswer && !m_bDiskFull ? plat::DWORD{STATUS_NO_ANSWER} : 0));
 }
 
 plat::DWORD tagDownLoadUpLoadBase::FailedState() const { return m_bDiskFull ? STATUS_DISK_FULL : STATUS_FAILED; }

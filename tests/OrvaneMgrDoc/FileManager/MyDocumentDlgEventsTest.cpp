@@ -58,6 +58,7 @@ class FakeEngine final : public ITransferWindowEngine {
   void ResumeTaskItem(const TaskItemRecord&, bool all) override { resumedAll += all ? 1 : 0; }
   void DelTaskItem(const TaskItemRecord&) override {}
   void RetryTaskItem(int) override {}
+  void RetryUnansweredItems() override { ++unansweredRetries; }
   void ClearFinishedItems() override {}
 
   void Set(int active, const std::wstring& speedText, int seconds) {
@@ -85,6 +86,7 @@ class FakeEngine final : public ITransferWindowEngine {
 
   std::atomic<int> inits{0};
   std::atomic<int> pausedAll{0};
+  std::atomic<int> unansweredRetries{0};
   std::atomic<int> resumedAll{0};
   std::atomic<int> count{0};
   std::atomic<int> left{0};
@@ -233,7 +235,8 @@ TEST_F(MyDocumentDlgEventsTest, AnimationsFollowRunningUploadsAndDownloads) {
 }
 
 // A broken network hides the status (also before the transfer window exists) and shows the
-// notice; its return hides the notice, lists the folder again and lets the status back.
+// notice; its return hides the notice, lists the folder again, lets the status back and
+// takes up the transfers that failed for want of the service.
 TEST_F(MyDocumentDlgEventsTest, BrokenNetworkHidesTheStatus) {
   Open();
   engine.Set(2, L"5KB/S", 30);
@@ -250,9 +253,11 @@ TEST_F(MyDocumentDlgEventsTest, BrokenNetworkHidesTheStatus) {
   EXPECT_TRUE(summaries.back().networkBroken);
   ASSERT_NE(dlg->TransferWindow(), nullptr);
   EXPECT_TRUE(dlg->TransferWindow()->Suspended());
+  EXPECT_EQ(engine.unansweredRetries.load(), 0);
 
   cache.calls.clear();
   NetworkReport(0);
+  EXPECT_EQ(engine.unansweredRetries.load(), 1);
   EXPECT_FALSE(Visible(DocCtrl::NetBreak));
   EXPECT_FALSE(Visible(DocCtrl::NetBreakLogo));
   EXPECT_EQ(cache.calls, std::vector<std::wstring>{L"RefreshCurrent"});

@@ -15,6 +15,7 @@ tagTaskInfo::tagTaskInfo(const std::wstring& localPath, plat::DWORD initialState
       openForReading ? m_file.Open(localPath, plat::FileAccess::Read, plat::FileDisposition::OpenExisting)
                      : m_file.Open(localPath, plat::FileAccess::ReadWrite, plat::FileDisposition::OpenAlways,
                                    plat::FileShare::Exclusive);
+  m_dwOpenError = opened;
   if (!m_hFinished) {
     m_dwState |= STATUS_ERROR;
   } else if (opened != plat::ERROR_SUCCESS) {

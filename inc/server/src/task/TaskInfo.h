@@ -18,6 +18,7 @@ enum TaskStateFlag : plat::DWORD {
   STATUS_ERROR = 0x0010,         // no finished event, not sent, or an unexpected fault
   STATUS_FILE_CHANGED = 0x0020,  // the local file's size differs from the recorded total
   STATUS_DISK_FULL = 0x0040,
+  STATUS_NO_ANSWER = 0x0080,     // with STATUS_FAILED: the service was not reached, or fell away or silent
   STATUS_FAILED = 0x8000,
 };
 
@@ -55,6 +56,9 @@ struct ORVANE_EXPORT tagTaskInfo {
   tagTaskInfo& operator=(const tagTaskInfo&) = delete;
 
   plat::DWORD GetState();
+  // How the constructor's open of the file went: ERROR_SUCCESS, or the platform's error
+  // code (ERROR_ACCESS_DENIED for a folder the user may not write in).
+  plat::DWORD OpenError() const { return m_dwOpenError; }
   // Replaces the flags and, still under the state lock, closes the file: every state set
   // after construction is an outcome or a stop, and ends the record's use of the file.
   void SetState(plat::DWORD flags);
@@ -112,6 +116,7 @@ struct ORVANE_EXPORT tagTaskInfo {
 
  private:
   plat::DWORD m_dwState = 0;       // under m_csState
+  plat::DWORD m_dwOpenError = 0;   // written by the constructor only
   std::wstring m_strReplyText;     // under m_csState
   tagTaskProgress m_progress;      // under m_csProgress
   plat::File m_file;               // opened and closed under m_csFile

@@ -39,10 +39,14 @@ std::wstring DownloadDocument(const Param& param, const std::wstring& operation)
   });
 }
 
+// The transport results of a request that reached no service: no connection, a time-out,
+// a connection lost while sending (CCurlCodeMap).
+bool IsNoAnswer(int status) { return status == -10 || status == -14 || status == -17; }
+
 // Ends a task that no engine holds: failed, with its reply text, file closed, event set.
-void FailTask(tagTaskInfo* task, const std::wstring& text) {
+void FailTask(tagTaskInfo* task, const std::wstring& text, int status = 0) {
   task->SetErrorText(text);
-  task->SetState(STATUS_FAILED);
+  task->SetState(STATUS_FAILED | (IsNoAnswer(status) ? plat::DWORD{STATUS_NO_ANSWER} : 0));
   task->SignalFinished();
 }
 
@@ -85,20 +89,20 @@ int CIUploadAndDownload::pcDownloadFileRequest(const DOWNLOADPARA& param, tagTas
   std::optional<int> sent = PostTransfer(post, &reply);
   if (async) {
     if (*sent == 0) return 0;
-    FailTask(task, IntToWString(*sent));
+    FailTask(task, IntToWString(*sent), *sent);
     QS_LOG(LOG_ERROR, kWhere, L"退出任务: %s, AsyncClientHTTPServer Fail %d %p", task->m_strLocalPath, *sent, task);
     return *sent;
   }
   if ((sent ? *sent : ParseDownloadResponse(reply, task->m_strUrl)) != 0) {
-    FailTask(task, reply);
+    FailTask(task, reply, sent.value_or(0));
     QS_LOG(LOG_ERROR, kWhere, L"退出任务: %s, AsyncClientHTTPServer Fail %s %p", task->m_strLocalPath, reply, task);
     return 0;
   }
   return download(task, false);
 }
 
-void CIUploadAndDownload::downloadFstStepCallback(const std::wstring& reply, const std::string&, int, void* context,
-                                                  void*, const std::wstring&) {
+void CIUploadAndDownload::downloadFstStepCallback(const std::wstring& reply, const std::string&, int status,
+                                                  void* context, void*, const std::wstring&) {
   constexpr char kWhere[] = "CIUploadAndDownload::downloadFstStepCallback";
   auto* task = static_cast<tagTaskInfo*>(context);
   QS_LOG(LOG_TRACE, kWhere, L"%s %s", task->m_strLocalPath, reply);
@@ -107,7 +111,7 @@ void CIUploadAndDownload::downloadFstStepCallback(const std::wstring& reply, con
   } else if (download(task, true) == 0) {
     return;
   }
-  FailTask(task, reply);
+  FailTask(task, reply, status);
 }
 
 // A data request whose header block carries credentials goes only to a trusted address.

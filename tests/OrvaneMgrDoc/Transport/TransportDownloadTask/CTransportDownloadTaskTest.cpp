@@ -18,6 +18,7 @@
 #include "Transport/TransportItem/CTransportItem.h"
 #include "plat/Text.h"
 #include "server/src/task/TaskInfo.h"
+#include "support/PermissionsApply.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -316,6 +317,29 @@ TEST_F(DownloadTaskTest, ServiceFailuresEndTheRunWithoutSuccess) {
   refused->Run();
   EXPECT_TRUE(refused->Finished);
   EXPECT_FALSE(refused->Succeeded);
+}
+
+// A download folder the user may not write in fails a file and a folder for good, saying
+// so, before any request; the service is not asked for the file.
+TEST_F(DownloadTaskTest, ReadOnlyFolderSaysSo) {
+  support::PermissionsApply permissions;
+  if (!permissions.Holds()) GTEST_SKIP() << "this thread passes over permissions";
+  fs::permissions(Local(""), fs::perms::owner_read | fs::perms::owner_exec);
+  ServeContent(kCloud);
+  TaskElementRecord folder = FileElement(L"sub", "");
+  folder.IsDirectory = 1;
+  for (const TaskElementRecord& e : {FileElement(L"report.txt", kCloud), folder}) {
+    SCOPED_TRACE(e.IsDirectory);
+    auto task = Task(e);
+    task->MaxTrytimes = 3;
+    task->Run();
+    EXPECT_TRUE(task->Finished);
+    EXPECT_FALSE(task->Succeeded);
+    EXPECT_EQ(task->Element.FailDescription, L"没有下载目录的写入权限");
+    EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_FAILED) << "another run cannot mend it";
+  }
+  EXPECT_TRUE(service_.downloads.empty());
+  fs::permissions(Local(""), fs::perms::owner_all);
 }
 
 TEST_F(DownloadTaskTest, DeleteRemovesTheTempFileAndPauseKeepsIt) {

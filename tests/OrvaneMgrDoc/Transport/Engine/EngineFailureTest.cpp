@@ -1,0 +1,87 @@
+// Failures as the user meets them, through the whole engine against the emulator: each says
+// its cause in the element's failure text, and one that came for want of the service is
+// taken up again once the service answers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineFixture.h"
+#include "plat/Text.h"
+
+namespace {
+
+using support::EmulatorFault;
+
+constexpr char kServiceCalls[] = "/lumoraApp/devapp/IUploadAndDownload";
+
+class EngineFailureTest : public EngineFlowTest {
+ protected:
+  // The failure text of the item's only element once the item failed; "" when it did not.
+  std::wstring FailureOf(int item) {
+    if (AwaitRowState(item, {TASK_STATE_FAILED_RETRY, TASK_STATE_DONE}) != TASK_STATE_FAILED_RETRY) return {};
+    for (const auto& [index, row] : ElementRows(item)) {
+      if (row.IS_DIRECTORY == 0) return row.FAIL_DESCRIPTION;
+    }
+    return {};
+  }
+  static std::size_t Announcements() {
+    std::size_t count = 0;
+    for (const support::JournalEntry& entry : RequestsUnder(kServiceCalls)) {
+      count += entry.body.find("pcUploadFileRequest") != std::string::npos ? 1 : 0;
+    }
+    return count;
+  }
+};
+
+// A file larger than the space left: the service refuses its announcement and the user is
+// told the cloud is full; no byte goes.
+TEST_F(EngineFailureTest, FullCloudSaysSo) {
+  const std::string quota = Emu().Hook("disk-quota", "account=" + plat::ToUtf8(Account()) + "&bytes=100000");
+  ASSERT_NE(quota, "-");
+  Write("big.bin", Pattern(200000, 41));
+  const int item = QueueUpload(Local("big.bin"), false);
+  EXPECT_EQ(FailureOf(item), L"云盘空间不足");
+  EXPECT_TRUE(RequestsUnder(kUploadData).empty());
+}
+
+// Names the cloud refuses fail before any request, naming the character; a name with a
+// blank at its end arrives whole.
+TEST_F(EngineFailureTest, NamesAreCheckedAndKeptWhole) {
+  Write("截图 10:00:00.png", "png");
+  const int refused = QueueUpload(Local("截图 10:00:00.png"), false);
+  EXPECT_EQ(FailureOf(refused), L"文件名不能包含“:”");
+  EXPECT_EQ(Announcements(), 0u);
+
+  const std::string bytes = Pattern(70000, 42);
+  Write("报告 草稿 ", bytes);
+  const int blank = QueueUpload(Local("报告 草稿 "), false);
+  EXPECT_EQ(blank, AwaitDone(blank).TaskItemId);
+  EXPECT_EQ(plat::ToUpper(FindCloud(Root(), L"报告 草稿 ").digest), Md5Of(bytes));
+}
+
+// An upload whose announcement and a download whose data the service leaves unanswered
+// past the time-out say the service could not be reached; once it answers they are taken
+// up again and end done.
+TEST_F(EngineFailureTest, UnansweredTransfersSaySoAndGoOnWhenTheServiceAnswers) {
+  const std::string up = Pattern(300000, 43);
+  const std::string down = Pattern(300000, 44);
+  Write("up.bin", up);
+  PutFile(Root(), "down.bin", down);
+  const CloudEntry cloud = FindCloud(Root(), L"down.bin");
+  const std::string downPath = std::string(kDownloadData) + plat::ToUtf8(cloud.id);
+  ASSERT_TRUE(Emu().AddFault(EmulatorFault::Delay(kServiceCalls, 20000).Root("pcUploadFileRequest")));
+  ASSERT_TRUE(Emu().AddFault(EmulatorFault::Delay(downPath, 20000)));
+
+  const int upload = QueueUpload(Local("up.bin"), false);
+  const int download = QueueDownload(cloud, Local("down"));
+  EXPECT_EQ(FailureOf(upload), L"网络不给力,请稍后再试");
+  EXPECT_EQ(FailureOf(download), L"网络不给力,请稍后再试");
+
+  EXPECT_EQ(Manager().RetryUnansweredItems(), 2);
+  EXPECT_EQ(upload, AwaitDone(upload).TaskItemId);
+  EXPECT_EQ(download, AwaitDone(download).TaskItemId);
+  EXPECT_EQ(plat::ToUpper(FindCloud(Root(), L"up.bin").digest), Md5Of(up));
+  EXPECT_EQ(down, support::ReadFile(Local("down/down.bin")));
+}
+
+}  // namespace
