@@ -24,7 +24,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -202,28 +201,21 @@ std::vector<Side> Sides() {
 
 using Runs = std::vector<std::vector<Cost>>;  // by side, one per repetition
 
-std::string Figure(const std::vector<Cost>& runs, const std::function<double(const Cost&)>& of, int decimals) {
-  return bench::SpreadText(bench::SpreadOf(runs, of), decimals);
-}
-
-// Of each repetition: figure of run a over figure of run b.
-std::string Ratio(const std::vector<Cost>& a, const std::vector<Cost>& b, const std::function<double(const Cost&)>& of) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (of(b[i]) > 0) ratios.push_back(of(a[i]) / of(b[i]));
-  }
-  return bench::SpreadText(bench::SpreadOf(ratios), 2);
-}
+using bench::FigureText;
+using bench::RatioText;
 
 void PrintRequests(const std::vector<Cost>& runs, double files) {
   std::set<std::string> kinds;
   for (const Cost& cost : runs)
     for (const auto& entry : cost.requests) kinds.insert(entry.first);
   for (const std::string& kind : kinds) {
-    std::cout << "    requests per file " << Figure(runs, [&](const Cost& c) {
-      const auto found = c.requests.find(kind);
-      return found == c.requests.end() ? 0.0 : found->second / files;
-    }, 3) << ": " << kind << "\n";
+    std::cout << "    requests per file "
+              << FigureText(runs, 3,
+                            [&](const Cost& c) {
+                              const auto found = c.requests.find(kind);
+                              return found == c.requests.end() ? 0.0 : found->second / files;
+                            })
+              << ": " << kind << "\n";
   }
 }
 
@@ -238,17 +230,17 @@ void PrintFirst(const Setup& s, const std::vector<Side>& sides, const Runs& runs
             << " repetitions)\n";
   for (std::size_t i = 0; i < sides.size(); ++i) {
     const std::vector<Cost>& r = runs[i];
-    std::cout << "  " << sides[i].name << ": " << Figure(r, rate, 0) << " files/s\n    client CPU per file "
-              << Figure(r, perFile(&Cost::clientCpu), 0) << " us, of it system "
-              << Figure(r, perFile(&Cost::clientSystemCpu), 0) << " us; context switches per file "
-              << Figure(r, [&](const Cost& c) { return c.clientSwitches / files; }, 1) << "\n    emulator CPU per file "
-              << Figure(r, perFile(&Cost::emulatorCpu), 0) << " us\n";
+    std::cout << "  " << sides[i].name << ": " << FigureText(r, 0, rate) << " files/s\n    client CPU per file "
+              << FigureText(r, 0, perFile(&Cost::clientCpu)) << " us, of it system "
+              << FigureText(r, 0, perFile(&Cost::clientSystemCpu)) << " us; context switches per file "
+              << FigureText(r, 1, [&](const Cost& c) { return c.clientSwitches / files; })
+              << "\n    emulator CPU per file " << FigureText(r, 0, perFile(&Cost::emulatorCpu)) << " us\n";
     PrintRequests(r, files);
   }
   for (std::size_t i = 1; i < sides.size(); ++i) {
-    std::cout << "  engine / " << sides[i].name << ": speed " << Ratio(runs[0], runs[i], rate) << ", client CPU "
-              << Ratio(runs[0], runs[i], [](const Cost& c) { return c.clientCpu; }) << ", emulator CPU "
-              << Ratio(runs[0], runs[i], [](const Cost& c) { return c.emulatorCpu; }) << "\n";
+    std::cout << "  engine / " << sides[i].name << ": speed " << RatioText(runs[0], runs[i], rate) << ", client CPU "
+              << RatioText(runs[0], runs[i], [](const Cost& c) { return c.clientCpu; }) << ", emulator CPU "
+              << RatioText(runs[0], runs[i], [](const Cost& c) { return c.emulatorCpu; }) << "\n";
   }
 }
 

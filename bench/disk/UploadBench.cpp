@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -259,18 +258,8 @@ Cost Measure(const Setup& s, Run run, bool big) {
 
 using Runs = std::vector<Cost>;  // one per repetition
 
-std::string Figure(const Runs& runs, const std::function<double(const Cost&)>& of, int decimals) {
-  return bench::SpreadText(bench::SpreadOf(runs, of), decimals);
-}
-
-// Of each repetition: figure of run a over figure of run b.
-std::string Ratio(const Runs& a, const Runs& b, const std::function<double(const Cost&)>& of) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (of(b[i]) > 0) ratios.push_back(of(a[i]) / of(b[i]));
-  }
-  return bench::SpreadText(bench::SpreadOf(ratios), 2);
-}
+using bench::FigureText;
+using bench::RatioText;
 
 // units: the files of the case (figures per file), or 1 for the big file.
 void PrintCase(const std::string& title, const Runs& ours, const Runs& curl, double units, double megabytes) {
@@ -281,18 +270,19 @@ void PrintCase(const std::string& title, const Runs& ours, const Runs& curl, dou
   const auto rate = [&](const Cost& c) { return (perFile ? units : megabytes) / c.seconds; };
   std::cout << title << " (min / median / max of " << ours.size() << " repetitions)\n";
   for (const auto& [who, runs] : {std::pair{"ours", &ours}, std::pair{"curl", &curl}}) {
-    std::cout << "  " << who << ": " << Figure(*runs, rate, 0) << (perFile ? " files/s" : " MB/s") << "\n    client CPU"
-              << (perFile ? " per file " : " ") << Figure(*runs, [&](const Cost& c) { return c.client.cpu * scale; }, decimals)
-              << unit << ", of it system "
-              << Figure(*runs, [&](const Cost& c) { return c.client.systemCpu * scale; }, decimals) << unit
+    std::cout << "  " << who << ": " << FigureText(*runs, 0, rate) << (perFile ? " files/s" : " MB/s")
+              << "\n    client CPU" << (perFile ? " per file " : " ")
+              << FigureText(*runs, decimals, [&](const Cost& c) { return c.client.cpu * scale; }) << unit
+              << ", of it system "
+              << FigureText(*runs, decimals, [&](const Cost& c) { return c.client.systemCpu * scale; }) << unit
               << "; context switches" << (perFile ? " per file " : " ")
-              << Figure(*runs, [&](const Cost& c) { return c.client.switches / units; }, perFile ? 1 : 0)
+              << FigureText(*runs, perFile ? 1 : 0, [&](const Cost& c) { return c.client.switches / units; })
               << "\n    emulator CPU" << (perFile ? " per file " : " ")
-              << Figure(*runs, [&](const Cost& c) { return c.emulatorCpu * scale; }, decimals) << unit << "\n";
+              << FigureText(*runs, decimals, [&](const Cost& c) { return c.emulatorCpu * scale; }) << unit << "\n";
   }
-  std::cout << "  ours / curl: speed " << Ratio(ours, curl, rate) << ", client CPU "
-            << Ratio(ours, curl, [](const Cost& c) { return c.client.cpu; }) << ", emulator CPU "
-            << Ratio(ours, curl, [](const Cost& c) { return c.emulatorCpu; }) << "\n";
+  std::cout << "  ours / curl: speed " << RatioText(ours, curl, rate) << ", client CPU "
+            << RatioText(ours, curl, [](const Cost& c) { return c.client.cpu; }) << ", emulator CPU "
+            << RatioText(ours, curl, [](const Cost& c) { return c.emulatorCpu; }) << "\n";
 }
 
 // The sides take turns within each repetition, the small files first, then the big file;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -153,19 +152,8 @@ Timing Measure(const Setup& s, const Side& side) {
   return timing;
 }
 
-std::string Figure(const std::vector<Timing>& runs, const std::function<double(const Timing&)>& of, int decimals) {
-  return bench::SpreadText(bench::SpreadOf(runs, of), decimals);
-}
-
-// Of each repetition: figure of run a over figure of run b.
-std::string Ratio(const std::vector<Timing>& a, const std::vector<Timing>& b,
-                  const std::function<double(const Timing&)>& of) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (of(b[i]) > 0) ratios.push_back(of(a[i]) / of(b[i]));
-  }
-  return bench::SpreadText(bench::SpreadOf(ratios), 2);
-}
+using bench::FigureText;
+using bench::RatioText;
 
 void PrintDirection(const std::string& direction, const std::vector<Side>& sides,
                     const std::vector<std::vector<Timing>>& runs, double mib) {
@@ -175,16 +163,17 @@ void PrintDirection(const std::string& direction, const std::vector<Side>& sides
   std::cout << direction << " of " << mib << " MiB (min / median / max of " << runs[0].size() << " repetitions)\n";
   for (std::size_t i = 0; i < sides.size(); ++i) {
     const std::vector<Timing>& r = runs[i];
-    std::cout << "  " << sides[i].name << ": " << Figure(r, rate, 0) << " MiB/s (scatter " << std::fixed
+    std::cout << "  " << sides[i].name << ": " << FigureText(r, 0, rate) << " MiB/s (scatter " << std::fixed
               << std::setprecision(0) << bench::ScatterPercent(bench::SpreadOf(r, rate)) << " %)";
-    if (download) std::cout << ", from the first byte " << Figure(r, bodyRate, 0) << " MiB/s";
-    std::cout << "\n    client CPU " << Figure(r, [](const Timing& t) { return t.client.cpu; }, 2) << " s, of it system "
-              << Figure(r, [](const Timing& t) { return t.client.systemCpu; }, 2) << " s; context switches per GiB "
-              << Figure(r, [mib](const Timing& t) { return t.client.switches * 1024 / mib; }, 0) << "\n";
+    if (download) std::cout << ", from the first byte " << FigureText(r, 0, bodyRate) << " MiB/s";
+    std::cout << "\n    client CPU " << FigureText(r, 2, [](const Timing& t) { return t.client.cpu; })
+              << " s, of it system " << FigureText(r, 2, [](const Timing& t) { return t.client.systemCpu; })
+              << " s; context switches per GiB "
+              << FigureText(r, 0, [mib](const Timing& t) { return t.client.switches * 1024 / mib; }) << "\n";
   }
-  std::cout << "  ours / curl: speed " << Ratio(runs[0], runs[1], rate);
-  if (download) std::cout << ", from the first byte " << Ratio(runs[0], runs[1], bodyRate);
-  std::cout << ", client CPU " << Ratio(runs[0], runs[1], [](const Timing& t) { return t.client.cpu; }) << "\n";
+  std::cout << "  ours / curl: speed " << RatioText(runs[0], runs[1], rate);
+  if (download) std::cout << ", from the first byte " << RatioText(runs[0], runs[1], bodyRate);
+  std::cout << ", client CPU " << RatioText(runs[0], runs[1], [](const Timing& t) { return t.client.cpu; }) << "\n";
 }
 
 double PeakMiB() {

@@ -132,7 +132,8 @@ bool CurlSide::UploadFiles(std::vector<LocalFile> files, const std::string& pare
   return Run("data", data);
 }
 
-bool CurlSide::Download(const std::string& contentId, std::uint64_t size, const std::string& target) {
+bool CurlSide::Download(const std::string& contentId, std::uint64_t size, const std::string& target,
+                        const std::string& digest) {
   const std::string body = bench::ReplaceElement(models_.downloadAnnounce.body, "contentID", contentId);
   const std::string reply = File("download.reply.xml");
   if (!Run("address", {ServiceRequest(models_.downloadAnnounce, "address", body, reply)})) return false;
@@ -141,7 +142,9 @@ bool CurlSide::Download(const std::string& contentId, std::uint64_t size, const 
   request.method = "GET";
   request.headers = WithHeader(bench::ServiceHeaders(models_.downloadData), "Range", WholeRange(size));
   request.output = target;
-  return !request.url.empty() && Run("download", {request});
+  if (request.url.empty() || !Run("download", {request})) return false;
+  std::vector<LocalFile> received = {{target, {}, size, {}}};
+  return TakeDigests(received) && received.front().digest == digest;
 }
 
 double CurlSide::TakePeakMiB() { return std::exchange(peakMiB_, 0); }

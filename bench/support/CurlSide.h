@@ -46,7 +46,9 @@ class CurlSide {
   // which the announcements carry, are taken in the run by md5sum, as the engine takes them.
   bool UploadFolder(const std::string& name, const std::string& parentId, const std::vector<LocalFile>& files);
   bool UploadFiles(std::vector<LocalFile> files, const std::string& parentId);
-  bool Download(const std::string& contentId, std::uint64_t size, const std::string& target);
+  // Downloads the content into target, then takes its MD5 with md5sum, as the engine checks
+  // a download against the digest the listing gave; true when the digest is digest.
+  bool Download(const std::string& contentId, std::uint64_t size, const std::string& target, const std::string& digest);
   // The highest peak memory of a curl process since the last call, in MiB.
   double TakePeakMiB();
 

@@ -39,6 +39,23 @@ inline std::string SpreadText(const Spread& spread, int decimals) {
   return text;
 }
 
+// "min / median / max" of one figure of each run, with that many decimals.
+template <class Run, class Figure>
+std::string FigureText(const std::vector<Run>& runs, int decimals, Figure figure) {
+  return SpreadText(SpreadOf(runs, figure), decimals);
+}
+
+// "min / median / max" with two decimals of the ratios figure(a[i]) / figure(b[i]), each of
+// two runs of one repetition; a repetition whose b figure is 0 is left out.
+template <class Run, class Figure>
+std::string RatioText(const std::vector<Run>& a, const std::vector<Run>& b, Figure figure) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (figure(b[i]) > 0) ratios.push_back(figure(a[i]) / figure(b[i]));
+  }
+  return SpreadText(SpreadOf(std::move(ratios)), 2);
+}
+
 // How far the greatest lies above the least, in per cent of the least.
 inline double ScatterPercent(const Spread& spread) {
   return spread.min > 0 ? (spread.max / spread.min - 1) * 100 : 0;

@@ -3,11 +3,12 @@
 // folder of many small files, uploading one big file and downloading one (with its digest,
 // as the file views hand it over), and the curl tool sending the same requests (taken from
 // the engine's run in the emulator's journal) to the same emulator in the same run, with
-// md5sum taking the digests that the announcements carry, as the engine takes them. The
-// small files go to curl twice: one transfer after the other, and up to 16 at once as the
-// engine sends them. The sides take turns within each repetition, each opening one in
-// turn; every figure is printed as min / median / max over the repetitions, each ratio
-// from the runs of one repetition.
+// md5sum taking the digests that the announcements carry, as the engine takes them, and
+// the downloaded file's after its transfer, as the engine checks it. The small files go
+// to curl twice: one transfer after the other, and up to 16 at once as the engine sends
+// them. The sides take turns within each repetition, each opening one in turn; every
+// figure is printed as min / median / max over the repetitions, each ratio from the runs
+// of one repetition.
 //
 // Per run: files per second or MB/s (10^6 bytes); the client's processor time with its
 // system part and its context switches (the engine's threads: this process without the
@@ -25,7 +26,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -157,7 +157,8 @@ bool EngineBigDown(Setup& s) {
 
 bool CurlBigDown(Setup& s) {
   const std::string target = s.Path("down-curl/") + kBigName;
-  return s.curl->Download(s.cloudBigId, s.options.sizes.bigBytes, target) && SizeIs(target, s.options.sizes.bigBytes);
+  return s.curl->Download(s.cloudBigId, s.options.sizes.bigBytes, target, s.cloudBig.digest) &&
+         SizeIs(target, s.options.sizes.bigBytes);
 }
 
 // --- Measuring ---
@@ -210,18 +211,8 @@ Cost Measure(Setup& s, const Side& side, bool upload) {
 
 using Runs = std::map<std::string, std::vector<Cost>>;  // by side, one per repetition
 
-std::string Figure(const std::vector<Cost>& runs, const std::function<double(const Cost&)>& of, int decimals) {
-  return bench::SpreadText(bench::SpreadOf(runs, of), decimals);
-}
-
-// Of each repetition: figure of side a over figure of side b.
-std::string Ratio(const std::vector<Cost>& a, const std::vector<Cost>& b, const std::function<double(const Cost&)>& of) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (of(b[i]) > 0) ratios.push_back(of(a[i]) / of(b[i]));
-  }
-  return bench::SpreadText(bench::SpreadOf(ratios), 2);
-}
+using bench::FigureText;
+using bench::RatioText;
 
 void PrintCase(const Case& c, const Runs& runs, double megabytes) {
   const bool perFile = c.units > 1;
@@ -234,16 +225,17 @@ void PrintCase(const Case& c, const Runs& runs, double megabytes) {
     const std::vector<Cost>& r = runs.at(side.name);
     double peak = 0;
     for (const Cost& cost : r) peak = std::max(peak, cost.peakMiB);
-    std::cout << "  " << side.name << ": " << Figure(r, rate, 0) << (perFile ? " files/s" : " MB/s");
+    std::cout << "  " << side.name << ": " << FigureText(r, 0, rate) << (perFile ? " files/s" : " MB/s");
     if (!perFile) std::cout << " (scatter " << std::fixed << std::setprecision(0)
                             << bench::ScatterPercent(bench::SpreadOf(r, rate)) << " %)";
     std::cout << "\n    client CPU" << (perFile ? " per file " : " ")
-              << Figure(r, [&](const Cost& x) { return x.clientCpu * scale; }, decimals) << unit << ", of it system "
-              << Figure(r, [&](const Cost& x) { return x.clientSystemCpu * scale; }, decimals) << unit
-              << "; context switches" << (perFile ? " per file " : " ")
-              << Figure(r, [&](const Cost& x) { return x.clientSwitches / std::max(c.units, 1.0); }, perFile ? 1 : 0)
+              << FigureText(r, decimals, [&](const Cost& x) { return x.clientCpu * scale; }) << unit
+              << ", of it system " << FigureText(r, decimals, [&](const Cost& x) { return x.clientSystemCpu * scale; })
+              << unit << "; context switches" << (perFile ? " per file " : " ")
+              << FigureText(r, perFile ? 1 : 0,
+                            [&](const Cost& x) { return x.clientSwitches / std::max(c.units, 1.0); })
               << "\n    emulator CPU" << (perFile ? " per file " : " ")
-              << Figure(r, [&](const Cost& x) { return x.emulatorCpu * scale; }, decimals) << unit
+              << FigureText(r, decimals, [&](const Cost& x) { return x.emulatorCpu * scale; }) << unit
               << "; peak memory " << std::fixed << std::setprecision(1) << peak << " MiB";
     if (!side.curl) std::cout << " (" << r.front().startMiB << " MiB when the first run began)";
     std::cout << "\n";
@@ -251,9 +243,9 @@ void PrintCase(const Case& c, const Runs& runs, double megabytes) {
   const std::vector<Cost>& engine = runs.at(c.sides[0].name);
   for (std::size_t i = 1; i < c.sides.size(); ++i) {
     const std::vector<Cost>& other = runs.at(c.sides[i].name);
-    std::cout << "  " << c.sides[0].name << " / " << c.sides[i].name << ": speed " << Ratio(engine, other, rate)
-              << ", client CPU " << Ratio(engine, other, [](const Cost& x) { return x.clientCpu; })
-              << ", emulator CPU " << Ratio(engine, other, [](const Cost& x) { return x.emulatorCpu; }) << "\n";
+    std::cout << "  " << c.sides[0].name << " / " << c.sides[i].name << ": speed " << RatioText(engine, other, rate)
+              << ", client CPU " << RatioText(engine, other, [](const Cost& x) { return x.clientCpu; })
+              << ", emulator CPU " << RatioText(engine, other, [](const Cost& x) { return x.emulatorCpu; }) << "\n";
   }
 }
 
