@@ -69,15 +69,24 @@ bool CTaskDispatch::TaskItem_wait_and_pop(QueuedTaskItem& item) {
   return false;
 }
 
+// Entries change only through PutWaiting, which sets added_: while none can be taken, nothing
+// but an add makes one takeable.
 bool CTaskDispatch::AwaitWaiting() {
   for (;;) {
     {
       std::lock_guard<std::mutex> hold(waitingLock_);
       if (stop_.IsSet()) return false;
-      if (!waiting_.empty()) return true;
+      if (HasTakeable()) return true;
     }
     host_.Clock().WaitAny({&stop_, &added_}, plat::INFINITE);
   }
+}
+
+bool CTaskDispatch::HasTakeable() const {
+  for (const auto& [id, queued] : waiting_) {
+    if (id <= 0 || queued.Queue.empty() || queued.Item.State == TASK_STATE_WAITING) return true;
+  }
+  return false;
 }
 
 void CTaskDispatch::Stop() { stop_.Set(); }

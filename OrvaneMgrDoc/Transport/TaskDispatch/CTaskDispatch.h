@@ -31,9 +31,11 @@ class CTaskDispatch {
   // Adds a waiting item and wakes the pop; an item already waiting under the id stays and
   // the copy is dropped. True.
   bool AddTaskItem(const QueuedTaskItem& item);
-  // Waits without time-out until some item waits, then takes the one with the lowest id
-  // whose State is 0. False when none is runnable, when a broken entry (no elements, id 0 or
-  // below) was dropped instead, and, at once, once Stop was called.
+  // Waits without time-out until an item whose State is 0 or a broken entry (no elements, id
+  // 0 or below) is queued, then takes the item with the lowest id whose State is 0. Items
+  // whose State is not 0 are passed over and never end the wait. False when a broken entry
+  // was dropped instead, when the item went before the pop took it, and, at once, once Stop
+  // was called.
   bool TaskItem_wait_and_pop(QueuedTaskItem& item);
   // For the owner of the popping thread: ends the pop's waits for good.
   void Stop();
@@ -59,6 +61,8 @@ class CTaskDispatch {
   using ItemMap = std::map<int, QueuedTaskItem>;
 
   bool AwaitWaiting();
+  // Under the waiting lock: some entry waits (State 0) or is broken.
+  bool HasTakeable() const;
   // Under the waiting lock (and the paused lock for the moves).
   void PutWaiting(const QueuedTaskItem& item, bool replace);
   void PutPaused(const QueuedTaskItem& item, bool replace);

@@ -68,16 +68,17 @@ TEST_F(TaskDispatchTest, PopsInAscendingIdOrder) {
   EXPECT_EQ(dispatch.WaitingCount(), 0u);
 }
 
-// A waiting entry whose state is not 0 is skipped; alone, it makes the pop fail without a wait.
+// A waiting entry whose state is not 0 is skipped and stays queued with its bytes (alone, it
+// leaves the pop waiting: TaskDispatchThreads).
 TEST_F(TaskDispatchTest, PassesOverAnItemThatDoesNotWait) {
   QueuedTaskItem analysing = OneFile(2, 10);
   analysing.Item.State = TASK_STATE_ANALYSING;
   dispatch.AddTaskItem(analysing);
   dispatch.AddTaskItem(OneFile(5, 20));
 
-  EXPECT_EQ(PopAll(), std::vector<int>{5});
   QueuedTaskItem q;
-  EXPECT_FALSE(dispatch.TaskItem_wait_and_pop(q));
+  ASSERT_TRUE(dispatch.TaskItem_wait_and_pop(q));
+  EXPECT_EQ(q.Item.TaskItemId, 5);
   EXPECT_EQ(dispatch.WaitingCount(), 1u);
   EXPECT_EQ(dispatch.WaitingBytes(), 10);
   EXPECT_EQ(host.clock.WaitsBegun(), 0u);

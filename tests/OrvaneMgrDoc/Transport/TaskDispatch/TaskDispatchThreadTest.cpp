@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -28,6 +29,34 @@ TEST(TaskDispatchThreads, PopWaitsForAnAdd) {
   dispatch.AddTaskItem(OneFile(4));
   ASSERT_EQ(popped.wait_for(kBound), std::future_status::ready);
   EXPECT_EQ(popped.get(), 4);
+}
+
+// Items that do not wait (State not 0) never end a pop's wait: with only such an item queued
+// the pop waits without a time-out, and does not look again, until an item that waits comes.
+TEST(TaskDispatchThreads, OnlyItemsThatDoNotWaitLeaveThePopWaiting) {
+  FakeTransportHost host;
+  std::atomic<plat::DWORD> shortest{plat::INFINITE};
+  host.clock.ObserveWaits([&](plat::DWORD ms) { shortest = std::min<plat::DWORD>(shortest, ms); });
+  CTaskDispatch dispatch(host);
+  QueuedTaskItem analysing = OneFile(2);
+  analysing.Item.State = TASK_STATE_ANALYSING;
+  dispatch.AddTaskItem(analysing);
+  auto popped = std::async(std::launch::async, [&] {
+    QueuedTaskItem q;
+    return dispatch.TaskItem_wait_and_pop(q) ? q.Item.TaskItemId : -1;
+  });
+  ASSERT_TRUE(host.clock.AwaitWaits(1));
+  EXPECT_EQ(popped.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  const std::uint64_t begun = host.clock.WaitsBegun();
+  EXPECT_LE(begun, 2u) << "the wake of the add itself may be taken once";
+  EXPECT_EQ(popped.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_EQ(host.clock.WaitsBegun(), begun);
+  EXPECT_EQ(shortest.load(), plat::INFINITE);
+
+  dispatch.AddTaskItem(OneFile(7));
+  ASSERT_EQ(popped.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(popped.get(), 7);
+  EXPECT_EQ(dispatch.WaitingCount(), 1u);
 }
 
 // Stop ends a waiting pop, and every later pop returns at once, items or not.
