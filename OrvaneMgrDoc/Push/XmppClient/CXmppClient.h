@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,12 +35,17 @@ class CXmppClient {
   // The plug-in's client over its service seam and the system clock; never freed.
   static CXmppClient& GetInstance();
 
-  // The socket's waits on real time: a connect with its handshake and a send (connectMs),
-  // and the receive of each pass (receiveMs): the protocol's 5 s each; tests shorten the
-  // receive.
+  // The socket's waits on real time: a connect with its handshake and a send (connectMs,
+  // the protocol's 5 s), and the longest receive of a pass (receiveMs). A pass on a quiet
+  // authenticated stream waits on the socket until its next step falls due on the clock
+  // (the ping, then the drop), at most receiveMs, so that a network that went down is seen
+  // within about that time; while the stream opens, or a ping waits for its answer, it
+  // waits the protocol's 5 s. Tests shorten the receive and may watch each receive's wait.
+  static constexpr plat::DWORD kNetworkLookMs = 30000;
   struct Waits {
     plat::DWORD connectMs = kSocketWaitMs;
-    plat::DWORD receiveMs = kSocketWaitMs;
+    plat::DWORD receiveMs = kNetworkLookMs;
+    std::function<void(plat::DWORD ms)> onReceive;  // called on the worker before each receive
   };
 
   // host and clock must outlive the client.
@@ -83,7 +89,10 @@ class CXmppClient {
   void Handle(const StreamItem& item);
   void OnStanza(const StreamItem& item);
   void OnMessage(const StreamItem& item);
-  void OnQuiet();
+  // How long this pass waits on the socket, and whether that wait lasts until the next
+  // quiet step is due (then no pause follows it).
+  plat::DWORD ReceiveWaitMs(bool* untilDue);
+  void OnQuiet(bool waitedUntilDue);
 
   IPushHost& m_host;
   plat::Clock& m_clock;
@@ -98,6 +107,7 @@ class CXmppClient {
   bool m_bAuthed = false;
   bool m_bHeaderSent = false;  // the header went out on this connection
   bool m_bAuthSent = false;    // the auth element went out and waits for its answer
+  bool m_bQuietPass = false;   // the last pass received nothing: the next begins at once
   int m_nPingId = 1;
   std::int64_t m_nInterval = kFirstIntervalSeconds;
   std::int64_t m_nLastHeard = 0;  // seconds on the clock's monotonic scale

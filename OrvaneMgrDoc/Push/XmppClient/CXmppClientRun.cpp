@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Log/Log.h"
 #include "Push/PushWire/PushAnswers.h"
 #include "Push/PushWire/PushEvent.h"
@@ -15,21 +17,45 @@ constexpr plat::DWORD kAfterMessageMs = 10;
 }  // namespace
 
 // One pass: connect, greet, receive what came within the socket's wait, and look after a
-// quiet connection. Returns true (the worker ends) once a stop was asked.
+// quiet connection. Returns true (the worker ends) once a stop was asked. A pass after a
+// quiet one begins at once: the socket's wait or the quiet pause paced it already.
 bool CXmppClient::Run(WorkerThread& worker) {
   m_pRunning = &worker;
-  if (worker.Sleep(kPassPauseMs)) return true;
+  if (!m_bQuietPass && worker.Sleep(kPassPauseMs)) return true;
   if (!m_bConnected) ConnectAttempt();
   if (worker.Stopping()) return true;
   Greet();
   std::string block;
-  if (SocketReceive(m_socket, block, m_waits.receiveMs)) {
+  bool untilDue = false;
+  const plat::DWORD wait = ReceiveWaitMs(&untilDue);
+  if (m_waits.onReceive) m_waits.onReceive(wait);
+  m_bQuietPass = !SocketReceive(m_socket, block, wait);
+  if (!m_bQuietPass) {
     OnData(block);
   } else {
     if (m_bConnected && !m_socket.IsValid()) Disconnect(L"the connection ended");
-    OnQuiet();
+    OnQuiet(untilDue && m_socket.timedOut);
   }
   return worker.Stopping();
+}
+
+plat::DWORD CXmppClient::ReceiveWaitMs(bool* untilDue) {
+  *untilDue = false;
+  if (!m_bAuthed) return std::min(kSocketWaitMs, m_waits.receiveMs);
+  const std::uint64_t now = m_clock.TickCount64();
+  const std::uint64_t pingDue = static_cast<std::uint64_t>(std::max<std::int64_t>(m_nLastHeard + m_nInterval, 0)) * 1000;
+  if (now >= pingDue) {
+    // A ping waits for its answer: the protocol's pace until the drop is due.
+    const std::uint64_t dropDue = pingDue + static_cast<std::uint64_t>(kGraceSeconds) * 1000;
+    const std::uint64_t left = dropDue > now ? dropDue - now : 0;
+    const std::uint64_t wait = std::min<std::uint64_t>({left, kSocketWaitMs, m_waits.receiveMs});
+    *untilDue = wait == left;
+    return static_cast<plat::DWORD>(wait);
+  }
+  const std::uint64_t left = pingDue - now;
+  const std::uint64_t wait = std::min<std::uint64_t>(left, m_waits.receiveMs);
+  *untilDue = wait == left;
+  return static_cast<plat::DWORD>(wait);
 }
 
 // The stream header once per connection, the auth element once per stream and after each
@@ -91,8 +117,9 @@ void CXmppClient::OnMessage(const StreamItem& item) {
 }
 
 // Nothing arrived: ping once the interval passed, drop the connection a grace period later
-// or while the network is down, else wait a second.
-void CXmppClient::OnQuiet() {
+// or while the network is down, else wait a second, unless the socket's wait already lasted
+// until the next step was due.
+void CXmppClient::OnQuiet(bool waitedUntilDue) {
   const std::int64_t quiet = Now() - m_nLastHeard;
   if (m_bAuthed && quiet >= m_nInterval) SendPing();
   if (quiet >= m_nInterval + kGraceSeconds) {
@@ -101,7 +128,7 @@ void CXmppClient::OnQuiet() {
     return;
   }
   if (m_host.NetworkAvailable()) {
-    Pause(kQuietPauseMs);
+    if (!waitedUntilDue) Pause(kQuietPauseMs);
     return;
   }
   if (!Pause(kOfflinePauseMs) && m_bConnected) Disconnect(L"the network is down");

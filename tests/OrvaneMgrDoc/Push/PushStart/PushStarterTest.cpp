@@ -27,7 +27,7 @@ class PushStarterTest : public LongPollTest {
                    service_.LoginRecord(service_.StreamServer(), service_.BoshServer()), withProxy);
   }
 
-  CXmppClient xmpp_{host_, clock_, CXmppClient::Waits{10000, 50}};
+  CXmppClient xmpp_{host_, clock_, CXmppClient::Waits{10000, 50, {}}};
   CBoshClient bosh_{host_, clock_};
   std::atomic<int> proxyReads_{0};
   CPushStarter starter_{xmpp_, bosh_, [this] {

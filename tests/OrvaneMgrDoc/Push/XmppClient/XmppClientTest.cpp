@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "PushTestSupport.h"
 #include "Push/XmppClient/CXmppClient.h"
@@ -62,7 +65,7 @@ class XmppClientTest : public ::testing::Test {
   PushService service_;
   FakePushHost host_;
   support::ManualClock clock_;
-  CXmppClient client_{host_, clock_, CXmppClient::Waits{10000, 50}};
+  CXmppClient client_{host_, clock_, CXmppClient::Waits{10000, 50, {}}};
 };
 
 bool OneAuthenticatedStream(const Sessions& sessions) { return Authenticated(sessions, "stream") == 1; }
@@ -253,9 +256,40 @@ TEST_F(XmppClientTest, NetworkDownEndsTheConnection) {
   EXPECT_TRUE(service_.WaitFor([](const Sessions& s) { return Authenticated(s, "stream") >= 2; }));
 }
 
+// A quiet authenticated stream waits on the socket until its ping falls due, with no pause on
+// the clock between passes: the worker sleeps through the idle minute of a 60 s heartbeat.
+TEST_F(XmppClientTest, AQuietStreamWaitsOnTheSocketUntilThePingIsDue) {
+  ASSERT_TRUE(service_.Configure("heartbeat=60"));
+  std::mutex lock;
+  std::condition_variable received;
+  std::vector<plat::DWORD> waits;
+  CXmppClient::Waits socketWaits{10000, 120000, [&](plat::DWORD ms) {
+                                   std::lock_guard<std::mutex> hold(lock);
+                                   waits.push_back(ms);
+                                   received.notify_all();
+                                 }};
+  CXmppClient idle(host_, clock_, socketWaits);
+  idle.SetUser(plat::FromUtf8(service_.Account()));
+  idle.SetLoginInfo(service_.LoginRecord(service_.StreamServer(), L""));
+  clock_.AdvanceOnWaits();
+  ASSERT_TRUE(idle.Connect());
+  idle.Open();
+  ASSERT_TRUE(service_.WaitFor(OneAuthenticatedStream));
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    ASSERT_TRUE(received.wait_for(hold, 10s, [&] { return !waits.empty() && waits.back() > 5000; }));
+    EXPECT_GT(waits.back(), 59000u);
+    EXPECT_LE(waits.back(), 60000u);
+  }
+  const std::uint64_t begun = clock_.WaitsBegun();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(clock_.WaitsBegun(), begun);
+  EXPECT_TRUE(idle.Close(3000));
+}
+
 // Close ends a receive that would wait for a minute.
 TEST_F(XmppClientTest, CloseCutsTheSocketsWaitShort) {
-  CXmppClient slow(host_, clock_, CXmppClient::Waits{10000, 60000});
+  CXmppClient slow(host_, clock_, CXmppClient::Waits{10000, 60000, {}});
   slow.SetUser(plat::FromUtf8(service_.Account()));
   slow.SetLoginInfo(service_.LoginRecord(service_.StreamServer(), L""));
   clock_.AdvanceOnWaits();
