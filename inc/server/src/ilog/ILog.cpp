@@ -173,6 +173,7 @@ void CILog::InitILog(const std::wstring& user, const std::wstring& baseUrl, cons
   const AccountLines lines{CAas::GetChannelSrcHeader(), CAas::GetUserAgent()};
   BatchFrame().Init(session, lines);
   RecordFrame().Init(session, lines);
+  Uploader().Wake();
 }
 
 std::wstring CILog::RecordOprLogExXml(tagUserBehaviorLog& log) {

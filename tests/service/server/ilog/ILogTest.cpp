@@ -95,9 +95,8 @@ class ILogTest : public DiskTest {
   }
 };
 
-// Before Init the requests answer -2 and send nothing, while queueing works and waits:
-// the worker's passes (one a second of the process clock) do nothing until the service is
-// initialised.
+// Before Init the requests answer -2 and send nothing, while queueing works and waits: the
+// worker waits for the service's start without a time-out of the process clock.
 TEST(ILogNotInit, RequestsRefuseQueueingWaits) {
   EXPECT_IN_FRESH_PROCESS([] {
     support::ManualClock clock;
@@ -111,7 +110,7 @@ TEST(ILogNotInit, RequestsRefuseQueueingWaits) {
     const bool queued = CILog::RecordOprLogExAndXml(log, true) == 0;
     bool passed = clock.AwaitWaits(1);
     clock.Advance(COprLogUploader::kPassMs);
-    passed = passed && clock.AwaitWaits(2);
+    passed = passed && clock.AwaitSettled() && clock.WaitsBegun() == 1;  // it waits for the service
     CILog::StopWorkingThread();
     return passed && refused && queued && plat::FileExists(HomeQueue().QueuePath()) &&
            ServiceTest::Requests(kBatchPath).empty() && ServiceTest::Requests(kRecordPath).empty();

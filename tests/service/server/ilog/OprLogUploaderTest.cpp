@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,13 @@ namespace {
 // that records each batch and reports, as scripted, whether the service answered.
 class OprLogUploaderTest : public ::testing::Test {
  protected:
+  OprLogUploaderTest() {
+    clock_.ObserveWaits([this](plat::DWORD ms) {
+      std::lock_guard<std::mutex> hold(waitsLock_);
+      waits_.push_back(ms);
+    });
+  }
+
   void Queue(int count) {
     for (int i = 0; i < count; ++i) {
       ASSERT_EQ(queue_.Append(L"<key>" + std::to_wstring(next_++) + L"</key>"), COprLogQueue::kQueued);
@@ -29,14 +38,22 @@ class OprLogUploaderTest : public ::testing::Test {
 
   std::size_t BatchSize(std::size_t batch) const { return batch < batches_.size() ? batches_[batch].size() : 0; }
 
+  // The time-out of the worker's latest wait on the clock.
+  plat::DWORD LastWait() {
+    std::lock_guard<std::mutex> hold(waitsLock_);
+    return waits_.empty() ? 0 : waits_.back();
+  }
+
   support::TempDir dir_;
   COprLogQueue queue_{dir_.File("OrvaneReport")};
-  bool ready_ = true;
+  std::atomic<bool> ready_{true};  // read by the worker
   std::vector<bool> answered_;  // per upload in order: false for a failed exchange; true once used up
   std::vector<std::vector<std::wstring>> batches_;
   int next_ = 0;
-  support::ManualClock clock_;  // the worker's; only the thread's test moves it
-  COprLogUploader uploader_{queue_, [this] { return ready_; },
+  std::mutex waitsLock_;
+  std::vector<plat::DWORD> waits_;
+  support::ManualClock clock_;  // the worker's; only the threads' tests move it
+  COprLogUploader uploader_{queue_, [this] { return ready_.load(); },
                             [this](const std::vector<std::wstring>& texts) {
                               batches_.push_back(texts);
                               const std::size_t i = batches_.size() - 1;
@@ -110,40 +127,68 @@ TEST_F(OprLogUploaderTest, UnreadableQueueIsDroppedUnsent) {
   EXPECT_FALSE(plat::FileExists(queue_.PendingPath()));
 }
 
-// The worker starts once and runs its passes on its clock: the first at once, then one a
-// second, never earlier, so the period of kPeriodPasses passes is five minutes of that
-// clock. Once stopped it never starts again.
-TEST_F(OprLogUploaderTest, WorkerPassesOnItsClock) {
+// The worker starts once. Its first pass comes at once; then it sleeps over the passes that
+// would only count, in one wait of the clock, until the period's pass 301 s later. A record
+// that reaches the count cuts the wait short: its batch goes at the next second of the pass
+// grid. Once stopped it never starts again.
+TEST_F(OprLogUploaderTest, WorkerSleepsOverPassesThatOnlyCount) {
   Queue(2);
   ASSERT_TRUE(uploader_.Start());
   EXPECT_TRUE(uploader_.Start());
   ASSERT_TRUE(clock_.AwaitWaits(1));
   ASSERT_EQ(batches_.size(), 1u);
   EXPECT_EQ(BatchSize(0), 2u);
+  EXPECT_EQ(LastWait(), (COprLogUploader::kPeriodPasses + 1) * COprLogUploader::kPassMs);
 
-  Queue(COprLogUploader::kCountTrigger);
-  clock_.Advance(COprLogUploader::kPassMs - 1);
+  clock_.Advance(2500);
   ASSERT_TRUE(clock_.AwaitSettled());
-  EXPECT_EQ(batches_.size(), 1u);
-  clock_.Advance(1);
+  EXPECT_EQ(clock_.WaitsBegun(), 1u);
+  Queue(COprLogUploader::kCountTrigger);
   ASSERT_TRUE(clock_.AwaitWaits(2));
+  EXPECT_EQ(LastWait(), 500u);
+  EXPECT_EQ(batches_.size(), 1u);
+  clock_.Advance(500);
+  ASSERT_TRUE(clock_.AwaitWaits(3));
   ASSERT_EQ(batches_.size(), 2u);
+  EXPECT_EQ(BatchSize(1), static_cast<std::size_t>(COprLogUploader::kCountTrigger));
 
   Queue(1);
-  std::uint64_t waits = 2;
-  for (int pass = 0; pass < COprLogUploader::kPeriodPasses; ++pass) {
-    clock_.Advance(COprLogUploader::kPassMs);
-    ASSERT_TRUE(clock_.AwaitWaits(++waits));
-  }
+  clock_.Advance(COprLogUploader::kPeriodPasses * COprLogUploader::kPassMs + COprLogUploader::kPassMs - 1);
+  ASSERT_TRUE(clock_.AwaitSettled());
   EXPECT_EQ(batches_.size(), 2u);
-  clock_.Advance(COprLogUploader::kPassMs);
-  ASSERT_TRUE(clock_.AwaitWaits(++waits));
+  clock_.Advance(1);
+  ASSERT_TRUE(clock_.AwaitWaits(4));
   ASSERT_EQ(batches_.size(), 3u);
   EXPECT_EQ(BatchSize(2), 1u);
 
   uploader_.Stop(5000);
   EXPECT_FALSE(uploader_.Running());
   EXPECT_FALSE(uploader_.Start());
+}
+
+// Until the service is ready the worker waits without a time-out; told that it may be ready,
+// it takes the queue at the next second of its pass grid.
+TEST_F(OprLogUploaderTest, WorkerWaitsForTheServiceWithoutTimeOut) {
+  ready_ = false;
+  Queue(2);
+  ASSERT_TRUE(uploader_.Start());
+  ASSERT_TRUE(clock_.AwaitWaits(1));
+  EXPECT_EQ(LastWait(), plat::INFINITE);
+  clock_.Advance(5000);
+  ASSERT_TRUE(clock_.AwaitSettled());
+  EXPECT_EQ(clock_.WaitsBegun(), 1u);
+  EXPECT_TRUE(batches_.empty());
+
+  ready_ = true;
+  uploader_.Wake();
+  ASSERT_TRUE(clock_.AwaitWaits(2));
+  EXPECT_EQ(LastWait(), 1000u);
+  EXPECT_TRUE(batches_.empty());
+  clock_.Advance(1000);
+  ASSERT_TRUE(clock_.AwaitWaits(3));
+  ASSERT_EQ(batches_.size(), 1u);
+  EXPECT_EQ(BatchSize(0), 2u);
+  uploader_.Stop(5000);
 }
 
 }  // namespace
