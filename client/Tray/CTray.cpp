@@ -54,19 +54,32 @@ int CTray::Create() {
   }
   data_ = TrayNotifyData{window, messageId_, messageId_, 0, nullptr, {}};
   CTrayWindow::Add(messageId_, this);
-  hoverArmed_ = false;
+  SetHoverArmed(false);
   StartWatcher();
   menuImages_ = LoadTrayMenuImages(host_.SkinObject());
   return 1;
 }
 
+// The watcher waits without a time-out until a move on the icon arms the hover, then posts a
+// tick every second until the tick finds the hover over. The tray host's comings and goings
+// reach the window as ticks from the backend's notice instead.
 void CTray::StartWatcher() {
   const plat::HWND window = data_.window;
   const plat::UINT id = messageId_;
-  plat::Clock& clock = clock_;
-  watcher_.Start([window, id, &clock](plat::StopSignal& stop) {
-    while (!stop.WaitFor(kWatchMs, clock)) plat::PostMessage(window, tray::kWatchTick, id, 0);
+  backend_.WatchTrayHost([window, id] { plat::PostMessage(window, tray::kWatchTick, id, 0); });
+  watcher_.Start([this, window, id](plat::StopSignal& stop) {
+    for (;;) {
+      const plat::DWORD wait = hoverWatched_.load() ? kWatchMs : plat::INFINITE;
+      const plat::DWORD woke = clock_.WaitAny({&stop.StopEvent(), &hoverArmedEvent_}, wait);
+      if (woke == plat::WAIT_OBJECT_0 || stop.Requested()) return;
+      if (woke == plat::WAIT_TIMEOUT) plat::PostMessage(window, tray::kWatchTick, id, 0);
+    }
   });
+}
+
+void CTray::SetHoverArmed(bool armed) {
+  hoverArmed_ = armed;
+  if (hoverWatched_.exchange(armed) != armed && armed) hoverArmedEvent_.Set();
 }
 
 void CTray::SetMouseHandler(TrayMouseHandler handler) {
@@ -186,6 +199,7 @@ void CTray::Destroy() {
   StopFlash();
   watcher_.RequestStop();
   watcher_.Join(plat::Thread::kDestroyWaitMs);
+  backend_.WatchTrayHost(nullptr);
   if (visible_) Show(false);
   frames_.clear();
   CTrayWindow::Remove(messageId_);
@@ -217,7 +231,7 @@ void CTray::SetState(int state) {
 void CTray::OnMouse(plat::UINT event) {
   if (event == plat::WM_MOUSEMOVE) {
     hoverPoint_ = CursorPos();
-    hoverArmed_ = true;
+    SetHoverArmed(true);
   }
   if (!handler_) return;
   const plat::POINT at = CursorPos();
@@ -235,7 +249,7 @@ void CTray::OnWatchTick() {
     const plat::POINT now = CursorPos();
     if (now.x != hoverPoint_.x || now.y != hoverPoint_.y) {
       CTrayWindow::SetClickFlag(false);
-      hoverArmed_ = false;
+      SetHoverArmed(false);
       plat::PostMessage(data_.window, messageId_, messageId_, plat::WM_MOUSELEAVE);
     }
   }

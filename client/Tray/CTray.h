@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Tray/TrayHost.h"
 #include "Tray/TrayMenuItems.h"
 #include "plat/Clock.h"
+#include "plat/Event.h"
 #include "plat/Thread.h"
 
 // handler(mouse message, cursor x, cursor y, handler id): WM_LBUTTONDOWN ... as the icon
@@ -24,8 +26,10 @@ using TrayMouseHandler = std::function<void(plat::UINT event, int x, int y, plat
 // and the flash timer arrive there, so the menu is only ever built on its thread.
 //
 // GUI thread only, except PostMenuRequest. The watcher thread (started by Create, stopped
-// with a bounded join by Destroy) only posts the window a tick every second of the clock.
-// Host, backend and clock outlive the tray.
+// with a bounded join by Destroy) only posts the window a tick every second of the clock
+// while the hover is armed (a move on the icon not yet followed by its leave), and waits
+// without a time-out otherwise; the backend's notice that the tray host came or went posts
+// the same tick. Host, backend and clock outlive the tray.
 class CTray {
  public:
   CTray(ITrayHost& host, ITrayBackend& backend, plat::Clock& clock = plat::ProcessClock());
@@ -100,6 +104,8 @@ class CTray {
   plat::BOOL Modify(unsigned flags, const wchar_t* what);
   std::vector<MenuItem> MenuItems(int kind, bool* show);
   void StartWatcher();
+  // GUI thread: arms or ends the hover and lets the watcher know.
+  void SetHoverArmed(bool armed);
 
   ITrayHost& host_;
   ITrayBackend& backend_;
@@ -121,5 +127,7 @@ class CTray {
   int upgradeBadge_ = 0;
   bool versionCheckRunning_ = false;
   TrayMenuImages menuImages_{};
+  std::atomic<bool> hoverWatched_{false};  // hoverArmed_ as the watcher reads it
+  plat::Event hoverArmedEvent_{plat::Event::Mode::Auto};
   plat::Thread watcher_{"TrayWatch"};
 };

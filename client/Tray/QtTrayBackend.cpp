@@ -1,5 +1,7 @@
 #include "Tray/QtTrayBackend.h"
 
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -7,6 +9,26 @@
 #include <QSystemTrayIcon>
 
 #include "plat/msg/Messaging.h"
+#include "plat/ui/SelectionWatch.h"
+
+// The tray host's notices, relayed to the tray: the owner of the X11 tray manager's
+// selection, and the owner of the StatusNotifier watcher's name on the session bus.
+class TrayHostWatch {
+ public:
+  explicit TrayHostWatch(std::function<void()> changed)
+      : changed_(std::move(changed)), x11_("_NET_SYSTEM_TRAY_S", [this] { changed_(); }) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    bus_ = std::make_unique<QDBusServiceWatcher>(QStringLiteral("org.kde.StatusNotifierWatcher"), bus,
+                                                 QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(bus_.get(), &QDBusServiceWatcher::serviceOwnerChanged, [this] { changed_(); });
+  }
+
+ private:
+  std::function<void()> changed_;
+  plat::ui::SelectionWatch x11_;
+  std::unique_ptr<QDBusServiceWatcher> bus_;
+};
 
 namespace {
 
@@ -76,6 +98,11 @@ void CQtTrayBackend::OnActivated(int reason) {
   for (plat::UINT event : MouseEventsFor(reason)) {
     plat::PostMessage(target_.window, target_.callback, target_.iconId, static_cast<plat::LPARAM>(event));
   }
+}
+
+void CQtTrayBackend::WatchTrayHost(std::function<void()> changed) {
+  watch_.reset();
+  if (changed) watch_ = std::make_unique<TrayHostWatch>(std::move(changed));
 }
 
 bool CQtTrayBackend::TrayHostReturned() {

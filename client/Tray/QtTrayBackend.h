@@ -6,6 +6,7 @@
 #include "Tray/TrayBackend.h"
 
 class QSystemTrayIcon;
+class TrayHostWatch;
 
 // The tray backend over QSystemTrayIcon. Adding the icon succeeds also while the desktop
 // shows no tray: Qt docks the icon once a tray host appears. Clicks come as Qt's
@@ -20,12 +21,16 @@ class CQtTrayBackend final : public ITrayBackend {
 
   bool Notify(TrayOp op, const TrayNotifyData& data) override;
   bool TrayHostReturned() override;
+  // The X11 tray manager's window (as Qt's xcb layer reports its changes) and the owner of
+  // the StatusNotifier watcher's name on the session bus.
+  void WatchTrayHost(std::function<void()> changed) override;
 
  private:
   void Apply(const TrayNotifyData& data);
   void OnActivated(int reason);
 
   std::unique_ptr<QSystemTrayIcon> icon_;
+  std::unique_ptr<TrayHostWatch> watch_;
   TrayNotifyData target_;
   bool hostSeen_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "plat/msg/Messages.h"
@@ -32,6 +33,9 @@ class ITrayBackend {
   // True once each time the desktop's tray host has appeared again after it was gone (a
   // panel restart): the tray then adds its icon again.
   virtual bool TrayHostReturned() = 0;
+  // changed runs on the GUI thread whenever the tray host may have come or gone (then the
+  // tray asks TrayHostReturned); null ends the watch.
+  virtual void WatchTrayHost(std::function<void()> changed) = 0;
 
  protected:
   ~ITrayBackend() = default;

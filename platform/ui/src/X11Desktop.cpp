@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "X11Desktop.h"
+#include "plat/ui/SelectionWatch.h"
 #include "plat/Clock.h"
 #include "plat/ui/WindowApi.h"
 
@@ -28,8 +31,9 @@ int ScreenNumber() {
   return dot != nullptr && colon != nullptr && dot > colon ? std::atoi(dot + 1) : 0;
 }
 
-xcb_atom_t ManagerSelection(xcb_connection_t* connection) {
-  const std::string name = "_NET_WM_CM_S" + std::to_string(ScreenNumber());
+// The screen's selection of that name with the screen's number appended.
+xcb_atom_t ScreenSelection(xcb_connection_t* connection, const std::string& prefix) {
+  const std::string name = prefix + std::to_string(ScreenNumber());
   xcb_intern_atom_reply_t* reply =
       xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr);
   const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
@@ -50,6 +54,30 @@ const xcb_screen_t* Screen(xcb_connection_t* connection) {
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
   for (int skip = ScreenNumber(); it.rem > 0 && skip > 0; --skip) xcb_screen_next(&it);
   return it.rem > 0 ? it.data : nullptr;
+}
+
+// Asks the server for XFixes notices of the selection's owner changes on the screen; the
+// notices' event code, 0 when there will be none (no XFixes, no such screen).
+std::uint8_t SubscribeToOwner(xcb_connection_t* connection, xcb_atom_t selection) {
+  const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+  if (fixes == nullptr || !fixes->present) return 0;
+  std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
+  const xcb_screen_t* screen = Screen(connection);
+  if (screen == nullptr) return 0;
+  xcb_xfixes_select_selection_input(connection, screen->root, selection,
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  xcb_flush(connection);
+  return static_cast<std::uint8_t>(fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+}
+
+// The selection's owner-change notice among the events, for the selection.
+bool IsOwnerNotice(const QByteArray& type, void* message, std::uint8_t notifyEvent, xcb_atom_t selection) {
+  if (notifyEvent == 0 || type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7F) != notifyEvent) return false;
+  return reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event)->selection == selection;
 }
 
 xcb_connection_t* X11Connection() {
@@ -112,11 +140,8 @@ class CompositorWatch final : public QAbstractNativeEventFilter {
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (notifyEvent_ == 0 || type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) != notifyEvent_) return false;
-    const auto* notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-    if (notice->selection != selection_) return false;
+    if (!IsOwnerNotice(type, message, notifyEvent_, selection_)) return false;
+    const auto* notice = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
     const bool runs = notice->owner != XCB_WINDOW_NONE;
     if (runs != runs_) {
       runs_ = runs;
@@ -130,7 +155,7 @@ class CompositorWatch final : public QAbstractNativeEventFilter {
 
   void Start(xcb_connection_t* connection) {
     connection_ = connection;
-    selection_ = ManagerSelection(connection);
+    selection_ = ScreenSelection(connection, "_NET_WM_CM_S");
     notifyEvent_ = 0;
     if (selection_ != XCB_ATOM_NONE) Subscribe(connection);
     runs_ = selection_ != XCB_ATOM_NONE && SelectionOwned(connection, selection_);
@@ -139,17 +164,8 @@ class CompositorWatch final : public QAbstractNativeEventFilter {
   // Asks for notices of the selection's owner changes before the owner is read, so no
   // change falls between the two. Without XFixes the first answer stays.
   void Subscribe(xcb_connection_t* connection) {
-    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
-    if (fixes == nullptr || !fixes->present) return;
-    std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
-    const xcb_screen_t* screen = Screen(connection);
-    if (screen == nullptr) return;
-    xcb_xfixes_select_selection_input(connection, screen->root, selection_,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    notifyEvent_ = static_cast<std::uint8_t>(fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
-    QCoreApplication::instance()->installNativeEventFilter(this);  // once per dispatcher
+    notifyEvent_ = SubscribeToOwner(connection, selection_);
+    if (notifyEvent_ != 0) QCoreApplication::instance()->installNativeEventFilter(this);  // once per dispatcher
   }
 
   static void RepaintTranslucentWindows() {
@@ -165,6 +181,43 @@ class CompositorWatch final : public QAbstractNativeEventFilter {
 };
 
 }  // namespace
+
+class SelectionWatch::Filter final : public QAbstractNativeEventFilter {
+ public:
+  Filter(const std::string& prefix, std::function<void()> changed) : changed_(std::move(changed)) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return;
+    selection_ = ScreenSelection(connection, prefix);
+    if (selection_ != XCB_ATOM_NONE) notifyEvent_ = SubscribeToOwner(connection, selection_);
+    if (notifyEvent_ != 0) QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~Filter() override {
+    if (notifyEvent_ != 0 && QCoreApplication::instance() != nullptr) {
+      QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+  }
+  Filter(const Filter&) = delete;
+  Filter& operator=(const Filter&) = delete;
+
+  bool Watching() const { return notifyEvent_ != 0; }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (IsOwnerNotice(type, message, notifyEvent_, selection_)) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
+  std::uint8_t notifyEvent_ = 0;
+};
+
+SelectionWatch::SelectionWatch(const std::string& prefix, std::function<void()> changed)
+    : filter_(std::make_unique<Filter>(prefix, std::move(changed))) {}
+
+SelectionWatch::~SelectionWatch() = default;
+
+bool SelectionWatch::Watching() const { return filter_->Watching(); }
 
 bool CompositorRuns() {
   xcb_connection_t* connection = X11Connection();

@@ -1,6 +1,8 @@
 #include "TrayFixture.h"
 
 #include <QCoreApplication>
+#include <chrono>
+#include <thread>
 #include <QCursor>
 
 #include "Menu/MenuCreator.h"
@@ -86,6 +88,10 @@ void TrayTest::SetUp() {
   menuHost.tray = &host;
   MenuCreator::SetHost(&menuHost);
   QCursor::setPos(500, 500);
+  clock.ObserveWaits([this](plat::DWORD ms) {
+    std::lock_guard<std::mutex> hold(waitsLock);
+    waits.push_back(ms);
+  });
   tray = std::make_unique<CTray>(host, backend, clock);
   ASSERT_EQ(tray->Create(), 1);
   tray->SetMouseHandler([this](plat::UINT event, int x, int y, plat::UINT id) { events.push_back({event, x, y, id}); });
@@ -107,13 +113,26 @@ void TrayTest::FlashTick() {
 }
 
 void TrayTest::WatchSecond() {
-  ASSERT_TRUE(clock.AwaitWaits(watchWaits));
+  ASSERT_TRUE(AwaitWatchWait(1000)) << "the watcher waits a second only while the hover is armed";
+  const std::uint64_t begun = clock.WaitsBegun();
   clock.Advance(1000);
-  ++watchWaits;
   // The tick is posted before the watcher waits again.
-  ASSERT_TRUE(clock.AwaitWaits(watchWaits));
+  ASSERT_TRUE(clock.AwaitWaits(begun + 1));
   Settle();
   Settle();  // what the tick posted (a leave event)
+}
+
+bool TrayTest::AwaitWatchWait(plat::DWORD ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(waitsLock);
+      if (!waits.empty() && waits.back() == ms && clock.Waiting() > 0) break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return clock.AwaitSettled();
 }
 
 void TrayTest::Settle() { ASSERT_TRUE(support::PumpPosted()); }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,11 @@ class FakeBackend final : public ITrayBackend {
   bool failing = false;
   bool hostReturned = false;
 
+  std::function<void()> hostChanged;  // the tray's watch of the tray host, while it watches
+
   bool Notify(TrayOp op, const TrayNotifyData& data) override;
   bool TrayHostReturned() override;
+  void WatchTrayHost(std::function<void()> changed) override { hostChanged = std::move(changed); }
 
   // The icon and tip last given for a field, as the shell would show them.
   const plat::ui::Image* ShownIcon() const;
@@ -120,8 +125,11 @@ class TrayTest : public ::testing::Test {
   void Mouse(plat::UINT event);
   // One flash timer message, as the window timer delivers it.
   void FlashTick();
-  // Lets the watcher's next second pass on the clock and the window handle its tick.
+  // Lets the watcher's next second pass on the clock (it waits one while the hover is
+  // armed) and the window handle its tick.
   void WatchSecond();
+  // Until the watcher waits on the clock with a time-out of ms (at most 10 s).
+  bool AwaitWatchWait(plat::DWORD ms);
   // Runs the tray window's messages posted so far.
   void Settle();
 
@@ -131,7 +139,8 @@ class TrayTest : public ::testing::Test {
   std::unique_ptr<plat::skin::Skin> skin;
   std::unique_ptr<CTray> tray;
   std::vector<MouseEvent> events;
-  std::uint64_t watchWaits = 1;
+  std::mutex waitsLock;
+  std::vector<plat::DWORD> waits;  // the watcher's waits on the clock, their time-outs
 };
 
 }  // namespace traytest

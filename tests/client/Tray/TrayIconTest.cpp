@@ -87,15 +87,18 @@ TEST_F(TrayTest, ImageChangeIsRetried) {
 }
 
 // When the tray host comes back, the icon is added again with the last state's image and
-// tip, and the host hears of it.
+// tip, and the host hears of it; a change that is no return changes nothing.
 TEST_F(TrayTest, IconComesBackWithTheTrayHost) {
   ASSERT_EQ(tray->Show(true), 1);
   tray->SetState(6);
   backend.calls.clear();
-  WatchSecond();
+  ASSERT_TRUE(backend.hostChanged);
+  backend.hostChanged();
+  Settle();
   EXPECT_TRUE(backend.calls.empty());
   backend.hostReturned = true;
-  WatchSecond();
+  backend.hostChanged();
+  Settle();
   ASSERT_EQ(backend.calls.size(), 1u);
   EXPECT_EQ(backend.calls[0].op, TrayOp::Add);
   EXPECT_EQ(backend.calls[0].data.icon, host.Icon(K::SyncPaused));

@@ -53,9 +53,11 @@ TEST_F(TrayTest, RawEventsAndTheSyntheticClick) {
   }
 }
 
-// After a move on the icon, the cursor elsewhere gives one leave event at the watcher's
-// next second, and the leave cancels a pending click; a cursor that stayed gives none.
+// The watcher waits without a time-out until a move on the icon. Then, at its next second,
+// the cursor elsewhere gives one leave event, and the leave cancels a pending click; a cursor
+// that stayed gives none. After the leave the watcher waits without a time-out again.
 TEST_F(TrayTest, LeaveOnceTheCursorHasGone) {
+  EXPECT_TRUE(AwaitWatchWait(plat::INFINITE));
   QCursor::setPos(40, 30);
   Mouse(plat::WM_MOUSEMOVE);
   WatchSecond();
@@ -70,8 +72,9 @@ TEST_F(TrayTest, LeaveOnceTheCursorHasGone) {
 
   events.clear();
   Mouse(plat::WM_LBUTTONUP);
-  WatchSecond();
+  WatchSecond();  // the second the watcher began before the window took the leave
+  EXPECT_TRUE(AwaitWatchWait(plat::INFINITE));
   QCursor::setPos(10, 10);
-  WatchSecond();
+  Settle();
   EXPECT_EQ(Delivered(events), std::vector<plat::UINT>{plat::WM_LBUTTONUP}) << "no click after a leave, one leave";
 }
