@@ -16,11 +16,12 @@ namespace {
 
 // QLineEdit's length limit counts UTF-16 units and cuts a typed, pasted or set text at the
 // limit even inside a surrogate pair; the half left behind goes again here, so the text
-// only ever holds whole characters.
+// only ever holds whole characters. Below the limit nothing was cut.
 class WholeCharacters final : public QValidator {
  public:
-  using QValidator::QValidator;
+  explicit WholeCharacters(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
   State validate(QString& text, int& caret) const override {
+    if (text.size() < edit_->maxLength()) return Acceptable;
     std::u16string units = text.toStdU16String();
     std::size_t at = static_cast<std::size_t>(std::max(caret, 0));
     if (DropUnpairedSurrogates(units, &at) > 0) {
@@ -29,6 +30,9 @@ class WholeCharacters final : public QValidator {
     }
     return Acceptable;
   }
+
+ private:
+  QLineEdit* edit_;
 };
 
 }  // namespace

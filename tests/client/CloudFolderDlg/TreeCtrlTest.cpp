@@ -15,6 +15,7 @@
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 #include "support/UiPump.h"
+#include "support/UiTyping.h"
 #include "support/WideNames.h"
 
 using namespace folderpick;
@@ -78,12 +79,6 @@ class TreeCtrlTest : public ::testing::Test {
     ASSERT_TRUE(support::PumpUntil([&] { return plat::ui::GetFocus() == tree_.NameEdit()->GetSafeHwnd(); }, 5000));
   }
   int Children(Item item) { return static_cast<int>(tree_.GetChildren(item).size()); }
-  // Types the text a character at a time, each one key as a keyboard gives it.
-  void TypeWhole(const std::wstring& text) {
-    for (wchar_t c : text) {
-      QTest::sendKeyEvent(QTest::Click, Edit(), Qt::Key_unknown, QString::fromStdWString({c}), Qt::NoModifier);
-    }
-  }
 
   FakePickHost host_;
   OwnerWindow owner_;
@@ -232,14 +227,14 @@ TEST_F(TreeCtrlTest, WideNamesAreCommittedWhole) {
   std::vector<std::wstring> expected;
   for (const support::WideName& c : support::WideNames()) {
     BeginUnder(root_);
-    TypeWhole(c.name);
+    support::TypeText(Edit(), c.name);
     QTest::keyClick(Edit(), Qt::Key_Return);
     ASSERT_TRUE(support::PumpUntil([&] { return !tree_.Editing(); }, 5000));
     expected.push_back(std::wstring(kCloudRootId) + L"/" + c.name);
   }
   BeginUnder(root_);
   const std::wstring full = std::wstring(41, L'\U0001F600') + L"a";
-  TypeWhole(full + L"\U0001F600");
+  support::TypeText(Edit(), full + L"\U0001F600");
   EXPECT_EQ(tree_.NameEdit()->GetText(), full);
   QTest::keyClick(Edit(), Qt::Key_Return);
   ASSERT_TRUE(support::PumpUntil([&] { return !tree_.Editing(); }, 5000));

@@ -12,6 +12,7 @@
 #include "SkinTestSupport.h"
 #include "plat/Text.h"
 #include "plat/Utf16Units.h"
+#include "support/UiTyping.h"
 #include "support/WideNames.h"
 
 using namespace skintest;
@@ -37,12 +38,6 @@ class SkinEdit : public ::testing::Test {
     host_.show();
   }
   CtrlBase* H(const wchar_t* name) { return Find(form_, name); }
-  // Types the text a character at a time, each one key as a keyboard gives it.
-  void TypeWhole(QWidget* widget, const std::wstring& text) {
-    for (wchar_t c : text) {
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString::fromStdWString({c}), Qt::NoModifier);
-    }
-  }
   // The edit widget on the element (a multi-line edit's point lands on its viewport).
   QWidget* Widget(const wchar_t* name) {
     QWidget* at = TargetAt(&host_, Centre(H(name)));
@@ -123,9 +118,9 @@ TEST_F(SkinEdit, TheLimitKeepsCharactersWhole) {
     edit->setMaxLength(units);
     On(H(L"User")).SetEditText(L"");
     log_.Clear();
-    TypeWhole(edit, c.name);
+    support::TypeText(edit, c.name);
     EXPECT_EQ(On(H(L"User")).GetEditText(), c.name);
-    TypeWhole(edit, L"\U0001F600");
+    support::TypeText(edit, L"\U0001F600");
     EXPECT_EQ(On(H(L"User")).GetEditText(), c.name);
     EXPECT_EQ(Changes(H(L"User")).back(), DUI_EDIT_LIMIT);
 

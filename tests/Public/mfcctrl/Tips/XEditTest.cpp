@@ -15,6 +15,7 @@
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/UiTyping.h"
 #include "support/WideNames.h"
 
 namespace {
@@ -52,12 +53,6 @@ class XEditTest : public drawntest::DrawnTest {
     box.SetLimitText(84);
     edit = box.Widget()->findChild<QPlainTextEdit*>();
     ASSERT_TRUE(edit);
-  }
-  // Types the text a character at a time, each one key as a keyboard gives it.
-  void TypeWhole(const std::wstring& text) {
-    for (wchar_t c : text) {
-      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromStdWString({c}), Qt::NoModifier);
-    }
   }
   void Paste(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
@@ -128,9 +123,9 @@ TEST_F(XEditTest, WholeCharactersBeyondSixteenBits) {
     const int units = static_cast<int>(plat::Utf16Length(c.name));
     box.SetLimitText(units);
     box.SetText(L"");
-    TypeWhole(c.name);
+    support::TypeText(edit, c.name);
     EXPECT_EQ(box.GetText(), c.name);
-    TypeWhole(L"\U0001F600");
+    support::TypeText(edit, L"\U0001F600");
     EXPECT_EQ(box.GetText(), c.name);
 
     box.SetLimitText(units - 1);
@@ -140,7 +135,7 @@ TEST_F(XEditTest, WholeCharactersBeyondSixteenBits) {
   }
   box.SetLimitText(84);
   box.SetText(L"");
-  TypeWhole(std::wstring(41, L'\U0001F600') + L"a\U0001F600");
+  support::TypeText(edit, std::wstring(41, L'\U0001F600') + L"a\U0001F600");
   EXPECT_EQ(box.GetText(), std::wstring(41, L'\U0001F600') + L"a");
   EXPECT_EQ(view.refused, 0);
 }
