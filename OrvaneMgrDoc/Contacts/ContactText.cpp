@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "plat/Text.h"
+
 namespace contacts {
 
 namespace {
@@ -48,27 +50,29 @@ bool MatchPinyin(const std::wstring& spelled, std::wstring search) {
   return search.empty();
 }
 
+// The escapes name UTF-16 units, as the service writes a character beyond U+FFFF as the two
+// escapes of its surrogate pair: the units are gathered and decoded together.
 std::wstring DecodeUnicodeEscapes(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
+  std::u16string units;
+  units.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     const bool escape = text[i] == L'\\' && i + 1 < text.size() && text[i + 1] == L'u' && text.size() - i > 5;
     if (!escape) {
-      out += text[i++];
+      units += plat::ToUtf16(text.substr(i++, 1));
       continue;
     }
     std::size_t j = i + 2;
     unsigned value = 0;
     while (j < i + 6 && HexDigit(text[j]) >= 0) value = value * 16 + static_cast<unsigned>(HexDigit(text[j++]));
     if (j == i + 2) {
-      out += L"\\u";
+      units += u"\\u";
     } else {
-      out += static_cast<wchar_t>(value);
+      units += static_cast<char16_t>(value);
     }
     i = j;
   }
-  return out;
+  return plat::FromUtf16(units);
 }
 
 long long DecimalValue(const std::wstring& text) {

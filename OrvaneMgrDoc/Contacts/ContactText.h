@@ -14,8 +14,9 @@ std::wstring LowerAscii(const std::wstring& text);
 bool MatchPinyin(const std::wstring& spelled, std::wstring search);
 
 // "\uXXXX" escapes (one to four hex digits after "\u", with at least five characters after
-// the backslash) made the characters they name. An escape without a hex digit is kept as
-// text, so no escape ends the name; the result is as long as the text needs.
+// the backslash) made the UTF-16 units they name: the escapes of a surrogate pair give one
+// character, a lone surrogate U+FFFD. An escape without a hex digit is kept as text, so no
+// escape ends the name; the result is as long as the text needs.
 std::wstring DecodeUnicodeEscapes(const std::wstring& text);
 
 // Decimal text to integer: leading blanks and a sign, digits up to the first other

@@ -23,7 +23,8 @@ TEST(ContactTextTest, MatchPinyinTable) {
 }
 
 // Escapes decode; short tails stay as they are; an escape without digits is kept, so no
-// escape ends the name; a name longer than 200 units is kept whole.
+// escape ends the name; a name longer than 200 units is kept whole; the escapes of a
+// surrogate pair make one character.
 TEST(ContactTextTest, DecodeUnicodeEscapesTable) {
   struct Case {
     std::wstring text;
@@ -36,6 +37,11 @@ TEST(ContactTextTest, DecodeUnicodeEscapesTable) {
       {L"x\\u41yz", L"xAyz"},
       {L"a\\b", L"a\\b"},
       {std::wstring(300, L'n'), std::wstring(300, L'n')},
+      // A character beyond U+FFFF comes as the escapes of its pair, or as itself.
+      {L"\\ud83d\\ude00 \\u5bb6\\u4eba", L"\U0001F600 家人"},
+      {L"\\uD840\\uDC00\\uD869\\uDEA5\\u0065\\u0301", L"\U00020000\U0002A6A5e\u0301"},
+      {L"\U0001F600\\u0041", L"\U0001F600A"},
+      {L"\\ud83dx", L"\uFFFDx"},
   };
   for (const Case& c : cases) EXPECT_EQ(contacts::DecodeUnicodeEscapes(c.text), c.decoded);
 }
