@@ -8,6 +8,7 @@
 #include "ShareDialogs/IShareCache.h"
 #include "ShareDialogs/IShareHost.h"
 #include "ShareDialogs/RecipientText.h"
+#include "plat/Utf16Units.h"
 #include "plat/msg/Messages.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr plat::UINT_PTR kCopiedTimer = 1;
 constexpr plat::ui::RECT kShareLinkRect{0, 0, 520, 420};
+constexpr std::size_t kShareTextLimit = 259;  // UTF-16 units: the page texts are built in 260
 const wchar_t* const kMakeCode = L"生成提取密码";
 const wchar_t* const kRemoveCode = L"取消提取密码";
 
@@ -262,8 +264,8 @@ void CShareLinkDlg::OpenLink() {
 }
 
 std::wstring CShareLinkDlg::SharePageAddress(int page) const {
-  std::wstring message = L"我通过@LumeoOrvane 分享了“" + m_strFileName + L"”，赶快来下载吧 !";
-  if (message.size() > 259) message.resize(259);
+  const std::wstring message(
+      plat::CutToUtf16Units(L"我通过@LumeoOrvane 分享了“" + m_strFileName + L"”，赶快来下载吧 !", kShareTextLimit));
   std::wstring address;
   std::wstring linkKey = L"&url=";
   std::wstring last;
@@ -279,7 +281,9 @@ std::wstring CShareLinkDlg::SharePageAddress(int page) const {
     last = L"&appkey=" + pages_.tencentKey;
   }
   address += recipient::UrlEncodeUtf8(message);
-  if (!m_strExtractCode.empty()) address += recipient::UrlEncodeUtf8(L"提取码：" + m_strExtractCode);
+  if (!m_strExtractCode.empty()) {
+    address += recipient::UrlEncodeUtf8(std::wstring(plat::CutToUtf16Units(L"提取码：" + m_strExtractCode, kShareTextLimit)));
+  }
   return address + linkKey + m_strLinkUrl + last;
 }
 

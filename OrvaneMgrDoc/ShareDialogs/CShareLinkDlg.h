@@ -122,6 +122,6 @@ class CShareLinkDlg : public plat::ui::Dialog {
   std::unique_ptr<CRecipientCtrl> m_pRecipients;
   std::unique_ptr<CShareFriendDlg> m_pFriendDlg;
   std::array<std::wstring, 3> m_strHistory;
-  std::size_t m_nLastEditLen = 0;
+  std::size_t m_nLastEditLen = 0;  // UTF-16 units
   EmptyFieldBackspace backspace_;
 };

@@ -54,7 +54,7 @@ std::wstring AddressOf(const std::wstring& text) {
   return Trim(text.substr(open + 1, close - open - 1));
 }
 
-bool IsInvalidTyped(const std::wstring& address) { return address.size() > 250 || !IsEmailAddress(address); }
+bool IsInvalidTyped(const std::wstring& address) { return plat::Utf16Length(address) > 250 || !IsEmailAddress(address); }
 
 std::vector<std::wstring> SplitRecipients(const std::wstring& text, wchar_t first, wchar_t second) {
   std::vector<std::wstring> parts;

@@ -16,7 +16,7 @@ bool IsMemberInvalid(const std::wstring& number, const std::wstring& self);
 // The address of a typed recipient: the part between "<" and a later ">", trimmed; else the
 // whole text.
 std::wstring AddressOf(const std::wstring& text);
-// A typed recipient's address is invalid: longer than 250 characters or no e-mail address.
+// A typed recipient's address is invalid: longer than 250 UTF-16 units or no e-mail address.
 bool IsInvalidTyped(const std::wstring& address);
 // The parts of text between either separator, trimmed, empty ones dropped.
 std::vector<std::wstring> SplitRecipients(const std::wstring& text, wchar_t first, wchar_t second);

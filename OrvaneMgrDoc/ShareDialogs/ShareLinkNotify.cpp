@@ -10,6 +10,7 @@
 #include "ShareDialogs/IShareService.h"
 #include "ShareDialogs/IShareSettings.h"
 #include "ShareDialogs/RecipientText.h"
+#include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/WindowTimer.h"
 #include "plat/ui/Keys.h"
@@ -57,12 +58,13 @@ void CShareLinkDlg::OnSenderEditChange(CtrlBase* edit) {
   if (edit != form_.Find(L"SenderEdit")) return;
   const std::wstring text = recipient::Trim(ShareForm::Text(edit));
   if (text.empty()) return HidePopups();
-  if (text.size() > m_nLastEditLen + 10) {
+  const std::size_t length = plat::Utf16Length(text);
+  if (length > m_nLastEditLen + 10) {
     m_nLastEditLen = 0;
     ShareForm::SetText(edit, L"");
     return AddPastedText(text);
   }
-  m_nLastEditLen = text.size();
+  m_nLastEditLen = length;
   if (text.back() == L',' || text.back() == L';') return AddRecipientText(recipient::Trim(text.substr(0, text.size() - 1)));
   ClearSuggestions();
   ShowSuggestions();

@@ -31,6 +31,9 @@ TEST(RecipientTextTest, EmailAddressTable) {
   const std::wstring longAddress = std::wstring(240, L'a') + L"@mail.example";
   EXPECT_TRUE(recipient::IsEmailAddress(longAddress));
   EXPECT_TRUE(recipient::IsInvalidTyped(longAddress));
+  // The 250 count UTF-16 units: 122 emoji and "@ab.cn" make 250, one more 252.
+  EXPECT_FALSE(recipient::IsInvalidTyped(std::wstring(122, L'\U0001F600') + L"@ab.cn"));
+  EXPECT_TRUE(recipient::IsInvalidTyped(std::wstring(123, L'\U0001F600') + L"@ab.cn"));
 }
 
 TEST(RecipientTextTest, AddressesAndSplitting) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +23,7 @@
 #include "plat/ui/Screenshot.h"
 #include "support/StagedSkin.h"
 #include "support/UiPump.h"
+#include "support/UiTyping.h"
 
 namespace sharetest {
 
@@ -170,7 +173,17 @@ void ShareDialogTest::TypeInto(plat::ui::Window& window, const wchar_t* name, co
   QWidget* edit = window.Widget()->childAt(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
   ASSERT_NE(edit, nullptr);
   edit->setFocus();
-  QTest::keyClicks(edit, QString::fromStdWString(text));
+  support::TypeText(edit, text);
+  support::PumpPosted();
+}
+
+void ShareDialogTest::PasteInto(plat::ui::Window& window, const wchar_t* name, const std::wstring& text) {
+  const plat::skin::DuiRect r = ShareForm::Rect(Control(name));
+  QWidget* edit = window.Widget()->childAt(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  QGuiApplication::clipboard()->setText(QString::fromStdWString(text));
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
   support::PumpPosted();
 }
 

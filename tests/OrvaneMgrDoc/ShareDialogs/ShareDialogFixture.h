@@ -93,6 +93,8 @@ class ShareDialogTest : public support::EmulatorSuite {
   void ClickInRow(plat::ui::Window& window, const wchar_t* list, int row, const wchar_t* name);
   // Types text into the named edit as keys.
   void TypeInto(plat::ui::Window& window, const wchar_t* name, const std::wstring& text);
+  // Pastes text into the named edit with Ctrl+V, all at once.
+  void PasteInto(plat::ui::Window& window, const wchar_t* name, const std::wstring& text);
   static void Screenshot(plat::ui::Window& window, const std::string& name);
   // Runs the dialog's DoModal with during() called from inside the modal loop.
   static long long Run(const std::function<long long()>& modal, const std::function<void()>& during);

@@ -20,6 +20,7 @@
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "support/UiPump.h"
+#include "support/WideNames.h"
 
 namespace sharetest {
 
@@ -234,6 +235,44 @@ TEST_F(ShareLinkDlgTest, RecipientBoxGrowsAndShrinks) {
   EXPECT_EQ(grownTop, sendTop + 24);
   EXPECT_EQ(invalidError, L"请输入正确的手机号或邮箱地址");
   EXPECT_EQ(shrunkTop, sendTop);
+}
+
+// A folder named with emoji, plane-2 CJK and combining marks gets its link and its name
+// whole in the notice preview; a pasted list is told from typing by its UTF-16 length (13
+// units, 7 characters) and split into two entries; an address with emoji and plane-2 CJK
+// reaches the service byte for byte.
+TEST_F(ShareLinkDlgTest, WideNamesAndRecipients) {
+  const std::wstring name = support::WideNames()[3].name;
+  const std::wstring address = L"\U0001F600\U00020000@mail.example";
+  CShareLinkDlg dialog(Parts(), nullptr);
+  dialog.m_strItemId = MakeFolder(plat::ToUtf8(name));
+  dialog.m_strFileName = name;
+  dialog.m_bIsFolder = true;
+  std::wstring preview;
+  std::vector<std::wstring> pasted;
+  const long long result = Run([&] { return dialog.DoModal(); }, [&] {
+    support::PumpUntil([&] { return !dialog.m_strLinkUrl.empty(); }, 20000);
+    ClickOn(dialog, L"MailTab");
+    preview = ShareForm::Text(Control(L"ContentEdit"));
+    PasteInto(dialog, L"SenderEdit", L"\U0001F600\U0001F600\U0001F600,\U0001F600\U0001F600\U0001F600");
+    for (const tagRecipientEntry& entry : dialog.Recipients().Entries()) pasted.push_back(entry.address);
+    Screenshot(dialog, "dbg1.png");
+    for (std::size_t i = 0; i < pasted.size(); ++i) {
+      QTest::keyClick(dialog.Widget()->focusWidget(), Qt::Key_Backspace);
+      support::PumpPosted();
+    }
+    Screenshot(dialog, "dbg2.png");
+    fprintf(stderr, "after backspace: %zu edit=%s\n", dialog.Recipients().Entries().size(), plat::ToUtf8(ShareForm::Text(Control(L"SenderEdit"))).c_str());
+    TypeInto(dialog, L"SenderEdit", address + L";");
+    for (const tagRecipientEntry& entry : dialog.Recipients().Entries()) fprintf(stderr, "entry %s label=%s\n", plat::ToUtf8(entry.address).c_str(), plat::ToUtf8(entry.text).c_str());
+    Screenshot(dialog, "share_link_dialog_wide_names.png");
+    ClickOn(dialog, L"SendBtn");
+  });
+  EXPECT_EQ(result, 2);
+  EXPECT_NE(preview.find(L"“" + name + L"”"), std::wstring::npos) << plat::ToUtf8(preview);
+  EXPECT_EQ(pasted, (std::vector<std::wstring>{L"\U0001F600\U0001F600\U0001F600", L"\U0001F600\U0001F600\U0001F600"}));
+  const std::string notices = Notices();
+  EXPECT_NE(notices.find(">" + plat::ToUtf8(address) + "<"), std::string::npos) << notices;
 }
 
 }  // namespace sharetest

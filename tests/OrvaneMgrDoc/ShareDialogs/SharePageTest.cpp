@@ -3,6 +3,9 @@
 #include <string>
 
 #include "ShareDialogs/CShareLinkDlg.h"
+#include "plat/PercentEncode.h"
+#include "plat/Text.h"
+#include "support/WideNames.h"
 
 // The micro-blog pages get the message and the code as UTF-8 percent escapes ("+" for
 // blanks), then the link unencoded, then the page's last parameter.
@@ -23,4 +26,22 @@ TEST(SharePageTest, AddressesOfTheThreePages) {
   dialog.m_strExtractCode.clear();
   EXPECT_EQ(dialog.SharePageAddress(2), L"http://share.v.t.qq.com/index.php?c=share&a=index&title=" + message +
                                             L"&url=https://share.example/l/abc?x=1&appkey=357904862");
+}
+
+// Names beyond 16 bits and with combining marks reach the page's address byte for byte; a
+// message past 259 UTF-16 units is cut there, before a character that does not fit whole.
+TEST(SharePageTest, WideNamesAreEncodedWhole) {
+  CShareLinkDlg dialog(ShareDialogParts{}, nullptr);
+  dialog.m_strLinkUrl = L"https://share.example/l/abc";
+  const std::wstring base = L"http://share.v.t.qq.com/index.php?c=share&a=index&title=";
+  const std::wstring tail = L"&url=https://share.example/l/abc&appkey=357904862";
+  auto encoded = [](const std::wstring& text) { return plat::FromUtf8(plat::FormEncode(plat::ToUtf8(text))); };
+  for (const support::WideName& c : support::WideNames()) {
+    dialog.m_strFileName = c.name;
+    EXPECT_EQ(dialog.SharePageAddress(2),
+              base + encoded(L"我通过@LumeoOrvane 分享了“" + c.name + L"”，赶快来下载吧 !") + tail);
+  }
+  dialog.m_strFileName = std::wstring(120, L'\U0001F600');  // the message would take 270 units
+  EXPECT_EQ(dialog.SharePageAddress(2),
+            base + encoded(L"我通过@LumeoOrvane 分享了“" + std::wstring(119, L'\U0001F600')) + tail);
 }
