@@ -140,7 +140,7 @@ bool CAutoBackupUploadTask::AnnounceFile(tagPcUploadFileRequestRet& ret) {
 void CAutoBackupUploadTask::RefuseAnnouncement(int result) {
   using namespace upload_codes;
   const std::wstring path = FullPath();
-  const std::size_t nameLength = m_task.FILE_NAME.size();
+  const std::size_t nameLength = plat::Utf16Length(m_task.FILE_NAME);
   if (result == kCloudFull) {
     MGR_LOG(CLog::kError, kUpload, L"网盘空间满！ErrorCode：%d，%s", result, path);
     return FailForGood(L"云盘空间不足");

@@ -7,6 +7,7 @@
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportTask/CTransportTask.h"
 #include "Untils/Untils.h"
+#include "plat/Text.h"
 #include "server/src/task/TaskInfo.h"
 
 using namespace upload_codes;
@@ -55,7 +56,7 @@ bool CTransportTask::DigestLocalFile(const std::wstring& path, const wchar_t* fu
 
 void CTransportTask::RefuseUploadRequest(int result, const wchar_t* function, const std::wstring& path) {
   TMGR_LOG(CLog::kError, function, L"调用SyncUploadFileRequest失败！ErrorCode：%d， %s", result, path);
-  const std::size_t nameLength = Element.ElementName.size();
+  const std::size_t nameLength = plat::Utf16Length(Element.ElementName);
   if (result == kCloudFull) {
     TMGR_LOG(CLog::kError, function, L"网盘空间满！ErrorCode：%d，%s", result, path);
     FailForGood(L"云盘空间不足");

@@ -5,6 +5,7 @@
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
+#include "plat/Text.h"
 
 using namespace upload_codes;
 
@@ -37,9 +38,9 @@ bool CTransportUploadTask::CreateServerDirTask() {
   } else if (result == kSensitiveName || result == kSensitiveFolderName) {
     TMGR_LOG(CLog::kError, kCreate, L"文件夹名含有敏感字符！ErrorCode：%d，%s", result, full);
     FailForGood(L"文件名含有敏感词");
-  } else if (result == kBadRequest && Element.ElementName.size() > kNameLimit) {
+  } else if (result == kBadRequest && plat::Utf16Length(Element.ElementName) > kNameLimit) {
     TMGR_LOG(CLog::kError, kCreate, L"文件夹名长度超过限制[%d]！ErrorCode：%d，%s",
-             static_cast<int>(Element.ElementName.size()), result, full);
+             static_cast<int>(plat::Utf16Length(Element.ElementName)), result, full);
     FailForGood(L"文件名长度超过限制");
   } else if (result == kTooDeep) {
     TMGR_LOG(CLog::kError, kCreate, L"超过最大目录层数限制！ErrorCode：%d，%s", result, full);

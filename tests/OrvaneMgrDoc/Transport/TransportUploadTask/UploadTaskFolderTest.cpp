@@ -161,6 +161,7 @@ TEST_F(UploadFolderTest, RefusalsOfTheService) {
       {{9470}, "w1", L"文件名含有敏感词", TASK_STATE_FAILED},
       {{200009470}, "w2", L"文件名含有敏感词", TASK_STATE_FAILED},
       {{200000400}, longName, L"文件名长度超过限制", TASK_STATE_FAILED},
+      {{200000400}, plat::ToUtf8(std::wstring(41, L'\U00020000')), L"文件名长度超过限制", TASK_STATE_FAILED},
       {{200000650}, "deep", L"目录层级超过20层限制", TASK_STATE_FAILED},
       {{200000400}, "short", L"云端文件夹创建失败", TASK_STATE_FAILED_RETRY},
       {{200000408, 500}, "merge", L"云端文件夹创建失败", TASK_STATE_FAILED_RETRY},

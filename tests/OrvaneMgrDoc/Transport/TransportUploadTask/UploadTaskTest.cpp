@@ -205,6 +205,7 @@ TEST_F(UploadTaskTest, PermanentFailuresEndTheElementAtOnce) {
       {9424, "full.txt", 3, L"云盘空间不足", TASK_STATE_FAILED},
       {200000650, "deep.txt", 3, L"目录层级超过20层限制", TASK_STATE_FAILED},
       {200000400, longName, 3, L"文件名长度超过限制", TASK_STATE_FAILED},
+      {200000400, plat::ToUtf8(std::wstring(41, L'\U0001F600')) + ".txt", 3, L"文件名长度超过限制", TASK_STATE_FAILED},
       {9470, "word.txt", 3, L"文件名含有敏感词", TASK_STATE_FAILED},
       {200000400, "short.txt", 3, L"上传文件失败", TASK_STATE_FAILED_RETRY},
       {-1, "retry.txt", 3, L"上传文件失败", TASK_STATE_FAILED_RETRY},
