@@ -21,6 +21,7 @@ CFileSystemTracker_Local* CFileSystemTracker_Local::GetInstance() {
 
 CFileSystemTracker_Local::CFileSystemTracker_Local(plat::Clock& clock) : clock_(clock) {
   inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ancestors_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (inotify_ < 0 || wake_ < 0) return;
   running_ = thread_.Start([this](plat::StopSignal& stop) { Loop(stop); });
@@ -29,6 +30,7 @@ CFileSystemTracker_Local::CFileSystemTracker_Local(plat::Clock& clock) : clock_(
 CFileSystemTracker_Local::~CFileSystemTracker_Local() {
   Stop(kStopWaitMs);
   if (inotify_ >= 0) close(inotify_);
+  if (ancestors_ >= 0) close(ancestors_);
   if (wake_ >= 0) close(wake_);
 }
 
@@ -124,8 +126,8 @@ void CFileSystemTracker_Local::Queue(Op op, const std::shared_ptr<TrackedFolder>
 
 void CFileSystemTracker_Local::Loop(plat::StopSignal& stop) {
   while (!stop.Requested()) {
-    pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
-    poll(fds, 2, NextTimeoutMs());
+    pollfd fds[3] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}, {ancestors_, POLLIN, 0}};
+    poll(fds, 3, NextTimeoutMs());
     if (fds[1].revents != 0) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);
@@ -133,6 +135,7 @@ void CFileSystemTracker_Local::Loop(plat::StopSignal& stop) {
     if (stop.Requested()) break;
     ServeRequests();
     if (fds[0].revents != 0) ReadEvents();
+    if (fds[2].revents != 0) ReadAncestorEvents();
     RunDue();
   }
 }
@@ -185,8 +188,9 @@ void CFileSystemTracker_Local::Add(const std::shared_ptr<TrackedFolder>& folder)
     return UnableTrackFolder(folder, TNR_SNAPSHOT_FAILED);
   }
   folder->classifier->Snapshot().erase(folder->path);
+  WatchAncestors(*folder);
   folder->added = true;
-  if (checkDue_ == 0) checkDue_ = clock_.TickCount64() + kCheckPeriodMs;
+  if (checkDue_ == 0 && !folder->ancestorsWatched) checkDue_ = clock_.TickCount64() + kCheckPeriodMs;
 }
 
 void CFileSystemTracker_Local::Remove(const std::shared_ptr<TrackedFolder>& folder) {
@@ -196,10 +200,11 @@ void CFileSystemTracker_Local::Remove(const std::shared_ptr<TrackedFolder>& fold
   MGR_LOG(CLog::kInfo, L"CFileSystemTracker_Local::TrackerAsyncMonitorThreadPool", L"卸载监视目录: %s", folder->path);
   live_.erase(it);
   DropAllWatches(*folder);
+  UnwatchAncestors(*folder);
   if (folder->rootFd >= 0) close(folder->rootFd);
   folder->rootFd = -1;
   if (movedFrom_.folder == folder) movedFrom_ = {};
-  if (live_.empty()) checkDue_ = 0;
+  if (!AnyUncovered()) checkDue_ = 0;
 }
 
 int TRACKER_InsertTrackDirectory(CFileSystemTracker_Local* tracker, plat::DWORD threadSerial, const std::wstring& path,

@@ -28,9 +28,12 @@ struct inotify_event;
 // changes since are lost) and a lack of inotify watches (TNR_NO_MEMORY).
 //
 // Threads: the public operations from any thread; the tracker's thread does the watching,
-// the flushes (2 s after the last batch, then once a whole second passed without one) and a
-// check of every folder's place each 2 s. Lock order: the folder map's lock, then the request
-// queue's; neither is held while a filter runs or a notice is posted.
+// the flushes (2 s after the last batch, then once a whole second passed without one) and the
+// checks of the folders' places: at once when a folder or one of its ancestors moved or went
+// (the ancestors have watches of their own), and each 2 s while some folder has an ancestor
+// that cannot be watched. Without folders, batches or such a folder the thread waits without
+// a time-out. Lock order: the folder map's lock, then the request queue's; neither is held
+// while a filter runs or a notice is posted.
 class CFileSystemTracker_Local {
  public:
   static constexpr plat::UINT kNoticeMessage = 1026;
@@ -120,6 +123,20 @@ class CFileSystemTracker_Local {
   void Touched(TrackedFolder& folder);
   std::int64_t NextTick();
 
+  // The ancestors' watches (TrackerAncestors.cpp).
+  struct AncestorWatch {
+    int wd = -1;
+    int users = 0;        // folders below it
+    bool parent = false;  // the parent of one: folders deleted in it are heard of too
+  };
+  void WatchAncestors(TrackedFolder& folder);
+  void UnwatchAncestors(TrackedFolder& folder);
+  void DropAncestorWatch(std::map<std::wstring, AncestorWatch>::iterator at);
+  void ReadAncestorEvents();
+  void ForgetAncestor(int wd);
+  // Some folder is checked on the period: an ancestor of it is not watched.
+  bool AnyUncovered() const;
+
   // Flushes, the check and the notices (TrackerFlush.cpp).
   void RunDue();
   void Flush(TrackedFolder& folder);
@@ -130,7 +147,8 @@ class CFileSystemTracker_Local {
 
   plat::Clock& clock_;
   int inotify_ = -1;
-  int wake_ = -1;  // eventfd
+  int wake_ = -1;       // eventfd
+  int ancestors_ = -1;  // inotify of the folders' ancestors
   bool running_ = false;
   std::atomic<bool> stopping_{false};
 
@@ -145,6 +163,7 @@ class CFileSystemTracker_Local {
   PendingFrom movedFrom_;
   std::int64_t lastTick_ = 0;
   std::uint64_t checkDue_ = 0;
+  std::map<std::wstring, AncestorWatch> ancestorWatches_;  // by path
   plat::Thread thread_{"BackupTracker"};  // last: ends before the rest goes
 };
 

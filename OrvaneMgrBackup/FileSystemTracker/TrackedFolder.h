@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FileSystemTracker/TrackClassifier.h"
 #include "plat/WinTypes.h"
@@ -34,4 +35,6 @@ struct TrackedFolder {
   std::unique_ptr<CTrackClassifier> classifier;
   bool busy = false;           // set by every batch, cleared by the flush's quiet wait
   std::uint64_t flushDue = 0;  // tick of the clock; 0: no flush armed
+  std::vector<std::wstring> ancestors;  // the ancestors' watches it holds
+  bool ancestorsWatched = false;        // every ancestor is watched: no periodic check
 };

@@ -37,7 +37,7 @@ void CFileSystemTracker_Local::RunDue() {
   }
   if (checkDue_ != 0 && checkDue_ <= now) {
     CheckFolders();
-    checkDue_ = live_.empty() ? 0 : clock_.TickCount64() + kCheckPeriodMs;
+    checkDue_ = AnyUncovered() ? clock_.TickCount64() + kCheckPeriodMs : 0;
   }
 }
 

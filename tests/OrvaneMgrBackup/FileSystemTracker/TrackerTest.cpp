@@ -15,6 +15,7 @@
 #include "plat/Thread.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -142,6 +143,39 @@ TEST_F(TrackerTest, FolderGoingAwayEndsTheWatch) {
     EXPECT_EQ(notice->reason, away.reason);
     EXPECT_EQ(notice->path, plat::FromUtf8(path));
     EXPECT_FALSE(tracker.IsTracking(plat::FromUtf8(path)));
+  }
+}
+
+// A folder above the watched one moved or deleted ends the watch at once with its notice:
+// the ancestors are watched, so no periodic look is needed (this tracker's clock never moves).
+TEST_F(TrackerTest, AncestorGoingAwayEndsTheWatchAtOnce) {
+  support::ManualClock still;
+  CFileSystemTracker_Local tracker2(still);
+  ASSERT_TRUE(tracker2.Running());
+  struct Away {
+    int reason;
+    std::function<void(const std::string&)> act;
+  };
+  const Away cases[] = {
+      {TNR_MOVED, [](const std::string& parent) { fs::rename(parent, parent + "-renamed"); }},
+      {TNR_DELETED, [](const std::string& parent) { fs::remove_all(parent); }},
+  };
+  for (const Away& away : cases) {
+    const std::string parent = dir.File("parent" + std::to_string(away.reason));
+    const std::string path = parent + "/deeper/watched";
+    fs::create_directories(path);
+    ASSERT_EQ(tracker2.InitalizeTrackerFor(plat::GetCurrentThreadSerial(), plat::FromUtf8(path), nullptr, 1, 1), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNoticeWaitMs);
+    while (!tracker2.IsTracking(plat::FromUtf8(path)) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(tracker2.IsTracking(plat::FromUtf8(path)));
+    away.act(parent);
+    auto notice = Next();
+    ASSERT_TRUE(notice) << "no notice without the periodic look";
+    EXPECT_EQ(notice->reason, away.reason);
+    EXPECT_EQ(notice->path, plat::FromUtf8(path));
+    EXPECT_FALSE(tracker2.IsTracking(plat::FromUtf8(path)));
   }
 }
 
