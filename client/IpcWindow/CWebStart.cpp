@@ -8,6 +8,7 @@
 #include "IpcWindow/WebXml.h"
 #include "ResultCode/AskUserMark.h"
 #include "Untils/UserRegistry.h"
+#include "plat/Text.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ CWebStart::Next CWebStart::Decide(const std::wstring& loginText, bool askUser) {
 }
 
 bool CWebStart::ValuesValid(const std::wstring& loginText) {
+  if (ipc::LoginTextData(loginText).size() > ipc::kMaxLoginTextBytes) {
+    IPC_LOG(log_, CLog::kError, kInit, L"[WebPull] log-in text of %d units, longer than a hand-over takes",
+            static_cast<int>(plat::Utf16Length(loginText)));
+    return false;
+  }
   IPC_LOG(log_, CLog::kInfo, kInit, L"[WebPull] ParseCmdParam[%s]", MaskWebXml(loginText));
   if (ParseCmdParam(loginText, param_, kWebStartKind) != 0) {
     IPC_LOG(log_, CLog::kError, kInit, L"ParseCmdParam Error");

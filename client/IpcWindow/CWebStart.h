@@ -36,7 +36,8 @@ class CWebStart {
   // gets the text (99, index 11); without a client the start goes on.
   // askUser (a text of a page of unknown origin): before the values are handed over or
   // signed in with, the user is asked; declined, nothing happens (index 9). Invalid values
-  // are then neither handed over nor started with (index 8).
+  // are then neither handed over nor started with (index 8). A text longer than command 99
+  // carries (ipc::kMaxLoginTextBytes with its terminator) is invalid.
   Next Decide(const std::wstring& loginText, bool askUser = false);
 
   // The web result index the start ends with, and the values for the log-in dialog.

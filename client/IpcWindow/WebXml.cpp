@@ -1,9 +1,11 @@
 #include "IpcWindow/WebXml.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "IpcWindow/WebResult.h"
+#include "Untils/WebAddress.h"
 #include "plat/Text.h"
 #include "plat/XmlCursor.h"
 
@@ -80,6 +82,9 @@ int CheckWebPullParam(const std::wstring& text, const WebAccountRules& rules) {
   bool login = FindFromFirst(xml, L"login");
   int index = login ? LoginIndex(xml, rules) : webresult::kSuccess;
   if (!login && !IsDownload(xml)) return webresult::kBadRequest;
+  const std::vector<std::wstring> names = DownloadNames(text);
+  if (index == webresult::kSuccess && !std::all_of(names.begin(), names.end(), Untils::IsOneWebName))
+    return webresult::kParamInvalid;
   return index;
 }
 

@@ -27,7 +27,8 @@ struct WebAccountRules {
 
 // The web result index of a page's request: 7 no root or no request of a known kind; for a
 // log-in, 8 when account, token or userid is empty or the account is no operator number, 10
-// (over 8) when the account is not the logged-in one; else 0.
+// (over 8) when the account is not the logged-in one; 8 when a download's entry has a name
+// the file manager would drop (Untils::IsOneWebName); else 0.
 int CheckWebPullParam(const std::wstring& text, const WebAccountRules& rules);
 
 // The names ("filename") of the entries of text's first "download" element, in their

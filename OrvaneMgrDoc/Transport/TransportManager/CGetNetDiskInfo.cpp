@@ -9,16 +9,13 @@
 #include "CmdManager/TaskEvent.h"
 #include "Log/Log.h"
 #include "Transport/Records/TaskRecords.h"
+#include "Untils/WebAddress.h"
 #include "plat/Text.h"
 #include "plat/XmlCursor.h"
 
 namespace {
 
 constexpr const wchar_t kWebRootFolderId[] = L"00019700101000000001";
-
-bool IsOneWebName(const std::wstring& name) {
-  return name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
-}
 
 // A decimal number of bytes; 0 when the whole text is not a finite size.
 double WebSizeOf(const std::wstring& text) {
@@ -45,7 +42,7 @@ std::unique_ptr<Item> WebEntryItem(const plat::XmlCursor& xml, bool share) {
 }
 
 void ParseWebEntry(TaskEvent& event, const plat::XmlCursor& xml, bool share) {
-  if (!IsOneWebName(xml.GetAttrib(L"filename"))) return;
+  if (!Untils::IsOneWebName(xml.GetAttrib(L"filename"))) return;
   if (plat::EqualsNoCase(xml.GetAttrib(L"isfile"), L"false")) {
     FolderTreeNode& node = event.webTree.children.emplace_back();
     node.item = WebEntryItem<CacheFolder>(xml, share);

@@ -24,4 +24,8 @@ bool IsWebAddress(const std::wstring& url) {
   return true;
 }
 
+bool IsOneWebName(const std::wstring& name) {
+  return name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
 }  // namespace Untils

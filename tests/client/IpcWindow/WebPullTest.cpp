@@ -187,7 +187,8 @@ TEST_F(WebPullTest, AddressDownloadsWaitForTheUser) {
 
 // What an address asks that needs no question: its log-in of the signed-in account (which
 // only shows the main window), a log-in of another account (refused), and a request the
-// client refuses anyway; a download with no mark comes from a checked page.
+// client refuses anyway; a download with no mark comes from a checked page (one of a name
+// the file manager would drop is refused).
 TEST_F(WebPullTest, OnlyAddressDownloadsAreAsked) {
   pull_.OpenGate();
   const struct {
@@ -199,6 +200,8 @@ TEST_F(WebPullTest, OnlyAddressDownloadsAreAsked) {
       {"another account", Asked(L"<xml><login><account>13800000002</account></login></xml>"), 20005},
       {"no known request", Asked(L"<xml><upload/></xml>"), 20002},
       {"a download of a checked page", kDownload, 0},
+      {"a checked page's download of a name the file manager would drop",
+       L"<xml><download><file fileid='f3' filename='a/b.txt'/></download></xml>", 20003},
   };
   for (const auto& row : rows) {
     const std::string bytes = webwire::TextBytes(row.text);
@@ -206,6 +209,22 @@ TEST_F(WebPullTest, OnlyAddressDownloadsAreAsked) {
   }
   EXPECT_EQ(host_.ConsentsPosted(), 0u);
   EXPECT_EQ(host_.Posted(), (Texts{kOwnLogin, kDownload}));
+}
+
+// An address's download of a name the file manager would drop (it holds "/") is refused
+// with 20003 before the user is asked: nothing is posted that would come to nothing.
+TEST_F(WebPullTest, DroppedNamesAreRefusedBeforeTheQuestion) {
+  pull_.OpenGate();
+  std::future<int> call = CallBack(Asked(L"<xml><download><file fileid='f3' filename='../报告.txt'/></download></xml>"));
+  const bool answered = Ended(call);
+  if (!answered) {
+    if (const std::shared_ptr<WebConsent> consent = host_.AwaitConsent()) consent->Answer(true);
+    ASSERT_TRUE(Ended(call));
+  }
+  EXPECT_TRUE(answered) << "the user was asked";
+  EXPECT_EQ(call.get(), 20003);
+  EXPECT_EQ(host_.ConsentsPosted(), 0u);
+  EXPECT_TRUE(host_.Posted().empty());
 }
 
 // While the user is asked, other requests are served; a second download an address asks

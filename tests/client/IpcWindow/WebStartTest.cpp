@@ -65,6 +65,11 @@ std::wstring LoginXml(const std::wstring& account, const std::wstring& token = L
          L"</token><userid>u</userid></login></xml>";
 }
 
+// A log-in text of the account, units UTF-16 units long (its token fills it up).
+std::wstring OfUnits(const std::wstring& account, std::size_t units) {
+  return LoginXml(account, std::wstring(units - LoginXml(account, L"").size(), L't'));
+}
+
 // Answers the user's question as told and records what the start asked of it.
 class FakeWebStartHost final : public IWebStartHost {
  public:
@@ -178,6 +183,13 @@ TEST_F(WebStartTest, Decisions) {
        Next::EndStart, 5, 0, {L"ShowMain 1"}, {}, true, true},
       {"address of another account: the switch is the question", true, true, own, Top::Main, LoginXml(other), true,
        Next::ContinueStart, 6, 0, {L"QuitForced"}, {L"Ask 13800000002 13800000001", L"Wait"}, false, true},
+      // A text is at most what command 99 carries: 65,536 bytes with its 0 unit.
+      {"address, a text at the hand-over's size", false, false, L"", Top::None, OfUnits(own, 32767), true,
+       Next::ContinueStart, 5, 0, {}, {L"AskSignIn 13800000001"}, false, true},
+      {"address, a text over the hand-over's size asks nothing", false, false, L"", Top::None, OfUnits(own, 32768), true,
+       Next::EndStart, 5, 8, {}, {}, false, true},
+      {"address, a 100 KB text is not handed over", true, false, L"", Top::Login, OfUnits(own, 51200), true,
+       Next::EndStart, 5, 8, {}, {}, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -307,20 +319,35 @@ TEST(WebStartToolTest, AddressAsksTheUser) {
   const std::string record = home.File("probe.txt");
   ASSERT_TRUE(WriteRegString(kAppKey, L"AppPath", plat::FromUtf8(support::ProgramFile("ipc_webstart_probe"))));
   ::setenv("WEBSTART_PROBE_RECORD", record.c_str(), 1);
-  std::string address = "orvanemgr:?login=";
-  for (unsigned char c : plat::ToUtf8(LoginXml(L"13800000001", L"TOKEN-42"))) {
-    char escape[4];
-    std::snprintf(escape, sizeof escape, "%%%02X", c);
-    address += escape;
-  }
-  const support::ProgramRun declined = support::RunProgram({tool, address});
+  const auto addressOf = [](const std::wstring& login) {
+    std::string address = "orvanemgr:?login=";
+    for (unsigned char c : plat::ToUtf8(login)) {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", c);
+      address += c == 't' ? std::string(1, 't') : std::string(escape);
+    }
+    return address;
+  };
+  // What the probe wrote once it ended (within 20 s); taken away for the next start.
+  const auto probeRecord = [&] {
+    for (int i = 0; i < 400 && support::ReadFile(record).empty(); ++i) ::usleep(50000);
+    const std::string seen = support::ReadFile(record);
+    ::unlink(record.c_str());
+    return seen;
+  };
+  const support::ProgramRun declined = support::RunProgram({tool, addressOf(LoginXml(L"13800000001", L"TOKEN-42"))});
   EXPECT_EQ(declined.exitCode, 1);
   EXPECT_EQ(declined.output, "code: 20004 Tessaly管家内部错误\n");
-  for (int i = 0; i < 400 && support::ReadFile(record).empty(); ++i) ::usleep(50000);
-  const std::string seen = support::ReadFile(record);
+  const std::string seen = probeRecord();
   EXPECT_NE(seen.find("\nasked: 13800000001\n"), std::string::npos) << seen;
   EXPECT_NE(seen.find("text: " + plat::ToUtf8(LoginXml(L"13800000001", L"TOKEN-42")) + "\n"), std::string::npos)
       << "the text without its mark: " << seen;
+
+  // A log-in text of 100 KB is a bad argument: refused before the user is asked anything.
+  const support::ProgramRun tooLong = support::RunProgram({tool, addressOf(OfUnits(L"13800000001", 102400))});
+  EXPECT_EQ(tooLong.output, "code: 20003 参数错误\n");
+  const std::string longSeen = probeRecord();
+  EXPECT_NE(longSeen.find("\nasked: \n"), std::string::npos) << longSeen.substr(longSeen.rfind('\n', longSeen.size() - 2));
   ::unsetenv("WEBSTART_PROBE_RECORD");
 }
 

@@ -93,6 +93,14 @@ TEST(WebXmlTest, CheckWebPullParamIndices) {
       {"another account without token", L"<xml><login><account>13800000009</account></login></xml>", 10},
       {"no account at all", L"<xml><login><token>t</token><userid>u</userid></login></xml>", 10},
       {"log-in beside a download", L"<xml><download><file>f</file></download><login>" + good + L"</login></xml>", 0},
+      // Names the file manager would drop.
+      {"a file named with /", L"<xml><download><file filename='a/b.txt'/></download></xml>", 8},
+      {"a share named ..", L"<xml><download><share filename='..'/></download></xml>", 8},
+      {"one entry of two named with \\",
+       L"<xml><download><file filename='a.txt'/><FILE filename='c:\\b.txt'/></download></xml>", 8},
+      {"a log-in beside such a download",
+       L"<xml><download><file filename='/'/></download><login>" + good + L"</login></xml>", 8},
+      {"CJK, blanks, % and _ are one name", L"<xml><download><file filename='报告 100%_1.txt'/></download></xml>", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
