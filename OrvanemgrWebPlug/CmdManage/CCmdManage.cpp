@@ -59,14 +59,13 @@ bool CCmdManage::GetAppPath(std::wstring* path) {
 }
 
 void CCmdManage::SetErrorCode(int code) {
-  const std::wstring key = publishedport::ServerKey();
-  if (!key.empty()) CRegKeyOp::WriteString(plat::HKEY_CURRENT_USER, key, kErrorCodeValue, std::to_wstring(code));
+  CRegKeyOp::WriteString(plat::HKEY_CURRENT_USER, publishedport::ServerKey(), kErrorCodeValue, std::to_wstring(code));
 }
 
 int CCmdManage::GetErrorCode() {
   std::wstring text;
-  const std::wstring key = publishedport::ServerKey();
-  if (key.empty() || !CRegKeyOp::ReadString(plat::HKEY_CURRENT_USER, key, kErrorCodeValue, &text) || !IsDecimal(text))
+  if (!CRegKeyOp::ReadString(plat::HKEY_CURRENT_USER, publishedport::ServerKey(), kErrorCodeValue, &text) ||
+      !IsDecimal(text))
     return 0;
   const long long value = std::wcstoll(text.c_str(), nullptr, 10);
   return value >= INT32_MIN && value <= INT32_MAX ? static_cast<int>(value) : 0;

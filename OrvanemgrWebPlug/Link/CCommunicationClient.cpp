@@ -21,10 +21,6 @@ plat::DWORD Ms(int seconds) { return seconds > 0 ? static_cast<plat::DWORD>(seco
 CCommunicationClient::CCommunicationClient(plat::Clock& clock) : clock_(clock) {}
 
 bool CCommunicationClient::Init(int connectTimeoutS, int recvTimeoutS, int sendTimeoutS) {
-  if (publishedport::UserName().empty()) {
-    WEBPLUG_LOG(CLog::kError, L"CCommunicationClient::Init", L"获取本地系统登陆帐户名失败");
-    return false;
-  }
   return InitAt(publishedport::Read(), connectTimeoutS, recvTimeoutS, sendTimeoutS);
 }
 

@@ -20,35 +20,32 @@ std::atomic<int> g_nextPort{kFirstPort};
 
 }  // namespace
 
-std::wstring UserName() {
+std::wstring UserName() { return UserNameOf(::geteuid()); }
+
+std::wstring UserNameOf(uid_t uid) {
   passwd entry{};
   passwd* found = nullptr;
   std::vector<char> buf(16384);
-  if (::getpwuid_r(::geteuid(), &entry, buf.data(), buf.size(), &found) != 0 || found == nullptr) return L"";
+  if (::getpwuid_r(uid, &entry, buf.data(), buf.size(), &found) != 0 || found == nullptr || found->pw_name[0] == '\0')
+    return std::to_wstring(uid);
   std::wstring name = plat::FromUtf8(found->pw_name);
-  return name.size() <= kMaxUserName ? name : L"";
+  return name.size() <= kMaxUserName ? name : std::to_wstring(uid);
 }
 
-std::wstring ServerKey() {
-  const std::wstring user = UserName();
-  return user.empty() ? L"" : kServerKeyPrefix + user;
-}
+std::wstring ServerKey() { return kServerKeyPrefix + UserName(); }
 
 int NextPort() { return g_nextPort.load(); }
 
 void SetNextPort(int port) { g_nextPort.store(port); }
 
 bool Publish(int port) {
-  const std::wstring key = ServerKey();
-  if (key.empty()) return false;
-  return plat::Registry::SetString(plat::HKEY_CURRENT_USER, key, kPortValue, std::to_wstring(port)) ==
+  return plat::Registry::SetString(plat::HKEY_CURRENT_USER, ServerKey(), kPortValue, std::to_wstring(port)) ==
          plat::ERROR_SUCCESS;
 }
 
 int Read() {
   std::wstring text;
-  const std::wstring key = ServerKey();
-  if (key.empty() || plat::Registry::GetString(plat::HKEY_CURRENT_USER, key, kPortValue, &text) != plat::ERROR_SUCCESS ||
+  if (plat::Registry::GetString(plat::HKEY_CURRENT_USER, ServerKey(), kPortValue, &text) != plat::ERROR_SUCCESS ||
       text.empty() || text.size() > 5) {
     return NextPort();
   }

@@ -1,9 +1,11 @@
 // The loopback link's server under load: ended connections give their sockets back at
 // once, connections over the cap are refused with the busy answer while the others go on,
-// and a server whose process ran out of descriptors recovers.
+// and a server whose process ran out of descriptors recovers. A user without an entry in
+// the user database serves too.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -135,11 +137,14 @@ TEST_F(LinkServerTest, ConnectionsOverTheCapAreRefused) {
 
 class LinkServerLimitsTest : public testing::Test {
  protected:
-  // The probe: a server limited to 24 descriptors, which with hog takes the rest itself.
-  bool StartProbe(bool hog) {
+  // The probe: a server limited to 24 descriptors, which with hog takes the rest itself;
+  // before it, asUser (the start of another user's command).
+  bool StartProbe(bool hog, std::vector<std::string> asUser = {}) {
     port_ = support::FreeLoopbackPort();
-    std::vector<std::string> argv = {support::ProgramFile("webplug_link_probe"), "24", std::to_string(port_),
-                                     home_.File("webplug.log")};
+    std::vector<std::string> argv = std::move(asUser);
+    for (const std::string& arg : {support::ProgramFile("webplug_link_probe"), std::string("24"), std::to_string(port_),
+                                   home_.File("webplug.log")})
+      argv.push_back(arg);
     if (hog) argv.push_back("hog");
     std::string error;
     const bool started = port_ != 0 && probe_.Start(argv, home_.File("probe.out"), port_, error);
@@ -176,6 +181,24 @@ TEST_F(LinkServerLimitsTest, ClosesWhatItCannotTake) {
     const plat::UniqueFd peer = ConnectTo(port_);
     return Exchange(peer, "<xml/>") == 6;
   }));
+  EXPECT_EQ(probe_.Stop(), 0);
+}
+
+// A user that the user database does not know still serves the link: the port is
+// published under the uid in decimal, where the browser side of that user reads it.
+TEST_F(LinkServerLimitsTest, UserWithoutAnEntryServes) {
+  uid_t uid = 4242420;
+  while (::getpwuid(uid) != nullptr) ++uid;
+  EXPECT_EQ(publishedport::UserNameOf(uid), std::to_wstring(uid));
+  EXPECT_EQ(publishedport::UserNameOf(0), L"root");
+  if (::geteuid() != 0) GTEST_SKIP() << "running the server as a user without an entry needs root";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+  ASSERT_EQ(::chown(home_.Path().c_str(), uid, uid), 0);
+  const std::string id = std::to_string(uid);
+  ASSERT_TRUE(StartProbe(false, {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"}));
+  const std::string registry = support::ReadFile(home_.File("config/registry.ini"));
+  EXPECT_NE(registry.find("webplug server\\" + id + "]\nport=sz:" + std::to_string(port_)), std::string::npos)
+      << registry;
   EXPECT_EQ(probe_.Stop(), 0);
 }
 
