@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Account/XdgPageOpener.h"
+#include "Account/BrowserPageOpener.h"
 #include "Cache/CacheItem.h"
 #include "Cache/CacheLinkItem.h"
 #include "Cache/Manager/CCacheManager.h"
@@ -102,7 +102,7 @@ void CDocShareDialogs::OpenWebAddress(const std::wstring& url) {
     MGR_LOG(CLog::kError, L"CDocShareDialogs::OpenWebAddress", L"not a web address: not opened");
     return;
   }
-  XdgPageOpener().Open(url);
+  BrowserPageOpener().Open(url);
 }
 
 std::wstring CDocShareDialogs::ReadSetting(const std::wstring& section, const std::wstring& key) {

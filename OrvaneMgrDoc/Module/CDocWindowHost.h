@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "Account/XdgPageOpener.h"
+#include "Account/BrowserPageOpener.h"
 #include "FileManager/IDocWindowHost.h"
 #include "PlugInContract/LoginRecords.h"
 
@@ -48,7 +48,7 @@ class CDocWindowHost final : public IDocWindowHost {
   bool PickUploadPaths(plat::HWND owner, std::vector<std::wstring>& paths) override;
 
   // Navigation.
-  // Only http and https addresses, through xdg-open without a shell.
+  // Only http and https addresses, through the private hand-over page (BrowserPageOpener).
   void OpenWebAddress(const std::wstring& url) override;
 
   // Events of the cache, the transfers and the host.
@@ -71,7 +71,7 @@ class CDocWindowHost final : public IDocWindowHost {
   CCacheManager& cache_;
   IApplication* host_ = nullptr;
   std::deque<LoginReply> watches_;  // stable addresses for the log-in manager
-  XdgPageOpener browser_;
+  BrowserPageOpener browser_;
   StoredFolderFn storedFolder_;
   PickFolderFn pickFolder_;
   CTransportManager* returnFiles_ = nullptr;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "Account/BrowserPageOpener.h"
 #include "Account/CAccountRequests.h"
 #include "Account/CLockSettings.h"
 #include "Account/CWebPages.h"
-#include "Account/XdgPageOpener.h"
 #include "CmdManager/CCmdManager.h"
 #include "Feedback/CFeedbackUploads.h"
 #include "Feedback/CSdkFeedbackService.h"
@@ -64,7 +64,7 @@ class CMyDocument final : public IModule {
   plat::skin::Skin* m_hSkin = nullptr;
   CCmdManager commands_;
   CDocSession session_;
-  XdgPageOpener pageOpener_;
+  BrowserPageOpener pageOpener_;
   CAccountRequests account_{session_};
   CWebPages pages_{session_, pageOpener_};
   CLockSettings lock_{session_};

@@ -2,11 +2,10 @@
 
 #include "App/COrvaneMgrApp.h"
 #include "Log/Log.h"
+#include "LoginDlg/WebPage.h"
 #include "PushMsgDlg/PushAddress.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkMarket.h"
-#include "plat/Process.h"
-#include "plat/Text.h"
 
 namespace {
 
@@ -37,7 +36,5 @@ void CPushPart::ReportClick(const std::wstring& account, const std::wstring& pus
   if (result != 0) MGR_LOG(CLog::kWarn, L"CPushPart::ReportClick", L"click report not sent: %d", result);
 }
 
-void CPushPart::OpenAddress(const std::wstring& address) {
-  const plat::DWORD result = plat::OpenWithDefaultApp(plat::ToUtf8(address));
-  if (result != plat::ERROR_SUCCESS) MGR_LOG(CLog::kError, L"CPushPart::OpenAddress", L"xdg-open failed: %u", result);
-}
+// The address may hold the token: it goes through the private hand-over page.
+void CPushPart::OpenAddress(const std::wstring& address) { loginpages::OpenWebPage(address); }

@@ -9,9 +9,10 @@
 class COrvaneMgrApp;
 
 // The push pop-up in the program: the application's skin, work area, main window and
-// account, the service library's token and click report, xdg-open for the page. The hosts
-// that may receive the token are the setting "PushTokenHosts" of "sdkconfig.ini" (section
-// "SDK", a comma list). GUI thread only; the application outlives the part.
+// account, the service library's token and click report, and the browser for the page
+// (through the private hand-over page: the address may hold the token). The hosts that may
+// receive the token are the setting "PushTokenHosts" of "sdkconfig.ini" (section "SDK", a
+// comma list). GUI thread only; the application outlives the part.
 class CPushPart final : public IPushHost {
  public:
   explicit CPushPart(COrvaneMgrApp& app) : app_(app) {}

@@ -23,7 +23,7 @@ class IPushHost {
   virtual std::vector<std::wstring> TokenHosts() = 0;
   // Reports the click on a message to the service; returns at once, the outcome is ignored.
   virtual void ReportClick(const std::wstring& account, const std::wstring& pushMsgId) = 0;
-  // Opens an http or https address in the user's browser, without a shell.
+  // Opens an http or https address in the user's browser, never on a command line.
   virtual void OpenAddress(const std::wstring& address) = 0;
 
  protected:

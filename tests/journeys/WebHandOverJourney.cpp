@@ -285,6 +285,9 @@ TEST_F(WebHandOverJourney, PageRequestsAreAnsweredWithTheirCodes) {
       {"no operator number, and not the signed-in account", LogInRequest("12345", "t3"), 20005},
       {"no known request", "<xml><upload><file/></upload></xml>", 20002},
       {"no xml root", "<page/>", 20002},
+      {"a download of a name holding /", "<xml><download><file fileid='" + id + "' parentid='" + kRootId +
+                                              "' filename='../" + kCjkFile + "' isfile='true'/></download></xml>",
+       20003},
   };
   for (const auto& row : rows) EXPECT_EQ(Request(row.xml), row.code) << row.name;
 
@@ -295,18 +298,36 @@ TEST_F(WebHandOverJourney, PageRequestsAreAnsweredWithTheirCodes) {
 }
 
 // The other way round: the menu's "打开Tessaly网页版" opens the service's web page in the
-// browser with the signed-in user's token, and the page knows the user.
+// browser, and the page knows the user. The token reaches the browser only inside a private
+// page of the client's runtime folder (mode 0600, the user's own), which sends the browser
+// on to the address: it is on no command line and in no environment, neither the opener's
+// nor the client's.
 TEST_F(WebHandOverJourney, WebPageOpensSignedIn) {
   const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
   ASSERT_TRUE(main) << "the main window did not open";
   ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kOpenWeb));
-  std::string page;
+  std::vector<support::OpenerCall> calls;
   ASSERT_TRUE(WaitUntil([&] {
-    const std::vector<std::string> opened = Client().OpenedByDesktop();
-    if (!opened.empty()) page = opened.back();
-    return !page.empty();
+    calls = Client().OpenerCalls();
+    return !calls.empty();
   })) << "no page was opened";
-  ASSERT_EQ(page.rfind(Service().HttpsBase() + "/web/portal?token=", 0), 0u) << page;
+  const support::OpenerCall& call = calls.back();
+  ASSERT_EQ(call.argv.size(), 1u);
+  EXPECT_EQ(call.argv[0].rfind(Home() + "/runtime/page-", 0), 0u) << call.argv[0];
+  EXPECT_EQ(call.pageKind, "regular file 600 " + std::to_string(::geteuid()));
+  const std::string page = support::PageTarget(call.page);
+  const std::string start = Service().HttpsBase() + "/web/portal?token=";
+  ASSERT_EQ(page.rfind(start, 0), 0u) << page;
+  const std::string token = page.substr(start.size(), page.find('&', start.size()) - start.size());
+  ASSERT_GE(token.size(), 8u) << page;
+  for (const std::string& text : call.argv) EXPECT_EQ(text.find(token), std::string::npos) << text;
+  for (const std::string& entry : call.environment) EXPECT_EQ(entry.find(token), std::string::npos) << entry;
+  for (pid_t pid : Clients()) {
+    for (const char* file : {"cmdline", "environ"}) {
+      EXPECT_EQ(support::ReadFile("/proc/" + std::to_string(pid) + "/" + file).find(token), std::string::npos)
+          << "the client's " << file << " holds the token";
+    }
+  }
   const support::ProgramRun shown = support::RunProgram({"curl", "-s", "--cacert", Service().CaCert(), page});
   EXPECT_NE(shown.output.find("已登录：" + Service().DemoAccount()), std::string::npos) << shown.output;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "Account/BrowserPageOpener.h"
 #include "Account/CAccountRequests.h"
 #include "Account/CDataPointSender.h"
 #include "Account/CWebPages.h"
@@ -20,6 +22,7 @@
 #include "plat/Ini.h"
 #include "plat/Text.h"
 #include "support/EmulatorSuite.h"
+#include "support/RecordingBrowser.h"
 
 namespace {
 
@@ -276,6 +279,44 @@ TEST_F(AccountServiceTest, ChangePasswordPageWithTicket) {
   EXPECT_EQ(url.substr(0, artifact), L"https://member.example/centre?optype=12&sourceid=5&backurl="
                                      L"member.example%2FOrvane%2Fproxy%2Fwqa.jsp&gateid=gate-9");
   EXPECT_EQ(url.substr(check + 7), Check(L"125member.example/Orvane/proxy/wqa.jspgate-9" + ticket));
+}
+
+// The module's pages reach the browser through a private page of the runtime folder: the
+// recycle page with the token and the change-password page with its ticket leave no part
+// of either on the opener's command line or in its environment, and the page sends the
+// browser on to the very address.
+TEST_F(AccountServiceTest, PagesReachTheBrowserWithoutSecrets) {
+  support::RecordingBrowser browser;
+  BrowserPageOpener opener;
+  CWebPages pages(session_, opener);
+  SetPageKey(L"WEBRECYCLE_HTTP", L"https://portal.example/web/recycle?token=%s&user=%s");
+  SetPageKey(L"USERMSGHEADER_HTTP", L"https://member.example/centre");
+  SignIn(emulator_->DemoAccount(), "tok-live-5151");
+  ASSERT_EQ(SetTokenInfo(plat::FromUtf8(emulator_->DemoAccount()), L"tok-live-5151", L"dev-1"), 0);
+  session_.login.ACCOUNT = plat::FromUtf8(emulator_->DemoAccount());
+  session_.token = L"tok-live-5151";
+  pages.OpenPortalPage(5, 0);
+  pages.OpenChangePasswdWeb();
+  ASSERT_TRUE(browser.AwaitCalls(2));
+  const std::vector<support::OpenerCall> calls = browser.Calls();
+  const std::string ticketMark = "&artifact=";
+  const std::string changePage = support::PageTarget(calls[1].page);
+  const std::size_t ticketAt = changePage.find(ticketMark);
+  ASSERT_NE(ticketAt, std::string::npos) << changePage;
+  const std::string ticket =
+      changePage.substr(ticketAt + ticketMark.size(), changePage.find('&', ticketAt + 1) - ticketAt - ticketMark.size());
+  ASSERT_FALSE(ticket.empty());
+  EXPECT_EQ(support::PageTarget(calls[0].page),
+            "https://portal.example/web/recycle?token=tok-live-5151&user=" + emulator_->DemoAccount());
+  for (const support::OpenerCall& call : calls) {
+    ASSERT_EQ(call.argv.size(), 1u);
+    EXPECT_EQ(call.argv[0].rfind(plat::RuntimeDir() + "/page-", 0), 0u) << call.argv[0];
+    EXPECT_EQ(call.pageKind, "regular file 600 " + std::to_string(::geteuid()));
+    for (const std::string& secret : {std::string("tok-live-5151"), ticket}) {
+      EXPECT_EQ(call.argv[0].find(secret), std::string::npos);
+      for (const std::string& entry : call.environment) EXPECT_EQ(entry.find(secret), std::string::npos) << entry;
+    }
+  }
 }
 
 // The note client gets the reply's window, the account and token cut to their rooms and

@@ -12,6 +12,7 @@
 #include "Processes.h"
 #include "plat/Folders.h"
 #include "plat/Process.h"
+#include "support/RecordingBrowser.h"
 #include "support/ServerProcess.h"
 
 namespace journey {
@@ -20,18 +21,11 @@ namespace {
 
 constexpr plat::DWORD kStopWaitMs = 15000;
 
-// An xdg-open that only notes its arguments.
-void WriteRecordingOpener(const std::string& folder, const std::string& record) {
-  const std::string path = folder + "/xdg-open";
-  support::WriteFile(path, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + record + "'\n");
-  ::chmod(path.c_str(), 0755);
-}
-
 }  // namespace
 
 ClientProcess::ClientProcess(const Desktop& desktop, std::string home) : desktop_(desktop), home_(std::move(home)) {
   ::mkdir(scratch_.File("bin").c_str(), 0755);
-  WriteRecordingOpener(scratch_.File("bin"), scratch_.File("opened.txt"));
+  support::WriteRecordingOpener(scratch_.File("bin/xdg-open"), scratch_.File("opener"), scratch_.File("opened.txt"));
 }
 
 ClientProcess::~ClientProcess() { Stop(); }
@@ -118,6 +112,10 @@ std::vector<std::string> ClientProcess::OpenedByDesktop() const {
   std::stringstream lines(support::ReadFile(scratch_.File("opened.txt")));
   for (std::string line; std::getline(lines, line);) calls.push_back(line);
   return calls;
+}
+
+std::vector<support::OpenerCall> ClientProcess::OpenerCalls() const {
+  return support::RecordedOpenerCalls(scratch_.File("opener"));
 }
 
 std::string ClientProcess::LogTail(const std::string& name, std::size_t lines) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ProgramRun.h"
+#include "support/RecordingBrowser.h"
 #include "support/TempHome.h"
 
 namespace journey {
@@ -53,6 +54,8 @@ class ClientProcess {
   void StopAllOfHome();
   // The arguments the client gave xdg-open, one call a line.
   std::vector<std::string> OpenedByDesktop() const;
+  // The same calls whole: arguments, environment and the page a first argument named.
+  std::vector<support::OpenerCall> OpenerCalls() const;
   std::string OutputPath() const { return scratch_.File("client.log"); }
   // The last lines of the file manager's own log (Mgr.log in the home's log folder), its
   // bytes un-swapped; what it wrote in its last five seconds may not be there yet.
