@@ -155,7 +155,8 @@ plat::BOOL CMyDocumentDlg::OnInitDialog() {
   if (view_ != nullptr) view_->EnterFolder(MY_FILE_ID);
   Step(kFn, L"[DocDlg] GetCache(MY_FILE_ID) End.");
 
-  timers_.Set(GetSafeHwnd(), kTransferStatusTimer, 1000);
+  if (transfer_ != nullptr) transfer_->SetActiveListener([this] { StartStatusTimer(true); });
+  StartStatusTimer(false);
   timers_.Set(GetSafeHwnd(), kContactsTimer, 3000);
   timers_.Set(GetSafeHwnd(), kTransferWindowTimer, 2000);
   Step(kFn, L"[DocDlg] OnInitDialog End.");

@@ -61,6 +61,7 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   static constexpr plat::DWORD kViewStyle = 0x40000000u | 0x10000000u | 0x02000000u;
   static constexpr plat::UINT kNetworkMessage = 1114;
   static constexpr plat::UINT_PTR kTransferStatusTimer = 100;
+  static constexpr plat::UINT kTransferStatusMs = 1000;
   static constexpr plat::UINT_PTR kMenuClosedTimer = 500;
   static constexpr plat::UINT_PTR kContactsTimer = 1000;
   static constexpr plat::UINT_PTR kShowTransferTimer = 1300;
@@ -119,6 +120,12 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   void PauseOrStartAllTransfers();
   int HostCode(int code, plat::WPARAM w, plat::LPARAM l);
   void KillOnce(plat::UINT_PTR id);
+  // The status timer (100) runs while the status row or the summary has transfers to follow:
+  // started at creation, by the transfer window's refresh that sees transfers and by a
+  // change of the network; the tick that finds none (or the network broken) stops it. A
+  // start after creation tells the other pages' status lines through the host (tellPages).
+  void StartStatusTimer(bool tellPages);
+  bool StatusIdle() const;
 
   // Each answers true (with result set) when the message is its own.
   bool OnCommandMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result);
@@ -296,6 +303,7 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   std::unique_ptr<IFileView> view_;
   std::unique_ptr<CViewCommand> command_;
   std::unique_ptr<CTransManageUIDlg> transfer_;
+  bool statusTimerOn_ = false;
 
   std::wstring location_;
   std::wstring lastFolder_;

@@ -146,6 +146,10 @@ bool CMyDocumentDlg::OnEventTimer(plat::UINT_PTR id) {
     case kTransferStatusTimer:
       UpdateTransferInfo();
       SendTransferSummary();
+      if (StatusIdle()) {
+        KillOnce(id);
+        statusTimerOn_ = false;
+      }
       return true;
     case kRefreshTimer:
       KillOnce(id);
@@ -184,6 +188,20 @@ void CMyDocumentDlg::OnNetStateChange(WPARAM reply) {
     if (parts_.transferEngine != nullptr) parts_.transferEngine->RetryUnansweredItems();
   }
   HostCode(kHostNetworkState, broken ? 1 : 0, 0);
+  StartStatusTimer(true);
+}
+
+void CMyDocumentDlg::StartStatusTimer(bool tellPages) {
+  if (statusTimerOn_ || GetSafeHwnd() == nullptr) return;
+  statusTimerOn_ = true;
+  timers_.Set(GetSafeHwnd(), kTransferStatusTimer, kTransferStatusMs);
+  if (tellPages) HostCode(modcode::kTransfersActive, 0, 0);
+}
+
+bool CMyDocumentDlg::StatusIdle() const {
+  if (transfer_ != nullptr && transfer_->Suspended()) return true;
+  return TransferCount() == 0 && !controls_.IsVisible(DocCtrl::UpLoadAnimate) &&
+         !controls_.IsVisible(DocCtrl::DownloadAnimate);
 }
 
 void CMyDocumentDlg::OnEnterFolder(WPARAM text) {

@@ -21,6 +21,7 @@ enum HostCode : int {
   kShowPage = 4959,
   kStoreAddress = 4985,
   kTransferBadge = 4993,
+  kTransfersActive = 2826,
 };
 
 constexpr plat::UINT kBoxOkOnly = 0x0001;
@@ -71,6 +72,9 @@ int CRss::Notify(int code, plat::WPARAM w, plat::LPARAM l) {
       break;
     case kTransferBadge:
       if (plat::HWND page = LivePage()) plat::SendMessage(page, kTransferBadge, w, l);
+      break;
+    case kTransfersActive:
+      if (plat::HWND page = LivePage()) plat::PostMessage(page, kTransfersActive, 0, 0);
       break;
     default:
       break;

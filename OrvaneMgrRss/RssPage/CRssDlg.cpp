@@ -20,6 +20,7 @@ namespace {
 
 constexpr wchar_t kFormName[] = L"RssDUI";
 constexpr plat::UINT_PTR kTransferTimer = 339;
+constexpr plat::UINT kTransferTimerMs = 1000;
 constexpr plat::UINT_PTR kClickAcceptTimer = 340;
 constexpr plat::UINT kClickAcceptMs = 50;
 constexpr int kViewId = 680;
@@ -103,7 +104,7 @@ plat::BOOL CRssDlg::OnInitDialog() {
     parts_.view->ShowCentreTab(true);
   }
   ShowTabButtons();
-  timers_.Set(GetSafeHwnd(), kTransferTimer, 1000);
+  StartTransferTimer();
   UpdateToolbar();
   return plat::TRUE;
 }
@@ -134,7 +135,10 @@ void CRssDlg::OnSize(plat::UINT type, int cx, int cy) {
 
 void CRssDlg::OnTimer(plat::UINT_PTR id) {
   if (id == kTransferTimer) {
-    if (plat::ui::IsWindowVisible(GetSafeHwnd()) != 0) UpdateTransferLine();
+    if (plat::ui::IsWindowVisible(GetSafeHwnd()) == 0 || !UpdateTransferLine()) {
+      timers_.Kill(GetSafeHwnd(), kTransferTimer);
+      transferTimerOn_ = false;
+    }
     return;
   }
   if (id == kClickAcceptTimer) {
@@ -148,8 +152,15 @@ void CRssDlg::OnTimer(plat::UINT_PTR id) {
 // The view takes clicks again shortly after a menu command: not the click that closed the menu.
 void CRssDlg::AcceptClicksSoon() { timers_.Set(GetSafeHwnd(), kClickAcceptTimer, kClickAcceptMs); }
 
+void CRssDlg::StartTransferTimer() {
+  if (transferTimerOn_ || GetSafeHwnd() == nullptr) return;
+  transferTimerOn_ = true;
+  timers_.Set(GetSafeHwnd(), kTransferTimer, kTransferTimerMs);
+}
+
 void CRssDlg::ShowPage() {
   plat::ui::ShowWindow(GetSafeHwnd(), plat::ui::SW_SHOW);
+  StartTransferTimer();
   UpdateToolbar();
   ShowDetails();
   if (parts_.view != nullptr) parts_.view->Focus();

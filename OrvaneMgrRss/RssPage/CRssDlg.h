@@ -38,6 +38,7 @@ inline constexpr plat::UINT WM_RSS_SUBSCRIBE_DONE = 4971;  // w: failures, l: 1 
 inline constexpr plat::UINT WM_RSS_MAY_RUN = 1286;         // w: int* the subscribe check's answer
 inline constexpr plat::UINT WM_RSS_ACCOUNT_GONE = 2053;    // w: heap RssGoneRecord
 inline constexpr plat::UINT WM_RSS_TRANSFER_BADGE = 4993;
+inline constexpr plat::UINT WM_RSS_TRANSFERS_ACTIVE = 2826;  // transfers run: the transfer line follows
 inline constexpr plat::UINT WM_RSS_SHOW_QR = 6000;         // w: heap std::wstring, the written picture's path
 
 // The subscription page the host places into its main window (form "RssDUI"): the tabs
@@ -128,7 +129,11 @@ class CRssDlg final : public plat::ui::Dialog, public IRssPage {
   void InitBars();
   // Panels (RssDlgPanels.cpp).
   void RefreshSelectionState();
-  void UpdateTransferLine();
+  // True while transfers are listed (shown on the line, or behind the transfer window).
+  bool UpdateTransferLine();
+  // The line's timer runs while the page shows and transfers are listed, from creation, from
+  // each WM_RSS_TRANSFERS_ACTIVE and from each showing of the page.
+  void StartTransferTimer();
   void UpdateTransferBadge(plat::LPARAM lParam);
   void UpdateBackForward();
   void SetViewChangeImages(bool list);
@@ -156,6 +161,7 @@ class CRssDlg final : public plat::ui::Dialog, public IRssPage {
   Parts parts_;
   plat::WindowTimers ownTimers_;
   plat::IWindowTimers& timers_;
+  bool transferTimerOn_ = false;
   std::unique_ptr<RssPageShell> ownShell_;
   IRssPageShell& shell_;
   IApplication* host_ = nullptr;

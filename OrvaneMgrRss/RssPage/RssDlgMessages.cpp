@@ -66,6 +66,9 @@ bool CRssDlg::OnPageMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARA
     case WM_RSS_MAY_RUN:
       if (wParam != 0) *reinterpret_cast<int*>(wParam) = SubscribeCheck();
       return true;
+    case WM_RSS_TRANSFERS_ACTIVE:
+      StartTransferTimer();
+      return true;
     case WM_RSS_TRANSFER_BADGE:
       UpdateTransferBadge(lParam);
       return true;

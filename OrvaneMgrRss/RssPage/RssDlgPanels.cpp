@@ -164,19 +164,19 @@ void CRssDlg::ShowDetails() {
   UpdateToolbar();
 }
 
-void CRssDlg::UpdateTransferLine() {
+bool CRssDlg::UpdateTransferLine() {
   TransferSummary summary;
   HostCode(kHostTransferStatus, reinterpret_cast<plat::WPARAM>(&summary), 0);
   if (summary.transferWindow != nullptr && plat::ui::IsWindowVisible(summary.transferWindow) != 0) {
     controls_.Show(kRssTransInfo, false);
-    return;
+    return summary.count > 0;
   }
   if (summary.transferWindow != nullptr) controls_.Show(kRssDownloadAnimate, summary.downloading);
   const std::wstring text = TransferLineText(summary.count, summary.leftTime, summary.speed);
   if (text.empty()) {
     controls_.Show(kRssTransInfo, false);
     controls_.Show(kRssDownloadAnimate, false);
-    return;
+    return false;
   }
   controls_.SetText(kRssTransInfo, text);
   controls_.Show(kRssTransInfo, true);
@@ -185,6 +185,7 @@ void CRssDlg::UpdateTransferLine() {
     const int width = GetDuiRectWidth(GetDuiCtrlObject(controls_.At(kRssDownloadAnimate)));
     controls_.PlaceX(kRssDownloadAnimate, textLeft - kAnimateGap - width, textLeft - kAnimateGap);
   }
+  return true;
 }
 
 void CRssDlg::UpdateTransferBadge(plat::LPARAM lParam) {

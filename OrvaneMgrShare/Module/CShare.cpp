@@ -27,6 +27,7 @@ enum HostCode : int {
   kFilesRead = 4946,
   kStoreAddress = 4984,
   kTransferBadge = 4993,
+  kTransfersActive = 2826,
 };
 
 constexpr plat::UINT kWmMouseWheel = 0x020A;
@@ -110,6 +111,9 @@ int CShare::Notify(int code, plat::WPARAM w, plat::LPARAM l) {
       break;
     case kTransferBadge:
       if (plat::HWND page = LivePage()) plat::PostMessage(page, kTransferBadge, w, l);
+      break;
+    case kTransfersActive:
+      if (plat::HWND page = LivePage()) plat::PostMessage(page, kTransfersActive, 0, 0);
       break;
     default:  // kMakeStore: the store is made with the module
       break;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr wchar_t kFormName[] = L"ShareDUI";
 constexpr plat::UINT_PTR kTransferTimer = 119;
+constexpr plat::UINT kTransferTimerMs = 1000;
 constexpr plat::DWORD kViewStyle = plat::ui::WS_CHILD | plat::ui::WS_VISIBLE | 0x02000000u;  // WS_CLIPCHILDREN
 constexpr int kHostDropList = 1264;
 
@@ -93,7 +94,7 @@ plat::BOOL CShareDlg::OnInitDialog() {
   InitBars();
   downloadLeft_ = controls_.Left(ShareCtrl::DownLoad);
   saveLeft_ = controls_.Left(ShareCtrl::ChangeToSave);
-  timers_.Set(GetSafeHwnd(), kTransferTimer, 1000);
+  StartTransferTimer();
   Step(L"CShareDlg::InitShareCache", L"[Share] InitShareCache Start.");
   InitShareCache();
   Step(L"CShareDlg::InitShareCache", L"[Share] InitShareCache End.");
@@ -169,10 +170,19 @@ void CShareDlg::OnSize(plat::UINT type, int cx, int cy) {
 
 void CShareDlg::OnTimer(plat::UINT_PTR id) {
   if (id == kTransferTimer) {
-    UpdateTransferLine();
+    if (!UpdateTransferLine()) {
+      timers_.Kill(GetSafeHwnd(), kTransferTimer);
+      transferTimerOn_ = false;
+    }
     return;
   }
   Dialog::OnTimer(id);
+}
+
+void CShareDlg::StartTransferTimer() {
+  if (transferTimerOn_ || GetSafeHwnd() == nullptr) return;
+  transferTimerOn_ = true;
+  timers_.Set(GetSafeHwnd(), kTransferTimer, kTransferTimerMs);
 }
 
 void CShareDlg::RefreshShown() {

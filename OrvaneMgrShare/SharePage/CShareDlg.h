@@ -31,6 +31,7 @@ inline constexpr plat::UINT WM_SHARE_TOOLBAR = 4868;
 inline constexpr plat::UINT WM_SHARE_TRANSFER_BADGE = 4993;
 inline constexpr plat::UINT WM_SHARE_RENAMED = 1125;
 inline constexpr plat::UINT WM_SHARE_REGISTER_SHELL = 1118;
+inline constexpr plat::UINT WM_SHARE_TRANSFERS_ACTIVE = 2826;  // transfers run: the transfer line follows
 
 // The share page the host places into its main window (form "ShareDUI"): the tabs of
 // received (0) and sent (1) shares over the share view, an address bar per tab, the tool
@@ -104,7 +105,11 @@ class CShareDlg final : public plat::ui::Dialog, public ISharePage {
   void InitShareCache();
   // Panels (ShareDlgPanels.cpp).
   void ShowDetails();
-  void UpdateTransferLine();
+  // True while the line shows transfers.
+  bool UpdateTransferLine();
+  // The line's timer runs while the line shows transfers, from creation and from each
+  // WM_SHARE_TRANSFERS_ACTIVE.
+  void StartTransferTimer();
   void UpdateTransferBadge(plat::LPARAM lParam);
   void UpdateBackForward();
   // Opens the folder the active tab's crumbs now point at, after a step back or forward.
@@ -140,6 +145,7 @@ class CShareDlg final : public plat::ui::Dialog, public ISharePage {
   Parts parts_;
   plat::WindowTimers ownTimers_;
   plat::IWindowTimers& timers_;
+  bool transferTimerOn_ = false;
   ShareSession session_;
   std::unique_ptr<CSViewControl> view_;
   std::unique_ptr<CViewCommand> command_;

@@ -88,6 +88,9 @@ bool CShareDlg::OnPageMessage(plat::UINT message, plat::WPARAM wParam, plat::LPA
       else
         UpdateToolbar();
       return true;
+    case WM_SHARE_TRANSFERS_ACTIVE:
+      StartTransferTimer();
+      return true;
     case WM_SHARE_REGISTER_SHELL:
       if (view_ != nullptr) view_->RegShell();
       return true;

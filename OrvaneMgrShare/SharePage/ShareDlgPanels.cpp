@@ -216,7 +216,7 @@ void CShareDlg::ShowDetails() {
   controls_.SetText(ShareCtrl::ChooseCount, ItemCountText(data.IsReady() != 0 ? static_cast<int>(data.GetCount()) : 0));
 }
 
-void CShareDlg::UpdateTransferLine() {
+bool CShareDlg::UpdateTransferLine() {
   TransferSummary summary;
   HostCode(kHostTransferStatus, reinterpret_cast<plat::WPARAM>(&summary), 0);
   const bool hasWindow = summary.transferWindow != nullptr;
@@ -226,10 +226,11 @@ void CShareDlg::UpdateTransferLine() {
   controls_.Show(ShareCtrl::TransInfo, !text.empty());
   if (!text.empty()) {
     controls_.SetText(ShareCtrl::TransInfo, text);
-  } else {
-    controls_.Show(ShareCtrl::UpLoadAnimate, false);
-    controls_.Show(ShareCtrl::DownloadAnimate, false);
+    return true;
   }
+  controls_.Show(ShareCtrl::UpLoadAnimate, false);
+  controls_.Show(ShareCtrl::DownloadAnimate, false);
+  return false;
 }
 
 void CShareDlg::UpdateTransferBadge(plat::LPARAM lParam) {

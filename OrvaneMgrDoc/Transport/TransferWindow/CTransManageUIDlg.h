@@ -56,6 +56,9 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   void OnPauseOrStartAll();
   // Starts all (resume) or pauses all, as the tray's command asks; the button follows.
   void PauseOrStartAll(bool resume);
+  // Called on the GUI thread after each refresh of the running list that sees an item
+  // waiting or running, or an upload or a download running.
+  void SetActiveListener(std::function<void()> active) { activeListener_ = std::move(active); }
   // While suspended the refresh shows only the plain captions.
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   bool Suspended() const { return suspended_; }
@@ -156,6 +159,7 @@ class CTransManageUIDlg : public plat::ui::Dialog {
   // What the last rows taken say; GUI thread.
   int activeCount_ = 0;
   int pausedCount_ = 0;
+  std::function<void()> activeListener_;
   bool uploading_ = false;
   bool downloading_ = false;
 

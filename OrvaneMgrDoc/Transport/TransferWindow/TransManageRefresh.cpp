@@ -73,6 +73,7 @@ void CTransManageUIDlg::TakeFinishedRows() {
 
 void CTransManageUIDlg::OnRunningChanged() {
   TakeRunningRows();
+  if (activeListener_ && (activeCount_ > 0 || uploading_ || downloading_)) activeListener_();
   if (suspended_) {
     title_ = L"传输管理";
     runningCaption_ = transfertexts::RunningCaption(0);

@@ -43,6 +43,9 @@ inline constexpr int kPlayAudio = 1220;          // S: w AudioPlayRequest*
 inline constexpr int kPhotoView = 4928;          // N: w PhotoViewRequest*, l std::vector<CacheItem*>*
 inline constexpr int kFolderCreated = 1148;      // N: w const tagCatalogInfo* of a cloud folder just made
 
+// Codes the host relays to every module (module -> host -> modules).
+inline constexpr int kTransfersActive = 2826;    // N: transfers run; the pages' status lines follow them again
+
 // Host -> module (IModule::Notify / Sync).
 inline constexpr int kRegisterRelogin = 1052;    // N file manager
 inline constexpr int kModuleValues = 1054;       // S file manager: w, l std::wstring*

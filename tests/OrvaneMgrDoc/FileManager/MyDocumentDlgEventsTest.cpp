@@ -15,6 +15,7 @@
 #include "PlugInContract/DropRecord.h"
 #include "PlugInContract/LoginRecords.h"
 #include "PlugInContract/MediaRecords.h"
+#include "PlugInContract/ModuleCodes.h"
 #include "PlugInContract/ModuleRecords.h"
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"
@@ -106,6 +107,7 @@ class MyDocumentDlgEventsTest : public DocWindowTest {
     host.answer = [this](int code, WPARAM w, LPARAM l) {
       if (code == kHostTransferSummary) summaries.push_back(*reinterpret_cast<const TransferSummary*>(w));
       if (code == kHostNetworkState) networkCodes.push_back(static_cast<int>(w * 10 + l));
+      if (code == modcode::kTransfersActive) ++transfersActive;
       return code == kHostChooseFolder ? dlg->OnHostCode(code, w, l) : 0;
     };
   }
@@ -132,6 +134,7 @@ class MyDocumentDlgEventsTest : public DocWindowTest {
   FakeEngine engine;
   std::vector<TransferSummary> summaries;
   std::vector<int> networkCodes;  // w * 10 + l of host code 1121
+  int transfersActive = 0;        // host code 2826: the other pages' lines follow again
 };
 
 // Each second the status row follows the transfers and the host gets the summary; a speed of
@@ -173,6 +176,44 @@ TEST_F(MyDocumentDlgEventsTest, StatusRowFollowsTheTransfers) {
   EXPECT_FALSE(Visible(DocCtrl::DownloadAnimate));
   EXPECT_EQ(summaries.back().count, 0);
   EXPECT_EQ(std::wstring(summaries.back().text), L"");
+}
+
+// The status timer runs only while there are transfers to follow: the second that finds none
+// stops it; the transfer window's refresh that sees one running starts it again (and the
+// host hears of it, for the other pages), with its period of a second.
+TEST_F(MyDocumentDlgEventsTest, StatusTimerRunsOnlyWhileTransfersRun) {
+  constexpr plat::UINT_PTR kStatus = CMyDocumentDlg::kTransferStatusTimer;
+  Open();
+  EXPECT_EQ(transfersActive, 0) << "the pages start their lines themselves";
+  ASSERT_TRUE(timers.Running(kStatus));
+  EXPECT_EQ(timers.Period(kStatus), 1000u);
+  timers.Advance(1000);
+  EXPECT_FALSE(timers.Running(kStatus));
+  ASSERT_EQ(summaries.size(), 1u);
+  timers.Advance(5000);
+  EXPECT_EQ(summaries.size(), 1u);
+  const CTransManageUIDlg* window = dlg->TransferWindow();
+  ASSERT_NE(window, nullptr);
+
+  engine.Set(1, L"1KB/S", 5);
+  engine.Running(1);
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return timers.Running(kStatus); }));
+  EXPECT_EQ(transfersActive, 1);
+  EXPECT_EQ(timers.Period(kStatus), 1000u);
+  timers.Advance(1000);
+  EXPECT_TRUE(Visible(DocCtrl::TransInfo));
+  timers.Advance(1000);
+  EXPECT_EQ(summaries.size(), 3u);
+  EXPECT_TRUE(timers.Running(kStatus));
+
+  engine.Set(0, L"", 0);
+  engine.States({});
+  ASSERT_TRUE(drawntest::PumpUntil([&] { return !window->IsUploading(); }));
+  timers.Advance(1000);
+  EXPECT_FALSE(Visible(DocCtrl::TransInfo));
+  EXPECT_FALSE(timers.Running(kStatus));
+  EXPECT_EQ(summaries.back().count, 0);
+  EXPECT_EQ(transfersActive, 1);
 }
 
 // The tray's entry follows the transfer manager's items, also before the transfer window

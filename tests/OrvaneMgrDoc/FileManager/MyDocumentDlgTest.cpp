@@ -198,9 +198,10 @@ TEST_F(MyDocumentDlgTest, EveryMenuLoads) {
 }
 
 // The transfer manager window exists from 2 s on; the contact list is asked for once at 3 s;
-// the transfer status keeps its 1 s period.
+// the transfer status starts with its 1 s period.
 TEST_F(MyDocumentDlgTest, StartTimers) {
   CMyDocumentDlg& page = Open();
+  EXPECT_EQ(timers.Period(CMyDocumentDlg::kTransferStatusTimer), 1000u);
   timers.Advance(1999);
   EXPECT_EQ(page.TransferWindow(), nullptr);
   timers.Advance(1);
@@ -212,7 +213,6 @@ TEST_F(MyDocumentDlgTest, StartTimers) {
   EXPECT_EQ(host.contactRefreshes, 1);
   timers.Advance(6000);
   EXPECT_EQ(host.contactRefreshes, 1);
-  EXPECT_EQ(timers.Period(CMyDocumentDlg::kTransferStatusTimer), 1000u);
 }
 
 // The transfer button shows the transfer window only once it exists; a show request of the

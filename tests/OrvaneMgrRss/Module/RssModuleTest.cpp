@@ -93,10 +93,10 @@ TEST_F(RssModuleTest, StoreAddressAndQuietCodes) {
   EXPECT_TRUE(page_.calls.empty());
 }
 
-// 2825, 4959 and 4993 reach the page only while its window lives: before GetModule nothing
-// happens and nothing is sent.
+// 2825, 4959, 4993 and 2826 reach the page only while its window lives: before GetModule
+// nothing happens and nothing is sent.
 TEST_F(RssModuleTest, PageCodesWaitForThePageWindow) {
-  for (int code : {2825, 4959, 4993}) EXPECT_EQ(module_.Notify(code, 1, 2), 1);
+  for (int code : {2825, 4959, 4993, 2826}) EXPECT_EQ(module_.Notify(code, 1, 2), 1);
   EXPECT_TRUE(page_.calls.empty());
   EXPECT_TRUE(got_.empty());
 
@@ -118,6 +118,10 @@ TEST_F(RssModuleTest, PageCodesWaitForThePageWindow) {
   EXPECT_EQ(got_[0].message, 4993u);
   EXPECT_EQ(got_[0].w, 7u);
   EXPECT_EQ(got_[0].l, 8);
+  module_.Notify(2826, 0, 0);  // posted: transfers run
+  plat::RunLoopUntil([&] { return got_.size() >= 2; }, 5000);
+  ASSERT_EQ(got_.size(), 2u);
+  EXPECT_EQ(got_[1].message, 2826u);
 }
 
 // The stop ends the cache and then the page's windows.

@@ -97,6 +97,26 @@ TEST_F(RssPageTest, TransferLine) {
   EXPECT_FALSE(Visible(kRssTransInfo));
 }
 
+// The line's timer runs only while transfers are listed: the second that finds none stops
+// it, and only the notice that transfers run (or the page shown again) starts it, with its
+// period of a second.
+TEST_F(RssPageTest, TransferLineTimerRunsWithTheTransfers) {
+  constexpr plat::UINT_PTR kLineTimer = 339;
+  ASSERT_TRUE(timers.Running(kLineTimer));
+  timers.Advance(1000);
+  EXPECT_FALSE(timers.Running(kLineTimer));
+  host.summary.count = 1;
+  host.summary.speed = L"0B/S";
+  timers.Advance(5000);
+  EXPECT_FALSE(Visible(kRssTransInfo));
+  Send(WM_RSS_TRANSFERS_ACTIVE, 0, 0);
+  ASSERT_TRUE(timers.Running(kLineTimer));
+  EXPECT_EQ(timers.Period(kLineTimer), 1000u);
+  timers.Advance(1000);
+  EXPECT_TRUE(Visible(kRssTransInfo));
+  EXPECT_TRUE(timers.Running(kLineTimer));
+}
+
 // A subscribe from a tile records the data point before the cache has answered and queues
 // the subscribe; a second click on the tile's mark while it is pending does nothing.
 TEST_F(RssPageTest, SubscribeFromATile) {

@@ -67,7 +67,7 @@ TEST_F(ShareModuleTest, StoreAddressAndQuietCodes) {
 
 // The page's codes reach it only while its window lives.
 TEST_F(ShareModuleTest, PageCodesWaitForThePageWindow) {
-  for (int code : {1330, 2825, 4867, 4945, 4993}) module_.Notify(code, 0, 0);
+  for (int code : {1330, 2825, 4867, 4945, 4993, 2826}) module_.Notify(code, 0, 0);
   EXPECT_TRUE(page_.calls.empty());
 
   page_.window = window_;
@@ -85,8 +85,10 @@ TEST_F(ShareModuleTest, PageCodesWaitForThePageWindow) {
   module_.Notify(4867, 120, 0);
   page_.visible = false;
   module_.Notify(4867, 120, 0);
-  plat::RunLoopUntil([&] { return got_.size() >= 2; }, 5000);
-  EXPECT_EQ(got_, (std::vector<plat::UINT>{0x020A, 4993}));  // the wheel is sent, the badge posted
+  module_.Notify(2826, 0, 0);
+  plat::RunLoopUntil([&] { return got_.size() >= 3; }, 5000);
+  // the wheel is sent; the badge and the notice that transfers run are posted
+  EXPECT_EQ(got_, (std::vector<plat::UINT>{0x020A, 4993, 2826}));
 }
 
 }  // namespace
