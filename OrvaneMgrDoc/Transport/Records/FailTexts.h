@@ -3,4 +3,8 @@
 // The failure an element shows when the service could not be reached for it (no
 // connection, a time-out, a connection lost); the manager takes such failures up again
 // once the service answers.
-inline constexpr wchar_t kNoAnswerText[] = L"网络不给力,请稍后再试";
+inline constexpr wchar_t kNoAnswerText[] = L"网络异常";
+
+// Results of the service calls that reached no service: no connection, a time-out, a
+// connection lost while sending.
+inline bool IsNoAnswer(int result) { return result == -10 || result == -14 || result == -17; }

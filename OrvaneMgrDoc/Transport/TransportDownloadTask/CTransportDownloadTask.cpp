@@ -7,6 +7,7 @@
 #include "Tool/FileMd5Stream.h"
 #include "Transfer/FileTaskInfo.h"
 #include "Transfer/ITransferService.h"
+#include "Transport/Records/FailTexts.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportDownloadTask/DownloadFiles.h"
@@ -278,14 +279,14 @@ bool CTransportDownloadTask::CreateDirTask() {
 // A folder the user may not write in (or one on a read-only file system) fails for good,
 // saying so: another run cannot mend it.
 void CTransportDownloadTask::RefuseLocalFolder() {
-  TMGR_LOG(CLog::kError, L"CTransportDownloadTask::DownloadFile", L"没有下载目录的写入权限！%s", GetFullPath());
-  FailForGood(L"没有下载目录的写入权限");
+  TMGR_LOG(CLog::kError, L"CTransportDownloadTask::DownloadFile", L"无权写入下载目录！%s", GetFullPath());
+  FailForGood(L"无权写入下载目录");
   Fail(nullptr);
 }
 
 // A name no local file can have fails for good, saying so.
 void CTransportDownloadTask::RefuseName() {
-  const std::wstring refused = LocalNameRefusal(Element.ElementName, Kind == TASK_KIND_LOCAL_FOLDER);
+  const std::wstring refused = LocalNameRefusal(Element.ElementName);
   if (!refused.empty()) FailForGood(refused.c_str());
   Fail(nullptr);
 }

@@ -74,10 +74,9 @@ std::wstring FirstFreeName(const std::wstring& path, const std::function<bool(co
   return {};
 }
 
-std::wstring LocalNameRefusal(const std::wstring& name, bool folder) {
+std::wstring LocalNameRefusal(const std::wstring& name) {
   if (!SafeLocalName(name).empty()) return {};
-  const std::wstring kind = folder ? L"文件夹名" : L"文件名";
-  return name.empty() ? L"本地不能使用空的" + kind : L"本地不能使用" + kind + L"“" + name + L"”";
+  return name.empty() ? std::wstring(L"本地不可用空名称") : L"本地不可用“" + name + L"”";
 }
 
 std::wstring TempDownloadPath(const std::wstring& folder, const std::wstring& elementId) {

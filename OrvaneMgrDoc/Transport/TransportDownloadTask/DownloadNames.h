@@ -19,8 +19,9 @@ std::wstring FirstFreeName(const std::wstring& path, const std::function<bool(co
 std::wstring SafeLocalName(const std::wstring& name);
 
 // What the user is told of a server name that cannot name a local file or folder (one that
-// SafeLocalName refuses): "本地不能使用文件名“..”"; empty for a name that can.
-std::wstring LocalNameRefusal(const std::wstring& name, bool folder);
+// SafeLocalName refuses), short enough for the transfer list: "本地不可用“..”"; empty for a
+// name that can.
+std::wstring LocalNameRefusal(const std::wstring& name);
 
 // The hidden temporary file of a download into folder (ending in '/'):
 // folder + "." + SafeLocalName(elementId) + ".~$vrx_tmp"; empty when the id is refused.

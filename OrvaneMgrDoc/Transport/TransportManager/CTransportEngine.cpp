@@ -1,6 +1,8 @@
 #include "Transport/TransportManager/CTransportEngine.h"
 
+#include "Transfer/ITransferService.h"
 #include "Transport/FTLPool/FTLPool.h"
+#include "Transport/Records/FailTexts.h"
 #include "Transport/TaskDispatch/CTaskDispatch.h"
 #include "Transport/TransportManager/CTransportManager.h"
 #include "Transport/TransportManager/TransportTaskFactory.h"
@@ -49,6 +51,12 @@ void CTransportEngine::FillSeams(TransportManagerSeams& seams) {
     return true;
   };
   seams.poolBacklogLow = [this] { return &pool_.Pool().BacklogLow(); };
+  seams.serviceAnswers = [this] {
+    tagSyncUploadTaskInfoPara para;
+    para.account = service_.CurrentAccount();
+    std::vector<tagUploadTaskInfo> tasks;
+    return !IsNoAnswer(service_.GetUploadTaskInfoN(para, tasks, nullptr));
+  };
   seams.poolWaitingJobs = [this] {
     int running = 0;
     int waiting = 0;

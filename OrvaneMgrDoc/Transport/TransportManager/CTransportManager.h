@@ -431,8 +431,8 @@ class CTransportManager final : public ITransportHost,
   // true when one was picked. Transfer event thread.
   bool AutoRetryFailedItems();
   // Retries every failed item with an element that failed for want of the service
-  // (kNoAnswerText), as the user's retry does; called once the service answers again.
-  // The number of items queued again.
+  // (kNoAnswerText), as the user's retry does, each at most kServiceRetries times; called
+  // once the service answers again. The number of items queued again.
   int RetryUnansweredItems();
   // Empties the finished list and deletes the rows of the finished items; true when both
   // deletes succeeded.
@@ -481,19 +481,27 @@ class CTransportManager final : public ITransportHost,
   // The restore thread: loads the finished list and LoadLastTask, then each time the
   // engine runs out of work (the all-done event) sends the timeline report, has the disk
   // space refreshed and, unless a pause-all runs, posts the pending automatic retry 1 s
-  // later. The task-event thread takes no request before the restore has loaded, so that
-  // a new item is never restored as well.
+  // later; while items failed for want of the service, it asks the service every
+  // kServiceProbeMs whether it answers and then retries them. The task-event thread takes
+  // no request before the restore has loaded, so that a new item is never restored as well.
  public:
   static constexpr plat::DWORD kRetryDelayMs = 1000;
+  static constexpr plat::DWORD kServiceProbeMs = 5000;
+  static constexpr int kServiceRetries = 3;
   // Set (manual reset) once the restore has loaded the tables.
   plat::Event& LastTaskLoadedEvent() { return lastTaskLoaded_; }
 
  private:
   void LoadLastTaskProc();
   void OnAllDone();
+  // The failed items with an element that failed for want of the service and retries for
+  // it left (itemLock_ held).
+  std::vector<int> UnansweredItemsLocked() const;
+  void AwaitTheService();
 
   plat::Event lastTaskLoaded_{plat::Event::Mode::Manual};
   plat::Thread restoreThread_{"TMgrLoadLast"};
+  std::map<int, int> serviceRetries_;  // by TaskItemId, under itemLock_
 
   // Pauses and deletes of an item the dispatch thread has popped from the queue and not yet
   // entered into the running item table: found nowhere while its record still waits, they

@@ -99,17 +99,25 @@ void CTransportManager::WriteRetriedRows(int taskItemId, int state, const Queued
   if (inTransaction) store->Commit();
 }
 
+std::vector<int> CTransportManager::UnansweredItemsLocked() const {
+  std::vector<int> picked;
+  for (const auto& [id, item] : items_) {
+    if (item.State != TASK_STATE_FAILED_RETRY) continue;
+    const auto retried = serviceRetries_.find(id);
+    if (retried != serviceRetries_.end() && retried->second >= kServiceRetries) continue;
+    const bool unanswered = std::any_of(item.FailedElements.begin(), item.FailedElements.end(),
+                                        [](const auto& failed) { return failed.second.FailDescription == kNoAnswerText; });
+    if (unanswered) picked.push_back(id);
+  }
+  return picked;
+}
+
 int CTransportManager::RetryUnansweredItems() {
   std::vector<int> picked;
   {
     std::lock_guard<std::mutex> hold(itemLock_);
-    for (const auto& [id, item] : items_) {
-      if (item.State != TASK_STATE_FAILED_RETRY) continue;
-      const bool unanswered = std::any_of(item.FailedElements.begin(), item.FailedElements.end(), [](const auto& failed) {
-        return failed.second.FailDescription == kNoAnswerText;
-      });
-      if (unanswered) picked.push_back(id);
-    }
+    picked = UnansweredItemsLocked();
+    for (int id : picked) ++serviceRetries_[id];
   }
   int retried = 0;
   for (int id : picked) {

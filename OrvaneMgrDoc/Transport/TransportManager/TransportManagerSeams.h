@@ -30,6 +30,8 @@ struct TransportManagerSeams {
   std::function<CUpDownloadSetter*()> shareStore;
   std::function<CUpDownloadSetter*()> subscriptionStore;
   std::function<std::wstring()> currentAccount;
+  // Whether the service answers a light request now; empty: never asked.
+  std::function<bool()> serviceAnswers;
   // MaxRetryNum; empty: config.ini [TMGR] of the program folder, default 0.
   std::function<int()> maxRetryNum;
 

@@ -126,9 +126,6 @@ class CTransportTask {
   void Fail(const wchar_t* text);
   // Sets FailDescription and TryTimes to MaxTrytimes, so that the job gives up at once.
   void FailForGood(const wchar_t* text);
-  // Results of the service calls that reached no service: no connection, a time-out, a
-  // connection lost while sending.
-  static bool IsNoAnswer(int result) { return result == -10 || result == -14 || result == -17; }
   // The run failed for want of the service: FailDescription says so (kNoAnswerText);
   // another run may mend it.
   void FailWithoutAnswer();

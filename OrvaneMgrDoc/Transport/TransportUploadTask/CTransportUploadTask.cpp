@@ -43,7 +43,7 @@ bool CTransportUploadTask::PrepareRun() {
     return false;
   }
   // A name the cloud refuses fails here with the character it refuses, before any request.
-  if (const std::wstring refused = CloudNameRefusal(Element.ElementName, Element.IsDirectory != 0); !refused.empty()) {
+  if (const std::wstring refused = CloudNameRefusal(Element.ElementName); !refused.empty()) {
     TMGR_LOG(CLog::kError, kPrepare, L"云端不接受该名称：%s，%s", refused, path);
     Fail(refused.c_str());
     return false;

@@ -2,6 +2,7 @@
 #include "Database/ITaskElementT.h"
 #include "Transfer/ITransferService.h"
 #include "Transfer/UploadResultCodes.h"
+#include "Transport/Records/FailTexts.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"

@@ -8,12 +8,12 @@ constexpr std::wstring_view kForbidden = L"\\/:*?\"<>|";
 
 }  // namespace
 
-std::wstring CloudNameRefusal(const std::wstring& name, bool folder) {
-  const std::wstring subject = folder ? L"文件夹名" : L"文件名";
+// Short enough for the transfer list's status column.
+std::wstring CloudNameRefusal(const std::wstring& name) {
   for (wchar_t c : name) {
-    if (kForbidden.find(c) != std::wstring_view::npos) return subject + L"不能包含“" + c + L"”";
-    if (c == L'\n' || c == L'\r') return subject + L"不能包含换行符";
-    if (c < 0x20 || c == 0x7F) return subject + L"不能包含控制字符";
+    if (kForbidden.find(c) != std::wstring_view::npos) return std::wstring(L"名称不能含“") + c + L"”";
+    if (c == L'\n' || c == L'\r') return L"名称不能含换行符";
+    if (c < 0x20 || c == 0x7F) return L"名称含控制字符";
   }
   return {};
 }

@@ -12,29 +12,28 @@ namespace {
 TEST(CloudNameRulesTest, RefusedCharacterIsNamed) {
   struct Case {
     std::wstring name;
-    bool folder;
     std::wstring told;
   };
   const Case cases[] = {
-      {L"截图 2025-01-01 10:00:00.png", false, L"文件名不能包含“:”"},
-      {L"a*b", false, L"文件名不能包含“*”"},
-      {L"why?.txt", false, L"文件名不能包含“?”"},
-      {L"back\\slash.txt", false, L"文件名不能包含“\\”"},
-      {L"pipe|.txt", false, L"文件名不能包含“|”"},
-      {L"<tag>.html", false, L"文件名不能包含“<”"},
-      {L"say \"hi\"", false, L"文件名不能包含“\"”"},
-      {L"资料:2024", true, L"文件夹名不能包含“:”"},
-      {L"two\nlines.txt", false, L"文件名不能包含换行符"},
-      {L"cr\r.txt", true, L"文件夹名不能包含换行符"},
-      {L"tab\there.txt", false, L"文件名不能包含控制字符"},
-      {L"del\x7f.txt", false, L"文件名不能包含控制字符"},
-      {L"报告 草稿_100%.txt", false, L""},
-      {L"trailing blank ", false, L""},
-      {L" leading.txt", false, L""},
-      {L"\U0001F600 smile.txt", false, L""},
-      {L".hidden", false, L""},
+      {L"截图 2025-01-01 10:00:00.png", L"名称不能含“:”"},
+      {L"a*b", L"名称不能含“*”"},
+      {L"why?.txt", L"名称不能含“?”"},
+      {L"back\\slash.txt", L"名称不能含“\\”"},
+      {L"pipe|.txt", L"名称不能含“|”"},
+      {L"<tag>.html", L"名称不能含“<”"},
+      {L"say \"hi\"", L"名称不能含“\"”"},
+      {L"资料:2024", L"名称不能含“:”"},
+      {L"two\nlines.txt", L"名称不能含换行符"},
+      {L"cr\r.txt", L"名称不能含换行符"},
+      {L"tab\there.txt", L"名称含控制字符"},
+      {L"del\x7f.txt", L"名称含控制字符"},
+      {L"报告 草稿_100%.txt", L""},
+      {L"trailing blank ", L""},
+      {L" leading.txt", L""},
+      {L"\U0001F600 smile.txt", L""},
+      {L".hidden", L""},
   };
-  for (const Case& c : cases) EXPECT_EQ(CloudNameRefusal(c.name, c.folder), c.told) << plat::ToUtf8(c.name);
+  for (const Case& c : cases) EXPECT_EQ(CloudNameRefusal(c.name), c.told) << plat::ToUtf8(c.name);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(EngineFailureTest, FullCloudSaysSo) {
 TEST_F(EngineFailureTest, NamesAreCheckedAndKeptWhole) {
   Write("截图 10:00:00.png", "png");
   const int refused = QueueUpload(Local("截图 10:00:00.png"), false);
-  EXPECT_EQ(FailureOf(refused), L"文件名不能包含“:”");
+  EXPECT_EQ(FailureOf(refused), L"名称不能含“:”");
   EXPECT_EQ(Announcements(), 0u);
 
   const std::string bytes = Pattern(70000, 42);
@@ -60,8 +60,8 @@ TEST_F(EngineFailureTest, NamesAreCheckedAndKeptWhole) {
 }
 
 // An upload whose announcement and a download whose data the service leaves unanswered
-// past the time-out say the service could not be reached; once it answers they are taken
-// up again and end done.
+// past the time-out say the service could not be reached; the engine asks the service
+// until it answers, takes them up again by itself, and they end done.
 TEST_F(EngineFailureTest, UnansweredTransfersSaySoAndGoOnWhenTheServiceAnswers) {
   const std::string up = Pattern(300000, 43);
   const std::string down = Pattern(300000, 44);
@@ -74,10 +74,13 @@ TEST_F(EngineFailureTest, UnansweredTransfersSaySoAndGoOnWhenTheServiceAnswers) 
 
   const int upload = QueueUpload(Local("up.bin"), false);
   const int download = QueueDownload(cloud, Local("down"));
-  EXPECT_EQ(FailureOf(upload), L"网络不给力,请稍后再试");
-  EXPECT_EQ(FailureOf(download), L"网络不给力,请稍后再试");
+  // The transfer window counts the transfers while they run and once they ended: the end of
+  // the count tells the engine it ran out of work.
+  ASSERT_TRUE(Await([&] { return Manager().RefreshTaskCount() > 0; }));
+  EXPECT_EQ(FailureOf(upload), L"网络异常");
+  EXPECT_EQ(FailureOf(download), L"网络异常");
+  EXPECT_TRUE(Await([&] { return Manager().RefreshTaskCount() == 0; }));
 
-  EXPECT_EQ(Manager().RetryUnansweredItems(), 2);
   EXPECT_EQ(upload, AwaitDone(upload).TaskItemId);
   EXPECT_EQ(download, AwaitDone(download).TaskItemId);
   EXPECT_EQ(plat::ToUpper(FindCloud(Root(), L"up.bin").digest), Md5Of(up));

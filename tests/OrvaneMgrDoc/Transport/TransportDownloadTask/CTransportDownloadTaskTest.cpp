@@ -281,8 +281,8 @@ TEST_F(DownloadTaskTest, ServerNamesStayInsideTheTargetFolder) {
     int folder;
     const wchar_t* told;
   };
-  for (const Refused& c : {Refused{L"..", 0, L"本地不能使用文件名“..”"}, Refused{L".", 0, L"本地不能使用文件名“.”"},
-                           Refused{L"", 0, L"本地不能使用空的文件名"}, Refused{L"..", 1, L"本地不能使用文件夹名“..”"}}) {
+  for (const Refused& c : {Refused{L"..", 0, L"本地不可用“..”"}, Refused{L".", 0, L"本地不可用“.”"},
+                           Refused{L"", 0, L"本地不可用空名称"}, Refused{L"..", 1, L"本地不可用“..”"}}) {
     TaskElementRecord bad = FileElement(c.name, kCloud);
     bad.IsDirectory = c.folder;
     auto refusedTask = Task(bad);
@@ -335,7 +335,7 @@ TEST_F(DownloadTaskTest, ReadOnlyFolderSaysSo) {
     task->Run();
     EXPECT_TRUE(task->Finished);
     EXPECT_FALSE(task->Succeeded);
-    EXPECT_EQ(task->Element.FailDescription, L"没有下载目录的写入权限");
+    EXPECT_EQ(task->Element.FailDescription, L"无权写入下载目录");
     EXPECT_EQ(TakeRunOutcome(*task), TASK_STATE_FAILED) << "another run cannot mend it";
   }
   EXPECT_TRUE(service_.downloads.empty());

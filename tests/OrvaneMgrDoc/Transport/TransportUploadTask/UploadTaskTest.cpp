@@ -52,10 +52,10 @@ TEST_F(UploadTaskTest, NamesTheCloudRefusesFailBeforeAnyRequest) {
     bool folder;
     const wchar_t* told;
   };
-  const Case cases[] = {{"截图 10:00:00.png", false, L"文件名不能包含“:”"},
-                        {"back\\slash.txt", false, L"文件名不能包含“\\”"},
-                        {"two\nlines.txt", false, L"文件名不能包含换行符"},
-                        {"资料|2024", true, L"文件夹名不能包含“|”"}};
+  const Case cases[] = {{"截图 10:00:00.png", false, L"名称不能含“:”"},
+                        {"back\\slash.txt", false, L"名称不能含“\\”"},
+                        {"two\nlines.txt", false, L"名称不能含换行符"},
+                        {"资料|2024", true, L"名称不能含“|”"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto task = Task(c.folder ? FolderElement(c.name) : FileElement(c.name, "abc"));
