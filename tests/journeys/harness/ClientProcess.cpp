@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,9 @@ bool ClientProcess::Start(const std::vector<std::string>& args) {
   if (!desktop_.SoundVariable().empty()) argv.insert(argv.end() - 1, desktop_.SoundVariable());
   argv.insert(argv.end() - 1, environment_.begin(), environment_.end());
   argv.insert(argv.end(), args.begin(), args.end());
+  if (obeyPermissions_ && ::geteuid() == 0) {
+    argv.insert(argv.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner"});
+  }
   pid_ = SpawnWithLog(argv, OutputPath());
   return pid_ > 0;
 }

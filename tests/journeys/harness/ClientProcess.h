@@ -29,6 +29,9 @@ class ClientProcess {
   bool Start(const std::vector<std::string>& args = {});
   // "NAME=value" settings the next starts give the client beside the desktop's own.
   void AddEnvironment(const std::string& assignment) { environment_.push_back(assignment); }
+  // The next starts run the client bound by file permissions as a user's client is, also
+  // when the journeys run as root: without the capabilities that pass over them.
+  void ObeyPermissions() { obeyPermissions_ = true; }
   pid_t Pid() const { return pid_; }
   // True once the process started last has ended (within bound); it is reaped then.
   bool WaitForExit(std::chrono::milliseconds bound, int* exitCode = nullptr);
@@ -71,6 +74,7 @@ class ClientProcess {
   support::TempDir scratch_;
   pid_t pid_ = -1;
   std::vector<std::string> environment_;
+  bool obeyPermissions_ = false;
 };
 
 }  // namespace journey

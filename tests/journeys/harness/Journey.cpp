@@ -52,6 +52,7 @@ void Journey::TearDown() {
   client_.reset();
   cloud_.reset();
   emulator_.reset();
+  stopped_.clear();
   desktop_.reset();
 }
 
@@ -307,6 +308,24 @@ std::string Journey::ShownText(const std::string& shot, const WindowBox& window,
     }
   }
   return best;
+}
+
+bool Journey::StartServiceAgain() {
+  support::Emulator::Options options;
+  options.seedDemo = false;
+  options.dataDir = emulator_->DataDir();
+  options.port = emulator_->HttpPort();
+  options.httpsPort = emulator_->HttpsPort();
+  auto again = std::make_unique<support::Emulator>(options);
+  if (!again->Running()) {
+    ADD_FAILURE() << again->Error();
+    return false;
+  }
+  const std::string account = emulator_->DemoAccount();
+  stopped_.push_back(std::move(emulator_));
+  emulator_ = std::move(again);
+  cloud_ = std::make_unique<Cloud>(*emulator_, account);
+  return true;
 }
 
 std::string Journey::Shot(const std::string& step) {

@@ -142,11 +142,17 @@ class Journey : public ::testing::Test {
   // A screenshot named "<suite>-<test>-<step>"; its path.
   std::string Shot(const std::string& step);
 
+  // The service goes away as a server that went down does (its process ends)...
+  void StopService() { emulator_->Stop(); }
+  // ...and comes back on the same addresses with the state it had; false when it did not.
+  bool StartServiceAgain();
+
  private:
   support::TempDir home_;
   support::TempDir scratch_;
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<support::Emulator> emulator_;
+  std::vector<std::unique_ptr<support::Emulator>> stopped_;  // their folders hold the state
   std::unique_ptr<Cloud> cloud_;
   std::unique_ptr<ClientProcess> client_;
 };

@@ -146,6 +146,7 @@ std::string Emulator::Output() const { return ReadFile(logPath_); }
 bool Emulator::Spawn(const Options& options) {
   std::vector<std::string> args = {plat::ProgramDir() + "/cloud-emulator", "--data", dataDir_, "--state",
                                    statePath_, "--port", std::to_string(options.port)};
+  if (options.httpsPort != 0) args.insert(args.end(), {"--https-port", std::to_string(options.httpsPort)});
   if (options.seedDemo) args.insert(args.end(), {"--seed", "demo"});
   if (!options.clientHome.empty()) args.insert(args.end(), {"--client-home", options.clientHome});
   if (options.rememberDemo) args.insert(args.end(), {"--remember", "demo"});

@@ -63,6 +63,7 @@ class Emulator {
     bool rememberDemo = false;  // --remember demo: the client home remembers the demo account
     std::string dataDir;     // empty: a fresh folder of the fixture's own
     int port = 0;            // --port: 0 picks free ports for HTTP and HTTPS
+    int httpsPort = 0;       // --https-port when not 0 (with port: a restart on the same addresses)
   };
 
   Emulator();
