@@ -6,6 +6,7 @@
 
 #include "QtConvert.h"
 #include "TextLayout.h"
+#include "plat/Utf16Units.h"
 
 namespace plat::ui {
 
@@ -115,8 +116,9 @@ void BufferDC::PaintText(const TextOutput& text) {
     painter.setPen(ToQColor(text.color));
     painter.drawText(QPoint(line.rect.left, line.rect.top + layout.Ascent()), q);
     if (line.underline < 0) continue;
-    const int x0 = line.rect.left + layout.Width(q.left(line.underline));
-    const int x1 = line.rect.left + layout.Width(q.left(line.underline + 1));
+    const auto at = static_cast<std::size_t>(line.underline);
+    const int x0 = line.rect.left + layout.Width(q.left(static_cast<qsizetype>(Utf16Position(line.text, at))));
+    const int x1 = line.rect.left + layout.Width(q.left(static_cast<qsizetype>(Utf16Position(line.text, at + 1))));
     painter.fillRect(QRect(x0, line.rect.top + layout.Ascent() + 1, x1 - x0, 1), ToQColor(text.color));
   }
   painter.restore();

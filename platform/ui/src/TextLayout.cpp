@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "QtConvert.h"
+#include "plat/Utf16Units.h"
 
 namespace plat::ui {
 
@@ -169,7 +170,9 @@ std::vector<TextLine> TextLayout::Place(const std::vector<Piece>& pieces, int un
     const int mark = underline - pieces[i].start;
     const bool marked = mark >= 0 && mark < text.size() && mark < pieces[i].text.size() &&
                         !(text.size() != pieces[i].text.size() && mark >= text.size() - kEllipsis.size());
-    lines.push_back({text.toStdWString(), {x, y, x + width, y + height}, marked ? mark : -1});
+    const std::wstring shown = text.toStdWString();
+    const int index = marked ? static_cast<int>(WideIndex(shown, static_cast<std::size_t>(mark))) : -1;
+    lines.push_back({shown, {x, y, x + width, y + height}, index});
   }
   return lines;
 }

@@ -123,7 +123,7 @@ TEST_F(TextTest, Prefixes) {
   const PrefixCase cases[] = {
       {L"&Save", DT_SINGLELINE, L"Save", 0},  {L"Sa&ve", DT_SINGLELINE, L"Save", 2},
       {L"a&&b", DT_SINGLELINE, L"a&b", -1},   {L"&Save", DT_SINGLELINE | DT_NOPREFIX, L"&Save", -1},
-      {L"end&", DT_SINGLELINE, L"end", -1},
+      {L"end&", DT_SINGLELINE, L"end", -1},   {L"\U0001F600&Save", DT_SINGLELINE, L"\U0001F600Save", 1},
   };
   for (const auto& c : cases) {
     const TextOutput out = Draw(c.text, {0, 0, 300, 40}, c.flags);
