@@ -14,11 +14,13 @@
 #include "FileManager/DocWindowMessages.h"
 #include "FileManager/MyDocumentDlg.h"
 #include "mfcctrl/Controls/AddrListParam.h"
+#include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/Screenshot.h"
+#include "support/WideNames.h"
 
 // Reaches the entries that the tool bar, the menus and the host's codes call.
 class NavigationProbe {
@@ -192,6 +194,24 @@ TEST_F(NavigationTest, HistoryKeepsOrDropsForwardEntries) {
   EXPECT_EQ(page.CurrentLocation(), kRoot);
   EXPECT_FALSE(Enabled(DocCtrl::BackAddr));
   EXPECT_TRUE(Enabled(DocCtrl::ForwardAddr));
+}
+
+// Search texts of emoji, plane-2 CJK and combining marks reach the search and its title as
+// typed; the box's 64-unit limit takes a character beyond U+FFFF whole or not at all.
+TEST_F(NavigationTest, SearchTextsBeyondSixteenBits) {
+  CMyDocumentDlg& page = OpenPage();
+  std::vector<std::wstring> texts;
+  for (const support::WideName& c : support::WideNames()) texts.push_back(c.name);
+  texts.push_back(L"a" + std::wstring(32, L'\U0001F600'));
+  for (const std::wstring& text : texts) {
+    SCOPED_TRACE(plat::ToUtf8(text));
+    const std::wstring kept = text.size() == 33 ? L"a" + std::wstring(31, L'\U0001F600') : text;
+    views.calls.clear();
+    Search(text);
+    EXPECT_EQ(SearchText(), kept);
+    EXPECT_TRUE(Called(L"EnterSearch " + kept));
+    EXPECT_EQ(page.CurrentLocation(), L"\"" + kept + L"\"的搜索结果");
+  }
 }
 
 // Back and forward through a folder, a search and a category: a search entry runs the
