@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "CaretBlink.h"
 #include "FileTypeTexts.h"
 #include "WidgetRelease.h"
 #include "plat/ui/MessageBinding.h"
@@ -29,15 +30,31 @@ void LoadQtTranslations(QApplication& app) {
 }
 
 // Brackets every event dispatch, so that the widgets of windows destroyed meanwhile stay
-// until the dispatch that may be inside them has ended.
+// until the dispatch that may be inside them has ended; the user's keys, clicks and focus
+// changes let the caret blink again.
 class GuiApplication final : public QApplication {
  public:
-  using QApplication::QApplication;
+  GuiApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
   bool notify(QObject* receiver, QEvent* event) override {
     const WidgetRelease::Dispatch dispatch;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::FocusIn:
+      case QEvent::InputMethod:
+        caret_.Input();
+        break;
+      default:
+        break;
+    }
     return QApplication::notify(receiver, event);
   }
+
+  CaretBlink& Caret() { return caret_; }
+
+ private:
+  CaretBlink caret_;
 };
 
 // A window made native (its X id asked for, as a restack below another window does) must not
@@ -64,5 +81,9 @@ Application::~Application() {
 int Application::Run() { return QApplication::exec(); }
 
 bool Application::Bound() const { return binding_->Active(); }
+
+void Application::SetCaretBlinkMs(int ms) {
+  if (auto* app = dynamic_cast<GuiApplication*>(QCoreApplication::instance())) app->Caret().SetBlinkMs(ms);
+}
 
 }  // namespace plat::ui

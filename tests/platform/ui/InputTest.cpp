@@ -1,10 +1,14 @@
 #include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include "UiFixture.h"
 #include "plat/msg/Messaging.h"
+#include "plat/ui/Application.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/WindowApi.h"
 
@@ -273,6 +277,24 @@ TEST_F(InputTest, PopupMenusShareThePointer) {
   EXPECT_EQ(second.Count(WM_CLOSE), 1) << "a press on the desktop closes the top menu";
   EXPECT_EQ(second.Count(WM_LBUTTONDOWN), 0);
   EXPECT_EQ(first.Count(WM_CLOSE), 0);
+}
+
+// The caret of a focused field blinks for a while after the last input, then stays shown
+// without blinking (a flash time of 0, which the field takes at once); a key lets it blink
+// again.
+TEST_F(InputTest, CaretStopsBlinkingWhileNoInputComes) {
+  QStyleHints* hints = QGuiApplication::styleHints();
+  QLineEdit edit;
+  edit.show();
+  edit.setFocus();
+  plat::ui::Application::SetCaretBlinkMs(50);
+  QTest::keyClick(&edit, Qt::Key_A);
+  const int blinking = hints->cursorFlashTime();
+  if (blinking == 0) GTEST_SKIP() << "the desktop does not blink carets";
+  EXPECT_TRUE(PumpUntil([&] { return hints->cursorFlashTime() == 0; }));
+  QTest::keyClick(&edit, Qt::Key_B);
+  EXPECT_EQ(hints->cursorFlashTime(), blinking);
+  plat::ui::Application::SetCaretBlinkMs(10000);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ class MessageBinding;
 // which becomes the GUI thread, and binds plat::msg to it. One per process. Its
 // QApplication brackets every event dispatch, so that the widget of a window destroyed
 // inside a nested loop is deleted only once the handlers below that loop have returned.
+// The caret of a focused text field blinks for 10 s after the last key, click or focus
+// change, then stays shown without blinking until the next one.
 class ORVANE_EXPORT Application {
  public:
   // argc and argv must outlive the object (Qt keeps them).
@@ -26,6 +28,8 @@ class ORVANE_EXPORT Application {
   // exit; answers the exit code.
   int Run();
   bool Bound() const;
+  // For tests: the caret blinks that long after input (10 s unless told), from now on.
+  static void SetCaretBlinkMs(int ms);
 
  private:
   std::unique_ptr<QApplication> app_;
