@@ -3,11 +3,15 @@
 // stretch in the log-in window, in the main window after the sign-in and hidden in the tray;
 // beside it, on the same screen, a bare Qt window and one with a focused line edit (whose
 // caret blinks, as the log-in window's does). Prints, per phase, the processor seconds per
-// idle minute (the threads' exact run time), the share of one core, the process's user and
-// system time (sampled per clock tick, for comparison) and the busiest threads.
+// idle minute (the threads' exact run time), the share of one core and the wake-ups a second
+// (the threads' voluntary context switches), each for the whole stretch and as min / median /
+// max over its windows; the process's user and system time (sampled per clock tick, for
+// comparison) and the busiest threads.
 //
-//   bench_idle [--seconds=N] [--settle=N]
-//   (defaults: 60 s measured per phase, after 20 s for the phase to settle).
+//   bench_idle [--seconds=N] [--settle=N] [--windows=N] [--client=PATH]
+//   (defaults: 60 s measured per phase in 6 windows, after 20 s for the phase to settle; the
+//   Orvanemgr of this program's folder: another, with its own program folder, compares a
+//   build before a change with one after it on the same screen and emulator).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -27,6 +32,7 @@
 #include "BareWindow.h"
 #include "BenchOptions.h"
 #include "ProcessCost.h"
+#include "Spread.h"
 #include "ThreadCpu.h"
 #include "plat/Folders.h"
 #include "support/Emulator.h"
@@ -40,7 +46,7 @@ namespace {
 
 constexpr char kClientTitle[] = "^Tessaly管家$";
 constexpr int kMainWidth = 900;  // the main form's width (skin/UISkin/MainFrameDUI.xml)
-constexpr int kShownThreads = 6;
+constexpr int kShownThreads = 10;
 
 // A process started without a shell, its output in a log file; -1 when it did not start.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
@@ -154,30 +160,53 @@ std::optional<std::pair<int, int>> ButtonCentre(const std::string& form, const s
 struct Phase {
   std::string name;
   double seconds = 0;
-  double cpu = 0;   // user + system time of the process (clock ticks, sampled)
-  double run = 0;   // the threads' run time (exact)
+  double cpu = 0;      // user + system time of the process (clock ticks, sampled)
+  double run = 0;      // the threads' run time (exact)
+  double wakes = 0;    // the threads' wake-ups
+  std::vector<double> windowRun;    // seconds per minute of each window
+  std::vector<double> windowWakes;  // wake-ups a second of each window
   std::vector<idlebench::ThreadShare> threads;
 };
 
-Phase Measure(const std::string& name, pid_t pid, int settle, int seconds) {
+// The stretch in windows: each window's figures, then the whole stretch's.
+Phase Measure(const std::string& name, pid_t pid, int settle, int seconds, int windows) {
   std::this_thread::sleep_for(std::chrono::seconds(settle));
   const idlebench::ProcessTicks before = idlebench::ReadThreadTicks(pid);
   const double cpu = bench::ProcessCpu(pid);
   const auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  Phase phase{name, bench::SecondsSince(start), bench::ProcessCpu(pid) - cpu, 0, {}};
-  const idlebench::ProcessTicks after = idlebench::ReadThreadTicks(pid);
-  phase.run = idlebench::TotalSeconds(before, after);
-  phase.threads = idlebench::Busiest(before, after);
+  Phase phase{name, 0, 0, 0, 0, {}, {}, {}};
+  idlebench::ProcessTicks last = before;
+  auto lastTime = start;
+  for (int window = 1; window <= windows; ++window) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(1000LL * seconds * window / windows));
+    const idlebench::ProcessTicks now = idlebench::ReadThreadTicks(pid);
+    const auto nowTime = std::chrono::steady_clock::now();
+    const double span = std::chrono::duration<double>(nowTime - lastTime).count();
+    phase.windowRun.push_back(idlebench::TotalSeconds(last, now) * 60.0 / span);
+    phase.windowWakes.push_back(static_cast<double>(idlebench::TotalWakes(last, now)) / span);
+    last = now;
+    lastTime = nowTime;
+  }
+  phase.seconds = bench::SecondsSince(start);
+  phase.cpu = bench::ProcessCpu(pid) - cpu;
+  phase.run = idlebench::TotalSeconds(before, last);
+  phase.wakes = static_cast<double>(idlebench::TotalWakes(before, last));
+  phase.threads = idlebench::Busiest(before, last);
   return phase;
 }
 
 void Print(const Phase& phase) {
-  std::printf("%-28s %8.3f s per idle minute  %6.3f %% of one core  (user+sys %.3f s)\n", phase.name.c_str(),
-              phase.run * 60.0 / phase.seconds, 100.0 * phase.run / phase.seconds, phase.cpu * 60.0 / phase.seconds);
+  std::printf("%-28s %8.3f s per idle minute  %6.3f %% of one core  %6.2f wake-ups a second  (user+sys %.3f s)\n",
+              phase.name.c_str(), phase.run * 60.0 / phase.seconds, 100.0 * phase.run / phase.seconds,
+              phase.wakes / phase.seconds, phase.cpu * 60.0 / phase.seconds);
+  std::printf("    %zu windows, min / median / max: %s s per minute, %s wake-ups a second\n", phase.windowRun.size(),
+              bench::SpreadText(bench::SpreadOf(phase.windowRun), 3).c_str(),
+              bench::SpreadText(bench::SpreadOf(phase.windowWakes), 2).c_str());
   const std::size_t shown = std::min<std::size_t>(phase.threads.size(), kShownThreads);
   for (std::size_t i = 0; i < shown; ++i) {
-    std::printf("    %-16s %8.3f s\n", phase.threads[i].name.c_str(), phase.threads[i].seconds * 60.0 / phase.seconds);
+    std::printf("    %-16s %8.3f s  %6.2f wake-ups a second\n", phase.threads[i].name.c_str(),
+                phase.threads[i].seconds * 60.0 / phase.seconds,
+                static_cast<double>(phase.threads[i].wakes) / phase.seconds);
   }
   std::fflush(stdout);
 }
@@ -189,7 +218,7 @@ int Fail(const std::string& why) {
 
 // The bare Qt windows, one after the other, on the same screen.
 void MeasureBareWindows(const support::Xvfb& xvfb, const Screen& screen, const support::TempDir& work, int settle,
-                        int seconds) {
+                        int seconds, int windows) {
   const std::string self = plat::JoinPath(plat::ProgramDir(), "bench_idle");
   for (const char* mode : {"--bare-window", "--bare-edit"}) {
     Child bare({"env", "DISPLAY=" + xvfb.Display(), "QT_QPA_PLATFORM=xcb", self, mode}, work.File("bare.log"));
@@ -198,7 +227,7 @@ void MeasureBareWindows(const support::Xvfb& xvfb, const Screen& screen, const s
       continue;
     }
     Print(Measure(std::string("bare Qt window") + (std::strcmp(mode, "--bare-edit") == 0 ? ", line edit" : ""),
-                  bare.Pid(), settle, seconds));
+                  bare.Pid(), settle, seconds, windows));
   }
 }
 
@@ -209,6 +238,11 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-edit") == 0) return idlebench::RunBareWindow(argc, argv, true);
   const int seconds = static_cast<int>(bench::TakeOption(argc, argv, "--seconds=", 60));
   const int settle = static_cast<int>(bench::TakeOption(argc, argv, "--settle=", 20));
+  const int windows = std::max(1, static_cast<int>(bench::TakeOption(argc, argv, "--windows=", 6)));
+  std::string program = plat::JoinPath(plat::ProgramDir(), "Orvanemgr");
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--client=", 9) == 0) program = argv[i] + 9;
+  }
 
   support::Xvfb xvfb("1280x1024x24");
   if (!xvfb.Up()) return Fail("Xvfb did not start");
@@ -224,22 +258,26 @@ int main(int argc, char** argv) {
   support::Emulator emulator(options);
   if (!emulator.Running()) return Fail("the emulator did not start: " + emulator.Error());
 
-  std::printf("idle client against a bare Qt window: %d s measured per phase after %d s settling\n", seconds, settle);
-  MeasureBareWindows(xvfb, screen, work, settle, seconds);
+  std::ifstream load("/proc/loadavg");
+  std::string loadLine;
+  std::getline(load, loadLine);
+  std::printf("idle client against a bare Qt window: %d s measured per phase in %d windows after %d s settling, load %s\n",
+              seconds, windows, settle, loadLine.c_str());
+  std::printf("client: %s\n", program.c_str());
+  MeasureBareWindows(xvfb, screen, work, settle, seconds, windows);
 
-  Child client({"env", "DISPLAY=" + xvfb.Display(), "QT_QPA_PLATFORM=xcb", "ORVANEMGR_HOME=" + home,
-                plat::JoinPath(plat::ProgramDir(), "Orvanemgr")},
+  Child client({"env", "DISPLAY=" + xvfb.Display(), "QT_QPA_PLATFORM=xcb", "ORVANEMGR_HOME=" + home, program},
                work.File("client.log"));
   const std::optional<Window> login = screen.WaitFor(kClientTitle, [](const Window&) { return true; });
   if (client.Pid() <= 0 || !login) return Fail("no log-in window");
-  Print(Measure("client, log-in window", client.Pid(), settle, seconds));
+  Print(Measure("client, log-in window", client.Pid(), settle, seconds, windows));
 
   screen.Do({"windowactivate", "--sync", login->id});
   screen.Do({"type", "--delay", "50", emulator.DemoPassword()});
   screen.Do({"key", "Return"});
   const std::optional<Window> main = screen.WaitFor(kClientTitle, [](const Window& w) { return w.width == kMainWidth; });
   if (!main) return Fail("no main window after the sign-in");
-  Print(Measure("client, main window", client.Pid(), settle, seconds));
+  Print(Measure("client, main window", client.Pid(), settle, seconds, windows));
 
   const std::optional<std::pair<int, int>> close = ButtonCentre("UISkin/MainFrameDUI.xml", "CloseBtn");
   if (!close) return Fail("the main form's close button is not in the staged skin");
@@ -250,6 +288,6 @@ int main(int argc, char** argv) {
     return std::none_of(shown.begin(), shown.end(), [](const Window& w) { return w.width == kMainWidth; });
   });
   if (!hidden) return Fail("the main window did not go to the tray");
-  Print(Measure("client, in the tray", client.Pid(), settle, seconds));
+  Print(Measure("client, in the tray", client.Pid(), settle, seconds, windows));
   return 0;
 }

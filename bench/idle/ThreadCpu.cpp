@@ -22,6 +22,16 @@ std::string FirstLine(const std::string& path) {
   return line;
 }
 
+// The voluntary context switches of a status file.
+long long Wakes(const std::string& statusPath) {
+  std::ifstream file(statusPath);
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(file, line);) {
+    if (line.compare(0, key.size(), key) == 0) return std::strtoll(line.c_str() + key.size(), nullptr, 10);
+  }
+  return 0;
+}
+
 }  // namespace
 
 ProcessTicks ReadThreadTicks(pid_t pid) {
@@ -33,7 +43,7 @@ ProcessTicks ReadThreadTicks(pid_t pid) {
     if (entry->d_name[0] == '.') continue;
     const std::string task = tasks + "/" + entry->d_name;
     const auto tid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
-    ticks[tid] = ThreadTicks{FirstLine(task + "/comm"), RunNs(FirstLine(task + "/schedstat"))};
+    ticks[tid] = ThreadTicks{FirstLine(task + "/comm"), RunNs(FirstLine(task + "/schedstat")), Wakes(task + "/status")};
   }
   ::closedir(dir);
   return ticks;
@@ -44,7 +54,8 @@ std::vector<ThreadShare> Busiest(const ProcessTicks& before, const ProcessTicks&
   for (const auto& [tid, now] : after) {
     const auto then = before.find(tid);
     const long long used = now.ns - (then == before.end() ? 0 : then->second.ns);
-    if (used > 0) shares.push_back({now.name, static_cast<double>(used) / 1e9});
+    const long long woke = now.wakes - (then == before.end() ? 0 : then->second.wakes);
+    if (used > 0 || woke > 0) shares.push_back({now.name, static_cast<double>(used) / 1e9, woke});
   }
   std::sort(shares.begin(), shares.end(), [](const ThreadShare& a, const ThreadShare& b) { return a.seconds > b.seconds; });
   return shares;
@@ -53,6 +64,12 @@ std::vector<ThreadShare> Busiest(const ProcessTicks& before, const ProcessTicks&
 double TotalSeconds(const ProcessTicks& before, const ProcessTicks& after) {
   double total = 0;
   for (const ThreadShare& share : Busiest(before, after)) total += share.seconds;
+  return total;
+}
+
+long long TotalWakes(const ProcessTicks& before, const ProcessTicks& after) {
+  long long total = 0;
+  for (const ThreadShare& share : Busiest(before, after)) total += share.wakes;
   return total;
 }
 
