@@ -5,6 +5,9 @@ namespace plat {
 namespace {
 
 constexpr char kReserved[] = " \t\"'\\><~|&;$*?#()`";
+// sh -c 'exec "$0" "$@"' as the Exec words before the program: the script quoted with its
+// '"' and '$' escaped, then every backslash doubled for the string value.
+constexpr char kShellStart[] = R"(sh -c "exec \\"\\$0\\" \\"\\$@\\"" )";
 
 bool HasControl(const std::string& text) {
   for (const unsigned char c : text)
@@ -29,8 +32,8 @@ std::string DesktopExecArgument(const std::string& program) {
 
 std::string DesktopExecProgram(const std::string& program) {
   const std::string argument = DesktopExecArgument(program);
-  const bool viaEnv = program.find('%') != std::string::npos && program.find('=') == std::string::npos;
-  return viaEnv && !argument.empty() ? "env " + argument : argument;
+  if (argument.empty() || program.find('%') == std::string::npos) return argument;
+  return (program.find('=') == std::string::npos ? std::string("env ") : std::string(kShellStart)) + argument;
 }
 
 std::string DesktopStringValue(const std::string& text) {

@@ -34,32 +34,37 @@ TEST(DesktopEntryTest, ExecArgumentTable) {
   for (const auto& [path, exec] : cases) EXPECT_EQ(plat::DesktopExecArgument(path), exec) << path;
   EXPECT_EQ(plat::DesktopExecProgram("/usr/bin/app"), "/usr/bin/app");
   EXPECT_EQ(plat::DesktopExecProgram("/100%/x"), "env /100%%/x");
-  EXPECT_EQ(plat::DesktopExecProgram("/100%/a=b"), "/100%%/a=b") << "env would take it for a variable";
+  EXPECT_EQ(plat::DesktopExecProgram("/100%/a=b"), R"(sh -c "exec \\"\\$0\\" \\"\\$@\\"" /100%%/a=b)")
+      << "env would take it for a variable";
+  EXPECT_EQ(plat::DesktopExecProgram("/a=b"), "/a=b");
   EXPECT_EQ(plat::DesktopExecProgram("/a\nb"), "");
   EXPECT_EQ(plat::DesktopStringValue("/a\\b\nc\td"), "/a\\\\b\\nc\\td");
 }
 
 // What a desktop launches: gio reads an entry whose program lies in a folder named with
-// '%', blanks, quotes, '$', '`' and '\' and starts exactly that program with its argument.
+// characters the entry's format escapes or quotes ('%', '=', blanks, quotes, '$', '`',
+// '\\', ';', '#', ...) and starts exactly that program with its argument.
 TEST(DesktopEntryTest, GioLaunchesTheProgram) {
   if (::access("/usr/bin/gio", X_OK) != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
-  support::TempDir dir;
-  const std::string folder = dir.File("100% a 'b' \"c\" $HOME `d` e\\f");
-  std::filesystem::create_directories(folder);
-  const std::string program = folder + "/run me";
-  const std::string marker = dir.File("marker");
-  support::WriteFile(program, "#!/bin/sh\necho \"$1\" > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" + marker +
-                                  "'\n");
-  ::chmod(program.c_str(), 0755);
-  const std::string entry = dir.File("t.desktop");
-  support::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=t\nExec=" + plat::DesktopExecProgram(program) +
-                                " 50%%\nPath=" + plat::DesktopStringValue(folder) + "\n");
-  ASSERT_EQ(support::RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "gio", "launch", entry}).exitCode,
-            0)
-      << support::ReadFile(entry);
-  for (int i = 0; i < 3000 && !std::filesystem::exists(marker); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(support::ReadFile(marker), "50%\n");
+  for (const char* name : {"100% a 'b' \"c\" $HOME `d` e\\f", "50%=off", "x=1 ;&#~ (y) <z>|*? 100%", "税=费"}) {
+    support::TempDir dir;
+    const std::string folder = dir.File(name);
+    std::filesystem::create_directories(folder);
+    const std::string program = folder + "/run me";
+    const std::string marker = dir.File("marker");
+    support::WriteFile(program, "#!/bin/sh\necho \"$1\" > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" +
+                                    marker + "'\n");
+    ::chmod(program.c_str(), 0755);
+    const std::string entry = dir.File("t.desktop");
+    support::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=t\nExec=" + plat::DesktopExecProgram(program) +
+                                  " 50%%\nPath=" + plat::DesktopStringValue(folder) + "\n");
+    const support::ProgramRun run =
+        support::RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "gio", "launch", entry});
+    ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output << support::ReadFile(entry);
+    for (int i = 0; i < 3000 && !std::filesystem::exists(marker); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(support::ReadFile(marker), "50%\n") << name;
+  }
 }
 
 }  // namespace

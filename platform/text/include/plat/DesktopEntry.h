@@ -15,10 +15,12 @@ namespace plat {
 // no Exec can hold: empty, relative, or with a control character.
 ORVANE_EXPORT std::string DesktopExecArgument(const std::string& program);
 
-// The program part of an Exec value that starts program: DesktopExecArgument, preceded by
-// "env " when the path holds a '%' (and no '=', which env would read as a variable): GLib
-// looks the first word up as a file without undoing "%%" and refuses the whole entry when
-// it is not found. Empty when the path cannot be held.
+// The program part of an Exec value that starts program: DesktopExecArgument, and when the
+// path holds a '%' a program GLib can find before it (GLib looks the first word up as a
+// file without undoing "%%" and refuses the whole entry when it is not found): "env ", or
+// when the path also holds a '=' (which env would read as a variable) sh -c 'exec "$0"
+// "$@"' in the Exec value's quoting. Arguments may follow. Empty when the path cannot be
+// held.
 ORVANE_EXPORT std::string DesktopExecProgram(const std::string& program);
 
 // A text as a desktop entry string value (Name, Path, ...): '\\' doubled, line breaks,
