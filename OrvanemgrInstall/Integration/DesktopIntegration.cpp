@@ -47,13 +47,8 @@ bool RecordClient(const std::string& installDir, const std::wstring& version) {
          ok;
 }
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 std::string XdgOr(const char* name, const std::string& fallback) {
-  const std::string value = Env(name);
+  const std::string value = plat::Env(name);
   return !value.empty() && value[0] == '/' ? value : fallback;
 }
 
@@ -62,7 +57,7 @@ std::string XdgOr(const char* name, const std::string& fallback) {
 // Chromium, Google Chrome and Firefox.
 std::vector<std::string> WebPlugFolders() {
   const std::optional<InvokingUser> user = FindInvokingUser();
-  const std::string home = user ? user->home : Env("HOME");
+  const std::string home = user ? user->home : plat::Env("HOME");
   const std::string config = user ? home + "/.config" : XdgOr("XDG_CONFIG_HOME", home + "/.config");
   const std::string data = user ? home + "/.local/share" : XdgOr("XDG_DATA_HOME", home + "/.local/share");
   return {data + "/applications", config + "/chromium/NativeMessagingHosts", config + "/google-chrome/NativeMessagingHosts",

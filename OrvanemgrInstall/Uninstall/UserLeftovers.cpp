@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -21,14 +20,9 @@ constexpr wchar_t kEmptiedKey[] = L"Software\\Veltrane\\Orvanemgr";
 constexpr wchar_t kMakerKey[] = L"Software\\Veltrane";
 constexpr plat::DWORD kWebPlugWaitMs = 30000;
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 std::string MimeAppsList() {
-  const std::string config = Env("XDG_CONFIG_HOME");
-  return (!config.empty() && config[0] == '/' ? config : Env("HOME") + "/.config") + "/mimeapps.list";
+  const std::string config = plat::Env("XDG_CONFIG_HOME");
+  return (!config.empty() && config[0] == '/' ? config : plat::Env("HOME") + "/.config") + "/mimeapps.list";
 }
 
 // The handlers of one association, without ours; empty when none is left.
@@ -103,6 +97,6 @@ void RemoveUserLeftovers(const std::string& installDir) {
     const std::string kept = WithoutOurHandler(text);
     if (kept != text) plat::AtomicWriteFile(mimeApps, kept);
   }
-  RemoveEmptyFolders(ReadOutsideList(installDir).folders, Env("HOME"), true);
+  RemoveEmptyFolders(ReadOutsideList(installDir).folders, plat::Env("HOME"), true);
   RemoveEmptyClientKeys();
 }

@@ -13,16 +13,16 @@
 
 namespace plat {
 
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
 namespace {
 
 constexpr int kRuntimeAlternatives = 15;
 // Given when no runtime folder can be had: nothing can be made or opened in it.
 constexpr char kRefusedRuntime[] = "/proc/self/OrvaneMgr-runtime-refused";
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
 
 std::string HomeOf(const EnvLookup& env) {
   std::string h = env("HOME");

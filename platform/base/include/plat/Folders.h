@@ -34,6 +34,9 @@ ORVANE_EXPORT std::string DesktopDir();
 ORVANE_EXPORT std::string RuntimeDir();
 ORVANE_EXPORT std::string MachineConfigDir();
 
+// The value of the variable in this process's environment; empty when unset.
+ORVANE_EXPORT std::string Env(const char* name);
+
 // A process's environment for the rules above: the value of a variable, empty when unset.
 using EnvLookup = std::function<std::string(const char* name)>;
 // The configuration and data folders that a process with that environment uses, by the
