@@ -10,6 +10,7 @@
 #include "Frame/RunningClient.h"
 #include "Launch/StartProcess.h"
 #include "Uninstall/InstalledTree.h"
+#include "Uninstall/RemoveAt.h"
 #include "Uninstall/UserLeftovers.h"
 #include "plat/DesktopEntry.h"
 #include "plat/Folders.h"
@@ -46,11 +47,12 @@ bool SameFolder(const std::wstring& recorded, const std::string& dir) {
   return path == dir || Resolved(path) == Resolved(dir);
 }
 
-// Only the installer's own files, by name, whatever else the list holds.
+// Only the installer's own files, by name, whatever else the list holds; a link on the way
+// is not followed (as root, some may lie in a folder a user controls).
 void RemoveOutsideFiles(const std::vector<std::string>& files) {
   static const std::set<std::string> kOwnNames = {"orvanemgr.desktop", "orvanemgr.png", kUninstallDesktopFile};
   for (const std::string& path : files)
-    if (kOwnNames.count(path.substr(path.rfind('/') + 1)) != 0) ::unlink(path.c_str());
+    if (kOwnNames.count(path.substr(path.rfind('/') + 1)) != 0) RemovePath(path, 0);
 }
 
 // The values that name this installation; a value recorded through a linked path names it
@@ -90,8 +92,8 @@ int RemoveInstallation(const std::string& installDir) {
   CloseRunningClient({});
   ForgetInRegistry(dir);
   const OutsideList outside = ReadOutsideList(dir);
-  const std::string userHome = UserPart(dir);
   RemoveOutsideFiles(outside.files);
+  const std::string userHome = UserPart(dir);
   RemoveEmptyFolders(outside.folders, userHome, false);
   RemoveEmptyClientKeys();
   plat::IniDeleteFile(plat::FromUtf8(setupcontract::StateFilePath()));

@@ -5,13 +5,14 @@
 // Removes an installation, and only what it wrote: a running client is asked to quit
 // first through its uninstall event; the registry values that name the folder (also when
 // they were recorded through a linked path) go, and the client's key when it is left
-// empty; as the user the client ran as (UserLeftovers.h) the web hand-over's registration,
-// its handler line in mimeapps.list and the empty folders made in that user's home; then
-// the files named in "uninstall.list" that are the installer's own desktop entries and
-// icon, the folders it made when they are empty, the setup's state file with its lock,
-// and what "install.list" names inside the folder (InstalledTree.h). A user's files in
-// the install folder stay, and so do the folders that hold them. Another installer or
-// uninstaller running stops it.
+// empty; the files named in "uninstall.list" that are the installer's own desktop entries
+// and icon; as the user the client ran as (UserLeftovers.h) the web hand-over's
+// registration, its handler line in mimeapps.list and the emptied folders made in that
+// user's home; then the other folders it made when they are empty, the setup's state file
+// with its lock, and what "install.list" names inside the folder (InstalledTree.h). No
+// removal follows a link on the way (RemoveAt.h). A user's files in the install folder
+// stay, and so do the folders that hold them. Another installer or uninstaller running
+// stops it.
 //
 // Results: 0 removed; 2 the folder is no installation (no "uninstall.list" or no client
 // program in it, or it is the root or the home folder); 3 another installation or removal

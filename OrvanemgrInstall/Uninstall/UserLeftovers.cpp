@@ -1,11 +1,13 @@
 #include "Uninstall/UserLeftovers.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "Uninstall/RemoveAt.h"
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
 #include "plat/Process.h"
@@ -61,7 +63,7 @@ OutsideList ReadOutsideList(const std::string& installDir) {
 
 void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below) {
   for (const std::string& folder : folders)
-    if (IsBelow(folder, home) == below) ::rmdir(folder.c_str());
+    if (IsBelow(folder, home) == below) RemovePath(folder, AT_REMOVEDIR);
 }
 
 std::string WithoutOurHandler(const std::string& text) {

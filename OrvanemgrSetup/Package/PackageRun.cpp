@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -69,6 +71,13 @@ Earlier ReadEarlier(int root) {
   return earlier;
 }
 
+// A folder just made, as the uninstaller finds it again: by a path without links (it
+// follows none).
+std::string Unlinked(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
 // mkdir -p of the install folder, noting every folder made on the way.
 int MakeInstallFolder(const std::string& dir, std::set<std::string>* made) {
   std::string path;
@@ -78,7 +87,7 @@ int MakeInstallFolder(const std::string& dir, std::set<std::string>* made) {
     if (slash == std::string::npos) slash = dir.size();
     if (slash > start) {
       path += "/" + dir.substr(start, slash - start);
-      if (::mkdir(path.c_str(), 0755) == 0) made->insert(path);
+      if (::mkdir(path.c_str(), 0755) == 0) made->insert(Unlinked(path));
       else if (errno != EEXIST) return errno;
     }
     start = slash + 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,40 @@ TEST_F(IntegrationTest, RegisterThenRemove) {
   EXPECT_EQ(RemoveInstallation(dir_), 0);
   EXPECT_FALSE(std::filesystem::exists(root_.File("opt/My Apps")));
   EXPECT_TRUE(std::filesystem::exists(root_.File("opt")));
+}
+
+// The default per-user layout, in a home that had no ~/.local: the desktop entries and the
+// icon go before the emptied folders below the home are tried, so the folders the
+// installation made there go too, up to ~/.local.
+TEST_F(IntegrationTest, PerUserFoldersGoWithTheirFiles) {
+  paths_ = {user_.File(".local/share/applications"), user_.File(".local/share/icons/hicolor")};
+  if (::geteuid() != 0) {
+    EXPECT_EQ(DefaultIntegrationPaths().applications, paths_.applications);
+    EXPECT_EQ(DefaultIntegrationPaths().icons, paths_.icons);
+  }
+  ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
+  ASSERT_TRUE(std::filesystem::exists(paths_.icons + "/48x48/apps/orvanemgr.png"));
+  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_FALSE(std::filesystem::exists(user_.File(".local"))) << support::ReadFile(dir_ + "/uninstall.list");
+}
+
+// A folder of the list that another user replaced by a link redirects no removal: the
+// files of the installer's names and the empty folders behind the link stay.
+TEST_F(IntegrationTest, PlantedLinkRedirectsNoRemoval) {
+  paths_ = {user_.File(".local/share/applications"), user_.File(".local/share/icons/hicolor")};
+  ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
+  const std::string victim = root_.File("victim");
+  for (const char* folder : {"applications", "icons/hicolor/48x48/apps"})
+    std::filesystem::create_directories(victim + "/" + folder);
+  for (const char* file : {"applications/orvanemgr.desktop", "applications/orvanemgr-uninstall.desktop"})
+    support::WriteFile(victim + "/" + file, "theirs");
+  std::filesystem::rename(user_.File(".local/share"), user_.File(".local/share.moved"));
+  ASSERT_EQ(::symlink(victim.c_str(), user_.File(".local/share").c_str()), 0);
+  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(support::ReadFile(victim + "/applications/orvanemgr.desktop"), "theirs");
+  EXPECT_EQ(support::ReadFile(victim + "/applications/orvanemgr-uninstall.desktop"), "theirs");
+  EXPECT_TRUE(std::filesystem::is_directory(victim + "/icons/hicolor/48x48/apps"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/Orvanemgr"));
 }
 
 // An installation made by an older setup lists no files: its registration is undone, its
