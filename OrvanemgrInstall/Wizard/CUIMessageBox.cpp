@@ -1,5 +1,6 @@
 #include "Wizard/CUIMessageBox.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "plat/msg/Window.h"
@@ -14,6 +15,8 @@ constexpr wchar_t kBoxForm[] = L"UIMessageBoxDUI";
 constexpr int kOkShift = 80;
 constexpr int kOkWidth = 72;
 constexpr plat::ui::RECT kBoxRect{0, 0, 360, 170};
+// The most the box grows for a long text.
+constexpr int kMaxTextHeight = 400;
 
 struct IconChoice {
   int flag;
@@ -77,14 +80,16 @@ int CUIMessageBox::OnCreate(plat::ui::CREATESTRUCT* cs) {
 
 plat::BOOL CUIMessageBox::OnInitDialog() {
   Dialog::OnInitDialog();
+  if (contentBtn_ != nullptr) {
+    if (captionStatic_ != nullptr) SelectBox(captionStatic_)->SetText(caption_, DUI_TRUE);
+    ApplyIcon();
+    ApplyButtons();
+    SelectBox(contentBtn_)->SetText(text_, DUI_TRUE);
+    FitText();
+  }
   if (!owned_) plat::ui::CenterWindow(GetSafeHwnd(), nullptr);
   else plat::ui::CenterWindow(GetSafeHwnd(), plat::GetParent(GetSafeHwnd()));
-  if (contentBtn_ == nullptr) return plat::TRUE;
-  if (captionStatic_ != nullptr) SelectBox(captionStatic_)->SetText(caption_, DUI_TRUE);
-  ApplyIcon();
-  ApplyButtons();
-  SelectBox(contentBtn_)->SetText(text_, DUI_TRUE);
-  if (!owned_) {
+  if (contentBtn_ != nullptr && !owned_) {
     constexpr plat::UINT kKeepPlace = plat::ui::SWP_NOMOVE | plat::ui::SWP_NOSIZE | plat::ui::SWP_NOACTIVATE;
     plat::ui::SetWindowPos(GetSafeHwnd(), plat::ui::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
     plat::ui::SetWindowPos(GetSafeHwnd(), plat::ui::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
@@ -124,6 +129,27 @@ void CUIMessageBox::ApplyButtons() {
   if (okBtn_ == nullptr) return;
   if ((buttons_ & kOkReadsInstall) != 0) SelectBox(okBtn_)->SetText(L"安装", DUI_TRUE);
   if ((buttons_ & kOkReadsGoOn) != 0) SelectBox(okBtn_)->SetText(L"继续安装", DUI_TRUE);
+}
+
+void CUIMessageBox::FitText() {
+  IDUIControlBase* content = SelectBox(contentBtn_);
+  const int extra = std::min(content->TextHeight(), kMaxTextHeight) - content->GetRect().Height();
+  if (extra <= 0) return;
+  DuiRect layout = content->GetLayout();
+  layout.bottom += extra;
+  content->SetLayout(layout);
+  for (CtrlBase* button : {okBtn_, cancelBtn_}) {
+    if (button == nullptr) continue;
+    IDUIControlBase* control = SelectBox(button);
+    layout = control->GetLayout();
+    layout.top += extra;
+    layout.bottom += extra;
+    control->SetLayout(layout);
+  }
+  plat::ui::RECT window{};
+  plat::ui::GetWindowRect(GetSafeHwnd(), &window);
+  plat::ui::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, window.right - window.left, window.bottom - window.top + extra,
+                         plat::ui::SWP_NOMOVE | plat::ui::SWP_NOZORDER | plat::ui::SWP_NOACTIVATE);
 }
 
 CtrlBase* CUIMessageBox::Control(const wchar_t* name) const {

@@ -6,7 +6,7 @@
 #include "plat/ui/Dialog.h"
 
 // The installer's own message box: the skin form "UIMessageBoxDUI" with a caption, an icon
-// beside the text, and OK with or without cancel. It never shows in the task bar; without
+// beside the text (the box grows to show a long one), and OK with or without cancel. It never shows in the task bar; without
 // an owner it is centred on the screen and brought to the front. GUI thread only.
 //
 // Icon flags (the first match wins; none keeps the skin's picture): 0x20 warning, 0x08
@@ -41,6 +41,9 @@ class CUIMessageBox : public plat::ui::Dialog {
  private:
   void ApplyIcon();
   void ApplyButtons();
+  // A text longer than the form's room makes the box taller: the text grows downwards
+  // (at most 400 pixels), the buttons move with its foot.
+  void FitText();
   plat::skin::CtrlBase* Control(const wchar_t* name) const;
 
   plat::skin::Skin* skin_;

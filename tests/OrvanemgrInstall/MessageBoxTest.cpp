@@ -97,6 +97,36 @@ TEST_F(MessageBoxTest, ButtonsByFlag) {
   }
 }
 
+// A text longer than the form's room makes the box taller until all of it shows: the
+// text's element holds the text's height, the buttons stand below it, inside the box; a
+// short text keeps the form's size.
+TEST_F(MessageBoxTest, LongTextGrowsTheBox) {
+  const std::wstring longText =
+      L"目录无效，请重新选择。以root身份为所有用户安装时，安装目录和它的每一级上级目录都必须属于root，且只有root可以写入；"
+      L"“/work/builds/a rather long folder name/其他用户的程序/apps”不是这样的目录。请选择/opt这样的目录，"
+      L"或以普通用户身份安装到自己的目录。";
+  for (const auto& [text, grows] : {std::pair<std::wstring, bool>{L"目录无效，请重新选择。", false}, {longText, true}}) {
+    TestBox box(skin_.get(), text, L"Tessaly管家 安装向导", 0x1, 0x40);
+    int needed = 0;
+    DuiRect content{}, ok{};
+    plat::ui::RECT client{};
+    box.RunWith([&] {
+      IDUIControlBase* element = Pick(L"IconAndContentBtn");
+      needed = element->TextHeight();
+      content = element->GetRect();
+      ok = Pick(L"OkBtn")->GetRect();
+      plat::ui::GetClientRect(box.GetSafeHwnd(), &client);
+      box.Save(grows ? "install_box_long_text" : "install_box_short_text");
+      box.EndDialog(1);
+    });
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(content.Height(), needed) << "all of the text shows";
+    EXPECT_GE(ok.top, content.bottom);
+    EXPECT_LE(ok.bottom, client.bottom);
+    EXPECT_EQ(client.bottom - client.top > 170, grows) << client.bottom - client.top;
+  }
+}
+
 // The answers: OK and Enter give 1; cancel, close and Esc give 2 (with OK alone too).
 TEST_F(MessageBoxTest, AnswersByClickAndKey) {
   struct Case {

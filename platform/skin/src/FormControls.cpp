@@ -3,6 +3,7 @@
 #include "CheckControl.h"
 #include "EditControl.h"
 #include "Form.h"
+#include "Painting.h"
 #include "ListControl.h"
 #include "PlaceholderControl.h"
 #include "ProgressControl.h"
@@ -91,6 +92,13 @@ void FormControls::SetLayout(const DuiRect& layout) {
   if (!c || !c->Parent()) return;
   c->Props().layout.design = ToQRect(layout);
   form_.Relayout();
+}
+
+int FormControls::TextHeight() {
+  Control* c = Selected();
+  if (!c) return 0;
+  const ControlProps& p = c->Props();
+  return TextHeightIn(TextArea(c->Rect(), p.images.Pick(c->State(), false), p.style), c->Text(), p.style);
 }
 
 void FormControls::RefreshPlacement(int) { form_.Relayout(); }

@@ -30,6 +30,7 @@ class FormControls final : public IDUIControlBase {
   void SetRect(const DuiRect& rect) override;
   DuiRect GetLayout() override;
   void SetLayout(const DuiRect& layout) override;
+  int TextHeight() override;
   void RefreshPlacement(int flags) override;
   DuiBool Redraw() override;
 

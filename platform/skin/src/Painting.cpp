@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <limits>
+
 namespace plat::skin {
 namespace {
 
@@ -58,6 +60,19 @@ void PaintNineGrid(QPainter& painter, const QRect& rect, const QImage& image, co
   }
 }
 
+QRect TextArea(const QRect& rect, const QImage& image, const Style& style) {
+  if (image.isNull() || style.fit != ImageFit::Left) return rect;
+  return rect.adjusted(image.width() + kTextGap, 0, 0, 0);
+}
+
+int TextHeightIn(const QRect& area, const std::wstring& text, const Style& style) {
+  if (text.empty() || area.width() <= 0) return 0;
+  const int flags = style.align | (style.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+  const QRect room(0, 0, area.width(), std::numeric_limits<int>::max() / 2);
+  return QFontMetrics(style.font).boundingRect(room, flags, LaidOutText(QString::fromStdWString(text), area, style,
+                                                                         style.font)).height();
+}
+
 QRect PaintPicture(QPainter& painter, const QRect& rect, const QImage& image, const Style& style) {
   if (image.isNull()) return rect;
   if (style.fit == ImageFit::Stretch) {
@@ -72,7 +87,7 @@ QRect PaintPicture(QPainter& painter, const QRect& rect, const QImage& image, co
   }
   placed.moveLeft(rect.left());
   painter.drawImage(placed.topLeft(), image);
-  return rect.adjusted(image.width() + kTextGap, 0, 0, 0);
+  return TextArea(rect, image, style);
 }
 
 void PaintText(QPainter& painter, const QRect& rect, const std::wstring& text, const Style& style, DuiState state,

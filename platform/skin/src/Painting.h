@@ -22,6 +22,13 @@ void PaintBorder(QPainter& painter, const QRect& rect, const Style& style);
 // it, except for a picture at the left). A null image draws nothing.
 QRect PaintPicture(QPainter& painter, const QRect& rect, const QImage& image, const Style& style);
 
+// The part of rect that PaintPicture leaves for text.
+QRect TextArea(const QRect& rect, const QImage& image, const Style& style);
+
+// The height PaintText takes for the text in area: its lines wrapped to the width when the
+// style wraps; 0 without text.
+int TextHeightIn(const QRect& area, const std::wstring& text, const Style& style);
+
 // The picture cut into nine pieces by margins: corners at their size, edges stretched
 // along, centre stretched both ways.
 void PaintNineGrid(QPainter& painter, const QRect& rect, const QImage& image, const QMargins& margins);

@@ -33,6 +33,10 @@ class IDUIControlBase : public IDUIStatic {
   // design size.
   virtual DuiRect GetLayout() = 0;
   virtual void SetLayout(const DuiRect& layout) = 0;
+  // The height the selected element's text takes where the element draws it (beside its
+  // picture, wrapped when the element wraps); 0 without text. A caller can make room for a
+  // long text with it.
+  virtual int TextHeight() = 0;
   // Lays the form out again and repaints; the argument is not used.
   virtual void RefreshPlacement(int flags) = 0;
   // Repaints the element; DUI_TRUE when there was one.
