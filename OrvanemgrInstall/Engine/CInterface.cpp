@@ -48,8 +48,6 @@ std::string HomeFolder() {
   return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
 }
 
-std::string DefaultParent() { return ::geteuid() == 0 ? std::string("/opt") : HomeFolder() + "/.local/opt"; }
-
 std::wstring SystemText(int error) { return plat::FromUtf8(std::strerror(error)); }
 
 std::wstring TrimLeadingBlanks(const std::wstring& text) {
@@ -67,7 +65,8 @@ std::string LogFileName(const plat::SYSTEMTIME& t) {
 
 CInterface::CInterface(EngineSettings settings) : settings_(std::move(settings)) {
   if (settings_.resourceDir.empty()) settings_.resourceDir = plat::ProgramDir();
-  if (settings_.defaultParent.empty()) settings_.defaultParent = DefaultParent();
+  if (!settings_.systemWide) settings_.systemWide = ::geteuid() == 0;
+  if (settings_.defaultParent.empty()) settings_.defaultParent = SystemWide() ? "/opt" : HomeFolder() + "/.local/opt";
   faceEvent_.Create(setupcontract::kFaceEvent, false, true);
   packageEvent_.Create(setupcontract::kPackageEvent, false, false);
   installDir_ = DefaultInstallDir();
@@ -138,6 +137,19 @@ std::string CInterface::LogFile() const {
   return logFile_;
 }
 
+std::string CInterface::StartLogFile() {
+  if (std::string log = LogFile(); !log.empty()) return log;
+  const std::string log = NewLogFile(plat::ProcessClock().LocalTime());
+  std::lock_guard<std::mutex> guard(lock_);
+  logFile_ = log;
+  return logFile_;
+}
+
+std::string CInterface::NewLogFile(const plat::SYSTEMTIME& now) {
+  const std::string logFolder = plat::JoinPath(plat::DocumentsDir(), kLogFolderName);
+  return plat::MakeDirs(logFolder) == 0 ? plat::JoinPath(logFolder, LogFileName(now)) : std::string();
+}
+
 bool CInterface::RunInstallation() {
   if (started_) return false;
   started_ = true;
@@ -166,9 +178,8 @@ bool CInterface::RunSetupPackage(pid_t* pid) {
   }
   std::vector<std::string> argv = {package, setupcontract::kNoRestart, setupcontract::kVerySilent,
                                    std::string(setupcontract::kDirSwitch) + plat::ToUtf8(dir)};
-  const std::string logFolder = plat::JoinPath(plat::DocumentsDir(), kLogFolderName);
-  if (plat::MakeDirs(logFolder) == 0) {
-    const std::string log = plat::JoinPath(logFolder, LogFileName(now));
+  const std::string log = NewLogFile(now);
+  if (!log.empty()) {
     argv.push_back(std::string(setupcontract::kLogSwitch) + log);
     std::lock_guard<std::mutex> guard(lock_);
     logFile_ = log;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -14,7 +15,10 @@
 // Where the engine finds the package and what it installs by default.
 struct EngineSettings {
   std::string resourceDir;    // holds the version ini and the package (default: ProgramDir())
-  std::string defaultParent;  // default parent of the install folder (~/.local/opt; /opt for root)
+  std::string defaultParent;  // default parent of the install folder (~/.local/opt; /opt system-wide)
+  // Installing for every user of the machine (default: when running as root): only into a
+  // folder that nobody but root controls (Frame/SystemWideFolder.h).
+  std::optional<bool> systemWide = std::nullopt;
 };
 
 // The install engine: the default and the recorded install folder, the package's version,
@@ -64,6 +68,10 @@ class CInterface {
   bool RunInstallation();
   // The package's log of the current run; empty without one.
   std::string LogFile() const;
+  // The log of the current run, made now when there is none yet (for what the installer
+  // has to say before a package runs); empty when its folder cannot be made.
+  std::string StartLogFile();
+  bool SystemWide() const { return settings_.systemWide.value_or(false); }
   const EngineSettings& Settings() const { return settings_; }
 
   static void CreateGuidString(std::wstring& text);
@@ -73,6 +81,9 @@ class CInterface {
 
  private:
   bool RunSetupPackage(pid_t* pid);
+  // A new log file's path in the documents' log folder, named after now; empty when the
+  // folder cannot be made.
+  static std::string NewLogFile(const plat::SYSTEMTIME& now);
   void PackageWatchThread(plat::StopSignal& stop);
   void SetupStateThread(plat::StopSignal& stop);
   void ReadSetupState();

@@ -299,7 +299,7 @@ plat::ui::INT_PTR COrvanemgrInstallDlg::MessageBoxAnswer(plat::HWND owner, const
 void COrvanemgrInstallDlg::Report(const std::wstring& text) {
   const std::string line = plat::ToUtf8(text);
   std::fprintf(stderr, "%s\n", line.c_str());
-  const std::string log = engine_.LogFile();
+  const std::string log = engine_.StartLogFile();
   if (!log.empty()) std::ofstream(log, std::ios::app) << "installer: " << line << "\n";
 }
 

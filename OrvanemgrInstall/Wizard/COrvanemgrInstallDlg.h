@@ -75,6 +75,11 @@ class COrvanemgrInstallDlg : public plat::ui::Dialog {
   void QuickInstall();
   void InstallToDir();
   void StartInstall();
+  // Why the wizard cannot install into folder: nullopt when it can, else the detail that
+  // follows the folder message (empty when there is none): a system-wide installation
+  // into a folder others control, a folder that cannot be made or written, the
+  // installer's own folder.
+  std::optional<std::wstring> FolderProblem(const std::wstring& folder) const;
   bool CheckInstallDir();
   void ChangeInstallDir();
   void ConfirmQuit();
@@ -84,7 +89,8 @@ class COrvanemgrInstallDlg : public plat::ui::Dialog {
   std::wstring EditText();
   void SetEditText(const std::wstring& text);
   void SetVisible(const wchar_t* name, bool visible);
-  // A line for a user without a window: standard error and the setup's log.
+  // A line for a user without a window: standard error and the setup's log (made for it
+  // when no package ran yet).
   void Report(const std::wstring& text);
 
   plat::skin::Skin* skin_;

@@ -8,6 +8,7 @@
 #include "Frame/DirCheck.h"
 #include "Frame/Display.h"
 #include "Frame/RunningClient.h"
+#include "Frame/SystemWideFolder.h"
 #include "Launch/ProcessFinder.h"
 #include "Launch/StartProcess.h"
 #include "Wizard/COrvanemgrInstallDlg.h"
@@ -30,6 +31,9 @@ constexpr int kClientWaitPasses = 100;
 constexpr plat::DWORD kClientWaitMs = 30;
 constexpr wchar_t kNoDisplayText[] = L"Tessaly管家安装完成，当前没有图形界面，无法启动Tessaly管家。";
 constexpr wchar_t kRootText[] = L"Tessaly管家安装完成，但不能以root身份启动。请以普通用户身份启动Tessaly管家。";
+constexpr wchar_t kOthersControlText[] =
+    L"以root身份为所有用户安装时，安装目录和它的每一级上级目录都必须属于root，且只有root可以写入；"
+    L"“%s”不是这样的目录。请选择/opt这样的目录，或以普通用户身份安装到自己的目录。";
 
 std::wstring ErrorText(int error) { return error != 0 ? plat::FromUtf8(std::strerror(error)) : std::wstring(); }
 
@@ -101,18 +105,25 @@ void COrvanemgrInstallDlg::StartInstall() {
   });
 }
 
+std::optional<std::wstring> COrvanemgrInstallDlg::FolderProblem(const std::wstring& folder) const {
+  if (engine_.SystemWide() && !folder.empty() && folder[0] == L'/') {
+    const std::string others = FolderOthersControl(plat::ToUtf8(folder));
+    if (!others.empty()) return plat::Format(kOthersControlText, plat::FromUtf8(others).c_str());
+  }
+  int error = 0;
+  if (!TestDirWritable(folder, &error)) return ErrorText(error);
+  if (IsSameOrBelow(plat::ToUtf8(folder), engine_.Settings().resourceDir)) return std::wstring();
+  return std::nullopt;
+}
+
 bool COrvanemgrInstallDlg::CheckInstallDir() {
   const std::wstring folder = NormalizeDirPath(EditText());
   SetEditText(folder);
-  int error = 0;
-  bool usable = TestDirWritable(folder, &error);
-  if (usable && IsSameOrBelow(plat::ToUtf8(folder), engine_.Settings().resourceDir)) {
-    usable = false;
-    error = 0;
-  }
-  if (usable) return true;
-  const std::wstring text = error != 0 ? plat::Format(L"目录无效，请重新选择。%s", ErrorText(error).c_str())
-                                       : std::wstring(L"目录无效，请重新选择。");
+  const std::optional<std::wstring> problem = FolderProblem(folder);
+  if (!problem) return true;
+  const std::wstring text = problem->empty() ? std::wstring(L"目录无效，请重新选择。")
+                                             : plat::Format(L"目录无效，请重新选择。%s", problem->c_str());
+  if (!visible_) Report(text);
   SendNotice(text, CUIMessageBox::kOkOnly, CUIMessageBox::kIconError, kNoticeAsk);
   return false;
 }
@@ -124,10 +135,10 @@ void COrvanemgrInstallDlg::ChangeInstallDir() {
   const std::size_t doubled = folder.find(L"//");
   if (doubled != std::wstring::npos) folder.erase(doubled, 1);
   SetEditText(folder);
-  int error = 0;
-  if (TestDirWritable(folder, &error)) return;
-  const std::wstring text = error != 0 ? plat::Format(L"目录无效，请重新选择\r\n%s", ErrorText(error).c_str())
-                                       : std::wstring(L"目录无效，请重新选择");
+  const std::optional<std::wstring> problem = FolderProblem(folder);
+  if (!problem) return;
+  const std::wstring text = problem->empty() ? std::wstring(L"目录无效，请重新选择")
+                                             : plat::Format(L"目录无效，请重新选择\r\n%s", problem->c_str());
   SendNotice(text, CUIMessageBox::kOkOnly, CUIMessageBox::kIconError, kNoticeAsk);
 }
 

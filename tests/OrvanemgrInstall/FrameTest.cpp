@@ -7,11 +7,13 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "Frame/CommandLine.h"
 #include "Frame/DirCheck.h"
 #include "Frame/RunningClient.h"
+#include "Frame/SystemWideFolder.h"
 #include "Launch/ProcessFinder.h"
 #include "Launch/StartProcess.h"
 #include "plat/NamedEvent.h"
@@ -234,4 +236,72 @@ TEST(StartProcessTest, RootStartsTheClientAsTheInvokingUser) {
   for (int i = 0; i < 500 && !std::filesystem::exists(dir.File("home")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(support::ReadFile(dir.File("uid")), "65534\n");
+}
+
+// A system-wide install folder: every folder on the way to it, links followed as the
+// system follows them, must be root's and closed to its group and to others; the first
+// that is not is named. A missing rest ends the walk (root makes it), and so does what the
+// folder test refuses anyway (a file on the way, a link loop).
+TEST(SystemWideFolderTest, FoldersOthersControl) {
+  const auto folder = [](uid_t owner, mode_t mode) { return PathEntry{PathEntry::kFolder, owner, mode, ""}; };
+  const auto link = [](const char* target) { return PathEntry{PathEntry::kLink, 0, 0777, target}; };
+  const std::map<std::string, PathEntry> disk = {
+      {"/", folder(0, 0755)},
+      {"/opt", folder(0, 0755)},
+      {"/opt/Orvanemgr", folder(0, 0755)},
+      {"/opt/theirs", folder(4242, 0755)},
+      {"/opt/open", folder(0, 0777)},
+      {"/opt/group", folder(0, 0775)},
+      {"/opt/file", PathEntry{PathEntry::kOther, 0, 0644, ""}},
+      {"/opt/to-home", link("/home/u/apps")},
+      {"/opt/to-data", link("../data")},
+      {"/opt/loop", link("loop")},
+      {"/home", folder(0, 0755)},
+      {"/home/u", folder(4242, 0700)},
+      {"/home/u/apps", folder(0, 0755)},
+      {"/tmp", folder(0, 01777)},
+      {"/usr", folder(0, 0755)},
+      {"/usr/local", folder(0, 02775)},
+      {"/data", folder(0, 0755)},
+      {"/data/shared", folder(4242, 0755)},
+  };
+  const auto lookUp = [&](const std::string& path) {
+    const auto it = disk.find(path);
+    return it != disk.end() ? it->second : PathEntry{};
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/Orvanemgr", ""},
+      {"/opt/Orvanemgr/", ""},
+      {"/opt/new/deeper/Orvanemgr", ""},
+      {"/opt/theirs/Orvanemgr", "/opt/theirs"},
+      {"/opt/theirs", "/opt/theirs"},
+      {"/opt/open/Orvanemgr", "/opt/open"},
+      {"/opt/group/Orvanemgr", "/opt/group"},
+      {"/home/u/apps/Orvanemgr", "/home/u"},
+      {"/tmp/Orvanemgr", "/tmp"},
+      {"/usr/local/Orvanemgr", "/usr/local"},
+      {"/opt/to-home/Orvanemgr", "/home/u"},
+      {"/opt/to-data/Orvanemgr", ""},
+      {"/opt/to-data/shared/Orvanemgr", "/data/shared"},
+      {"/opt/../home/u/apps/Orvanemgr", "/home/u"},
+      {"/opt/./theirs", "/opt/theirs"},
+      {"/opt/file/Orvanemgr", ""},
+      {"/opt/loop/Orvanemgr", ""},
+  };
+  for (const auto& [path, culprit] : cases) EXPECT_EQ(FolderOthersControl(path, lookUp), culprit) << path;
+  std::map<std::string, PathEntry> openRoot = disk;
+  openRoot["/"] = folder(0, 0777);
+  EXPECT_EQ(FolderOthersControl("/opt/Orvanemgr", [&](const std::string& path) { return openRoot[path]; }), "/");
+}
+
+// The same on the real disk: a folder all may write to is refused; the root folder passes.
+TEST(SystemWideFolderTest, RealFolders) {
+  support::TempDir dir;
+  ::chmod(dir.Path().c_str(), 0777);
+  EXPECT_NE(FolderOthersControl(dir.File("Orvanemgr")), "");
+  struct stat st {};
+  ASSERT_EQ(::stat("/", &st), 0);
+  if (st.st_uid == 0 && (st.st_mode & 022) == 0) {
+    EXPECT_EQ(FolderOthersControl("/Orvanemgr-missing"), "");
+  }
 }

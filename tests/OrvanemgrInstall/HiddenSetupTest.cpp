@@ -1,6 +1,8 @@
 // The built setup (build/bin/OrvanemgrSetup) run as users of this machine: a hidden
 // installation without a display, by one user, beside a runtime folder that another user
 // planted for it, into a folder that already holds the user's files; then its uninstall.
+// And root's: a system-wide installation only into a folder nobody else controls, and its
+// uninstall beside a link the user planted.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Frame/SystemWideFolder.h"
 #include "plat/Folders.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
@@ -72,6 +75,18 @@ class HiddenSetupTest : public ::testing::Test {
     ::chown(dir.c_str(), planter_, planter_);
   }
 
+  // argv as root invoked by the user through sudo (SUDO_UID), with a home and a runtime
+  // folder of its own and the user's data folder (sudo -E keeps XDG_DATA_HOME), no
+  // display; standard output and error together.
+  support::ProgramRun AsRoot(const std::vector<std::string>& argv) {
+    std::vector<std::string> command = {
+        "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "ORVANEMGR_HOME", "-u", "XDG_CONFIG_HOME", "-u",
+        "QT_QPA_PLATFORM", "-u", "PKEXEC_UID", "HOME=" + rootHome_.Path(), "XDG_RUNTIME_DIR=" + rootRuntime_.Path(),
+        "XDG_DATA_HOME=" + home_.File(".local/share"), "SUDO_UID=" + std::to_string(user_),
+        "SUDO_GID=" + std::to_string(user_), "sh", "-c", "exec \"$@\" 2>&1", "sh"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return support::RunProgram(command);
+  }
   // argv as the user, with a home of its own, no display and no runtime folder of the
   // session; standard output and error together.
   support::ProgramRun AsUser(const std::vector<std::string>& argv) {
@@ -88,6 +103,8 @@ class HiddenSetupTest : public ::testing::Test {
   const uid_t planter_ = UserUid() + 1;
   support::TempDir home_;
   support::TempDir target_;
+  support::TempDir rootHome_;
+  support::TempDir rootRuntime_;
 };
 
 }  // namespace
@@ -95,7 +112,8 @@ class HiddenSetupTest : public ::testing::Test {
 // Without a display, beside another user's planted runtime folder, the hidden setup with
 // /START installs into the folder that holds the user's files, says that it cannot start
 // the client there, and writes nothing through the planted links; its uninstall removes
-// what it installed and leaves the user's files.
+// what it installed, with the folders it made in the home for the desktop entries and the
+// icon, and leaves the user's files.
 TEST_F(HiddenSetupTest, InstallsBesidePlantedRuntimeAndUninstallsOnlyItsOwn) {
   PlantRuntime();
   const support::ProgramRun setup =
@@ -123,5 +141,73 @@ TEST_F(HiddenSetupTest, InstallsBesidePlantedRuntimeAndUninstallsOnlyItsOwn) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"mydoc.txt", "notes"}));
   EXPECT_EQ(support::ReadFile(home_.File(".config/mimeapps.list")).find("orvanemgr-webplug"), std::string::npos);
+  // The folders the installation made in the home for its desktop entries and icon.
+  EXPECT_FALSE(std::filesystem::exists(home_.File(".local/share/applications")));
+  EXPECT_FALSE(std::filesystem::exists(home_.File(".local/share/icons")));
   EXPECT_TRUE(std::filesystem::is_empty(target_.Path()));
+}
+
+// Root installs system-wide only into a folder that nobody else controls, every folder on
+// the way likewise: a folder of the user's, or root's own inside one, is refused with exit
+// code 1010 and says why on standard error and in the setup's log, and nothing is
+// installed there. Into a folder of root's alone it installs; the user then swaps the
+// folder that holds the desktop entries for a link to another folder with files of the
+// same names, and root's uninstall leaves those files and folders alone.
+TEST_F(HiddenSetupTest, RootInstallsOnlyIntoFoldersOfItsOwn) {
+  // Folders of root's alone need a parent of root's alone: the build folder's, not /tmp.
+  const std::string safe = std::filesystem::path(plat::ProgramDir()).parent_path() /
+                           ("root-install-" + std::to_string(::getpid()));
+  RemoveAll(safe);
+  ASSERT_EQ(::mkdir(safe.c_str(), 0755), 0);
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() { RemoveAll(path); }
+  } cleanup{safe};
+  ::chmod(safe.c_str(), 0755);
+  if (!FolderOthersControl(safe).empty())
+    GTEST_SKIP() << FolderOthersControl(safe) << " is not root's alone: no folder here can take a system-wide install";
+  ASSERT_EQ(::mkdir((safe + "/theirs").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((safe + "/theirs/roots").c_str(), 0755), 0);
+  ::chown((safe + "/theirs").c_str(), user_, user_);
+  std::filesystem::copy_file(Built(), safe + "/OrvanemgrSetup");
+  ::chmod((safe + "/OrvanemgrSetup").c_str(), 0755);
+
+  for (const std::string& parent : {safe + "/theirs", safe + "/theirs/roots"}) {
+    const support::ProgramRun refused = AsRoot({safe + "/OrvanemgrSetup", "/SLIENT", "/PATH=" + parent});
+    EXPECT_EQ(refused.exitCode, 1010 & 0xFF) << refused.output;  // 1010 as an exit status keeps its low 8 bits
+    const std::string why = "安装目录和它的每一级上级目录都必须属于root，且只有root可以写入；“" + safe + "/theirs”不是这样的目录";
+    EXPECT_NE(refused.output.find(why), std::string::npos) << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(parent + "/Orvanemgr")) << parent;
+  }
+  std::string logs;
+  for (const auto& log : std::filesystem::recursive_directory_iterator(rootHome_.Path()))
+    if (log.path().extension() == ".log") logs += support::ReadFile(log.path());
+  EXPECT_NE(logs.find("“" + safe + "/theirs”不是这样的目录"), std::string::npos) << "the setup's log says why";
+
+  std::filesystem::create_directories(home_.File(".local/share"));
+  ChownTree(home_.File(".local"), user_);
+  const support::ProgramRun setup = AsRoot({safe + "/OrvanemgrSetup", "/SLIENT", "/PATH=" + safe + "/ours"});
+  ASSERT_EQ(setup.exitCode, 0) << setup.output;
+  const std::string installed = safe + "/ours/Orvanemgr";
+  ASSERT_TRUE(std::filesystem::exists(installed + "/Orvanemgr"));
+  ASSERT_TRUE(std::filesystem::exists(home_.File(".local/share/applications/orvanemgr.desktop")));
+
+  // What the link points at stands for a system folder of the same layout.
+  const std::string victim = safe + "/victim";
+  std::filesystem::create_directories(victim + "/applications");
+  std::filesystem::create_directories(victim + "/icons/hicolor/48x48/apps");
+  for (const char* file : {"/applications/orvanemgr.desktop", "/applications/orvanemgr-uninstall.desktop",
+                           "/icons/hicolor/48x48/apps/orvanemgr.png"})
+    support::WriteFile(victim + file, "theirs");
+  const support::ProgramRun planted = AsUser({"sh", "-c", "mv \"$1/share\" \"$1/moved\" && ln -s \"$2\" \"$1/share\"",
+                                              "sh", home_.File(".local"), victim});
+  ASSERT_EQ(planted.exitCode, 0) << planted.output;
+
+  const support::ProgramRun uninstall = AsRoot({installed + "/orvanemgr-uninstall"});
+  EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
+  EXPECT_FALSE(std::filesystem::exists(installed + "/Orvanemgr"));
+  for (const char* file : {"/applications/orvanemgr.desktop", "/applications/orvanemgr-uninstall.desktop",
+                           "/icons/hicolor/48x48/apps/orvanemgr.png"})
+    EXPECT_EQ(support::ReadFile(victim + file), "theirs") << file;
+  EXPECT_TRUE(std::filesystem::is_symlink(home_.File(".local/share")));
 }

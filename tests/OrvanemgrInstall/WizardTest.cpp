@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -33,14 +34,15 @@ class WizardTest : public ::testing::Test {
       ::unsetenv(name);
     skin_ = wizardtest::OpenInstallSkin();
     ASSERT_TRUE(skin_);
-    engine_ = std::make_unique<CInterface>(EngineSettings{wizardtest::MakeResources(resources_), parent_.Path()});
+    // Per user, as root too (the system-wide folder rules have tests of their own).
+    engine_ = std::make_unique<CInterface>(EngineSettings{wizardtest::MakeResources(resources_), parent_.Path(), false});
     plat::Registry::SetString(plat::HKEY_CURRENT_USER, kClientKey, L"AppPath", L"/apps/Orvanemgr/Orvanemgr");
   }
   void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
   // A fresh engine for the next wizard (an engine runs one installation).
-  void NewEngine() {
+  void NewEngine(bool systemWide = false) {
     engine_.reset();
-    engine_ = std::make_unique<CInterface>(EngineSettings{resources_.Path(), parent_.Path()});
+    engine_ = std::make_unique<CInterface>(EngineSettings{resources_.Path(), parent_.Path(), systemWide});
   }
   std::unique_ptr<TestWizard> Wizard(std::vector<std::wstring> args = {}) {
     return std::make_unique<TestWizard>(skin_.get(), *engine_, CommandLine(std::move(args)));
@@ -180,6 +182,53 @@ TEST_F(WizardTest, UnusableFoldersAreRefused) {
     wizard->Click(L"CancelBtn");
   });
   EXPECT_FALSE(std::filesystem::exists(parent_.File("afile/Orvanemgr")));
+}
+
+// Installing for every user, a folder others can change is refused with the folder
+// message naming the folder at fault and the wizard stays; the picker says so at once.
+// Hidden, the message goes to the setup's log and the process ends with 1010.
+TEST_F(WizardTest, SystemWideRefusesFoldersOthersControl) {
+  ::chmod(parent_.Path().c_str(), 0777);
+  const std::wstring prefix = L"目录无效，请重新选择。以root身份为所有用户安装时，安装目录和它的每一级上级目录都必须属于root";
+  NewEngine(true);
+  auto wizard = Wizard();
+  wizard->picked = Parent();
+  bool stayed = false;
+  wizard->RunWith([&] {
+    wizard->Click(L"SelfDefindStatic");
+    wizard->SetFolderBox(Parent() + L"/Orvanemgr");
+    wizard->Click(L"InstallBtn");
+    stayed = wizard->CurrentPage() == COrvanemgrInstallDlg::PAGE_SETDIR;
+    if (!stayed) {  // it installs after all: let it end
+      WaitFor([&] { return wizard->CurrentPage() == COrvanemgrInstallDlg::PAGE_FINISH; });
+      wizard->Click(L"CloseBtn");
+      return;
+    }
+    wizard->Click(L"ChangeDirBtn");
+    wizard->answers = {plat::ui::IDOK};
+    wizard->Click(L"CancelBtn");
+  });
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(wizard->boxes.size(), 3u) << "the folder box, the picker's, the quit question";
+  const std::wstring& text = wizard->boxes[0].text;
+  EXPECT_TRUE(text.starts_with(prefix)) << plat::ToUtf8(text);
+  EXPECT_NE(text.find(L"不是这样的目录。请选择/opt这样的目录，或以普通用户身份安装到自己的目录。"), std::wstring::npos);
+  const std::size_t open = text.find(L"“"), close = text.find(L"”");
+  ASSERT_LT(open, close);
+  EXPECT_TRUE(Parent().starts_with(text.substr(open + 1, close - open - 1))) << "names the folder at fault";
+  EXPECT_EQ(wizard->boxes[0].icon, 0x40);
+  EXPECT_TRUE(wizard->boxes[1].text.starts_with(L"目录无效，请重新选择\r\n以root身份")) << plat::ToUtf8(wizard->boxes[1].text);
+  EXPECT_FALSE(std::filesystem::exists(parent_.File("Orvanemgr")));
+
+  NewEngine(true);
+  wizard = Wizard({L"/SLIENT", L"/PATH=" + Parent()});
+  wizard->RunWith([] {});
+  EXPECT_EQ(wizard->exits, std::vector<int>{1010});
+  EXPECT_TRUE(wizard->boxes.empty());
+  const std::string log = engine_->LogFile();
+  ASSERT_FALSE(log.empty()) << "the refusal starts the setup's log";
+  EXPECT_NE(support::ReadFile(log).find(plat::ToUtf8(prefix)), std::string::npos) << support::ReadFile(log);
+  EXPECT_FALSE(std::filesystem::exists(parent_.File("Orvanemgr")));
 }
 
 // Hidden: no window and no box; the client starts only with "/START"; an unusable folder

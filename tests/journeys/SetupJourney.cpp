@@ -1,7 +1,8 @@
 // The setup as a user runs it: build/bin/OrvanemgrSetup installs the client hidden or through
 // its wizard into a folder of the user's, writes its desktop entry, and the installed client
 // (not the program folder's) starts and signs in; a second setup replaces a running client;
-// the client's upgrade downloads a setup with a raised version and ends up running it.
+// the client's upgrade downloads a setup with a raised version and ends up running it; the
+// wizard run as root refuses a folder another user owns.
 //
 // The installer never starts the client as root, so under root (CI) every program of the
 // journey's user runs as the user nobody, in a home that belongs to it.
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Frame/SystemWideFolder.h"
 #include "Journey.h"
 #include "Processes.h"
 #include "ScreenPicture.h"
@@ -34,6 +36,9 @@ constexpr char kRaisedVersion[] = "9.9.9.9";
 // The installer skin's buttons and progress bar, and the bar's empty part.
 constexpr Rgb kSkinPurple{0x6C, 0x00, 0xB6};
 constexpr Rgb kBarGrey{0xE6, 0xE6, 0xE6};
+// The installer's message box as its form draws it, and the wizard's width.
+constexpr int kBoxHeight = 170;
+constexpr int kWizardWidth = 560;
 
 std::string SetupProgram() { return plat::JoinPath(plat::ProgramDir(), "OrvanemgrSetup"); }
 
@@ -162,6 +167,21 @@ class SetupJourney : public Journey {
         },
         120s);
   }
+  // The installer's message box once one is up over the wizard (under the same title,
+  // narrower).
+  std::optional<WindowBox> WaitForInstallerBox() {
+    return Screen().WaitForWindow(kWizardTitle, [](const WindowBox& w) { return w.width < kWizardWidth; }, 120s);
+  }
+  // Clicks the box's "确定": where cancel stands when it is alone, moved down with the foot
+  // of a box that grew for a long text (the box as it stands now: it grows and centres
+  // itself again once shown).
+  void ClickBoxOk(const WindowBox& shown, bool alone) {
+    WindowBox box = shown;
+    for (const WindowBox& now : Screen().Windows(kWizardTitle))
+      if (now.id == shown.id) box = now;
+    const auto ok = FormElement("InstallSkin", "UIMessageBoxDUI", alone ? "CancelBtn" : "OkBtn");
+    ClickElement(ok ? std::optional<Rect>(ok->Offset(box.x, box.y + box.height - kBoxHeight)) : std::nullopt);
+  }
   // Clicks the finish page's start button until the wizard is gone.
   bool FinishWizard(const WindowBox& wizard) {
     return WaitUntil(
@@ -209,6 +229,60 @@ TEST_F(SetupJourney, WizardInstallsAndStartsTheClient) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(DesktopEntryWritten());
   ASSERT_TRUE(SignInInstalled().has_value());
+}
+
+// Run as root, the wizard installs for every user of the machine: the folder page's
+// folder lies in a folder another user owns, so its install button brings the folder box
+// naming that folder, and the wizard stays on its page; nothing is installed. The user
+// leaves through the quit question.
+TEST_F(SetupJourney, RootWizardRefusesAFolderOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the wizard installs for every user only as root, and this runs as a user";
+  // A folder of root's alone to hold the other user's: the build folder's, not /tmp.
+  const std::string safe =
+      std::filesystem::path(plat::ProgramDir()).parent_path() / ("journey-root-" + std::to_string(::getpid()));
+  std::error_code error;
+  std::filesystem::remove_all(safe, error);
+  ASSERT_EQ(::mkdir(safe.c_str(), 0755), 0);
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } cleanup{safe};
+  ::chmod(safe.c_str(), 0755);
+  if (!FolderOthersControl(safe).empty())
+    GTEST_SKIP() << FolderOthersControl(safe) << " is not root's alone: no folder here can take a system-wide install";
+  const std::string theirs = safe + "/nobody's apps";
+  ASSERT_EQ(::mkdir(theirs.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(theirs.c_str(), kNobody, kNobody), 0);
+  support::TempDir rootHome;  // root's own folders, as sudo gives root its own
+
+  const pid_t setup = Client().StartInSession({"env", "ORVANEMGR_HOME=" + rootHome.Path(), "SUDO_UID=65534",
+                                               "SUDO_GID=65534", SetupProgram(), "/PATH=" + theirs},
+                                              work_.File("setup.log"));
+  ASSERT_GT(setup, 0);
+  const auto wizard = Screen().WaitForWindow(kWizardTitle, {}, 120s);
+  ASSERT_TRUE(wizard.has_value());
+  ASSERT_TRUE(ShotOfPage(*wizard, "QuickInstallBtn", "root-welcome"));
+  ClickWizard(*wizard, "SelfDefindStatic");
+  ASSERT_TRUE(ShotOfPage(*wizard, "InstallBtn", "root-folder-page"));
+  ClickWizard(*wizard, "InstallBtn");
+  const auto box = WaitForInstallerBox();
+  ASSERT_TRUE(box.has_value());
+  Shot("root-folder-refused");
+  ClickBoxOk(*box, true);
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows(kWizardTitle).size() == 1; }));
+  ASSERT_TRUE(ShotOfPage(*wizard, "InstallBtn", "root-folder-page-stays"));
+  EXPECT_FALSE(std::filesystem::exists(theirs + "/Orvanemgr"));
+
+  ClickWizard(*wizard, "CancelBtn");
+  const auto quit = WaitForInstallerBox();
+  ASSERT_TRUE(quit.has_value());
+  Shot("root-quit-question");
+  ClickBoxOk(*quit, false);
+  EXPECT_EQ(plat::WaitProcess(setup, 60000, nullptr), plat::WAIT_OBJECT_0);
+  EXPECT_TRUE(std::filesystem::is_empty(theirs));
 }
 
 // A second setup while the installed client runs: the user agrees to close it, the client
