@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -223,11 +224,12 @@ TEST_F(DownloadPathDlgTest, EmptyStoredFolderIsReplaced) {
 TEST_F(DownloadPathDlgTest, PathFieldTakesNoTypingAndCancelledBrowserLeavesTheChoice) {
   CDownloadPathDlg dialog(host_, browser_, nullptr);
   std::wstring shown;
+  bool typed = false;
   const plat::ui::INT_PTR result = Run(dialog, [&] {
     ClickOn(dialog, L"ChangePathBtn");
     ClickOn(dialog, L"DownloadFilePathEdit");
-    QWidget* field = QApplication::focusWidget();
-    if (field != nullptr) {
+    if (auto* field = dialog.Widget()->findChild<QLineEdit*>()) {
+      typed = true;
       QTest::keyClick(field, Qt::Key_End);
       QTest::keyClick(field, Qt::Key_Backspace);
       QTest::keyClicks(field, "/typed/elsewhere");
@@ -236,6 +238,7 @@ TEST_F(DownloadPathDlgTest, PathFieldTakesNoTypingAndCancelledBrowserLeavesTheCh
     shown = PathShown();
     ClickOn(dialog, L"OkBtn");
   });
+  EXPECT_TRUE(typed) << "no path field to type into";
   EXPECT_EQ(result, plat::ui::IDOK);
   EXPECT_EQ(browser_.calls, 1);
   EXPECT_EQ(shown, kDefaultFolder);
