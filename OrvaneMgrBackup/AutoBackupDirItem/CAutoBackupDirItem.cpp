@@ -105,30 +105,27 @@ bool CAutoBackupDirItem::CommitTask(const tagBackupTask& task) {
   auto waiting = m_mapWaitTask.find(key);
   if (waiting != m_mapWaitTask.end() && waiting->second.ID == task.ID) m_mapWaitTask.erase(waiting);
   ++m_nDoneCount;
-  if (task.TASK_STATE == BACKUP_TASK_DONE) {
-    CommitRows(task);
-  } else {
+  // What the task's end changes in the store goes in one transaction: its record, a done
+  // task's local and cloud rows, and at a batch's end the folder's state and the removal of
+  // its done tasks.
+  CBackupDB* db = m_app.Database();
+  const bool framed = db != nullptr && db->Begin(true);
+  if (db != nullptr) db->UpdateTaskTable(task);
+  if (task.TASK_STATE != BACKUP_TASK_DONE) {
     m_mapFailTask.emplace(key, task.FAIL_DESCRIPTION);
+  } else if (db != nullptr) {
+    WriteRows(*db, task);
   }
   if (task.TASK_TYPE != BACKUP_TASK_DIR) ++m_nFileDoneCount;
   auto notice = NewNotice();
   notice->nPercent = Percent();
   if (m_nDoneCount >= m_nTaskCount) EndBatch(*notice, task);
+  if (framed) db->Commit();
   notice->nRemainCount = RemainCount();
   notice->strBackupTime = m_strBackupTime;
   notice->nShowState = ConvertDirState(m_nState);
   PostProgress(std::move(notice));
   return true;
-}
-
-// The local and the cloud row change together, in one transaction (one write of the store
-// instead of two).
-void CAutoBackupDirItem::CommitRows(const tagBackupTask& task) {
-  CBackupDB* db = m_app.Database();
-  if (db == nullptr) return;
-  const bool framed = db->Begin(true);
-  WriteRows(*db, task);
-  if (framed) db->Commit();
 }
 
 void CAutoBackupDirItem::WriteRows(CBackupDB& store, const tagBackupTask& task) {

@@ -43,8 +43,9 @@ class CAutoBackupDirItem {
   bool PushBackTask(const tagBackupTask& task);
   // A progress step of a running task; posted while backing up.
   bool UpdateTask(const tagBackupTask& task);
-  // A task that ended in state 2 or 6: counts, the local and cloud rows (done), the
-  // failures (failed), the batch's end and the folder's state.
+  // A task that ended in state 2 or 6: its final record, counts, the local and cloud rows
+  // (done), the failures (failed), the batch's end and the folder's state; what goes to the
+  // store in one transaction.
   bool CommitTask(const tagBackupTask& task);
   bool AddFailTask(const std::wstring& path, const std::wstring& error);
   // Sets and stores the folder state (state 2 with the time of now).
@@ -76,7 +77,6 @@ class CAutoBackupDirItem {
   int RemainCount() const;
   void PostProgress(std::unique_ptr<tagBackupDirNotify> notice);
   void StepCompleted(std::int64_t bytes);
-  void CommitRows(const tagBackupTask& task);
   void WriteRows(CBackupDB& store, const tagBackupTask& task);
   void EndBatch(tagBackupDirNotify& notice, const tagBackupTask& task);
   void ResetCounts();

@@ -122,8 +122,20 @@ bool CAutoBackupUploadTask::IsGzip(const std::wstring& path) {
 
 void CAutoBackupUploadTask::UpdateProgress(bool save) {
   const tagBackupTask task = CopyTask();
-  if (save && m_app.Database() != nullptr) m_app.Database()->UpdateTaskTable(task);
+  if (save && !m_commitFollows) StoreRecord(task);
   if (m_processor != nullptr) m_processor->UpdateTaskProgress(task);
+}
+
+// Only this task writes its row while it runs: a record equal to the one it wrote last
+// changes nothing stored.
+void CAutoBackupUploadTask::StoreRecord(const tagBackupTask& task) {
+  CBackupDB* db = m_app.Database();
+  if (db == nullptr || (m_lastStored && SameStoredRow(*m_lastStored, task))) return;
+  if (db->UpdateTaskTable(task)) {
+    m_lastStored = task;
+  } else {
+    m_lastStored.reset();
+  }
 }
 
 void CAutoBackupUploadTask::Commit() {
@@ -133,9 +145,9 @@ void CAutoBackupUploadTask::Commit() {
     m_task.END_TIME = m_app.Clock().UnixTime();
   }
   const tagBackupTask task = CopyTask();
-  if (m_app.Database() != nullptr) m_app.Database()->UpdateTaskTable(task);
-  if (task.TASK_STATE == BACKUP_TASK_PAUSED || task.TASK_STATE == BACKUP_TASK_CANCELLED) return;
-  if (m_processor != nullptr) m_processor->CommitBackupTask(task);
+  const bool ended = task.TASK_STATE != BACKUP_TASK_PAUSED && task.TASK_STATE != BACKUP_TASK_CANCELLED;
+  if (ended && m_processor != nullptr && m_processor->CommitBackupTask(task)) return;
+  StoreRecord(task);
 }
 
 void CAutoBackupUploadTask::StampLocalFile() {

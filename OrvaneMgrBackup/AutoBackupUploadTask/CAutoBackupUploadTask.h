@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "AutoBackupTask/CAutoBackupTask.h"
@@ -25,9 +26,13 @@ class CAutoBackupUploadTask : public CAutoBackupTask {
   // arrived counts as done), the end; a transfer that ended without success is judged by
   // the service's record of the upload.
   void QueryProcess() override;
-  // With save the record goes to T_BACKUP_TASK; the step's bytes go to the folder item.
+  // With save the record goes to T_BACKUP_TASK, unless the store holds it so already or the
+  // commit follows at once (then the commit stores it); the step's bytes go to the folder
+  // item.
   void UpdateProgress(bool save) override;
-  // The final record to T_BACKUP_TASK and, unless paused or cancelled, to the folder item.
+  // The final record to the folder item, which stores it with the folder's rows in one
+  // transaction; a paused or cancelled task's, or one whose folder is not served, only to
+  // T_BACKUP_TASK.
   void Commit() override;
 
   bool UploadFile();
@@ -67,6 +72,13 @@ class CAutoBackupUploadTask : public CAutoBackupTask {
   // whole file and needs nothing more.
   void JudgeEndedTransfer(unsigned flags);
 
+  // The record to T_BACKUP_TASK unless it is the row this task stored last.
+  void StoreRecord(const tagBackupTask& task);
+
   bool m_bGzip = false;
   const wchar_t* m_logFunction = L"CAutoBackupUploadTask";
+  // The driver's thread: the row this task stored last (none until it stored one), and the
+  // monitor's step that found the transfer done, whose record the commit stores next.
+  std::optional<tagBackupTask> m_lastStored;
+  bool m_commitFollows = false;
 };

@@ -296,7 +296,12 @@ void CAutoBackupUploadTask::QueryProcess() {
     m_task.COMPLETED_SIZE += step;
     m_task.SpeedText = m_strSpeed;
   }
+  // A transfer that ended well is committed next on this thread, which stores the record:
+  // a kill before that resumes from the row as the transfer's start left it, as from any
+  // kill during the transfer.
+  m_commitFollows = (flags & STATUS_SUCC) != 0;
   ReportStep(step);
+  m_commitFollows = false;
   if (flags & STATUS_SUCC) {
     m_bSuccess = true;
     m_bFinished = true;

@@ -16,8 +16,9 @@ class IBackupProcessor {
  public:
   virtual ~IBackupProcessor() = default;
 
-  // Tasks: a progress step and the end of a task, relayed to the task's folder item; false
-  // when the folder is not served.
+  // Tasks: a progress step and the end of a task, relayed to the task's folder item, which
+  // stores an ended task's record with the rows its end changes; false when the folder is
+  // not served (nothing is stored then).
   virtual bool UpdateTaskProgress(const tagBackupTask& task) = 0;
   virtual bool CommitBackupTask(const tagBackupTask& task) = 0;
   // A task object about to be destroyed: its folder item lets go of it (under the folder-map

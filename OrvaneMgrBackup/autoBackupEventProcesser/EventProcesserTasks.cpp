@@ -128,8 +128,11 @@ void CautoBackupEventProcesser::FailUnknownTask(const tagBackupTask& record) {
           L"创建备份任务对象实例失败! TaskType:[%d],FilePath:[%s]", record.TASK_TYPE, record.FILE_NAME);
   tagBackupTask failed = record;
   failed.TASK_STATE = BACKUP_TASK_FAILED;
-  if (app_.Database() != nullptr) app_.Database()->UpdateTaskTable(failed);
-  if (CAutoBackupDirItem* item = FindItem(record.BACKUP_DIR)) item->CommitTask(failed);
+  if (CAutoBackupDirItem* item = FindItem(record.BACKUP_DIR)) {
+    item->CommitTask(failed);
+  } else if (app_.Database() != nullptr) {
+    app_.Database()->UpdateTaskTable(failed);
+  }
 }
 
 bool CautoBackupEventProcesser::BackupTask_wait_and_pop(std::unique_ptr<CAutoBackupTask>& task) {

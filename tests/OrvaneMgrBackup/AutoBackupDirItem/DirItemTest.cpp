@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "AutoBackupDirItem/CAutoBackupDirItem.h"
 #include "Database/Backup/CBackupDB.h"
+#include "Database/CStatement.h"
 #include "FakeBackupService.h"
 #include "FakeProcessor.h"
 #include "Records/BackupMessages.h"
@@ -110,6 +112,35 @@ TEST_F(DirItemTest, BatchEndsWithItsLastTask) {
   ASSERT_EQ(last.notice.listFailItem.size(), 1u);
   EXPECT_EQ(last.notice.listFailItem.front().path, std::wstring(kDir) + L"/c.jpg");
   EXPECT_EQ(item.FileTaskCount(), 0);  // counts start again with the next batch
+}
+
+// A commit stores the task's final record with the folder's rows: a done task's until the
+// batch's end removes the done ones, a failed task's with its failure, which stays.
+TEST_F(DirItemTest, CommitStoresTheTaskRecord) {
+  std::vector<tagBackupTask> tasks = {Task(L"a.jpg"), Task(L"b.jpg"), Task(L"c.jpg")};
+  for (tagBackupTask& task : tasks) {
+    task.TASK_STATE = BACKUP_TASK_WAITING;
+    ASSERT_TRUE(db.InsertTaskTable(task));
+    item.AddTask(task);
+  }
+  const auto count = [&](int state) {
+    int n = -1;
+    EXPECT_TRUE(db.CountTaskByState(kDir, state, n));
+    return n;
+  };
+  item.CommitTask(Ended(tasks[0], BACKUP_TASK_DONE));
+  EXPECT_EQ(count(BACKUP_TASK_DONE), 1);
+  item.CommitTask(Ended(tasks[1], BACKUP_TASK_FAILED));
+  EXPECT_EQ(count(BACKUP_TASK_FAILED), 1);
+  CStatement failure(db, u"SELECT FILE_NAME, FAIL_DESCRIPTION FROM T_BACKUP_TASK WHERE TASK_STATE = 6");
+  ASSERT_EQ(failure.Step(), SQLITE_ROW);
+  EXPECT_EQ(failure.Text(0), L"b.jpg");
+  EXPECT_EQ(failure.Text(1), L"上传文件失败");
+  item.CommitTask(Ended(tasks[2], BACKUP_TASK_DONE));
+  EXPECT_EQ(item.State(), DIR_STATE_FAILURES);
+  EXPECT_EQ(count(BACKUP_TASK_DONE), 0);
+  EXPECT_EQ(count(BACKUP_TASK_FAILED), 1);
+  EXPECT_EQ(count(BACKUP_TASK_WAITING), 0);
 }
 
 // Pausing puts the running tasks back among the waiting ones and pauses them; a task that

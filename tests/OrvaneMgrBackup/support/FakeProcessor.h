@@ -24,7 +24,7 @@ class FakeProcessor : public IBackupProcessor {
   bool CommitBackupTask(const tagBackupTask& task) override {
     std::lock_guard<std::mutex> hold(lock_);
     commits.push_back(task);
-    return true;
+    return servesFolders;
   }
   void ForgetRunTask(const std::wstring&, const std::wstring& key, const void*) override {
     std::lock_guard<std::mutex> hold(lock_);
@@ -86,6 +86,7 @@ class FakeProcessor : public IBackupProcessor {
   std::map<std::wstring, bool> removed;
   std::vector<AutoBackupStartEvent> events;
   int taskSignals = 0;
+  bool servesFolders = true;  // false: commits find no folder item (which would store them)
   CMd5Calc md5;
 
  private:

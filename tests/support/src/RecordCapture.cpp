@@ -105,7 +105,7 @@ std::string ByThread(const std::vector<LogRecord>& records,
 
 std::string RequestText(const JournalEntry& entry, bool withBodyDigest) {
   std::string text = entry.method + " " + entry.path + (entry.query.empty() ? "" : "?" + entry.query);
-  const bool xml = entry.body.starts_with("<");
+  const bool xml = entry.body.starts_with("<?xml");
   if (xml) {
     text += "\n  " + entry.body;
   } else if (withBodyDigest) {

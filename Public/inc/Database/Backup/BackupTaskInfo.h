@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 // One upload task of the backup engine: a row of T_BACKUP_TASK plus the working values of the
 // task that carries it (try count, catalogue level, step bytes, speed text), which the table
@@ -34,3 +35,14 @@ struct tagBackupTaskInfo {
   std::wstring MODIFYTIME;
   std::wstring SpeedText;
 };
+
+// Whether two records make the same row of T_BACKUP_TASK: every stored column, ID too, is
+// equal (the working values are not stored).
+inline bool SameStoredRow(const tagBackupTaskInfo& a, const tagBackupTaskInfo& b) {
+  const auto stored = [](const tagBackupTaskInfo& t) {
+    return std::tie(t.ID, t.TASK_TYPE, t.TASK_STATE, t.TOTAL_SIZE, t.COMPLETED_SIZE, t.BEGIN_TIME, t.END_TIME,
+                    t.BACKUP_DIR, t.FILE_ID, t.PARENT_ID, t.FILE_NAME, t.LOCAL_PATH, t.REMOTE_PATH, t.MD5, t.FILE_ETAG,
+                    t.FILE_VERSION, t.TASK_ID, t.TASK_URL, t.FAIL_DESCRIPTION, t.MODIFYTIME);
+  };
+  return stored(a) == stored(b);
+}
