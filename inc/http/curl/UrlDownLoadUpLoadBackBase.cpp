@@ -64,3 +64,10 @@ void CUrlDownLoadUpLoadBackBase::requestProgress(plat::http::HttpRequest* reques
   }
   context->UpCurrentPositionInfo(now, total, rate);
 }
+
+// Ending the task writes what is left of a download's block, sets the task's state and
+// wakes its waiter, as the data functions' steps do on this thread.
+bool CUrlDownLoadUpLoadBackBase::CompletesOnTransferThread(plat::http::HttpRequest* request) {
+  const tagDownLoadUpLoadBase* context = request ? ContextOf(request) : nullptr;
+  return context != nullptr && (context->m_pTask == nullptr || context->m_pTask->m_pfnCallback == nullptr);
+}

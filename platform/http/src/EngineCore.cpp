@@ -77,7 +77,8 @@ int EngineCore::EnsureLoop() {
 
 void EngineCore::Finish(const std::shared_ptr<Transfer>& transfer, CURLcode result) {
   const int code = transfer->Outcome(result, registry_.MarkCompleting(transfer->Id()));
-  if (transfer->IsSync()) return Deliver(transfer, result, code);
+  if (transfer->IsSync() || (loop_.OnLoopThread() && transfer->CompletesOnCarrier()))
+    return Deliver(transfer, result, code);
   auto job = [self = shared_from_this(), transfer, result, code] { self->Deliver(transfer, result, code); };
   if (!pool_.Post(job)) job();
 }

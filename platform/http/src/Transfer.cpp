@@ -269,6 +269,11 @@ int Transfer::Outcome(CURLcode result, int flagged) const {
   return StatusAccepted(Status()) ? 0 : HTTP_FAIL_STATUS;
 }
 
+bool Transfer::CompletesOnCarrier() const {
+  return request_ != nullptr && request_->callback_ != nullptr &&
+         request_->callback_->CompletesOnTransferThread(request_);
+}
+
 void Transfer::Deliver(CURLcode result, int code) {
   Log(result, code);
   curl_off_t micros = 0;

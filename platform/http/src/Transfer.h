@@ -39,6 +39,8 @@ class Transfer {
   std::int64_t Id() const { return id_; }
   int Priority() const;
   bool IsSync() const { return sync_; }
+  // The callback takes this transfer's completion on the thread that carried it.
+  bool CompletesOnCarrier() const;
 
   // A failure found by the thread that carries the transfer before curl ran it.
   void SetFailure(int code) { setupFailure_ = code; }

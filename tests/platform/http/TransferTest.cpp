@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <climits>
 
 #include "NginxFixture.h"
@@ -223,6 +225,41 @@ TEST_F(HttpTransferTest, ReceiveTimeoutIsAboutSilence) {
   HttpRequest* slow = NewRequest(Url("/slow/steady.bin"));
   slow->configTimeout(5, 1);
   EXPECT_EQ(SendSync(client_, slow).code, 0);
+}
+
+// A callback that says its completion is short for a request.
+class ShortCompletionCallback : public RecordingCallback {
+ public:
+  explicit ShortCompletionCallback(bool isShort) : isShort_(isShort) {}
+  bool CompletesOnTransferThread(HttpRequest* /*request*/) override { return isShort_; }
+
+ private:
+  bool isShort_;
+};
+
+// A transfer's completion runs on the transfer thread, where its data functions ran, when its
+// callback says it is short (failed or not); otherwise on a thread of the callback pool.
+TEST_F(HttpTransferTest, ShortCompletionStaysOnTheTransferThread) {
+  Server().AddFile("short.bin", Pattern(5000));
+  for (const bool isShort : {false, true}) {
+    for (const char* path : {"/short.bin", "/missing.bin"}) {
+      SCOPED_TRACE(std::string(path) + (isShort ? " short" : " pooled"));
+      Sink sink;
+      ShortCompletionCallback callback(isShort);
+      std::string completedOn;
+      callback.SetHook([&](HttpRequest*) {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        completedOn = name;
+      });
+      DownloadHttpRequest* request = Download(path, sink);
+      request->setCallbackHandle(&callback);
+      ASSERT_GT(client_.sendRequest(request), 0);
+      ASSERT_TRUE(callback.WaitFor(1));
+      EXPECT_EQ(callback.Last().code == 0, std::string(path) == "/short.bin");
+      EXPECT_EQ(completedOn, isShort ? "http-transfer" : "http-callback");
+    }
+  }
 }
 
 }  // namespace

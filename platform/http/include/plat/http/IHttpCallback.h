@@ -12,8 +12,9 @@ class IHttpResponse;
 // request (and its response) is deleted by the library right after that call returns.
 // Asynchronous requests: requestProgress runs on the transfer thread (keep it short),
 // requestSuccess / requestFail on a thread of the callback pool, where they may block,
-// send further requests (synchronous ones too) or cancel others. Synchronous requests:
-// every call runs on the thread that called HttpClient::sendRequest.
+// send further requests (synchronous ones too) or cancel others; a callback whose
+// completions are short (CompletesOnTransferThread) has them on the transfer thread too.
+// Synchronous requests: every call runs on the thread that called HttpClient::sendRequest.
 class IHttpCallback {
  public:
   // seconds: the whole transfer's time. A final status from 200 to 399.
@@ -25,6 +26,12 @@ class IHttpCallback {
   // average in bytes per second. At most about ten calls a second, and a last one when the
   // count reaches the total.
   virtual void requestProgress(HttpRequest* request, std::uint64_t now, std::uint64_t total, double rate) = 0;
+  // True when the completion of request is as short as requestProgress (it notes the
+  // outcome and wakes whoever waits for it; it never blocks, waits or sends a request): it
+  // then runs on the transfer thread, without the hand-over to a thread of the callback pool
+  // and that thread's wake-up for each transfer. Asked once per asynchronous transfer, on the
+  // transfer thread, right before its completion.
+  virtual bool CompletesOnTransferThread(HttpRequest* /*request*/) { return false; }
   virtual ~IHttpCallback() = default;
 };
 
