@@ -25,6 +25,11 @@ class ITransportHost {
   // T_TASK_ITEM and T_TASK_ELEMENT of the signed-in user's store.
   virtual ITaskItemT& TaskItemTable() = 0;
   virtual ITaskElementT& TaskElementTable() = 0;
+  // One transaction of that store around row writes that belong together (an element's
+  // final row and its item's): begun and ended on the writing thread, with only the
+  // writes between. false: none was begun (the writes go one by one; do not end it).
+  virtual bool BeginRowWrites() = 0;
+  virtual void EndRowWrites() = 0;
 
   // The item table behind the transfer window's lists.
   virtual bool OnTaskItemChanged(const TaskItemRecord& item) = 0;

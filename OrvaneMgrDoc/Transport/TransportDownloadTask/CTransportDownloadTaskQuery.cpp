@@ -138,9 +138,9 @@ void CTransportDownloadTask::CommitTaskElement() {
   TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::CommitTaskElement", L"提交下载任务，Status：%d, %s", Element.State,
            GetFullPath());
   if (Item == nullptr) return;
-  const auto writeRow = [this] { WriteElementRow(); };
+  const auto nothingBefore = [] {};
   const auto publish = [this](const TaskElementRecord& element) { PublishState(element); };
-  if (!CommitToItem(*Item, true, writeRow, publish)) return;
+  if (!CommitToItem(*Item, true, nothingBefore, publish)) return;
   TMGR_LOG(CLog::kInfo, L"CTransportDownloadTask::CommitTaskElement", L"下载任务项完成后被释放，TaskItemId：%d",
            Element.TaskItemId);
 }

@@ -47,18 +47,16 @@ void CTransportIncUploadTask::CommitTaskElement() {
   constexpr const wchar_t* kCommit = L"CTransportIncUploadTask::CommitTaskElement";
   TMGR_LOG(CLog::kInfo, kCommit, L"提交增量上传任务，Status：%d, %s", ElementState(), LocalPath());
   if (!Item) return;
-  const auto writeRow = [this] {
-    if (ElementState() == TASK_STATE_DONE) {
-      const auto size = static_cast<std::int64_t>(Untils::GetFileSize(LocalPath()));
-      {
-        std::lock_guard<std::mutex> hold(ElementLock);
-        Element.TotalSize = size;
-      }
-      host_.RefreshParentFolder(CopyElement());
+  const auto takeNewSize = [this] {
+    if (ElementState() != TASK_STATE_DONE) return;
+    const auto size = static_cast<std::int64_t>(Untils::GetFileSize(LocalPath()));
+    {
+      std::lock_guard<std::mutex> hold(ElementLock);
+      Element.TotalSize = size;
     }
-    WriteElementRow();
+    host_.RefreshParentFolder(CopyElement());
   };
   const auto publish = [this](const TaskElementRecord& element) { host_.PublishElementState(element); };
-  if (!CommitToItem(*Item, true, writeRow, publish)) return;
+  if (!CommitToItem(*Item, true, takeNewSize, publish)) return;
   TMGR_LOG(CLog::kInfo, kCommit, L"上传任务项完成后被释放，TaskItemId：%d", Element.TaskItemId);
 }

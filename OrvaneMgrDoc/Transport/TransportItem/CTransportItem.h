@@ -53,8 +53,8 @@ class CTransportItem {
 
   // For the tasks, on their own thread: a progress report (after the task updated its
   // element and set ProgressDelta), and the end of its last run (the element's final state
-  // set). Commit is false only without a task. UpdateProgress leaves the row to the commit
-  // while the task's CommitFollows is set.
+  // set), which writes the element's row with the item's. Commit is false only without a
+  // task. UpdateProgress leaves the row to the commit while the task's CommitFollows is set.
   bool UpdateProgress(CTransportTask& task);
   bool CommitTaskItem(CTransportTask* task);
 
@@ -91,6 +91,7 @@ class CTransportItem {
  private:
   // With the item lock held.
   bool WriteRow();
+  void WriteRowsOfCommit(const TaskElementRecord& element);
   void RecomputeSpeedLocked();
   void AddCompleted(std::int64_t delta);
   bool IsRunning(int taskIndex, const CTransportTask& task);

@@ -1,6 +1,8 @@
 // The folds of CTransportItem: the progress of a running task and the end of its last run.
+#include "Database/ITaskElementT.h"
 #include "Transport/Records/ITransportHost.h"
 #include "Transport/Records/TaskKind.h"
+#include "Transport/Records/TaskRows.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportTask/CTransportTask.h"
@@ -93,13 +95,21 @@ bool CTransportItem::CommitTaskItem(CTransportTask* task) {
       ended = CommitRun(*task, element);
     }
     RemoveRunningTask(element.TaskIndex);
-    WriteRow();
+    WriteRowsOfCommit(element);
     host_.OnTaskItemChanged(record);
     if (!ended) stopped = StoppedAndEmpty();
   }
   if (ended) Finish();
   if (stopped) finished_ = true;
   return true;
+}
+
+// The element's final row and the item's change together: one transaction of the store.
+void CTransportItem::WriteRowsOfCommit(const TaskElementRecord& element) {
+  const bool framed = host_.BeginRowWrites();
+  host_.TaskElementTable().Update(ElementToRow(element));
+  WriteRow();
+  if (framed) host_.EndRowWrites();
 }
 
 // A run that ended other than paused; true when it ended the item.

@@ -185,3 +185,12 @@ std::wstring CTransportManager::CurrentAccount() {
 ITaskItemT& CTransportManager::TaskItemTable() { return *userStore_.load(); }
 
 ITaskElementT& CTransportManager::TaskElementTable() { return *userStore_.load(); }
+
+bool CTransportManager::BeginRowWrites() {
+  CUserDB* store = userStore_.load();
+  return store != nullptr && store->Begin(true);
+}
+
+void CTransportManager::EndRowWrites() {
+  if (CUserDB* store = userStore_.load()) store->Commit();
+}

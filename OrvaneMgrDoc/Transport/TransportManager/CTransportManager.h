@@ -242,6 +242,8 @@ class CTransportManager final : public ITransportHost,
   plat::Clock& Clock() override { return clock_; }
   ITaskItemT& TaskItemTable() override;
   ITaskElementT& TaskElementTable() override;
+  bool BeginRowWrites() override;
+  void EndRowWrites() override;
 
  private:
   enum StoreSlot { kOwnStore = 0, kShareStore = 1, kSubscriptionStore = 2, kStoreSlots = 3 };

@@ -172,16 +172,17 @@ class CTransportTask {
 
   // The commit of the last run into item (the running item, Item). Holding the item's
   // commit section: the element's EndTime (a done element's failure text cleared and, for a
-  // file, its CompletedSize made its whole size),
-  // writeRow(), the item's commit, publish(element copy). Then, when that finished the
-  // item, lets it go (a paused element's too, with releasePaused) and clears Item; true
-  // then. ItemT is the item's class, which this unit does not know.
-  template <class ItemT, class WriteRow, class Publish>
-  bool CommitToItem(ItemT& item, bool releasePaused, WriteRow writeRow, Publish publish) {
+  // file, its CompletedSize made its whole size), the kind's own steps (beforeCommit()), the
+  // item's commit (which writes the element's final row with the item's, in one
+  // transaction), publish(element copy). Then, when that finished the item, lets it go (a
+  // paused element's too, with releasePaused) and clears Item; true then. ItemT is the
+  // item's class, which this unit does not know.
+  template <class ItemT, class BeforeCommit, class Publish>
+  bool CommitToItem(ItemT& item, bool releasePaused, BeforeCommit beforeCommit, Publish publish) {
     {
       std::lock_guard<std::recursive_mutex> commit(item.CommitSection());
       StampEnd();
-      writeRow();
+      beforeCommit();
       item.CommitTaskItem(this);
       publish(CopyElement());
       if (!item.Finished()) return false;

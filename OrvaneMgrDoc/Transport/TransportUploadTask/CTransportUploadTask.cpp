@@ -128,9 +128,8 @@ void CTransportUploadTask::CommitTaskElement() {
            GetFullPath());
   if (Item == nullptr) return;
   DropEmptyCopy();
-  const auto writeRow = [this] {
+  const auto reportSpace = [this] {
     if (Element.State == TASK_STATE_DONE && Element.InCache == 1) host_.ReportSpaceChange(Element.TotalSize, false);
-    WriteElementRow();
   };
   const auto publish = [this](const TaskElementRecord& element) {
     if (IsOpenFolder(element)) return;
@@ -138,7 +137,7 @@ void CTransportUploadTask::CommitTaskElement() {
     const bool deleted = element.State == TASK_STATE_DELETED && Kind == TASK_KIND_FILE_UPLOAD;
     if (deleted && IsNamesTakenConflict(element.Conflict)) host_.DeleteTaskElementCache(element);
   };
-  if (!CommitToItem(*Item, false, writeRow, publish)) return;
+  if (!CommitToItem(*Item, false, reportSpace, publish)) return;
   TMGR_LOG(CLog::kInfo, L"CTransportUploadTask::CommitTaskElement", L"上传任务项完成后被释放，TaskItemId：%d",
            Element.TaskItemId);
 }

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ItemHarness.h"
 #include "TaskTrees.h"
+#include "Transport/Records/TaskRows.h"
 #include "Untils/Untils.h"
 
 namespace item_end {
@@ -41,6 +44,23 @@ std::vector<int> PublishedStates(FakeTransportHost& host, const std::wstring& ke
     if (e.Key() == key) states.push_back(e.State);
   }
   return states;
+}
+
+// The end of an element's run writes its final row and the item's in one transaction, so a
+// stop between them never leaves the item's row done with the element's still running.
+TEST(TransportItemEnd, CommitWritesElementAndItemRowsInOneTransaction) {
+  const QueuedTaskItem q = QueuedItem(22, {FileElement(22, 1, L"/u/", L"a", 100)});
+  ItemHarness h(q);
+  for (const auto& [index, element] : q.Queue) ASSERT_TRUE(h.host.TaskElementTable().Insert(ElementToRow(element)));
+  h.host.NoteRowWrites();
+  StubTask& a = *h.Start();
+  h.Progress(a, 40);
+  h.Commit(a, TASK_STATE_DONE, 60);
+  const std::vector<std::string> writes = h.host.RowWrites();
+  ASSERT_GE(writes.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(writes.end() - 4, writes.end()),
+            (std::vector<std::string>{"begin", "element 1 4", "item 4", "end"}))
+      << testing::PrintToString(writes);
 }
 
 // Every file done: the item ends done, each folder is published done once its last file

@@ -1,11 +1,43 @@
 #include "FakeTransportHost.h"
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
+#include "Database/CStatement.h"
+#include "plat/Text.h"
 #include "server/src/task/TaskInfo.h"
 
 FakeTransportHost::FakeTransportHost() {
   if (!store.OpenDB(home.File("user.db"))) throw std::runtime_error("user.db not opened");
+}
+
+bool FakeTransportHost::BeginRowWrites() {
+  const bool begun = store.Begin(true);
+  if (begun && noting_) store.ExecSql("INSERT INTO ROW_WRITES VALUES ('begin')");
+  return begun;
+}
+
+void FakeTransportHost::EndRowWrites() {
+  if (noting_) store.ExecSql("INSERT INTO ROW_WRITES VALUES ('end')");
+  store.Commit();
+}
+
+void FakeTransportHost::NoteRowWrites() {
+  store.ExecSql(
+      "CREATE TABLE ROW_WRITES (WHAT TEXT); "
+      "CREATE TRIGGER NOTE_ITEM_WRITE AFTER UPDATE ON T_TASK_ITEM BEGIN INSERT INTO ROW_WRITES VALUES "
+      "('item ' || NEW.TASK_STATE); END; "
+      "CREATE TRIGGER NOTE_ELEMENT_WRITE AFTER UPDATE ON T_TASK_ELEMENT BEGIN INSERT INTO ROW_WRITES VALUES "
+      "('element ' || NEW.TASKINDEX || ' ' || NEW.TASK_STATE); END");
+  noting_ = true;
+}
+
+std::vector<std::string> FakeTransportHost::RowWrites() {
+  std::vector<std::string> writes;
+  CStatement st(store, u"SELECT WHAT FROM ROW_WRITES ORDER BY rowid");
+  while (st.Step() == SQLITE_ROW) writes.push_back(plat::ToUtf8(st.Text(0)));
+  return writes;
 }
 
 void FakeTransportHost::Record(std::wstring line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +23,9 @@ class FakeTransportHost : public ITransportHost {
   plat::Clock& Clock() override { return clock; }
   ITaskItemT& TaskItemTable() override { return store; }
   ITaskElementT& TaskElementTable() override { return store; }
+  // A transaction of store; with NoteRowWrites its begin and end are noted too.
+  bool BeginRowWrites() override;
+  void EndRowWrites() override;
 
   bool OnTaskItemChanged(const TaskItemRecord& item) override;
   bool SetTaskItemStateInTable(int taskItemId, int state) override;
@@ -56,6 +60,11 @@ class FakeTransportHost : public ITransportHost {
   std::vector<TaskItemRecord> ChangedItems();
   std::vector<TaskElementRecord> PublishedElements();
   std::vector<TimelineEntry> Timeline();
+  // From now on every write of an item or element row ("item <state>", "element <index>
+  // <state>") and every begin and end of BeginRowWrites' transactions is noted in the store,
+  // in the order it happened; RowWrites gives them.
+  void NoteRowWrites();
+  std::vector<std::string> RowWrites();
 
   bool deleteCloudResult = true;  // what DeleteCloudEntry answers
   struct CloudFile {
@@ -78,4 +87,5 @@ class FakeTransportHost : public ITransportHost {
   std::vector<TaskElementRecord> published_;
   std::vector<TimelineEntry> timeline_;
   std::unique_ptr<CMd5Calc> md5_;
+  std::atomic<bool> noting_{false};
 };
