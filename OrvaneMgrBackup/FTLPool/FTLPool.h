@@ -32,6 +32,8 @@ class FTLPool {
   void GetTaskCount(int& running, int& waiting);
   // Set each time a thread takes a waiting job.
   plat::Event& JobTaken() { return pool_.JobTaken(); }
+  // Set each time a thread's take leaves CFThreadPool::kLowBacklog or fewer jobs waiting.
+  plat::Event& BacklogLow() { return pool_.BacklogLow(); }
   // Ends the pool for good: waiting tasks are committed as paused, running ones asked to
   // pause; false when a thread did not end within ms.
   bool Stop(plat::DWORD ms);

@@ -161,7 +161,9 @@ void CautoBackupEventProcesser::ExecuteDirTask(std::unique_ptr<CAutoBackupTask> 
 }
 
 // A task the pool refuses goes back among its folder's waiting ones and is offered again
-// after a pause.
+// after a pause. With six or more jobs waiting the scheduler looks again every second, or at
+// once when the pool's takes left few waiting: it then refills the backlog in one go instead
+// of waking for every job taken.
 void CautoBackupEventProcesser::SubmitToPool(std::unique_ptr<CAutoBackupTask> task, plat::StopSignal& stop) {
   if (pool_.AddTask(task) == 0) {
     const tagBackupTask record = task->CopyTask();
@@ -178,7 +180,7 @@ void CautoBackupEventProcesser::SubmitToPool(std::unique_ptr<CAutoBackupTask> ta
     int waiting = 0;
     pool_.GetTaskCount(running, waiting);
     if (waiting < kThrottleJobs || stop.Requested()) return;
-    clock_.WaitAny({&pool_.JobTaken(), &stop.StopEvent()}, kThrottleMs);
+    clock_.WaitAny({&pool_.BacklogLow(), &stop.StopEvent()}, kThrottleMs);
   }
 }
 
