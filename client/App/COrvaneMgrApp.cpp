@@ -92,6 +92,7 @@ bool COrvaneMgrApp::InitInstanceEx() {
 
   MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 2");
   if (!TakeRunningMutex()) return false;
+  StartVersionRequest();
 
   MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 3");
   if (!ipc_->Create()) return Fail(L"Create IpcWindow Failed.", kExitStartFailed);
@@ -113,7 +114,7 @@ bool COrvaneMgrApp::InitInstanceEx() {
 
   t = clock_.TickCount();
   tray_ = factory_.MakeTray(*this);
-  if (CheckForceUpgrade(kUpgradeAtStart)) return Fail(L"Check Version, Force Upgrade.", kExitStartFailed);
+  if (CheckForceUpgradeAtStart()) return Fail(L"Check Version, Force Upgrade.", kExitStartFailed);
   MGR_LOG(CLog::kInfo, kInit, L"升级检测耗时：%d", static_cast<int>(clock_.TickCount() - t));
   MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 7");
 
@@ -286,11 +287,33 @@ std::wstring COrvaneMgrApp::ReadSdkConfig(const std::wstring& section, const std
   return buffer;
 }
 
+IVersionSource& COrvaneMgrApp::VersionSource() {
+  static CSdkVersionSource sdk;
+  return env_.versionSource != nullptr ? *env_.versionSource : sdk;
+}
+
 bool COrvaneMgrApp::CheckForceUpgrade(int flags) {
-  CSdkVersionSource sdk;
-  IVersionSource& source = env_.versionSource != nullptr ? *env_.versionSource : sdk;
-  return ::CheckForceUpgrade(flags, source, upgradeView_, env_.versionText,
+  return ::CheckForceUpgrade(flags, VersionSource(), upgradeView_, env_.versionText,
                              ReadSdkConfig(L"SDK", L"OrvanemgClientType"));
+}
+
+// The request's time-outs are the service library's; the start waits for its answer as it
+// waited for the request itself.
+void COrvaneMgrApp::StartVersionRequest() {
+  startVersion_ = std::make_shared<StartVersion>();
+  auto request = [state = startVersion_, &source = VersionSource(), work = env_.startWork,
+                  version = env_.versionText, clientType = ReadSdkConfig(L"SDK", L"OrvanemgClientType")] {
+    if (work) work();
+    state->reply = RequestVersion(source, version, clientType);
+    state->done.Set();
+  };
+  if (!versionRequest_.Start([request](plat::StopSignal&) { request(); })) request();
+}
+
+bool COrvaneMgrApp::CheckForceUpgradeAtStart() {
+  startVersion_->done.Wait(plat::INFINITE);
+  versionRequest_.Join(plat::Thread::kDestroyWaitMs);
+  return DecideUpgrade(kUpgradeAtStart, startVersion_->reply, upgradeView_, env_.versionText);
 }
 
 void COrvaneMgrApp::UpgradeView::ShowRestrictedBox(const std::wstring& text, const std::wstring& caption) {

@@ -35,6 +35,9 @@ struct AppEnv {
   std::function<plat::DWORD(const plat::SpawnRequest&)> spawn;  // starts a program
   ProcessFinder findProcess;          // FindProcessByName
   IVersionSource* versionSource = nullptr;
+  // Runs on the start's version thread before the version request, beside the start (the
+  // program asks the session bus there for the tray); may be empty.
+  std::function<void()> startWork;
   // The uninstaller's quit request; tests that run beside a client give a name of their own.
   std::string uninstallEvent = "$$ORVANE_MGR_MUTEX_UN_SETUP";
 };
@@ -105,6 +108,9 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   // log-in dialog, with visibility and style; 0 when neither lives.
   int GetCurrentWindowState(plat::DWORD* style, bool* visible);
   bool CheckForceUpgrade(int flags);
+  // The start's decision (flag 1): on the answer of the request sent right after the running
+  // mutex, waited for here.
+  bool CheckForceUpgradeAtStart();
   // The phone-binding prompt for the log-in answer's gate id and artifact, over the parent
   // (the desktop when null); it replaces an open one. 1.
   int ShowBindNumDlg(plat::HWND parent, const std::wstring& gateId, const std::wstring& artifact);
@@ -186,6 +192,11 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   bool InitInstanceEx();
   bool StartKind();
   bool TakeRunningMutex();
+  // The version request of the start, on a thread of its own: it needs neither the skin nor
+  // the module, so it runs while they load; the decision stays where the start takes it.
+  void StartVersionRequest();
+  // The test's source, else the service library's.
+  IVersionSource& VersionSource();
   bool OpenSkin();
   bool CreateTray();
   bool RunLogin();
@@ -265,6 +276,14 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   plat::NamedMutex runningMutex_;
   plat::NamedEvent uninstallEvent_;  // the uninstaller's quit request, waited on by the watcher
   plat::Thread uninstallWatcher_{"UninstallWatch"};
+  // The start's version request; its answer is shared with its thread, which may outlive
+  // the application when a failed start ends it before the answer came.
+  struct StartVersion {
+    tagCheckVersionRet reply;
+    plat::Event done{plat::Event::Mode::Manual};
+  };
+  std::shared_ptr<StartVersion> startVersion_;
+  plat::Thread versionRequest_{"VersionRequest"};
   CSelfKill selfKill_;
   UpgradeView upgradeView_{*this};
 };

@@ -56,10 +56,20 @@ int CSdkVersionSource::CheckClientVersion(const tagCheckVersionReq& req, tagChec
 
 int CheckVersion(IVersionSource& source, const std::wstring& version, const std::wstring& clientType,
                  tagCheckVersionRet* ret) {
+  *ret = RequestVersion(source, version, clientType);
+  return JudgeVersion(version, ret);
+}
+
+tagCheckVersionRet RequestVersion(IVersionSource& source, const std::wstring& version, const std::wstring& clientType) {
   tagCheckVersionReq req;
   req.vecConditions.emplace_back(L"version", version);
   req.vecConditions.emplace_back(L"clientType", clientType.empty() ? std::wstring(L"459") : clientType);
-  source.CheckClientVersion(req, *ret);
+  tagCheckVersionRet ret;
+  source.CheckClientVersion(req, ret);
+  return ret;
+}
+
+int JudgeVersion(const std::wstring& version, tagCheckVersionRet* ret) {
   if (ret->bClientVersion == 0) {
     MGR_LOG(CLog::kInfo, L"COrvaneMgrApp::CheckVersion", L"retCheckVersion.iClientVersion = %d, result = %s", 0,
             ret->strReturn.c_str());
@@ -77,8 +87,11 @@ int CheckVersion(IVersionSource& source, const std::wstring& version, const std:
 
 bool CheckForceUpgrade(int flags, IVersionSource& source, IUpgradeHost& host, const std::wstring& version,
                        const std::wstring& clientType) {
-  tagCheckVersionRet reply;
-  CheckVersion(source, version, clientType, &reply);
+  return DecideUpgrade(flags, RequestVersion(source, version, clientType), host, version);
+}
+
+bool DecideUpgrade(int flags, tagCheckVersionRet reply, IUpgradeHost& host, const std::wstring& version) {
+  JudgeVersion(version, &reply);
   if (reply.strReturn == kRefusedCode && !HasAddress(reply.url)) {
     host.ShowRestrictedBox(L"该版本已经限制使用，请到官网下载最新版本。", L"提示");
     return true;

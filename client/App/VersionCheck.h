@@ -50,10 +50,18 @@ enum UpgradeFlags : int { kUpgradeAtStart = 1, kUpgradeAsked = 2, kUpgradeForced
 // The version request: 1 a newer client exists, 2 this version is refused ("9434"), -1 no
 // newer client or no answer. An offered version that is not above version, compared as
 // numbers (CompareVersions), is no newer client: ret then says none (bClientVersion 0).
-// clientType is the installation's setting; empty sends "459".
+// clientType is the installation's setting; empty sends "459". RequestVersion, then
+// JudgeVersion.
 int CheckVersion(IVersionSource& source, const std::wstring& version, const std::wstring& clientType,
                  tagCheckVersionRet* ret);
+// The request alone: what the service answered, nothing logged; any thread.
+tagCheckVersionRet RequestVersion(IVersionSource& source, const std::wstring& version, const std::wstring& clientType);
+// What CheckVersion makes of an answer, with its log records.
+int JudgeVersion(const std::wstring& version, tagCheckVersionRet* ret);
 
 // The version decision for the flags; true when the caller must end the client.
 bool CheckForceUpgrade(int flags, IVersionSource& source, IUpgradeHost& host, const std::wstring& version,
                        const std::wstring& clientType);
+// The decision on an answer already had (RequestVersion's): the rest of CheckForceUpgrade,
+// its log records and boxes in the same order.
+bool DecideUpgrade(int flags, tagCheckVersionRet reply, IUpgradeHost& host, const std::wstring& version);

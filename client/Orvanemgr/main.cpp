@@ -13,6 +13,7 @@
 #include "OrvaneMsgBox.h"
 #include "ProgramParts.h"
 #include "QuorelSdk/SdkSetup.h"
+#include "Tray/QtTrayBackend.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/ui/Application.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     return plat::Spawn(request, &pid);
   };
   env.findProcess = [](const std::string& name) { return FindProcessByName(name); };
+  env.startWork = &CQtTrayBackend::ConnectSessionBus;
 
   CProgramParts parts;
   auto app = std::make_unique<COrvaneMgrApp>(std::move(env), parts);

@@ -60,6 +60,8 @@ std::vector<plat::UINT> MouseEventsFor(int reason) {
   }
 }
 
+void CQtTrayBackend::ConnectSessionBus() { QDBusConnection::sessionBus(); }
+
 CQtTrayBackend::CQtTrayBackend() : hostSeen_(QSystemTrayIcon::isSystemTrayAvailable()) {}
 
 CQtTrayBackend::~CQtTrayBackend() = default;

@@ -14,6 +14,10 @@ class TrayHostWatch;
 // they stand for (MouseEventsFor). GUI thread only.
 class CQtTrayBackend final : public ITrayBackend {
  public:
+  // Connects to the session bus, whose tray the backend asks about when it is made: on any
+  // thread once the application object exists, so that the start can do it beside its work.
+  static void ConnectSessionBus();
+
   CQtTrayBackend();
   ~CQtTrayBackend();
   CQtTrayBackend(const CQtTrayBackend&) = delete;

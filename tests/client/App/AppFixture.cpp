@@ -66,6 +66,7 @@ class FakeIpc final : public IAppIpc {
  public:
   FakeIpc(AppJournal& j, FakeBehaviour& b) : j_(j), b_(b) {}
   bool Create() override {
+    if (b_.onIpcCreate) b_.onIpcCreate();
     j_.Add("ipc create");
     return b_.ipcCreates;
   }
@@ -267,6 +268,7 @@ std::unique_ptr<IAppLock> FakeParts::MakeLock(COrvaneMgrApp&) { return std::make
 struct AppFixture::VersionFake final : public IVersionSource {
   explicit VersionFake(FakeBehaviour& b) : b_(b) {}
   int CheckClientVersion(const tagCheckVersionReq&, tagCheckVersionRet& ret) override {
+    if (b_.onVersionRequest) b_.onVersionRequest();
     ret = b_.versionReply;
     return 0;
   }

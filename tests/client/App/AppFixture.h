@@ -36,6 +36,8 @@ struct FakeBehaviour {
   bool confirmExit = false;
   bool docView = false;  // the main window makes the file-manager view (a window of the fake module)
   tagCheckVersionRet versionReply;
+  std::function<void()> onVersionRequest;  // called on the requesting thread
+  std::function<void()> onIpcCreate;
 };
 
 // Makes fakes of the shell's parts that record into the journal. The main window and the

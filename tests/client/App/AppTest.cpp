@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "App/CSelfKill.h"
 #include "AppFixture.h"
 #include "FileIcon/CFileIconCache.h"
+#include "Log/Log.h"
 #include "PlugInContract/ModuleCodes.h"
 #include "PlugInContract/ModuleRecords.h"
 #include "plat/NamedEvent.h"
@@ -13,6 +18,7 @@
 #include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/RecordCapture.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 
@@ -32,6 +38,51 @@ bool InOrder(const Lines& journal, const Lines& expected) {
 }
 
 class AppTest : public AppFixture {};
+
+class AppStartOrderTest : public AppFixture {};
+
+// The version request goes out on a thread of its own right after the running mutex, while
+// the start goes on (here its next step waits for the request); its answer is judged where
+// the start always checked it: the log records and the refusal's box stay between the
+// module's load and the tray, which never comes. Its own suite: the test closes the
+// process's log.
+TEST_F(AppStartOrderTest, VersionRequestOverlapsTheStartAndKeepsItsPlace) {
+  support::TempDir logs;
+  const std::string logFile = logs.File("MgrUI.log");
+  ASSERT_EQ(CLog::GetInstance()->Init(plat::FromUtf8(logFile), CLog::kInfo), 0);
+  std::mutex lock;
+  std::condition_variable asked;
+  bool requested = false;
+  behaviour_.versionReply.strReturn = L"9434";
+  behaviour_.onVersionRequest = [&] {
+    journal_.Add("version request");
+    std::lock_guard<std::mutex> hold(lock);
+    requested = true;
+    asked.notify_all();
+  };
+  behaviour_.onIpcCreate = [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    asked.wait_for(hold, std::chrono::seconds(10), [&] { return requested; });
+  };
+  auto app = MakeApp({}, [](COrvaneMgrApp&) { ADD_FAILURE() << "loop ran"; }, journal_, behaviour_);
+  EXPECT_FALSE(app->InitInstance());
+  EXPECT_TRUE(InOrder(journal_.Lines(),
+                      {"version request", "ipc create", "Doc init", "box 该版本已经限制使用，请到官网下载最新版本。"}))
+      << testing::PrintToString(journal_.Lines());
+  EXPECT_FALSE(journal_.Has("tray create"));
+
+  CLog::GetInstance()->Close();
+  Lines texts;
+  for (const support::LogRecord& record : support::LogRecords(logFile)) texts.push_back(record.text);
+  const Lines expected = {
+      "INFO COrvaneMgrApp.cpp: MgrLogin Step 2",
+      "INFO COrvaneMgrApp.cpp: MgrLogin Step 3",
+      "INFO COrvaneMgrApp.cpp: MgrLogin Step 6",
+      "INFO VersionCheck.cpp: retCheckVersion.iClientVersion = 0, result = 9434",
+      "WARN COrvaneMgrApp.cpp: Check Version, Force Upgrade.",
+  };
+  EXPECT_TRUE(InOrder(texts, expected)) << testing::PrintToString(texts);
+}
 
 // The whole start on fakes: module, version check, tray in its starting state, log-in,
 // main window as the current top dialog, the re-log-in target given to the module, the web
