@@ -132,12 +132,12 @@ QFont ElementReader::Font(const char* name, const QFont& fallback) {
   return theme_.Font(*raw);
 }
 
-QImage ElementReader::Image(const char* name) {
+StoreImage ElementReader::Image(const char* name) {
   const std::optional<std::string> raw = Read(name);
   if (!raw) return {};
-  const std::optional<QImage> image = images_(*raw);
+  std::optional<StoreImage> image = images_(*raw);
   if (!image) Bad(name, "'" + *raw + "' is not a path inside the skin folder");
-  return image.value_or(QImage());
+  return image ? std::move(*image) : StoreImage();
 }
 
 unsigned ElementReader::Anchors(const char* name) {

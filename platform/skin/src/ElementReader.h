@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "ImageStore.h"
 #include "Style.h"
 
 namespace plat::skin {
@@ -22,9 +23,9 @@ class Theme;
 // nothing read (a misspelt name), so that form authors learn of their mistakes.
 class ElementReader {
  public:
-  // Resolves an image path of the skin: nullopt for a refused path, a null image for a
-  // file that is missing.
-  using ImageLoader = std::function<std::optional<QImage>(const std::string& relative)>;
+  // Resolves an image path of the skin: nullopt for a refused path; the picture, decoded
+  // when first asked for (a null image for a file that is missing).
+  using ImageLoader = std::function<std::optional<StoreImage>(const std::string& relative)>;
 
   ElementReader(const pugi::xml_node& node, const Theme& theme, const ImageLoader& images);
 
@@ -39,7 +40,7 @@ class ElementReader {
   // A colour of the theme or "#RRGGBB"; fallback when missing, invalid for "none".
   QColor Color(const char* name, const QColor& fallback);
   QFont Font(const char* name, const QFont& fallback);
-  QImage Image(const char* name);
+  StoreImage Image(const char* name);
   // "left", "right", "top", "bottom", separated by blanks or commas; an axis without a
   // word keeps its default (left, top); "hcenter" / "vcenter" anchor to neither edge.
   unsigned Anchors(const char* name);

@@ -46,7 +46,7 @@ void ReadEdit(ElementReader& r, Control& c) {
 void ReadProgress(ElementReader& r, Control& c) {
   auto& progress = static_cast<ProgressControl&>(c);
   progress.SetValue(r.Int("value", 0));
-  progress.SetBar(r.Color("bar", QColor()), r.Image("barImage"));
+  progress.SetBar(r.Color("bar", QColor()), r.Image("barImage").Get());
 }
 
 void ReadList(ElementReader& r, Control& c) {
@@ -156,12 +156,11 @@ FormLoader::FormLoader(const Theme& theme, ImageStore& images, std::string folde
     : theme_(theme), images_(images), folder_(std::move(folder)),
       imageLoader_([this](const std::string& relative) { return LoadImage(relative); }) {}
 
-std::optional<QImage> FormLoader::LoadImage(const std::string& relative) {
+std::optional<StoreImage> FormLoader::LoadImage(const std::string& relative) {
   const std::optional<std::string> path = ResolveInFolder(folder_, relative);
   if (!path) return std::nullopt;
-  const QImage& image = images_.Get(*path);
-  if (image.isNull() && !FileExists(*path)) missing_.push_back(*path);
-  return image;
+  if (!FileExists(*path)) missing_.push_back(*path);
+  return StoreImage(images_, *path);
 }
 
 std::unique_ptr<Form> FormLoader::Load(const std::wstring& name, const std::string& path, std::string* error) {

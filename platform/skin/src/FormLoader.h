@@ -33,7 +33,7 @@ class FormLoader {
  private:
   std::unique_ptr<Control> LoadElement(const pugi::xml_node& node, bool root, std::string* error);
   bool LoadChildren(const pugi::xml_node& node, Control& parent, std::string* error);
-  std::optional<QImage> LoadImage(const std::string& relative);
+  std::optional<StoreImage> LoadImage(const std::string& relative);
 
   const Theme& theme_;
   ImageStore& images_;

@@ -13,7 +13,7 @@ bool LoadItems(const pugi::xml_node& parent, const Theme& theme, const MenuLook&
 
 bool LoadItem(const pugi::xml_node& node, const Theme& theme, const MenuLook& look, Menu::Item* item,
               std::string* error) {
-  const ElementReader::ImageLoader noImages = [](const std::string&) { return std::optional<QImage>(); };
+  const ElementReader::ImageLoader noImages = [](const std::string&) { return std::optional<StoreImage>(); };
   ElementReader reader(node, theme, noImages);
   item->id = reader.Int("id", 0);
   item->text = reader.Text("text");

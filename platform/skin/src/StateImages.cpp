@@ -3,11 +3,15 @@
 namespace plat::skin {
 
 void StateImages::Set(DuiState state, bool checked, const QImage& image) {
-  images_[checked ? 1 : 0][static_cast<int>(state)] = image;
+  images_[checked ? 1 : 0][static_cast<int>(state)] = StoreImage(image);
+}
+
+void StateImages::Set(DuiState state, bool checked, StoreImage image) {
+  images_[checked ? 1 : 0][static_cast<int>(state)] = std::move(image);
 }
 
 const QImage& StateImages::Get(DuiState state, bool checked) const {
-  return images_[checked ? 1 : 0][static_cast<int>(state)];
+  return images_[checked ? 1 : 0][static_cast<int>(state)].Get();
 }
 
 const QImage& StateImages::Pick(DuiState state, bool checked) const {

@@ -69,6 +69,19 @@ TEST_F(SkinImages, ButtonsShowThePictureOfTheirState) {
   EXPECT_EQ(At(L"Full"), kDisabled);
 }
 
+// A state's picture is read only when a control is first drawn in that state: a picture
+// file written after the form was opened shows as it is then.
+TEST_F(SkinImages, StatePicturesAreReadWhenFirstDrawn) {
+  const QColor kLater(250, 120, 0);
+  fixture_.Png("p.png", kLater);
+  const QPoint centre = Centre(H(L"Full"));
+  EXPECT_EQ(At(L"Full"), kNormal);
+  Mouse(&host_, QEvent::MouseMove, centre);
+  Mouse(&host_, QEvent::MouseButtonPress, centre);
+  EXPECT_EQ(At(L"Full"), kLater);
+  Mouse(&host_, QEvent::MouseButtonRelease, centre);
+}
+
 // A state without a picture of its own shows the normal one.
 TEST_F(SkinImages, MissingStatesFallBackToNormal) {
   Mouse(&host_, QEvent::MouseMove, Centre(H(L"Plain")));
