@@ -34,8 +34,8 @@ plat::DWORD ManualClock::WaitAny(std::span<plat::Event* const> events, plat::DWO
   Waiter self;
   std::vector<plat::Event*> watched(events.begin(), events.end());
   watched.push_back(&self.ticked);
-  Enter(self);
   if (observer_) observer_(ms);
+  Enter(self);
   plat::DWORD result;
   for (;;) {
     const std::uint64_t now = Look(self);

@@ -119,12 +119,13 @@ TEST_F(CurlTransfer, EmptyFileDownloadEndsDone) {
   EXPECT_EQ(support::ReadFile(dir_.File("target")), "");
 }
 
-// A reply cut off mid-body fails the transfer with what arrived counted.
+// A reply cut off mid-body fails the transfer as one the service fell away from, with what
+// arrived counted.
 TEST_F(CurlTransfer, DroppedConnectionFailsDownload) {
   PutBlob("b", Blob());
   ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Drop("/__test/blob/b", 5000)));
   auto task = Task("target", false, BlobUrl("b"));
-  EXPECT_EQ(Run(*task, TASK_KIND_DOWNLOAD), static_cast<plat::DWORD>(STATUS_FAILED));
+  EXPECT_EQ(Run(*task, TASK_KIND_DOWNLOAD), static_cast<plat::DWORD>(STATUS_FAILED | STATUS_NO_ANSWER));
   EXPECT_EQ(Progress(*task).nDoneSize, 5000u);
 }
 

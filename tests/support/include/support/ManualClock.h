@@ -41,8 +41,9 @@ class ManualClock final : public plat::Clock {
   // From now on a timed wait moves the clock on instead of waiting for Advance.
   void AdvanceOnWaits() { advanceOnWaits_ = true; }
   // Called on the waiting thread for every wait it begins (not those with a time-out of 0),
-  // with the wait's time-out, once the wait's end is fixed: an Advance after the call counts
-  // for the wait. Set before any thread waits on the clock.
+  // with the wait's time-out, once the wait's end is fixed and before the wait counts as
+  // begun: an Advance after the call counts for the wait. Set before any thread waits on the
+  // clock.
   void ObserveWaits(std::function<void(plat::DWORD ms)> observer) { observer_ = std::move(observer); }
 
   // Waits begun so far (every wait but those with a time-out of 0), and those still going.
