@@ -4,12 +4,13 @@
 #include "Untils/Untils.h"
 #include "plat/PercentEncode.h"
 #include "plat/Text.h"
+#include "plat/Utf16Units.h"
 
 namespace sharelink {
 namespace {
 
 constexpr wchar_t kRootId[] = L"00019700101000000001";
-constexpr std::size_t kTitleLength = 259;
+constexpr std::size_t kTitleLength = 259;  // UTF-16 units
 
 std::wstring Encode(const std::wstring& text) { return plat::FromUtf8(plat::PercentEncode(plat::ToUtf8(text))); }
 
@@ -63,7 +64,7 @@ std::optional<ShareLinkFields> ComposeShareLink(const ShareLinkSource& source, c
 }
 
 std::wstring TargetAddress(ShareTarget target, const ShareLinkFields& fields, const ShareLinkSettings& settings) {
-  const std::wstring title = EncodeValue(fields.title.substr(0, kTitleLength));
+  const std::wstring title = EncodeValue(std::wstring(plat::CutToUtf16Units(fields.title, kTitleLength)));
   const std::wstring url = EncodeValue(fields.shareUrl);
   switch (target) {
     case ShareTarget::kQzone:

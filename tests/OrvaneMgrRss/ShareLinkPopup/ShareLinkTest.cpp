@@ -155,11 +155,21 @@ TEST(ShareLinkTest, TitleEncodingIsPercentUtf8) {
   }
 }
 
-// A long title is cut to 259 characters before it is encoded.
+// A long title is cut to 259 UTF-16 units before it is encoded, never inside a character
+// beyond U+FFFF.
 TEST(ShareLinkTest, LongTitleIsCut) {
-  const std::wstring title(300, L'书');
-  const auto query = QueryOf(TargetAddress(ShareTarget::kSina, {L"", title, L"u", L""}, kSettings));
-  EXPECT_EQ(query.at("title"), std::wstring(259, L'书'));
+  const struct {
+    std::wstring title;
+    std::wstring kept;
+  } cases[] = {
+      {std::wstring(300, L'书'), std::wstring(259, L'书')},
+      {std::wstring(200, L'\U00020000'), std::wstring(129, L'\U00020000')},
+      {L"a" + std::wstring(200, L'\U0001F600'), L"a" + std::wstring(129, L'\U0001F600')},
+  };
+  for (const auto& c : cases) {
+    const auto query = QueryOf(TargetAddress(ShareTarget::kSina, {L"", c.title, L"u", L""}, kSettings));
+    EXPECT_EQ(query.at("title"), c.kept);
+  }
 }
 
 // The pages, keys and portal are settings: a key in the user's config.ini replaces its
