@@ -4,9 +4,7 @@
 CTMgrEventProcesser::Handlers CTransportManager::EventHandlers() {
   CTMgrEventProcesser::Handlers handlers;
   handlers.delTaskElements = [this](std::vector<DelTaskElementRequest> requests) { SyncDelTaskElement(requests); };
-  handlers.delTaskElements = [this](std::vector<DelTaskElementRequest> requests) { SyncDelTaskElement(requests); };
   handlers.refreshTotals = [this] { RefreshTotals(); };
-  handlers.retryFailed = [this] { AutoRetryFailedItems(); };
   handlers.retryFailed = [this] { AutoRetryFailedItems(); };
   return handlers;
 }
