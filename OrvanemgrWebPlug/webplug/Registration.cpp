@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "CmdManage/CCmdManage.h"
 #include "CmdManage/CRegKeyOp.h"
 #include "plat/DesktopEntry.h"
 #include "plat/FileSystem.h"
+#include "plat/Folders.h"
 #include "plat/Process.h"
 #include "plat/Text.h"
 
@@ -21,15 +21,10 @@ namespace {
 constexpr char kDescription[] = "Tessaly管家网页助手";
 constexpr plat::DWORD kXdgMimeWaitMs = 20000;
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 std::string HomeFolder(const char* xdg, const char* fallback) {
-  const std::string value = Env(xdg);
+  const std::string value = plat::Env(xdg);
   if (!value.empty() && value[0] == '/') return value;
-  return Env("HOME") + "/" + fallback;
+  return plat::Env("HOME") + "/" + fallback;
 }
 
 std::string Json(const Json::Value& value) {
@@ -72,7 +67,7 @@ std::vector<std::string> ManifestPaths() {
   const std::string config = HomeFolder("XDG_CONFIG_HOME", ".config");
   const std::string file = std::string(kHostName) + ".json";
   return {config + "/chromium/NativeMessagingHosts/" + file, config + "/google-chrome/NativeMessagingHosts/" + file,
-          Env("HOME") + "/.mozilla/native-messaging-hosts/" + file};
+          plat::Env("HOME") + "/.mozilla/native-messaging-hosts/" + file};
 }
 
 std::string DesktopEntryPath() { return HomeFolder("XDG_DATA_HOME", ".local/share") + "/applications/" + kDesktopFile; }

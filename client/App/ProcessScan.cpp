@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -68,11 +67,6 @@ bool EndingAs(const std::string& dir, const std::string& wanted) {
   return plat::ToLowerAscii(command) == wanted.substr(0, kCommandLength) && HasLiveThread(dir);
 }
 
-std::string OwnVariable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 using Environment = std::map<std::string, std::string, std::less<>>;
 
 // The NAME=value entries of an environment block, each ended by a NUL.
@@ -98,8 +92,8 @@ bool SharesOurFolders(const std::string& dir) {
     const auto found = vars.find(name);
     return found != vars.end() ? found->second : std::string();
   };
-  return plat::ConfigDirOf(theirs) == plat::ConfigDirOf(&OwnVariable) ||
-         plat::DataDirOf(theirs) == plat::DataDirOf(&OwnVariable);
+  return plat::ConfigDirOf(theirs) == plat::ConfigDirOf(&plat::Env) ||
+         plat::DataDirOf(theirs) == plat::DataDirOf(&plat::Env);
 }
 
 }  // namespace

@@ -18,16 +18,12 @@
 #include <vector>
 
 #include "Contract/SetupContract.h"
+#include "plat/Folders.h"
 #include "plat/Ini.h"
 #include "plat/NamedEvent.h"
 #include "plat/Text.h"
 
 namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -56,7 +52,7 @@ void Install(const std::string& dir, const std::vector<std::string>& args) {
   std::filesystem::create_directories(dir, error);
   std::ofstream record(dir + "/package-args");
   for (const std::string& arg : args) record << arg << "\n";
-  const std::string client = Env("FAKE_PACKAGE_CLIENT");
+  const std::string client = plat::Env("FAKE_PACKAGE_CLIENT");
   std::ofstream program(dir + "/" + setupcontract::kClientProgram, std::ios::binary);
   if (!client.empty()) program << std::ifstream(client, std::ios::binary).rdbuf();
   program.close();
@@ -74,15 +70,15 @@ int main(int argc, char** argv) {
   plat::NamedEvent package;
   face.Create(setupcontract::kFaceEvent, false, true);
   package.Create(setupcontract::kPackageEvent, false, false);
-  for (const std::string& state : Split(Env("FAKE_PACKAGE_STATES"), ';')) {
+  for (const std::string& state : Split(plat::Env("FAKE_PACKAGE_STATES"), ';')) {
     face.Wait(setupcontract::kFaceWaitMs);
     WriteState(state);
     package.Set();
   }
   face.Wait(setupcontract::kFaceWaitMs);
   if (!dir.empty()) Install(dir, args);
-  while (!Env("FAKE_PACKAGE_HANG").empty()) ::pause();
-  const std::string waitFile = Env("FAKE_PACKAGE_WAIT");
+  while (!plat::Env("FAKE_PACKAGE_HANG").empty()) ::pause();
+  const std::string waitFile = plat::Env("FAKE_PACKAGE_WAIT");
   while (!waitFile.empty() && ::access(waitFile.c_str(), F_OK) != 0) ::usleep(20000);
-  return std::atoi(Env("FAKE_PACKAGE_EXIT").c_str());
+  return std::atoi(plat::Env("FAKE_PACKAGE_EXIT").c_str());
 }

@@ -1,6 +1,5 @@
 #include "IniLocation.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "plat/FileSystem.h"
@@ -42,11 +41,6 @@ std::string ResolveBelow(const std::string& root, const std::string& relative, s
     start = cut + 1;
   }
   return path;
-}
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
 }
 
 }  // namespace
