@@ -7,9 +7,9 @@
 
 #include "Contract/InstallList.h"
 #include "Contract/SetupContract.h"
-#include "Uninstall/RemoveAt.h"
 #include "plat/Folders.h"
 #include "plat/IniRemove.h"
+#include "plat/RemoveAt.h"
 #include "plat/Text.h"
 #include "plat/UniqueFd.h"
 
@@ -27,22 +27,22 @@ std::string ReadList(int root) {
 }  // namespace
 
 int RemoveInstalledTree(const std::string& installDir) {
-  plat::UniqueFd root = OpenFolderNoFollow(installDir);
+  plat::UniqueFd root = plat::OpenFolderNoFollow(installDir);
   if (!root.Valid()) return errno == ENOENT ? kTreeRemoved : kTreeIncomplete;
   if (::faccessat(root.Get(), setupcontract::kInstallList, F_OK, AT_SYMLINK_NOFOLLOW) != 0) return kTreeUnlisted;
   const setupcontract::InstallList list = setupcontract::InstallList::Parse(ReadList(root.Get()));
   bool complete = true;
   for (const std::string& file : list.files) {
-    complete = RemoveAt(root.Get(), file, 0) && complete;
+    complete = plat::RemoveAt(root.Get(), file, 0) && complete;
     // An ini file the installer wrote through the profile functions has a lock beside it.
     if (file.find('/') == std::string::npos && file.ends_with(".ini"))
       plat::IniDeleteFile(plat::FromUtf8(plat::JoinPath(installDir, file)));
   }
-  for (auto it = list.folders.rbegin(); it != list.folders.rend(); ++it) RemoveAt(root.Get(), *it, AT_REMOVEDIR);
+  for (auto it = list.folders.rbegin(); it != list.folders.rend(); ++it) plat::RemoveAt(root.Get(), *it, AT_REMOVEDIR);
   if (!complete) return kTreeIncomplete;
   ::unlinkat(root.Get(), setupcontract::kUninstallList, 0);
   ::unlinkat(root.Get(), setupcontract::kInstallList, 0);
   root.Reset();
-  for (auto it = list.above.rbegin(); it != list.above.rend(); ++it) RemovePath(*it, AT_REMOVEDIR);
+  for (auto it = list.above.rbegin(); it != list.above.rend(); ++it) plat::RemovePath(*it, AT_REMOVEDIR);
   return kTreeRemoved;
 }

@@ -10,13 +10,13 @@
 #include "Frame/RunningClient.h"
 #include "Launch/StartProcess.h"
 #include "Uninstall/InstalledTree.h"
-#include "Uninstall/RemoveAt.h"
 #include "Uninstall/UserLeftovers.h"
 #include "plat/DesktopEntry.h"
 #include "plat/Folders.h"
 #include "plat/IniRemove.h"
 #include "plat/NamedEvent.h"
 #include "plat/Registry.h"
+#include "plat/RemoveAt.h"
 #include "plat/Text.h"
 
 namespace {
@@ -52,7 +52,7 @@ bool SameFolder(const std::wstring& recorded, const std::string& dir) {
 void RemoveOutsideFiles(const std::vector<std::string>& files) {
   static const std::set<std::string> kOwnNames = {"orvanemgr.desktop", "orvanemgr.png", kUninstallDesktopFile};
   for (const std::string& path : files)
-    if (kOwnNames.count(path.substr(path.rfind('/') + 1)) != 0) RemovePath(path, 0);
+    if (kOwnNames.count(path.substr(path.rfind('/') + 1)) != 0) plat::RemovePath(path, 0);
 }
 
 // The values that name this installation; a value recorded through a linked path names it

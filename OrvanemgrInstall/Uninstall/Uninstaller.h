@@ -10,7 +10,7 @@
 // registration, its handler line in mimeapps.list and the emptied folders made in that
 // user's home; then the other folders it made when they are empty, the setup's state file
 // with its lock, and what "install.list" names inside the folder (InstalledTree.h). No
-// removal follows a link on the way (RemoveAt.h). A user's files in the install folder
+// removal follows a link on the way (plat/RemoveAt.h). A user's files in the install folder
 // stay, and so do the folders that hold them. Another installer or uninstaller running
 // stops it.
 //

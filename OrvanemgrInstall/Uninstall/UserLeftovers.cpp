@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "Uninstall/RemoveAt.h"
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
 #include "plat/Process.h"
 #include "plat/Registry.h"
+#include "plat/RemoveAt.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ OutsideList ReadOutsideList(const std::string& installDir) {
 
 void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below) {
   for (const std::string& folder : folders)
-    if (IsBelow(folder, home) == below) RemovePath(folder, AT_REMOVEDIR);
+    if (IsBelow(folder, home) == below) plat::RemovePath(folder, AT_REMOVEDIR);
 }
 
 std::string WithoutOurHandler(const std::string& text) {

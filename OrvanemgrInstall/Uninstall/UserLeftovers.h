@@ -12,7 +12,7 @@ struct OutsideList {
 OutsideList ReadOutsideList(const std::string& installDir);
 
 // Removes the folders that are empty, deepest first: those below home when below is set,
-// else the others; a link on the way is not followed (RemoveAt.h).
+// else the others; a link on the way is not followed (plat/RemoveAt.h).
 void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below);
 
 // What an installation left in the account of the user the client ran as, removed as that

@@ -12,6 +12,7 @@
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
 #include "plat/Process.h"
+#include "plat/RemoveAt.h"
 #include "plat/Text.h"
 
 namespace registration {
@@ -101,9 +102,8 @@ int Install(const std::string& hostPath, const std::string& clientPath) {
 }
 
 int Uninstall() {
-  std::error_code error;
-  std::filesystem::remove(DesktopEntryPath(), error);
-  for (const std::string& path : ManifestPaths()) std::filesystem::remove(path, error);
+  plat::RemovePath(DesktopEntryPath(), 0);
+  for (const std::string& path : ManifestPaths()) plat::RemovePath(path, 0);
   plat::Registry::DeleteValue(plat::HKEY_CURRENT_USER, CCmdManage::kAppKey, L"AppPath");
   return 0;
 }

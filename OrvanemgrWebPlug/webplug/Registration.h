@@ -19,7 +19,9 @@ inline constexpr char kFirefoxExtension[] = "webplug@orvane.example";
 std::vector<std::string> ManifestPaths();
 std::string DesktopEntryPath();
 
-// Both return 0 when every step succeeded; problems are printed to stderr.
+// Both return 0 when every step succeeded; problems are printed to stderr. Uninstall
+// follows no link on the way to a file it removes: a root uninstall runs it with folders a
+// user controls on that way.
 int Install(const std::string& hostPath, const std::string& clientPath);
 int Uninstall();
 

@@ -2,10 +2,14 @@
 // start and speak to it, and the per-user registration.
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "WebPlugFixture.h"
 #include "plat/Folders.h"
@@ -104,13 +108,39 @@ TEST_F(NativeHostTest, OversizedMessageEndsTheHost) {
   EXPECT_EQ(run.output, "");
 }
 
+// The registration's folders in a fresh home: HOME, XDG_DATA_HOME and XDG_CONFIG_HOME point
+// into it for the test and are restored afterwards.
+class RegistrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("HOME", home.Path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", home.File("data-home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", home.File("config-home").c_str(), 1);
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+      if (saved_[i]) {
+        ::setenv(kVariables[i], saved_[i]->c_str(), 1);
+      } else {
+        ::unsetenv(kVariables[i]);
+      }
+    }
+  }
+
+  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+  support::TempHome home;
+
+ private:
+  std::vector<std::optional<std::string>> saved_;
+};
+
 // The registration writes the client's path, the desktop entry and the hosts' manifests
 // into the user's folders, and takes them away again.
-TEST(RegistrationTest, InstallAndUninstall) {
-  support::TempHome home;
-  ::setenv("HOME", home.Path().c_str(), 1);
-  ::setenv("XDG_DATA_HOME", home.File("data-home").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", home.File("config-home").c_str(), 1);
+TEST_F(RegistrationTest, InstallAndUninstall) {
   registration::Install("/opt/web plug/orvanemgr-webplug", "/opt/web plug/Orvanemgr");
   EXPECT_EQ(registration::DesktopEntryPath(), home.File("data-home/applications/orvanemgr-webplug.desktop"));
   const std::string entry = support::ReadFile(registration::DesktopEntryPath());
@@ -135,8 +165,36 @@ TEST(RegistrationTest, InstallAndUninstall) {
   registration::Uninstall();
   EXPECT_TRUE(support::ReadFile(registration::DesktopEntryPath()).empty());
   EXPECT_TRUE(support::ReadFile(manifests[0]).empty());
-  ::unsetenv("XDG_DATA_HOME");
-  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Uninstall, which a root uninstall runs with the user's folders on the way, removes the
+// registration's files through no link: where the user replaced a folder by a link to
+// files of the same names elsewhere, those stay; the files in real folders go.
+TEST_F(RegistrationTest, UninstallFollowsNoPlantedLink) {
+  const auto put = [](const std::string& path, const std::string& text) {
+    ASSERT_EQ(plat::MakeDirs(path.substr(0, path.rfind('/'))), 0) << path;
+    support::WriteFile(path, text);
+  };
+  support::TempDir elsewhere;
+  const std::string theirManifest =
+      elsewhere.File(std::string("NativeMessagingHosts/") + registration::kHostName + ".json");
+  const std::string theirEntry = elsewhere.File(std::string("applications/") + registration::kDesktopFile);
+  put(theirManifest, "theirs");
+  put(theirEntry, "theirs");
+  ASSERT_EQ(plat::MakeDirs(home.File("data-home")), 0);
+  ASSERT_EQ(plat::MakeDirs(home.File("config-home")), 0);
+  ASSERT_EQ(::symlink(elsewhere.File("applications").c_str(), home.File("data-home/applications").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.Path().c_str(), home.File("config-home/chromium").c_str()), 0);
+  const std::vector<std::string> manifests = registration::ManifestPaths();
+  ASSERT_EQ(manifests.size(), 3u);
+  put(manifests[1], "ours");
+  put(manifests[2], "ours");
+
+  EXPECT_EQ(registration::Uninstall(), 0);
+  EXPECT_EQ(support::ReadFile(theirManifest), "theirs");
+  EXPECT_EQ(support::ReadFile(theirEntry), "theirs");
+  EXPECT_FALSE(std::filesystem::exists(manifests[1]));
+  EXPECT_FALSE(std::filesystem::exists(manifests[2]));
 }
 
 }  // namespace webplug_door

@@ -1,9 +1,11 @@
-#include "Uninstall/RemoveAt.h"
+#include "plat/RemoveAt.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace plat {
 
 namespace {
 
@@ -11,12 +13,12 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The folder of path's last part, reached from base without following links; path's last
 // part in *name.
-plat::UniqueFd OpenParent(int base, const std::string& path, std::string* name) {
-  plat::UniqueFd parent(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+UniqueFd OpenParent(int base, const std::string& path, std::string* name) {
+  UniqueFd parent(::fcntl(base, F_DUPFD_CLOEXEC, 0));
   std::size_t start = 0;
   for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1) {
     if (slash == start) continue;
-    plat::UniqueFd next(::openat(parent.Get(), path.substr(start, slash - start).c_str(), kFolderFlags));
+    UniqueFd next(::openat(parent.Get(), path.substr(start, slash - start).c_str(), kFolderFlags));
     if (!next.Valid()) return next;
     parent = std::move(next);
   }
@@ -26,21 +28,20 @@ plat::UniqueFd OpenParent(int base, const std::string& path, std::string* name) 
 
 }  // namespace
 
-plat::UniqueFd OpenFolderNoFollow(const std::string& path) {
+UniqueFd OpenFolderNoFollow(const std::string& path) {
   if (path.empty() || path[0] != '/') {
     errno = EINVAL;
-    return plat::UniqueFd();
+    return UniqueFd();
   }
-  plat::UniqueFd top(::open("/", kFolderFlags));
+  UniqueFd top(::open("/", kFolderFlags));
   if (!top.Valid()) return top;
   std::string last;
-  plat::UniqueFd parent = OpenParent(top.Get(), path.substr(1) + "/", &last);
-  return parent;
+  return OpenParent(top.Get(), path.substr(1) + "/", &last);
 }
 
 bool RemoveAt(int base, const std::string& path, int flags) {
   std::string name;
-  const plat::UniqueFd parent = OpenParent(base, path, &name);
+  const UniqueFd parent = OpenParent(base, path, &name);
   if (!parent.Valid()) return errno == ENOENT || errno == ELOOP || errno == ENOTDIR;
   if (name.empty()) return true;
   if (::unlinkat(parent.Get(), name.c_str(), flags) == 0 || errno == ENOENT) return true;
@@ -48,6 +49,8 @@ bool RemoveAt(int base, const std::string& path, int flags) {
 }
 
 bool RemovePath(const std::string& path, int flags) {
-  const plat::UniqueFd top(::open("/", kFolderFlags));
+  const UniqueFd top(::open("/", kFolderFlags));
   return top.Valid() && path.size() > 1 && path[0] == '/' && RemoveAt(top.Get(), path.substr(1), flags);
 }
+
+}  // namespace plat
