@@ -29,6 +29,8 @@ constexpr char kInstallFolderName[] = "Orvanemgr";
 constexpr int kUnusableFolderExit = 1010;
 constexpr int kClientWaitPasses = 100;
 constexpr plat::DWORD kClientWaitMs = 30;
+// A window title: without the colon of a label.
+constexpr wchar_t kChooserTitle[] = L"请选择安装路径";
 constexpr wchar_t kNoDisplayText[] = L"Tessaly管家安装完成，当前没有图形界面，无法启动Tessaly管家。";
 constexpr wchar_t kRootText[] = L"Tessaly管家安装完成，但不能以root身份启动。请以普通用户身份启动Tessaly管家。";
 constexpr wchar_t kOthersControlText[] =
@@ -169,6 +171,6 @@ void COrvanemgrInstallDlg::StartClient(const std::string& clientPath) {
 
 std::optional<std::wstring> COrvanemgrInstallDlg::PickFolder(const std::wstring& start) {
   std::wstring folder = start;
-  if (!plat::ui::ChooseFolder(GetSafeHwnd(), L"请选择安装路径:", folder)) return std::nullopt;
+  if (!plat::ui::ChooseFolder(GetSafeHwnd(), kChooserTitle, folder)) return std::nullopt;
   return folder;
 }

@@ -83,7 +83,9 @@ plat::ui::INT_PTR TestWizard::MessageBoxAnswer(plat::HWND owner, const std::wstr
   return answer;
 }
 
-std::optional<std::wstring> TestWizard::PickFolder(const std::wstring&) { return picked; }
+std::optional<std::wstring> TestWizard::PickFolder(const std::wstring& start) {
+  return realPicker ? COrvanemgrInstallDlg::PickFolder(start) : picked;
+}
 
 bool WaitFor(const std::function<bool()>& done) { return support::PumpUntil(done, kBoundMs); }
 

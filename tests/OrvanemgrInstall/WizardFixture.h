@@ -48,6 +48,8 @@ class TestWizard : public COrvanemgrInstallDlg {
   std::vector<std::string> started;
   // The real client start instead of the record.
   bool realStart = false;
+  // The real folder chooser instead of picked.
+  bool realPicker = false;
 
  protected:
   plat::ui::INT_PTR MessageBoxAnswer(plat::HWND owner, const std::wstring& text, const std::wstring& caption,

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include "Engine/InstallNotice.h"
 #include "Frame/RunningClient.h"
 #include "WizardFixture.h"
+#include "plat/Folders.h"
 #include "plat/NamedEvent.h"
 #include "plat/NamedMutex.h"
 #include "plat/Registry.h"
@@ -157,6 +162,41 @@ TEST_F(WizardTest, FolderPageInstallsIntoTheEditedFolder) {
   });
   EXPECT_TRUE(std::filesystem::exists(parent_.File("my apps/Orvanemgr/Orvanemgr")));
   EXPECT_TRUE(wizard->started.empty()) << "leaving the finish page by its close button starts nothing";
+}
+
+// The folder page's chooser is Qt's, titled 请选择安装路径 (a window title, without a label's
+// colon) and opened at the nearest folder of the box's text that exists; the folder accepted
+// there goes into the box with "/Orvanemgr" added.
+TEST_F(WizardTest, FolderChooserTitleAndChoice) {
+  const std::string picked = parent_.File("应用 程序");
+  ASSERT_EQ(plat::MakeDirs(picked), 0);
+  QString shownTitle, shownStart;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (chooser == nullptr) return;
+    poll.stop();
+    shownTitle = chooser->windowTitle();
+    shownStart = chooser->directory().absolutePath();
+    chooser->setDirectory(QString::fromStdString(picked));
+    chooser->selectFile(QString::fromStdString(picked));
+    static_cast<QDialog*>(chooser)->accept();
+  });
+  auto wizard = Wizard();
+  wizard->realPicker = true;
+  wizard->RunWith([&] {
+    wizard->Click(L"SelfDefindStatic");
+    wizard->SetFolderBox(Parent() + L"/Orvanemgr");
+    poll.start();
+    wizard->Click(L"ChangeDirBtn");
+    EXPECT_EQ(wizard->Text(L"DirEditCtrl"), plat::FromUtf8(picked) + L"/Orvanemgr");
+    wizard->answers = {plat::ui::IDOK};
+    wizard->Click(L"CancelBtn");
+  });
+  EXPECT_EQ(shownTitle.toStdString(), "请选择安装路径");
+  EXPECT_EQ(shownStart.toStdString(), parent_.Path());
+  EXPECT_EQ(wizard->boxes.size(), 1u) << "the quit question only: the chosen folder is usable";
 }
 
 // Unusable folders are refused with the folder message and the wizard stays: relative,
