@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ class QsLoginTool : public support::EmulatorSuite {
   static void SetUpTestSuite() { StartWithClientHome(); }
   void SetUp() override { ASSERT_TRUE(emulator_->Running()) << emulator_->Error(); }
 
-  static support::ProgramRun Run(std::vector<std::string> arguments) {
+  static support::ProgramRun Run(std::vector<std::string> arguments,
+                                 const std::optional<std::string>& input = std::nullopt) {
     arguments.insert(arguments.begin(), plat::JoinPath(plat::ProgramDir(), "qs-login"));
-    return support::RunProgram(arguments);
+    return support::RunProgram(arguments, input);
   }
 
   static std::string Account() { return emulator_->DemoAccount(); }
@@ -54,6 +56,21 @@ TEST_F(QsLoginTool, Subcommands) {
   EXPECT_EQ(Run({"passwd", Account(), Password(), "Changed99"}).exitCode, 0);
   EXPECT_EQ(Run({Account(), "Changed99"}).exitCode, 0);
   EXPECT_EQ(Run({"passwd", Account(), "Changed99", Password()}).exitCode, 0);
+}
+
+// "-" in place of a password reads it from standard input, one line each, so that it is on
+// no command line: a sign-in, a password change there and back (old and new both read),
+// a last line without its line end. Input that ends before the line is a bad command line.
+TEST_F(QsLoginTool, PasswordFromStandardInput) {
+  const support::ProgramRun signedIn = Run({Account(), "-"}, Password() + "\n");
+  EXPECT_EQ(signedIn.exitCode, 0) << signedIn.output;
+  EXPECT_THAT(signedIn.output, HasSubstr("signed in\naccount: " + Account() + "\n"));
+  EXPECT_EQ(Run({"passwd", Account(), "-", "-"}, Password() + "\nChanged98\n").exitCode, 0);
+  EXPECT_EQ(Run({"refresh", Account(), "-"}, "Changed98").exitCode, 0);
+  EXPECT_EQ(Run({Account(), "-"}, Password() + "\n").exitCode, 9432 & 0xFF) << "the old one is refused";
+  EXPECT_EQ(Run({"passwd", Account(), "-", Password()}, "Changed98\n").exitCode, 0);
+  EXPECT_EQ(Run({Account(), "-"}, "").exitCode, 2);
+  EXPECT_EQ(Run({Account(), Password()}).exitCode, 0) << "the password as an argument still works";
 }
 
 // Failures exit with the result code's low byte: a wrong password is 9432; a bad command

@@ -26,7 +26,9 @@ inline constexpr char kBackupUsage[] =
     "folder that is missing or not bound, 2 for a bad command line, 32 when another process\n"
     "(a run, or a client of the account) serves the folders, else the failing result code's low\n"
     "8 bits (1 when those are 0).\n"
-    "A command carried out by a run needs the password that run signed in with (else 1).\n";
+    "A command carried out by a run needs the password that run signed in with (else 1).\n"
+    "A PASSWORD of \"-\" is read from standard input, one line (not echoed at a terminal):\n"
+    "every local user can read a command line.\n";
 
 // One sign-in and one command on the account's backup. Lines go to out, failures to err.
 class BackupTool {

@@ -27,7 +27,9 @@ inline constexpr char kCacheUsage[] =
     "lies in the account's folder of the per-user data folder (ORVANEMGR_HOME prepared by\n"
     "cloud-emulator --client-home).\n"
     "Exit status: 0 on success, 1 for a path that is missing or of the wrong kind, 2 for a\n"
-    "bad command line, else the failing result code's low 8 bits (1 when those are 0).\n";
+    "bad command line, else the failing result code's low 8 bits (1 when those are 0).\n"
+    "A PASSWORD of \"-\" is read from standard input, one line (not echoed at a terminal):\n"
+    "every local user can read a command line.\n";
 
 // One sign-in and one command against the catalogue cache, driven as the file manager's
 // view drives it: the cache is started for the signed-in account with the tool's view

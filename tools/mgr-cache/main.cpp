@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "CacheTool.h"
+#include "PasswordInput.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!ReadPasswordArguments("mgr-cache", args, kAccountPasswordArgument)) return 2;
   int status = 0;
   {
     CacheTool tool;

@@ -35,7 +35,9 @@ inline constexpr char kTransferUsage[] =
     "from the root separated by \"/\". Exit status: 0 on success, 1 for a path or an item\n"
     "that is missing or of the wrong kind, 2 for a bad command line, 3 when an item is left\n"
     "failed after run, 128 + the signal when SIGINT or SIGTERM stopped run, else the failing result\n"
-    "code's low 8 bits (1 when those are 0).\n";
+    "code's low 8 bits (1 when those are 0).\n"
+    "A PASSWORD of \"-\" is read from standard input, one line (not echoed at a terminal):\n"
+    "every local user can read a command line.\n";
 
 // One sign-in and one command against the account's transfer queue. Lines go to out as
 // they come (run prints while it works), failures to err.

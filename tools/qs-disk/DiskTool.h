@@ -21,7 +21,9 @@ inline constexpr char kDiskUsage[] =
     "Cloud paths are names from the root separated by \"/\". The tool signs in as qs-login\n"
     "does (ORVANEMGR_HOME prepared by cloud-emulator --client-home). Exit status: 0 on\n"
     "success, 1 for a path that is missing or of the wrong kind, 2 for a bad command line,\n"
-    "else the failing result code's low 8 bits (1 when those are 0).\n";
+    "else the failing result code's low 8 bits (1 when those are 0).\n"
+    "A PASSWORD of \"-\" is read from standard input, one line (not echoed at a terminal):\n"
+    "every local user can read a command line.\n";
 
 // One sign-in and one command against the cloud disk. Output is collected as text: what
 // the command lists on Out, failures on Err.

@@ -13,7 +13,9 @@ inline constexpr char kLoginUsage[] =
     "       qs-login passwd ACCOUNT OLD NEW      change the password\n"
     "The account server is the one sdkconfig.ini names (ORVANEMGR_HOME prepared by\n"
     "cloud-emulator --client-home). Exit status: 0 on success, 2 for a bad command line,\n"
-    "else the failing result code (printed in full; its low 8 bits, or 1 when those are 0).\n";
+    "else the failing result code (printed in full; its low 8 bits, or 1 when those are 0).\n"
+    "PASSWORD, CODE, OLD or NEW given as \"-\" is read from standard input, one line each in\n"
+    "that order (not echoed at a terminal): every local user can read a command line.\n";
 
 // The tool's commands over the flat API's log-in and account exports; the library is set up
 // (InitEx) by the constructor and shut down (StopAllInstance) by the destructor, once per

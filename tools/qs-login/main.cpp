@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "LoginTool.h"
+#include "PasswordInput.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!ReadPasswordArguments("qs-login", args, LoginPasswordArguments(args))) return 2;
   int status = 0;
   {
     LoginTool tool;

@@ -23,7 +23,9 @@ inline constexpr char kShareUsage[] =
     "Cloud paths are names from the root separated by \"/\". The tool signs in as qs-login\n"
     "does (ORVANEMGR_HOME prepared by cloud-emulator --client-home). Exit status: 0 on\n"
     "success, 1 for a path, share or event that is missing, 2 for a bad command line, else the\n"
-    "failing result code's low 8 bits (1 when those are 0), the code itself on stderr.\n";
+    "failing result code's low 8 bits (1 when those are 0), the code itself on stderr.\n"
+    "A PASSWORD of \"-\" is read from standard input, one line (not echoed at a terminal):\n"
+    "every local user can read a command line.\n";
 
 struct tagDetailShareRspInfo;
 

@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "PasswordInput.h"
 #include "ShareTool.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!ReadPasswordArguments("qs-share", args, kAccountPasswordArgument)) return 2;
   int status = 0;
   {
     ShareTool tool;
