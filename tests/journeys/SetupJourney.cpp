@@ -209,7 +209,8 @@ TEST_F(SetupJourney, HiddenSetupInstallsAndStartsTheClient) {
 }
 
 // The wizard driven with the mouse through its pages: the welcome page, the folder page with
-// the folder of /PATH=, its install button, then the finish page's start button; the
+// the folder of /PATH=, whose chooser (titled 请选择安装路径, opened at that folder) takes
+// it again with Enter, its install button, then the finish page's start button; the
 // installed client starts and signs in.
 TEST_F(SetupJourney, WizardInstallsAndStartsTheClient) {
   const pid_t setup = StartAsUser({Downloaded(), "/PATH=" + Apps()});
@@ -219,6 +220,13 @@ TEST_F(SetupJourney, WizardInstallsAndStartsTheClient) {
   ASSERT_TRUE(ShotOfPage(*wizard, "QuickInstallBtn", "welcome"));
   ClickWizard(*wizard, "SelfDefindStatic");
   ASSERT_TRUE(ShotOfPage(*wizard, "InstallBtn", "folder-page"));
+  ClickWizard(*wizard, "ChangeDirBtn");
+  ASSERT_TRUE(Screen().WaitForWindow("^请选择安装路径$", {}, 120s)) << "no folder chooser titled 请选择安装路径";
+  Shot("folder-chooser");
+  Screen().Key({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows("^请选择安装路径$").empty(); }, 60s))
+      << "the chooser did not take the folder";
+  ASSERT_TRUE(ShotOfPage(*wizard, "InstallBtn", "folder-chosen"));
   ClickWizard(*wizard, "InstallBtn");
   ASSERT_TRUE(ShotOfPage(*wizard, "InstallProgressBar", "installing"));
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(Installed()); }, 300s));
