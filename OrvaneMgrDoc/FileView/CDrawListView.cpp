@@ -2,6 +2,7 @@
 
 #include "Cache/CacheItem.h"
 #include "FileView/FileViewPictures.h"
+#include "FileView/LocationText.h"
 
 CDrawListView::CDrawListView() : CDrawListView(file_view::RunningProgramDir()) {}
 
@@ -25,7 +26,7 @@ void CDrawListView::DrawItem(DC& dc, int index, int left, int top, int, int bott
   if (ShowsLocation()) {
     cell = CellAfter(cell, kLocationColumn);
     RECT text{cell.left, cell.top, cell.right - Metrics().halfLine, cell.bottom};
-    dc.DrawText(item->NamePath, &text, rowTextFormat_);
+    dc.DrawText(file_view::LocationText(*item), &text, rowTextFormat_);
   }
   cell = CellAfter(cell, kSizeColumn);
   DrawSizeColumn(dc, index, cell);

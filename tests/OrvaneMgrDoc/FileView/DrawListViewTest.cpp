@@ -55,9 +55,9 @@ TEST_F(DrawListViewTest, LocationColumnOnlyInSearchAndCategories) {
     Bind(list);
     Paint(list);
     EXPECT_EQ(HeaderTitles(Texts()), c.titles) << c.what;
-    EXPECT_EQ(Drew(L"工作\\报告"), c.location) << c.what;
+    EXPECT_EQ(Drew(L"工作/报告"), c.location) << c.what;
     if (c.location) {
-      const DrawCall place = TextOf(L"工作\\报告");
+      const DrawCall place = TextOf(L"工作/报告");
       EXPECT_EQ(place.text.bounds, (RECT{320, kHeader, 490, kHeader + kRow})) << c.what;
       EXPECT_EQ(place.color.ToRgb(), CDrawListView::kDetailColour) << c.what;
     }
@@ -71,6 +71,24 @@ TEST_F(DrawListViewTest, LocationColumnOnlyInSearchAndCategories) {
       EXPECT_EQ(name.color.ToRgb(), plat::ui::RGB(0, 0, 0)) << c.what;
     }
   }
+}
+
+// "文件位置" names the folder a hit lies in, its names joined by "/": a file's own folder, a
+// folder's parent rather than the folder itself.
+TEST_F(DrawListViewTest, LocationIsTheFolderTheHitLiesIn) {
+  Fill({{'d', L"报告 归档", L"我的文件\\分类 测试_%\\报告 归档", 0, 0, L"20140521093045"},
+        {'f', L"报告 草稿_100%.txt", L"我的文件\\分类 测试_%", 0, 0, L"20140521093045"},
+        {'d', L"顶层", L"我的文件\\顶层", 0, 0, L"20140521093045"}});
+  CDrawListView list{ProgramDir()};
+  list.SetSearchMode(1, L"报告");
+  list.SetColumnVisible(CDrawListView::kLocationColumn, true);
+  Bind(list);
+  Paint(list);
+  std::vector<std::wstring> places;
+  for (const DrawCall& call : Texts()) {
+    if (call.text.bounds.left == 320 && call.text.bounds.top >= kHeader) places.push_back(call.text.text);
+  }
+  EXPECT_EQ(places, (std::vector<std::wstring>{L"我的文件/分类 测试_%", L"我的文件/分类 测试_%", L"我的文件"}));
 }
 
 // Folders show "--" as their size; only rows in transfer get a state text.
