@@ -53,6 +53,8 @@ void CTransportManager::LoadFinishedItems() {
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     TaskItemRecord item = RestoredItem(*row, row->TASK_STATE);
     item.CompletedSize = item.TotalSize;  // done: whatever the row kept of the progress
+    item.BeginTime = row->BEGIN_TIME;     // the list shows when it finished
+    item.EndTime = row->END_TIME;
     FillRootIds(item);
     int count = 0;
     if (TaskElementTable().CountNonInstantFiles(item.TaskItemId, count) && count == 0) item.AllInstant = 1;

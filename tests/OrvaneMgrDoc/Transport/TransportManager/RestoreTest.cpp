@@ -165,10 +165,11 @@ TEST_F(RestoreTest, FailedItemsKeepRetryableElements) {
   EXPECT_FALSE(Manager().IsTaskItemExist(4));
 }
 
-// The finished list holds the newest 100, oldest first; an item without files counts as
-// all-instant.
+// The finished list holds the newest 100, oldest first, each with the time it finished;
+// an item without files counts as all-instant.
 TEST_F(RestoreTest, FinishedListKeepsTheNewest) {
-  for (int id = 1; id <= 150; ++id) StoreItem(id, TASK_STATE_DONE, 1, 20260101000000LL + id);
+  constexpr std::int64_t kNewYear2026 = 1767225600;
+  for (int id = 1; id <= 150; ++id) StoreItem(id, TASK_STATE_DONE, 1, kNewYear2026 + id);
   StoreElement(150, 1, TASK_STATE_DONE, L"/home/u/", L"top", 1);
   StoreElement(149, 1, TASK_STATE_DONE, L"/home/u/", L"top", 1);
   StoreElement(149, 2, TASK_STATE_DONE, L"/home/u/top/", L"slow", 0, 3, 3);
@@ -177,6 +178,7 @@ TEST_F(RestoreTest, FinishedListKeepsTheNewest) {
   ASSERT_EQ(100u, finished.size());
   EXPECT_EQ(51, finished.front().TaskItemId);
   EXPECT_EQ(150, finished.back().TaskItemId);
+  EXPECT_EQ(kNewYear2026 + 150, finished.back().EndTime) << "shown as 1970-01-01 00:00:00";
   EXPECT_EQ(L"E150-1", finished.back().RootElementId);
   EXPECT_EQ(1, finished.back().AllInstant);
   EXPECT_EQ(0, finished[98].AllInstant);
