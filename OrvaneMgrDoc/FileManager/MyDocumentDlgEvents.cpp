@@ -69,6 +69,7 @@ enum HostCodeId : int {
 
 constexpr int kDroppedKind = 1;
 constexpr int kSearchViewKind = 3;
+constexpr int kStatusGap = 6;  // between the buttons and the animations, and after a text
 
 template <class T>
 T* As(WPARAM value) {
@@ -496,8 +497,16 @@ void CMyDocumentDlg::ShowTransferStatus(int count) {
   if (text == nullptr || upload == nullptr || download == nullptr) return;
   const plat::skin::DuiRect oldRects[] = {GetDuiCtrlObject(text), GetDuiCtrlObject(upload), GetDuiCtrlObject(download)};
   if (!controls_.IsVisible(DocCtrl::TransInfo)) controls_.Show(DocCtrl::TransInfo, true);
-  SetDuiCtrlText(TransferStatusText(count, engine.GetTotalSpeedText(), engine.GetLeftTime()), true, text);
-  const AnimationPlaces places = PlaceAnimations(oldRects[0], oldRects[1].Width(), oldRects[2].Width());
+  const std::wstring status = TransferStatusText(count, engine.GetTotalSpeedText(), engine.GetLeftTime());
+  SetDuiCtrlText(status, true, text);
+  // The text takes the room between the tool bar's last shown button and the transfer button.
+  const DocCtrl lastButton = controls_.IsVisible(DocCtrl::More) ? DocCtrl::More : DocCtrl::ShareLink;
+  const int roomLeft = GetDuiCtrlObject(controls_[lastButton]).right + kStatusGap + oldRects[1].Width() +
+                       oldRects[2].Width();
+  const plat::skin::DuiRect placed = PlaceStatusText(oldRects[0], GetDuiCtrlLayout(text).Width(),
+                                                     GetDuiTextWidth(status) + kStatusGap, roomLeft);
+  SetDuiCtrlRect(text, placed);
+  const AnimationPlaces places = PlaceAnimations(placed, oldRects[1].Width(), oldRects[2].Width());
   SetDuiCtrlRect(upload, places.upload);
   SetDuiCtrlRect(download, places.download);
   for (const plat::skin::DuiRect& old : oldRects) {

@@ -11,6 +11,12 @@ std::wstring TransferStatusText(int count, const std::wstring& speed, int leftSe
   return transfertexts::RunningText(count, speed, leftSeconds);
 }
 
+plat::skin::DuiRect PlaceStatusText(const plat::skin::DuiRect& text, int designWidth, int need, int roomLeft) {
+  plat::skin::DuiRect placed = text;
+  placed.left = std::max(text.right - std::max(need, designWidth), std::min(roomLeft, text.right - designWidth));
+  return placed;
+}
+
 AnimationPlaces PlaceAnimations(const plat::skin::DuiRect& text, int uploadWidth, int downloadWidth) {
   AnimationPlaces places;
   places.download = {text.left - downloadWidth, text.top, text.left, text.top + downloadWidth};

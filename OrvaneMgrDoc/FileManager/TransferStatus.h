@@ -17,6 +17,12 @@ std::wstring FormatLeftTime(int seconds);
 // "0B/S".
 std::wstring TransferStatusText(int count, const std::wstring& speed, int leftSeconds);
 
+// The status text's rectangle on the tool bar: its right edge stays, and it reaches left as
+// far as the text needs (need, in pixels), at least its design width, but not past roomLeft,
+// where the buttons and the two animations leave room; a text wider than that is cut with
+// "..." where the room ends.
+plat::skin::DuiRect PlaceStatusText(const plat::skin::DuiRect& text, int designWidth, int need, int roomLeft);
+
 // The animations as squares of their own widths directly left of the text: the download
 // animation ends at the text's left edge, the upload animation where the download one begins.
 struct AnimationPlaces {

@@ -27,7 +27,8 @@ namespace {
 constexpr int kButtonId = 50;
 constexpr int kRightGap = 195;
 constexpr int kTop = 76;
-constexpr RECT kTextArea{10, 52, 73, 92};
+// The window's width below its arrow: "正在传输1个文件" fits whole.
+constexpr RECT kTextArea{6, 62, 124, 92};
 constexpr COLORREF kTextColor = RGB(0x36, 0x36, 0x36);
 constexpr int kMoveThreshold = 2;
 constexpr plat::DWORD kHoverMs = 10;

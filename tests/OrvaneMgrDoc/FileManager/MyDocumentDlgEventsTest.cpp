@@ -20,6 +20,7 @@
 #include "Transport/TransferWindow/CTransManageUIDlg.h"
 #include "Transport/TransferWindow/ITransferWindowEngine.h"
 #include "mfcctrl/DragDrop/FileListData.h"
+#include "mfcctrl/Skin/SkinRoutines.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/skin/IDUIControlBase.h"
@@ -138,7 +139,8 @@ class MyDocumentDlgEventsTest : public DocWindowTest {
 };
 
 // Each second the status row follows the transfers and the host gets the summary; a speed of
-// "0B/S" shows only the count; no transfers hide the row.
+// "0B/S" shows only the count; a longer text takes the room left of the row; no transfers
+// hide the row.
 TEST_F(MyDocumentDlgEventsTest, StatusRowFollowsTheTransfers) {
   Open();
   engine.Set(3, L"0B/S", 3661);
@@ -168,6 +170,12 @@ TEST_F(MyDocumentDlgEventsTest, StatusRowFollowsTheTransfers) {
   EXPECT_EQ(download.Height(), download.Width());
   EXPECT_EQ(upload.Height(), upload.Width());
   EXPECT_EQ(download.top, text.top);
+  // The long text reaches left into the room beside the last shown button ("更多" is hidden),
+  // the animations with it: whole, or as far as that room goes.
+  const int lastButton = RectOf(DocCtrl::ShareLink).right;
+  EXPECT_GE(upload.left, lastButton) << "over the buttons";
+  EXPECT_TRUE(text.Width() >= GetDuiTextWidth(TextOf(DocCtrl::TransInfo)) || upload.left <= lastButton + 6)
+      << "cut short with room to spare: " << text.Width() << " pixels from " << text.left;
 
   engine.Set(0, L"", 0);
   timers.Advance(1000);

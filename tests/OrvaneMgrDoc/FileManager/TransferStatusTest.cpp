@@ -38,6 +38,26 @@ TEST(TransferStatusTest, StatusText) {
   EXPECT_EQ(TransferStatusText(2, L"1.5MB/S", 3661), L"正在传输2个文件,还有1小时1分钟,1.5MB/S");
 }
 
+// The status text keeps its right edge and reaches left as far as it needs, at least its
+// design width, into the room the buttons and the animations leave, and no further.
+TEST(TransferStatusTest, StatusTextTakesTheRoomItNeeds) {
+  const plat::skin::DuiRect design{622, 6, 742, 32};
+  const struct {
+    const char* what;
+    int need;
+    int roomLeft;
+    int left;
+  } cases[] = {
+      {"short text: the design width", 80, 586, 622},
+      {"longer text: as wide as it needs", 200, 500, 542},
+      {"text wider than the room: cut where the room ends", 300, 586, 586},
+      {"window narrower than the design: the design width", 300, 700, 622},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlaceStatusText(design, 120, c.need, c.roomLeft), (plat::skin::DuiRect{c.left, 6, 742, 32})) << c.what;
+  }
+}
+
 TEST(TransferStatusTest, AnimationsSitLeftOfTheText) {
   const AnimationPlaces places = PlaceAnimations({300, 490, 460, 510}, 16, 18);
   EXPECT_EQ(places.download, (plat::skin::DuiRect{282, 490, 300, 508}));

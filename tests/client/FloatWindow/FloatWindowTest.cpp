@@ -15,6 +15,7 @@
 #include "FloatFixture.h"
 #include "FloatWindow/FloatCodes.h"
 #include "PlugInContract/ModuleRecords.h"
+#include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -259,10 +260,23 @@ TEST_F(FloatTest, SummaryReplacesThePromptWhileTransferring) {
     const auto texts = dc.CallsOf(plat::ui::DrawCall::Kind::Text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text.text, c.shown);
-    EXPECT_EQ(texts[0].text.bounds, (RECT{10, 52, 73, 92}));
+    EXPECT_EQ(texts[0].text.bounds, (RECT{6, 62, 124, 92}));
     EXPECT_EQ(texts[0].text.font.Height(), -10);
     EXPECT_EQ(texts[0].text.color.ToRgb(), plat::ui::RGB(0x36, 0x36, 0x36));
   }
+}
+
+// The transfer text without a speed fits whole in the window's text area, uncut.
+TEST_F(FloatTest, TransferTextFitsUncut) {
+  PostSummary(Hwnd(), 1, L"正在传输1个文件");
+  plat::ui::RecordingDC recorded;
+  dlg_->DrawFace(recorded);
+  const auto texts = recorded.CallsOf(plat::ui::DrawCall::Kind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  plat::ui::BufferDC measure(1, 1);
+  measure.SelectFont(texts[0].text.font);
+  EXPECT_LE(measure.GetTextExtent(L"正在传输1个文件").cx, plat::ui::Width(texts[0].text.bounds)) << "cut with \"...\"";
+  plat::ui::SaveWindowPng(Hwnd(), plat::JoinPath(plat::ui::ScreenshotDir(), "float-transfer-text.png"));
 }
 
 // Dragging the window by the left button follows the cursor, kept inside the work area; a

@@ -3,8 +3,6 @@
 #include "mfcctrl/Skin/SkinRoutines.h"
 #include "plat/skin/IDUIControlBase.h"
 #include "plat/skin/SkinKit.h"
-#include "plat/ui/BufferDC.h"
-#include "plat/ui/Font.h"
 #include "plat/ui/WindowApi.h"
 
 using namespace plat::skin;
@@ -18,15 +16,9 @@ IDUIControlBase& On(CtrlBase* control) {
   return *control->ctrl;
 }
 
-int SkinFontWidth(const std::wstring& text) {
-  plat::ui::BufferDC dc(1, 1);
-  dc.SelectFont(plat::ui::Font(L"微软雅黑", -12));
-  return dc.GetTextExtent(text).cx;
-}
-
 }  // namespace
 
-CAddrSegmentRow::CAddrSegmentRow() : textWidth_(SkinFontWidth) {}
+CAddrSegmentRow::CAddrSegmentRow() : textWidth_(GetDuiTextWidth) {}
 
 bool CAddrSegmentRow::CursorInRightZone(plat::HWND window, const DuiRect& rect, int zone) {
   plat::POINT point{};
@@ -41,7 +33,7 @@ bool CAddrSegmentRow::ClosedOnArrow(plat::HWND window, CtrlBase* arrow) const {
 }
 
 void CAddrSegmentRow::SetTextWidth(TextWidthFn textWidth) {
-  textWidth_ = textWidth ? std::move(textWidth) : TextWidthFn(SkinFontWidth);
+  textWidth_ = textWidth ? std::move(textWidth) : TextWidthFn(GetDuiTextWidth);
 }
 
 void CAddrSegmentRow::Bind(Skin* skin, ISkinObjResBase* form) {

@@ -1,6 +1,8 @@
 #include "mfcctrl/Skin/SkinRoutines.h"
 
 #include "plat/skin/SkinKit.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/Font.h"
 
 using namespace plat::skin;
 
@@ -38,6 +40,11 @@ DuiRect GetDuiCtrlObject(CtrlBase* control) {
   return ctrl != nullptr ? ctrl->GetRect() : DuiRect{};
 }
 
+DuiRect GetDuiCtrlLayout(CtrlBase* control) {
+  IDUIControlBase* ctrl = Selected(control);
+  return ctrl != nullptr ? ctrl->GetLayout() : DuiRect{};
+}
+
 void SetDuiCtrlRect(CtrlBase* control, const DuiRect& rect) {
   if (IDUIControlBase* ctrl = Selected(control)) ctrl->SetRect(rect);
 }
@@ -72,6 +79,12 @@ void MoveDuiCtrl(CtrlBase* control, int dx, int dy) {
 bool IsDuiCtrlChecked(CtrlBase* control) {
   IDUIControlBase* ctrl = Selected(control);
   return ctrl != nullptr && ctrl->GetCheck() != DUI_FALSE;
+}
+
+int GetDuiTextWidth(const std::wstring& text) {
+  plat::ui::BufferDC dc(1, 1);
+  dc.SelectFont(plat::ui::Font(L"微软雅黑", -12));
+  return dc.GetTextExtent(text).cx;
 }
 
 void SetDuiCtrlText(const std::wstring& text, bool redraw, CtrlBase* control) {

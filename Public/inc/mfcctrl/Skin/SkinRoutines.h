@@ -31,6 +31,8 @@ plat::skin::CtrlBase* GetDuiCtrlHandle(plat::skin::CtrlBase* control);
 
 // The element's rectangle, and applying a changed one to it.
 plat::skin::DuiRect GetDuiCtrlObject(plat::skin::CtrlBase* control);
+// The element's rectangle as the form lays it out at its design size.
+plat::skin::DuiRect GetDuiCtrlLayout(plat::skin::CtrlBase* control);
 void SetDuiCtrlRect(plat::skin::CtrlBase* control, const plat::skin::DuiRect& rect);
 int GetDuiRectLeft(const plat::skin::DuiRect& rect);
 int GetDuiRectWidth(const plat::skin::DuiRect& rect);
@@ -47,6 +49,9 @@ void SetDuiCtrlVisible(plat::skin::CtrlBase* control, bool visible);
 void MoveDuiCtrl(plat::skin::CtrlBase* control, int dx, int dy);
 // True when the element's check state is set.
 bool IsDuiCtrlChecked(plat::skin::CtrlBase* control);
+
+// The width in pixels of text in the skins' default font ("微软雅黑", 12 pixels).
+int GetDuiTextWidth(const std::wstring& text);
 
 // Sets the element's text; without redraw the kit draws it at its next refresh.
 void SetDuiCtrlText(const std::wstring& text, bool redraw, plat::skin::CtrlBase* control);
