@@ -59,7 +59,9 @@ CInfoTip::~CInfoTip() {
 
 plat::BOOL CInfoTip::CreateInfoTip(plat::HWND view) {
   if (!plat::IsWindow(view) || hwnd_) return plat::FALSE;
-  const plat::DWORD exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  // The mouse goes through the tip to the rows under it: a click meant for the row the
+  // tip covers reaches that row (and the view's click hides the tip).
+  const plat::DWORD exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT;
   if (!CreateControlWindow(exStyle, L"", WS_POPUP, RECT{0, 0, 10, 10}, view)) return plat::FALSE;
   viewHwnd_ = view;
   return plat::TRUE;

@@ -13,7 +13,8 @@ class IInfoTipView;
 
 // The information tip of a file view: once the mouse has rested 500 ms on an item, a
 // topmost tip 20 pixels below the cursor shows the item's name and facts; it goes after
-// 5 s, at a click, key, wheel turn or focus change, or when the mouse leaves the item.
+// 5 s, at a click, key, wheel turn or focus change, or when the mouse leaves the item. The
+// mouse goes through the tip to the view under it.
 //
 // The view relays its mouse and key messages (RelayViewMessage). Timers go through the
 // given IWindowTimers; text is measured by the given metrics (by default in the tip's
@@ -30,8 +31,8 @@ class CInfoTip : public DUI2014::UICtrlBase {
   CInfoTip(IInfoTipView& view, plat::IWindowTimers& timers, ITipTextMetrics* metrics = nullptr);
   ~CInfoTip() override;
 
-  // Makes the hidden topmost popup (10 x 10), owned by the view window. FALSE when the view
-  // is not a window or the tip has a window already.
+  // Makes the hidden topmost popup (10 x 10) that lets the mouse through, owned by the view
+  // window. FALSE when the view is not a window or the tip has a window already.
   plat::BOOL CreateInfoTip(plat::HWND view);
   // The font the lines are drawn (and by default measured) in.
   void SetFont(const plat::ui::Font& font);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
+#include <QWidget>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "mfcctrl/Tips/IInfoTipView.h"
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/UiMessages.h"
+#include "plat/ui/Window.h"
 #include "plat/ui/WindowApi.h"
 #include "support/FakeWindowTimers.h"
 #include "support/ManualClock.h"
@@ -110,6 +113,25 @@ TEST_F(InfoTipTest, RestShowsAndTimeHides) {
   EXPECT_FALSE(timers.Running(CInfoTip::kTickTimerId));
   timers.Advance(10000);
   EXPECT_FALSE(Shown());
+}
+
+// The shown tip covers the row below the cursor, yet a click there does not land on the
+// tip: the mouse goes through it to the view. (Qt's offscreen screen cannot look through a
+// window, so it may find no widget there at all; on a display the view's row is there.)
+TEST_F(InfoTipTest, ClicksGoThroughTheTip) {
+  Move(30, 25);
+  timers.Advance(500);
+  ASSERT_TRUE(Shown());
+  const RECT rect = TipRect();
+  const QPoint below(rect.left + 10, rect.top + 5);  // row 2 of the view, under the tip
+  ASSERT_LT(below.y(), 100 + 3 * 20);
+  const plat::ui::Window* tipWindow = plat::ui::Window::FromHandle(tip.GetHwnd());
+  ASSERT_NE(tipWindow, nullptr);
+  QWidget* hit = QApplication::widgetAt(below);
+  EXPECT_NE(hit, tipWindow->Widget()) << "the tip takes the click meant for the row under it";
+  if (hit != nullptr) {
+    EXPECT_EQ(hit->window(), window.Widget()->window());
+  }
 }
 
 // A move within the item starts the delay again; a move to another item hides the shown
