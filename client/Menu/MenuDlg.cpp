@@ -10,6 +10,7 @@
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/msg/WindowTimer.h"
+#include "plat/ui/Keys.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
@@ -48,8 +49,22 @@ plat::BOOL CMenuDlg::Create(plat::DWORD exStyle) {
                   plat::ui::RECT{0, 0, 0, 0}, parent_);
 }
 
-// Esc, and a press outside the menus (which reaches the menu as WM_CLOSE), close the chain.
+// A press outside the menus reaches the menu as WM_CLOSE and closes the chain.
 void CMenuDlg::OnCancel() { CloseChain(); }
+
+// Esc closes the innermost open menu only: a sub-menu open from this one, else this one,
+// whose parent menu stays open and takes the keys again; the last Esc closes the chain.
+plat::BOOL CMenuDlg::TranslateDialogKey(const plat::MSG& msg) {
+  if (msg.message != plat::WM_KEYDOWN || msg.wParam != plat::ui::VK_ESCAPE) return Dialog::TranslateDialogKey(msg);
+  if (sub_ && sub_->IsVisible()) {
+    sub_->HideDown();
+  } else if (ParentMenu() != nullptr) {
+    HideDown();
+  } else {
+    CloseChain();
+  }
+  return plat::TRUE;
+}
 
 // Enter chooses nothing.
 void CMenuDlg::OnOK() {}

@@ -82,6 +82,7 @@ class CMenuDlg : public plat::ui::Dialog {
   void OnTimer(plat::UINT_PTR id) override;
   void OnCancel() override;
   void OnOK() override;
+  plat::BOOL TranslateDialogKey(const plat::MSG& msg) override;
 
  private:
   // Fills the list and sets the width (MenuWidth) from the row template and the texts.

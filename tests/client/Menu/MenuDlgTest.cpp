@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
@@ -241,6 +242,32 @@ TEST_F(MenuTest, SubMenuOpensOnHoverAndItsClickClosesTheChain) {
   EXPECT_EQ(notify_.got[0].wParam, 112u);
   EXPECT_FALSE(sub->IsVisible());
   EXPECT_FALSE(menu->IsVisible());
+}
+
+// Esc closes the innermost open menu: the first the sub-menu, leaving the menu open with
+// the keys, the second the menu; neither chooses anything.
+TEST_F(MenuTest, EscClosesTheInnermostMenu) {
+  CMenuDlg* menu = OpenTray();
+  ASSERT_NE(menu, nullptr);
+  DuiListEvent hover;
+  hover.code = DUI_LIST_HOVER;
+  hover.index = 2;
+  plat::SendMessage(menu->GetSafeHwnd(), WM_DUI_LISTEVENT, reinterpret_cast<plat::WPARAM>(&hover), 0);
+  CMenuDlg* sub = menu->SubMenu();
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(support::PumpUntil([&] { return sub->IsVisible(); }, kHangMs));
+
+  // The keys go to the innermost open popup, as the keyboard's do.
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(sub->IsVisible());
+  EXPECT_TRUE(menu->IsVisible()) << "one Esc closed both menus";
+  EXPECT_EQ(QApplication::activePopupWidget(), menu->Widget());
+
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(menu->IsVisible());
+  EXPECT_EQ(notify_.Count(WM_MENU_CLICK), 0);
 }
 
 // The sub-menu opens beside the menu with only the frames overlapping: at the right, or
