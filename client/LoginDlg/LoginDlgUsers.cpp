@@ -142,13 +142,15 @@ void CLoginDlg::UncoverEdits() {
   ShowControl(L"VerifyEdit", !covered && IsVisible(L"VerifyLogo"));
 }
 
-// The remembered accounts that contain the typed text.
+// The remembered accounts that contain the typed text. The list hangs over the password box:
+// a typed account that is the only one it would offer opens none.
 void CLoginDlg::ShowMatchList() {
   const std::wstring typed = TrimText(EditText(L"NormalLoginUserEdit"));
   std::vector<std::wstring> matches;
   if (loginType_ != kSmsLogin && !typed.empty())
     for (const AccountInfo& user : rememberedUsers_.accounts)
       if (user.ACCOUNT.find(typed) != std::wstring::npos) matches.push_back(user.ACCOUNT);
+  if (matches.size() == 1 && matches.front() == typed) matches.clear();
   FillList(L"MatchUserListView", L"MatchUserLVItemForm", L"MatchUserLVItemStatic", matches);
   if (matches.empty()) return CloseMatchList();
   ShowHistoryList(false);
@@ -218,7 +220,8 @@ void CLoginDlg::OnListEvent(const DuiListEvent& event) {
   TakeListAccount(GetHighlightedAccount(name));
   CloseLists();
   SetWarningText(L"");
-  FocusEdit(L"NormalLoginUserEdit");
+  // The account is chosen whole; the password comes next, in the box the list covered.
+  FocusEdit(L"NormalLoginPwdEdit");
 }
 
 void CLoginDlg::AskDeleteUser(int index) {

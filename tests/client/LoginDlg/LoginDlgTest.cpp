@@ -27,6 +27,7 @@
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/TempHome.h"
+#include "support/UiPump.h"
 
 using namespace plat::skin;
 
@@ -289,6 +290,34 @@ TEST_F(LoginDlgTest, RememberedUsersAndLists) {
     EXPECT_EQ(dlg.PasswordCipher(), L"STOREDPASSWORD3");
     Type(dlg, L"NormalLoginUserEdit", L"nothing");
     EXPECT_FALSE(dlg.MatchListShown());
+  });
+}
+
+// The suggestions of the account box hang over the password box. A click on one takes its
+// account and moves on to the password box, so that the password typed next goes there and
+// not into the account box; an account typed whole, the only one the list would offer,
+// opens no list.
+TEST_F(LoginDlgTest, ASuggestionTakenMovesOnToThePassword) {
+  host_.module.users = {User(L"13800000001", L"", 0, 0), User(L"13800000002", L"", 0, 0)};
+  Run([this](CLoginDlg& dlg) {
+    Type(dlg, L"NormalLoginUserEdit", L"1380000000");
+    ASSERT_TRUE(dlg.MatchListShown());
+    Shot(dlg, "login-suggestions.png");
+    DuiListEvent click;
+    click.code = DUI_LIST_CLICK;
+    click.list = dlg.Control(L"MatchUserListView");
+    click.index = 1;
+    plat::SendMessage(dlg.Hwnd(), WM_DUI_LISTEVENT, reinterpret_cast<plat::WPARAM>(&click), 0);
+    EXPECT_EQ(Edit(dlg, L"NormalLoginUserEdit"), L"13800000002");
+    EXPECT_FALSE(dlg.MatchListShown());
+    EXPECT_TRUE(Visible(dlg, L"NormalLoginPwdEdit"));
+    EXPECT_TRUE(support::PumpUntil(
+        [&] { return DuiSelect(dlg.Control(L"NormalLoginPwdEdit"))->HasFocus() == DUI_TRUE; }, 5000))
+        << "the account box keeps the keys";
+
+    Type(dlg, L"NormalLoginUserEdit", L"13800000001");
+    EXPECT_FALSE(dlg.MatchListShown()) << "a list of the typed account alone covers the password box";
+    EXPECT_TRUE(Visible(dlg, L"NormalLoginPwdEdit"));
   });
 }
 
