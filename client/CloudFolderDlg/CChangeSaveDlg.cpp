@@ -56,7 +56,12 @@ int CChangeSaveDlg::OnCreate(CREATESTRUCT* cs) {
 
 plat::BOOL CChangeSaveDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  if (CtrlBase* title = Control(L"TitleStatic")) DuiSetControlText(title, request_.title);
+  // The window's own title, which window lists and the task bar show, is the dialog's: the
+  // request's, or the form's when the request has none.
+  if (CtrlBase* title = Control(L"TitleStatic")) {
+    SetWindowText(GetSafeHwnd(), request_.title.empty() ? DuiGetControlText(title) : request_.title);
+    DuiSetControlText(title, request_.title);
+  }
   overlay_.Create(GetSafeHwnd());
   if (CtrlBase* placeholder = Control(L"TreeHwndObj")) {
     const DuiRect at = DuiSelect(placeholder)->GetRect();

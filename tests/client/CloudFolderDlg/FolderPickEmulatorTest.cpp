@@ -150,6 +150,7 @@ TEST_F(FolderPickEmulatorTest, RootOf450FoldersInThreePagesPhoneFoldersFirst) {
   request.title = L"保存到云端";
   const std::int32_t result = Run(CChangeSaveDlg::Mode::Folder, request, [&](CChangeSaveDlg& dialog) {
     ASSERT_TRUE(Listed(dialog, Root()));
+    EXPECT_EQ(plat::ui::GetWindowText(dialog.GetSafeHwnd()), L"保存到云端");
     EXPECT_EQ(Pages(Root()), (std::vector<std::string>{"1-200", "201-400", "401-600"}));
     CTSaveCtreeCtrl& tree = dialog.TreeDialog().Tree();
     const std::vector<Item>& children = tree.GetChildren(dialog.TreeDialog().RootItem());
@@ -316,10 +317,12 @@ TEST_F(FolderPickEmulatorTest, ItemModeRefusesTheRootAndCopiesAFile) {
   EXPECT_EQ(ServerNames(target), (std::vector<std::wstring>{L"photo.jpg"}));
 }
 
-// Without a task owner the choice comes back with no copy; Cancel gives IDCANCEL.
+// Without a task owner the choice comes back with no copy; Cancel gives IDCANCEL. A request
+// without a title leaves the window the form's.
 TEST_F(FolderPickEmulatorTest, CancelAndChoiceWithoutOwner) {
   const std::int32_t cancelled = Run(CChangeSaveDlg::Mode::Folder, {}, [&](CChangeSaveDlg& dialog) {
     ASSERT_TRUE(Listed(dialog, Root()));
+    EXPECT_EQ(plat::ui::GetWindowText(dialog.GetSafeHwnd()), L"选择云端文件夹");
     Click(dialog, L"CancelBtn");
   });
   EXPECT_EQ(cancelled, plat::ui::IDCANCEL);
