@@ -469,6 +469,29 @@ void GlyphPhone(QPainter& p, const QRectF& b) {
   Dot(p, QPointF(body.center().x(), (screenBottom + body.bottom()) / 2));
 }
 
+// A person (head and shoulders) at the left, and at the right two short arrows pointing
+// opposite ways, one above the other: another account takes the place.
+void GlyphSwitchUser(QPainter& p, const QRectF& b) {
+  const double w = b.width();
+  const double h = b.height();
+  p.drawEllipse(QPointF(b.left() + w * 0.28, b.top() + h * 0.24), w * 0.17, h * 0.17);
+  QPainterPath shoulders;
+  shoulders.moveTo(b.left(), b.bottom());
+  shoulders.cubicTo(QPointF(b.left(), b.top() + h * 0.48), QPointF(b.left() + w * 0.56, b.top() + h * 0.48),
+                    QPointF(b.left() + w * 0.56, b.bottom()));
+  p.drawPath(shoulders);
+  const double left = b.left() + w * 0.62;
+  const double right = b.right();
+  const double head = w * 0.13;
+  for (const auto& [y, toRight] : {std::pair{b.top() + h * 0.58, true}, std::pair{b.top() + h * 0.88, false}}) {
+    p.drawLine(QPointF(left, y), QPointF(right, y));
+    const double tip = toRight ? right : left;
+    const double back = toRight ? -head : head;
+    p.drawLine(QPointF(tip, y), QPointF(tip + back, y - head));
+    p.drawLine(QPointF(tip, y), QPointF(tip + back, y + head));
+  }
+}
+
 using ShapeFn = bool (*)(QImage&, const ImageRow&, std::string*);
 
 const std::map<std::string, ShapeFn>& Shapes() {
@@ -488,7 +511,7 @@ const std::map<std::string, GlyphFn>& Glyphs() {
       {"arrowdown", GlyphArrowDown}, {"plus", GlyphPlus},         {"dot", GlyphDot},
       {"play", GlyphPlay},        {"pause", GlyphPause},          {"picture", GlyphPicture},
       {"spinner", GlyphSpinner},  {"search", GlyphSearch},        {"refresh", GlyphRefresh},
-      {"gear", GlyphGear},        {"phone", GlyphPhone}};
+      {"gear", GlyphGear},        {"phone", GlyphPhone},          {"switchuser", GlyphSwitchUser}};
   return glyphs;
 }
 
