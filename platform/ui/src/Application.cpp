@@ -4,6 +4,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "CaretBlink.h"
 #include "FileTypeTexts.h"
@@ -13,6 +16,25 @@
 namespace plat::ui {
 
 namespace {
+
+constexpr char kChineseLocale[] = "zh_CN.UTF-8";
+
+// Qt's system locale, which its file model writes sizes and dates in ("5 字节",
+// "2026/12/17"), is the client's Chinese one whatever the environment says. Qt reads it from
+// the environment once, at its first use: it is read here, before the application sets up
+// the C library's locale from the environment, which is left as it was (parsing counts on
+// the C library's own).
+void UseChineseSystemLocale() {
+  const char* before = std::getenv("LC_ALL");
+  const std::optional<std::string> kept = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("LC_ALL", kChineseLocale, 1);
+  QLocale::system();
+  if (kept) {
+    ::setenv("LC_ALL", kept->c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
+}
 
 // Qt's own dialogs (the file and folder pickers) speak the client's language, their file
 // types and dates included; without Qt's translations installed their words stay English.
@@ -62,6 +84,7 @@ class GuiApplication final : public QApplication {
 // (hover) nor the crossings of a click the way the alien children do.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  UseChineseSystemLocale();
   auto app = std::make_unique<GuiApplication>(argc, argv);
   LoadQtTranslations(*app);
   return app;

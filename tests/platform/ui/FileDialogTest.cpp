@@ -1,11 +1,16 @@
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTreeView>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "UiFixture.h"
 #include "plat/Folders.h"
@@ -60,6 +65,9 @@ TEST_F(FileDialogTest, PickerColumnsFitTheirTexts) {
       if (column == 2) {
         EXPECT_TRUE(HasCjk(text)) << "a type in English: " << text.toStdString();
       }
+      if (column == 3) {
+        EXPECT_TRUE(text.contains(QLatin1Char('/'))) << "a date in English: " << text.toStdString();
+      }
     }
   }
   auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
@@ -68,6 +76,21 @@ TEST_F(FileDialogTest, PickerColumnsFitTheirTexts) {
   for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
     EXPECT_TRUE(HasCjk(button->text())) << button->text().toStdString();
   dialog.grab().save(QString::fromStdString(plat::JoinPath(ScreenshotDir(), "file_dialog_zh.png")));
+}
+
+// Qt's system locale, which its file model writes sizes and dates in, is the client's
+// Chinese one under a C environment too; the C library's locale stays what the environment
+// says, and the environment is left as it was.
+TEST_F(FileDialogTest, SizesAndDatesInTheClientsLocale) {
+  EXPECT_EQ(QLocale::system().name(), QStringLiteral("zh_CN"));
+  EXPECT_EQ(QLocale::system().formattedDataSize(5), QStringLiteral("5 字节"));
+  EXPECT_EQ(QLocale::system().toString(QDate(2026, 12, 17), QLocale::ShortFormat), QStringLiteral("2026/12/17"));
+  const char* all = std::getenv("LC_ALL");
+  EXPECT_TRUE(all == nullptr || std::string(all).find("zh_CN") == std::string::npos) << all;
+  const char* lang = std::getenv("LANG");
+  if (lang == nullptr || std::string(lang).find("zh_CN") == std::string::npos) {
+    EXPECT_EQ(std::string(std::setlocale(LC_TIME, nullptr)).find("zh_CN"), std::string::npos);
+  }
 }
 
 }  // namespace
