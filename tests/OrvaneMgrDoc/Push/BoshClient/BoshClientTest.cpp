@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "PushTestSupport.h"
@@ -39,22 +43,58 @@ std::wstring Closed() { return L"127.0.0.1:" + std::to_wstring(ClosedPort()); }
 
 constexpr std::uint64_t kFloodBytes = std::uint64_t{40} << 20;
 
-// The process's peak of resident memory in bytes (VmHWM), after ResetMemoryPeak the peak
-// since then; 0 when it cannot be read.
-std::uint64_t MemoryPeak() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+// How far the process's resident memory rose over a stretch of a test. Where the kernel
+// lets the peak be started anew (clear_refs), the peak since then (VmHWM); elsewhere the
+// highest resident size (VmRSS) a thread of its own reads every millisecond, which sees
+// an answer held whole as it is read and parsed.
+class MemoryRise {
+ public:
+  MemoryRise() : peakReset_(ResetPeak()), start_(peakReset_ ? Status("VmHWM:") : Status("VmRSS:")) {
+    if (!peakReset_) sampler_ = std::thread([this] { Sample(); });
   }
-  return 0;
-}
+  ~MemoryRise() { Stop(); }
 
-bool ResetMemoryPeak() {
-  const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-  const bool reset = fd >= 0 && ::write(fd, "5", 1) == 1;
-  if (fd >= 0) ::close(fd);
-  return reset;
-}
+  // The rise since construction, in bytes; the sampling ends.
+  std::uint64_t Bytes() {
+    Stop();
+    const std::uint64_t top = peakReset_ ? Status("VmHWM:") : highest_.load();
+    return top > start_ ? top - start_ : 0;
+  }
+  const char* How() const { return peakReset_ ? "the peak since a reset (VmHWM)" : "VmRSS sampled every ms"; }
+
+ private:
+  static bool ResetPeak() {
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    const bool reset = fd >= 0 && ::write(fd, "5", 1) == 1;
+    if (fd >= 0) ::close(fd);
+    return reset;
+  }
+  // A line of /proc/self/status in bytes; 0 when it is missing.
+  static std::uint64_t Status(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind(name, 0) == 0) return std::stoull(line.substr(name.size())) * 1024;
+    }
+    return 0;
+  }
+  void Sample() {
+    while (!stop_.load()) {
+      const std::uint64_t now = Status("VmRSS:");
+      if (now > highest_.load()) highest_.store(now);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  void Stop() {
+    stop_.store(true);
+    if (sampler_.joinable()) sampler_.join();
+  }
+
+  const bool peakReset_;
+  const std::uint64_t start_;
+  std::atomic<std::uint64_t> highest_{0};
+  std::atomic<bool> stop_{false};
+  std::thread sampler_;
+};
 
 // Of three servers the first two refuse: the session is made on the third after two 200 ms
 // pauses, and the authentication and the polls go there, each with the next request id.
@@ -187,8 +227,7 @@ TEST_F(BoshClientTest, AnswersAreCutOffAtOneMebibyte) {
 TEST_F(BoshClientTest, AnOversizedAnswerDropsTheSession) {
   Start(service_.BoshServer());
   ASSERT_TRUE(service_.WaitFor(OneAuthenticatedBosh));
-  const bool peakReset = ResetMemoryPeak();
-  const std::uint64_t before = MemoryPeak();
+  MemoryRise rise;
   ASSERT_EQ(service_.Fault("flood&bytes=" + std::to_string(kFloodBytes)), 1);
   const std::string flood = "flood " + std::to_string(kFloodBytes);
   // The answer was taken once a new session came or the old one polled again.
@@ -197,9 +236,7 @@ TEST_F(BoshClientTest, AnOversizedAnswerDropsTheSession) {
     const auto at = std::find(received.begin(), received.end(), flood);
     return s.size() >= 2 || (at != received.end() && at + 1 != received.end());
   }));
-  if (peakReset) {
-    EXPECT_LT(MemoryPeak() - before, std::uint64_t{16} << 20) << "the answer was held whole";
-  }
+  EXPECT_LT(rise.Bytes(), std::uint64_t{16} << 20) << "the answer was held whole, measured as " << rise.How();
   const std::optional<Sessions> sessions =
       service_.WaitFor([](const Sessions& s) { return Authenticated(s, "bosh") == 2; });
   ASSERT_TRUE(sessions) << "the session was kept";
