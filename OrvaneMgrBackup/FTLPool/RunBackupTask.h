@@ -14,8 +14,9 @@ struct BackupRunPace {
 };
 
 // The pool's pace (200 ms, polled, 1 s before a retry) and the scheduler's for folder
-// creations (a timer tick of 16 ms, the step a 1 ms sleep took on the platform the engine
-// was written for; not polled; 100 ms). Either looks at once when the task's transfer ends.
+// creations (16 ms, not polled, 100 ms): a folder creation is short and the files under
+// it wait for it, so it is looked at often, yet not so often that the waiting thread
+// costs anything. Either looks at once when the task's transfer ends.
 inline constexpr BackupRunPace kPoolPace{200, true, 1000};
 inline constexpr BackupRunPace kSchedulerPace{16, false, 100};
 

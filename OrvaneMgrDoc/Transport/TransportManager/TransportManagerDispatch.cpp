@@ -7,9 +7,10 @@
 namespace {
 
 constexpr const wchar_t* kExecute = L"CTransportManager::ExecuteTaskItem";
-// The step a 1 ms sleep took on the platform the engine was written for (a timer tick): the
-// dispatch thread's pause after a pop that gave nothing (the queue holds only items that do
-// not wait), and how often a folder task's end is looked at when no transfer of it signals.
+// The dispatch thread's pause after a pop that gave nothing (the queue holds only items that
+// do not wait), and how often a folder task's end is looked at when no transfer of it
+// signals: soon enough that the next element starts without a delay anyone notices, seldom
+// enough that the waiting thread costs nothing.
 constexpr plat::DWORD kTickMs = 16;
 
 // The state of a folder task's element once its run ended.
