@@ -123,9 +123,15 @@ bool CNoteClientLauncher::Install(const NoteClientRequest& request) {
   }
   const std::string file = folder + "/" + plat::ToUtf8(kPackageName);
   const NoteFetch fetched = seams_.download(request.window, url, file);
-  if (fetched != NoteFetch::kFetched || !Verified(file)) {
+  // A cancelled or failed fetch leaves what arrived in the folder, never made runnable; a
+  // whole package whose digest is not the configured one goes, as nothing may start it.
+  if (fetched != NoteFetch::kFetched) {
+    if (fetched == NoteFetch::kFailed) seams_.tell(request.window, kFailed);
+    return false;
+  }
+  if (!Verified(file)) {
     std::remove(file.c_str());
-    if (fetched == NoteFetch::kFetched || fetched == NoteFetch::kFailed) seams_.tell(request.window, kFailed);
+    seams_.tell(request.window, kFailed);
     return false;
   }
   ::chmod(file.c_str(), 0700);

@@ -19,9 +19,10 @@
 // input, one a line, never on a command line. A package is fetched only over HTTPS (the
 // address of "ORVANENOTE_HTTP" in config.ini's "ORVANEMGR"), without any credential of the
 // account, and installed only when its SHA-256 is the configured "ORVANENOTE_SHA256"; it
-// runs with "/S" and "/D=<its folder>" and must end with 0. A package that did not arrive,
-// was cancelled or is not the configured one is removed. Runs on a worker thread of its
-// own; the questions are modal to the request's window.
+// runs with "/S" and "/D=<its folder>" and must end with 0. A whole package that is not the
+// configured one is removed; what a failed or cancelled fetch wrote stays, never made
+// runnable, for the next fetch to write over. Runs on a worker thread of its own; the
+// questions are modal to the request's window.
 class CNoteClientLauncher {
  public:
   struct Seams {

@@ -121,8 +121,9 @@ TEST_F(NoteClientLauncherTest, RefusesAPackageThatIsNotTheConfiguredOne) {
   EXPECT_TRUE(InstalledNoteClient().empty());
 }
 
-// A fetch that did not end with the whole package leaves nothing and runs nothing; the user
-// is told of a failure the progress dialog did not show, and of nothing after a cancel.
+// A fetch that did not end with the whole package runs nothing and leaves what arrived as it
+// is; the user is told of a failure the progress dialog did not show, and of
+// nothing after a cancel.
 TEST_F(NoteClientLauncherTest, AFetchThatDidNotArriveRunsNothing) {
   const struct {
     NoteFetch fetch;
@@ -139,7 +140,9 @@ TEST_F(NoteClientLauncherTest, AFetchThatDidNotArriveRunsNothing) {
     EXPECT_FALSE(CNoteClientLauncher(seams_).Install(Request()));
     EXPECT_TRUE(spawned_.empty());
     EXPECT_EQ(told_, c.told);
-    EXPECT_FALSE(std::filesystem::exists(folder_ + "/Jotterly.exe"));
+    const std::string partial = folder_ + "/Jotterly.exe";
+    EXPECT_TRUE(std::filesystem::exists(partial)) << "what arrived was removed";
+    std::filesystem::remove(partial);
   }
 }
 
