@@ -272,9 +272,16 @@ void COrvaneMgrApp::StopUninstallWatcher(plat::DWORD joinMs) {
   if (uninstallWatcher_.Id() != std::this_thread::get_id() && uninstallWatcher_.Join(joinMs)) uninstallEvent_.Close();
 }
 
+// Only the uninstaller's event ends the client: a wait that failed says nothing of an
+// uninstall, and the client quitting on it would end the user's session and transfers
+// without anyone asking. The watch then ends, said in the log.
 void COrvaneMgrApp::WatchUninstall(plat::StopSignal& stop) {
   const plat::DWORD waited = uninstallEvent_.Wait();  // until set, or interrupted by the stop
-  if (stop.Requested() || waited != plat::WAIT_OBJECT_0) return;
+  if (stop.Requested()) return;
+  if (waited != plat::WAIT_OBJECT_0) {
+    MGR_LOG(CLog::kWarn, L"COrvaneMgrApp::WatchUninstall", L"uninstall event wait failed: %u", waited);
+    return;
+  }
   MGR_LOG(CLog::kInfo, L"COrvaneMgrApp::WatchUninstall", L"uninstall asks the client to quit");
   forcedQuit_ = true;
   ExitClient();
