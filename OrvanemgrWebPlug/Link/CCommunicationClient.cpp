@@ -31,19 +31,20 @@ bool CCommunicationClient::InitAt(int port, int connectTimeoutS, int recvTimeout
   return CCommunicationBase::Init() && Connect("127.0.0.1", port);
 }
 
+// A connection that failed lasts the whole connect time-out, however soon it was refused
+// (as one that never answered does), and its failure is logged once that time has run.
 bool CCommunicationClient::Connect(const char* address, int port) {
   const std::uint64_t start = clock_.TickCount64();
-  if (!WaitConnected(port)) {
-    WEBPLUG_LOG(CLog::kError, kClient, L"连接服务端超时失败[%S:%d]", address, port);
-  } else if (peeruser::PeerIsSameUser(socket_.Get())) {
+  const bool connected = WaitConnected(port);
+  if (connected && peeruser::PeerIsSameUser(socket_.Get())) {
     WEBPLUG_LOG(CLog::kInfo, kClient, L"连接服务器[%S:%d]成功", address, port);
     return true;
-  } else {
-    WEBPLUG_LOG(CLog::kError, kClient, L"the server on port %d runs as another user, left", port);
   }
+  if (connected) WEBPLUG_LOG(CLog::kError, kClient, L"the server on port %d runs as another user, left", port);
   socket_.Reset();
   const std::uint64_t spent = clock_.TickCount64() - start;
   if (spent < connectTimeoutMs_) clock_.Sleep(static_cast<plat::DWORD>(connectTimeoutMs_ - spent));
+  if (!connected) WEBPLUG_LOG(CLog::kError, kClient, L"连接服务端超时失败[%S:%d]", address, port);
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <future>
 #include <memory>
+#include <span>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "Link/CCommunicationServer.h"
 #include "Link/PublishedPort.h"
 #include "WebPlugFixture.h"
+#include "WebPlugLog/CLog.h"
 #include "plat/Text.h"
 #include "support/ManualClock.h"
+#include "support/TempHome.h"
 
 namespace link_wire {
 
@@ -159,6 +162,55 @@ TEST_F(LinkWireTest, BrowserSideStatuses) {
   const std::uint64_t before = clock.TickCount64();
   EXPECT_EQ(sendxml::SendXmlToServer(&result, "", 1, 10, 10, clock), sendxml::kNoConnection);
   EXPECT_EQ(clock.TickCount64() - before, 1000u) << "a refused connection lasts its connect time-out";
+}
+
+// A manual clock that, at every sleep, notes whether the plug-in's log holds a line yet.
+class LogAtSleep final : public plat::Clock {
+ public:
+  LogAtSleep(support::ManualClock& clock, std::string logPath, std::string line)
+      : clock_(clock), logPath_(std::move(logPath)), line_(std::move(line)) {}
+
+  std::uint64_t TickCount64() override { return clock_.TickCount64(); }
+  std::int64_t UnixTime() override { return clock_.UnixTime(); }
+  plat::SYSTEMTIME LocalTime() override { return clock_.LocalTime(); }
+  void Sleep(plat::DWORD ms) override {
+    loggedAtSleep.push_back(Logged());
+    clock_.Sleep(ms);
+  }
+  using plat::Clock::WaitAny;
+  plat::DWORD WaitAny(std::span<plat::Event* const> events, plat::DWORD ms) override {
+    return clock_.WaitAny(events, ms);
+  }
+  bool Logged() const {
+    return CLog::Stored(support::ReadFile(logPath_)).find(line_) != std::string::npos;
+  }
+
+  std::vector<bool> loggedAtSleep;
+
+ private:
+  support::ManualClock& clock_;
+  const std::string logPath_;
+  const std::string line_;
+};
+
+// A connection nobody takes fails once its connect time-out has run, and only then is its
+// failure logged.
+TEST_F(LinkWireTest, ConnectFailureIsLoggedOnceTheTimeOutRan) {
+  static const support::TempDir logs;  // the program's later lines go there too
+  const std::string path = logs.File("webplug.log");
+  const std::wstring widePath = plat::FromUtf8(path);
+  CLog::GetInstance(&widePath);
+  support::ManualClock manual;
+  manual.AdvanceOnWaits();
+  LogAtSleep clock(manual, path, "连接服务端超时失败[127.0.0.1:");
+  const webplugtest::ClosedPort closed;
+  webplugtest::PublishPort(closed.Port());
+  int result = -7;
+  const std::uint64_t before = clock.TickCount64();
+  EXPECT_EQ(sendxml::SendXmlToServer(&result, "", 1, 10, 10, clock), sendxml::kNoConnection);
+  EXPECT_EQ(clock.TickCount64() - before, 1000u);
+  EXPECT_EQ(clock.loggedAtSleep, std::vector<bool>{false}) << "logged before the time-out ran";
+  EXPECT_TRUE(clock.Logged());
 }
 
 // A server of another user is left at once, yet the attempt lasts its whole connect
