@@ -81,6 +81,7 @@ void CCacheManager::CloseCache() {
   cacheThread.RequestStop();
   releaseThread.RequestStop();
   if (!cacheThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] cache thread did not end.");
+  MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] Close ThunmbMgr.");
   thumbnails->Stop();
   if (!releaseThread.Join(kJoinMs)) MGR_LOG(CLog::kError, kCloseCacheFn, L"[CacheMgr] release thread did not end.");
   MGR_LOG(CLog::kInfo, kCloseCacheFn, L"[CacheMgr] Close Utils.");

@@ -18,7 +18,10 @@
 #include "Cache/Manager/CCacheManager.h"
 #include "Cache/Manager/CacheChangeInfo.h"
 #include "Cache/Manager/CacheMessages.h"
+#include "Log/Log.h"
+#include "LogTestSupport.h"
 #include "plat/Event.h"
+#include "plat/Text.h"
 #include "plat/msg/MessageLoop.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -234,6 +237,20 @@ TEST_F(CacheThreadWakeTest, ReleasedItemsAreFreedAtOnce) {
   static_cast<ITransferCacheOwner&>(manager_).ReleaseItems(items);
   EXPECT_EQ(freed.Wait(10000), plat::WAIT_OBJECT_0);
   EXPECT_EQ(clock_.TickCount64(), now);
+}
+
+// Closing says so in the log, step by step: its begin, the thumbnail manager, the edit
+// worker and its end.
+TEST_F(CacheThreadWakeTest, CloseLogsItsSteps) {
+  const std::string log = home_.File("close.log");
+  CLog::GetInstance()->Init(plat::FromUtf8(log), CLog::kInfo);
+  manager_.CloseCache();
+  CLog::GetInstance()->Close();  // writes what is pending
+  const std::string text = UnswappedFile(log);
+  for (const char* line : {"[CacheMgr] Begin CloseCache.", "[CacheMgr] Close ThunmbMgr.", "[CacheMgr] Close Utils.",
+                           "[CacheMgr] End CloseCache."}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
 }
 
 }  // namespace
