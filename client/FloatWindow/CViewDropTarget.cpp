@@ -65,9 +65,10 @@ bool CViewDropTarget::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      DropList list = CarriesUris(drop) ? ListOf(drop) : DropList{};
-      if (IsEmpty(list)) list = std::exchange(entered_, {});
-      entered_ = {};
+      // The list of the enter: asking the source again waits for it, up to Qt's time-out
+      // when the source quit once it had sent the drop.
+      DropList list = std::exchange(entered_, {});
+      if (IsEmpty(list) && CarriesUris(drop)) list = ListOf(drop);
       if (IsEmpty(list) && !CarriesUris(drop)) return false;
       sink_.OnDrop(list);
       AcceptAsCopy(drop);

@@ -20,9 +20,10 @@ class IDropSink {
 };
 
 // Takes the drags of text/uri-list over one window's widget and reports them to the sink;
-// other data is not taken. A drop that comes without the list its drag offered when it
-// entered (as drops from other programs may under X11) reports the entered list. Every accepted drag and drop reports a copy, so no drag source
-// ever deletes what was dropped. GUI thread only; the sink outlives the target, and the
+// other data is not taken. A drop reports the list its drag offered when it entered, as
+// the drag's data does not change on the way; the drop's own list is read only when the
+// enter had none. Every accepted drag and drop reports a copy, so no drag source ever
+// deletes what was dropped. GUI thread only; the sink outlives the target, and the
 // target leaves the widget's filters when destroyed.
 class CViewDropTarget final : public QObject {
  public:

@@ -157,6 +157,39 @@ TEST_F(FloatTest, DropWithoutDataUploadsTheEnteredList) {
   EXPECT_TRUE(host_.moduleCalls.empty());
 }
 
+// The drop takes the list of the enter without asking the source again: a source that quit
+// once it had sent the drop would hold the window up to Qt's time-out.
+TEST_F(FloatTest, DropTakesTheListOfTheEnter) {
+  class CountedUris final : public QMimeData {
+   public:
+    explicit CountedUris(QByteArray uris) : uris_(std::move(uris)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+    mutable int asked = 0;
+
+   protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+      if (type != QStringLiteral("text/uri-list")) return {};
+      ++asked;
+      return uris_;
+    }
+
+   private:
+    QByteArray uris_;
+  };
+  const DropFiles f;
+  CountedUris data(QByteArray::fromStdString(f.Uri("文件 一.doc")));
+  QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(dlg_->Widget(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  const int askedAtEnter = data.asked;
+  QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(dlg_->Widget(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(data.asked, askedAtEnter) << "the drop asked the source again";
+  ASSERT_EQ(host_.moduleCalls.size(), 1u);
+  EXPECT_EQ(host_.moduleCalls[0].paths, std::vector<std::wstring>{f.WPath("文件 一.doc")});
+}
+
 // While the module runs its own drag (accept flag 0) even a valid drop goes to the module
 // to decide; the flag back at 1 uploads again.
 TEST_F(FloatTest, RefusingDropsHandsThemToTheModule) {

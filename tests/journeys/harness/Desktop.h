@@ -86,7 +86,7 @@ class Desktop {
   void Drag(int fromX, int fromY, int toX, int toY, const std::function<void()>& beforeRelease = {}) const;
   // Drags local files and folders (UTF-8 paths) out of a file manager's window (the
   // program folder's dragsource, text/uri-list) and drops them at (x, y); true when the
-  // target took the drop.
+  // target took the drop and said it had finished with it.
   bool DropFiles(const std::vector<std::string>& paths, int x, int y);
 
   // Visible top-level windows whose title matches the extended regular expression.

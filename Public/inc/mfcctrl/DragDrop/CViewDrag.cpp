@@ -1,6 +1,7 @@
 #include "mfcctrl/DragDrop/CViewDrag.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "mfcctrl/DragDrop/CStagedFiles.h"
 #include "mfcctrl/DragDrop/FileListData.h"
@@ -81,11 +82,12 @@ void CViewDrag::DropOwn(int x, int y) {
   commands_.OnMoveItems(reinterpret_cast<std::intptr_t>(&items), reinterpret_cast<plat::LPARAM>(&target));
 }
 
-// Staged files (another view's or instance's drag) are no local files to upload.
+// The files of the enter: asking the source again waits for it, up to Qt's time-out when
+// the source quit once it had sent the drop. Staged files (another view's or instance's
+// drag) are no local files to upload.
 void CViewDrag::DropFiles(const QMimeData* data) {
-  std::vector<std::wstring> files = FileListData::LocalFiles(data);
-  if (files.empty()) files = std::move(offered_);
-  offered_.clear();
+  std::vector<std::wstring> files = std::exchange(offered_, {});
+  if (files.empty()) files = FileListData::LocalFiles(data);
   std::wstring key, folder;
   std::erase_if(files, [&](const std::wstring& path) { return CStagedFiles::ParseStagedPath(path, key, folder); });
   if (!files.empty()) host_.UploadPaths(1, host_.CurrentFolder().path, files);

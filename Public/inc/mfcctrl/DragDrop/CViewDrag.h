@@ -31,8 +31,9 @@ class CViewDrag {
 
   // x, y in the view's client coordinates. Enter answers whether the view takes the drop:
   // never where it cannot (search results, categories), the view's own items included;
-  // offered is the drag's local files as read at the enter. Some sources (Qt's on X) no longer
-  // hand the list over at the drop; the drop then takes the list of the enter.
+  // offered is the drag's local files as read at the enter. The drop takes them, as the
+  // drag's data does not change on the way; it reads the data again only when the enter
+  // offered none.
   bool OnDragEnter(int x, int y, std::vector<std::wstring> offered = {});
   void OnDragOver(int x, int y);
   void OnDragLeave();

@@ -44,6 +44,37 @@ TEST_F(DragDropTest, QtDropOfLocalFilesUploads) {
   }
 }
 
+// A drag's data that counts how often its file list is asked for.
+class CountedFiles final : public QMimeData {
+ public:
+  QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+  mutable int asked = 0;
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type != QStringLiteral("text/uri-list")) return {};
+    ++asked;
+    return QByteArray("file:///tmp/a%20b\r\n");
+  }
+};
+
+// The drop uploads the files read at the enter without asking the source again: a source
+// that quit once it had sent the drop would hold the view up to Qt's time-out.
+TEST_F(DragDropTest, QtDropTakesTheFilesOfTheEnter) {
+  QObject widget;
+  CountedFiles data;
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  ViewDropEvents::Enter(dd.Drag(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  const int askedAtEnter = data.asked;
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  ViewDropEvents::Drop(dd.Drag(), &drop, &widget);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_EQ(host.uploads.size(), 1u);
+  EXPECT_EQ(host.uploads[0].paths, std::vector<std::wstring>{L"/tmp/a b"});
+  EXPECT_EQ(data.asked, askedAtEnter) << "the drop asked the source again";
+}
+
 // During the view's own drag, a drop whose source is not the view moves nothing and
 // uploads no staged file.
 TEST_F(DragDropTest, QtDropFromElsewhereIsNoOwnDrop) {
