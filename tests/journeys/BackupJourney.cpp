@@ -126,6 +126,10 @@ class BackupJourney : public Journey {
     const auto picker =
         Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.width == kPickerWidth; });
     ASSERT_TRUE(picker) << "the cloud-folder picker did not open";
+    // The picker's own window (not the loading cover over it) bears the picker's title.
+    const auto titled =
+        Screen().WaitForWindow("^选择存放的云盘位置$", [](const WindowBox& w) { return w.width == kPickerWidth; }, 30s);
+    EXPECT_TRUE(titled) << "no window titled as the picker";
     Shot("picker");
     // OK once the tree stands (the root is chosen at first).
     EXPECT_TRUE(WaitUntil(

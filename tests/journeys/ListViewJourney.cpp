@@ -1,5 +1,6 @@
 // The detail list ("视图" switches to it): the selected row is marked, a long folder
 // scrolls by its scroll bar, and an empty folder shows its pictures instead of a blank pane.
+#include <algorithm>
 #include <cstdlib>
 
 #include "FileViewJourney.h"
@@ -40,7 +41,8 @@ class ListViewJourney : public FileViewJourney {
 };
 
 // A click marks its row with the selection's colour, beside the text and away from the
-// other rows, which stay white; the status row counts the selected item.
+// other rows, which stay white; the status row counts the selected item. The row's tip lets
+// a click through to the row it covers.
 TEST_F(ListViewJourney, SelectedRowIsMarked) {
   OpenFiles();
   SwitchView();
@@ -76,6 +78,20 @@ TEST_F(ListViewJourney, SelectedRowIsMarked) {
   std::string shot;
   EXPECT_TRUE(WaitUntil([&] { return counted(shot = Shot("selected-count")); }))
       << "the status row does not count the selected item";
+
+  // The pointer resting on the row brings its tip, which covers the next row; a click there
+  // selects the next row, through the tip.
+  Screen().MoveTo(row->left + 60, row->CenterY());
+  const auto tip = Screen().WaitForWindow("^" + kLong + "$", {}, 30s);
+  ASSERT_TRUE(tip) << "no tip on the resting pointer";
+  const int nextRow = row->bottom + (row->bottom - row->top) / 2;
+  ASSERT_LT(tip->y, nextRow) << "the tip covers nothing of the next row";
+  Shot("row-tip");
+  Screen().Click(std::min(tip->CenterX(), x), nextRow);
+  EXPECT_FALSE(ShotWhen("next-row-selected", [&](const ScreenPicture& now) {
+                 return now.At(x, nextRow) == kSelectedFill && now.At(x, row->CenterY()) == kWhite;
+               }, 30s).empty())
+      << "the tip took the click meant for the row under it";
 }
 
 // A folder of 300 files shows a scroll bar; dragging its thumb down shows later rows: the

@@ -66,7 +66,8 @@ TEST_F(RememberedSignInJourney, SwitchAccountThenQuit) {
 }
 
 // Esc in the log-in window closes the open account list and otherwise does nothing: the
-// window and the client stay, and the user still signs in there.
+// window and the client stay, and the user still signs in there, the account taken from
+// the suggestions of the account box.
 TEST_F(RememberedSignInJourney, EscapeInTheLogInWindowEndsNothing) {
   ASSERT_TRUE(Client().Start());
   const auto login = WaitForLogInWindow();
@@ -96,43 +97,74 @@ TEST_F(RememberedSignInJourney, EscapeInTheLogInWindowEndsNothing) {
   EXPECT_FALSE(Client().WaitForExit(5s)) << "Esc ended the client";
   EXPECT_TRUE(WaitForLogInWindow()) << "Esc closed the log-in window";
   Shot("escaped-window");
-  ClickElement(LogInElement(*login, "NormalLoginPwdEdit"));
+  // The account taken from the suggestions of its first digits, which hang where the
+  // password box is: a click there takes the suggestion and the password typed next goes
+  // into the password box.
+  ClickElement(LogInElement(*login, "NormalLoginUserEdit"));
+  Screen().Key({"ctrl+a", "BackSpace"});
+  const std::optional<Rect> password = LogInElement(*login, "NormalLoginPwdEdit");
+  ASSERT_TRUE(password);
+  const std::string typed = Shot("suggestions-closed");
+  Screen().Type(Service().DemoAccount().substr(0, 7));
+  std::string suggested;
+  EXPECT_TRUE(WaitUntil([&] {
+    suggested = Shot("suggestions");
+    return Desktop::ChangedBox(typed, suggested, password->left, password->top, password->right - password->left,
+                               password->bottom - password->top)
+        .has_value();
+  }, 30s)) << "no suggestion over the password box";
+  ClickElement(password);
   Screen().Type(Service().DemoPassword());
+  Shot("password-typed");
   Screen().Key({"Return"});
-  EXPECT_TRUE(WaitForMainWindow()) << "the log-in window no longer signs in";
+  EXPECT_TRUE(WaitForMainWindow()) << "the password went into the account box";
 }
 
 // The main window's menu closes on Esc, and on a click on the desktop, and leaves the main
-// window where it was.
+// window where it was; with the help row's sub-menu open, one Esc closes the sub-menu only.
 TEST_F(RememberedSignInJourney, MainMenuClosesOnEscapeAndAClickOutside) {
   const auto main = StartAndSignIn("", Service().DemoPassword());
   ASSERT_TRUE(main);
   for (const std::string how : {"escape", "desktop-click"}) {
     SCOPED_TRACE(how);
-    const std::vector<std::string> before = Screen().VisibleWindowIds();
-    ClickElement(MainElement(*main, "HideMBtn"));
-    const auto menu = Screen().WaitForNewWindow(before, [&](const WindowBox& w) { return IsMainMenu(*main, w); }, 30s);
+    const auto menu = OpenMainMenu(*main);
     ASSERT_TRUE(menu) << "the menu did not open";
     Shot(how + "-menu");
     if (how == "escape") {
-      // The pointer moves from the help row, whose sub-menu opens, back to another row of the
-      // menu, which closes the sub-menu: the open sub-menu passes the moves on.
       const int rowHeight = menu->height / mainmenu::kRows;
       const auto rowY = [&](int row) { return menu->y + rowHeight * row + rowHeight / 2; };
-      const std::vector<std::string> withMenu = Screen().VisibleWindowIds();
-      Screen().MoveTo(menu->CenterX(), rowY(mainmenu::kSettings + 1));
-      // Another window may come meanwhile (the push message's): the sub-menu opens beside a row.
-      const auto sub = Screen().WaitForNewWindow(
-          withMenu, [&](const WindowBox& w) { return w.y >= menu->y && w.y < menu->y + menu->height; }, 30s);
+      const auto shown = [&](const WindowBox& window) {
+        const std::vector<std::string> ids = Screen().VisibleWindowIds();
+        return std::find(ids.begin(), ids.end(), window.id) != ids.end();
+      };
+      // The help row's sub-menu opens beside the row; another window may come meanwhile (the
+      // push message's).
+      const auto openHelp = [&] {
+        const std::vector<std::string> withMenu = Screen().VisibleWindowIds();
+        Screen().MoveTo(menu->CenterX(), rowY(mainmenu::kHelp));
+        return Screen().WaitForNewWindow(
+            withMenu, [&](const WindowBox& w) { return w.y >= menu->y && w.y < menu->y + menu->height; }, 30s);
+      };
+      // Esc closes the sub-menu alone; the menu stays open.
+      const auto escaped = openHelp();
+      EXPECT_TRUE(escaped) << "the help row opened no sub-menu";
+      if (escaped) {
+        Shot("help-sub-menu-before-escape");
+        Screen().Key({"Escape"});
+        EXPECT_TRUE(WaitUntil([&] { return !shown(*escaped); }, 30s)) << "Esc left the sub-menu open";
+        EXPECT_TRUE(shown(*menu)) << "one Esc closed the menu too";
+        Shot("help-sub-menu-escaped");
+      }
+      // The pointer moves from the help row, whose sub-menu opens again, back to another row
+      // of the menu, which closes the sub-menu: the open sub-menu passes the moves on.
+      Screen().MoveTo(menu->CenterX(), rowY(mainmenu::kSettings));
+      const auto sub = openHelp();
       EXPECT_TRUE(sub) << "the help row opened no sub-menu";
       Shot("help-sub-menu");
       Screen().MoveTo(menu->CenterX(), rowY(mainmenu::kSettings) - 2);
       Screen().MoveTo(menu->CenterX(), rowY(mainmenu::kSettings));
       if (sub) {
-        EXPECT_TRUE(WaitUntil([&] {
-          const std::vector<std::string> shown = Screen().VisibleWindowIds();
-          return std::find(shown.begin(), shown.end(), sub->id) == shown.end();
-        }, 30s)) << "the sub-menu stayed over another row";
+        EXPECT_TRUE(WaitUntil([&] { return !shown(*sub); }, 30s)) << "the sub-menu stayed over another row";
       }
       Shot("back-on-the-menu");
       Screen().Key({"Escape"});

@@ -153,6 +153,10 @@ class LargeUploadJourney : public TransferJourney {
  protected:
   static constexpr std::int64_t kSize = 40 << 20;
   static constexpr char kTransferTitle[] = "^传输管理$";
+  // The transfer window's tabs, "传输任务" and "传输完成", from its top left.
+  static constexpr int kRunningTabX = 63;
+  static constexpr int kFinishedTabX = 176;
+  static constexpr int kTabY = 50;
   const std::string name_ = "大 文件_50%.bin";
 
   // The client's uploads go at most at kib KiB/s from its next start.
@@ -265,6 +269,32 @@ class LargeUploadJourney : public TransferJourney {
     support::WriteFile(local_.File(name_), bytes_);
     const auto [x, y] = BlankOfView(main);
     EXPECT_TRUE(Screen().DropFiles({local_.File(name_)}, x, y)) << "the view did not take the drop";
+  }
+
+  // While the upload runs with its speed known, its status texts show whole where there is
+  // room: the tool bar's reaches left of its place in the form, beside the buttons, and the
+  // floating window's spans the window's width below its arrow.
+  void ExpectStatusTextsUseTheirRoom(const WindowBox& main) {
+    const auto status = PageElement(main, "TransInfoStatic");
+    const auto more = PageElement(main, "MoreBtn");
+    const auto floating = Screen().WaitForWindow(kFloatTitle);
+    ASSERT_TRUE(status && more && floating);
+    const ColourTest ink = DarkerThan(170);
+    std::optional<Rect> bar;
+    std::optional<Rect> window;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const ScreenPicture picture(Shot("status-texts"));
+          bar = picture.Bounds({more->right, status->top, status->right, status->bottom}, ink);
+          window = picture.Bounds({floating->x + 2, floating->y + 60, floating->x + floating->width - 2,
+                                   floating->y + floating->height - 2},
+                                  ink);
+          return bar && bar->left < status->left - 20 && window && window->right - window->left > 70;
+        },
+        60s))
+        << "a status text is cut short with room beside it: the tool bar's from x " << (bar ? bar->left : -1)
+        << " (its place begins at " << status->left << "), the floating window's "
+        << (window ? window->right - window->left : -1) << " pixels wide";
   }
 
   std::string bytes_;
@@ -438,7 +468,17 @@ TEST_F(KilledUploadJourney, KilledPastAQuarterGoesOnFromTheBytesHeld) {
   LimitUploads(2048);
   auto main = SignedIn();
   ASSERT_TRUE(main) << "not signed in";
+  // A small upload done before: the restarted client lists it among the finished transfers
+  // with the time it finished.
+  const std::string small = "小 文件_1%.txt";
+  const std::string smallBytes = SeededBytes(3000, 4);
+  support::WriteFile(local_.File(small), smallBytes);
+  const auto [x, y] = BlankOfView(*main);
+  EXPECT_TRUE(Screen().DropFiles({local_.File(small)}, x, y)) << "the view did not take the drop";
+  EXPECT_TRUE(DemoCloud().WaitForFile(small, smallBytes, kTransferBound)) << "the small file did not arrive";
   DropLargeFile(*main);
+  ASSERT_TRUE(AwaitSentPast(kSize / 8)) << "the upload did not start";
+  ExpectStatusTextsUseTheirRoom(*main);
   ASSERT_TRUE(AwaitSentPast(kSize / 4)) << "the upload did not pass a quarter";
   Shot("before-kill");
   ASSERT_EQ(::kill(Client().Pid(), SIGKILL), 0);
@@ -452,6 +492,9 @@ TEST_F(KilledUploadJourney, KilledPastAQuarterGoesOnFromTheBytesHeld) {
   ASSERT_TRUE(transfers) << "no transfer window";
   ASSERT_TRUE(WaitUntil([&] { return Row().first == 2; }, 60s)) << "the upload did not come back paused";
   Shot("restarted");
+  Screen().Click(transfers->x + kFinishedTabX, transfers->y + kTabY);
+  Shot("finished-tab");
+  Screen().Click(transfers->x + kRunningTabX, transfers->y + kTabY);
   ExpectGoesOnFrom(*transfers, held);
 }
 

@@ -126,7 +126,7 @@ void Journey::AnswerMessageBox(const WindowBox& box, bool ok) {
   desktop_->Click(box.x + (button.left + button.right) / 2, box.y + (button.top + button.bottom) / 2);
 }
 
-bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
+std::optional<WindowBox> Journey::OpenMainMenu(const WindowBox& main) {
   const auto before = desktop_->VisibleWindowIds();
   ClickElement(MainElement(main, "HideMBtn"));
   std::optional<WindowBox> menu;
@@ -139,6 +139,11 @@ bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
     }
     return false;
   });
+  return menu;
+}
+
+bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
+  const std::optional<WindowBox> menu = OpenMainMenu(main);
   if (!menu) return false;
   Shot("menu");
   const int rowHeight = menu->height / mainmenu::kRows;

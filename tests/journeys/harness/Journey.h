@@ -33,6 +33,7 @@ inline constexpr int kRows = 13;
 inline constexpr int kOpenWeb = 4;  // "打开Tessaly网页版"
 inline constexpr int kFloatWindow = 6;  // "隐藏悬浮窗" or "显示悬浮窗"
 inline constexpr int kSettings = 7;
+inline constexpr int kHelp = 8;  // "帮助", with its sub-menu
 inline constexpr int kUpgrade = 9;  // "在线升级"
 inline constexpr int kSwitchAccount = 11;
 inline constexpr int kExit = 12;
@@ -90,6 +91,8 @@ class Journey : public ::testing::Test {
   std::optional<Rect> MainElement(const WindowBox& main, const std::string& name) const;
   std::optional<Rect> PageElement(const WindowBox& main, const std::string& name) const;
   void ClickElement(const std::optional<Rect>& rect);
+  // Opens the main window's menu; the menu once it came.
+  std::optional<WindowBox> OpenMainMenu(const WindowBox& main);
   // Opens the main window's menu and clicks its row; false when no menu came.
   bool ChooseMainMenuRow(const WindowBox& main, int row);
   // Whether a newly shown window is the main window's menu: it drops from the title bar,
