@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <utility>
 
 #include "ClientCookie.h"
+#include "CredentialPolicy.h"
 #include "HttpLog.h"
 #include "SharedState.h"
 #include "TransferEngine.h"
@@ -40,6 +42,10 @@ int HttpConfig::setCAFile(const std::wstring& path) {
   SharedState::Get().SetCaFile(file);
   return 0;
 }
+
+void HttpConfig::setCredentialFields(std::vector<std::string> fields) { CredentialPolicy::SetFields(std::move(fields)); }
+
+void HttpConfig::setRedirectCheck(RedirectCheck trusted) { CredentialPolicy::SetCheck(trusted); }
 
 int HttpConfig::getCookieValue(const std::wstring& host, const std::wstring& name, std::wstring& value) {
   std::string found;

@@ -33,6 +33,8 @@ void HttpRequest::configSpeedLimit(int upload, int download) {
   downloadLimit_ = download;
 }
 
+void HttpRequest::setMaxAnswerBytes(std::int64_t bytes) { maxAnswer_ = bytes > 0 ? bytes : kDefaultMaxAnswerBytes; }
+
 IHttpResponse* HttpRequest::getResponse() { return response_.get(); }
 
 }  // namespace plat::http

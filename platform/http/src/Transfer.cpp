@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 #include "FailureCode.h"
 #include "HttpLog.h"
@@ -59,7 +60,8 @@ Transfer::Transfer(HttpRequest* request, std::int64_t id, ProxySetting proxy, Ea
       syncHandles_(syncHandles),
       download_(dynamic_cast<DownloadHttpRequest*>(request)),
       upload_(dynamic_cast<UploadHttpRequest*>(request)),
-      response_(static_cast<HttpResponse*>(request->getResponse())) {
+      response_(static_cast<HttpResponse*>(request->getResponse())),
+      maxAnswer_(request->maxAnswer_) {
   request_->id_ = id;
 }
 
@@ -129,10 +131,8 @@ int Transfer::SetOptions() {
   Set(CURLOPT_ERRORBUFFER, errorBuffer_);
   Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   Set(CURLOPT_PROTOCOLS_STR, "http,https");
-  Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  Set(CURLOPT_FOLLOWLOCATION, 1L);
-  Set(CURLOPT_MAXREDIRS, kMaxRedirects);
   Set(CURLOPT_HTTPHEADER, headers_.List());
+  if (!redirects_.Install(easy_, url_, headers_.List(), kMaxRedirects)) setFailed_ = true;
   if (headers_.AsksForGzip()) Set(CURLOPT_ACCEPT_ENCODING, "");
   SetCallbacks();
   SetSecurity();
@@ -186,8 +186,7 @@ void Transfer::SetProxy() {
 }
 
 std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
-  static_cast<Transfer*>(self)->response_->AddHeaderLine({data, size * count});
-  return size * count;
+  return static_cast<Transfer*>(self)->TakeHeader(data, size * count);
 }
 
 std::size_t Transfer::OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
@@ -209,11 +208,31 @@ int Transfer::OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_
   return 0;
 }
 
+// Whether more bytes on top of held pass the answer limit.
+bool Transfer::Overflows(std::size_t held, std::size_t more) const {
+  return more > static_cast<std::uint64_t>(maxAnswer_) || held > static_cast<std::uint64_t>(maxAnswer_) - more;
+}
+
+std::size_t Transfer::TakeHeader(const char* data, std::size_t length) {
+  const bool newBlock = std::string_view(data, length).starts_with("HTTP/");
+  if (!newBlock && Overflows(response_->getResponseHeader().size(), length)) return FailData(HTTP_FAIL_TOO_LARGE);
+  response_->AddHeaderLine({data, length});
+  return length;
+}
+
 std::size_t Transfer::TakeBody(const char* data, std::size_t length) {
   if (Flagged() != 0) return 0;
   if (!StatusAccepted(Status())) return FailData(HTTP_FAIL_STATUS);
   if (download_ == nullptr) {
-    response_->AppendBody(data, length);
+    const std::size_t held = response_->getResponseBody().size();
+    curl_off_t announced = -1;
+    curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > maxAnswer_ || Overflows(held, length)) {
+      response_->DropBody();
+      return FailData(HTTP_FAIL_TOO_LARGE);
+    }
+    const auto expected = static_cast<std::uint64_t>(announced);  // the compressed length when inflating
+    response_->AppendBody(data, length, announced > 0 && expected >= held + length ? expected : maxAnswer_);
     return length;
   }
   if (download_->write_ == nullptr) return length;
@@ -265,6 +284,7 @@ int Transfer::Outcome(CURLcode result, int flagged) const {
   for (int code : {flagged, setupFailure_, dataFailure_}) {
     if (code != 0) return code;
   }
+  if (redirects_.Refused(result)) return HTTP_FAIL_REDIRECT;
   if (result != CURLE_OK) return FailureFromCurl(result);
   return StatusAccepted(Status()) ? 0 : HTTP_FAIL_STATUS;
 }

@@ -10,6 +10,7 @@
 #include "EasyPool.h"
 #include "HeaderList.h"
 #include "ProxySetting.h"
+#include "plat/http/RedirectGuard.h"
 
 namespace plat::http {
 
@@ -71,7 +72,9 @@ class Transfer {
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnRead(char* buffer, std::size_t size, std::size_t count, void* self);
   static int OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+  std::size_t TakeHeader(const char* data, std::size_t length);
   std::size_t TakeBody(const char* data, std::size_t length);
+  bool Overflows(std::size_t held, std::size_t more) const;
   std::size_t GiveBody(char* buffer, std::size_t size);
   void Report(curl_off_t now, curl_off_t total);
   std::size_t FailData(int code);
@@ -88,6 +91,8 @@ class Transfer {
   HttpResponse* const response_;
   CURL* easy_ = nullptr;
   HeaderList headers_;
+  RedirectGuard redirects_;
+  const std::int64_t maxAnswer_;
   std::string url_;
   std::string logUrl_;  // UrlForLog(url_), when the log was on at Prepare
   std::string method_;

@@ -20,6 +20,7 @@ constexpr char kLocations[] = R"(
     location = /set-cookie { add_header Set-Cookie "$arg_name=$arg_value; Path=/"; return 200 "set\n"; }
     location = /redirect { return 302 /echo; }
     location = /redirect-loop { return 302 /redirect-loop; }
+    location = /redirect-to { return 302 $arg_to; }
     location = /connection { return 200 "$connection"; }
 )";
 

@@ -20,6 +20,8 @@ namespace support {
 //   /stall           sends its header block and a first line at once, the rest after 20 s
 //   /set-cookie?name=N&value=V   sets the cookie N=V for path /
 //   /redirect        302 to /echo;  /redirect-loop   302 to itself
+//   /redirect-to?to=URL   302 to URL, taken as it stands (the rest of the query after "to=",
+//                    up to an '&')
 // With tls, the same server also listens for HTTPS with a certificate for 127.0.0.1 and
 // localhost, signed by a throwaway CA (CaFile()).
 class Nginx {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "plat/Export.h"
 #include "plat/http/HttpTypes.h"
@@ -35,6 +36,15 @@ class ORVANE_EXPORT HttpConfig {
   // start from now on; empty: the system's store. Verification is never turned off.
   // 0, or HTTP_FAIL_PARAMETER when the file cannot be read.
   int setCAFile(const std::wstring& path);
+
+  // The request header fields that carry credentials besides Authorization,
+  // Proxy-Authorization and Cookie (names in any case; a later call replaces the list), and
+  // the check of the addresses a redirect may take them to besides the first request's own
+  // origin (null, the default: none). A redirect elsewhere is followed without them
+  // (RedirectGuard). Both hold for transfers that start from then on, and set up nothing
+  // else of the library, so they may be called while a library loads.
+  static void setCredentialFields(std::vector<std::string> fields);
+  static void setRedirectCheck(RedirectCheck trusted);
 
   // The value of the cookie named `name` that the jar would send to `host` (a cookie of
   // the host itself, or of a domain the host lies in). 0 and the value, or -1 when there

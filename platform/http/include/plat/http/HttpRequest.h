@@ -57,6 +57,11 @@ class ORVANE_EXPORT HttpRequest {
   void configTimeout(int connect, int recvSend);
   // KiB (1,024 bytes) per second; 0 or less: no limit.
   void configSpeedLimit(int upload, int download);
+  // The most bytes of the reply held in memory: its header block, and the body of a request
+  // without a write function (inflated bytes when gzip is asked for). A reply that passes
+  // it, or announces a longer body, ends with HTTP_FAIL_TOO_LARGE and nothing more is read.
+  // 0 or less: kDefaultMaxAnswerBytes.
+  void setMaxAnswerBytes(std::int64_t bytes);
 
   // The response being received; always present, empty until a reply arrives.
   IHttpResponse* getResponse();
@@ -77,6 +82,7 @@ class ORVANE_EXPORT HttpRequest {
   int recvSendTimeout_ = 0;
   int uploadLimit_ = 0;
   int downloadLimit_ = 0;
+  std::int64_t maxAnswer_ = kDefaultMaxAnswerBytes;
   std::unique_ptr<HttpResponse> response_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Values shared by the HTTP client library's classes (namespace plat::http).
 namespace plat::http {
@@ -23,7 +24,8 @@ enum SERVICE_PRIORITY : int {
 //   10003 INTERNAL      any curl result not listed here
 //   10004 CONNECT       curl: COULDNT_RESOLVE_PROXY, COULDNT_RESOLVE_HOST, COULDNT_CONNECT,
 //                       SSL_CONNECT_ERROR (TLS handshake), PROXY (proxy handshake)
-//   10005 REDIRECT      curl: TOO_MANY_REDIRECTS (more than 10 redirects)
+//   10005 REDIRECT      curl: TOO_MANY_REDIRECTS (more than 10 redirects); a redirect from
+//                       https to http, which is never followed
 //   10006 TIMEOUT       curl: OPERATION_TIMEDOUT (connect time-out, or no byte moved for the
 //                       receive/send time-out)
 //   10007 CERTIFICATE   curl: PEER_FAILED_VERIFICATION, SSL_CACERT_BADFILE, SSL_CERTPROBLEM,
@@ -47,6 +49,9 @@ enum SERVICE_PRIORITY : int {
 //   10018 STATUS        the final status is below 200 or 400 and above; a body of such a
 //                       reply never reaches the write function
 //   10019 (not reported: the library opens no files)
+//   10020 TOO_LARGE     the reply's header block, or the body of a request without a write
+//                       function, passed the request's answer limit (HttpRequest::
+//                       setMaxAnswerBytes); ended at that point, nothing more is read
 enum HttpFailCode : int {
   HTTP_FAIL_URL = 10001,
   HTTP_FAIL_HEADER_MISSING = 10002,
@@ -67,7 +72,12 @@ enum HttpFailCode : int {
   HTTP_FAIL_RECEIVE = 10017,
   HTTP_FAIL_STATUS = 10018,
   HTTP_FAIL_OPEN_FILE = 10019,
+  HTTP_FAIL_TOO_LARGE = 10020,
 };
+
+// The most bytes of a reply the library holds in memory for a request unless the request
+// sets its own limit: far above any answer of the service, far below what would hurt.
+inline constexpr std::int64_t kDefaultMaxAnswerBytes = std::int64_t{16} << 20;
 
 // Proxy types of HttpClient::setDefaultProxy.
 enum HttpProxyType : unsigned {
@@ -83,6 +93,10 @@ using WriteFunc = int (*)(HttpRequest* request, const char* data, unsigned int l
 // Fills the buffer with up to size bytes of an upload's body: the count written, 0 at the
 // end of the body, a negative value to end the transfer with HTTP_FAIL_READ_DATA.
 using ReadFunc = int (*)(HttpRequest* request, char* buffer, unsigned int size);
+
+// Whether a redirect may take a request's credential header fields to url (UTF-8, as
+// curl took it). Runs on the thread that carries the transfer, once per redirect.
+using RedirectCheck = bool (*)(const std::string& url);
 
 // Receives each line the library logs: level 0 trace .. 5 fatal, the library's source
 // file, line and function, and the text in UTF-8 (never a body, a header value, a cookie
