@@ -31,6 +31,19 @@ bool LoadWhole(Request& request) {
   return true;
 }
 
+Reply RedirectReply(const Fault& fault) {
+  Reply reply = StatusReply(fault.value);
+  reply.headers.emplace_back("Location", fault.location);
+  return reply;
+}
+
+Reply OversizeReply(const Fault& fault) {
+  Reply reply = SourceReply(200, std::make_shared<FillerSource>(static_cast<std::uint64_t>(fault.bytes)));
+  reply.contentType = "text/xml;charset=UTF-8";
+  reply.chunked = !fault.announceLength;
+  return reply;
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(const Registry& registry, Journal& journal, FaultList& faults, AdminPaths& admin)
@@ -64,6 +77,10 @@ Outcome Dispatcher::ServeFault(Request& request, const Fault& fault) {
     case FaultAction::Delay:
       stop_.Wait(static_cast<plat::DWORD>(fault.value));
       return Finish(request, Route(request));
+    case FaultAction::Redirect:
+      return Finish(request, RedirectReply(fault));
+    case FaultAction::Oversize:
+      return Finish(request, OversizeReply(fault));
     case FaultAction::Drop:
       break;
   }

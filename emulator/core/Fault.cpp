@@ -23,6 +23,8 @@ constexpr ActionRule kRules[] = {
     {"status", FaultAction::Status, "status", 100, 599},
     {"delay", FaultAction::Delay, "ms", 0, 600000},
     {"drop", FaultAction::Drop, nullptr, 0, 0},
+    {"redirect", FaultAction::Redirect, nullptr, 0, 0},
+    {"oversize", FaultAction::Oversize, "bytes", 1, std::int64_t{1} << 40},
 };
 
 const ActionRule* FindRule(const std::string& name) {
@@ -71,20 +73,56 @@ bool ReadRepeat(const Json::Value& json, bool* once, std::string* error) {
   return false;
 }
 
+bool ReadRedirect(const Json::Value& json, Fault* fault, std::string* error) {
+  if (!ReadString(json, "location", "", &fault->location, error)) return false;
+  if (fault->location.find("://") == std::string::npos ||
+      fault->location.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+    *error = "\"location\" must be an absolute URL on one line";
+    return false;
+  }
+  std::int64_t status = 302;
+  if (json.isMember("status") && !ReadInteger(json, "status", 301, 308, &status, error)) return false;
+  if (status == 304 || status == 305 || status == 306) {
+    *error = "\"status\" of a redirect must be 301, 302, 303, 307 or 308";
+    return false;
+  }
+  fault->value = static_cast<int>(status);
+  return true;
+}
+
+bool ReadLength(const Json::Value& json, bool* announce, std::string* error) {
+  const Json::Value& v = json["length"];
+  if (!v.isNull() && !v.isBool()) {
+    *error = "\"length\" must be true or false";
+    return false;
+  }
+  *announce = v.isNull() || v.asBool();
+  return true;
+}
+
 bool ReadAction(const Json::Value& json, Fault* fault, std::string* error) {
   std::string name;
   if (!ReadString(json, "action", "", &name, error)) return false;
   const ActionRule* rule = FindRule(name);
   if (!rule) {
-    *error = "\"action\" must be code, status, delay or drop";
+    *error = "\"action\" must be code, status, delay, drop, redirect or oversize";
     return false;
   }
   fault->action = rule->action;
   std::int64_t value = 0;
   if (rule->valueKey && !ReadInteger(json, rule->valueKey, rule->min, rule->max, &value, error)) return false;
   fault->value = static_cast<int>(value);
-  if (rule->action != FaultAction::Drop || !json.isMember("afterBytes")) return true;
-  return ReadInteger(json, "afterBytes", 0, INT64_MAX, &fault->afterBytes, error);
+  switch (rule->action) {
+    case FaultAction::Drop:
+      return !json.isMember("afterBytes") || ReadInteger(json, "afterBytes", 0, INT64_MAX, &fault->afterBytes, error);
+    case FaultAction::Redirect:
+      return ReadRedirect(json, fault, error);
+    case FaultAction::Oversize:
+      fault->bytes = value;
+      return ReadLength(json, &fault->announceLength, error);
+    default:
+      return true;
+  }
 }
 
 bool ReadSkip(const Json::Value& json, int* skip, std::string* error) {

@@ -93,6 +93,17 @@ Provider FromSource(std::shared_ptr<const ReplySource> source, std::uint64_t lim
   };
 }
 
+// A provider of known length sent in chunks: it ends the body once limit bytes went out.
+httplib::ContentProviderWithoutLength InChunks(Provider provider, std::uint64_t limit) {
+  return [provider = std::move(provider), limit](std::size_t offset, httplib::DataSink& sink) {
+    if (offset >= limit) {
+      sink.done();
+      return true;
+    }
+    return provider(offset, kSendBlock, sink);
+  };
+}
+
 // Bodies go out through a provider of known length: the library then neither compresses
 // nor slices them, and a provider that stops early closes the connection mid-body.
 void Deliver(Outcome& outcome, httplib::Response& out) {
@@ -103,6 +114,10 @@ void Deliver(Outcome& outcome, httplib::Response& out) {
   if (size == 0) return;
   const std::uint64_t limit = outcome.delivery == Delivery::Truncate ? outcome.keepBytes : size;
   const std::string type = reply.contentType.empty() ? "application/octet-stream" : reply.contentType;
+  if (reply.chunked && reply.source) {
+    out.set_chunked_content_provider(type, InChunks(FromSource(std::move(reply.source), limit), limit));
+    return;
+  }
   out.set_content_provider(size, type,
                            reply.source ? FromSource(std::move(reply.source), limit)
                                         : FromMemory(std::move(reply.body), limit));

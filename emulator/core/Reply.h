@@ -19,6 +19,9 @@ struct Reply {
   std::string contentType;
   std::string body;
   std::shared_ptr<const ReplySource> source;
+  // A source's body goes out in chunks without a length (the library may then gzip a text
+  // body for a request that admits it).
+  bool chunked = false;
   std::vector<std::pair<std::string, std::string>> headers;
 
   std::uint64_t BodySize() const { return source ? source->Size() : body.size(); }

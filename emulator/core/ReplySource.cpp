@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 
 namespace emu {
 
@@ -34,6 +37,15 @@ bool FileSource::Read(std::uint64_t offset, char* buffer, std::size_t n) const {
 
 std::shared_ptr<const FileSource> FileSource::Slice(std::uint64_t first, std::uint64_t length) const {
   return std::shared_ptr<const FileSource>(new FileSource(file_, first_ + first, length));
+}
+
+bool FillerSource::Read(std::uint64_t offset, char* buffer, std::size_t n) const {
+  static constexpr std::string_view kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"0\"><filler>";
+  if (offset > size_ || n > size_ - offset) return false;
+  const std::size_t head = offset < kHead.size() ? std::min<std::size_t>(n, kHead.size() - offset) : 0;
+  if (head > 0) kHead.copy(buffer, head, static_cast<std::size_t>(offset));
+  std::memset(buffer + head, 'x', n - head);
+  return true;
 }
 
 bool PiecedSource::Read(std::uint64_t offset, char* buffer, std::size_t n) const {

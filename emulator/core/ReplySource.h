@@ -38,6 +38,19 @@ class PiecedSource : public ReplySource {
   int gapMs_;
 };
 
+// size bytes of XML text made as they are read, never held: the opening of a service reply,
+// then filler. Plays a server whose answer has no end worth reading.
+class FillerSource : public ReplySource {
+ public:
+  explicit FillerSource(std::uint64_t size) : size_(size) {}
+
+  std::uint64_t Size() const override { return size_; }
+  bool Read(std::uint64_t offset, char* buffer, std::size_t n) const override;
+
+ private:
+  std::uint64_t size_;
+};
+
 // A byte range of a file opened once: a file removed afterwards is still served whole.
 class FileSource : public ReplySource {
  public:

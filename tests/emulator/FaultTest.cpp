@@ -123,6 +123,30 @@ TEST_F(EmulatorFaults, SkipLetsTheFirstRequestsPass) {
   EXPECT_EQ(Ping().status, 200);
 }
 
+// A redirect fault answers its status with the Location given; an oversize fault answers a
+// body of that many bytes of XML text, with its length or in chunks without one.
+TEST_F(EmulatorFaults, RedirectAndOversizeReplies) {
+  ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Redirect(kPingPath, "https://localhost:1/elsewhere?x=1", 307)));
+  HttpResult redirect = Ping();
+  EXPECT_EQ(redirect.status, 307);
+  EXPECT_EQ(redirect.Header("Location"), "https://localhost:1/elsewhere?x=1");
+  EXPECT_EQ(redirect.body, "");
+
+  constexpr std::int64_t kBytes = (3 << 20) + 5;
+  for (bool announce : {true, false}) {
+    SCOPED_TRACE(announce ? "with a length" : "in chunks");
+    ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Oversize(kPingPath, kBytes, announce)));
+    HttpResult oversize = Ping();
+    EXPECT_EQ(oversize.code, CURLE_OK);
+    EXPECT_EQ(oversize.status, 200);
+    EXPECT_EQ(oversize.body.size(), static_cast<std::size_t>(kBytes));
+    EXPECT_TRUE(oversize.body.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"0\">"));
+    EXPECT_EQ(oversize.body.back(), 'x');
+    EXPECT_EQ(oversize.Header("Content-Length"), announce ? std::to_string(kBytes) : "");
+    EXPECT_EQ(oversize.Header("Transfer-Encoding"), announce ? "" : "chunked");
+  }
+}
+
 TEST_F(EmulatorFaults, ResetRemovesFaults) {
   ASSERT_TRUE(emulator_->AddFault(EmulatorFault::Status(kPingPath, 500).Always()));
   ASSERT_TRUE(emulator_->Reset());
@@ -134,6 +158,10 @@ TEST_F(EmulatorFaults, MalformedFaultIsRefused) {
   EXPECT_FALSE(emulator_->AddFault(fault));
   fault = EmulatorFault::Code("no-slash", 1);
   EXPECT_FALSE(emulator_->AddFault(fault));
+  EXPECT_FALSE(emulator_->AddFault(EmulatorFault::Redirect(kPingPath, "/relative")));
+  EXPECT_FALSE(emulator_->AddFault(EmulatorFault::Redirect(kPingPath, "http://a/\r\nX: y")));
+  EXPECT_FALSE(emulator_->AddFault(EmulatorFault::Redirect(kPingPath, "http://a/", 304)));
+  EXPECT_FALSE(emulator_->AddFault(EmulatorFault::Oversize(kPingPath, 0)));
   EXPECT_EQ(Ping().body, kOk);
 }
 

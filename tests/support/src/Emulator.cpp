@@ -69,6 +69,14 @@ std::string FaultJson(const EmulatorFault& fault) {
   if (fault.action == "code") json["code"] = static_cast<Json::Int64>(fault.value);
   if (fault.action == "status") json["status"] = static_cast<Json::Int64>(fault.value);
   if (fault.action == "delay") json["ms"] = static_cast<Json::Int64>(fault.value);
+  if (fault.action == "redirect") {
+    json["location"] = fault.location;
+    json["status"] = static_cast<Json::Int64>(fault.value);
+  }
+  if (fault.action == "oversize") {
+    json["bytes"] = static_cast<Json::Int64>(fault.bytes);
+    json["length"] = fault.announceLength;
+  }
   if (fault.afterBytes >= 0) json["afterBytes"] = static_cast<Json::Int64>(fault.afterBytes);
   json["repeat"] = fault.always ? "always" : "once";
   if (fault.skip > 0) json["skip"] = fault.skip;
@@ -108,6 +116,19 @@ EmulatorFault EmulatorFault::Delay(const std::string& path, int ms) { return Mak
 EmulatorFault EmulatorFault::Drop(const std::string& path, std::int64_t afterBytes) {
   EmulatorFault fault = MakeFault(path, "drop", 0);
   fault.afterBytes = afterBytes;
+  return fault;
+}
+
+EmulatorFault EmulatorFault::Redirect(const std::string& path, const std::string& location, int status) {
+  EmulatorFault fault = MakeFault(path, "redirect", status);
+  fault.location = location;
+  return fault;
+}
+
+EmulatorFault EmulatorFault::Oversize(const std::string& path, std::int64_t bytes, bool announceLength) {
+  EmulatorFault fault = MakeFault(path, "oversize", 0);
+  fault.bytes = bytes;
+  fault.announceLength = announceLength;
   return fault;
 }
 

@@ -35,16 +35,23 @@ std::string FormValue(const std::string& text);
 struct EmulatorFault {
   std::string path;               // ending in '*': every path that starts with the rest
   std::string root;               // empty: whatever the body
-  std::string action;             // "code", "status", "delay" or "drop"
-  std::int64_t value = 0;         // result code, HTTP status or milliseconds
+  std::string action;             // "code", "status", "delay", "drop", "redirect" or "oversize"
+  std::int64_t value = 0;         // result code, HTTP status (also of a redirect) or milliseconds
   std::int64_t afterBytes = -1;   // drop: reply body bytes sent before the close
   bool always = false;            // false: used up by the first request it hits
   int skip = 0;                   // matching requests that pass before it applies
+  std::string location;           // redirect: where to
+  std::int64_t bytes = 0;         // oversize: the body's length
+  bool announceLength = true;     // oversize: false sends it in chunks without a length
 
   static EmulatorFault Code(const std::string& path, int resultCode);
   static EmulatorFault Status(const std::string& path, int httpStatus);
   static EmulatorFault Delay(const std::string& path, int ms);
   static EmulatorFault Drop(const std::string& path, std::int64_t afterBytes = -1);
+  // A redirect (status 301, 302, 303, 307 or 308) to the absolute URL location.
+  static EmulatorFault Redirect(const std::string& path, const std::string& location, int status = 302);
+  // A 200 whose body is bytes of XML text, made as it is sent.
+  static EmulatorFault Oversize(const std::string& path, std::int64_t bytes, bool announceLength = true);
   EmulatorFault& Root(const std::string& element);
   EmulatorFault& Always();
   // Lets the first `requests` matching requests pass untouched.
