@@ -228,7 +228,8 @@ TEST_F(TransferTest, DownloadTaskEndToEnd) {
 // The token and the session line go only to the service: downloadFile adds them for a
 // trusted service address and not for another host (the emulator reached as "localhost",
 // which the configuration does not name), downloadPublicFile for none; every download
-// arrives whole. A header with the class's Authorization line goes to no other host.
+// arrives whole. A header with a credential line of its own (the class's Authorization, a
+// token or session line) goes to no other host, and neither does a redirect take them there.
 TEST_F(TransferTest, DownloadCredentialsGoOnlyToTheService) {
   const std::string bytes = Pattern(5000, 6);
   const std::wstring id = PutFile(Root(), "credentials.bin", bytes);
@@ -264,13 +265,52 @@ TEST_F(TransferTest, DownloadCredentialsGoOnlyToTheService) {
     EXPECT_EQ(sent.Header("x-app-sessionid"), c.credentials ? plat::ToUtf8(AppSession::Id()) : "");
   }
   for (int (*start)(tagTaskInfo*) : {&downloadFile, &downloadPublicFile}) {
-    std::wstring url = DownloadUrl(id);
-    url.replace(url.find(L"127.0.0.1"), 9, L"localhost");
+    for (const wchar_t* own : {L"", L"x-access-token: caller-token\r\n", L"x-app-sessionid: caller-session\r\n"}) {
+      SCOPED_TRACE(plat::ToUtf8(own));
+      std::wstring url = DownloadUrl(id);
+      url.replace(url.find(L"127.0.0.1"), 9, L"localhost");
+      const std::size_t before = Requests(PathOf(url)).size();
+      std::unique_ptr<tagTaskInfo> task = DownloadTask("authorized.bin");
+      if (*own != L'\0') task->m_strHeader = own;
+      task->m_strUrl = url;
+      EXPECT_EQ(start(task.get()), -1);
+      EXPECT_EQ(Requests(PathOf(url)).size(), before);
+    }
+  }
+
+  // The service redirects the download: to its own origin the credentials follow, to
+  // another host the file arrives without them, and from https down to http nothing goes.
+  const std::wstring url = DownloadUrl(id);
+  std::wstring otherHost = url;
+  otherHost.replace(otherHost.find(L"127.0.0.1"), 9, L"localhost");
+  const std::wstring http = plat::FromUtf8(Emu().HttpBase()) + plat::FromUtf8(PathOf(url));
+  struct Redirect {
+    const char* name;
+    std::wstring location;
+    bool arrives;
+    bool credentials;
+  };
+  const Redirect redirects[] = {
+      {"redirect-own.bin", url, true, true},
+      {"redirect-other-host.bin", otherHost, true, false},
+      {"redirect-down-to-http.bin", http, false, false},
+  };
+  for (const Redirect& r : redirects) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Redirect("/redirecting/download", plat::ToUtf8(r.location))));
     const std::size_t before = Requests(PathOf(url)).size();
-    std::unique_ptr<tagTaskInfo> task = DownloadTask("authorized.bin");
-    task->m_strUrl = url;
-    EXPECT_EQ(start(task.get()), -1);
-    EXPECT_EQ(Requests(PathOf(url)).size(), before);
+    tagTaskInfo task(LocalW(r.name), 0, 0, 128);
+    task.m_strUrl = HttpsUrl("/redirecting/download");
+    task.m_strHeader = L"Accept: */*\r\n";
+    ASSERT_EQ(downloadFile(&task), 0);
+    ASSERT_TRUE(task.WaitFinished(kWaitMs));
+    EXPECT_EQ((task.GetState() & STATUS_SUCC) == STATUS_SUCC, r.arrives);
+    const std::vector<support::JournalEntry> sent = Requests(PathOf(url));
+    ASSERT_EQ(sent.size(), before + (r.arrives ? 1 : 0));
+    if (!r.arrives) continue;
+    EXPECT_EQ(support::ReadFile(Local(r.name)), bytes);
+    EXPECT_EQ(sent.back().Header("x-access-token"), r.credentials ? "c2RrLXRva2Vu" : "");
+    EXPECT_EQ(sent.back().Header("x-app-sessionid"), r.credentials ? plat::ToUtf8(AppSession::Id()) : "");
   }
   CAas::SetBASE64Token(L"");
 }

@@ -8,6 +8,7 @@
 #include "http/curl/ResultCode.h"
 #include "http/curl/SyncCurlHttpCallback.h"
 #include "http/curl/UrlDownLoadUpLoadBackBase.h"
+#include "http/request/CredentialHeaders.h"
 #include "plat/Clock.h"
 #include "plat/Event.h"
 #include "plat/http/HttpClient.h"
@@ -67,7 +68,9 @@ CCurlNetRequest::CCurlNetRequest()
       m_asyncCallback(std::make_unique<AsyncCurlHttpCallback>(*this)),
       m_downLoadCallback(std::make_unique<CurlDownLoadCallback>()),
       m_upLoadCallback(std::make_unique<CurlUpLoadCallback>()),
-      m_client(std::make_unique<plat::http::HttpClient>()) {}
+      m_client(std::make_unique<plat::http::HttpClient>()) {
+  InstallCredentialHeaders();
+}
 
 CCurlNetRequest::~CCurlNetRequest() { Shutdown(); }
 

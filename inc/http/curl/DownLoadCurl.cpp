@@ -1,5 +1,6 @@
 #include "http/curl/DownLoadCurl.h"
 
+#include <algorithm>
 #include <map>
 
 #include "http/curl/CurlNetRequest.h"
@@ -43,10 +44,29 @@ int tagDownLoadCurl::WriteBlock(plat::http::HttpRequest* request, const char* da
     return 0;
   }
   if (!AcceptReply(request->getResponse()->getResponseHeader(), id)) return 0;
-  if (m_pending.empty()) m_pending.reserve(kWriteAt + length);
-  m_pending.append(data, length);
+  const unsigned int fitting = Fitting(length);
+  if (fitting < length) {
+    QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 应答超过文件大小%I64u字节【%s】", id, m_end, m_strLocalPath);
+  }
+  if (m_pending.empty()) m_pending.reserve(kWriteAt + fitting);
+  m_pending.append(data, fitting);
+  m_taken += fitting;
   if (m_pending.size() >= kWriteAt && !Drain(id)) return 0;
-  return static_cast<int>(length);
+  return static_cast<int>(fitting);
+}
+
+unsigned int tagDownLoadCurl::Fitting(unsigned int length) const {
+  if (m_end == 0) return length;
+  const plat::UINT64 room = m_end > m_taken ? m_end - m_taken : 0;
+  return static_cast<unsigned int>(std::min<plat::UINT64>(length, room));
+}
+
+// Where the reply's bytes go, and the size the file may reach: the whole file's, which the
+// owner's total or the requested range's end gives (the task's total may be only the
+// range's length); without either, the reply's own length is all curl holds it to.
+void tagDownLoadCurl::TakeLimit() {
+  m_taken = *m_verdict == ResumeVerdict::Restart ? 0 : m_start.done;
+  m_end = m_start.WholeSize().value_or(0);
 }
 
 // Writes what was taken, holding the file gate, and counts it as done.
@@ -84,8 +104,10 @@ bool tagDownLoadCurl::AcceptReply(const std::string& responseHeader, plat::INT64
   if (*m_verdict == ResumeVerdict::Refuse) {
     QS_LOG(LOG_ERROR, kWrite, L"Requset [ID=%lld] 应答不能接续已下载的%I64u字节【%s】\r\n%s", id, m_start.done,
            m_strLocalPath, AnsiToWide(HeaderBlockForLog(responseHeader)));
+    return false;
   }
-  return *m_verdict != ResumeVerdict::Refuse;
+  TakeLimit();
+  return true;
 }
 
 // The reply is the whole file: start again from 0.

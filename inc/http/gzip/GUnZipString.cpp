@@ -35,15 +35,18 @@ int CGUnZipString::InflateStep(unsigned char* out, unsigned capacity, const unsi
   return 0;
 }
 
-int CGUnZipString::InflateAll(std::string& out, const unsigned char* in, std::size_t length) {
+int CGUnZipString::InflateAll(std::string& out, const unsigned char* in, std::size_t length, std::size_t limit) {
   unsigned char buffer[1024];
   std::size_t done = 0;
+  std::size_t inflated = 0;
   if (length == 0) return 0;
   for (;;) {
     unsigned consumed = 0, produced = 0;
     const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(length - done, UINT_MAX));
     const int result = InflateStep(buffer, sizeof buffer, in + done, piece, &consumed, &produced);
     if (result != 0) return result;
+    if (produced > limit - inflated) return kPastLimit;
+    inflated += produced;
     out.append(reinterpret_cast<const char*>(buffer), produced);
     done += consumed;
     if (ended_) return 0;

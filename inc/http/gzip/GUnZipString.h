@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "http/gzip/ZipStringBase.h"
@@ -20,10 +21,14 @@ class CGUnZipString : public CZipStringBase {
   int InflateStep(unsigned char* out, unsigned capacity, const unsigned char* in, unsigned length,
                   unsigned* consumed, unsigned* produced);
 
-  // Appends the inflated input to out. 0 when the stream ended (bytes after its end are
-  // ignored) or the input is empty; Z_BUF_ERROR when the input ends before the stream does;
+  // InflateAll's result for a stream that inflates to more than its limit.
+  static constexpr int kPastLimit = -100;
+
+  // Appends the inflated input to out, at most limit bytes of it. 0 when the stream ended
+  // (bytes after its end are ignored) or the input is empty; Z_BUF_ERROR when the input ends
+  // before the stream does; kPastLimit when the stream holds more than limit bytes;
   // otherwise the failing step's result. out keeps what was inflated before a failure.
-  int InflateAll(std::string& out, const unsigned char* in, std::size_t length);
+  int InflateAll(std::string& out, const unsigned char* in, std::size_t length, std::size_t limit = SIZE_MAX);
 
  private:
   int InitStream();

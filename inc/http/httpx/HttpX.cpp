@@ -10,6 +10,7 @@
 #include "http/httpx/HttpCallBackContext.h"
 #include "http/wininet/HttpLogText.h"
 #include "http/httpx/HttpNetProbe.h"
+#include "http/httpx/WinInetReplyBuffer.h"
 #include "http/curl/HttpRet.h"
 #include "plat/Registry.h"
 #include "plat/WorkerRegistry.h"
@@ -256,7 +257,9 @@ void CHttpX::dealOpOnce(std::wstring& request) {
 bool CHttpX::uncompressString(const char* data, std::size_t length, std::string& out) {
   out.clear();
   CGUnZipString inflater;
-  if (inflater.InflateAll(out, reinterpret_cast<const unsigned char*>(data), length) == 0) return true;
+  if (inflater.InflateAll(out, reinterpret_cast<const unsigned char*>(data), length, CWinInetReplyBuffer::kLimit) == 0) {
+    return true;
+  }
   QS_LOG(LOG_ERROR, "CHttpX::uncompressString", L"inflate fail\n");
   return false;
 }

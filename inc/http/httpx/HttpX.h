@@ -15,6 +15,7 @@
 struct tagTaskInfo;
 struct tagSyncHttpRet;
 struct tagHttpCallBackContext;
+class CWinInetReplyBuffer;
 
 // The result part of a download to text.
 struct tagDownloadToStringRet {
@@ -161,7 +162,8 @@ class ORVANE_EXPORT CHttpX {
   static void dealOpOnce(std::wstring& request);
 
   // Inflates a gzip or zlib stream; true only when the whole stream was there (bytes after
-  // its end are ignored). The wide form carries the bytes in the ANSI code page.
+  // its end are ignored) and inflated to no more than the HTTP client library's answer limit
+  // (plat::http::kDefaultMaxAnswerBytes). The wide form carries the bytes in the ANSI code page.
   static bool uncompressString(const char* data, std::size_t length, std::string& out);
   static bool uncompressString(const wchar_t* data, std::size_t length, std::wstring& out);
 
@@ -177,7 +179,10 @@ class ORVANE_EXPORT CHttpX {
   static int SendRequest(CWinInetRequest& request, IWinInetSink* sink);
   static std::string WinInetExchange(const tagSyncClientHTTPServerParam& param, plat::DWORD timeoutMs,
                                      std::wstring& headers, int& status);
-  static std::string DecodeRawReply(std::string raw, const std::string& headers);
+  // The reply inflated when its headers say gzip (kept as it came when it does not inflate);
+  // HTTPX_OK, or HTTPX_ERR_TOO_LARGE with the reply emptied when it inflates past the limit.
+  static int DecodeRawReply(std::string& reply, const std::string& headers);
+  static int TakeReply(CWinInetReplyBuffer& reply, const CWinInetRequest& request);
   static int DownloadTask(tagTaskInfo& task, const std::wstring& method);
   static void SettleDownloadState(tagTaskInfo& task, int code, plat::DWORD writeError);
   static void RunAsyncWinInet(const std::shared_ptr<tagHttpCallBackContext>& context);

@@ -5,6 +5,7 @@
 #include "http/curl/CallGuard.h"
 #include "http/httpx/HttpCallBackContext.h"
 #include "http/curl/HttpHeaderText.h"
+#include "http/gzip/GUnZipString.h"
 #include "http/wininet/HttpLogText.h"
 #include "http/httpx/HttpX.h"
 #include "http/wininet/WinInetDownload.h"
@@ -132,11 +133,33 @@ int CHttpX::SendRequest(CWinInetRequest& request, IWinInetSink* sink) {
   return code;
 }
 
-std::string CHttpX::DecodeRawReply(std::string raw, const std::string& headers) {
-  if (ResponseHeaderValue(headers, "Content-Encoding").value_or("").find("gzip") == std::string::npos) return raw;
-  QS_LOG(LOG_TRACE, "CHttpX::DecodeRawReply", L"gzip==true strRet.length()=%d", static_cast<int>(raw.size()));
+int CHttpX::DecodeRawReply(std::string& reply, const std::string& headers) {
+  if (ResponseHeaderValue(headers, "Content-Encoding").value_or("").find("gzip") == std::string::npos) return HTTPX_OK;
+  QS_LOG(LOG_TRACE, "CHttpX::DecodeRawReply", L"gzip==true strRet.length()=%d", static_cast<int>(reply.size()));
   std::string inflated;
-  return uncompressString(raw.data(), raw.size(), inflated) ? inflated : raw;
+  CGUnZipString inflater;
+  const int result = inflater.InflateAll(inflated, reinterpret_cast<const unsigned char*>(reply.data()), reply.size(),
+                                         CWinInetReplyBuffer::kLimit);
+  if (result == CGUnZipString::kPastLimit) {
+    QS_LOG(LOG_ERROR, "CHttpX::DecodeRawReply", L"the reply inflates past %llu bytes",
+           static_cast<unsigned long long>(CWinInetReplyBuffer::kLimit));
+    std::string().swap(reply);
+    return HTTPX_ERR_TOO_LARGE;
+  }
+  if (result == 0) {
+    reply.swap(inflated);
+  } else {
+    QS_LOG(LOG_ERROR, "CHttpX::uncompressString", L"inflate fail\n");
+  }
+  return HTTPX_OK;
+}
+
+// The code of an exchange whose reply was read: HTTPX_ERR_TOO_LARGE for a reply past the
+// answer limit, as it came or inflated; the reply is then empty.
+int CHttpX::TakeReply(CWinInetReplyBuffer& reply, const CWinInetRequest& request) {
+  if (!reply.TooLarge()) return DecodeRawReply(reply.bytes, request.RawHeaders());
+  QS_LOG(LOG_ERROR, "CHttpX::TakeReply", L"the reply passed %llu bytes", static_cast<unsigned long long>(CWinInetReplyBuffer::kLimit));
+  return HTTPX_ERR_TOO_LARGE;
 }
 
 std::string CHttpX::WinInetExchange(const tagSyncClientHTTPServerParam& param, plat::DWORD timeoutMs,
@@ -148,17 +171,18 @@ std::string CHttpX::WinInetExchange(const tagSyncClientHTTPServerParam& param, p
     code = InternetOpenConnectRequest(request, param.strUrl, param.strMethod, param.strHeader, param.strBody, timeoutMs,
                                       kReplyBlock);
     if (code == HTTPX_OK) code = SendRequest(request, &reply);
-    if (code == HTTPX_OK && request.ReadError() != 0) {
+    if (code == HTTPX_OK && request.ReadError() != 0 && !reply.TooLarge()) {
       QS_LOG(LOG_ERROR, "CHttpX::WinInetExchange", L"ERR_HTTPX_INTERNET_READ_FILE  %s", request.LastErrorText().c_str());
       code = HTTPX_ERR_READ;
     }
+    if (code == HTTPX_OK) code = TakeReply(reply, request);
   } catch (...) {
     QS_LOG(LOG_ERROR, "CHttpX::WinInetExchange", L"ERR_HTTPX_EXCEPTION  %s", request.LastErrorText().c_str());
   }
   headers = AnsiToWide(request.RawHeaders());
   QS_LOG(LOG_TRACE, "CHttpX::WinInetExchange", L"szHeader %s\n", headers.c_str());
   status = code;
-  return DecodeRawReply(std::move(reply.bytes), request.RawHeaders());
+  return std::move(reply.bytes);
 }
 
 std::wstring CHttpX::SyncClientHTTPServerEx_WinInet2(const tagSyncClientHTTPServerParam& param, std::wstring& headers,
@@ -301,13 +325,14 @@ void CHttpX::ReportFailure(tagHttpCallBackContext& context, plat::DWORD error) {
 void CHttpX::ReportReply(tagHttpCallBackContext& context, const CWinInetRequest& request) {
   const std::wstring headers = AnsiToWide(request.RawHeaders());
   QS_LOG(LOG_TRACE, "CHttpX::AsyncHTTPCallback", L"szHeader %s\n", headers.c_str());
-  if (request.ReadError() != 0) {
+  if (request.ReadError() != 0 && !context.reply.TooLarge()) {
     QS_LOG(LOG_ERROR, "CHttpX::AsyncHTTPCallback", L"InternetReadFileEx error : [%d]", request.ReadError());
     AsyncHTTPCallback2Callback(&context, HTTPX_ERR_STOPPED, headers);
     return;
   }
-  context.strRet = Utf8ToWide(DecodeRawReply(std::move(context.reply.bytes), request.RawHeaders()));
-  AsyncHTTPCallback2Callback(&context, HTTPX_OK, headers);
+  const int code = TakeReply(context.reply, request);
+  context.strRet = code == HTTPX_OK ? Utf8ToWide(context.reply.bytes) : std::to_wstring(code);
+  AsyncHTTPCallback2Callback(&context, code, headers);
 }
 
 void CHttpX::AsyncHTTPCallback2Callback(tagHttpCallBackContext* context, int status, const std::wstring& headers) {

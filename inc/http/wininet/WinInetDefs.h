@@ -19,6 +19,7 @@ inline constexpr int HTTPX_ERR_CONNECT = -14;        // the connection settings 
 inline constexpr int HTTPX_ERR_OPEN_REQUEST = -15;   // the method or header settings were refused
 inline constexpr int HTTPX_ERR_SEND = -17;           // sending failed otherwise (TLS included)
 inline constexpr int HTTPX_ERR_READ = -19;           // the reply began but could not be read
+inline constexpr int HTTPX_ERR_TOO_LARGE = -22;      // the reply passed the answer limit
 
 // WinInet error numbers (the "last error" of a failed request).
 inline constexpr plat::DWORD ERROR_INTERNET_TIMEOUT = 12002;
@@ -31,6 +32,7 @@ inline constexpr plat::DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 inline constexpr plat::DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;
 inline constexpr plat::DWORD ERROR_INTERNET_CONNECTION_RESET = 12031;
 inline constexpr plat::DWORD ERROR_INTERNET_INVALID_CA = 12045;
+inline constexpr plat::DWORD ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
 inline constexpr plat::DWORD ERROR_HTTP_REDIRECT_FAILED = 12156;
 inline constexpr plat::DWORD ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157;
 

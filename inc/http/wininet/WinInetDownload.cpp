@@ -149,9 +149,12 @@ bool CWinInetDownload::TakeLength() {
   const std::optional<plat::UINT64> length = SizeOf(ResponseHeaderValue(request_.RawHeaders(), "Content-Length"));
   if (!length) QS_LOG(LOG_ERROR, kFunction, L"!HTTP_QUERY_CONTENT_LENGTH dwErr = %d", ERROR_HTTP_HEADER_NOT_FOUND);
   tagTaskProgress* progress = task_.LockProgress();
+  const bool owned = progress->nTotalSize != 0;
   if (progress->nTotalSize == 0 && length) progress->nTotalSize = progress->nDoneSize + *length;
   total_ = progress->nTotalSize;
   task_.UnlockProgress();
+  // A gzip reply's length is not the file's.
+  limit_ = owned || !gzip_ ? total_ : 0;
   QS_LOG(LOG_TRACE, kFunction, L"QUERY_CONTENT_LENGTH = %I64d ", total_);
   if (total_ != 0) return true;
   QS_LOG(LOG_ERROR, kFunction, L"content empty");
@@ -185,6 +188,17 @@ bool CWinInetDownload::WriteInflated(const char* data, std::size_t size) {
 }
 
 bool CWinInetDownload::WriteOut(const char* data, std::size_t size, const wchar_t* progressFormat) {
+  const plat::UINT64 done = Done();
+  const plat::UINT64 room = limit_ == 0 ? size : limit_ > done ? limit_ - done : 0;
+  if (size <= room) return WriteToFile(data, size, progressFormat);
+  if (room > 0 && !WriteToFile(data, static_cast<std::size_t>(room), progressFormat)) return false;
+  QS_LOG(LOG_ERROR, kFunction, L"%s: the reply brings more than %I64d bytes", task_.m_strLocalPath.c_str(), limit_);
+  task_.SetState(STATUS_FAILED);
+  phase_ = Phase::Ended;
+  return false;
+}
+
+bool CWinInetDownload::WriteToFile(const char* data, std::size_t size, const wchar_t* progressFormat) {
   plat::DWORD error = plat::ERROR_INVALID_HANDLE;
   {
     plat::CritGuard guard(task_.m_csFile);

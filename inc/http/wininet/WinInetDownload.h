@@ -17,7 +17,10 @@ class CDownloadInflater;
 // continues the file (DecideResume); a 200 carrying the whole file starts it again.
 //
 // It is finished (state 9) only when a plain reply brought exactly the total size, or when
-// a gzip reply's stream reached its end; anything else ends with STATUS_FAILED added. Each
+// a gzip reply's stream reached its end; anything else ends with STATUS_FAILED added. The
+// file never grows past the total size the task had before the reply (or, for a plain
+// reply, the one its Content-Length gives): a reply that brings more is cut there and
+// fails. Each
 // write checks, under the task's file lock, that the file is still open: a task stopped by
 // its owner (SetState closes the file) gets no further byte. The task's progress lock is
 // never held together with its file lock in the other order.
@@ -52,6 +55,7 @@ class CWinInetDownload final : public IWinInetSink {
   // Writes under the task's file lock and counts the bytes; progressFormat logs the
   // progress (path, done, total).
   bool WriteOut(const char* data, std::size_t size, const wchar_t* progressFormat);
+  bool WriteToFile(const char* data, std::size_t size, const wchar_t* progressFormat);
   void FinishGzip();
   void FinishPlain();
   plat::UINT64 Done();
@@ -63,6 +67,7 @@ class CWinInetDownload final : public IWinInetSink {
   Phase phase_ = Phase::Waiting;
   bool gzip_ = false;
   plat::UINT64 total_ = 0;
+  plat::UINT64 limit_ = 0;  // the size the file may reach; 0: none known
   std::unique_ptr<CDownloadInflater> inflater_;
   std::vector<unsigned char> out_;
   plat::DWORD writeError_ = 0;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "http/curl/HttpHeaderText.h"
+#include "http/request/CredentialHeaders.h"
 #include "http/wininet/WinInetHeaders.h"
 #include "http/wininet/WinInetTables.h"
 #include "http/wininet/WinInetUrl.h"
@@ -16,6 +17,9 @@
 namespace {
 
 CURL* Easy(void* easy) { return static_cast<CURL*>(easy); }
+
+constexpr long kMaxRedirects = 10;
+constexpr std::size_t kMaxHeaderBytes = plat::http::kDefaultMaxAnswerBytes;
 
 void GlobalInit() {
   static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -71,6 +75,7 @@ int CWinInetRequest::Open(const Options& options) {
 
 int CWinInetRequest::OpenHandle(const Options& options) {
   GlobalInit();
+  InstallCredentialHeaders();
   easy_ = curl_easy_init();
   if (easy_ == nullptr) return HTTPX_ERR_INTERNET_OPEN;
   if (options.proxy.accessType == INTERNET_OPEN_TYPE_PROXY && options.proxy.name.empty()) return HTTPX_ERR_INTERNET_OPEN;
@@ -79,7 +84,6 @@ int CWinInetRequest::OpenHandle(const Options& options) {
     Fail(ERROR_INTERNET_INVALID_URL, "the URL cannot be parsed");
     return HTTPX_ERR_PARSE_URL;
   }
-  https_ = parts.scheme == INTERNET_SCHEME_HTTPS;
   if (!SetConnection(parts.canonical, options)) return HTTPX_ERR_CONNECT;
   if (!SetRequest(options)) return HTTPX_ERR_OPEN_REQUEST;
   return HTTPX_OK;
@@ -87,11 +91,9 @@ int CWinInetRequest::OpenHandle(const Options& options) {
 
 bool CWinInetRequest::SetConnection(const std::string& url, const Options& options) {
   CURL* easy = Easy(easy_);
+  url_ = url;
   bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
   ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https_ ? "https" : "http,https") == CURLE_OK;
   ok = ok && (options.caFile.empty() || curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str()) == CURLE_OK);
   ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   ok = ok && plat::http::HttpConfig::shareInstance()->shareCookies(easy) == 0;
@@ -185,8 +187,10 @@ int CWinInetRequest::Send(IWinInetSink* sink) {
   sinkFailure_ = nullptr;
   lastMoveMs_ = plat::ProcessClock().TickCount64();
   lastDown_ = lastUp_ = 0;
-  timedOut_ = false;
-  const CURLcode code = curl_easy_perform(Easy(easy_));
+  timedOut_ = headerTooLarge_ = false;
+  const bool guarded = redirects_.Install(Easy(easy_), url_, static_cast<curl_slist*>(headerList_), kMaxRedirects);
+  const CURLcode code = guarded ? curl_easy_perform(Easy(easy_)) : CURLE_UNKNOWN_OPTION;
+  redirects_.Restore();
   sink_ = nullptr;
   if (sinkFailure_) std::rethrow_exception(sinkFailure_);
   return Outcome(code);
@@ -194,7 +198,13 @@ int CWinInetRequest::Send(IWinInetSink* sink) {
 
 int CWinInetRequest::Outcome(int curlCode) {
   if (curlCode == CURLE_OK || (sinkEnded_ && curlCode == CURLE_WRITE_ERROR)) return HTTPX_OK;
-  if (timedOut_ && curlCode == CURLE_ABORTED_BY_CALLBACK) {
+  if (headerTooLarge_) {
+    Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE, "the header block passed " + std::to_string(kMaxHeaderBytes) + " bytes");
+    return HTTPX_ERR_TOO_LARGE;
+  }
+  if (redirects_.Refused(static_cast<CURLcode>(curlCode))) {
+    Fail(ERROR_HTTP_REDIRECT_FAILED, "a redirect from https to http was refused");
+  } else if (timedOut_ && curlCode == CURLE_ABORTED_BY_CALLBACK) {
     Fail(ERROR_INTERNET_TIMEOUT, "no byte moved for " + std::to_string(timeoutMs_) + " ms");
   } else {
     Fail(WinInetErrorFromCurl(curlCode), errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(static_cast<CURLcode>(curlCode)));
@@ -231,17 +241,22 @@ int CWinInetRequest::OnProgress(std::int64_t down, std::int64_t up) {
   return 1;
 }
 
-void CWinInetRequest::OnHeaderLine(const char* line, std::size_t size) {
+bool CWinInetRequest::OnHeaderLine(const char* line, std::size_t size) {
   lastMoveMs_ = plat::ProcessClock().TickCount64();
   const std::string text(line, size);
   if (text.rfind("HTTP/", 0) == 0) {
     headers_ = text;
     status_ = StatusOfLine(text);
     replyBegan_ = false;
-    return;
+    return true;
+  }
+  if (size > kMaxHeaderBytes - headers_.size()) {
+    headerTooLarge_ = true;
+    return false;
   }
   headers_ += text;
   if ((text == "\r\n" || text == "\n") && status_ >= 200) replyBegan_ = !IsFollowedRedirect(status_, headers_);
+  return true;
 }
 
 std::size_t CWinInetRequest::OnBody(const char* data, std::size_t size) {
@@ -251,8 +266,7 @@ std::size_t CWinInetRequest::OnBody(const char* data, std::size_t size) {
 }
 
 std::size_t CWinInetRequest::HeaderThunk(char* data, std::size_t size, std::size_t count, void* self) {
-  static_cast<CWinInetRequest*>(self)->OnHeaderLine(data, size * count);
-  return size * count;
+  return static_cast<CWinInetRequest*>(self)->OnHeaderLine(data, size * count) ? size * count : 0;
 }
 
 std::size_t CWinInetRequest::WriteThunk(char* data, std::size_t size, std::size_t count, void* self) {

@@ -8,6 +8,7 @@
 
 #include "http/wininet/WinInetDefs.h"
 #include "plat/WinTypes.h"
+#include "plat/http/RedirectGuard.h"
 
 // The proxy one request goes through.
 struct tagWinInetProxy {
@@ -32,9 +33,11 @@ class IWinInetSink {
 
 // One request of the WinInet engine: what WinInet splits into internet, connection and
 // request handles is one libcurl easy handle here. Requests are HTTP/1.1, follow up to 10
-// redirects (never from https to http), verify TLS peers against the system store plus an
-// optional CA file, send no header of curl's own but Host, Content-Length, proxy
-// authentication and Cookie, and never decode a compressed reply. Cookies come from and go
+// redirects by the HTTP client library's rules (plat::http::RedirectGuard: never from https
+// to http, credential fields only to the first origin or a trusted address), verify TLS
+// peers against the system store plus an optional CA file, send no header of curl's own
+// but Host, Content-Length, proxy authentication and Cookie, and never decode a compressed
+// reply. A header block longer than the library's answer limit ends the request. Cookies come from and go
 // into the HTTP client library's one jar (plat::http::HttpConfig), which CCurlNetRequest
 // uses too. A time-out bounds the connection (real time, libcurl's) and every stretch
 // without a byte moving (plat::ProcessClock(), looked at on libcurl's progress calls, at
@@ -64,7 +67,9 @@ class CWinInetRequest {
   // Sends the request and hands the reply's body to sink (null: dropped), all on the calling
   // thread. HTTPX_OK once a reply arrived, whatever its status; its body may still have been
   // cut short (ReadError). HTTPX_ERR_WEB_BREAK or HTTPX_ERR_SEND when no reply came
-  // (LastError says why); HTTPX_ERR_INTERNET_OPEN when not opened. May be called again.
+  // (LastError says why; ERROR_HTTP_REDIRECT_FAILED for a redirect refused);
+  // HTTPX_ERR_TOO_LARGE when the header block passed the answer limit;
+  // HTTPX_ERR_INTERNET_OPEN when not opened. May be called again.
   // An exception of the sink ends the transfer and leaves Send.
   int Send(IWinInetSink* sink);
 
@@ -92,7 +97,7 @@ class CWinInetRequest {
   void Reset();
   int Outcome(int curlCode);
   void Fail(plat::DWORD error, const std::string& text);
-  void OnHeaderLine(const char* line, std::size_t size);
+  bool OnHeaderLine(const char* line, std::size_t size);
   std::size_t OnBody(const char* data, std::size_t size);
 
   static std::size_t HeaderThunk(char* data, std::size_t size, std::size_t count, void* self);
@@ -101,8 +106,10 @@ class CWinInetRequest {
 
   void* easy_ = nullptr;          // CURL*
   void* headerList_ = nullptr;    // curl_slist*
+  std::string url_;               // as curl takes it
+  plat::http::RedirectGuard redirects_;
+  bool headerTooLarge_ = false;
   std::string body_;  // curl sends it from here
-  bool https_ = false;
   char errorBuffer_[256] = {};
   IWinInetSink* sink_ = nullptr;
   std::atomic<bool> cancelled_{false};

@@ -54,8 +54,11 @@ QUOREL_SDK_API void makeDownloadFileHttpHeader(const tagMakeDownloadFileHttpHead
 // Appends "x-access-token:<token>" and "x-app-sessionid: <id>" (also with an empty id) to
 // task->m_strHeader when task->m_strUrl is a trusted service address (HTTPS to a configured
 // host, CTransferAddress::IsTrusted), and starts the download; an address elsewhere gets
-// neither line. -1 for a null task, and, nothing sent, for a header with an Authorization
-// line (makeDownloadFileHttpHeader's) to an address that is not trusted.
+// neither line, and neither does a host the service redirects the download to unless it is
+// trusted too (a redirect from https to http fails the task). -1 for a null task, and,
+// nothing sent, for a header with a credential line of its own (an Authorization line such
+// as makeDownloadFileHttpHeader's, a token or session line) to an address that is not
+// trusted. The file never grows past the task's total size.
 QUOREL_SDK_API int downloadFile(tagTaskInfo* task);
 // Starts the download with the task's own header lines only: no token, no session line,
 // whatever the address. For files of hosts the service does not guard, such as packages.

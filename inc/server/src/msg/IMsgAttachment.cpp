@@ -90,7 +90,7 @@ Written WriteBase64File(const std::wstring& base64, const std::wstring& file) {
   return out;
 }
 
-// The header block without its Authorization lines.
+// The header block without its credential lines (Authorization, the session line, ...).
 std::wstring WithoutCredentials(const std::wstring& header) {
   std::wstring kept;
   std::size_t start = 0;

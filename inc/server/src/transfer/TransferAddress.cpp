@@ -3,7 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include "http/request/CredentialHeaders.h"
 #include "plat/Text.h"
+#include "plat/http/HttpConfig.h"
 #include "server/src/certstore/CertHost.h"
 #include "server/src/config/IConfig.h"
 
@@ -79,6 +81,13 @@ bool IsHttps(const std::wstring& url) {
   return url.size() > 8 && plat::EqualsNoCase(std::wstring_view(url).substr(0, 8), L"https://");
 }
 
+bool TrustedForRedirect(const std::string& url) { return CTransferAddress::IsTrusted(plat::FromUtf8(url), L""); }
+
+const bool kRedirectCheck = [] {
+  plat::http::HttpConfig::setRedirectCheck(&TrustedForRedirect);
+  return true;
+}();
+
 }  // namespace
 
 bool CTransferAddress::IsTrusted(const std::wstring& url, const std::wstring& baseUrl) {
@@ -90,14 +99,13 @@ bool CTransferAddress::IsTrusted(const std::wstring& url, const std::wstring& ba
 }
 
 bool CTransferAddress::CarriesCredentials(const std::wstring& header) {
-  constexpr std::wstring_view kName = L"authorization";
   std::size_t start = 0;
   while (start < header.size()) {
     std::size_t end = header.find(L"\r\n", start);
     if (end == std::wstring::npos) end = header.size();
     std::wstring_view line = std::wstring_view(header).substr(start, end - start);
     const std::size_t colon = line.find(L':');
-    if (colon != std::wstring_view::npos && plat::EqualsNoCase(TrimBlanks(line.substr(0, colon)), kName)) return true;
+    if (colon != std::wstring_view::npos && IsCredentialHeader(TrimBlanks(line.substr(0, colon)))) return true;
     start = end + 2;
   }
   return false;

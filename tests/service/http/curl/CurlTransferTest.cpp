@@ -70,6 +70,8 @@ struct DownloadCase {
 
 // Downloads resume at the bytes done: the target is cut there first, a 206 continues only at
 // that offset, a 200 restarts when it is the whole file and continues when it is the rest.
+// The target never grows past the whole size (the total, else the range's end): a longer
+// reply fails with the total written.
 TEST_F(CurlTransfer, DownloadsResumeOnlyWhereTheReplyContinues) {
   const std::string& blob = Blob();
   const std::string head = blob.substr(0, 40000);
@@ -78,6 +80,7 @@ TEST_F(CurlTransfer, DownloadsResumeOnlyWhereTheReplyContinues) {
   const DownloadCase cases[] = {
       {"fresh into a longer file", Pattern(150000, 3), 0, 0, L"", "", STATUS_SUCC, blob},
       {"206 at the bytes done", head + garbage, 40000, 100000, range, "", STATUS_SUCC, blob},
+      {"206 at the bytes done, size from the range", head + garbage, 40000, 0, range, "", STATUS_SUCC, blob},
       {"206 one byte late", head + garbage, 40000, 100000, range, "mode=shift", STATUS_FAILED, head},
       {"200 whole file", head + garbage, 40000, 100000, range, "mode=full", STATUS_SUCC, blob, 1},
       {"200 exactly the rest", head + garbage, 40000, 100000, range, "mode=rest", STATUS_SUCC, blob},
@@ -85,6 +88,7 @@ TEST_F(CurlTransfer, DownloadsResumeOnlyWhereTheReplyContinues) {
       {"200 whole, size from the range", head, 40000, 0, range, "mode=full", STATUS_SUCC, blob, 1},
       {"missing file", head + garbage, 40000, 100000, range, "", STATUS_FAILED, head},
       {"one byte short of the total", "", 0, 100001, L"", "", STATUS_FAILED, blob},
+      {"longer than the total", "", 0, 60000, L"", "", STATUS_FAILED, blob.substr(0, 60000)},
   };
   PutBlob("b", blob);
   for (const DownloadCase& c : cases) {

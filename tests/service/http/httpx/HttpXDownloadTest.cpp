@@ -82,7 +82,8 @@ class HttpXDownload : public ::testing::Test {
 
 // Replies and what they leave: finished (9) only for a whole plain body of the expected
 // size or a gzip stream that reached its end; a body cut short, a broken stream, an error
-// page or a reply that does not continue a resumed file end failed (0x8000).
+// page or a reply that does not continue a resumed file end failed (0x8000), and so does
+// one that brings more than the size expected, which the file never passes.
 TEST_F(HttpXDownload, RepliesAndOutcomes) {
   const std::string text = servicetest::RandomBytes(3000, 5) + std::string(60000, 'q');
   const std::string gzip = Compressed(text);
@@ -106,6 +107,12 @@ TEST_F(HttpXDownload, RepliesAndOutcomes) {
       {"plain without a length", CannedReply("200 OK", "", "hello world"), "11", "", 0, 0, L"", kFinished, L"200", "hello world"},
       {"plain cut short without a length", CannedReply("200 OK", "", "hello"), "11", "", 0, 0, L"", STATUS_FAILED, L"200", "hello"},
       {"plain cut short", CannedReply("200 OK", Length("hello world"), "hello"), "", "", 0, 0, L"", STATUS_FAILED, L"12030", "hello"},
+      {"plain longer than expected", CannedReply("200 OK", "", "hello world, and more"), "11", "", 0, 0, L"", STATUS_FAILED,
+       L"200", "hello world"},
+      {"plain longer than the task's total", CannedReply("200 OK", Length("hello world, and more"), "hello world, and more"),
+       "", "", 0, 11, L"", STATUS_FAILED, L"200", "hello world"},
+      {"gzip longer than the task's total", CannedReply("200 OK", "Content-Encoding: gzip\r\n" + Length(gzip), gzip), "", "",
+       0, 1000, L"", STATUS_FAILED, L"200", text.substr(0, 1000)},
       {"gzip", CannedReply("200 OK", "Content-Encoding: gzip\r\n" + Length(gzip), gzip), "", "", 0, 0, L"", kFinished, L"200", text},
       {"gzip with bytes behind the stream", CannedReply("200 OK", "Content-Encoding: gzip\r\n" + Length(gzip + "JUNK"), gzip + "JUNK"),
        "", "", 0, 0, L"", kFinished, L"200", text},

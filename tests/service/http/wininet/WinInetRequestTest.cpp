@@ -56,6 +56,26 @@ TEST_F(WinInetRequest, SendsAndReadsAReply) {
   EXPECT_EQ(request.ReadError(), 0u);
 }
 
+// A redirect to another host leaves the session line out; a request sent again goes out
+// with it as the caller gave it.
+TEST_F(WinInetRequest, RedirectsAndSendingAgain) {
+  const std::string other = "http://localhost:" + std::to_string(emulator_->HttpPort()) + kPingPath;
+  ASSERT_TRUE(emulator_->AddFault(support::EmulatorFault::Redirect(kPingPath, other, 307)));
+  CWinInetRequest::Options options = Ping();
+  options.header = L"x-app-sessionid: session-1\r\nx-plain: kept\r\n";
+  CWinInetRequest request;
+  ASSERT_EQ(request.Open(options), HTTPX_OK);
+  for (const char* session : {"", "session-1"}) {
+    SCOPED_TRACE(*session == '\0' ? "redirected" : "sent again");
+    CWinInetReplyBuffer reply;
+    EXPECT_EQ(request.Send(&reply), HTTPX_OK);
+    EXPECT_THAT(reply.bytes, HasSubstr(kPingReply));
+    const support::JournalEntry last = emulator_->Journal().back();
+    EXPECT_EQ(last.Header("x-app-sessionid"), session);
+    EXPECT_EQ(last.Header("x-plain"), "kept");
+  }
+}
+
 // What goes out is the caller's header text and body, with no Accept, Content-Type or
 // Expect of curl's own (a body of 4 KiB would make curl ask for 100-continue), an
 // empty-valued line kept and "Pragma: no-cache" added.
