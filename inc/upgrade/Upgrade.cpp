@@ -209,21 +209,30 @@ int CUpgrade::Write(plat::http::HttpRequest* request, const char* data, unsigned
     if (!AcceptReply(request)) return 0;
     m_bReplyChecked = true;
   }
-  const bool written = m_file.Write(data, length) == 0;
-  if (m_nTotalSize == 0) {
-    std::map<std::wstring, std::wstring> headers;
-    ConvertToHeaderType(AnsiToWide(request->getResponse()->getResponseHeader()), headers);
-    for (const auto& [name, value] : headers) {
-      if (plat::CompareNoCase(name, L"Content-Length") == 0) {
-        m_nTotalSize = static_cast<std::uint64_t>(WStringToInt64(value));
-      }
-    }
-  }
-  m_nDownloadSize += length;
+  if (m_nTotalSize == 0) m_nTotalSize = AnnouncedSize(request->getResponse()->getResponseHeader());
+  const std::uint64_t room = m_nTotalSize > m_nDownloadSize ? m_nTotalSize - m_nDownloadSize : 0;
+  const auto taken = static_cast<unsigned int>(m_nTotalSize == 0 ? length : std::min<std::uint64_t>(length, room));
+  if (taken < length) QS_LOG(LOG_ERROR, "CUpgrade::Write", L"升级包应答超过%llu字节", m_nTotalSize);
+  const bool written = m_file.Write(data, taken) == 0;
+  m_nDownloadSize += taken;
   const plat::DWORD seconds = std::max<plat::DWORD>(1, (plat::ProcessClock().TickCount() - m_dwStartTick) / 1000);
   const double speed = static_cast<double>(m_nDownloadSize - m_nResumeOffset) / 1024.0 / seconds;
   CallBackOrSendMsg(1, m_nTotalSize, m_nDownloadSize, speed, nullptr);
-  return written ? static_cast<int>(length) : 0;
+  return written ? static_cast<int>(taken) : 0;
+}
+
+// The size the package's file ends at: the size the last version check offered, else the
+// reply's Content-Length; 0 when neither says.
+std::uint64_t CUpgrade::AnnouncedSize(const std::string& responseHeader) const {
+  const std::optional<UpgradeOffer> offer = UpgradeOffer::For(m_strUrl);
+  const plat::INT64 offered = offer ? WStringToInt64(offer->size) : 0;
+  if (offered > 0) return static_cast<std::uint64_t>(offered);
+  std::map<std::wstring, std::wstring> headers;
+  ConvertToHeaderType(AnsiToWide(responseHeader), headers);
+  for (const auto& [name, value] : headers) {
+    if (plat::CompareNoCase(name, L"Content-Length") == 0) return static_cast<std::uint64_t>(WStringToInt64(value));
+  }
+  return 0;
 }
 
 void CUpgrade::requestSuccess(plat::http::HttpRequest*, plat::http::IHttpResponse*, double) {

@@ -111,7 +111,10 @@ class ORVANE_EXPORT CUpgrade : public plat::http::IHttpCallback {
 
   bool OpenFileHandle(bool truncate);
   int SendRequest(const std::wstring& rangeHeader);
+  // Writes a block of the package, never past its size: a reply that brings more ends
+  // the transfer there.
   int Write(plat::http::HttpRequest* request, const char* data, unsigned int length);
+  std::uint64_t AnnouncedSize(const std::string& responseHeader) const;
   bool AcceptReply(plat::http::HttpRequest* request);
   std::wstring CheckPackage();
   void Finish(const std::wstring& failure);

@@ -278,6 +278,22 @@ TEST_F(Upgrade, AlreadyComplete) {
   EXPECT_EQ(LastState(), 2);
 }
 
+// A server that sends more than the package, with a length or in chunks, fills the file no
+// further than the size the check offered; the bytes stay for a later resume.
+TEST_F(Upgrade, OversizeReplyStopsAtThePackageSize) {
+  const std::string bytes = Package(1000);
+  ASSERT_EQ(Offer("huge", bytes), 1);
+  for (const bool announce : {true, false}) {
+    SCOPED_TRACE(announce ? "with a length" : "in chunks");
+    Reports::Reset();
+    plat::RemoveFile(Target());
+    ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Oversize("/upgrade/package/huge", 3 << 20, announce)));
+    EXPECT_EQ(Download("huge", -1), 1);
+    EXPECT_EQ(LastState(), 3);
+    EXPECT_EQ(support::ReadFile(Target()).size(), 1000u);
+  }
+}
+
 // A failed transfer reports 3 and keeps the bytes for a later resume; a file that cannot
 // be opened is 0 and reported.
 TEST_F(Upgrade, Failures) {
