@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <thread>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -69,21 +73,42 @@ TEST_F(NamedEventTest, WaitTimesOut) {
   EXPECT_GE(GetTickCount() - start, 100u);
 }
 
-// Interrupt ends the handle's wait without a time-out at once, and every later one, with
-// WAIT_TIMEOUT, leaving the event's state alone: another handle's waiter still gets the Set.
+// Whether the thread sleeps in a futex wait: how a waiter of an unset event blocks.
+bool SleepsInFutex(pid_t tid) {
+  const std::string task = "/proc/self/task/" + std::to_string(tid);
+  std::ifstream stat(task + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');
+  if (end == std::string::npos || end + 2 >= line.size() || line[end + 2] != 'S') return false;
+  std::ifstream syscall(task + "/syscall");
+  long number = -1;
+  syscall >> number;
+  return number == SYS_futex;
+}
+
+// Interrupt ends the handle's wait without a time-out, one known to be asleep, and every
+// later one, with WAIT_TIMEOUT, leaving the event's state alone: another handle's waiter
+// still gets the Set.
 TEST_F(NamedEventTest, InterruptEndsTheHandlesWaits) {
   std::string name = UniqueName("e");
   NamedEvent event;
   ASSERT_EQ(event.Create(name, false, false), ERROR_SUCCESS);
+  std::atomic<pid_t> waiterTid{0};
   std::atomic<bool> ended{false};
   DWORD waited = WAIT_FAILED;
   std::thread waiter([&] {
+    waiterTid.store(::gettid());
     waited = event.Wait();
     ended.store(true);
   });
+  const bool asleep = ostest::WaitUntil([&] { return waiterTid.load() != 0 && SleepsInFutex(waiterTid.load()); });
   event.Interrupt();
+  const bool woke = ostest::WaitUntil([&] { return ended.load(); });
+  if (!woke) event.Set();  // lets the thread end, so that the test can
   waiter.join();
-  EXPECT_TRUE(ended.load());
+  ASSERT_TRUE(asleep) << "the waiter never went to sleep";
+  EXPECT_TRUE(woke) << "the interrupt left the sleeping wait asleep";
   EXPECT_EQ(waited, WAIT_TIMEOUT);
   EXPECT_EQ(event.Wait(), WAIT_TIMEOUT) << "later waits end at once too";
 
