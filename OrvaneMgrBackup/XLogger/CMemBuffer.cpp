@@ -14,9 +14,9 @@ namespace XLOGGER {
 
 CMemBuffer::~CMemBuffer() { Release(); }
 
-int CMemBuffer::Create(const std::string& shmName) {
+int CMemBuffer::Create(const std::string& path) {
   if (view_ != nullptr) return EBUSY;
-  plat::UniqueFd fd(::shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  plat::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.Valid()) return errno;
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return errno;

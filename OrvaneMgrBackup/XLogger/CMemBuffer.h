@@ -2,9 +2,9 @@
 
 #include <string>
 
-// The ring's shared memory: a POSIX shared-memory object of the ring's size, mode 0600,
-// created or opened under its name and mapped whole. An object another user owns is
-// refused. Not thread-safe; one owner.
+// The ring's shared memory: a file of the ring's size in the user's runtime folder, mode
+// 0600, created or opened (never through a link) and mapped whole. A file that is not ours
+// is refused. Not thread-safe; one owner.
 namespace XLOGGER {
 
 class CMemBuffer {
@@ -15,7 +15,7 @@ class CMemBuffer {
   CMemBuffer& operator=(const CMemBuffer&) = delete;
 
   // 0, or the errno of the failing step (EBUSY when already mapped).
-  int Create(const std::string& shmName);
+  int Create(const std::string& path);
   void Release();
   unsigned char* View() const { return view_; }
 

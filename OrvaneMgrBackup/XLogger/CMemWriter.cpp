@@ -1,7 +1,6 @@
 #include "XLogger/CMemWriter.h"
 
 #include <pthread.h>
-#include <semaphore.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -130,8 +129,7 @@ int CMemWriter::Write(const unsigned char* record, std::size_t size, int* freeSl
 void CMemWriter::Close() {
   readEvent_.Close();
   if (lock_.Detach()) {
-    ::shm_unlink(names_.ring.c_str());
-    ::sem_unlink(names_.readEvent.c_str());
+    ::unlink(names_.ring.c_str());
   }
   Release();
 }

@@ -1,44 +1,27 @@
 #include "XLogger/CReadEvent.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 
-#include "XLogger/MonotonicDeadline.h"
+#include "plat/NamedEvent.h"
 
 namespace XLOGGER {
 
-CReadEvent::~CReadEvent() { Close(); }
+CReadEvent::CReadEvent() : event_(std::make_unique<plat::NamedEvent>()) {}
+
+CReadEvent::~CReadEvent() = default;
 
 int CReadEvent::Open(const std::string& name) {
-  Close();
-  sem_ = ::sem_open(name.c_str(), O_CREAT, 0600, 0);
-  return sem_ == SEM_FAILED ? errno : 0;
+  const plat::DWORD rc = event_->Create(name, false, false);
+  if (rc == plat::ERROR_SUCCESS || rc == plat::ERROR_ALREADY_EXISTS) return 0;
+  return rc == plat::ERROR_INVALID_PARAMETER ? EINVAL : EACCES;
 }
 
-void CReadEvent::Close() {
-  if (sem_ != SEM_FAILED) ::sem_close(sem_);
-  sem_ = SEM_FAILED;
-}
+void CReadEvent::Close() { event_->Close(); }
 
-void CReadEvent::Set() {
-  int value = 0;
-  if (sem_ != SEM_FAILED && ::sem_getvalue(sem_, &value) == 0 && value == 0) ::sem_post(sem_);
-}
+void CReadEvent::Set() { event_->Set(); }
 
-void CReadEvent::Reset() {
-  if (sem_ == SEM_FAILED) return;
-  while (::sem_trywait(sem_) == 0) {
-  }
-}
+void CReadEvent::Reset() { event_->Reset(); }
 
-bool CReadEvent::Wait(unsigned ms) {
-  if (sem_ == SEM_FAILED) return false;
-  const timespec until = MonotonicDeadline(ms);
-  while (::sem_clockwait(sem_, CLOCK_MONOTONIC, &until) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
+bool CReadEvent::Wait(unsigned ms) { return event_->Wait(ms) == plat::WAIT_OBJECT_0; }
 
 }  // namespace XLOGGER

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <semaphore.h>
-
+#include <memory>
 #include <string>
 
-// The ring's read event: a POSIX named semaphore that a writer posts once per stored record
-// and the reader waits on. It stands for an auto-reset event: Set posts only while nobody
-// has posted yet, so a reader woken once takes every record that is there.
+namespace plat {
+class NamedEvent;
+}
+
+// The ring's read event: an auto-reset plat::NamedEvent that a writer sets once per stored
+// record and the reader waits on, so a reader woken once takes every record that is there.
 namespace XLOGGER {
 
 class CReadEvent {
  public:
-  CReadEvent() = default;
+  CReadEvent();
   ~CReadEvent();
   CReadEvent(const CReadEvent&) = delete;
   CReadEvent& operator=(const CReadEvent&) = delete;
@@ -25,7 +27,7 @@ class CReadEvent {
   bool Wait(unsigned ms);
 
  private:
-  sem_t* sem_ = SEM_FAILED;
+  std::unique_ptr<plat::NamedEvent> event_;
 };
 
 }  // namespace XLOGGER

@@ -37,17 +37,17 @@ void SleepMs(long ms) {
 
 CRingLock::~CRingLock() { Detach(); }
 
-int CRingLock::Attach(const std::string& shmName, bool* created) {
+int CRingLock::Attach(const std::string& path, bool* created) {
   *created = false;
   Detach();
-  name_ = shmName;
-  plat::UniqueFd fd(::shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  name_ = path;
+  plat::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (fd.Valid()) {
     *created = true;
     return CreateNew(fd.Get());
   }
   if (errno != EEXIST) return errno;
-  fd.Reset(::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0600));
+  fd.Reset(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid()) return errno;
   return OpenExisting(fd.Get());
 }
@@ -106,7 +106,7 @@ bool CRingLock::Detach() {
   const Outcome got = Lock(kReadyWaitMs);
   if (got == Outcome::kObtained || got == Outcome::kAbandoned) {
     last = --shared_->users == 0;
-    if (last) ::shm_unlink(name_.c_str());
+    if (last) ::unlink(name_.c_str());
     Unlock();
   }
   Unmap();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plat/NamedEvent.h"
+#include "plat/RuntimeObjects.h"
 
 namespace XLOGGER {
 
@@ -17,10 +17,10 @@ bool MakeRingNames(const std::string& ringName, RingNames* names) {
   if (ringName.empty() || ringName.size() > 100) return false;
   if (!std::all_of(ringName.begin(), ringName.end(), [](char c) { return NameByteAllowed(static_cast<unsigned char>(c)); }))
     return false;
-  names->ring = plat::NamedEvent::SharedMemoryName(ringName + "_XLOGGER_RING");
-  names->lock = plat::NamedEvent::SharedMemoryName(ringName + "_XLOGGER_WRITE_EVENT");
-  names->readEvent = plat::NamedEvent::SharedMemoryName(ringName + "_XLOGGER_READ_EVENT");
-  return !names->ring.empty() && !names->lock.empty() && !names->readEvent.empty();
+  names->ring = plat::RuntimeObjectPath(ringName + "_XLOGGER_RING", "ring");
+  names->lock = plat::RuntimeObjectPath(ringName + "_XLOGGER_WRITE_EVENT", "lock");
+  names->readEvent = ringName + "_XLOGGER_READ_EVENT";
+  return !names->ring.empty() && !names->lock.empty();
 }
 
 }  // namespace XLOGGER

@@ -14,6 +14,7 @@
 
 #include "Frame/SystemWideFolder.h"
 #include "plat/Folders.h"
+#include "support/PlantedObjects.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
@@ -28,6 +29,18 @@ std::string Runtime(uid_t uid) { return "/tmp/OrvaneMgr-" + std::to_string(uid);
 void RemoveAll(const std::string& path) {
   std::error_code error;
   std::filesystem::remove_all(path, error);
+}
+
+// The user's runtime folders under /tmp: the plain name and every name made from it.
+std::vector<std::string> Runtimes(uid_t uid) {
+  std::vector<std::string> found;
+  const std::string stem = "OrvaneMgr-" + std::to_string(uid);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name == stem || name.rfind(stem + ".", 0) == 0 || name.rfind(stem + "-", 0) == 0) found.push_back(entry.path());
+  }
+  return found;
 }
 
 void ChownTree(const std::string& path, uid_t uid) {
@@ -45,7 +58,7 @@ class HiddenSetupTest : public ::testing::Test {
     if (::geteuid() != 0) GTEST_SKIP() << "running the setup as two other users needs root";
     if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is not installed";
     if (::access(Built().c_str(), X_OK) != 0) GTEST_SKIP() << "no " << Built() << " (the target setup)";
-    for (const std::string& dir : {Runtime(user_), Runtime(user_) + ".1"}) RemoveAll(dir);
+    for (const std::string& dir : Runtimes(user_)) RemoveAll(dir);
     std::filesystem::copy_file(Built(), home_.File("OrvanemgrSetup"));
     ::chmod(home_.File("OrvanemgrSetup").c_str(), 0755);
     std::filesystem::create_directories(home_.File("apps/Orvanemgr/notes"));
@@ -55,14 +68,22 @@ class HiddenSetupTest : public ::testing::Test {
     ::chmod(target_.Path().c_str(), 0777);  // a followed link could write there
   }
   void TearDown() override {
-    for (const std::string& dir : {Runtime(user_), Runtime(user_) + ".1"}) RemoveAll(dir);
+    for (const std::string& dir : Runtimes(user_)) RemoveAll(dir);
+    for (const std::string& object : planted_) ::unlink(object.c_str());
   }
   static std::string Built() { return plat::JoinPath(plat::ProgramDir(), "OrvanemgrSetup"); }
   std::string Installed() const { return home_.File("apps/Orvanemgr"); }
 
   // The planter's folder under the user's runtime name, writable for all, whose state
-  // file, its lock and the running client's mutex files are links into the target folder.
+  // file, its lock and the running client's mutex files are links into the target folder;
+  // and the planter's object in /dev/shm under every name anyone could compute for the
+  // event by which one installation or removal tells another that it runs.
   void PlantRuntime() {
+    for (const std::string& folder : {Runtime(user_), Runtime(user_) + ".1"}) {
+      planted_.push_back(
+          support::ComputableEventObject(user_, folder, "%24%24%24ORVANE_MGR_SETUP_RUNNING_INSTAN"));
+      ASSERT_TRUE(support::PlantEventObject(planted_.back(), planter_)) << planted_.back();
+    }
     const std::string dir = Runtime(user_);
     ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
     ::chmod(dir.c_str(), 0777);
@@ -105,15 +126,17 @@ class HiddenSetupTest : public ::testing::Test {
   support::TempDir target_;
   support::TempDir rootHome_;
   support::TempDir rootRuntime_;
+  std::vector<std::string> planted_;
 };
 
 }  // namespace
 
-// Without a display, beside another user's planted runtime folder, the hidden setup with
-// /START installs into the folder that holds the user's files, says that it cannot start
-// the client there, and writes nothing through the planted links; its uninstall removes
-// what it installed, with the folders it made in the home for the desktop entries and the
-// icon, and leaves the user's files.
+// Without a display, beside another user's planted runtime folder and shared memory, the
+// hidden setup with /START installs into the folder that holds the user's files, says that
+// it cannot start the client there, and writes nothing through the planted links; its
+// uninstall, which nothing planted takes for another one running, removes what it
+// installed, with the folders it made in the home for the desktop entries and the icon,
+// and leaves the user's files.
 TEST_F(HiddenSetupTest, InstallsBesidePlantedRuntimeAndUninstallsOnlyItsOwn) {
   PlantRuntime();
   const support::ProgramRun setup =
@@ -124,8 +147,11 @@ TEST_F(HiddenSetupTest, InstallsBesidePlantedRuntimeAndUninstallsOnlyItsOwn) {
   EXPECT_TRUE(std::filesystem::exists(Installed() + "/orvanemgr-uninstall"));
   EXPECT_EQ(support::ReadFile(Installed() + "/mydoc.txt"), "mine");
   EXPECT_TRUE(std::filesystem::is_empty(target_.Path())) << "written through a planted link";
+  const std::vector<std::string> runtimes = Runtimes(user_);
+  const auto own = std::find_if(runtimes.begin(), runtimes.end(), [&](const std::string& dir) { return dir != Runtime(user_); });
+  ASSERT_NE(own, runtimes.end()) << "the user's own runtime folder";
   struct stat st {};
-  ASSERT_EQ(::lstat((Runtime(user_) + ".1").c_str(), &st), 0) << "the user's own runtime folder";
+  ASSERT_EQ(::lstat(own->c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, user_);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 

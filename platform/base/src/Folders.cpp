@@ -1,15 +1,11 @@
 #include "plat/Folders.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "plat/UniqueFd.h"
 
 namespace plat {
 
@@ -19,10 +15,6 @@ std::string Env(const char* name) {
 }
 
 namespace {
-
-constexpr int kRuntimeAlternatives = 15;
-// Given when no runtime folder can be had: nothing can be made or opened in it.
-constexpr char kRefusedRuntime[] = "/proc/self/OrvaneMgr-runtime-refused";
 
 std::string HomeOf(const EnvLookup& env) {
   std::string h = env("HOME");
@@ -60,38 +52,6 @@ std::string UserDir(const std::string& kind, const char* fallbackName) {
     if (!v.empty() && v[0] == '/' && v != Home() && v != Home() + "/") return v;
   }
   return JoinPath(Home(), fallbackName);
-}
-
-// A runtime folder is used only when it is a real folder (not a link) of our effective
-// user that nobody else can write to; another user could otherwise plant links or files
-// in it. Missing, it is made 0700; ours with a mode that only others may read is tightened.
-bool MakePrivateFolder(const std::string& dir) {
-  ::mkdir(dir.c_str(), 0700);
-  const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat st{};
-  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
-  if ((st.st_mode & 0022) != 0) return false;
-  return (st.st_mode & 0077) == 0 || ::fchmod(fd.Get(), 0700) == 0;
-}
-
-// A folder that only its owner (ours) can change, as XDG_RUNTIME_DIR must be.
-bool IsOwnFolder(const std::string& dir) {
-  struct stat st{};
-  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & 0022) == 0;
-}
-
-// /tmp/OrvaneMgr-<uid>, or when another user holds that name (or made it writable for
-// others), the first of /tmp/OrvaneMgr-<uid>.1 ... .15 that is ours: every process of the
-// user walks the same names, so they all meet in one folder.
-std::string FallbackRuntime() {
-  const std::string base = "/tmp/OrvaneMgr-" + std::to_string(::getuid());
-  if (MakePrivateFolder(base)) return base;
-  for (int n = 1; n <= kRuntimeAlternatives; ++n) {
-    const std::string dir = base + "." + std::to_string(n);
-    if (MakePrivateFolder(dir)) return dir;
-  }
-  return kRefusedRuntime;
 }
 
 }  // namespace
@@ -176,21 +136,6 @@ std::string DownloadsDir() {
 std::string DesktopDir() {
   std::string o = Override();
   return o.empty() ? UserDir("DESKTOP", "Desktop") : JoinPath(o, "desktop");
-}
-
-// $XDG_RUNTIME_DIR/OrvaneMgr when XDG_RUNTIME_DIR is a folder of the user's own, else
-// FallbackRuntime; the folder must pass MakePrivateFolder, and files in it are opened
-// without following links.
-std::string RuntimeDir() {
-  std::string o = Override();
-  if (!o.empty()) {
-    const std::string dir = JoinPath(o, "runtime");
-    MakeDirs(o, 0700);
-    return MakePrivateFolder(dir) ? dir : kRefusedRuntime;
-  }
-  std::string xdg = Env("XDG_RUNTIME_DIR");
-  if (!xdg.empty() && xdg[0] == '/' && IsOwnFolder(xdg) && MakePrivateFolder(xdg + "/OrvaneMgr")) return xdg + "/OrvaneMgr";
-  return FallbackRuntime();
 }
 
 std::string MachineConfigDir() {

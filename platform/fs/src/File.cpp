@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "WriteAll.h"
+#include "plat/Folders.h"
 #include "plat/LastError.h"
 #include "plat/Text.h"
 
@@ -50,6 +51,12 @@ bool LockRefused(int fd, FileShare share) {
   return errno == EWOULDBLOCK || share == FileShare::Exclusive;
 }
 
+// In the runtime folder only a regular file of ours, which nobody else may open.
+bool PrivateFile(int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  return (st.st_mode & 0077) == 0 || ::fchmod(fd, 0600) == 0;
+}
+
 // EBADF on a descriptor this object holds open means it was opened without that access.
 int AccessError(int error) { return error == EBADF ? EACCES : error; }
 
@@ -74,13 +81,15 @@ DWORD File::Open(const std::wstring& path, FileAccess access, FileDisposition di
 
 DWORD File::OpenLocked(const std::string& path, FileAccess access,
                        FileDisposition disposition, FileShare share) {
-  int flags = O_CLOEXEC | AccessFlags(access) | CreationFlags(disposition);
-  UniqueFd opened(::open(path.c_str(), flags, 0666));
+  const bool runtime = IsInRuntimeDir(path);
+  const int flags = O_CLOEXEC | AccessFlags(access) | CreationFlags(disposition) | (runtime ? O_NOFOLLOW : 0);
+  UniqueFd opened(::open(path.c_str(), flags, runtime ? 0600 : 0666));
   const int fd = opened.Get();
-  if (fd < 0) return Fail(errno);
+  if (fd < 0) return Fail(errno == ELOOP && runtime ? EACCES : errno);
   struct stat st{};
   if (::fstat(fd, &st) != 0) return Fail(errno);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+  if (runtime && !PrivateFile(fd, st)) return Fail(EACCES);
   if (LockRefused(fd, share)) return Fail(errno);
   if (Truncates(disposition) && ::ftruncate(fd, 0) != 0) return Fail(errno);
   fd_ = std::move(opened);

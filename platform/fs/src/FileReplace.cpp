@@ -30,11 +30,13 @@ std::string TempNameFor(const std::string& path) {
                   std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1)));
 }
 
-// A new file beside path; empty with errno set when none could be made.
+// A new file beside path (0600 in the runtime folder); empty with errno set when none could
+// be made.
 UniqueFd CreateTempFor(const std::string& path, std::string* tempPath) {
+  const mode_t mode = IsInRuntimeDir(path) ? 0600 : 0666;
   for (int attempt = 0; attempt < 100; ++attempt) {
     *tempPath = TempNameFor(path);
-    UniqueFd fd(::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (fd.Valid() || errno != EEXIST) return fd;
   }
   return UniqueFd();
@@ -68,9 +70,11 @@ int FillTemp(int fd, std::optional<mode_t> mode, const Filler& fill) {
   return rc;
 }
 
-// Writes the new content with fill (0 or an errno) and puts it in place of path.
+// Writes the new content with fill (0 or an errno) and puts it in place of path. A file in
+// the runtime folder is 0600 whatever mode asks.
 DWORD Replace(const std::string& path, std::optional<mode_t> mode, bool noReplace,
               const Filler& fill) {
+  if (IsInRuntimeDir(path)) mode = 0600;
   std::string temp;
   UniqueFd fd = CreateTempFor(path, &temp);
   if (!fd.Valid()) return SetLastErrno(errno);

@@ -3,6 +3,7 @@
 #include "IniLock.h"
 #include "PathParts.h"
 #include "plat/FileSystem.h"
+#include "plat/Folders.h"
 
 namespace plat::fs_detail {
 
@@ -10,7 +11,8 @@ DWORD IniFile::Load(const std::string& path, IniDocument* doc, bool* exists) {
   std::string bytes;
   DWORD rc = ReadWholeFile(path, &bytes);
   if (exists) *exists = rc == ERROR_SUCCESS;
-  if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
+  // In the runtime folder what is not a file of ours (a link, another's file) is nobody's.
+  if (rc == ERROR_FILE_NOT_FOUND || (rc == ERROR_ACCESS_DENIED && IsInRuntimeDir(path))) rc = ERROR_SUCCESS;
   *doc = IniDocument::Parse(rc == ERROR_SUCCESS ? bytes : std::string());
   return rc;
 }

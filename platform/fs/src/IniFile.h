@@ -15,7 +15,8 @@ class IniFile {
  public:
   IniFile() = delete;
 
-  // The parsed file; an empty document and *exists false when it is missing.
+  // The parsed file; an empty document and *exists false when it is missing, or when in
+  // the runtime folder it is a link or not ours (File.h), which a later Update replaces.
   static DWORD Load(const std::string& path, IniDocument* doc, bool* exists = nullptr);
 
   // Runs edit on the file's current content under the file's IniLock and, when edit

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "plat/Folders.h"
@@ -48,7 +49,13 @@ IniLock::~IniLock() = default;
 DWORD IniLock::Acquire() {
   inProcess_ = std::unique_lock<std::mutex>(MutexFor(lockPath_));
   fd_.Reset(::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!fd_.Valid()) return SetLastErrno(errno);
+  if (!fd_.Valid()) return SetLastErrno(errno == ELOOP ? EACCES : errno);
+  struct stat st{};
+  if (::fstat(fd_.Get(), &st) != 0) return SetLastErrno(errno);
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    fd_.Reset();
+    return SetLastErrno(EACCES);  // another user's lock never serialises our writers
+  }
   if (!TakeFlock(fd_.Get())) return SetLastErrno(errno);
   return ERROR_SUCCESS;
 }

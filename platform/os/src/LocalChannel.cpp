@@ -9,9 +9,8 @@
 #include <unistd.h>
 
 #include "Deadline.h"
-#include "ObjectName.h"
 #include "LocalSocket.h"
-#include "plat/Folders.h"
+#include "plat/RuntimeObjects.h"
 
 namespace plat {
 
@@ -89,9 +88,7 @@ DWORD WriteAll(int fd, iovec* parts, int count, const Deadline& deadline) {
 }  // namespace
 
 std::string LocalSocketPath(std::string_view name) {
-  std::string encoded = detail::EncodeObjectName(name);
-  if (encoded.empty()) return encoded;
-  std::string path = JoinPath(RuntimeDir(), encoded + ".sock");
+  std::string path = RuntimeObjectPath(name, "sock");
   sockaddr_un address{};
   return detail::MakeAddress(path, &address) ? path : std::string();
 }

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <fcntl.h>
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -14,11 +12,10 @@
 #include <unistd.h>
 
 #include "Deadline.h"
-#include "ObjectName.h"
+#include "LockFile.h"
 #include "plat/Folders.h"
 #include "plat/LastError.h"
-#include "plat/Tick.h"
-#include "plat/UniqueFd.h"
+#include "plat/RuntimeObjects.h"
 
 namespace plat {
 
@@ -31,35 +28,19 @@ struct SharedEvent {
   std::uint32_t ready;      // kReady once the creator has initialised everything else
   std::uint32_t manual;
   std::uint32_t signalled;
-  std::uint32_t users;      // open handles
-  std::uint32_t removed;    // the name was unlinked; the object is being given up
   std::uint32_t wakeSeq;
   pthread_mutex_t mutex;    // robust: a holder that dies does not block the others
 };
 
 }  // namespace detail
 
+using detail::FolderGuard;
+using detail::LockFile;
 using detail::SharedEvent;
 
 namespace {
 
 constexpr std::uint32_t kReady = 0x4F525645;
-constexpr DWORD kInitWaitMs = 1000;
-constexpr int kAttachAttempts = 50;
-
-// FNV-1a: a short tag that keeps the events of different runtime folders apart.
-std::string RuntimeTag() {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : RuntimeDir()) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
-std::string ShmName(std::string_view name) { return NamedEvent::SharedMemoryName(name); }
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t& word) { return std::atomic_ref<std::uint32_t>(word); }
 
@@ -90,30 +71,31 @@ bool InitMutex(pthread_mutex_t* mutex) {
   return rc == 0;
 }
 
-// Only objects of this user that nobody else may open are used.
-DWORD CheckOwner(int fd) {
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) return WinErrorFromErrno(errno);
-  return st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+// A new file made whole: sized, its mutex and state set, marked ready.
+DWORD Initialise(int fd, bool manualReset, bool initiallySet, SharedEvent** out) {
+  SharedEvent* s = nullptr;
+  if (::ftruncate(fd, sizeof(SharedEvent)) != 0 || (s = Map(fd)) == nullptr) return WinErrorFromErrno(errno);
+  if (!InitMutex(&s->mutex)) {
+    ::munmap(s, sizeof(SharedEvent));
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  s->manual = manualReset ? 1 : 0;
+  s->signalled = initiallySet ? 1 : 0;
+  Word(s->ready).store(kReady, std::memory_order_release);
+  *out = s;
+  return ERROR_SUCCESS;
 }
 
-// The creator sizes the object right after making it; an opener may get there first.
-bool WaitForSize(int fd, const detail::Deadline& deadline) {
+// An event file that handles hold open, mapped; null when it is not one made whole.
+SharedEvent* MapMade(int fd) {
   struct stat st{};
-  while (::fstat(fd, &st) == 0) {
-    if (static_cast<std::size_t>(st.st_size) >= sizeof(SharedEvent)) return true;
-    if (deadline.Expired()) return false;
-    Sleep(1);
+  if (::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < sizeof(SharedEvent)) return nullptr;
+  SharedEvent* s = Map(fd);
+  if (s != nullptr && Word(s->ready).load(std::memory_order_acquire) != kReady) {
+    ::munmap(s, sizeof(SharedEvent));
+    return nullptr;
   }
-  return false;
-}
-
-bool WaitForReady(SharedEvent* s, const detail::Deadline& deadline) {
-  while (Word(s->ready).load(std::memory_order_acquire) != kReady) {
-    if (deadline.Expired()) return false;
-    Sleep(1);
-  }
-  return true;
+  return s;
 }
 
 void FutexWait(std::uint32_t* word, std::uint32_t expected, const detail::Deadline& deadline) {
@@ -124,109 +106,61 @@ void FutexWait(std::uint32_t* word, std::uint32_t expected, const detail::Deadli
 
 void FutexWakeAll(std::uint32_t* word) { ::syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0); }
 
-// Maps an object another handle created, once its creator has initialised it.
-DWORD MapExisting(const std::string& shmName, SharedEvent** out) {
-  detail::Deadline deadline(kInitWaitMs);
-  DWORD rc;
-  {
-    const UniqueFd fd(::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0));
-    if (!fd.Valid()) return WinErrorFromErrno(errno);
-    rc = CheckOwner(fd.Get());
-    if (rc == ERROR_SUCCESS && !WaitForSize(fd.Get(), deadline)) rc = ERROR_TIMEOUT;
-    if (rc == ERROR_SUCCESS && (*out = Map(fd.Get())) == nullptr) rc = WinErrorFromErrno(errno);
-  }
-  if (rc == ERROR_SUCCESS && !WaitForReady(*out, deadline)) rc = ERROR_TIMEOUT;
-  return rc;
-}
-
-// Counts a new handle, unless the last one has just given the object up.
-DWORD JoinUsers(SharedEvent* s) {
-  if (!LockShared(s)) return ERROR_INVALID_HANDLE;
-  bool removed = s->removed != 0;
-  if (!removed) ++s->users;
-  UnlockShared(s);
-  return removed ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
-}
-
 }  // namespace
+
+NamedEvent::NamedEvent() : file_(std::make_unique<LockFile>()) {}
 
 NamedEvent::~NamedEvent() { Close(); }
 
-std::string NamedEvent::SharedMemoryName(std::string_view name) {
-  std::string encoded = detail::EncodeObjectName(name);
-  if (encoded.empty()) return encoded;
-  return "/orvane-" + std::to_string(::geteuid()) + "-" + RuntimeTag() + "-event-" + encoded;
-}
+std::string NamedEvent::FilePath(std::string_view name) { return RuntimeObjectPath(name, "event"); }
 
 DWORD NamedEvent::Create(std::string_view name, bool manualReset, bool initiallySet) {
-  Close();
-  std::string shm = ShmName(name);
-  if (shm.empty()) return ERROR_INVALID_PARAMETER;
-  for (int attempt = 0; attempt < kAttachAttempts; ++attempt) {
-    UniqueFd fd(::shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.Valid()) return Initialise(std::move(fd), shm, manualReset, initiallySet);
-    if (errno != EEXIST) return WinErrorFromErrno(errno);
-    DWORD rc = AttachExisting(shm);
-    // Not found: the last user removed it between the two calls; create it afresh.
-    if (rc != ERROR_FILE_NOT_FOUND) return rc == ERROR_SUCCESS ? ERROR_ALREADY_EXISTS : rc;
-  }
-  return ERROR_SHARING_VIOLATION;
+  return Attach(name, true, manualReset, initiallySet);
 }
 
-DWORD NamedEvent::Open(std::string_view name) {
-  Close();
-  std::string shm = ShmName(name);
-  return shm.empty() ? ERROR_INVALID_PARAMETER : AttachExisting(shm);
-}
+DWORD NamedEvent::Open(std::string_view name) { return Attach(name, false, false, false); }
 
-DWORD NamedEvent::Initialise(UniqueFd fd, const std::string& shmName, bool manualReset, bool initiallySet) {
+// Under the runtime folder's lock: a file that no handle holds (its processes were killed)
+// or that was never made whole is a leftover, removed before a new one is made.
+DWORD NamedEvent::Attach(std::string_view name, bool create, bool manualReset, bool initiallySet) {
+  Close();
+  const std::string path = FilePath(name);
+  if (path.empty()) return ERROR_INVALID_PARAMETER;
+  folder_ = RuntimeDir();
+  const FolderGuard guard(folder_);
+  if (guard.Error() != 0) return WinErrorFromErrno(guard.Error());
+  const LockFile::Mode mode = create ? LockFile::Mode::Create : LockFile::Mode::Existing;
+  bool created = false;
+  if (int err = file_->Open(path, mode, &created)) return WinErrorFromErrno(err);
   SharedEvent* s = nullptr;
-  DWORD rc = ::ftruncate(fd.Get(), sizeof(SharedEvent)) == 0 && (s = Map(fd.Get())) != nullptr
-                 ? ERROR_SUCCESS
-                 : WinErrorFromErrno(errno);
-  fd.Reset();  // the mapping stays
-  if (rc == ERROR_SUCCESS && !InitMutex(&s->mutex)) rc = ERROR_NOT_ENOUGH_MEMORY;
+  if (!created && (file_->TryLock(true) || (s = MapMade(file_->Fd())) == nullptr)) {
+    file_->Unlink();
+    file_->Close();
+    if (!create) return ERROR_FILE_NOT_FOUND;
+    if (int err = file_->Open(path, mode, &created)) return WinErrorFromErrno(err);
+  }
+  DWORD rc = created ? Initialise(file_->Fd(), manualReset, initiallySet, &s) : ERROR_SUCCESS;
+  if (rc == ERROR_SUCCESS && !file_->TryLock(false)) rc = ERROR_SHARING_VIOLATION;
   if (rc != ERROR_SUCCESS) {
     if (s != nullptr) ::munmap(s, sizeof(SharedEvent));
-    ::shm_unlink(shmName.c_str());
-    return rc;
-  }
-  s->manual = manualReset ? 1 : 0;
-  s->signalled = initiallySet ? 1 : 0;
-  s->users = 1;
-  Word(s->ready).store(kReady, std::memory_order_release);
-  shared_ = s;
-  shmName_ = shmName;
-  return ERROR_SUCCESS;
-}
-
-DWORD NamedEvent::AttachExisting(const std::string& shmName) {
-  SharedEvent* s = nullptr;
-  DWORD rc = MapExisting(shmName, &s);
-  if (rc == ERROR_SUCCESS) rc = JoinUsers(s);
-  if (rc != ERROR_SUCCESS) {
-    if (s != nullptr) ::munmap(s, sizeof(SharedEvent));
+    if (created) file_->Unlink();
+    file_->Close();
     return rc;
   }
   shared_ = s;
-  shmName_ = shmName;
-  return ERROR_SUCCESS;
+  return created || !create ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS;
 }
 
-// The last handle unlinks the name while it holds the mutex, and marks the object given up,
-// so that an opener that mapped it just before sees the mark and starts over.
+// The last handle removes the file.
 void NamedEvent::Close() {
   if (shared_ == nullptr) return;
-  if (LockShared(shared_)) {
-    if (--shared_->users == 0) {
-      shared_->removed = 1;
-      ::shm_unlink(shmName_.c_str());
-    }
-    UnlockShared(shared_);
+  {
+    const FolderGuard guard(folder_);
+    if (guard.Error() == 0 && file_->TryLock(true)) file_->Unlink();
   }
   ::munmap(shared_, sizeof(SharedEvent));
   shared_ = nullptr;
-  shmName_.clear();
+  file_->Close();
 }
 
 bool NamedEvent::Set() {

@@ -1,22 +1,24 @@
 #include "plat/NamedMutex.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "Deadline.h"
 #include "LockFile.h"
-#include "ObjectName.h"
 #include "plat/Folders.h"
 #include "plat/LastError.h"
+#include "plat/RuntimeObjects.h"
 #include "plat/Tick.h"
 
 namespace plat {
 
+using detail::FolderGuard;
 using detail::LockFile;
 
 namespace {
 
-constexpr const char* kOwnerSuffix = ".mutex";
-constexpr const char* kOpenSuffix = ".mutex-open";
+constexpr const char* kOpenSuffix = "-open";
 constexpr DWORD kMaxPollMs = 20;
 
 }  // namespace
@@ -34,33 +36,48 @@ DWORD NamedMutex::Open(std::string_view name) { return Attach(name, false, false
 // that nobody can take a new mutex before its creator.
 DWORD NamedMutex::Attach(std::string_view name, bool create, bool initialOwner) {
   Close();
-  std::string encoded = detail::EncodeObjectName(name);
-  if (encoded.empty()) return ERROR_INVALID_PARAMETER;
-  std::string dir = RuntimeDir();
-  LockFile guard;
-  if (int err = guard.Open(dir, LockFile::Mode::Folder)) return WinErrorFromErrno(err);
-  guard.Lock(true);
-  DWORD rc = JoinHandles(JoinPath(dir, encoded), create);
+  const std::string path = RuntimeObjectPath(name, "mutex");
+  if (path.empty()) return ERROR_INVALID_PARAMETER;
+  folder_ = RuntimeDir();
+  const FolderGuard guard(folder_);
+  if (guard.Error() != 0) return WinErrorFromErrno(guard.Error());
+  DWORD rc = JoinHandles(path, create);
   if (rc == ERROR_SUCCESS && initialOwner) TryLock();
-  if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS) Close();
+  if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS) Drop();
   return rc;
 }
 
 // A handle alone can take the open-file lock exclusively; then it keeps it shared.
-DWORD NamedMutex::JoinHandles(const std::string& base, bool create) {
+DWORD NamedMutex::JoinHandles(const std::string& path, bool create) {
   LockFile::Mode mode = create ? LockFile::Mode::Create : LockFile::Mode::Existing;
-  if (int err = presence_->Open(base + kOpenSuffix, mode)) return WinErrorFromErrno(err);
+  if (int err = presence_->Open(path + kOpenSuffix, mode)) return WinErrorFromErrno(err);
   bool alone = presence_->TryLock(true);
-  if (alone && !create) return ERROR_FILE_NOT_FOUND;
+  if (alone && !create) {
+    presence_->Unlink();  // left by processes that were killed
+    ::unlink(path.c_str());
+    return ERROR_FILE_NOT_FOUND;
+  }
   if (!presence_->TryLock(false)) return ERROR_SHARING_VIOLATION;
-  if (int err = owner_->Open(base + kOwnerSuffix, LockFile::Mode::Create)) return WinErrorFromErrno(err);
+  if (int err = owner_->Open(path, LockFile::Mode::Create)) return WinErrorFromErrno(err);
   return alone || !create ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS;
 }
 
 bool NamedMutex::IsOpen() const { return presence_->IsOpen() && owner_->IsOpen(); }
 
+// The last handle removes both files.
 void NamedMutex::Close() {
-  if (depth_ > 0) owner_->Unlock();
+  if (presence_->IsOpen()) {
+    if (depth_ > 0) owner_->Unlock();
+    const FolderGuard guard(folder_);
+    if (guard.Error() == 0 && presence_->TryLock(true)) {
+      owner_->Unlink();
+      presence_->Unlink();
+    }
+  }
+  Drop();
+}
+
+void NamedMutex::Drop() {
   depth_ = 0;
   owner_->Close();
   presence_->Close();

@@ -7,19 +7,31 @@
 #include <unistd.h>
 
 #include "LocalSocket.h"
+#include "plat/Folders.h"
 #include "plat/LastError.h"
 #include "plat/LocalChannel.h"
 
 namespace plat::detail {
 
 // The members then close the descriptors, and the name lock goes last.
-ServerSocket::~ServerSocket() { RemoveFile(); }
+ServerSocket::~ServerSocket() {
+  RemoveFile();
+  if (!holdsName_) return;
+  const FolderGuard guard(folder_);
+  if (guard.Error() == 0) nameLock_.Unlink();
+}
 
+// Under the runtime folder's lock, so that a sweep of leftovers never takes the name
+// between its lock and its socket.
 DWORD ServerSocket::Listen(std::string_view name) {
   path_ = LocalSocketPath(name);
   if (path_.empty()) return ERROR_INVALID_PARAMETER;
+  folder_ = RuntimeDir();
+  const FolderGuard guard(folder_);
+  if (guard.Error() != 0) return WinErrorFromErrno(guard.Error());
   if (int err = nameLock_.Open(path_ + ".lock", LockFile::Mode::Create)) return WinErrorFromErrno(err);
   if (!nameLock_.TryLock(true)) return ERROR_ALREADY_EXISTS;
+  holdsName_ = true;
   if (DWORD rc = ClaimPath()) return rc;
   if (DWORD rc = Bind()) return rc;
   wakeFd_.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));

@@ -12,8 +12,8 @@ namespace plat::detail {
 
 // The listening end of a local channel name: the socket file (mode 0600), the lock file
 // "<name>.sock.lock" that the live server holds, and an eventfd that wakes the server loop.
-// Shared by LocalServer and its thread; the last owner removes the socket file, then lets
-// the name go.
+// Shared by LocalServer and its thread; the last owner removes the lock file and lets the
+// name go.
 class ServerSocket {
  public:
   ServerSocket() = default;
@@ -35,7 +35,9 @@ class ServerSocket {
   DWORD Bind();
 
   LockFile nameLock_;  // first: released after the descriptors are closed
+  std::string folder_;
   std::string path_;
+  bool holdsName_ = false;
   ino_t inode_ = 0;
   UniqueFd listenFd_;
   UniqueFd wakeFd_;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <semaphore.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,8 @@
 #include "XLogger/RingLayout.h"
 #include "XLogger/RingNames.h"
 #include "XLogger/XLogger.h"
+#include "plat/Folders.h"
+#include "plat/NamedEvent.h"
 #include "support/ProgramRun.h"
 #include "support/ServerProcess.h"
 #include "support/TempHome.h"
@@ -140,21 +140,21 @@ TEST(XLoggerProcesses, ALockLeftByADeadWriterIsTakenOver) {
   const unsigned char record[XLOGGER::kHeadBytes] = {};
   EXPECT_EQ(reader.Write(record, sizeof record, &freeSlots), 0);
   EXPECT_EQ(XLOGGER::RingView(reader.View()).WriteIndex(), 0);
-  // the dead writer's handle is still counted: the names stay until removed
+  // the dead writer's handle is still counted: the ring's files stay until removed
   reader.Close();
   XLOGGER::RingNames names;
   ASSERT_TRUE(XLOGGER::MakeRingNames("orphan", &names));
-  EXPECT_EQ(::shm_unlink(names.ring.c_str()), 0);
-  EXPECT_EQ(::shm_unlink(names.lock.c_str()), 0);
-  EXPECT_EQ(::sem_unlink(names.readEvent.c_str()), 0);
+  EXPECT_EQ(::unlink(names.ring.c_str()), 0);
+  EXPECT_EQ(::unlink(names.lock.c_str()), 0);
 }
 
-// The last handle of a ring removes its names.
+// The last handle of a ring removes its files, which lie in the user's runtime folder.
 TEST(XLoggerProcesses, TheLastHandleRemovesTheRing) {
   support::TempHome home;
   XLOGGER::RingNames names;
   ASSERT_TRUE(XLOGGER::MakeRingNames("brief", &names));
-  const std::string file = "/dev/shm" + names.ring;
+  const std::string file = names.ring;
+  EXPECT_EQ(file.rfind(plat::RuntimeDir() + "/", 0), 0u) << file;
   {
     XLOGGER::CMemWriter first, second;
     ASSERT_TRUE(first.Init(L"brief"));
@@ -163,7 +163,8 @@ TEST(XLoggerProcesses, TheLastHandleRemovesTheRing) {
     EXPECT_TRUE(std::filesystem::exists(file));
   }
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_FALSE(std::filesystem::exists("/dev/shm" + names.lock));
+  EXPECT_FALSE(std::filesystem::exists(names.lock));
+  EXPECT_FALSE(std::filesystem::exists(plat::NamedEvent::FilePath(names.readEvent)));
 }
 
 }  // namespace

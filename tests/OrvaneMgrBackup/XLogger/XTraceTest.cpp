@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <semaphore.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <string>
@@ -48,12 +46,11 @@ TEST(XTrace, EntryAndExitRecordsPairBySequence) {
   EXPECT_EQ(xlogtest::Payload(records[3]), "0|" + std::string(519, 'f') + "|n.cpp|3|3|0|0.0");
   EXPECT_EQ(XLOGGER::CalcCpuUsage(0, 100), 0.0);
 
-  // the trace writer stays open for the process: its names are removed by hand
+  // the trace writer stays open for the process: its files are removed by hand
   XLOGGER::RingNames names;
   ASSERT_TRUE(XLOGGER::MakeRingNames("trace" + std::to_string(::getpid()), &names));
-  ::shm_unlink(names.ring.c_str());
-  ::shm_unlink(names.lock.c_str());
-  ::sem_unlink(names.readEvent.c_str());
+  ::unlink(names.ring.c_str());
+  ::unlink(names.lock.c_str());
 }
 
 }  // namespace

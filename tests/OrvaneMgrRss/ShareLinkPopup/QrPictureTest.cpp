@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -44,6 +46,19 @@ TEST(QrPictureTest, PictureReadsBackToTheLink) {
     ASSERT_TRUE(encoder->Encode(plat::ToUtf8(link).c_str()));
     EXPECT_EQ(bytes, qr::QrBitmapFile(*encoder));
   }
+}
+
+// The picture of a share link is the user's alone, whatever the umask: 0600.
+TEST(QrPictureTest, PictureIsPrivate) {
+  support::TempHome home;
+  const mode_t oldMask = ::umask(022);
+  const std::string path = sharelink::QrPicturePath();
+  ASSERT_EQ(sharelink::WriteQrPicture(L"http://pub.orvane.example:7070/portal/pub/k7Q", path),
+            sharelink::kQrPictureWritten);
+  ::umask(oldMask);
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // No symbol (an empty link, one too long for any version) or no file written: nothing is

@@ -115,16 +115,35 @@ TEST(Folders, RuntimeFolderMustBePrivate) {
   ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
   ::chmod(dir.c_str(), 0755);
   EXPECT_EQ(RuntimeDir(), dir);
+  EXPECT_TRUE(RuntimeDirAvailable());
   struct stat st{};
   ASSERT_EQ(::stat(dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   ::chmod(dir.c_str(), 0777);
   EXPECT_EQ(RuntimeDir(), refused);
+  EXPECT_FALSE(RuntimeDirAvailable());
   ::rmdir(dir.c_str());
   support::TempDir elsewhere;
   ASSERT_EQ(::symlink(elsewhere.Path().c_str(), dir.c_str()), 0);
   EXPECT_EQ(RuntimeDir(), refused);
   EXPECT_NE(MakeDirs(refused), 0) << "nothing can be made in the refused folder";
+}
+
+// Files directly in the runtime folder of the environment are told apart from every other
+// path, also after the environment names another folder.
+TEST(Folders, InRuntimeDirMeansDirectlyInIt) {
+  support::TempHome home;
+  const std::string dir = RuntimeDir();
+  EXPECT_TRUE(IsInRuntimeDir(dir + "/a.ini"));
+  EXPECT_TRUE(IsInRuntimeDir(dir + "/.a.ini.lock"));
+  EXPECT_FALSE(IsInRuntimeDir(dir));
+  EXPECT_FALSE(IsInRuntimeDir(dir + "x/a.ini"));
+  EXPECT_FALSE(IsInRuntimeDir(dir + "/sub/a.ini"));
+  EXPECT_FALSE(IsInRuntimeDir(home.File("config/a.ini")));
+  EXPECT_FALSE(IsInRuntimeDir("a.ini"));
+  support::TempHome other;
+  EXPECT_FALSE(IsInRuntimeDir(dir + "/a.ini"));
+  EXPECT_TRUE(IsInRuntimeDir(other.File("runtime/a.ini")));
 }
 
 TEST(Folders, ProgramDirIsTheFolderOfTheTestBinary) {

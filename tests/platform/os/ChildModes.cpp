@@ -40,6 +40,14 @@ int HoldMutex(const Args& a) {
   SleepForever();
 }
 
+// name: creates the event (or opens it) and holds it.
+int HoldEvent(const Args& a) {
+  plat::NamedEvent event;
+  plat::DWORD rc = event.Create(a[0], false, false);
+  if (rc != ERROR_SUCCESS && rc != plat::ERROR_ALREADY_EXISTS) return 2;
+  SleepForever();
+}
+
 // name delayMs: sets the event once it exists and the delay has passed.
 int SetEvent(const Args& a) {
   plat::NamedEvent event;
@@ -110,15 +118,17 @@ int Protect(const Args& a) {
   return 0;
 }
 
-// Writes a key into an ini file of the runtime folder and creates a named mutex there,
-// then prints the folder on standard output. 0 when both worked.
+// Writes a key into an ini file of the runtime folder and creates a named mutex and a
+// named event there, then prints the folder on standard output. 0 when all three worked.
 int UseRuntime(const Args&) {
   const std::string dir = plat::RuntimeDir();
   const bool written = plat::IniSetString(plat::FromUtf8(dir + "/probe.ini"), L"s", L"k", L"v");
   plat::NamedMutex mutex;
-  const plat::DWORD rc = mutex.Create("probe", true);
+  const plat::DWORD mutexRc = mutex.Create("probe", true);
+  plat::NamedEvent event;
+  const plat::DWORD eventRc = event.Create("probe", true, false);
   std::fputs(dir.c_str(), stdout);
-  return written && rc == ERROR_SUCCESS ? 0 : 2;
+  return written && mutexRc == ERROR_SUCCESS && eventRc == ERROR_SUCCESS ? 0 : 2;
 }
 
 struct Mode {
@@ -128,7 +138,7 @@ struct Mode {
 
 const std::map<std::string, Mode>& Modes() {
   static const std::map<std::string, Mode> modes = {
-      {"hold-mutex", {1, HoldMutex}},   {"set-event", {2, SetEvent}},
+      {"hold-mutex", {1, HoldMutex}},   {"hold-event", {1, HoldEvent}},   {"set-event", {2, SetEvent}},
       {"wait-event", {2, WaitEvent}},   {"print-args", {0, PrintArgs}},
       {"exit", {1, ExitWith}},          {"sleep", {0, SleepMode}},
       {"serve", {1, Serve}},            {"serve-as-nobody", {1, ServeAsNobody}},

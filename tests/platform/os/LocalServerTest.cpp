@@ -81,6 +81,7 @@ TEST_F(LocalServerTest, SocketFileIsPrivateAndRemovedOnStop) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_TRUE(server.Stop());
   EXPECT_NE(::lstat(path.c_str(), &st), 0);
+  EXPECT_NE(::lstat((path + ".lock").c_str(), &st), 0);
   EXPECT_EQ(LocalClient().Connect("WND_MSG_MGRUI", kHangMs), ERROR_FILE_NOT_FOUND);
 }
 

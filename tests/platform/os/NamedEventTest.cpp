@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -26,8 +27,6 @@ class NamedEventTest : public testing::Test {
  protected:
   support::TempHome home_;
 };
-
-std::string ShmNameOf(const std::string& name) { return NamedEvent::SharedMemoryName(name); }
 
 // Threads that each open the event by name, wait for it and count themselves in woken.
 std::vector<std::thread> StartWaiters(const std::string& name, int count, std::atomic<int>& woken) {
@@ -172,6 +171,7 @@ TEST_F(NamedEventTest, LastCloseRemovesTheEvent) {
   a.Close();
   EXPECT_EQ(NamedEvent().Open(name), ERROR_SUCCESS) << "b still holds it";
   b.Close();
+  EXPECT_FALSE(std::filesystem::exists(NamedEvent::FilePath(name)));
   EXPECT_EQ(NamedEvent().Open(name), ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(a.Create(name, false, false), ERROR_SUCCESS);
   EXPECT_EQ(a.Wait(0), WAIT_TIMEOUT);
@@ -224,32 +224,75 @@ TEST_F(NamedEventTest, KilledWaiterDoesNotBlockLaterSets) {
     waiter.join();
     EXPECT_TRUE(woken) << "round " << round;
   }
-  // The killed waiters are still counted as users; nothing else would remove the objects.
-  ::shm_unlink(ShmNameOf(name).c_str());
-  ::shm_unlink(ShmNameOf(readyName).c_str());
 }
 
-// An object under the event's name that others may open, or that was never initialised,
-// is not used.
-TEST_F(NamedEventTest, ForeignOrUnfinishedObjectsAreRefused) {
+// An event whose every handle was in processes that were killed is gone with them: Open
+// does not find it, and Create starts from its own initial state.
+TEST_F(NamedEventTest, EventOfKilledProcessesIsGoneWithThem) {
+  const std::string name = UniqueName("e");
+  const std::string never = UniqueName("never");
+  NamedEvent neverSet;
+  ASSERT_EQ(neverSet.Create(never, false, false), ERROR_SUCCESS);
+  {
+    NamedEvent event;
+    ASSERT_EQ(event.Create(name, true, false), ERROR_SUCCESS);
+    pid_t child = ostest::StartChild({"wait-event", never, name});  // sets name, then holds it
+    ASSERT_EQ(event.Wait(kHangMs), WAIT_OBJECT_0);
+    event.Close();
+    ostest::KillChild(child);
+  }
+  ASSERT_TRUE(std::filesystem::exists(NamedEvent::FilePath(name))) << "the killed process left nothing to test";
+  NamedEvent event;
+  EXPECT_EQ(event.Open(name), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(event.Create(name, false, false), ERROR_SUCCESS);
+  EXPECT_EQ(event.Wait(0), WAIT_TIMEOUT) << "the old state came back";
+}
+
+// What stands under an event's name without being an event of the user's (another user's
+// file, one that others may open, a link, a file never made whole) never stands for the
+// event nor keeps it from being made: Open does not find it, Create makes the event in its
+// place, and nothing is written where a link points.
+TEST_F(NamedEventTest, WhatIsNotAnEventOfOursIsReplaced) {
+  support::TempDir elsewhere;
+  const std::string target = elsewhere.File("target");
+  support::WriteFile(target, "untouched");
   const struct {
+    const char* what;
+    uid_t owner;
     mode_t mode;
     off_t size;
-    DWORD expected;
-  } cases[] = {{0644, 4096, ERROR_ACCESS_DENIED}, {0600, 0, ERROR_TIMEOUT}};
+    bool link;
+  } cases[] = {
+      {"another user's file", 4242, 0666, 4096, false},
+      {"a file open to others", ::geteuid(), 0644, 4096, false},
+      {"a file never made whole", ::geteuid(), 0600, 0, false},
+      {"a link", ::geteuid(), 0600, 0, true},
+  };
   for (const auto& c : cases) {
-    std::string name = UniqueName("planted");
-    std::string shm = ShmNameOf(name);
-    int fd = ::shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL, c.mode);
-    ASSERT_GE(fd, 0);
-    ::fchmod(fd, c.mode);
-    ASSERT_EQ(::ftruncate(fd, c.size), 0);
-    ::close(fd);
+    SCOPED_TRACE(c.what);
+    if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // only root can give a file away
+    const std::string name = UniqueName("planted");
+    const std::string path = NamedEvent::FilePath(name);
+    if (c.link) {
+      ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    } else {
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, c.mode);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::fchmod(fd, c.mode), 0);
+      ASSERT_EQ(::ftruncate(fd, c.size), 0);
+      ASSERT_EQ(::fchown(fd, c.owner, c.owner), 0);
+      ::close(fd);
+    }
     NamedEvent event;
-    EXPECT_EQ(event.Open(name), c.expected);
-    EXPECT_EQ(event.Create(name, false, false), c.expected);
-    EXPECT_FALSE(event.IsOpen());
-    ::shm_unlink(shm.c_str());
+    EXPECT_EQ(event.Open(name), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(event.Create(name, false, true), ERROR_SUCCESS);
+    EXPECT_EQ(event.Wait(0), WAIT_OBJECT_0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(support::ReadFile(target), "untouched");
   }
 }
 

@@ -14,7 +14,7 @@
 // Otherwise they follow XDG, each named OrvaneMgr:
 //   config   $XDG_CONFIG_HOME/OrvaneMgr      (~/.config/OrvaneMgr)
 //   data     $XDG_DATA_HOME/OrvaneMgr        (~/.local/share/OrvaneMgr), log/ inside
-//   runtime  $XDG_RUNTIME_DIR/OrvaneMgr, or /tmp/OrvaneMgr-<uid> (mode 0700, owner checked)
+//   runtime  see RuntimeDir
 //   documents the user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, ~/Documents)
 //   downloads the user's download folder (XDG_DOWNLOAD_DIR of user-dirs.dirs, ~/Downloads)
 //   desktop  the user's desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs, ~/Desktop); never
@@ -31,7 +31,20 @@ ORVANE_EXPORT std::string LogDir();
 ORVANE_EXPORT std::string DocumentsDir();
 ORVANE_EXPORT std::string DownloadsDir();
 ORVANE_EXPORT std::string DesktopDir();
+// The runtime folder (sockets, lock files, events, small private files), a real folder of
+// the effective user's that nobody else can enter (0700; one that others may only read is
+// tightened): $XDG_RUNTIME_DIR/OrvaneMgr when XDG_RUNTIME_DIR is a folder of the user's
+// own that nobody else can write to; else /tmp/OrvaneMgr-<euid>; when another user holds
+// that name, /tmp/OrvaneMgr-<euid>-XXXXXX, a random name kept for every process of the
+// user in the configuration folder's "runtime-<host>" (made anew when another user holds
+// it). When none can be had, a path under /proc where nothing can be made
+// (RuntimeDirAvailable() is then false). Files in it are opened without following links,
+// made 0600 and used only when they are ours (IsInRuntimeDir).
 ORVANE_EXPORT std::string RuntimeDir();
+ORVANE_EXPORT bool RuntimeDirAvailable();
+// Whether the file path lies directly in the runtime folder of the current environment.
+// Cheap after the first call for an environment: the folder found last is compared.
+ORVANE_EXPORT bool IsInRuntimeDir(const std::string& path);
 ORVANE_EXPORT std::string MachineConfigDir();
 
 // The value of the variable in this process's environment; empty when unset.

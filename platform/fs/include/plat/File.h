@@ -23,6 +23,11 @@ enum class SeekOrigin { Begin, Current, End };
 // TruncateExisting truncate only once the lock is held). Programs that do not flock are not
 // seen. Folders cannot be opened (ERROR_ACCESS_DENIED).
 //
+// A file directly in the runtime folder (IsInRuntimeDir) is never opened through a link,
+// is made 0600, and is taken only when it is a regular file of the effective user's (one of
+// ours that others may open is narrowed to 0600); anything else fails with
+// ERROR_ACCESS_DENIED.
+//
 // Threads: every operation takes the object's lock, so Close on one thread waits for a
 // Read or Write in progress on another and the descriptor is never touched after Close
 // (its number may already belong to another file). After Close every operation fails with

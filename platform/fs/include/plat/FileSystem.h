@@ -49,7 +49,9 @@ ORVANE_EXPORT DWORD RemoveTree(const std::wstring& path);
 
 // Writes bytes to a temporary file in the same folder, syncs it, renames it over path and
 // syncs the folder: after a crash path holds either the old or the new bytes. A new file
-// gets 0666 minus the umask; an existing file keeps its permission bits.
+// gets 0666 minus the umask; an existing file keeps its permission bits. A file in the
+// runtime folder (IsInRuntimeDir) is always 0600, and a link at path is replaced, never
+// followed.
 ORVANE_EXPORT DWORD AtomicWriteFile(const std::string& path, std::string_view bytes);
 
 ORVANE_EXPORT DWORD ReadWholeFile(const std::string& path, std::string* bytes);

@@ -1,16 +1,17 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "plat/Export.h"
-#include "plat/UniqueFd.h"
 #include "plat/WinTypes.h"
 
 namespace plat {
 
 namespace detail {
+class LockFile;
 struct SharedEvent;
 }
 
@@ -18,24 +19,21 @@ struct SharedEvent;
 // (the uninstaller's quit request, the installer's progress events). An auto-reset event
 // releases one waiter per Set and resets itself; a manual-reset event stays set until Reset.
 //
-// The event is a POSIX shared-memory object (SharedMemoryName; mode 0600; one that another
-// user owns or others can open is refused with ERROR_ACCESS_DENIED). Its name holds the
-// user and a tag of RuntimeDir(), so events are shared by the processes that share a
-// runtime folder, as named mutexes and local channels are. It
-// holds a robust process-shared mutex, the state, and a word that waiters sleep on with a
-// futex; a waiter that is killed while it waits leaves nothing behind that could hold up a
-// later Set. Names are encoded as for NamedMutex.
+// The event is a file of RuntimeDir() (FilePath; mode 0600; see RuntimeObjects.h), so it is
+// shared by the processes that share a runtime folder, as named mutexes and local channels
+// are, and another user can neither plant nor pre-empt it. Every handle maps it and holds it
+// with a shared flock. It holds a robust process-shared mutex, the state, and a word that
+// waiters sleep on with a futex; a waiter that is killed while it waits leaves nothing
+// behind that could hold up a later Set. Names are encoded as for NamedMutex.
 //
-// Lifetime: the object is removed when the last open handle closes. A process that dies
-// with a handle open is still counted, so the object then stays until the user's session
-// ends (the shared-memory folder is cleared at log-out or reboot); it keeps working, only
-// the state it had is kept too. A creator killed in the few instructions between creating
-// the object and initialising it leaves a name that fails with ERROR_TIMEOUT until then.
+// Lifetime: the last handle to close removes the file. A file that no handle holds any more
+// (its processes were killed) is a leftover: the next Create starts afresh in its place,
+// Open does not find it, and RemoveRuntimeLeftovers removes it.
 //
 // Wait does not serve messages sent to the calling thread; do not wait on a GUI thread.
 class ORVANE_EXPORT NamedEvent {
  public:
-  NamedEvent() = default;
+  NamedEvent();
   ~NamedEvent();
   NamedEvent(const NamedEvent&) = delete;
   NamedEvent& operator=(const NamedEvent&) = delete;
@@ -44,9 +42,9 @@ class ORVANE_EXPORT NamedEvent {
   // use (the handle is open and manualReset and initiallySet are ignored). Other codes
   // leave the handle closed.
   DWORD Create(std::string_view name, bool manualReset, bool initiallySet);
-  // The shared-memory object that serves a name: "/orvane-<uid>-<runtime tag>-event-<encoded
-  // name>"; empty when the name is empty or too long.
-  static std::string SharedMemoryName(std::string_view name);
+  // The file that serves a name: RuntimeObjectPath(name, "event"); empty when the name is
+  // empty or too long.
+  static std::string FilePath(std::string_view name);
   // Opens an event some handle holds open: ERROR_SUCCESS, or ERROR_FILE_NOT_FOUND.
   DWORD Open(std::string_view name);
   bool IsOpen() const { return shared_ != nullptr; }
@@ -64,12 +62,12 @@ class ORVANE_EXPORT NamedEvent {
   void Interrupt();
 
  private:
-  DWORD Initialise(UniqueFd fd, const std::string& shmName, bool manualReset, bool initiallySet);
-  DWORD AttachExisting(const std::string& shmName);
+  DWORD Attach(std::string_view name, bool create, bool manualReset, bool initiallySet);
   bool TakeSignal();
 
+  std::unique_ptr<detail::LockFile> file_;
+  std::string folder_;
   detail::SharedEvent* shared_ = nullptr;
-  std::string shmName_;
   std::atomic<bool> interrupted_{false};
 };
 

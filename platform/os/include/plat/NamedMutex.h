@@ -15,10 +15,11 @@ class LockFile;
 
 // A mutex shared by the processes of one user under a name, as a Win32 named mutex is
 // (single instance: "$$$ORVANEMGR_RUNNING_FLAG" and its kin). It lives as two lock files in
-// RuntimeDir() held with flock: "<name>.mutex" is held exclusively by the owner,
-// "<name>.mutex-open" is held shared by every open handle. The kernel drops both when a
-// process dies, so a killed owner never leaves the mutex taken or the name in use. The lock
-// files themselves stay in the runtime folder.
+// RuntimeDir() held with flock (see RuntimeObjects.h): "<name>.mutex" is held exclusively by
+// the owner, "<name>.mutex-open" is held shared by every open handle. The kernel drops both
+// when a process dies, so a killed owner never leaves the mutex taken or the name in use.
+// The last handle to close removes the files; those of killed processes go with the next
+// RemoveRuntimeLeftovers.
 //
 // Any name is allowed; bytes outside [A-Za-z0-9._-] are encoded (%XX) into the file names,
 // so a name never leads out of the runtime folder. An empty name, or one whose encoded form
@@ -54,8 +55,10 @@ class ORVANE_EXPORT NamedMutex {
 
  private:
   DWORD Attach(std::string_view name, bool create, bool initialOwner);
-  DWORD JoinHandles(const std::string& base, bool create);
+  DWORD JoinHandles(const std::string& path, bool create);
+  void Drop();  // closes without looking for other handles (the folder's lock may be held)
 
+  std::string folder_;
   std::unique_ptr<detail::LockFile> presence_;
   std::unique_ptr<detail::LockFile> owner_;
   unsigned depth_ = 0;
