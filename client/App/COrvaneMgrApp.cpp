@@ -1,5 +1,7 @@
 #include "App/COrvaneMgrApp.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "App/CmdLine.h"
@@ -13,6 +15,7 @@
 #include "plat/Folders.h"
 #include "plat/Ini.h"
 #include "plat/NamedEvent.h"
+#include "plat/RuntimeObjects.h"
 #include "plat/Text.h"
 #include "plat/msg/WindowTimer.h"
 #include "plat/skin/SkinKit.h"
@@ -22,6 +25,7 @@
 namespace {
 
 const wchar_t* const kInit = L"COrvaneMgrApp::InitInstanceEx";
+const wchar_t* const kNoRuntimeFolderText = L"Tessaly管家无法启动：无法建立只供您使用的运行文件夹，请检查 /tmp 的权限。";
 constexpr int kExitStartFailed = 9;
 constexpr int kExitWebPullFailed = 6;
 constexpr int kExitParamInvalid = 8;
@@ -143,6 +147,7 @@ bool COrvaneMgrApp::InitInstanceEx() {
 bool COrvaneMgrApp::StartKind() {
   dialogs_ = factory_.MakeDialogs(*this);
   ipc_ = factory_.MakeIpc(*this);
+  if (!PrepareRuntimeFolder()) return false;
   switch (clientType_) {
     case kClientRestart:
     case kClientReLogin:
@@ -156,6 +161,22 @@ bool COrvaneMgrApp::StartKind() {
       MGR_LOG(CLog::kWarn, kInit, L"Run Client Type Err.");
       return false;
   }
+}
+
+// Every named object of the client lives in the runtime folder: without one of the user's
+// own nothing can start, and the user is told why. What killed clients left there goes.
+bool COrvaneMgrApp::PrepareRuntimeFolder() {
+  if (!plat::RuntimeDirAvailable()) {
+    MGR_LOG(CLog::kError, kInit,
+            L"No private runtime folder: none of ORVANEMGR_HOME=%hs, XDG_RUNTIME_DIR=%hs, /tmp/OrvaneMgr-%u "
+            L"(or its stand-in) is a folder of the user's that nobody else can write to",
+            plat::Env("ORVANEMGR_HOME").c_str(), plat::Env("XDG_RUNTIME_DIR").c_str(),
+            static_cast<unsigned>(::geteuid()));
+    dialogs_->MessageBox(kNoRuntimeFolderText, L"提示", 1, 0x10);
+    return Fail(L"No private runtime folder.", kExitStartFailed);
+  }
+  plat::RemoveRuntimeLeftovers();
+  return true;
 }
 
 bool COrvaneMgrApp::TakeRunningMutex() {

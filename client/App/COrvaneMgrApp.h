@@ -191,6 +191,7 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
  private:
   bool InitInstanceEx();
   bool StartKind();
+  bool PrepareRuntimeFolder();
   bool TakeRunningMutex();
   // The version request of the start, on a thread of its own: it needs neither the skin nor
   // the module, so it runs while they load; the decision stays where the start takes it.

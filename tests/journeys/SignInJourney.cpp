@@ -1,6 +1,9 @@
 // Signing in, out and over to another account, and quitting, as a user does on a desktop
 // with a window manager.
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Journey.h"
 
@@ -63,6 +66,23 @@ TEST_F(RememberedSignInJourney, SwitchAccountThenQuit) {
   EXPECT_TRUE(Client().WaitForExit(60s, &exitCode)) << "the client did not end";
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(WaitUntil([&] { return Client().ProcessesOfHome().empty(); }, 30s)) << "a process of the client remained";
+}
+
+// A runtime folder that others may write to is no folder of the user's: the client says in a
+// box and in its log that it cannot start, and ends once the box is answered, instead of
+// ending without a word.
+TEST_F(SignInJourney, WithoutAPrivateRuntimeFolderTheUserIsTold) {
+  const std::string runtime = Home() + "/runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::all);
+  ASSERT_TRUE(Client().Start());
+  const auto box = WaitForMessageBox("提示");
+  ASSERT_TRUE(box) << "the client ended or waited without a word";
+  Shot("no-runtime-folder");
+  AnswerMessageBox(*box, true, true);
+  ASSERT_TRUE(Client().WaitForExit(60s)) << "the client did not end after the box";
+  EXPECT_NE(Client().LogTail("MgrUI.log", 40).find("No private runtime folder"), std::string::npos)
+      << Client().LogTail("MgrUI.log", 40);
 }
 
 // Esc in the log-in window closes the open account list and otherwise does nothing: the

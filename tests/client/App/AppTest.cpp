@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -200,6 +201,9 @@ TEST_F(AppTest, StartFailures) {
        "box 该版本已经限制使用，请到官网下载最新版本。", "tray create"},
       {"no tray", [&] { behaviour_.trayCreates = false; }, false, "tray create", "login create"},
       {"log-in closed", [&] { behaviour_.loginResult = 2; }, false, "login run", "main create"},
+      {"no private runtime folder", [&] { ::chmod(home_.File("runtime").c_str(), 0777); }, false,
+       "box Tessaly管家无法启动：无法建立只供您使用的运行文件夹，请检查 /tmp 的权限。",
+       "ipc create"},
   };
   for (const Case& c : cases) {
     AppJournal journal;
@@ -214,6 +218,7 @@ TEST_F(AppTest, StartFailures) {
     EXPECT_FALSE(journal.Has(c.never)) << c.name;
     EXPECT_EQ(ended_, endedBefore + 1) << c.name;
     behaviour_ = saved;
+    ::chmod(home_.File("runtime").c_str(), 0700);
   }
 }
 

@@ -120,9 +120,9 @@ std::optional<WindowBox> Journey::WaitForMessageBox(const std::string& caption) 
                                  [](const WindowBox& w) { return w.width == msgbox::kWidth && w.height == msgbox::kHeight; });
 }
 
-void Journey::AnswerMessageBox(const WindowBox& box, bool ok) {
-  const plat::ui::RECT button =
-      ok ? msgbox::OkButtonRect(0, msgbox::kWidth, msgbox::kHeight) : msgbox::CloseLabelButtonRect(msgbox::kWidth, msgbox::kHeight);
+void Journey::AnswerMessageBox(const WindowBox& box, bool ok, bool alone) {
+  const plat::ui::RECT button = ok ? msgbox::OkButtonRect(alone ? msgbox::kOneButton : 0, msgbox::kWidth, msgbox::kHeight)
+                                   : msgbox::CloseLabelButtonRect(msgbox::kWidth, msgbox::kHeight);
   desktop_->Click(box.x + (button.left + button.right) / 2, box.y + (button.top + button.bottom) / 2);
 }
 

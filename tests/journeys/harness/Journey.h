@@ -100,8 +100,8 @@ class Journey : public ::testing::Test {
   static bool IsMainMenu(const WindowBox& main, const WindowBox& window);
   // The client's skinned message box under that caption, once one is up (within 60 s).
   std::optional<WindowBox> WaitForMessageBox(const std::string& caption);
-  // Clicks the box's "确定" (ok) or "关闭" button.
-  void AnswerMessageBox(const WindowBox& box, bool ok);
+  // Clicks the box's "确定" (ok) or "关闭" button; alone: the box's only button, its "确定".
+  void AnswerMessageBox(const WindowBox& box, bool ok, bool alone = false);
 
   // The path of the first file of that name in the client's home ("account.db",
   // "OrvaneSet.ini"), once there is one (within 60 s); "" when none came.
