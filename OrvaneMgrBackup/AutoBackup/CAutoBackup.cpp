@@ -198,7 +198,10 @@ bool CAutoBackup::CanQuit() {
 
 void CAutoBackup::Stop() {
   if (deviceBackup_) deviceBackup_->Stop();
-  if (engine_ && engine_->Stop(kStopWaitMs)) foldersLock_.Release();
+  if (engine_ && engine_->Stop(kStopWaitMs)) {
+    engine_->Database().Close();  // nothing of the engine runs any more
+    foldersLock_.Release();
+  }
   folderRelay_.Close();
   icons_.ExitCloseDesktopFile();
 }

@@ -51,6 +51,4 @@ bool BackupFoldersLock::Take(const std::wstring& account) {
   return mutex_.IsOpen() && mutex_.TryLock();
 }
 
-void BackupFoldersLock::Release() {
-  if (mutex_.Owned()) mutex_.Unlock();
-}
+void BackupFoldersLock::Release() { mutex_.Close(); }

@@ -20,6 +20,7 @@ class BackupFoldersLock {
   // True once this object holds the account's lock (at once when it holds it already);
   // false while another holder has it, or for an empty account.
   bool Take(const std::wstring& account);
+  // Lets the lock go and closes it, so that its files go with the last handle.
   void Release();
   bool Held() const { return mutex_.Owned(); }
 

@@ -200,4 +200,5 @@ void CMyDocument::Stop() {
   session_.SetLogin(nullptr);
   CLogin::DestroyInstance();
   if (parts_.cache != nullptr) parts_.cache->CloseCache();
+  CIniDB::CloseInstance();
 }

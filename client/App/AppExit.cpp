@@ -59,6 +59,7 @@ void COrvaneMgrApp::ExitInstance() {
   mainHwnd_ = nullptr;
   topDialog_ = nullptr;
   if (tray_ != nullptr) tray_->Destroy();
+  if (ipc_ != nullptr) ipc_->Close();
   if (clientType_ == kClientWebCall && ipc_ != nullptr) {
     MGR_LOG(CLog::kInfo, fn, L"SendWebPlugCode:%d", webExitIndex_);
     ipc_->SendWebPlugCode(webExitIndex_);

@@ -98,6 +98,9 @@ class IAppIpc {
   virtual WebLoginParam LoginParam() { return {}; }
   // Reports a web start's outcome.
   virtual void SendWebPlugCode(int exitIndex) = 0;
+  // Stops taking other processes' commands at the end: the inter-process window and its
+  // channel go, the channel's socket file with them. GUI thread.
+  virtual void Close() = 0;
 };
 
 // The interface lock as the application and its windows ask it. Made with the main

@@ -26,6 +26,7 @@ class CIpcPart final : public IAppIpc, public IIpcHost, public IWebStartHost {
   void OpenWebGate() override { pull_.OpenGate(); }
   WebLoginParam LoginParam() override;
   void SendWebPlugCode(int exitIndex) override { start_.SendWebPlugCode(exitIndex); }
+  void Close() override { window_.Destroy(); }
 
   // IIpcHost
   TopDialog CurrentTopDialog() override;

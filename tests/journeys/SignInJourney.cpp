@@ -68,6 +68,47 @@ TEST_F(RememberedSignInJourney, SwitchAccountThenQuit) {
   EXPECT_TRUE(WaitUntil([&] { return Client().ProcessesOfHome().empty(); }, 30s)) << "a process of the client remained";
 }
 
+// What a quit leaves of the client in its home: a store's write-ahead log or shared-memory
+// index (a store left open), and files in the runtime folder other than the ones the
+// client keeps there on purpose (sockets, lock files, events, mutexes).
+std::vector<std::string> LeftOpen(const std::string& home) {
+  std::vector<std::string> left;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(home, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const bool storeLog = name.ends_with(".db-wal") || name.ends_with(".db-shm");
+    const bool runtimeObject = it->path().parent_path() == std::filesystem::path(home) / "runtime" &&
+                               (name.ends_with(".sock") || name.ends_with(".lock") || name.ends_with(".event") ||
+                                name.ends_with(".mutex") || name.ends_with(".mutex-open"));
+    if (storeLog || runtimeObject) left.push_back(it->path().string());
+  }
+  return left;
+}
+
+// 退出 from the tray's menu (opened on the floating window) ends the client with every
+// store closed and its named objects gone: no write-ahead log beside a store, no socket,
+// lock file, event or mutex in the runtime folder.
+TEST_F(RememberedSignInJourney, QuitFromTheTrayLeavesNothingOpen) {
+  const auto main = StartAndSignIn("", Service().DemoPassword());
+  ASSERT_TRUE(main);
+  ASSERT_FALSE(FileInHome("user.db").empty()) << "the user store never came";
+  ASSERT_FALSE(FileInHome("autoBackup.db").empty()) << "the backup store never came";
+  const auto floating = Screen().WaitForWindow(kFloatTitle);
+  ASSERT_TRUE(floating) << "the floating window did not come";
+  const std::vector<std::string> before = Screen().VisibleWindowIds();
+  Screen().RightClick(floating->CenterX(), floating->CenterY());
+  const auto menu = Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.height > 100; }, 30s);
+  ASSERT_TRUE(menu) << "the floating window's right click opened no menu";
+  Shot("tray-menu");
+  // 退出 is the menu's last row.
+  Screen().Click(menu->CenterX(), menu->y + menu->height - 12);
+  int exitCode = -1;
+  ASSERT_TRUE(Client().WaitForExit(60s, &exitCode)) << "the client did not end";
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Client().ProcessesOfHome().empty(); }, 30s)) << "a process of the client remained";
+  EXPECT_EQ(LeftOpen(Home()), std::vector<std::string>());
+}
+
 // A runtime folder that others may write to is no folder of the user's: the client says in a
 // box and in its log that it cannot start, and ends once the box is answered, instead of
 // ending without a word.

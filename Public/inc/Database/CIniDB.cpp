@@ -10,15 +10,27 @@ namespace {
 
 std::mutex g_instanceLock;
 OlderPasswordOpener g_openOlder;  // under g_instanceLock
+CIniDB* g_instance = nullptr;     // under g_instanceLock; never destroyed
 
 }  // namespace
 
 CIniDB* CIniDB::GetInstance() {
-  static CIniDB* instance = nullptr;
   std::lock_guard<std::mutex> lock(g_instanceLock);
   std::wstring dataDir;
-  if (instance == nullptr && Untils::GetUserDocDir(dataDir)) instance = new CIniDB(plat::ToUtf8(dataDir), g_openOlder);
-  return instance;
+  if (g_instance == nullptr && Untils::GetUserDocDir(dataDir)) g_instance = new CIniDB(plat::ToUtf8(dataDir), g_openOlder);
+  return g_instance;
+}
+
+void CIniDB::CloseInstance() {
+  CIniDB* instance = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_instanceLock);
+    instance = g_instance;
+  }
+  if (instance == nullptr) return;
+  std::lock_guard<std::mutex> init(instance->m_initMutex);
+  if (instance->m_pUserDB) instance->m_pUserDB->Close();
+  instance->m_pLoginDB->Close();
 }
 
 void CIniDB::SetOlderPasswordOpener(OlderPasswordOpener openOlder) {

@@ -14,7 +14,8 @@
 // open, Init for another account is refused, so the stores of two accounts never mix.
 //
 // Threads: any. The stores live as long as the owner; the process's owner (GetInstance) is
-// never destroyed, so its store pointers stay valid until the process ends.
+// never destroyed, so its store pointers stay valid until the process ends. At the end
+// CloseInstance closes their files, after which their operations fail.
 class CIniDB {
  public:
   // The process's owner over the data folder, made (and the account store opened) on the
@@ -23,6 +24,9 @@ class CIniDB {
   // The opener of older passwords the process's owner hands its account store; set before
   // the first GetInstance (the file-manager module sets it when it is made).
   static void SetOlderPasswordOpener(OlderPasswordOpener openOlder);
+  // Closes the files of the process's owner's stores, when it was made; for the end of the
+  // process, once nothing uses them any more.
+  static void CloseInstance();
 
   // An owner over a data folder of its own (UTF-8), which is created when missing; the
   // account store opens older passwords with openOlder (CLoginT::ProtectClearSecrets).

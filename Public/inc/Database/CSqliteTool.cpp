@@ -4,8 +4,12 @@
 
 #include "plat/Text.h"
 
-CSqliteTool::~CSqliteTool() {
+CSqliteTool::~CSqliteTool() { Close(); }
+
+void CSqliteTool::Close() {
+  auto lock = LockStatement();
   for (const auto& [sql, statement] : m_prepared) sqlite3_finalize(statement);
+  m_prepared.clear();
   if (m_pDB != nullptr && sqlite3_close(m_pDB) == SQLITE_OK) m_pDB = nullptr;
 }
 

@@ -32,6 +32,10 @@ class CSqliteTool {
   // part is a symbolic link is refused. A new file gets UTF-16 text. No-op when already open.
   bool Open(const std::string& path);
   bool IsOpen() const { return m_pDB != nullptr; }
+  // Closes the connection once no other thread's statement or transaction runs; every
+  // operation fails afterwards. The last connection of a store closes its write-ahead log
+  // into the file and removes it (and the shared-memory index), as a clean end should.
+  void Close();
 
   // Runs 8-bit SQL text; on failure keeps the engine's message (see LastError).
   bool ExecSql(const char* sql);

@@ -83,6 +83,7 @@ class FakeIpc final : public IAppIpc {
   }
   void OpenWebGate() override { j_.Add("ipc webgate"); }
   void SendWebPlugCode(int index) override { j_.Add("ipc webcode " + std::to_string(index)); }
+  void Close() override { j_.Add("ipc close"); }
 
  private:
   AppJournal& j_;

@@ -105,7 +105,7 @@ TEST_F(AppTest, WholeStartAndExit) {
                       {"ipc create", "Doc init", "tray create", "tray state 1", "tray show 1", "login create",
                        "login prepare web 0 source 0 restart 0 code 0", "login run", "main create",
                        "Doc notify " + std::to_string(modcode::kRegisterRelogin), "ipc webpull", "tray show 0",
-                       "Doc stop", "dialogs close", "tray destroy", "end"}))
+                       "Doc stop", "dialogs close", "tray destroy", "ipc close", "end"}))
       << testing::PrintToString(journal_.Lines());
   EXPECT_EQ(ended_, 1);
   EXPECT_EQ(clock_.TickCount64() - exitStart, 3000u);
