@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "App/CSelfKill.h"
@@ -220,6 +225,34 @@ TEST_F(AppTest, StartFailures) {
     behaviour_ = saved;
     ::chmod(home_.File("runtime").c_str(), 0700);
   }
+}
+
+// A socket file at path, bound and let go as a killed server leaves it.
+void LeaveSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ::close(fd);
+}
+
+// What clients ended by a signal left in the runtime folder (the channel's socket and its
+// lock, the uninstall watcher's event, the backup folders' mutex), which no process holds,
+// is gone once a start is under way.
+TEST_F(AppTest, StartRemovesWhatKilledClientsLeft) {
+  const std::string runtime = home_.File("runtime");
+  std::filesystem::create_directories(runtime);
+  const std::vector<std::string> left = {runtime + "/WND_MSG_MGRUI.sock.lock", runtime + "/%24%24ORVANE_MGR_MUTEX_UN_SETUP.event",
+                                         runtime + "/mgr-backup-folders-13800138000.mutex",
+                                         runtime + "/mgr-backup-folders-13800138000.mutex-open"};
+  for (const std::string& file : left) support::WriteFile(file, "");
+  LeaveSocket(runtime + "/WND_MSG_MGRUI.sock");
+  behaviour_.ipcCreates = false;  // ends the start right after the running mutex
+  auto app = MakeApp({}, [](COrvaneMgrApp&) { ADD_FAILURE() << "loop ran"; }, journal_, behaviour_);
+  EXPECT_FALSE(app->InitInstance());
+  for (const std::string& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_FALSE(std::filesystem::exists(runtime + "/WND_MSG_MGRUI.sock"));
 }
 
 // A restart's start waits for the old process to go and hands the code to the log-in
