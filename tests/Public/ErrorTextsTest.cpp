@@ -26,9 +26,10 @@ struct FullCodeMaps {
   }
 };
 
-// The tables hold the full row counts; only 9439 stands twice in the log-in table.
+// The tables hold the full row counts (the common one with -22, an answer past the size
+// limit); only 9439 stands twice in the log-in table.
 TEST(ErrorTextTables, RowCountsAndDuplicates) {
-  EXPECT_EQ(g_CommonErrorTexts.size(), 15u);
+  EXPECT_EQ(g_CommonErrorTexts.size(), 16u);
   EXPECT_EQ(g_LoginErrorTexts.size(), 68u);
   EXPECT_EQ(g_ContentErrorTexts.size(), 196u);
   std::multiset<std::int32_t> login;

@@ -25,6 +25,7 @@ TEST(ModuleErrorTexts, LookupsAfterTheFill) {
   const ModuleLookupCase cases[] = {
       {"success", 0, L"成功", L"成功"},
       {"weak network", -10, L"网络不给力,请稍后再试", L"网络不给力,请稍后再试"},
+      {"answer past the limit", -22, L"服务器返回数据过大,请稍后重试", L"服务器返回数据过大,请稍后重试"},
       {"negative remainder -10", -200000010, L"网络不给力,请稍后再试", L"网络不给力,请稍后再试"},
       {"remainder 9504", 300009504, kDefaultErrorText, L"复制或移动目录层数超过目标目录支持最大层数,不能复制"},
       {"remainder 9430", 700009430, L"帐号不存在", kDefaultErrorText},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Journey.h"
+#include "ScreenPicture.h"
 
 namespace journey {
 namespace {
@@ -32,6 +33,32 @@ TEST_F(SignInJourney, TypedAccountAndPasswordSignIn) {
   ASSERT_TRUE(main) << "the main window did not open";
   Shot("main");
   EXPECT_TRUE(WaitUntilNoWindow(kLogInWidth)) << "the log-in window stayed";
+}
+
+// The service answers the sign-in with 256 MiB: the client ends the request at its answer
+// limit (-22), and the log-in window stays and says why in its warning line, in red.
+TEST_F(SignInJourney, OversizedAnswerIsSaidInTheLogInWindow) {
+  ASSERT_TRUE(Service().AddFault(
+      support::EmulatorFault::Oversize("/fernix/thirdlogin.do", std::int64_t{256} << 20).Always()));
+  ASSERT_TRUE(Client().Start());
+  const auto login = WaitForLogInWindow();
+  ASSERT_TRUE(login);
+  ClickElement(LogInElement(*login, "NormalLoginUserEdit"));
+  Screen().Type(Service().DemoAccount());
+  ClickElement(LogInElement(*login, "NormalLoginPwdEdit"));
+  Screen().Type(Service().DemoPassword());
+  Screen().Key({"Return"});
+  EXPECT_TRUE(WaitUntil([&] { return Client().LogTail("MgrUI.log", 400).find("result -22 after") != std::string::npos; }))
+      << "the log-in did not end with the answer limit's code";
+  const auto warning = LogInElement(*login, "WarningTextStatic");
+  ASSERT_TRUE(warning);
+  const ColourTest red = [](const Rgb& c) { return c.r > 150 && c.g < 100 && c.b < 100; };
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPicture(Shot("refused")).Share(*warning, red) > 0.01; }))
+      << "the log-in window shows no warning";
+  const std::vector<WindowBox> windows = Screen().Windows(kClientTitle);
+  EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const WindowBox& w) { return w.width == kMainWidth; }))
+      << "a main window came";
+  EXPECT_TRUE(Service().Reset());
 }
 
 // With the account remembered the caret waits in the password field: typing at once signs in.

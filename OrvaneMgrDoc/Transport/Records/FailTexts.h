@@ -8,3 +8,8 @@ inline constexpr wchar_t kNoAnswerText[] = L"网络异常";
 // Results of the service calls that reached no service: no connection, a time-out, a
 // connection lost while sending.
 inline bool IsNoAnswer(int result) { return result == -10 || result == -14 || result == -17; }
+
+// The failure an element shows when the service answered more than any real answer holds
+// (the service library's result -22); the request was ended there.
+inline constexpr wchar_t kTooLargeAnswerText[] = L"服务器返回数据过大";
+inline constexpr int kTooLargeAnswer = -22;

@@ -7,7 +7,6 @@
 #include "Tool/FileMd5Stream.h"
 #include "Transfer/FileTaskInfo.h"
 #include "Transfer/ITransferService.h"
-#include "Transport/Records/FailTexts.h"
 #include "Transport/Records/TaskKind.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportDownloadTask/DownloadFiles.h"
@@ -205,7 +204,7 @@ bool CTransportDownloadTask::StartTransfer(const std::wstring& tempPath) {
     result = service_.DownloadFileRequest(para, request.get());
   }
   if (result != 0) {
-    if (IsNoAnswer(result)) FailWithoutAnswer();
+    FailForService(result);
     Finished = true;
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::DownloadFile", L"调用pcDownloadFileRequest失败！IRet = %d，%s",
              result, GetFullPath());

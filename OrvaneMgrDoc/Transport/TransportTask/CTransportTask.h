@@ -129,6 +129,9 @@ class CTransportTask {
   // The run failed for want of the service: FailDescription says so (kNoAnswerText);
   // another run may mend it.
   void FailWithoutAnswer();
+  // A service call failed with result: the element says why where the result tells (no
+  // service reached, an answer past the size limit); other results leave the text as it is.
+  void FailForService(int result);
 
   // The upload kinds' shared steps (CTransportTaskUpload.cpp); function and path name the
   // caller in the log.

@@ -36,6 +36,14 @@ void CTransportTask::FailWithoutAnswer() {
   Fail(nullptr);
 }
 
+void CTransportTask::FailForService(int result) {
+  if (IsNoAnswer(result)) {
+    FailWithoutAnswer();
+  } else if (result == kTooLargeAnswer) {
+    Fail(kTooLargeAnswerText);
+  }
+}
+
 void CTransportTask::RefuseLocalFile(bool inUse, const wchar_t* function, const std::wstring& path) {
   if (inUse) {
     TMGR_LOG(CLog::kError, function, L"文件或文件夹被其他程序占用：%s", path);
@@ -70,8 +78,8 @@ void CTransportTask::RefuseUploadRequest(int result, const wchar_t* function, co
   } else if (result == kSensitiveName) {
     TMGR_LOG(CLog::kError, function, L"文件名含有敏感字符！ErrorCode：%d，%s", result, path);
     FailForGood(L"文件名含有敏感词");
-  } else if (IsNoAnswer(result)) {
-    FailWithoutAnswer();
+  } else {
+    FailForService(result);
   }
   Fail(nullptr);
 }
@@ -81,7 +89,7 @@ CTransportTask::HeldUpload CTransportTask::ReadHeldUpload(const wchar_t* functio
   std::vector<tagUploadTaskInfo> tasks;
   const int result = QueryTaskInfo(tasks);
   if (result != 0) {
-    if (IsNoAnswer(result)) FailWithoutAnswer();
+    FailForService(result);
     Fail(nullptr);
     TMGR_LOG(CLog::kError, function, L"断点续传文件查询任务接口异常! ErrorCode：%d，%s", result, path);
     return HeldUpload::kEnded;
@@ -168,7 +176,7 @@ void CTransportTask::EndFailedUpload(unsigned flags, const wchar_t* function, co
   std::vector<tagUploadTaskInfo> tasks;
   const int result = QueryTaskInfo(tasks);
   Succeeded = false;
-  if (IsNoAnswer(result)) FailWithoutAnswer();
+  FailForService(result);
   if (result != 0) {
     TMGR_LOG(CLog::kError, function, L"SDK报错,QueryTaskInfo错误，上传文件失败！uState:%d, iRet:%d, %s", state, result,
              path);

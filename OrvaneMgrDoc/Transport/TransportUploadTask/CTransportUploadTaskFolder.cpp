@@ -2,7 +2,6 @@
 #include "Database/ITaskElementT.h"
 #include "Transfer/ITransferService.h"
 #include "Transfer/UploadResultCodes.h"
-#include "Transport/Records/FailTexts.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "Transport/TransportUploadTask/CTransportUploadTask.h"
@@ -58,7 +57,7 @@ bool CTransportUploadTask::CreateServerDirTask() {
     }
   } else {
     TMGR_LOG(CLog::kError, kCreate, L"创建云端目录失败！ErrorCode：%d，%s", result, full);
-    if (IsNoAnswer(result)) FailWithoutAnswer();
+    FailForService(result);
   }
   Finished = true;
   return true;

@@ -21,6 +21,7 @@ constexpr tagErrorText kCommon[] = {
     {-20, kDefaultErrorText},
     {-50, kDefaultErrorText},
     {-10, L"网络不给力,请稍后再试"},
+    {-22, L"服务器返回数据过大,请稍后重试"},
 };
 
 constexpr tagErrorText kLogin[] = {

@@ -83,6 +83,8 @@ TEST(LoginRulesTest, ResultTable) {
       {9432, false, L"密码错误", LoginFollowUp::kNone},
       {9439, true, L"动态密码不正确,请重新输入", LoginFollowUp::kNone},
       {12345, false, L"网络异常，请稍后再试！", LoginFollowUp::kNone},
+      // The service answered past the size limit: said as such, not as a network fault.
+      {-22, false, L"服务器返回数据过大，请稍后再试！", LoginFollowUp::kNone},
   };
   for (const Case& c : cases) {
     const LoginResultAction action = LookUpLoginResult(c.result, c.sms);

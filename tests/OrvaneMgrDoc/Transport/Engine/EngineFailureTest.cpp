@@ -44,6 +44,18 @@ TEST_F(EngineFailureTest, FullCloudSaysSo) {
   EXPECT_TRUE(RequestsUnder(kUploadData).empty());
 }
 
+// The service answers an upload's announcement with 256 MiB: the request ends at the
+// answer limit, the user is told the service sent too much, and no byte goes.
+TEST_F(EngineFailureTest, OversizedAnnouncementSaysSo) {
+  ASSERT_TRUE(Emu().AddFault(
+      EmulatorFault::Oversize(kServiceCalls, std::int64_t{256} << 20).Root("pcUploadFileRequest").Always()));
+  Write("huge answer.bin", Pattern(5000, 45));
+  const int item = QueueUpload(Local("huge answer.bin"), false);
+  EXPECT_EQ(FailureOf(item), L"服务器返回数据过大");
+  EXPECT_TRUE(RequestsUnder(kUploadData).empty());
+  EXPECT_TRUE(Emu().Reset());
+}
+
 // Names the cloud refuses fail before any request, naming the character; a name with a
 // blank at its end arrives whole.
 TEST_F(EngineFailureTest, NamesAreCheckedAndKeptWhole) {
