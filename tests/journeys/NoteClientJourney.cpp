@@ -67,7 +67,13 @@ TEST_F(NoteClientJourney, DownloadShownAndCancelled) {
       << "the download was not cancelled";
   Shot("cancelled");
   EXPECT_TRUE(Screen().Windows(kQuestionTitle).empty()) << "a notice followed the cancel";
-  EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(Package()); }, 30s)) << "the package stayed";
+  // What arrived stays for the next download to go on from, never made runnable.
+  std::error_code error;
+  const auto status = std::filesystem::status(Package(), error);
+  if (std::filesystem::exists(status)) {
+    EXPECT_EQ(status.permissions() & std::filesystem::perms::owner_exec, std::filesystem::perms::none)
+        << "the partly written package was made runnable";
+  }
 }
 
 }  // namespace journey
