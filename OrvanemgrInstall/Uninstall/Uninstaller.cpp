@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kNoInstallation = 2;
 constexpr int kOtherSetup = 3;
+constexpr int kNoRuntimeFolder = 6;
 constexpr wchar_t kClientKey[] = L"Software\\Veltrane\\Orvanemgr";
 constexpr wchar_t kProductKey[] = L"SOFTWARE\\Veltrane\\Orvanemgr";
 constexpr unsigned kUserPartWaitMs = 60000;
@@ -88,7 +89,9 @@ int RemoveInstallation(const std::string& installDir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (!IsInstallation(dir)) return kNoInstallation;
   plat::NamedEvent running;
-  if (running.Create(kSetupRunningEvent, true, true) != plat::ERROR_SUCCESS) return kOtherSetup;
+  const plat::DWORD made = running.Create(kSetupRunningEvent, true, true);
+  if (made == plat::ERROR_ALREADY_EXISTS) return kOtherSetup;
+  if (made != plat::ERROR_SUCCESS) return kNoRuntimeFolder;
   CloseRunningClient({});
   ForgetInRegistry(dir);
   const OutsideList outside = ReadOutsideList(dir);

@@ -18,7 +18,8 @@
 // program in it, or it is the root or the home folder); 3 another installation or removal
 // runs; 4 a listed file could not be removed (both lists stay for another try); 5 the
 // folder was installed by an older setup without "install.list": the registration is
-// undone, the folder is left as it is for the user to remove.
+// undone, the folder is left as it is for the user to remove; 6 no private runtime folder
+// could be had, so another run could not be told apart: nothing is removed.
 int RemoveInstallation(const std::string& installDir);
 
 // The uninstall entry's desktop file for the installation in installDir.

@@ -22,5 +22,9 @@ int main(int argc, char** argv) {
     std::fputs("this installation does not list its files (an older setup made it): its folder is left as it is\n",
                stderr);
   }
+  if (result == 6) {
+    std::fputs("no runtime folder of this user's own could be had (check the permissions of /tmp): nothing was removed\n",
+               stderr);
+  }
   return result;
 }

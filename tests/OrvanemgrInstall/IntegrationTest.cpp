@@ -212,7 +212,8 @@ TEST_F(IntegrationTest, HandlerLineLeavesMimeApps) {
 }
 
 // The uninstall program refuses folders that hold no installation, and stops while
-// another installation or removal runs.
+// another installation or removal runs, or where no runtime folder of the user's own tells
+// whether one runs.
 TEST_F(IntegrationTest, RemovalRefusals) {
   EXPECT_EQ(RemoveInstallation(dir_), 2) << "no uninstall.list";
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/install.list"));
@@ -223,4 +224,11 @@ TEST_F(IntegrationTest, RemovalRefusals) {
   ASSERT_EQ(other.Create("$$$ORVANE_MGR_SETUP_RUNNING_INSTAN", true, false), plat::ERROR_SUCCESS);
   EXPECT_EQ(RemoveInstallation(dir_), 3);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/Orvanemgr"));
+  other.Close();
+
+  ASSERT_EQ(::chmod(home_.File("runtime").c_str(), 0777), 0);
+  EXPECT_EQ(RemoveInstallation(dir_), 6) << "a runtime folder others may write in";
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/Orvanemgr"));
+  ASSERT_EQ(::chmod(home_.File("runtime").c_str(), 0700), 0);
+  EXPECT_EQ(RemoveInstallation(dir_), 0);
 }
