@@ -186,7 +186,9 @@ TEST_F(WebHandOverJourney, AddressStartsTheClosedClient) {
   const auto main = WaitForMainWindow();
   ASSERT_TRUE(main) << "the main window did not open";
   Shot("signed-in-from-the-web");
-  EXPECT_TRUE(ServiceSaw(login.token)) << "the client did not sign in with the address's token";
+  // The main window may show before the service library's sign-in with the token is sent.
+  EXPECT_TRUE(WaitUntil([&] { return ServiceSaw(login.token); }, 30s))
+      << "the client did not sign in with the address's token";
   EXPECT_FALSE(Screen().WaitForWindow("^Tessaly下载$", {}, 10s)) << "a log-in without a download asked for a folder";
   const std::vector<pid_t> clients = Clients();
   EXPECT_EQ(clients.size(), 1u);
