@@ -3,10 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QFileDialog>
 #include <QIcon>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -24,6 +21,7 @@
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
+#include "support/NextFileChooser.h"
 
 using wizardtest::TestWizard;
 using wizardtest::WaitFor;
@@ -170,32 +168,20 @@ TEST_F(WizardTest, FolderPageInstallsIntoTheEditedFolder) {
 TEST_F(WizardTest, FolderChooserTitleAndChoice) {
   const std::string picked = parent_.File("应用 程序");
   ASSERT_EQ(plat::MakeDirs(picked), 0);
-  QString shownTitle, shownStart;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (chooser == nullptr) return;
-    poll.stop();
-    shownTitle = chooser->windowTitle();
-    shownStart = chooser->directory().absolutePath();
-    chooser->setDirectory(QString::fromStdString(picked));
-    chooser->selectFile(QString::fromStdString(picked));
-    static_cast<QDialog*>(chooser)->accept();
-  });
+  support::NextFileChooser chooser(picked);
   auto wizard = Wizard();
   wizard->realPicker = true;
   wizard->RunWith([&] {
     wizard->Click(L"SelfDefindStatic");
     wizard->SetFolderBox(Parent() + L"/Orvanemgr");
-    poll.start();
+    chooser.Arm();
     wizard->Click(L"ChangeDirBtn");
     EXPECT_EQ(wizard->Text(L"DirEditCtrl"), plat::FromUtf8(picked) + L"/Orvanemgr");
     wizard->answers = {plat::ui::IDOK};
     wizard->Click(L"CancelBtn");
   });
-  EXPECT_EQ(shownTitle.toStdString(), "请选择安装路径");
-  EXPECT_EQ(shownStart.toStdString(), parent_.Path());
+  EXPECT_EQ(chooser.Title().toStdString(), "请选择安装路径");
+  EXPECT_EQ(chooser.Start().toStdString(), parent_.Path());
   EXPECT_EQ(wizard->boxes.size(), 1u) << "the quit question only: the chosen folder is usable";
 }
 

@@ -24,6 +24,7 @@
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
+#include "support/NextFileChooser.h"
 #include "support/StagedSkin.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
@@ -324,30 +325,14 @@ TEST(QtFolderBrowserTest, AcceptedFolderOrNothing) {
   ASSERT_EQ(plat::MakeDirs(picked), 0);
   for (const bool accept : {true, false}) {
     SCOPED_TRACE(accept ? "accepted" : "cancelled");
-    QString shownTitle, shownStart;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (chooser == nullptr) return;
-      poll.stop();
-      shownTitle = chooser->windowTitle();
-      shownStart = chooser->directory().absolutePath();
-      if (accept) {
-        chooser->setDirectory(QString::fromStdString(picked));
-        chooser->selectFile(QString::fromStdString(picked));
-        static_cast<QDialog*>(chooser)->accept();
-      } else {
-        chooser->reject();
-      }
-    });
-    poll.start();
+    support::NextFileChooser chooser(accept ? picked : std::string());
+    chooser.Arm();
     CQtFolderBrowser browser;
     std::wstring folder = plat::FromUtf8(start);
     EXPECT_EQ(browser.BrowseFolder(nullptr, L"选择下载目录", folder), accept);
     EXPECT_EQ(folder, plat::FromUtf8(accept ? picked : start));
-    EXPECT_EQ(shownTitle, QString("选择下载目录"));
-    EXPECT_EQ(shownStart, QString::fromStdString(start));
+    EXPECT_EQ(chooser.Title(), QString("选择下载目录"));
+    EXPECT_EQ(chooser.Start(), QString::fromStdString(start));
   }
 }
 
