@@ -131,6 +131,27 @@ int UseRuntime(const Args&) {
   return written && mutexRc == ERROR_SUCCESS && eventRc == ERROR_SUCCESS ? 0 : 2;
 }
 
+// Prints the runtime folder on standard output and makes nothing in it.
+int PrintRuntime(const Args&) {
+  std::fputs(plat::RuntimeDir().c_str(), stdout);
+  return 0;
+}
+
+// name hold|probe: as a program that runs once: creates the mutex owning it and writes
+// "<runtime folder> first" to standard output, or "<runtime folder> second" (exit 3) when
+// another process holds it. With hold, a first one keeps it until killed.
+int Instance(const Args& a) {
+  plat::NamedMutex mutex;
+  const plat::DWORD rc = mutex.Create(a[0], true);
+  if (rc != ERROR_SUCCESS && rc != plat::ERROR_ALREADY_EXISTS) return 2;
+  const bool first = rc == ERROR_SUCCESS;
+  std::fputs((plat::RuntimeDir() + (first ? " first\n" : " second\n")).c_str(), stdout);
+  std::fflush(stdout);
+  if (!first) return 3;
+  if (a[1] == "hold") SleepForever();
+  return 0;
+}
+
 struct Mode {
   std::size_t minArgs;
   int (*run)(const Args&);
@@ -143,7 +164,8 @@ const std::map<std::string, Mode>& Modes() {
       {"exit", {1, ExitWith}},          {"sleep", {0, SleepMode}},
       {"serve", {1, Serve}},            {"serve-as-nobody", {1, ServeAsNobody}},
       {"call-as-nobody", {1, CallAsNobody}}, {"protect", {2, Protect}},
-      {"use-runtime", {0, UseRuntime}},
+      {"use-runtime", {0, UseRuntime}},  {"print-runtime", {0, PrintRuntime}},
+      {"instance", {2, Instance}},
   };
   return modes;
 }

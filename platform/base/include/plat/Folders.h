@@ -32,14 +32,14 @@ ORVANE_EXPORT std::string DocumentsDir();
 ORVANE_EXPORT std::string DownloadsDir();
 ORVANE_EXPORT std::string DesktopDir();
 // The runtime folder (sockets, lock files, events, small private files), a real folder of
-// the effective user's that nobody else can enter (0700; one that others may only read is
-// tightened): $XDG_RUNTIME_DIR/OrvaneMgr when XDG_RUNTIME_DIR is a folder of the user's
-// own that nobody else can write to; else /tmp/OrvaneMgr-<euid>; when another user holds
-// that name, /tmp/OrvaneMgr-<euid>-XXXXXX, a random name kept for every process of the
-// user in the configuration folder's "runtime-<host>" (made anew when another user holds
-// it). When none can be had, a path under /proc where nothing can be made
-// (RuntimeDirAvailable() is then false). Files in it are opened without following links,
-// made 0600 and used only when they are ours (IsInRuntimeDir).
+// the effective user's that nobody else can write to (0700; one that others may only read
+// is narrowed): $XDG_RUNTIME_DIR/OrvaneMgr when XDG_RUNTIME_DIR is a folder of the user's
+// own that nobody else can write to; else a folder in /tmp that every process of the user
+// finds again without a home folder, whatever other users plant or remove there:
+// /tmp/OrvaneMgr-<euid>, or /tmp/OrvaneMgr-<euid>-XXXXXX when another user holds that name
+// (the rule: docs/runtime-folder.md). When none can be had, a path under /proc where
+// nothing can be made (RuntimeDirAvailable() is then false). Files in it are opened without
+// following links, made 0600 and used only when they are ours (IsInRuntimeDir).
 ORVANE_EXPORT std::string RuntimeDir();
 ORVANE_EXPORT bool RuntimeDirAvailable();
 // Whether the file path lies directly in the runtime folder of the current environment.
