@@ -106,6 +106,17 @@ void FutexWait(std::uint32_t* word, std::uint32_t expected, const detail::Deadli
 
 void FutexWakeAll(std::uint32_t* word) { ::syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0); }
 
+// Sets the event and wakes every waiter in one step of the kernel's (FUTEX_WAKE_OP: the
+// store into signalled, then the wake of wakeSeq), so that a setter killed on the way has
+// either done both or neither. Called with the mutex held.
+void SignalAndWakeAll(SharedEvent* s) {
+  constexpr int kStoreOne = FUTEX_OP(FUTEX_OP_SET, 1, FUTEX_OP_CMP_EQ, 0);
+  constexpr std::uintptr_t kNoSecondWake = 0;  // the count of the second wake travels as the time-out
+  if (::syscall(SYS_futex, &s->wakeSeq, FUTEX_WAKE_OP, INT_MAX, kNoSecondWake, &s->signalled, kStoreOne) >= 0) return;
+  s->signalled = 1;
+  FutexWakeAll(&s->wakeSeq);
+}
+
 }  // namespace
 
 NamedEvent::NamedEvent() : file_(std::make_unique<LockFile>()) {}
@@ -163,12 +174,15 @@ void NamedEvent::Close() {
   file_->Close();
 }
 
+// A waiter asleep on wakeSeq is woken by nothing but a wake: the sequence advances first
+// (a waiter about to sleep on the old value does not), then the event is set together with
+// the wake. A setter killed in between leaves the event unset and its waiters waiting for
+// the next Set.
 bool NamedEvent::Set() {
   if (shared_ == nullptr || !LockShared(shared_)) return false;
-  shared_->signalled = 1;
   Word(shared_->wakeSeq).fetch_add(1, std::memory_order_release);
+  SignalAndWakeAll(shared_);
   UnlockShared(shared_);
-  FutexWakeAll(&shared_->wakeSeq);
   return true;
 }
 

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <csignal>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -53,6 +55,16 @@ int SetEvent(const Args& a) {
   plat::NamedEvent event;
   if (!WaitUntil([&] { return event.Open(a[0]) == ERROR_SUCCESS; })) return 2;
   plat::Sleep(static_cast<plat::DWORD>(std::stoul(a[1])));
+  return event.Set() ? 0 : 3;
+}
+
+// name: opens the event, lets this test program trace it, stops, and sets the event once
+// the tracer lets it go on. 5 when it cannot be traced.
+int SetEventTraced(const Args& a) {
+  plat::NamedEvent event;
+  if (event.Open(a[0]) != ERROR_SUCCESS) return 2;
+  if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) return 5;
+  ::raise(SIGSTOP);
   return event.Set() ? 0 : 3;
 }
 
@@ -160,7 +172,7 @@ struct Mode {
 const std::map<std::string, Mode>& Modes() {
   static const std::map<std::string, Mode> modes = {
       {"hold-mutex", {1, HoldMutex}},   {"hold-event", {1, HoldEvent}},   {"set-event", {2, SetEvent}},
-      {"wait-event", {2, WaitEvent}},   {"print-args", {0, PrintArgs}},
+      {"wait-event", {2, WaitEvent}},   {"set-event-traced", {1, SetEventTraced}},   {"print-args", {0, PrintArgs}},
       {"exit", {1, ExitWith}},          {"sleep", {0, SleepMode}},
       {"serve", {1, Serve}},            {"serve-as-nobody", {1, ServeAsNobody}},
       {"call-as-nobody", {1, CallAsNobody}}, {"protect", {2, Protect}},

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -224,6 +228,74 @@ TEST_F(NamedEventTest, KilledWaiterDoesNotBlockLaterSets) {
     waiter.join();
     EXPECT_TRUE(woken) << "round " << round;
   }
+}
+
+// The traced child, stopped, let go until it enters its first call that wakes futex
+// waiters, and killed there (before the kernel ran the call). False when it ended otherwise
+// (reaped; *exitCode is its exit code, or -1).
+bool KillAtTheFirstWake(pid_t child, int* exitCode) {
+  int status = 0;
+  *exitCode = -1;
+  if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+    if (WIFEXITED(status)) *exitCode = WEXITSTATUS(status);
+    return false;
+  }
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0 || ::waitpid(child, &status, 0) != child ||
+        !WIFSTOPPED(status)) {
+      return false;
+    }
+    __ptrace_syscall_info call{};
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80) ||
+        ::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof call, &call) <= 0 || call.op != PTRACE_SYSCALL_INFO_ENTRY ||
+        call.entry.nr != SYS_futex) {
+      continue;
+    }
+    const unsigned op = static_cast<unsigned>(call.entry.args[1]) & FUTEX_CMD_MASK;
+    if (op == FUTEX_WAKE || op == FUTEX_WAKE_OP) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return true;
+    }
+  }
+}
+
+// True once the process's main thread sleeps in a futex call (at most kHangMs).
+bool AsleepInFutex(pid_t pid) {
+  return ostest::WaitUntil([&] {
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long nr = -1;
+    return (call >> nr) && nr == SYS_futex;
+  });
+}
+
+// A setter killed inside Set, at its call that wakes the waiters, leaves no waiter asleep
+// while the event is set: either the event is not set (and the next Set wakes the waiter)
+// or the waiter was woken.
+TEST_F(NamedEventTest, SetterKilledInsideSetLeavesNoWaiterAsleepOnASetEvent) {
+  const std::string name = UniqueName("e");
+  const std::string readyName = UniqueName("ready");
+  NamedEvent event;
+  NamedEvent ready;
+  ASSERT_EQ(event.Create(name, true, false), ERROR_SUCCESS);
+  ASSERT_EQ(ready.Create(readyName, false, false), ERROR_SUCCESS);
+  const pid_t waiter = ostest::StartChild({"wait-event", name, readyName});
+  ASSERT_EQ(ready.Wait(kHangMs), WAIT_OBJECT_0);
+  ASSERT_TRUE(AsleepInFutex(waiter));
+  const pid_t setter = ostest::StartChild({"set-event-traced", name});
+  int setterExit = -1;
+  if (!KillAtTheFirstWake(setter, &setterExit)) {
+    ostest::KillChild(waiter);
+    if (setterExit == 5) GTEST_SKIP() << "processes cannot be traced here";
+    FAIL() << "the setter was not stopped at its wake";
+  }
+  const bool setByTheKilled = event.Wait(0) == WAIT_OBJECT_0;
+  if (!setByTheKilled) {
+    EXPECT_TRUE(event.Set());
+  }
+  EXPECT_EQ(ostest::FinishChild(waiter), 0)
+      << (setByTheKilled ? "the killed setter set the event and left its waiter asleep" : "a later Set did not wake it");
 }
 
 // An event whose every handle was in processes that were killed is gone with them: Open

@@ -24,7 +24,8 @@ struct SharedEvent;
 // are, and another user can neither plant nor pre-empt it. Every handle maps it and holds it
 // with a shared flock. It holds a robust process-shared mutex, the state, and a word that
 // waiters sleep on with a futex; a waiter that is killed while it waits leaves nothing
-// behind that could hold up a later Set. Names are encoded as for NamedMutex.
+// behind that could hold up a later Set, and a setter killed inside Set has either set the
+// event and woken every waiter or left it unset. Names are encoded as for NamedMutex.
 //
 // Lifetime: the last handle to close removes the file. A file that no handle holds any more
 // (its processes were killed) is a leftover: the next Create starts afresh in its place,
