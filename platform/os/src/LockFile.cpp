@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "plat/Folders.h"
+
 namespace plat::detail {
 
 namespace {
 
 constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW;
+constexpr char kFolderLock[] = ".folder-lock";
 
 bool IsOurs(int fd, bool folder) {
   struct stat st{};
@@ -75,8 +78,11 @@ void LockFile::Unlink() {
   }
 }
 
-FolderGuard::FolderGuard(const std::string& folder) : error_(lock_.Open(folder, LockFile::Mode::Folder)) {
-  if (error_ == 0 && !lock_.Lock(true)) error_ = errno;
+FolderGuard::FolderGuard(const std::string& folder) : error_(folder_.Open(folder, LockFile::Mode::Folder)) {
+  if (error_ != 0) return;
+  if (!folder_.Lock(true)) folder_.Close();  // NFS: EBADF
+  error_ = file_.Open(JoinPath(folder, kFolderLock), LockFile::Mode::Create);
+  if (error_ == 0 && !file_.Lock(true)) error_ = errno;
 }
 
 }  // namespace plat::detail

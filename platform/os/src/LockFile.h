@@ -43,6 +43,11 @@ class LockFile {
 // The runtime folder's own lock, held for the guard's life. Named objects are made,
 // opened, given up and swept under it, so that two processes never both take themselves
 // for the first or the last user, and a sweep never removes an object being opened.
+//
+// It is an exclusive flock on the folder's file ".folder-lock", opened for writing: NFS
+// grants an exclusive flock only through a descriptor open for writing, which a folder
+// never is. Where the file system allows it the folder itself is locked first as well, as
+// processes of earlier builds lock it, so that they and this one still exclude each other.
 class FolderGuard {
  public:
   explicit FolderGuard(const std::string& folder);
@@ -51,7 +56,8 @@ class FolderGuard {
   int Error() const { return error_; }  // 0 once held, or the errno that kept it
 
  private:
-  LockFile lock_;
+  LockFile folder_;
+  LockFile file_;
   int error_;
 };
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -10,6 +15,9 @@
 #include "plat/NamedEvent.h"
 #include "plat/NamedMutex.h"
 #include "plat/RuntimeObjects.h"
+#include "plat/Folders.h"
+#include "plat/UniqueFd.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 using namespace plat;
@@ -72,6 +80,35 @@ TEST(RuntimeObjectsTest, LastHandleRemovesItsFiles) {
   }
   EXPECT_FALSE(OnDisk(RuntimeObjectPath("m", "mutex")));
   EXPECT_FALSE(OnDisk(RuntimeObjectPath("m", "mutex-open")));
+}
+
+// Where flock is done with NFS's byte-range locks (ORVANEMGR_HOME may lie on NFS), an
+// exclusive lock is granted only through a descriptor open for writing: the folder's own
+// lock still keeps the named objects' make, open and give-up apart, and they all work.
+TEST(RuntimeObjectsTest, NamedObjectsWorkWhereFlockNeedsADescriptorOpenForWriting) {
+  support::TempHome home;
+  std::vector<std::string> nfs = {"LD_PRELOAD=" + support::ProgramFile("libnfs_lock_rule.so")};
+#if defined(__SANITIZE_ADDRESS__)
+  nfs.push_back("ASAN_OPTIONS=verify_asan_link_order=0");  // the rule goes first
+#endif
+  EXPECT_EQ(ostest::FinishChild(ostest::StartChild({"use-runtime"}, nfs)), 0)
+      << "the child's ini, named mutex or event could not be made";
+}
+
+// A process of an earlier build locks the runtime folder itself while it makes or gives up
+// a named object; a process of this build still waits for it.
+TEST(RuntimeObjectsTest, FolderLockOfEarlierBuildsIsStillHonoured) {
+  support::TempHome home;
+  const UniqueFd folder(::open(RuntimeDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_EQ(::flock(folder.Get(), LOCK_EX), 0);
+  const pid_t child = ostest::StartChild({"use-runtime"});
+  EXPECT_TRUE(ostest::WaitUntil([&] {
+    std::ifstream call("/proc/" + std::to_string(child) + "/syscall");
+    long nr = -1;
+    return (call >> nr) && nr == SYS_flock;
+  })) << "the child did not wait for the folder's lock";
+  ::flock(folder.Get(), LOCK_UN);
+  EXPECT_EQ(ostest::FinishChild(child), 0);
 }
 
 }  // namespace
