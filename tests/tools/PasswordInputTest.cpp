@@ -4,11 +4,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "PasswordInput.h"
+#include "plat/Folders.h"
+#include "plat/Process.h"
 #include "plat/UniqueFd.h"
 
 namespace {
@@ -125,6 +129,64 @@ TEST(PasswordInputTest, TerminalShowsThePromptAndNoEcho) {
   termios after{};
   ASSERT_EQ(::tcgetattr(slave, &after), 0);
   EXPECT_NE(after.c_lflag & ECHO, 0u) << "echo restored";
+}
+
+// Lines typed ahead at a terminal, faster than the prompts come, are neither lost nor
+// echoed: the old and the new password both arrive, and the line after them is still there
+// for whatever reads the terminal next.
+TEST(PasswordInputTest, LinesTypedAheadStay) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const plat::UniqueFd masterFd(master), slaveFd(slave);
+  std::future<ReadResult> reading = std::async(std::launch::async, [&] {
+    return ReadFrom(slaveFd.Get(), {"passwd", "acc", "-", "-"}, {{2, "old: "}, {3, "new: "}});
+  });
+  ASSERT_FALSE(ReadUntil(master, "old: ").empty()) << "no prompt";
+  const std::string typed = "old secret\nnew secret\nnext command\n";
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    const std::string again = "typed again\n";  // what was typed ahead is gone: let the reader end
+    ASSERT_EQ(::write(master, again.data(), again.size()), static_cast<ssize_t>(again.size()));
+  }
+  const ReadResult result = reading.get();
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.args[2], "old secret");
+  EXPECT_EQ(result.args[3], "new secret");
+  pollfd ready{slave, POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 0), 1) << "the line after the passwords is gone";
+  char rest[64] = {};
+  EXPECT_EQ(std::string(rest, static_cast<std::size_t>(std::max<ssize_t>(0, ::read(slave, rest, sizeof rest)))),
+            "next command\n");
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave, &after), 0);
+  EXPECT_NE(after.c_lflag & ECHO, 0u) << "echo restored";
+}
+
+// Ctrl-C at the prompt of a tool (qs-login) ends it as Ctrl-C does, and its terminal echoes
+// again afterwards.
+TEST(PasswordInputTest, CtrlCAtThePromptGivesTheTerminalBack) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const plat::UniqueFd masterFd(master), slaveFd(slave);
+  const std::string terminal = ::ttyname(slave);
+  // The tool in a session of its own whose controlling terminal is the pty, as in a shell.
+  const std::vector<std::string> argv = {"sh", "-c", "exec setsid -c \"$0\" acc - <\"$1\" >\"$1\" 2>&1",
+                                         plat::JoinPath(plat::ProgramDir(), "qs-login"), terminal};
+  pid_t tool = -1;
+  ASSERT_EQ(plat::Spawn({argv, {}, {}}, &tool), plat::ERROR_SUCCESS);
+  const std::string prompt = ReadUntil(master, "password: ");
+  if (prompt.empty()) {
+    ::kill(tool, SIGKILL);
+    plat::WaitProcess(tool, plat::INFINITE, nullptr);
+  }
+  ASSERT_FALSE(prompt.empty()) << "no prompt";
+  ASSERT_EQ(::write(master, "\x03", 1), 1);
+  int exitCode = -1;
+  ASSERT_EQ(plat::WaitProcess(tool, 30000, &exitCode), plat::WAIT_OBJECT_0) << "Ctrl-C did not end the tool";
+  EXPECT_EQ(exitCode, 128 + SIGINT);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave, &after), 0);
+  EXPECT_NE(after.c_lflag & ECHO, 0u) << "the terminal was left without echo";
 }
 
 }  // namespace

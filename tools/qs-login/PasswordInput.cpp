@@ -3,26 +3,54 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 namespace {
 
 constexpr std::size_t kMaxLine = 4096;
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM};
 
-// Echo off on a terminal for the life of the object.
+// The terminal that NoEcho quietened, for the signal handler; one at a time.
+int quietTerminal = -1;
+termios loudSettings{};
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+// A signal that ends the program at the prompt: the terminal echoes again, then the
+// signal takes its course as it would have.
+void GiveTerminalBack(int signal) {
+  if (quietTerminal >= 0) ::tcsetattr(quietTerminal, TCSANOW, &loudSettings);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] == signal) ::sigaction(signal, &previousActions[i], nullptr);
+  }
+  ::raise(signal);  // blocked until this handler returns
+}
+
+// Echo off on a terminal for the life of the object; one at a time. The terminal gets its
+// settings back without losing what was typed ahead (the next reader's lines), also when
+// Ctrl-C, Ctrl-\ or SIGTERM ends the program meanwhile.
 class NoEcho {
  public:
-  explicit NoEcho(int fd) : fd_(fd), terminal_(::tcgetattr(fd, &saved_) == 0) {
+  explicit NoEcho(int fd) : terminal_(::tcgetattr(fd, &loudSettings) == 0) {
     if (!terminal_) return;
-    termios quiet = saved_;
+    quietTerminal = fd;
+    CatchEndingSignals();
+    termios quiet = loudSettings;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK);
     quiet.c_lflag |= ECHONL;
-    ::tcsetattr(fd_, TCSAFLUSH, &quiet);
+    ::tcsetattr(fd, TCSANOW, &quiet);
   }
   ~NoEcho() {
-    if (terminal_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    if (!terminal_) return;
+    ::tcsetattr(quietTerminal, TCSANOW, &loudSettings);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      if (caught_[i]) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+    }
+    quietTerminal = -1;
   }
   NoEcho(const NoEcho&) = delete;
   NoEcho& operator=(const NoEcho&) = delete;
@@ -30,9 +58,21 @@ class NoEcho {
   bool Terminal() const { return terminal_; }
 
  private:
-  const int fd_;
-  termios saved_{};
+  // Signals the program ignores stay ignored.
+  void CatchEndingSignals() {
+    struct sigaction give{};
+    give.sa_handler = &GiveTerminalBack;
+    sigemptyset(&give.sa_mask);
+    for (int signal : kEndingSignals) sigaddset(&give.sa_mask, signal);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      caught_[i] = ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]) == 0 &&
+                   previousActions[i].sa_handler != SIG_IGN &&
+                   ::sigaction(kEndingSignals[i], &give, nullptr) == 0;
+    }
+  }
+
   const bool terminal_;
+  bool caught_[std::size(kEndingSignals)] = {};
 };
 
 void WriteAll(int fd, const char* text) {
@@ -74,9 +114,13 @@ bool ReadLine(int input, std::string* line, std::string* error) {
 
 bool ReadPasswordArguments(std::vector<std::string>& args, const std::vector<PasswordArgument>& passwords, int input,
                            int promptTo, std::string* error) {
+  const auto fromInput = [&args](const PasswordArgument& password) {
+    return password.index < args.size() && args[password.index] == kPasswordFromInput;
+  };
+  if (std::none_of(passwords.begin(), passwords.end(), fromInput)) return true;
+  const NoEcho quiet(input);
   for (const PasswordArgument& password : passwords) {
-    if (password.index >= args.size() || args[password.index] != kPasswordFromInput) continue;
-    const NoEcho quiet(input);
+    if (!fromInput(password)) continue;
     if (quiet.Terminal()) WriteAll(promptTo, password.prompt);
     if (!ReadLine(input, &args[password.index], error)) return false;
   }

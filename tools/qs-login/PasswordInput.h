@@ -18,8 +18,10 @@ struct PasswordArgument {
 // Replaces each listed argument that is "-" (those past the end are left out) with one line
 // read from input, in the order listed, without its line end ("\n" or "\r\n"); the last line
 // may lack one. When input is a terminal, the prompt is written to promptTo and the typed
-// line is not echoed (the terminal's settings are restored afterwards). Reads input a byte
-// at a time, so nothing past the lines taken is consumed. False, with *error set to a line
+// lines are not echoed; the terminal's settings are restored afterwards, also when SIGINT,
+// SIGQUIT or SIGTERM ends the program at the prompt (the signal then takes its course).
+// Reads input a byte at a time and drops nothing, so lines typed ahead past the ones taken
+// stay for the next reader. False, with *error set to a line
 // for the user, when input ends before a line, cannot be read, or a line passes 4096 bytes.
 bool ReadPasswordArguments(std::vector<std::string>& args, const std::vector<PasswordArgument>& passwords, int input,
                            int promptTo, std::string* error);
