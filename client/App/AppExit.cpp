@@ -4,6 +4,7 @@
 #include "App/COrvaneMgrApp.h"
 #include "App/CmdLine.h"
 #include "Log/Log.h"
+#include "plat/BrowserHandOver.h"
 #include "plat/msg/Messages.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
@@ -82,6 +83,7 @@ void COrvaneMgrApp::KillProcess() {
   }
   runningMutex_.Close();
   StopUninstallWatcher(kWatcherJoinMs);
+  plat::RemoveHandedOverPages();  // they hold the token
   MGR_LOG(CLog::kInfo, fn, L"TerminateProcess");
   env_.endProcess();
 }

@@ -1,6 +1,5 @@
 #include "plat/BrowserHandOver.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "HandOverPage.h"
+#include "PageFiles.h"
 #include "plat/Event.h"
 #include "plat/Folders.h"
 #include "plat/LastError.h"
@@ -23,8 +23,6 @@ namespace plat {
 
 namespace {
 
-constexpr char kPrefix[] = "page-";
-constexpr char kSuffix[] = ".html";
 constexpr DWORD kStopWaitMs = 5000;
 
 // The runtime folder, when it is a real folder of ours that nobody else can enter.
@@ -34,32 +32,6 @@ UniqueFd OpenPrivateFolder(const std::string& folder) {
   if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0)
     return UniqueFd();
   return fd;
-}
-
-bool IsPageName(const std::string& name) {
-  constexpr std::size_t prefix = sizeof kPrefix - 1;
-  constexpr std::size_t suffix = sizeof kSuffix - 1;
-  return name.size() > prefix + suffix && name.compare(0, prefix, kPrefix) == 0 &&
-         name.compare(name.size() - suffix, suffix, kSuffix) == 0;
-}
-
-// Removes the pages of ours in the folder that were written lifeS seconds before now or
-// earlier; links and files of others are left alone.
-void RemoveStalePages(int folder, std::int64_t now, std::int64_t lifeS) {
-  const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
-  if (dir == nullptr) {
-    if (listing >= 0) ::close(listing);
-    return;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    struct stat st{};
-    if (!IsPageName(name) || ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_mtime + lifeS <= now)
-      ::unlinkat(folder, name.c_str(), 0);
-  }
-  ::closedir(dir);
 }
 
 // Makes the page anew (never through a link, never over another file) with mode 0600.
@@ -117,6 +89,16 @@ struct BrowserHandOver::State {
     for (std::optional<DWORD> wait; (wait = state->RemoveDue());) state->clock.Wait(state->stop, *wait);
   }
 
+  // Ends the remover (bounded) and removes every page still waiting for its time.
+  void RemoveAll() {
+    stop.Set();
+    idle.Wait(kStopWaitMs);
+    std::lock_guard hold(lock);
+    for (const Page& page : pages) RemovePage(page.folder, page.name);
+    pages.clear();
+    stop.Reset();
+  }
+
   // Takes the page for removal; the caller holds no lock.
   void Add(Page page) {
     std::lock_guard hold(lock);
@@ -144,20 +126,19 @@ BrowserHandOver::BrowserHandOver(Clock& clock, DWORD lifeMs) : state_(std::make_
   state_->weak = state_;
 }
 
-BrowserHandOver::~BrowserHandOver() {
-  state_->stop.Set();
-  state_->idle.Wait(kStopWaitMs);
-}
+BrowserHandOver::~BrowserHandOver() { state_->RemoveAll(); }
+
+void BrowserHandOver::RemovePages() { state_->RemoveAll(); }
 
 DWORD BrowserHandOver::Open(const std::string& url) {
   if (!detail::IsBrowserAddress(url)) return ERROR_INVALID_PARAMETER;
   const std::string folder = RuntimeDir();
   const UniqueFd fd = OpenPrivateFolder(folder);
   if (!fd.Valid()) return ERROR_ACCESS_DENIED;
-  RemoveStalePages(fd.Get(), state_->clock.UnixTime(), state_->lifeMs / 1000);
+  detail::RemoveStalePages(fd.Get(), state_->clock.UnixTime(), state_->lifeMs / 1000);
   const std::string random = NewGuidString(GuidForm::Bare);
   if (random.empty()) return ERROR_NOT_ENOUGH_MEMORY;
-  const std::string name = kPrefix + random + kSuffix;
+  const std::string name = detail::PageFileName(random);
   if (const DWORD error = WritePage(fd.Get(), name, detail::HandOverPage(url)); error != ERROR_SUCCESS) return error;
   if (const DWORD error = OpenWithDefaultApp(JoinPath(folder, name)); error != ERROR_SUCCESS) {
     ::unlinkat(fd.Get(), name.c_str(), 0);
@@ -167,9 +148,17 @@ DWORD BrowserHandOver::Open(const std::string& url) {
   return ERROR_SUCCESS;
 }
 
-DWORD OpenInBrowser(const std::string& url) {
+namespace {
+
+BrowserHandOver& ProcessHandOver() {
   static BrowserHandOver* const handOver = new BrowserHandOver(ProcessClock());
-  return handOver->Open(url);
+  return *handOver;
 }
+
+}  // namespace
+
+DWORD OpenInBrowser(const std::string& url) { return ProcessHandOver().Open(url); }
+
+void RemoveHandedOverPages() { ProcessHandOver().RemovePages(); }
 
 }  // namespace plat

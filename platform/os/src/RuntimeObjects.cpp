@@ -1,6 +1,7 @@
 #include "plat/RuntimeObjects.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,11 @@
 
 #include "LockFile.h"
 #include "ObjectName.h"
+#include "PageFiles.h"
+#include "plat/BrowserHandOver.h"
+#include "plat/Clock.h"
 #include "plat/Folders.h"
+#include "plat/UniqueFd.h"
 
 namespace plat {
 
@@ -85,6 +90,10 @@ void RemoveRuntimeLeftovers() {
     RemoveMutexLeftovers(folder, name);
     RemoveSocketLeftovers(folder, name);
     if (EndsWith(name, ".event")) RemoveUnheld(JoinPath(folder, name));
+  }
+  const UniqueFd listing(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (listing.Valid()) {
+    detail::RemoveStalePages(listing.Get(), ProcessClock().UnixTime(), BrowserHandOver::kPageLifeMs / 1000);
   }
 }
 

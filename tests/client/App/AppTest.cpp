@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 
@@ -17,6 +19,7 @@
 #include "Log/Log.h"
 #include "PlugInContract/ModuleCodes.h"
 #include "PlugInContract/ModuleRecords.h"
+#include "plat/BrowserHandOver.h"
 #include "plat/NamedEvent.h"
 #include "plat/NamedMutex.h"
 #include "plat/Text.h"
@@ -25,6 +28,7 @@
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/RecordCapture.h"
+#include "support/RecordingBrowser.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
 
@@ -247,12 +251,33 @@ TEST_F(AppTest, StartRemovesWhatKilledClientsLeft) {
                                          runtime + "/mgr-backup-folders-13800138000.mutex",
                                          runtime + "/mgr-backup-folders-13800138000.mutex-open"};
   for (const std::string& file : left) support::WriteFile(file, "");
+  const std::string page = runtime + "/page-3F2A.html";  // a service page handed over a minute ago
+  support::WriteFile(page, "token");
+  const timespec minuteAgo[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, page.c_str(), minuteAgo, 0), 0);
   LeaveSocket(runtime + "/WND_MSG_MGRUI.sock");
   behaviour_.ipcCreates = false;  // ends the start right after the running mutex
   auto app = MakeApp({}, [](COrvaneMgrApp&) { ADD_FAILURE() << "loop ran"; }, journal_, behaviour_);
   EXPECT_FALSE(app->InitInstance());
   for (const std::string& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
   EXPECT_FALSE(std::filesystem::exists(runtime + "/WND_MSG_MGRUI.sock"));
+  EXPECT_FALSE(std::filesystem::exists(page));
+}
+
+// A service page handed to the browser (it holds the token) goes with the quit instead of
+// outliving the client.
+TEST_F(AppTest, QuitRemovesTheHandedOverPages) {
+  support::RecordingBrowser browser;
+  auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+    EXPECT_EQ(plat::OpenInBrowser("https://cloud.test/web/portal?token=Tk5ecret"), plat::ERROR_SUCCESS);
+    EXPECT_TRUE(browser.AwaitCalls(1));
+    EXPECT_EQ(a.ExitClient(), 1);
+  }, journal_, behaviour_);
+  EXPECT_FALSE(app->InitInstance());
+  const std::vector<support::OpenerCall> calls = browser.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].pageKind.rfind("regular file", 0), 0u) << "no page was handed over";
+  EXPECT_FALSE(std::filesystem::exists(calls[0].argv[0])) << calls[0].argv[0];
 }
 
 // A restart's start waits for the old process to go and hands the code to the log-in

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "plat/BrowserHandOver.h"
@@ -84,6 +85,34 @@ TEST_F(BrowserHandOverTest, PageIsRemovedAfterItsTime) {
     clock_.Advance(1);
     EXPECT_TRUE(ostest::WaitUntil([&] { return !Exists(page); })) << "still there after its time";
   }
+}
+
+// A hand-over that ends (the program quits) takes its pages along at once, whatever their
+// time; after RemovePages a hand-over goes on and removes its next page in its time.
+TEST_F(BrowserHandOverTest, PagesGoWhenTheHandOverEnds) {
+  std::vector<std::string> pages;
+  {
+    BrowserHandOver ending(clock_);
+    for (std::size_t n = 1; n <= 2; ++n) {
+      ASSERT_EQ(ending.Open(kAddress), ERROR_SUCCESS);
+      ASSERT_TRUE(browser_.AwaitCalls(n));
+      pages.push_back(HandedPage());
+    }
+  }
+  ASSERT_EQ(handOver_.Open(kAddress), ERROR_SUCCESS);
+  ASSERT_TRUE(browser_.AwaitCalls(3));
+  pages.push_back(HandedPage());
+  handOver_.RemovePages();
+  for (const std::string& page : pages) EXPECT_FALSE(Exists(page)) << page;
+
+  const std::uint64_t waits = clock_.WaitsBegun();
+  ASSERT_EQ(handOver_.Open(kAddress), ERROR_SUCCESS);
+  ASSERT_TRUE(browser_.AwaitCalls(4));
+  const std::string next = HandedPage();
+  ASSERT_TRUE(clock_.AwaitWaits(waits + 1));
+  EXPECT_TRUE(Exists(next));
+  clock_.Advance(BrowserHandOver::kPageLifeMs);
+  EXPECT_TRUE(ostest::WaitUntil([&] { return !Exists(next); })) << "still there after its time";
 }
 
 // Pages a process left behind are removed by a later hand-over once their time has passed;

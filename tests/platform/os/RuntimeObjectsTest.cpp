@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <ctime>
 #include <fstream>
 
 #include <string>
@@ -80,6 +81,40 @@ TEST(RuntimeObjectsTest, LastHandleRemovesItsFiles) {
   }
   EXPECT_FALSE(OnDisk(RuntimeObjectPath("m", "mutex")));
   EXPECT_FALSE(OnDisk(RuntimeObjectPath("m", "mutex-open")));
+}
+
+// Hand-over pages that a killed process left (they hold a token) go with the sweep of a
+// start once their time has passed; younger ones, which a running process still removes
+// itself, links and another user's file stay.
+TEST(RuntimeObjectsTest, PagesPastTheirTimeGoWithTheSweep) {
+  support::TempHome home;
+  const std::int64_t now = ::time(nullptr);
+  const auto page = [&](const std::string& name, int ageS) {
+    const std::string path = JoinPath(RuntimeDir(), name);
+    support::WriteFile(path, "token");
+    const timespec times[2] = {{now - ageS, 0}, {now - ageS, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    return path;
+  };
+  const std::string left = page("page-left.html", 61);
+  const std::string young = page("page-young.html", 30);
+  const std::string others = page("page-others.html", 3600);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(others.c_str(), 4242, 4242), 0);
+  }
+  support::TempDir elsewhere;
+  support::WriteFile(elsewhere.File("target.html"), "kept");
+  ASSERT_EQ(::symlink(elsewhere.File("target.html").c_str(), JoinPath(RuntimeDir(), "page-link.html").c_str()), 0);
+
+  RemoveRuntimeLeftovers();
+  EXPECT_FALSE(OnDisk(left));
+  EXPECT_TRUE(OnDisk(young));
+  if (root) {
+    EXPECT_TRUE(OnDisk(others)) << "another user's file";
+  }
+  EXPECT_TRUE(OnDisk(JoinPath(RuntimeDir(), "page-link.html")));
+  EXPECT_EQ(support::ReadFile(elsewhere.File("target.html")), "kept");
 }
 
 // Where flock is done with NFS's byte-range locks (ORVANEMGR_HOME may lie on NFS), an

@@ -19,15 +19,17 @@ namespace plat {
 // the browser on to the address at once (location.replace, and a refresh for a browser
 // without scripts), so the service gets the very request it would get from the address.
 // xdg-open gets only the page's path, as its one argument, without a shell. The page is
-// removed lifeMs after it was handed over; pages that a process left behind (it ended
-// first) are removed by the next hand-over of the user once their time has passed.
+// removed lifeMs after it was handed over, or when the hand-over ends first (RemovePages,
+// the destructor). Pages that a process left behind (it was killed) are removed once their
+// time has passed by the next hand-over of the user and by the sweep of a start
+// (RemoveRuntimeLeftovers).
 class ORVANE_EXPORT BrowserHandOver {
  public:
   static constexpr DWORD kPageLifeMs = 60000;
 
   // The clock times the removal; it must outlive the object.
   explicit BrowserHandOver(Clock& clock, DWORD lifeMs = kPageLifeMs);
-  // Ends the remover (bounded); pages whose time has not come stay for a later hand-over.
+  // RemovePages.
   ~BrowserHandOver();
   BrowserHandOver(const BrowserHandOver&) = delete;
   BrowserHandOver& operator=(const BrowserHandOver&) = delete;
@@ -38,6 +40,9 @@ class ORVANE_EXPORT BrowserHandOver {
   // write when the page cannot be made; ERROR_FILE_NOT_FOUND when xdg-open is not in PATH
   // (the page is removed at once). Any thread.
   DWORD Open(const std::string& url);
+  // Removes every page this hand-over made that is still there, whatever its time, and ends
+  // the remover (bounded): for the end of the program. A later Open starts a new one.
+  void RemovePages();
 
  private:
   struct State;
@@ -47,5 +52,7 @@ class ORVANE_EXPORT BrowserHandOver {
 // The process's hand-over (on the process clock, ProcessClock() when first used); never
 // destroyed. Every opener of service pages goes through it.
 ORVANE_EXPORT DWORD OpenInBrowser(const std::string& url);
+// RemovePages of the process's hand-over; a program that opened pages calls it as it ends.
+ORVANE_EXPORT void RemoveHandedOverPages();
 
 }  // namespace plat

@@ -20,8 +20,9 @@ namespace plat {
 ORVANE_EXPORT std::string RuntimeObjectPath(std::string_view name, std::string_view kind);
 
 // Removes from RuntimeDir() the mutexes, events and channel sockets that no process holds:
-// those left by processes that were killed. Objects in use stay. A program calls it as it
-// starts.
+// those left by processes that were killed. Objects in use stay. Hand-over pages
+// (BrowserHandOver) whose time has passed on the process's clock go too, whichever process
+// left them. A program calls it as it starts.
 ORVANE_EXPORT void RemoveRuntimeLeftovers();
 
 }  // namespace plat
