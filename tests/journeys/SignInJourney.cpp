@@ -1,5 +1,8 @@
 // Signing in, out and over to another account, and quitting, as a user does on a desktop
 // with a window manager.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -7,6 +10,8 @@
 
 #include "Journey.h"
 #include "ScreenPicture.h"
+#include "plat/Process.h"
+#include "support/ServerProcess.h"
 
 namespace journey {
 namespace {
@@ -151,6 +156,101 @@ TEST_F(SignInJourney, WithoutAPrivateRuntimeFolderTheUserIsTold) {
   ASSERT_TRUE(Client().WaitForExit(60s)) << "the client did not end after the box";
   EXPECT_NE(Client().LogTail("MgrUI.log", 40).find("No private runtime folder"), std::string::npos)
       << Client().LogTail("MgrUI.log", 40);
+}
+
+// The client of a user of its own, started in a session without a private runtime folder
+// (no XDG_RUNTIME_DIR: ssh, cron, "su -"), so that its runtime folder is one in /tmp, beside
+// another local user, the planter, who may plant and remove folders there. The user's
+// folders are the home's, named by HOME and the XDG variables.
+class OtherUsersJourney : public SignInJourney {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "two users of their own need root";
+    SignInJourney::SetUp();
+    if (!HasClient()) return;
+    RemoveFolders();
+    for (const char* kind : {"config", "data"}) {
+      std::filesystem::create_directories(Home() + "/xdg-" + kind);
+      std::filesystem::create_directory_symlink(Home() + "/" + kind, Home() + "/xdg-" + kind + "/OrvaneMgr");
+    }
+    std::filesystem::create_directories(Home() + "/user");
+    ::lchown(Home().c_str(), user_, user_);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Home()))
+      ::lchown(entry.path().c_str(), user_, user_);
+  }
+  void TearDown() override {
+    SignInJourney::TearDown();
+    if (first_ > 0) support::StopChild(first_);
+    RemoveFolders();
+  }
+
+  std::vector<std::string> UserFolders() const {
+    return {"HOME=" + Home() + "/user", "XDG_CONFIG_HOME=" + Home() + "/xdg-config",
+            "XDG_DATA_HOME=" + Home() + "/xdg-data"};
+  }
+  std::string Planted() const { return "/tmp/OrvaneMgr-" + std::to_string(user_); }
+  // The planter's folder, open to everybody, under the name the user's runtime folder has
+  // in /tmp when nobody holds it.
+  void Plant() const {
+    ASSERT_EQ(::mkdir(Planted().c_str(), 0777), 0);
+    ::chmod(Planted().c_str(), 0777);
+    ::chown(Planted().c_str(), planter_, planter_);
+  }
+  // Everything in /tmp under the names of both users' runtime folders, and Qt's runtime
+  // folder of the user, who has no name ("/tmp/runtime-").
+  void RemoveFolders() const {
+    std::error_code error;
+    struct stat st {};
+    if (::lstat("/tmp/runtime-", &st) == 0 && st.st_uid == user_) std::filesystem::remove_all("/tmp/runtime-", error);
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp", error)) {
+      const std::string name = entry.path().filename().string();
+      for (uid_t uid : {user_, planter_}) {
+        const std::string stem = "OrvaneMgr-" + std::to_string(uid);
+        if (name == stem || name.rfind(stem + "-", 0) == 0) std::filesystem::remove_all(entry.path(), error);
+      }
+    }
+  }
+
+  const uid_t user_ = 2100000000u + static_cast<uid_t>(::getpid() % 100000) * 2;
+  const uid_t planter_ = user_ + 1;
+  pid_t first_ = -1;  // a client the test started before the one the harness knows
+};
+
+// Another user plants the folder the client would keep its runtime files in and removes it
+// once the user's client runs elsewhere: the user's next start still finds the running
+// client, shows its window and ends, instead of starting a second client beside it.
+TEST_F(OtherUsersJourney, PlantedThenRemovedRuntimeFolderSplitsNothing) {
+  Plant();
+  Client().RunAs(user_, UserFolders());
+  ASSERT_TRUE(Client().Start());
+  first_ = Client().Pid();
+  ASSERT_TRUE(WaitForLogInWindow()) << "the client did not start past the planted folder";
+  Shot("first-start");
+  std::filesystem::remove_all(Planted());
+
+  ASSERT_TRUE(Client().Start());
+  int exitCode = -1;
+  EXPECT_TRUE(Client().WaitForExit(60s, &exitCode)) << "the second start became a second client";
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(plat::IsProcessAlive(first_)) << "the first client ended";
+  const std::vector<WindowBox> windows = Screen().Windows(kClientTitle);
+  EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](const WindowBox& w) { return w.width == kLogInWidth; }),
+            1);
+  Shot("second-start");
+}
+
+// A user without a home (HOME=/nonexistent, as service accounts run; only the data folder
+// named by XDG_DATA_HOME) starts the client past a folder open to all that another user
+// planted where the client keeps its runtime files: the log-in window comes, not the box
+// that says the client cannot start.
+TEST_F(OtherUsersJourney, UserWithoutAHomeStartsPastAPlantedFolder) {
+  Plant();
+  Client().RunAs(user_, {"HOME=/nonexistent", "XDG_DATA_HOME=" + Home() + "/xdg-data"});
+  ASSERT_TRUE(Client().Start());
+  const auto login = WaitForLogInWindow();
+  Shot("homeless-start");
+  ASSERT_TRUE(login) << "no log-in window; " << Client().HowItEnded();
+  EXPECT_EQ(Client().LogTail("MgrUI.log", 200).find("No private runtime folder"), std::string::npos);
 }
 
 // Esc in the log-in window closes the open account list and otherwise does nothing: the

@@ -21,6 +21,8 @@ namespace journey {
 namespace {
 
 constexpr plat::DWORD kStopWaitMs = 15000;
+// Marks the processes that RunAs starts for a home, which they do not name in ORVANEMGR_HOME.
+constexpr char kRunAsMark[] = "ORVANEMGR_JOURNEY_HOME=";
 
 }  // namespace
 
@@ -36,11 +38,17 @@ bool ClientProcess::Start(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"env",
                                    desktop_.DisplayVariable(),
                                    "QT_QPA_PLATFORM=xcb",
-                                   "ORVANEMGR_HOME=" + home_,
+                                   "ORVANEMGR_HOME=" + (user_ != 0 ? std::string() : home_),
                                    "PATH=" + scratch_.File("bin") + ":" + (path ? path : "/usr/bin:/bin"),
                                    plat::JoinPath(plat::ProgramDir(), "Orvanemgr")};
   if (!desktop_.SoundVariable().empty()) argv.insert(argv.end() - 1, desktop_.SoundVariable());
   argv.insert(argv.end() - 1, environment_.begin(), environment_.end());
+  if (user_ != 0) {
+    argv.insert(argv.end() - 1, {"XDG_RUNTIME_DIR=", kRunAsMark + home_});
+    argv.insert(argv.end() - 1, userVariables_.begin(), userVariables_.end());
+    const std::string id = std::to_string(user_);
+    argv.insert(argv.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
+  }
   argv.insert(argv.end(), args.begin(), args.end());
   if (obeyPermissions_ && ::geteuid() == 0) {
     argv.insert(argv.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner"});
@@ -69,7 +77,12 @@ std::string ClientProcess::HowItEnded() const {
   return "it was ended by signal " + std::to_string(info.si_status) + " (" + ::strsignal(info.si_status) + ")";
 }
 
-std::vector<pid_t> ClientProcess::ProcessesOfHome() const { return ProcessesWithEnvironment("ORVANEMGR_HOME=" + home_); }
+std::vector<pid_t> ClientProcess::ProcessesOfHome() const {
+  std::vector<pid_t> pids = ProcessesWithEnvironment("ORVANEMGR_HOME=" + home_);
+  const std::vector<pid_t> runAs = ProcessesWithEnvironment(kRunAsMark + home_);
+  pids.insert(pids.end(), runAs.begin(), runAs.end());
+  return pids;
+}
 
 support::ProgramRun ClientProcess::RunBeside(const std::string& program, const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {"env", desktop_.DisplayVariable(), "ORVANEMGR_HOME=" + home_,

@@ -32,6 +32,14 @@ class ClientProcess {
   // The next starts run the client bound by file permissions as a user's client is, also
   // when the journeys run as root: without the capabilities that pass over them.
   void ObeyPermissions() { obeyPermissions_ = true; }
+  // The next starts run the client as the user uid (its real and effective ids, no other
+  // groups) in a session without a private runtime folder (ssh, cron, "su -"): neither
+  // ORVANEMGR_HOME nor XDG_RUNTIME_DIR is set, so that its runtime folder is one in /tmp, and
+  // variables ("NAME=value": HOME and the XDG folders) name its per-user folders.
+  void RunAs(uid_t uid, std::vector<std::string> variables) {
+    user_ = uid;
+    userVariables_ = std::move(variables);
+  }
   pid_t Pid() const { return pid_; }
   // True once the process started last has ended (within bound); it is reaped then.
   bool WaitForExit(std::chrono::milliseconds bound, int* exitCode = nullptr);
@@ -40,8 +48,8 @@ class ClientProcess {
   // How the process started last ended, without reaping it ("" while it runs).
   std::string HowItEnded() const;
 
-  // Every process (ours or not) that runs with this client's home: the client and anything
-  // it started.
+  // Every process (ours or not) that runs with this client's home (or was started by RunAs
+  // for it): the client and anything it started.
   std::vector<pid_t> ProcessesOfHome() const;
   // Runs a program of the program folder beside the client, as another program of the same
   // user's session (the client's home and display), and waits for it to end.
@@ -75,6 +83,8 @@ class ClientProcess {
   pid_t pid_ = -1;
   std::vector<std::string> environment_;
   bool obeyPermissions_ = false;
+  uid_t user_ = 0;  // 0: as ourselves, with the home as ORVANEMGR_HOME
+  std::vector<std::string> userVariables_;
 };
 
 }  // namespace journey
