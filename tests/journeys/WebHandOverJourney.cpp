@@ -8,12 +8,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <future>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -332,6 +336,35 @@ TEST_F(WebHandOverJourney, WebPageOpensSignedIn) {
   }
   const support::ProgramRun shown = support::RunProgram({"curl", "-s", "--cacert", Service().CaCert(), page});
   EXPECT_NE(shown.output.find("已登录：" + Service().DemoAccount()), std::string::npos) << shown.output;
+
+  // The page, which holds the token, goes with the quit (退出 of the menu), within its minute.
+  ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kExit));
+  EXPECT_TRUE(Client().WaitForExit(60s)) << "the client did not end";
+  EXPECT_FALSE(std::filesystem::exists(call.argv[0])) << "the page outlived the client";
+}
+
+// A page of a client that was killed stays no longer than until the next start after its
+// minute: the start's sweep of what killed clients left removes it.
+TEST_F(WebHandOverJourney, PageOfAKilledClientGoesWithTheNextStart) {
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kOpenWeb));
+  std::vector<support::OpenerCall> calls;
+  ASSERT_TRUE(WaitUntil([&] {
+    calls = Client().OpenerCalls();
+    return !calls.empty();
+  })) << "no page was opened";
+  const std::string page = calls.back().argv.at(0);
+  ::kill(Client().Pid(), SIGKILL);
+  ASSERT_TRUE(Client().WaitForExit(60s));
+  ASSERT_TRUE(std::filesystem::exists(page)) << "nothing was left to remove";
+  // The user starts again a minute later.
+  const timespec minuteAgo[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, page.c_str(), minuteAgo, 0), 0);
+  ASSERT_TRUE(Client().Start());
+  EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(page); })) << "the start left the page";
+  EXPECT_TRUE(WaitForMainWindow()) << "the client did not start again (it signs in by itself)";
+  Shot("started-again");
 }
 
 }  // namespace
