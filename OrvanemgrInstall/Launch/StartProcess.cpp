@@ -43,15 +43,16 @@ bool DropsOut(const std::string& name) {
   return kRootOnly.count(name) != 0 || name.starts_with("SUDO_");
 }
 
-// The child's part: nothing but async-signal-safe calls between fork and exec.
+// The child's part: nothing but async-signal-safe calls between fork and exec. Standard
+// error stays ours when keepErrors is set.
 [[noreturn]] void BecomeUserAndExec(const InvokingUser& user, const std::vector<gid_t>& groups, char* const* argv,
-                                    char* const* envp) {
+                                    char* const* envp, bool keepErrors) {
   ::setsid();
   const int null = ::open("/dev/null", O_RDWR);
   if (null >= 0) {
     ::dup2(null, 0);
     ::dup2(null, 1);
-    ::dup2(null, 2);
+    if (!keepErrors) ::dup2(null, 2);
   }
   if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) ::_exit(126);
   if (::setuid(0) == 0 || ::geteuid() == 0) ::_exit(126);
@@ -130,7 +131,7 @@ class UserLaunch {
   UserLaunch& operator=(const UserLaunch&) = delete;
 
   // In the forked child.
-  [[noreturn]] void Exec() { BecomeUserAndExec(user_, groups_, argp_.data(), envp_.data()); }
+  [[noreturn]] void Exec(bool keepErrors) { BecomeUserAndExec(user_, groups_, argp_.data(), envp_.data(), keepErrors); }
 
  private:
   const InvokingUser& user_;
@@ -155,7 +156,7 @@ bool StartAsUser(const InvokingUser& user, const std::vector<std::string>& argv)
   if (middle == 0) {
     // A middle process, so that the client is nobody's child here and is never reaped by us.
     const pid_t child = ::fork();
-    if (child == 0) launch.Exec();
+    if (child == 0) launch.Exec(false);
     ::_exit(child > 0 ? 0 : 1);
   }
   int status = 0;
@@ -169,7 +170,7 @@ bool RunAsUser(const InvokingUser& user, const std::vector<std::string>& argv, u
   UserLaunch launch(user, argv);
   const pid_t child = ::fork();
   if (child < 0) return false;
-  if (child == 0) launch.Exec();
+  if (child == 0) launch.Exec(true);
   int status = -1;
   if (plat::WaitProcess(child, ms, &status) != plat::WAIT_OBJECT_0) {
     ::kill(child, SIGKILL);

@@ -32,8 +32,9 @@ std::vector<std::string> UserEnvironment(const InvokingUser& user, const std::ve
 // False when the program could not be started.
 bool StartAsUser(const InvokingUser& user, const std::vector<std::string>& argv);
 
-// Runs argv as that user like StartAsUser, but as our child, and waits up to ms for it;
-// true when it ended with exit code 0.
+// Runs argv as that user like StartAsUser, but as our child with our standard error (what it
+// tells the user reaches the user), and waits up to ms for it; true when it ended with exit
+// code 0.
 bool RunAsUser(const InvokingUser& user, const std::vector<std::string>& argv, unsigned ms);
 
 // Way 1: not root, a plain detached start of "<client> /SETUPEXCUTE"; root, the same as

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "Contract/InstallList.h"
 #include "Contract/SetupContract.h"
@@ -24,25 +25,40 @@ std::string ReadList(int root) {
   return text;
 }
 
+// True when nothing is left at path, or a folder stays that is not the installation's to
+// take; else what is left goes to left.
+bool Note(const plat::Removal& removal, int flags, const std::string& path, NotRemovedList* left) {
+  if (removal.Done() || (flags == AT_REMOVEDIR && removal.Kept())) return true;
+  left->push_back({path, removal.Reason()});
+  return false;
+}
+
 }  // namespace
 
-int RemoveInstalledTree(const std::string& installDir) {
+int RemoveInstalledTree(const std::string& installDir, NotRemovedList* left) {
   plat::UniqueFd root = plat::OpenFolderNoFollow(installDir);
-  if (!root.Valid()) return errno == ENOENT ? kTreeRemoved : kTreeIncomplete;
+  if (!root.Valid()) {
+    if (errno == ENOENT) return kTreeRemoved;
+    left->push_back({installDir, std::strerror(errno)});
+    return kTreeIncomplete;
+  }
   if (::faccessat(root.Get(), setupcontract::kInstallList, F_OK, AT_SYMLINK_NOFOLLOW) != 0) return kTreeUnlisted;
   const setupcontract::InstallList list = setupcontract::InstallList::Parse(ReadList(root.Get()));
+  const std::size_t leftBefore = left->size();
   bool complete = true;
   for (const std::string& file : list.files) {
-    complete = plat::RemoveAt(root.Get(), file, 0) && complete;
+    complete = Note(plat::RemoveAt(root.Get(), file, 0), 0, plat::JoinPath(installDir, file), left) && complete;
     // An ini file the installer wrote through the profile functions has a lock beside it.
     if (file.find('/') == std::string::npos && file.ends_with(".ini"))
       plat::IniDeleteFile(plat::FromUtf8(plat::JoinPath(installDir, file)));
   }
-  for (auto it = list.folders.rbegin(); it != list.folders.rend(); ++it) plat::RemoveAt(root.Get(), *it, AT_REMOVEDIR);
+  for (auto it = list.folders.rbegin(); it != list.folders.rend(); ++it)
+    Note(plat::RemoveAt(root.Get(), *it, AT_REMOVEDIR), AT_REMOVEDIR, plat::JoinPath(installDir, *it), left);
   if (!complete) return kTreeIncomplete;
   ::unlinkat(root.Get(), setupcontract::kUninstallList, 0);
   ::unlinkat(root.Get(), setupcontract::kInstallList, 0);
   root.Reset();
-  for (auto it = list.above.rbegin(); it != list.above.rend(); ++it) plat::RemovePath(*it, AT_REMOVEDIR);
-  return kTreeRemoved;
+  for (auto it = list.above.rbegin(); it != list.above.rend(); ++it)
+    Note(plat::RemovePath(*it, AT_REMOVEDIR), AT_REMOVEDIR, *it, left);
+  return left->size() == leftBefore ? kTreeRemoved : kTreeIncomplete;
 }

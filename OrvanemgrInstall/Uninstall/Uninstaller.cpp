@@ -48,12 +48,15 @@ bool SameFolder(const std::wstring& recorded, const std::string& dir) {
   return path == dir || Resolved(path) == Resolved(dir);
 }
 
-// Only the installer's own files, by name, whatever else the list holds; a link on the way
-// is not followed (as root, some may lie in a folder a user controls).
-void RemoveOutsideFiles(const std::vector<std::string>& files) {
+// Only the installer's own files, by name, whatever else the list holds; a link below the
+// home is not followed (as root, some may lie in a folder a user controls).
+void RemoveOutsideFiles(const std::vector<std::string>& files, NotRemovedList* left) {
   static const std::set<std::string> kOwnNames = {"orvanemgr.desktop", "orvanemgr.png", kUninstallDesktopFile};
-  for (const std::string& path : files)
-    if (kOwnNames.count(path.substr(path.rfind('/') + 1)) != 0) plat::RemovePath(path, 0);
+  for (const std::string& path : files) {
+    if (kOwnNames.count(path.substr(path.rfind('/') + 1)) == 0) continue;
+    const plat::Removal removal = plat::RemovePath(path, 0);
+    if (!removal.Done()) left->push_back({path, removal.Reason()});
+  }
 }
 
 // The values that name this installation; a value recorded through a linked path names it
@@ -71,20 +74,22 @@ void ForgetInRegistry(const std::string& dir) {
   }
 }
 
-// Root removes for the user who invoked it what lies in that user's account, as that user.
-std::string UserPart(const std::string& dir) {
+// Root removes for the user who invoked it what lies in that user's account, as that user
+// (who prints what could not be removed).
+std::string UserPart(const std::string& dir, NotRemovedList* left) {
   if (const std::optional<InvokingUser> user = FindInvokingUser()) {
-    RunAsUser(*user, {plat::JoinPath(dir, kUninstallProgram), kUserPartSwitch}, kUserPartWaitMs);
+    if (!RunAsUser(*user, {plat::JoinPath(dir, kUninstallProgram), kUserPartSwitch}, kUserPartWaitMs))
+      left->push_back({"what the installation left in the account of " + user->name, "its removal did not succeed"});
     return user->home;
   }
-  RemoveUserLeftovers(dir);
+  RemoveUserLeftovers(dir, left);
   const char* home = std::getenv("HOME");
   return home != nullptr ? home : "";
 }
 
 }  // namespace
 
-int RemoveInstallation(const std::string& installDir) {
+int RemoveInstallation(const std::string& installDir, NotRemovedList* left) {
   std::string dir = installDir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (!IsInstallation(dir)) return kNoInstallation;
@@ -94,13 +99,15 @@ int RemoveInstallation(const std::string& installDir) {
   if (made != plat::ERROR_SUCCESS) return kNoRuntimeFolder;
   CloseRunningClient({});
   ForgetInRegistry(dir);
+  const std::size_t leftBefore = left->size();
   const OutsideList outside = ReadOutsideList(dir);
-  RemoveOutsideFiles(outside.files);
-  const std::string userHome = UserPart(dir);
-  RemoveEmptyFolders(outside.folders, userHome, false);
+  RemoveOutsideFiles(outside.files, left);
+  const std::string userHome = UserPart(dir, left);
+  RemoveEmptyFolders(outside.folders, userHome, false, left);
   RemoveEmptyClientKeys();
   plat::IniDeleteFile(plat::FromUtf8(setupcontract::StateFilePath()));
-  return RemoveInstalledTree(dir);
+  const int tree = RemoveInstalledTree(dir, left);
+  return tree == kTreeRemoved && left->size() > leftBefore ? kTreeIncomplete : tree;
 }
 
 std::string UninstallDesktopEntry(const std::string& installDir) {

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
+#include "plat/LastError.h"
 #include "plat/Process.h"
 #include "plat/Registry.h"
 #include "plat/RemoveAt.h"
@@ -47,6 +49,18 @@ bool KeyIsEmpty(const std::wstring& key) {
   return plat::Registry::EnumSubKeys(plat::HKEY_CURRENT_USER, key, &names) == plat::ERROR_SUCCESS && names.empty();
 }
 
+// The installed orvanemgr-webplug's "uninstall"; it prints what it could not remove.
+void RemoveWebPlugRegistration(const std::string& installDir, NotRemovedList* left) {
+  const std::string program = plat::JoinPath(installDir, kWebPlugProgram);
+  if (::access(program.c_str(), X_OK) != 0) return;
+  pid_t pid = 0;
+  int status = -1;
+  if (plat::Spawn({{program, "uninstall"}, {}, {}}, &pid) != plat::ERROR_SUCCESS ||
+      plat::WaitProcess(pid, kWebPlugWaitMs, &status) != plat::WAIT_OBJECT_0 || status != 0) {
+    left->push_back({"the web hand-over's registration", program + " uninstall did not remove all of it"});
+  }
+}
+
 }  // namespace
 
 OutsideList ReadOutsideList(const std::string& installDir) {
@@ -61,9 +75,13 @@ OutsideList ReadOutsideList(const std::string& installDir) {
   return list;
 }
 
-void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below) {
-  for (const std::string& folder : folders)
-    if (IsBelow(folder, home) == below) plat::RemovePath(folder, AT_REMOVEDIR);
+void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below,
+                        NotRemovedList* left) {
+  for (const std::string& folder : folders) {
+    if (IsBelow(folder, home) != below) continue;
+    const plat::Removal removal = plat::RemovePath(folder, AT_REMOVEDIR);
+    if (!removal.Done() && !removal.Kept()) left->push_back({folder + "/", removal.Reason()});
+  }
 }
 
 std::string WithoutOurHandler(const std::string& text) {
@@ -88,17 +106,15 @@ void RemoveEmptyClientKeys() {
       plat::Registry::DeleteKey(plat::HKEY_CURRENT_USER, key);
 }
 
-void RemoveUserLeftovers(const std::string& installDir) {
-  const std::string program = plat::JoinPath(installDir, kWebPlugProgram);
-  pid_t pid = 0;
-  if (::access(program.c_str(), X_OK) == 0 && plat::Spawn({{program, "uninstall"}, {}, {}}, &pid) == plat::ERROR_SUCCESS)
-    plat::WaitProcess(pid, kWebPlugWaitMs, nullptr);
+void RemoveUserLeftovers(const std::string& installDir, NotRemovedList* left) {
+  RemoveWebPlugRegistration(installDir, left);
   const std::string mimeApps = MimeAppsList();
   std::string text;
   if (plat::ReadWholeFile(mimeApps, &text) == plat::ERROR_SUCCESS) {
     const std::string kept = WithoutOurHandler(text);
-    if (kept != text) plat::AtomicWriteFile(mimeApps, kept);
+    if (kept != text && plat::AtomicWriteFile(mimeApps, kept) != plat::ERROR_SUCCESS)
+      left->push_back({std::string(kSchemeKey) + kHandlerEntry + " in " + mimeApps, std::strerror(plat::GetLastErrno())});
   }
-  RemoveEmptyFolders(ReadOutsideList(installDir).folders, plat::Env("HOME"), true);
+  RemoveEmptyFolders(ReadOutsideList(installDir).folders, plat::Env("HOME"), true, left);
   RemoveEmptyClientKeys();
 }

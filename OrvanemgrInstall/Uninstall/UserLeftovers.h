@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Uninstall/NotRemoved.h"
+
 // What an installation wrote outside its install folder, as its "uninstall.list" names it:
 // absolute paths of files, and of folders it made (ending with '/'), in any order.
 struct OutsideList {
@@ -12,16 +14,19 @@ struct OutsideList {
 OutsideList ReadOutsideList(const std::string& installDir);
 
 // Removes the folders that are empty, deepest first: those below home when below is set,
-// else the others; a link on the way is not followed (plat/RemoveAt.h).
-void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below);
+// else the others; a link below the home is not followed (plat/RemoveAt.h). A folder that
+// still holds files stays; one that could not be removed otherwise goes to left.
+void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below,
+                        NotRemovedList* left);
 
 // What an installation left in the account of the user the client ran as, removed as that
 // user (orvanemgr-uninstall runs it as the invoking user when it runs as root): the web
 // hand-over's registration (the installed orvanemgr-webplug's "uninstall"), the
 // "x-scheme-handler/orvanemgr" association with its handler in mimeapps.list, the folders
 // below the user's home that the installation made, when empty, and the client's registry
-// keys when nothing is left in them.
-void RemoveUserLeftovers(const std::string& installDir);
+// keys when nothing is left in them. What could not be removed goes to left (the web
+// hand-over's helper prints its own paths).
+void RemoveUserLeftovers(const std::string& installDir, NotRemovedList* left);
 
 // The text of a mimeapps.list without the web hand-over's handler in the entries of
 // "x-scheme-handler/orvanemgr" (a line left without a handler goes); other lines unchanged.

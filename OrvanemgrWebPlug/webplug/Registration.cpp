@@ -62,6 +62,13 @@ bool MakeDefaultHandler() {
   return plat::WaitProcess(pid, kXdgMimeWaitMs, &status) == plat::WAIT_OBJECT_0 && status == 0;
 }
 
+// True when nothing is left at path; else says what stayed and why.
+bool Removed(const std::string& path) {
+  const plat::Removal removal = plat::RemovePath(path, 0);
+  if (!removal.Done()) std::fprintf(stderr, "not removed: %s (%s)\n", path.c_str(), removal.Reason().c_str());
+  return removal.Done();
+}
+
 }  // namespace
 
 std::vector<std::string> ManifestPaths() {
@@ -102,10 +109,10 @@ int Install(const std::string& hostPath, const std::string& clientPath) {
 }
 
 int Uninstall() {
-  plat::RemovePath(DesktopEntryPath(), 0);
-  for (const std::string& path : ManifestPaths()) plat::RemovePath(path, 0);
+  bool ok = Removed(DesktopEntryPath());
+  for (const std::string& path : ManifestPaths()) ok = Removed(path) && ok;
   plat::Registry::DeleteValue(plat::HKEY_CURRENT_USER, CCmdManage::kAppKey, L"AppPath");
-  return 0;
+  return ok ? 0 : 1;
 }
 
 }  // namespace registration

@@ -19,9 +19,10 @@ inline constexpr char kFirefoxExtension[] = "webplug@orvane.example";
 std::vector<std::string> ManifestPaths();
 std::string DesktopEntryPath();
 
-// Both return 0 when every step succeeded; problems are printed to stderr. Uninstall
-// follows no link on the way to a file it removes: a root uninstall runs it with folders a
-// user controls on that way.
+// Both return 0 when every step succeeded; problems are printed to stderr (Uninstall names
+// each file it did not remove, and why). Uninstall follows no link below the home on the way
+// to a file it removes (plat/RemoveAt.h): a root uninstall runs it with folders a user
+// controls on that way; the home and the folders above it may be links.
 int Install(const std::string& hostPath, const std::string& clientPath);
 int Uninstall();
 

@@ -16,6 +16,7 @@
 #include "plat/NamedEvent.h"
 #include "plat/Registry.h"
 #include "plat/Text.h"
+#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -63,7 +64,14 @@ class IntegrationTest : public ::testing::Test {
   std::string dir_;
   IntegrationPaths paths_;
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+  NotRemovedList left_;  // what the last removals could not take
 };
+
+std::string Lines(const NotRemovedList& left) {
+  std::string lines;
+  for (const NotRemoved& entry : left) lines += NotRemovedLine(entry) + "\n";
+  return lines;
+}
 
 }  // namespace
 
@@ -99,7 +107,7 @@ TEST_F(IntegrationTest, RegisterThenRemove) {
   std::filesystem::create_directories(dir_ + "/notes");
   support::WriteFile(dir_ + "/notes/n.txt", "mine");
   support::WriteFile(dir_ + "/UISkin/mine.png", "mine");
-  EXPECT_EQ(RemoveInstallation(dir_ + "/"), 0);
+  EXPECT_EQ(RemoveInstallation(dir_ + "/", &left_), 0);
   EXPECT_EQ(support::ReadFile(dir_ + "/mydoc.txt"), "mine");
   EXPECT_EQ(support::ReadFile(dir_ + "/notes/n.txt"), "mine");
   EXPECT_EQ(support::ReadFile(dir_ + "/UISkin/mine.png"), "mine");
@@ -125,7 +133,7 @@ TEST_F(IntegrationTest, RegisterThenRemove) {
   support::WriteFile(dir_ + "/Orvanemgr", "#!/bin/sh\n");
   support::WriteFile(dir_ + "/install.list",
                      root_.File("opt/My Apps") + "/\n" + dir_ + "/\nUISkin/\nConfig.ini\nOrvanemgr\n");
-  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 0);
   EXPECT_FALSE(std::filesystem::exists(root_.File("opt/My Apps")));
   EXPECT_TRUE(std::filesystem::exists(root_.File("opt")));
 }
@@ -141,12 +149,36 @@ TEST_F(IntegrationTest, PerUserFoldersGoWithTheirFiles) {
   }
   ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
   ASSERT_TRUE(std::filesystem::exists(paths_.icons + "/48x48/apps/orvanemgr.png"));
-  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 0);
   EXPECT_FALSE(std::filesystem::exists(user_.File(".local"))) << support::ReadFile(dir_ + "/uninstall.list");
 }
 
+// The default per-user layout in a home reached through a link (HOME=<dir>/hlink/home-real
+// with hlink -> data, as where /home links to var/home): the uninstall removes the entries,
+// the icon, the handler line and the folders it made, and says it did.
+TEST_F(IntegrationTest, LinkedHomeLeavesNothing) {
+  std::filesystem::create_directories(user_.File("data/home-real/.config"));
+  ASSERT_EQ(::symlink("data", user_.File("hlink").c_str()), 0);
+  const std::string home = user_.File("hlink/home-real");
+  ::setenv("HOME", home.c_str(), 1);
+  const std::string mimeApps = home + "/.config/mimeapps.list";
+  support::WriteFile(mimeApps, "[Default Applications]\nx-scheme-handler/orvanemgr=orvanemgr-webplug.desktop\n");
+  paths_ = DefaultIntegrationPaths();
+  if (::geteuid() == 0) paths_ = {home + "/.local/share/applications", home + "/.local/share/icons/hicolor"};
+  ASSERT_EQ(paths_.applications, home + "/.local/share/applications");
+  ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
+  ASSERT_TRUE(std::filesystem::exists(user_.File("data/home-real/.local/share/applications/orvanemgr.desktop")));
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 0) << Lines(left_);
+  EXPECT_TRUE(left_.empty()) << Lines(left_);
+  EXPECT_FALSE(std::filesystem::exists(user_.File("data/home-real/.local")))
+      << support::RunProgram({"find", user_.File("data")}).output;
+  EXPECT_EQ(support::ReadFile(mimeApps), "[Default Applications]\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/Orvanemgr"));
+}
+
 // A folder of the list that another user replaced by a link redirects no removal: the
-// files of the installer's names and the empty folders behind the link stay.
+// files of the installer's names and the empty folders behind the link stay, and the
+// uninstall names them and fails.
 TEST_F(IntegrationTest, PlantedLinkRedirectsNoRemoval) {
   paths_ = {user_.File(".local/share/applications"), user_.File(".local/share/icons/hicolor")};
   ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
@@ -157,7 +189,15 @@ TEST_F(IntegrationTest, PlantedLinkRedirectsNoRemoval) {
     support::WriteFile(victim + "/" + file, "theirs");
   std::filesystem::rename(user_.File(".local/share"), user_.File(".local/share.moved"));
   ASSERT_EQ(::symlink(victim.c_str(), user_.File(".local/share").c_str()), 0);
-  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 4);
+  const std::string lines = Lines(left_);
+  for (const char* entry : {"applications/orvanemgr.desktop", "applications/orvanemgr-uninstall.desktop",
+                            "icons/hicolor/48x48/apps/"}) {
+    EXPECT_NE(lines.find("not removed: " + user_.File(".local/share/") + entry + " (a link on the way is not followed)"),
+              std::string::npos)
+        << entry << "\n" << lines;
+  }
+  EXPECT_EQ(lines.find("orvanemgr.png"), std::string::npos) << "nothing of that name is behind the link";
   EXPECT_EQ(support::ReadFile(victim + "/applications/orvanemgr.desktop"), "theirs");
   EXPECT_EQ(support::ReadFile(victim + "/applications/orvanemgr-uninstall.desktop"), "theirs");
   EXPECT_TRUE(std::filesystem::is_directory(victim + "/icons/hicolor/48x48/apps"));
@@ -170,7 +210,7 @@ TEST_F(IntegrationTest, OlderInstallationKeepsItsFolder) {
   std::filesystem::remove(dir_ + "/install.list");
   ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
   support::WriteFile(dir_ + "/mydoc.txt", "mine");
-  EXPECT_EQ(RemoveInstallation(dir_), 5);
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 5);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/Orvanemgr"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/mydoc.txt"));
   EXPECT_FALSE(std::filesystem::exists(paths_.applications + "/orvanemgr.desktop"));
@@ -185,7 +225,7 @@ TEST_F(IntegrationTest, LinkedInstallFolderIsForgotten) {
   const std::string linked = root_.File("linked/My Apps/Orvanemgr");
   ASSERT_TRUE(RegisterInstallation(linked, L"2.1.0.5", "", paths_));
   EXPECT_EQ(Reg(kProductKey, L"SetupPath"), plat::FromUtf8(linked));
-  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 0);
   EXPECT_EQ(Reg(kProductKey, L"SetupPath"), L"");
   EXPECT_EQ(Reg(kClientKey, L"AppPath"), L"");
 }
@@ -207,7 +247,7 @@ TEST_F(IntegrationTest, HandlerLineLeavesMimeApps) {
   std::filesystem::create_directories(user_.File(".config"));
   support::WriteFile(mimeApps, cases[0].first);
   ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
-  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 0);
   EXPECT_EQ(support::ReadFile(mimeApps), cases[0].second);
 }
 
@@ -215,20 +255,20 @@ TEST_F(IntegrationTest, HandlerLineLeavesMimeApps) {
 // another installation or removal runs, or where no runtime folder of the user's own tells
 // whether one runs.
 TEST_F(IntegrationTest, RemovalRefusals) {
-  EXPECT_EQ(RemoveInstallation(dir_), 2) << "no uninstall.list";
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 2) << "no uninstall.list";
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/install.list"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/Orvanemgr"));
-  for (const char* bad : {"/", "", "relative"}) EXPECT_EQ(RemoveInstallation(bad), 2) << bad;
+  for (const char* bad : {"/", "", "relative"}) EXPECT_EQ(RemoveInstallation(bad, &left_), 2) << bad;
   ASSERT_TRUE(RegisterInstallation(dir_, L"1", "", paths_));
   plat::NamedEvent other;
   ASSERT_EQ(other.Create("$$$ORVANE_MGR_SETUP_RUNNING_INSTAN", true, false), plat::ERROR_SUCCESS);
-  EXPECT_EQ(RemoveInstallation(dir_), 3);
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 3);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/Orvanemgr"));
   other.Close();
 
   ASSERT_EQ(::chmod(home_.File("runtime").c_str(), 0777), 0);
-  EXPECT_EQ(RemoveInstallation(dir_), 6) << "a runtime folder others may write in";
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 6) << "a runtime folder others may write in";
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/Orvanemgr"));
   ASSERT_EQ(::chmod(home_.File("runtime").c_str(), 0700), 0);
-  EXPECT_EQ(RemoveInstallation(dir_), 0);
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 0);
 }

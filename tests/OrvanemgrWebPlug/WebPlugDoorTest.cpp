@@ -167,9 +167,28 @@ TEST_F(RegistrationTest, InstallAndUninstall) {
   EXPECT_TRUE(support::ReadFile(manifests[0]).empty());
 }
 
+// In the default layout of a home reached through a link (HOME=<dir>/hlink/home-real with
+// hlink -> data, no XDG_DATA_HOME or XDG_CONFIG_HOME), Uninstall removes all it wrote.
+TEST_F(RegistrationTest, LinkedHomeIsCleared) {
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(plat::MakeDirs(home.File("data/home-real")), 0);
+  ASSERT_EQ(::symlink("data", home.File("hlink").c_str()), 0);
+  const std::string linked = home.File("hlink/home-real");
+  ::setenv("HOME", linked.c_str(), 1);
+  registration::Install("/opt/web plug/orvanemgr-webplug", "/opt/web plug/Orvanemgr");
+  std::vector<std::string> written = registration::ManifestPaths();
+  written.push_back(registration::DesktopEntryPath());
+  ASSERT_EQ(written.back(), linked + "/.local/share/applications/orvanemgr-webplug.desktop");
+  for (const std::string& path : written) ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(registration::Uninstall(), 0);
+  for (const std::string& path : written) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+}
+
 // Uninstall, which a root uninstall runs with the user's folders on the way, removes the
-// registration's files through no link: where the user replaced a folder by a link to
-// files of the same names elsewhere, those stay; the files in real folders go.
+// registration's files through no link below the home: where the user replaced a folder by
+// a link to files of the same names elsewhere, those stay and Uninstall fails; the files in
+// real folders go.
 TEST_F(RegistrationTest, UninstallFollowsNoPlantedLink) {
   const auto put = [](const std::string& path, const std::string& text) {
     ASSERT_EQ(plat::MakeDirs(path.substr(0, path.rfind('/'))), 0) << path;
@@ -190,7 +209,7 @@ TEST_F(RegistrationTest, UninstallFollowsNoPlantedLink) {
   put(manifests[1], "ours");
   put(manifests[2], "ours");
 
-  EXPECT_EQ(registration::Uninstall(), 0);
+  EXPECT_EQ(registration::Uninstall(), 1);
   EXPECT_EQ(support::ReadFile(theirManifest), "theirs");
   EXPECT_EQ(support::ReadFile(theirEntry), "theirs");
   EXPECT_FALSE(std::filesystem::exists(manifests[1]));

@@ -1,0 +1,3 @@
+#include "Uninstall/NotRemoved.h"
+
+std::string NotRemovedLine(const NotRemoved& left) { return "not removed: " + left.what + " (" + left.why + ")"; }
