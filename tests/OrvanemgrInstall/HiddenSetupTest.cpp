@@ -108,13 +108,13 @@ class HiddenSetupTest : public ::testing::Test {
     command.insert(command.end(), argv.begin(), argv.end());
     return support::RunProgram(command);
   }
-  // argv as the user, with a home of its own, no display and no runtime folder of the
-  // session; standard output and error together.
-  support::ProgramRun AsUser(const std::vector<std::string>& argv) {
+  // argv as the user, with a home of its own (home_, unless home names another), no display
+  // and no runtime folder of the session; standard output and error together.
+  support::ProgramRun AsUser(const std::vector<std::string>& argv, const std::string& home = {}) {
     std::vector<std::string> command = {
         "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR", "-u", "ORVANEMGR_HOME", "-u",
         "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "-u", "QT_QPA_PLATFORM", "-u", "SUDO_UID", "-u", "PKEXEC_UID",
-        "HOME=" + home_.Path(), "setpriv", "--reuid=" + std::to_string(user_), "--regid=" + std::to_string(user_),
+        "HOME=" + (home.empty() ? home_.Path() : home), "setpriv", "--reuid=" + std::to_string(user_), "--regid=" + std::to_string(user_),
         "--clear-groups", "--", "sh", "-c", "exec \"$@\" 2>&1", "sh"};
     command.insert(command.end(), argv.begin(), argv.end());
     return support::RunProgram(command);
@@ -173,12 +173,53 @@ TEST_F(HiddenSetupTest, InstallsBesidePlantedRuntimeAndUninstallsOnlyItsOwn) {
   EXPECT_TRUE(std::filesystem::is_empty(target_.Path()));
 }
 
+// In a home reached through a link (HOME=<dir>/hlink/home-real with hlink -> data, as where
+// /home links to var/home), the hidden setup installs into /PATH=$HOME/Apps with the
+// default per-user layout: the client's two desktop entries and icon, the web hand-over's
+// entry, its three browser manifests and its handler in mimeapps.list. The uninstall removes
+// every one of them with the folders it made, and the install folder, and ends with 0 and
+// nothing to report. (The installer's own data folder ~/.local/share/OrvaneMgr, made before
+// the entries, stays with its log.)
+TEST_F(HiddenSetupTest, LinkedHomeUninstallLeavesNothing) {
+  const std::string real = home_.File("data/home-real");
+  std::filesystem::create_directories(real + "/.config");
+  ASSERT_EQ(::symlink("data", home_.File("hlink").c_str()), 0);
+  ChownTree(home_.Path(), user_);
+  const std::string home = home_.File("hlink/home-real");
+  const support::ProgramRun setup = AsUser({home_.File("OrvanemgrSetup"), "/SLIENT", "/PATH=" + home + "/Apps"}, home);
+  ASSERT_EQ(setup.exitCode, 0) << setup.output;
+  const std::vector<std::string> written = {
+      "/Apps/Orvanemgr/Orvanemgr",
+      "/.local/share/applications/orvanemgr.desktop",
+      "/.local/share/applications/orvanemgr-uninstall.desktop",
+      "/.local/share/icons/hicolor/48x48/apps/orvanemgr.png",
+      "/.local/share/applications/orvanemgr-webplug.desktop",
+      "/.config/chromium/NativeMessagingHosts/orvanemgr.webplug.json",
+      "/.config/google-chrome/NativeMessagingHosts/orvanemgr.webplug.json",
+      "/.mozilla/native-messaging-hosts/orvanemgr.webplug.json",
+  };
+  for (const std::string& file : written) ASSERT_TRUE(std::filesystem::exists(real + file)) << file;
+  ASSERT_NE(support::ReadFile(real + "/.config/mimeapps.list").find("orvanemgr-webplug.desktop"), std::string::npos);
+
+  const support::ProgramRun uninstall = AsUser({real + "/Apps/Orvanemgr/orvanemgr-uninstall"}, home);
+  EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
+  EXPECT_EQ(uninstall.output.find("not removed"), std::string::npos) << uninstall.output;
+  for (const std::string& file : written) EXPECT_FALSE(std::filesystem::exists(real + file)) << file;
+  for (const char* folder : {"/Apps", "/.local/share/applications", "/.local/share/icons", "/.mozilla",
+                             "/.config/chromium", "/.config/google-chrome"}) {
+    EXPECT_FALSE(std::filesystem::exists(real + folder)) << folder << support::RunProgram({"find", real}).output;
+  }
+  EXPECT_EQ(support::ReadFile(real + "/.config/mimeapps.list").find("orvanemgr"), std::string::npos)
+      << support::ReadFile(real + "/.config/mimeapps.list");
+}
+
 // Root installs system-wide only into a folder that nobody else controls, every folder on
 // the way likewise: a folder of the user's, or root's own inside one, is refused with exit
 // code 1010 and says why on standard error and in the setup's log, and nothing is
 // installed there. Into a folder of root's alone it installs; the user then swaps the
 // folder that holds the desktop entries for a link to another folder with files of the
-// same names, and root's uninstall leaves those files and folders alone.
+// same names, and root's uninstall leaves those files and folders alone, names them as not
+// removed and ends with 4.
 TEST_F(HiddenSetupTest, RootInstallsOnlyIntoFoldersOfItsOwn) {
   // Folders of root's alone need a parent of root's alone: the build folder's, not /tmp.
   const std::string safe = std::filesystem::path(plat::ProgramDir()).parent_path() /
@@ -230,10 +271,15 @@ TEST_F(HiddenSetupTest, RootInstallsOnlyIntoFoldersOfItsOwn) {
   ASSERT_EQ(planted.exitCode, 0) << planted.output;
 
   const support::ProgramRun uninstall = AsRoot({installed + "/orvanemgr-uninstall"});
-  EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
+  EXPECT_EQ(uninstall.exitCode, 4) << uninstall.output;
   EXPECT_FALSE(std::filesystem::exists(installed + "/Orvanemgr"));
   for (const char* file : {"/applications/orvanemgr.desktop", "/applications/orvanemgr-uninstall.desktop",
-                           "/icons/hicolor/48x48/apps/orvanemgr.png"})
+                           "/icons/hicolor/48x48/apps/orvanemgr.png"}) {
     EXPECT_EQ(support::ReadFile(victim + file), "theirs") << file;
+    EXPECT_NE(uninstall.output.find("not removed: " + home_.File(".local/share") + file +
+                                    " (a link on the way is not followed)"),
+              std::string::npos)
+        << file << "\n" << uninstall.output;
+  }
   EXPECT_TRUE(std::filesystem::is_symlink(home_.File(".local/share")));
 }

@@ -2,7 +2,8 @@
 // its wizard into a folder of the user's, writes its desktop entry, and the installed client
 // (not the program folder's) starts and signs in; a second setup replaces a running client;
 // the client's upgrade downloads a setup with a raised version and ends up running it; the
-// wizard run as root refuses a folder another user owns.
+// wizard run as root refuses a folder another user owns; in a home reached through a link
+// the uninstall removes everything the setup wrote around the client.
 //
 // The installer never starts the client as root, so under root (CI) every program of the
 // journey's user runs as the user nobody, in a home that belongs to it.
@@ -99,10 +100,12 @@ class SetupJourney : public Journey {
   // Where the user keeps programs (the /PATH= of the tests) and the downloaded setup.
   std::string Apps() const { return work_.File("apps"); }
   std::string Downloaded() const { return work_.File("OrvanemgrSetup"); }
-  std::string Installed() const { return Apps() + "/Orvanemgr/Orvanemgr"; }
+  std::string Installed() const { return installed_.empty() ? Apps() + "/Orvanemgr/Orvanemgr" : installed_; }
 
-  // A program of the user's session; as nobody when the journey runs as root.
+  // A program of the user's session; as nobody when the journey runs as root. With a home
+  // set, in that home with the default folders below it (no XDG_DATA_HOME, XDG_CONFIG_HOME).
   pid_t StartAsUser(std::vector<std::string> argv) {
+    if (!home_.empty()) argv.insert(argv.begin(), {"env", "-u", "XDG_DATA_HOME", "-u", "XDG_CONFIG_HOME", "HOME=" + home_});
     if (::geteuid() == 0)
       argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     return Client().StartInSession(argv, work_.File("setup.log"));
@@ -194,6 +197,8 @@ class SetupJourney : public Journey {
   }
 
   support::TempDir work_;
+  std::string home_;       // the user's HOME when not the session's
+  std::string installed_;  // the installed client, resolved, when not in Apps()
 };
 
 // A hidden setup with /START installs into /PATH=<folder>/Orvanemgr, writes the desktop
@@ -291,6 +296,52 @@ TEST_F(SetupJourney, RootWizardRefusesAFolderOfAnotherUser) {
   ClickBoxOk(*quit, false);
   EXPECT_EQ(plat::WaitProcess(setup, 60000, nullptr), plat::WAIT_OBJECT_0);
   EXPECT_TRUE(std::filesystem::is_empty(theirs));
+}
+
+// In a home reached through a link (HOME=<work>/hlink/home-real with hlink -> data, as
+// where /home links to var/home), a hidden setup with /START installs into $HOME/Apps and
+// writes, in the default folders of the home, the client's desktop entries and icon, the web
+// hand-over's entry, the three browsers' manifests and its handler in mimeapps.list; the
+// client signs in. The uninstall program, run as the uninstall entry runs it, makes the
+// client quit and removes all of them, the folders it made and the install folder, and
+// ends with 0 saying nothing was left.
+TEST_F(SetupJourney, LinkedHomeUninstallLeavesNothing) {
+  const std::string real = work_.File("data/home-real");
+  std::filesystem::create_directories(real + "/.config");
+  ASSERT_EQ(::symlink("data", work_.File("hlink").c_str()), 0);
+  if (::geteuid() == 0) ChownTree(work_.File("data"), kNobody, kNobody);
+  home_ = work_.File("hlink/home-real");
+  installed_ = real + "/Apps/Orvanemgr/Orvanemgr";
+  ASSERT_EQ(RunSetup({"/SLIENT", "/START", "/PATH=" + home_ + "/Apps"}), 0);
+  const std::vector<std::string> written = {
+      "/.local/share/applications/orvanemgr.desktop",
+      "/.local/share/applications/orvanemgr-uninstall.desktop",
+      "/.local/share/icons/hicolor/48x48/apps/orvanemgr.png",
+      "/.local/share/applications/orvanemgr-webplug.desktop",
+      "/.config/chromium/NativeMessagingHosts/orvanemgr.webplug.json",
+      "/.config/google-chrome/NativeMessagingHosts/orvanemgr.webplug.json",
+      "/.mozilla/native-messaging-hosts/orvanemgr.webplug.json",
+  };
+  for (const std::string& file : written) ASSERT_TRUE(std::filesystem::exists(real + file)) << file;
+  ASSERT_NE(support::ReadFile(real + "/.config/mimeapps.list").find("orvanemgr-webplug.desktop"), std::string::npos);
+  ASSERT_TRUE(SignInInstalled().has_value());
+  Shot("linked-home-signed-in");
+
+  const pid_t uninstall = StartAsUser({real + "/Apps/Orvanemgr/orvanemgr-uninstall"});
+  ASSERT_GT(uninstall, 0);
+  int code = -1;
+  ASSERT_EQ(plat::WaitProcess(uninstall, 120000, &code), plat::WAIT_OBJECT_0);
+  const std::string output = support::ReadFile(work_.File("setup.log"));
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(output.find("not removed"), std::string::npos) << output;
+  EXPECT_TRUE(WaitUntil([&] { return InstalledClients().empty(); })) << "the client did not quit";
+  Shot("linked-home-uninstalled");
+  for (const std::string& file : written) EXPECT_FALSE(std::filesystem::exists(real + file)) << file;
+  for (const char* folder : {"/Apps", "/.local/share/applications", "/.local/share/icons", "/.mozilla",
+                             "/.config/chromium", "/.config/google-chrome"}) {
+    EXPECT_FALSE(std::filesystem::exists(real + folder)) << folder;
+  }
+  EXPECT_EQ(support::ReadFile(real + "/.config/mimeapps.list").find("orvanemgr"), std::string::npos);
 }
 
 // A second setup while the installed client runs: the user agrees to close it, the client
