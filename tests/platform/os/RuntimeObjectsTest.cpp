@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 
@@ -124,7 +125,10 @@ TEST(RuntimeObjectsTest, NamedObjectsWorkWhereFlockNeedsADescriptorOpenForWritin
   support::TempHome home;
   std::vector<std::string> nfs = {"LD_PRELOAD=" + support::ProgramFile("libnfs_lock_rule.so")};
 #if defined(__SANITIZE_ADDRESS__)
-  nfs.push_back("ASAN_OPTIONS=verify_asan_link_order=0");  // the rule goes first
+  // The sanitizer's runtime is then no longer the child's first library; it works all the same.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  nfs.push_back("ASAN_OPTIONS=" + (options != nullptr ? std::string(options) + ":" : std::string()) +
+                "verify_asan_link_order=0");
 #endif
   EXPECT_EQ(ostest::FinishChild(ostest::StartChild({"use-runtime"}, nfs)), 0)
       << "the child's ini, named mutex or event could not be made";
