@@ -143,8 +143,10 @@ int UseRuntime(const Args&) {
   return written && mutexRc == ERROR_SUCCESS && eventRc == ERROR_SUCCESS ? 0 : 2;
 }
 
-// Prints the runtime folder on standard output and makes nothing in it.
-int PrintRuntime(const Args&) {
+// [go]: prints the runtime folder on standard output and makes nothing in it; with go,
+// once the file go exists, which it removes first.
+int PrintRuntime(const Args& a) {
+  if (!a.empty() && !WaitUntil([&] { return ::unlink(a[0].c_str()) == 0; })) return 2;
   std::fputs(plat::RuntimeDir().c_str(), stdout);
   return 0;
 }

@@ -402,12 +402,15 @@ TEST_F(RuntimeFolderTest, ProcessesStartingTogetherMeet) {
 // process took into service in that same tick, not yet there when it first looked, is then
 // seen, and both order the two alike (by name, here the later one first).
 TEST_F(RuntimeFolderTest, FolderTakenInServiceInTheSameTickIsSeenBeforeTheDecision) {
+  const std::string out = home_.File("out");
+  const std::string go = home_.File("go");
+  const pid_t child = StartWithOutput(AsTheUser({"print-runtime", go}), out);
   timespec tick{};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &tick);
-  tick.tv_sec += 3;  // a tick far ahead (less than the 5 s taken for a clock set back), so that the process waits long
+  tick.tv_sec += 2;  // a tick far ahead (not as far as a clock set back), so that the process waits long
   ASSERT_NO_FATAL_FAILURE(MakeFolderSince(Runtime(user_) + "-zzzzzz", user_, 0700, tick));
-  const std::string out = home_.File("out");
-  const pid_t child = StartWithOutput(AsTheUser({"print-runtime"}), out);
+  support::WriteFile(go, "");
+  ASSERT_TRUE(ostest::WaitUntil([&] { return ::access(go.c_str(), F_OK) != 0; })) << "the process did not go on";
   EXPECT_TRUE(ostest::WaitUntil([&] {
     std::ifstream call("/proc/" + std::to_string(child) + "/syscall");
     long nr = -1;
