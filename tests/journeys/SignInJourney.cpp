@@ -211,7 +211,7 @@ class OtherUsersJourney : public SignInJourney {
     }
   }
 
-  const uid_t user_ = 2100000000u + static_cast<uid_t>(::getpid() % 100000) * 2;
+  const uid_t user_ = 2200000000u + static_cast<uid_t>(::getpid() % 100000) * 2;
   const uid_t planter_ = user_ + 1;
   pid_t first_ = -1;  // a client the test started before the one the harness knows
 };
