@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <unistd.h>
@@ -44,6 +45,12 @@ int FinishChild(pid_t pid, plat::DWORD ms) {
 void KillChild(pid_t pid) {
   ::kill(pid, SIGKILL);
   plat::WaitProcess(pid, plat::INFINITE, nullptr);
+}
+
+long CurrentSyscall(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long nr = -1;
+  return call >> nr ? nr : -1;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, plat::DWORD ms) {

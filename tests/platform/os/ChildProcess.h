@@ -21,6 +21,10 @@ int FinishChild(pid_t pid, plat::DWORD ms = kHangMs);
 // Kills the child with SIGKILL and reaps it.
 void KillChild(pid_t pid);
 
+// The number of the system call that the process's main thread is in (/proc/PID/syscall);
+// -1 while it runs in user space or when that cannot be read.
+long CurrentSyscall(pid_t pid);
+
 // Polls until the condition holds; false when ms passed first.
 bool WaitUntil(const std::function<bool()>& condition, plat::DWORD ms = kHangMs);
 

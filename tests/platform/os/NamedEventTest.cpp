@@ -261,15 +261,6 @@ bool KillAtTheFirstWake(pid_t child, int* exitCode) {
   }
 }
 
-// True once the process's main thread sleeps in a futex call (at most kHangMs).
-bool AsleepInFutex(pid_t pid) {
-  return ostest::WaitUntil([&] {
-    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
-    long nr = -1;
-    return (call >> nr) && nr == SYS_futex;
-  });
-}
-
 // A setter killed inside Set, at its call that wakes the waiters, leaves no waiter asleep
 // while the event is set: either the event is not set (and the next Set wakes the waiter)
 // or the waiter was woken.
@@ -282,7 +273,7 @@ TEST_F(NamedEventTest, SetterKilledInsideSetLeavesNoWaiterAsleepOnASetEvent) {
   ASSERT_EQ(ready.Create(readyName, false, false), ERROR_SUCCESS);
   const pid_t waiter = ostest::StartChild({"wait-event", name, readyName});
   ASSERT_EQ(ready.Wait(kHangMs), WAIT_OBJECT_0);
-  ASSERT_TRUE(AsleepInFutex(waiter));
+  ASSERT_TRUE(ostest::WaitUntil([&] { return ostest::CurrentSyscall(waiter) == SYS_futex; })) << "the waiter sleeps";
   const pid_t setter = ostest::StartChild({"set-event-traced", name});
   int setterExit = -1;
   if (!KillAtTheFirstWake(setter, &setterExit)) {

@@ -6,7 +6,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -412,9 +411,8 @@ TEST_F(RuntimeFolderTest, FolderTakenInServiceInTheSameTickIsSeenBeforeTheDecisi
   support::WriteFile(go, "");
   ASSERT_TRUE(ostest::WaitUntil([&] { return ::access(go.c_str(), F_OK) != 0; })) << "the process did not go on";
   EXPECT_TRUE(ostest::WaitUntil([&] {
-    std::ifstream call("/proc/" + std::to_string(child) + "/syscall");
-    long nr = -1;
-    return (call >> nr) && (nr == SYS_nanosleep || nr == SYS_clock_nanosleep);
+    const long nr = ostest::CurrentSyscall(child);
+    return nr == SYS_nanosleep || nr == SYS_clock_nanosleep;
   })) << "the process decided before the tick was over";
   ASSERT_NO_FATAL_FAILURE(MakeFolderSince(Runtime(user_) + "-aaaaaa", user_, 0700, tick));
   EXPECT_EQ(ostest::FinishChild(child), 0);

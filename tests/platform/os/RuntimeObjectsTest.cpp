@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 
 #include <string>
 #include <vector>
@@ -141,11 +140,8 @@ TEST(RuntimeObjectsTest, FolderLockOfEarlierBuildsIsStillHonoured) {
   const UniqueFd folder(::open(RuntimeDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   ASSERT_EQ(::flock(folder.Get(), LOCK_EX), 0);
   const pid_t child = ostest::StartChild({"use-runtime"});
-  EXPECT_TRUE(ostest::WaitUntil([&] {
-    std::ifstream call("/proc/" + std::to_string(child) + "/syscall");
-    long nr = -1;
-    return (call >> nr) && nr == SYS_flock;
-  })) << "the child did not wait for the folder's lock";
+  EXPECT_TRUE(ostest::WaitUntil([&] { return ostest::CurrentSyscall(child) == SYS_flock; }))
+      << "the child did not wait for the folder's lock";
   ::flock(folder.Get(), LOCK_UN);
   EXPECT_EQ(ostest::FinishChild(child), 0);
 }
