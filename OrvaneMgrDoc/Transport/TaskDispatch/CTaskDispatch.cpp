@@ -69,8 +69,8 @@ bool CTaskDispatch::TaskItem_wait_and_pop(QueuedTaskItem& item) {
   return false;
 }
 
-// Entries change only through PutWaiting, which sets added_: while none can be taken, nothing
-// but an add makes one takeable.
+// An entry becomes takeable only through PutWaiting or by losing its last element, and both
+// set added_: while none can be taken, the pop sleeps until one of them comes.
 bool CTaskDispatch::AwaitWaiting() {
   for (;;) {
     {
@@ -107,6 +107,8 @@ bool CTaskDispatch::FindAndDelTaskElementOfTaskItem(int taskItemId, int taskInde
   std::int64_t fell = 0;
   if (at == waiting_.end() || !DropQueuedElement(at->second, taskIndex, fell)) return false;
   waitingBytes_ -= fell;
+  // An emptied entry is the pop's to drop; it may be asleep with nothing else to take.
+  if (at->second.Queue.empty()) added_.Set();
   TMGR_LOG(CLog::kInfo, L"CTaskDispatch::FindAndDelTaskElementOfTaskItem", L"删除等待中的任务，TaskItemId：%d，TaskIndex：%d",
            taskItemId, taskIndex);
   return true;

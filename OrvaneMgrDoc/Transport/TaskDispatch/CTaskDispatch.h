@@ -32,7 +32,8 @@ class CTaskDispatch {
   // the copy is dropped. True.
   bool AddTaskItem(const QueuedTaskItem& item);
   // Waits without time-out until an item whose State is 0 or a broken entry (no elements, id
-  // 0 or below) is queued, then takes the item with the lowest id whose State is 0. Items
+  // 0 or below) is queued, or an entry lost its last element, then takes the item with the
+  // lowest id whose State is 0. Items
   // whose State is not 0 are passed over and never end the wait. False when a broken entry
   // was dropped instead, when the item went before the pop took it, and, at once, once Stop
   // was called.

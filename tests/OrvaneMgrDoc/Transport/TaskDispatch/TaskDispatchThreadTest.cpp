@@ -59,6 +59,31 @@ TEST(TaskDispatchThreads, OnlyItemsThatDoNotWaitLeaveThePopWaiting) {
   EXPECT_EQ(dispatch.WaitingCount(), 1u);
 }
 
+// Deleting the last queued element of an item that waits without being runnable (State not
+// 0) ends the pop's wait: the emptied item is dropped then, not left listed until another
+// item comes.
+TEST(TaskDispatchThreads, EmptyingAQueuedItemWakesThePop) {
+  FakeTransportHost host;
+  CTaskDispatch dispatch(host);
+  auto popped = std::async(std::launch::async, [&] {
+    QueuedTaskItem q;
+    return dispatch.TaskItem_wait_and_pop(q);
+  });
+  const struct StopAtEnd {  // before the future ends: a pop still asleep returns
+    CTaskDispatch& queue;
+    ~StopAtEnd() { queue.Stop(); }
+  } stopAtEnd{dispatch};
+  ASSERT_TRUE(host.clock.AwaitWaits(1));
+  QueuedTaskItem analysing = OneFile(2);
+  analysing.Item.State = TASK_STATE_ANALYSING;
+  dispatch.AddTaskItem(analysing);
+  ASSERT_TRUE(host.clock.AwaitWaits(2));  // the add's wake taken: asleep again
+  ASSERT_TRUE(dispatch.FindAndDelTaskElementOfTaskItem(2, 1));
+  ASSERT_EQ(popped.wait_for(kBound), std::future_status::ready) << "the emptied item did not wake the pop";
+  EXPECT_FALSE(popped.get());
+  EXPECT_EQ(dispatch.WaitingCount(), 0u);
+}
+
 // Stop ends a waiting pop, and every later pop returns at once, items or not.
 TEST(TaskDispatchThreads, StopEndsTheWaitOfAPop) {
   FakeTransportHost host;
