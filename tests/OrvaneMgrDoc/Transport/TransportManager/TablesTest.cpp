@@ -118,4 +118,32 @@ TEST_F(TablesTest, RowWritersReachTheStore) {
   EXPECT_EQ(L"folder", itemRow.TASK_NAME);
 }
 
+// A transaction of row writes ends on the store it began on, and its rows are kept: the
+// manager holds the user store of its Init for its life (a second Init is refused; another
+// account signs in only in a new client process), whatever store the seam would give later.
+TEST_F(TablesTest, RowWritesEndOnTheStoreTheyBegan) {
+  support::TempDir otherFolder;
+  CUserDB other;
+  ASSERT_TRUE(other.OpenDB(otherFolder.File("user.db")));
+  CUserDB* current = &user_;
+  seams_.userStore = [&current] { return current; };
+  ASSERT_TRUE(InitManager());
+  CTransportManager& m = Manager();
+  ASSERT_TRUE(m.BeginRowWrites());
+  EXPECT_TRUE(m.InsertItemRow(ItemRecord(5, 0, 1, L"kept")));
+  current = &other;  // the store a sign-in of another account would open
+  EXPECT_FALSE(m.Init());
+  m.EndRowWrites();
+
+  EXPECT_TRUE(user_.Begin(true)) << "the transaction was left open";
+  user_.Commit();
+  CUserDB reader;  // a connection of its own sees committed rows only
+  ASSERT_TRUE(reader.OpenDB(storeFolder_.File("user.db")));
+  tagTaskItemInfo row;
+  row.TASK_ITEM_ID = 5;
+  ASSERT_TRUE(reader.GetById(row));
+  EXPECT_EQ(L"kept", row.TASK_NAME);
+  EXPECT_FALSE(other.GetById(row));
+}
+
 }  // namespace
