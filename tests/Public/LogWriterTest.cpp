@@ -68,6 +68,26 @@ TEST(LogWriterTest, WritesPendingTextFiveSecondsAfterItsFirstRecord) {
   EXPECT_EQ(blocks.Get(), (std::vector<std::string>{"one\r\ntwo\r\n", "three\r\n"}));
 }
 
+// A flush hands what is pending to the sink at once, without the clock moving; the writer
+// goes on taking and writing records as before.
+TEST(LogWriterTest, FlushWritesPendingTextAndGoesOn) {
+  support::ManualClock clock;
+  Blocks blocks;
+  mgrlog::LogWriter writer(blocks.Sink(), clock);
+  ASSERT_TRUE(clock.AwaitWaits(1));
+  writer.Flush();
+  EXPECT_TRUE(blocks.Get().empty()) << "nothing pending, nothing written";
+  ASSERT_TRUE(writer.Append("now\r\n"));
+  ASSERT_TRUE(clock.AwaitWaits(2));  // the period's wait
+  writer.Flush();
+  EXPECT_EQ(blocks.Get(), std::vector<std::string>{"now\r\n"});
+
+  ASSERT_TRUE(writer.Append("later\r\n"));
+  clock.Advance(mgrlog::LogWriter::kPeriodMs);
+  ASSERT_TRUE(blocks.AwaitCount(2));
+  EXPECT_EQ(blocks.Get(), (std::vector<std::string>{"now\r\n", "later\r\n"}));
+}
+
 // Text still pending when the writer is destroyed is handed over before its thread ends.
 TEST(LogWriterTest, DestructionWritesPendingText) {
   support::ManualClock clock;

@@ -66,6 +66,8 @@ CLog* CLog::GetInstance() {
   return unit;
 }
 
+void CLog::Flush() { impl_->writer.Flush(); }
+
 void CLog::Close() {
   impl_->closed = true;
   impl_->writer.Stop();

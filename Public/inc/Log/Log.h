@@ -44,6 +44,8 @@ class CLog {
   // folder. Reads the file count and size limit from the registry (mgrlog::ReadLimits).
   // The folder must exist. Returns 0.
   int Init(const std::wstring& path, int level);
+  // Writes the pending text now (LogWriter::Flush); the unit goes on. Any thread.
+  void Flush();
   // Writes the pending text and stops the writer (LogWriter::Stop); later records are
   // dropped. Any thread; again: nothing more happens.
   void Close();

@@ -52,12 +52,14 @@ LogWriter::LogWriter(Sink sink, plat::Clock& clock, plat::DWORD periodMs)
 
 LogWriter::~LogWriter() { Stop(); }
 
+void LogWriter::Flush() {
+  std::unique_lock<std::timed_mutex> writing(shared_->writeLock, std::defer_lock);
+  if (writing.try_lock_for(std::chrono::milliseconds(kDrainWaitMs))) shared_->Deliver();
+}
+
 void LogWriter::Stop() {
   thread_.RequestStop();
-  {
-    std::unique_lock<std::timed_mutex> writing(shared_->writeLock, std::defer_lock);
-    if (writing.try_lock_for(std::chrono::milliseconds(kDrainWaitMs))) shared_->Deliver();
-  }
+  Flush();
   thread_.Join(plat::Thread::kDestroyWaitMs);
 }
 

@@ -42,6 +42,9 @@ class LogWriter {
   // Appends a record; false, with the record dropped, when the lock was not had in time or
   // the writer was stopped.
   bool Append(std::string_view record);
+  // Hands what is pending to the sink now, on the calling thread, after a text the writer may
+  // be writing (waiting at most kDrainWaitMs for it); the writer goes on.
+  void Flush();
   // Asks the thread to stop, hands what is pending to the sink (as destruction does) and
   // waits for the thread at most 5 s. The writer stays usable as an object: later records are
   // refused. Again: nothing more happens.

@@ -54,8 +54,8 @@ class AppStartOrderTest : public AppFixture {};
 // The version request goes out on a thread of its own right after the running mutex, while
 // the start goes on (here its next step waits for the request); its answer is judged where
 // the start always checked it: the log records and the refusal's box stay between the
-// module's load and the tray, which never comes. Its own suite: the test closes the
-// process's log.
+// module's load and the tray, which never comes. Its own suite: the test points the
+// process's log at a file of its own.
 TEST_F(AppStartOrderTest, VersionRequestOverlapsTheStartAndKeepsItsPlace) {
   support::TempDir logs;
   const std::string logFile = logs.File("MgrUI.log");
@@ -81,7 +81,7 @@ TEST_F(AppStartOrderTest, VersionRequestOverlapsTheStartAndKeepsItsPlace) {
       << testing::PrintToString(journal_.Lines());
   EXPECT_FALSE(journal_.Has("tray create"));
 
-  CLog::GetInstance()->Close();
+  CLog::GetInstance()->Flush();
   Lines texts;
   for (const support::LogRecord& record : support::LogRecords(logFile)) texts.push_back(record.text);
   const Lines expected = {

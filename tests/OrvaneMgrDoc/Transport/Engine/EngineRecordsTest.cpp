@@ -14,7 +14,7 @@
 namespace {
 
 // What the upload of one file leaves for outsiders, compared with a capture of it. Its own
-// suite: the test ends the process's log to read it.
+// suite: the test points the process's log at a file of its own.
 class EngineRecordsTest : public EngineFlowTest {
  protected:
   // What varies from run to run: the test's folders and times.
@@ -84,7 +84,7 @@ TEST_F(EngineRecordsTest, FileRefusedThenUploadedLeavesTheCapturedRecords) {
   for (const support::JournalEntry& entry : Emu().Journal())
     text += support::RequestText(entry, entry.path.find("/transfer/upload/") != std::string::npos) + "\n";
   text += "# log\n";
-  CLog::GetInstance()->Close();
+  CLog::GetInstance()->Flush();
   std::vector<support::LogRecord> records = support::LogRecords(log);
   std::size_t start = 0;
   while (start < records.size() && records[start].text.find("capture starts") == std::string::npos) ++start;

@@ -245,7 +245,7 @@ TEST_F(CacheThreadWakeTest, CloseLogsItsSteps) {
   const std::string log = home_.File("close.log");
   CLog::GetInstance()->Init(plat::FromUtf8(log), CLog::kInfo);
   manager_.CloseCache();
-  CLog::GetInstance()->Close();  // writes what is pending
+  CLog::GetInstance()->Flush();
   const std::string text = UnswappedFile(log);
   for (const char* line : {"[CacheMgr] Begin CloseCache.", "[CacheMgr] Close ThunmbMgr.", "[CacheMgr] Close Utils.",
                            "[CacheMgr] End CloseCache."}) {
