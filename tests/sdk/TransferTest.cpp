@@ -416,6 +416,8 @@ void OnDeleted(int& result) {
 
 // A server-side task is deleted through the callback's export and through the synchronous one.
 TEST_F(TransferTest, UploadTaskDeletion) {
+  g_deleted = -9;
+  g_deletedEvent.Reset();
   tagPcUploadFileRequestRet one;
   tagPcUploadFileRequestRet two;
   ASSERT_EQ(SyncUploadFileRequest(Announcement("one.bin", Pattern(10, 6)), one), 0);
