@@ -164,11 +164,12 @@ TEST_F(LinkWireTest, BrowserSideStatuses) {
   EXPECT_EQ(clock.TickCount64() - before, 1000u) << "a refused connection lasts its connect time-out";
 }
 
-// A manual clock that, at every sleep, notes whether the plug-in's log holds a line yet.
+// A manual clock that, at every sleep, notes whether the plug-in's log holds a line yet,
+// one more than it held when the clock was made (an earlier round may have logged it).
 class LogAtSleep final : public plat::Clock {
  public:
   LogAtSleep(support::ManualClock& clock, std::string logPath, std::string line)
-      : clock_(clock), logPath_(std::move(logPath)), line_(std::move(line)) {}
+      : clock_(clock), logPath_(std::move(logPath)), line_(std::move(line)), before_(Count()) {}
 
   std::uint64_t TickCount64() override { return clock_.TickCount64(); }
   std::int64_t UnixTime() override { return clock_.UnixTime(); }
@@ -181,16 +182,22 @@ class LogAtSleep final : public plat::Clock {
   plat::DWORD WaitAny(std::span<plat::Event* const> events, plat::DWORD ms) override {
     return clock_.WaitAny(events, ms);
   }
-  bool Logged() const {
-    return CLog::Stored(support::ReadFile(logPath_)).find(line_) != std::string::npos;
-  }
+  bool Logged() const { return Count() > before_; }
 
   std::vector<bool> loggedAtSleep;
 
  private:
+  std::size_t Count() const {
+    const std::string text = CLog::Stored(support::ReadFile(logPath_));
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line_); at != std::string::npos; at = text.find(line_, at + 1)) ++count;
+    return count;
+  }
+
   support::ManualClock& clock_;
   const std::string logPath_;
   const std::string line_;
+  const std::size_t before_;
 };
 
 // A connection nobody takes fails once its connect time-out has run, and only then is its
