@@ -7,7 +7,8 @@
  *   sdk_c_client PROGRAM_DIR ACCOUNT PASSWORD
  *
  * Exit 0 after a listing; 2 bad arguments, 3 a library or export missing, 4 set-up failed,
- * 5 sign-in failed, 6 listing failed. */
+ * 5 sign-in failed, 6 listing failed. Once set up, it stops the library's threads
+ * (StopAllInstance) before it ends, as a client does at its exit. */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -26,6 +27,7 @@ typedef void* (*NewRetFn)(void);
 typedef int (*CountFn)(const void*);
 typedef const wchar_t* (*NameFn)(const void*, int, int*);
 typedef void (*FreeFn)(void*, void*);
+typedef void (*StopAllFn)(void);
 
 static const wchar_t kRoot[] = L"00019700101000000001";
 
@@ -127,6 +129,7 @@ static int List(void* sdk, void* records, const wchar_t* account) {
 int main(int argc, char** argv) {
   void *sdk, *records;
   InitExFn initEx;
+  StopAllFn stopAll;
   wchar_t *account, *password;
   tagSdkInitParam param;
   int code;
@@ -137,14 +140,15 @@ int main(int argc, char** argv) {
   sdk = Open(argv[1], "libQuorelSdk.so");
   records = Open(argv[1], "libCRecords.so");
   initEx = (InitExFn)Find(sdk, "InitEx");
-  if (!sdk || !records || !initEx) return 3;
+  stopAll = (StopAllFn)Find(sdk, "StopAllInstance");
+  if (!sdk || !records || !initEx || !stopAll) return 3;
   memset(&param, 0, sizeof param);
   param.pLogDir = L"log";
   param.nLoginType = 0;
   param.nUserType = 1;
-  if (!initEx(&param)) return 4;
-  code = SignIn(sdk, records, account, password);
+  code = initEx(&param) ? SignIn(sdk, records, account, password) : 4;
   if (code == 0) code = List(sdk, records, account);
+  stopAll();
   free(account);
   free(password);
   return code;
