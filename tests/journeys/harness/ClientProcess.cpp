@@ -15,6 +15,7 @@
 #include "plat/Process.h"
 #include "support/RecordingBrowser.h"
 #include "support/ServerProcess.h"
+#include "support/WaitScale.h"
 
 namespace journey {
 
@@ -59,7 +60,8 @@ bool ClientProcess::Start(const std::vector<std::string>& args) {
 
 bool ClientProcess::WaitForExit(std::chrono::milliseconds bound, int* exitCode) {
   if (pid_ <= 0) return true;
-  if (plat::WaitProcess(pid_, static_cast<plat::DWORD>(bound.count()), exitCode) != plat::WAIT_OBJECT_0) return false;
+  const auto scaled = static_cast<plat::DWORD>(support::Scaled(bound).count());
+  if (plat::WaitProcess(pid_, scaled, exitCode) != plat::WAIT_OBJECT_0) return false;
   pid_ = -1;
   return true;
 }
@@ -120,7 +122,8 @@ void ClientProcess::StopAllOfHome() {
   Stop();
   for (pid_t pid : ProcessesOfHome()) {
     ::kill(pid, SIGTERM);
-    if (plat::WaitProcess(pid, kStopWaitMs, nullptr) != plat::WAIT_OBJECT_0) ::kill(pid, SIGKILL);
+    const auto scaled = static_cast<plat::DWORD>(support::Scaled(std::chrono::milliseconds(kStopWaitMs)).count());
+    if (plat::WaitProcess(pid, scaled, nullptr) != plat::WAIT_OBJECT_0) ::kill(pid, SIGKILL);
   }
 }
 

@@ -41,7 +41,8 @@ class ClientProcess {
     userVariables_ = std::move(variables);
   }
   pid_t Pid() const { return pid_; }
-  // True once the process started last has ended (within bound); it is reaped then.
+  // True once the process started last has ended (within bound, longer in sanitizer trees:
+  // support::Scaled); it is reaped then.
   bool WaitForExit(std::chrono::milliseconds bound, int* exitCode = nullptr);
   // Ends it (SIGTERM, a bounded wait, then SIGKILL).
   void Stop();

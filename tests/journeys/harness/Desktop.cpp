@@ -321,7 +321,8 @@ bool Desktop::DropFiles(const std::vector<std::string>& paths, int x, int y) {
           30s);
     });
     int exitCode = -1;
-    ended = plat::WaitProcess(source, 60000, &exitCode) == plat::WAIT_OBJECT_0;
+    const auto bound = static_cast<plat::DWORD>(support::Scaled(std::chrono::milliseconds(60000)).count());
+    ended = plat::WaitProcess(source, bound, &exitCode) == plat::WAIT_OBJECT_0;
     taken = ended && exitCode == 0;
   }
   if (!ended) support::StopChild(source);
