@@ -134,6 +134,7 @@ TEST_F(AasEmulatorTest, LoginBodyElementsInOrder) {
 // No log record holds the password, the token or the access token,
 // though the decrypted reply is logged.
 TEST_F(AasEmulatorTest, SecretsStayOutOfTheLog) {
+  CLog::m_bStop = 0;  // an earlier round stopped the unit to read it
   CLog::Instance()->Init(L"aas-secrets.log", LOG_TRACE);
   ThirdPartyAasLoginRsp rsp;
   ASSERT_EQ(SignIn(rsp), 0);

@@ -57,6 +57,10 @@ TEST_F(ConfigTest, RecordHas47MembersInOrderAllKnownToTheReader) {
 // Without a file every member holds its default; the integers read 0, 1, 1, 1, 0, 1, 64, 64, 1
 // in record order, and the client-type group stays empty while the user type is unset.
 TEST_F(ConfigTest, DefaultsWithoutFile) {
+  // The record and the user type as a fresh process has them.
+  const tagConfigParam fresh;
+  CIConfig::InitConfigParam(&fresh);
+  CIConfig::SetUserType(-1);
   CIConfig::SetConfigDir(plat::FromUtf8(dir_.Path()) + L"/");
   CIConfig::InitConfigParam(nullptr);
   const P& c = *CIConfig::GetConfigParam();

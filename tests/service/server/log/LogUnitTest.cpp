@@ -66,9 +66,11 @@ TEST_F(LogTest, LevelsAreFiltered) {
   EXPECT_EQ(Finish(unit), "");
 }
 
-// A fresh process-wide unit starts at threshold 2, and Init with a negative level keeps it.
+// Init with a negative level keeps the threshold the process-wide unit has: 2 in a fresh
+// process, set here again after earlier tests.
 TEST_F(LogTest, NegativeInitLevelKeepsStartingThreshold) {
   CLog* unit = CLog::Instance();
+  unit->SetLevel(LOG_INFO);
   EXPECT_EQ(unit->Init(plat::FromUtf8(LogPath()).c_str(), -1), 0);
   unit->Log(1, "f", 1, "F", L"debug");
   unit->Log(2, "f", 1, "F", L"info");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "service/DiskFixture.h"
 #include "service/ServiceEmulator.h"
 #include "plat/Text.h"
 #include "server/src/public/IOxel_user.h"
@@ -37,16 +38,18 @@ class PublicSettings : public ServiceTest {
   static std::wstring Demo() { return plat::FromUtf8(Emu().DemoAccount()); }
 };
 
-// Before Init: -2 for the configuration, -1 for the settings, nothing sent, no callback.
+// Before Init (in a process of its own): -2 for the configuration, -1 for the settings,
+// nothing sent, no callback.
 TEST_F(PublicSettings, BeforeInit) {
-  tagConfigInfoRet config;
-  tagGetSvcSettingRes got;
-  tagSetSvcSettingRes set;
-  EXPECT_EQ(CIPublic::getCommConfig(L"1.0", config, &Config::On, nullptr), -2);
-  EXPECT_EQ(CIOxel_user::GetSvcSetting({Demo()}, got, &GotSetting::On, nullptr), -1);
-  EXPECT_EQ(CIOxel_user::SetSvcSetting({Demo(), L"0"}, set, nullptr, nullptr), -1);
-  EXPECT_TRUE(Emu().Journal().empty());
-  EXPECT_EQ(Config::Calls() + GotSetting::Calls(), 0);
+  EXPECT_IN_FRESH_PROCESS([] {
+    tagConfigInfoRet config;
+    tagGetSvcSettingRes got;
+    tagSetSvcSettingRes set;
+    return CIPublic::getCommConfig(L"1.0", config, &Config::On, nullptr) == -2 &&
+           CIOxel_user::GetSvcSetting({Demo()}, got, &GotSetting::On, nullptr) == -1 &&
+           CIOxel_user::SetSvcSetting({Demo(), L"0"}, set, nullptr, nullptr) == -1 && Emu().Journal().empty() &&
+           Config::Calls() + GotSetting::Calls() == 0;
+  }());
 }
 
 // The configuration request and its reply; the block has no Accept line.
