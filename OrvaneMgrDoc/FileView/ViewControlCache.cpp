@@ -28,7 +28,7 @@ plat::LRESULT CViewControl::DoCacheChange(plat::WPARAM, plat::LPARAM lParam) {
   MGR_LOG(CLog::kInfo, kFunction, L"CacheStyle-%d", categoryIndex_);
   const bool own = IsOwnChange(*info);
   if (info->kind == CacheChangeInfo::kRepaintOrFailed) {
-    Repaint();
+    ItemStatesChanged();
   } else if (info->kind == CacheChangeInfo::kChanged && own) {
     TakeChange(*info);
   } else {

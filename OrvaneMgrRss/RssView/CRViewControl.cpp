@@ -218,7 +218,7 @@ plat::LRESULT CRViewControl::OnCacheChange(plat::LPARAM lParam) {
   MGR_LOG(CLog::kInfo, kRssChangeFn, L"OnCacheChange(Event-%d  Count-%d)", info->kind,
           static_cast<int>(data_.GetCount()));
   const bool repaint = info->kind == CacheChangeInfo::kRepaintOrFailed;
-  if (repaint) Repaint();
+  if (repaint) ItemStatesChanged();
   if ((!repaint && info->kind != CacheChangeInfo::kChanged) || info->Id != ShownFolder()) {
     data_.SetReady(0);
     MGR_LOG(CLog::kInfo, kRssChangeFn, L"OnCacheChange-DISENABLE");

@@ -136,6 +136,8 @@ plat::LRESULT CSViewControl::OnCacheChange(plat::LPARAM lParam) {
   if (!info) return 0;
   MGR_LOG(CLog::kInfo, kChangeFn, L"DoCacheChange-EventType:%d-CacheType:%d", info->kind, info->style);
   if (info->kind == CacheChangeInfo::kRepaintOrFailed) {
+    receivedData_.ItemsChanged();
+    sentData_.ItemsChanged();
     Repaint();
     return 1;
   }

@@ -58,6 +58,7 @@ void FileViewFixture::Fill(const std::vector<Row>& rows) {
     cache.folderGetter->AdoptItem(std::move(item));
   }
   cache.folderGetter->RebuildDisplayList(false);
+  data.SetReady(1);  // a new list, as the view takes it from the cache
 }
 
 void FileViewFixture::Bind(CDrawListBase& painter) {

@@ -26,6 +26,8 @@
 #include "plat/Ini.h"
 #include "plat/Text.h"
 #include "plat/msg/Messaging.h"
+#include "plat/ui/BufferDC.h"
+#include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/FakeWindowTimers.h"
 #include "support/TempHome.h"
@@ -327,6 +329,27 @@ TEST_F(ViewControlTest, CacheChangeNoticeTable) {
     view.seen.clear();
   }
   EXPECT_TRUE(boxes.empty());
+}
+
+// The cache's repaint notice (a transfer's state changed in place) reaches the detail list:
+// a row going into transfer widens the content by the state column once the view has
+// painted, and the end of the transfer narrows it again.
+TEST_F(ViewControlTest, RepaintNoticeCountsTheStateColumnWhileARowIsInTransfer) {
+  control->EnterFolder(L"F1");
+  Notice(CacheChangeInfo::kChanged, 20, L"F1");
+  ASSERT_TRUE(control->SwitchPainter(CViewControl::kPainterList));
+  const int narrow = control->GetContentWidth();
+  plat::ui::BufferDC shot(kClientW, kClientH);
+  const auto widthAfter = [&](int state) {
+    control->ViewData().GetItem(2)->State = state;
+    Notice(CacheChangeInfo::kRepaintOrFailed, 20, L"F1");
+    plat::ui::RenderWindow(control->GetSafeHwnd(), shot);
+    drawntest::PumpPosted();
+    return control->GetContentWidth();
+  };
+  EXPECT_EQ(widthAfter(250), narrow + CDrawListBase::kStateWidth);
+  EXPECT_EQ(widthAfter(250), narrow + CDrawListBase::kStateWidth);
+  EXPECT_EQ(widthAfter(300), narrow);
 }
 
 TEST_F(ViewControlTest, OwnNoticeEndsTheRenameTakesThePathsAndSelectsTheRememberedItem) {

@@ -200,24 +200,31 @@ TEST_F(ViewControlTest, DownloaderGetsTheThumbnailFolder) {
 
 // The view takes data only when the cache announces it for the folder the tab shows; then
 // the page hears of the reload. A repaint of that folder keeps what it shows; anything else
-// leaves it unready.
+// leaves it unready. A reload and a repaint (states changed in place) tell the view data
+// that its items changed, so that the painters look at them again.
 TEST_F(ViewControlTest, CacheEventsForTheShownFolderOnly) {
   const struct {
     int kind;
     std::wstring folder;
     int ready;
     bool reloaded;
+    bool itemsChanged;
   } cases[] = {
-      {CacheChangeInfo::kChanged, kRoot, 1, true},          {CacheChangeInfo::kRepaintOrFailed, kRoot, 1, false},
-      {CacheChangeInfo::kAboutToChange, kRoot, 0, false},   {CacheChangeInfo::kChanged, kFolder, 0, false},
-      {CacheChangeInfo::kChanged, kRoot, 1, true},          {CacheChangeInfo::kRepaintOrFailed, kFolder, 0, false},
+      {CacheChangeInfo::kChanged, kRoot, 1, true, true},
+      {CacheChangeInfo::kRepaintOrFailed, kRoot, 1, false, true},
+      {CacheChangeInfo::kAboutToChange, kRoot, 0, false, false},
+      {CacheChangeInfo::kChanged, kFolder, 0, false, false},
+      {CacheChangeInfo::kChanged, kRoot, 1, true, true},
+      {CacheChangeInfo::kRepaintOrFailed, kFolder, 0, false, true},
   };
   Show({{L"A1", L"晨读", L""}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind * 10 + c.ready);
     page.others.clear();
+    const unsigned revision = control->Data().Revision();
     Announce(c.kind, c.folder);
     EXPECT_EQ(control->Data().IsReady(), c.ready);
+    EXPECT_EQ(control->Data().Revision() != revision, c.itemsChanged);
     EXPECT_EQ(PageGot(), c.reloaded ? std::vector<plat::UINT>{WM_RSS_VIEW_RELOADED} : std::vector<plat::UINT>{});
     if (c.reloaded) {
       EXPECT_EQ(control->Data().GetCurrentPath(), L"/path/" + c.folder);

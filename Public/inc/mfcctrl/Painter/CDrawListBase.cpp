@@ -91,13 +91,14 @@ bool CDrawListBase::Layout(plat::HWND view, SIZE* contentSize) {
   return true;
 }
 
-bool CDrawListBase::StateColumnInUse() const {
-  if (showTransfer_ == 0) return false;
-  for (int i = 0; i < itemCount_; ++i) {
-    const CacheItem* item = ItemAt(i);
-    if (item != nullptr && IsInTransfer(item->State)) return true;
+bool CDrawListBase::StateColumnInUse() {
+  if (showTransfer_ == 0 || viewData_ == nullptr) return false;
+  if (stateData_ != viewData_ || stateRevision_ != viewData_->Revision()) {
+    stateData_ = viewData_;
+    stateRevision_ = viewData_->Revision();
+    stateInUse_ = viewData_->AnyItem([](const CacheItem& item) { return IsInTransfer(item.State); });
   }
-  return false;
+  return stateInUse_;
 }
 
 void CDrawListBase::UpdateVisibleRange(int, int clientHeight, int, int sy) {

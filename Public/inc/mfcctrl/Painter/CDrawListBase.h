@@ -26,12 +26,15 @@ inline constexpr plat::UINT WM_PAINTER_BAND_OVER_HEADER = 4868;
 // The detail list: rows under a column header. Derived painters append their columns in
 // their constructors (then PlaceColumns) and draw each row's cells in DrawItem with the
 // column routines below; a view that shows transfers adds the state column (kStateWidth)
-// after the last column, counted in the content's width while a row is in transfer. In a
-// view wider than the columns the last column's header cell and the rows' hover and
-// selection pictures reach its right edge. The header is drawn over the rows and scrolls
-// only sideways; a column's right edge drags its width (never three header heights or
-// less) and a click on a header toggles its sort. Rows are (left margin, header + i x row, left margin + first
-// column's width, ...) in document coordinates. GUI thread only.
+// after the last column, counted in the content's width while a row is in transfer. That
+// is looked up in the items once per revision of the view data (the view tells its data
+// when the cache changed the items' states, CViewBase::ItemStatesChanged), and a paint
+// that finds the answer moved asks the view for a new layout. In a view wider than the
+// columns the last column's header cell and the rows' hover and selection pictures reach
+// its right edge. The header is drawn over the rows and scrolls only sideways; a column's
+// right edge drags its width (never three header heights or less) and a click on a header
+// toggles its sort. Rows are (left margin, header + i x row, left margin + first column's
+// width, ...) in document coordinates. GUI thread only.
 class CDrawListBase : public CDrawBase {
  public:
   static constexpr int kGradientWidth = 50;
@@ -142,8 +145,9 @@ class CDrawListBase : public CDrawBase {
   // Where the rows and the header end in document coordinates: the columns' right edge, or
   // the view's when the view is wider.
   int FillRight() const { return std::max(listColumns_.TotalWidth(), clientWidth_); }
-  // The state column shows something: transfers are shown and a row is in transfer.
-  bool StateColumnInUse() const;
+  // The state column shows something: transfers are shown and a row is in transfer. The
+  // items are looked at once per revision of the view data, not on every paint.
+  bool StateColumnInUse();
   void DrawSortTriangle(DC& dc, const ListColumn& column, int sx);
   bool CreateHeaderBitmaps(plat::HWND view);
   SIZE Measure(plat::HWND view, const std::wstring& text) const;
@@ -163,6 +167,10 @@ class CDrawListBase : public CDrawBase {
   ListMetrics metrics_ = ListMetrics::ForLineHeight(0);
   int rowWidth_ = 0;  // the first column's width at the last layout
   bool stateCounted_ = false;  // the last layout counted the state column's width
+  // What StateColumnInUse found, and in which view data at which revision.
+  bool stateInUse_ = false;
+  const CDataManager* stateData_ = nullptr;
+  unsigned stateRevision_ = 0;
   int shareBadges_ = 0;
   plat::UINT nameFormat_ =
       plat::ui::DT_SINGLELINE | plat::ui::DT_VCENTER | plat::ui::DT_NOPREFIX | plat::ui::DT_END_ELLIPSIS;

@@ -61,7 +61,8 @@ void CDrawListBase::Paint(int clientWidth, int clientHeight, int sx, int sy, DC&
     return;
   }
   UpdateVisibleRange(clientWidth, clientHeight, sx, sy);
-  // A row went into transfer or out of it since the layout: the content's width changes.
+  // A row went into transfer or out of it since the layout (the view data's revision moved):
+  // the content's width changes.
   if (StateColumnInUse() != stateCounted_) plat::PostMessage(viewWindow_, WM_PAINTER_RELAYOUT, 0, 0);
   dc.SetBkMode(plat::ui::TRANSPARENT);
   if (const std::optional<RECT> hover = GetItemRect(hoverIndex_)) {

@@ -66,6 +66,10 @@ CacheItem* CDataManager::FindItem(const std::wstring& id) const {
   return FindFirst([&](const CacheItem& item) { return item.Id == id; });
 }
 
+bool CDataManager::AnyItem(const std::function<bool(const CacheItem&)>& match) const {
+  return FindFirst(match) != nullptr;
+}
+
 int CDataManager::OpenFolder(const std::wstring& id) {
   currentId_ = id;
   if (cache_ == nullptr) return -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct tagUpdateCatalogInfoParam;
 //
 // Threads: the view's thread only. The cache changes the list on its own thread and clears
 // the ready flag (through the view) meanwhile; items handed out stay valid while it is set.
+// The revision moves with every change the view is told of, so that what a painter derives
+// from all items is looked up once per change instead of once per paint.
 class CDataManager {
  public:
   static constexpr const wchar_t* kRootId = L"00019700101000000001";
@@ -29,7 +32,15 @@ class CDataManager {
 
   CCacheManager* Cache() const { return cache_; }
   int IsReady() const { return ready_; }
-  void SetReady(int ready) { ready_ = ready; }
+  // Ready again counts as a change: the cache changed the list meanwhile.
+  void SetReady(int ready) {
+    ready_ = ready;
+    if (ready != 0) ItemsChanged();
+  }
+  // The cache changed items in place (transfer states, progress) and said so.
+  void ItemsChanged() { ++revision_; }
+  // Moves with every SetReady(1) and ItemsChanged.
+  unsigned Revision() const { return revision_; }
 
   // The shown list's length and its index-th item; null outside the list.
   std::size_t GetCount() const;
@@ -37,6 +48,8 @@ class CDataManager {
   // The first item with exactly this Name / this Id.
   bool Contains(const std::wstring& name) const;
   CacheItem* FindItem(const std::wstring& id) const;
+  // Some item matches; all are looked at under one lock of the cache.
+  bool AnyItem(const std::function<bool(const CacheItem&)>& match) const;
 
   std::wstring GetCurrentId() const { return currentId_; }
   std::wstring GetCurrentNamePath() const { return currentNamePath_; }
@@ -69,6 +82,7 @@ class CDataManager {
 
   CCacheManager* cache_;
   int ready_ = 0;
+  unsigned revision_ = 0;
   std::wstring currentId_ = kRootId;
   std::wstring currentNamePath_;
   std::wstring currentPath_;

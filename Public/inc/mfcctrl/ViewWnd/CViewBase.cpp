@@ -102,6 +102,11 @@ int CViewBase::TellApplication(int code) const { return app_ ? app_->CustomMessa
 
 void CViewBase::Repaint() { plat::ui::InvalidateRect(GetSafeHwnd(), nullptr, plat::FALSE); }
 
+void CViewBase::ItemStatesChanged() {
+  if (data_) data_->ItemsChanged();
+  Repaint();
+}
+
 void CViewBase::StartLoading() {
   if (painter_) painter_->ClearSelection();
   if (data_) data_->SetReady(0);

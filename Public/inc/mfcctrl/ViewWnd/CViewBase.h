@@ -240,6 +240,10 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   int GetScrollX() const override { return horizontalOffset_; }
   int GetScrollY() const override { return verticalOffset_; }
   void Repaint() override;
+  // The cache changed the shown items in place (transfer states and progress): the view data
+  // learns it, so that the painter looks at the items again at its next paint, and the view
+  // repaints.
+  void ItemStatesChanged();
   int GetContentWidth() const { return contentWidth_; }
   int GetContentHeight() const { return contentHeight_; }
   int GetClientWidth() const { return clientWidth_; }

@@ -40,32 +40,41 @@ TEST_F(DrawListLayoutTest, ContentAndRowsFromTheLineHeight) {
 }
 
 // A list without transfers (search results, a category) has no empty state column to
-// scroll sideways to; a row going into transfer, or out of it, after the layout makes the
-// painting ask the view to lay the list out again, which then counts it or not.
+// scroll sideways to. A row going into transfer, or out of it, counts once the view data
+// hears of it (the cache's notice): the next paint asks the view to lay the list out again,
+// which then counts the column or not. A paint looks at no item beyond its rows: a change
+// far below them that nobody announced moves nothing.
 TEST_F(DrawListLayoutTest, StateColumnCountsWhileARowIsInTransfer) {
   painter.SetColumnVisible(1, true);  // the location column of a search
-  ShowFiles(2);
+  ShowFiles(5000);
   plat::ui::SIZE size;
   ASSERT_TRUE(painter.Attach(view.GetSafeHwnd(), &size));
   EXPECT_EQ(size.cx, 720);
-
-  data.GetItem(1)->State = 250;  // a download started
   plat::ui::RecordingDC dc;
-  PaintRecorded(dc);
-  ASSERT_TRUE(drawntest::PumpPosted());
-  EXPECT_EQ(Seen(WM_PAINTER_RELAYOUT).size(), 1u);
+  const auto relayouts = [&] {
+    PaintRecorded(dc);
+    EXPECT_TRUE(drawntest::PumpPosted());
+    return Seen(WM_PAINTER_RELAYOUT).size();
+  };
+
+  data.GetItem(4321)->State = 250;  // a download started
+  EXPECT_EQ(relayouts(), 0u) << "a paint looked at the rows it does not draw";
+  data.ItemsChanged();
+  EXPECT_EQ(relayouts(), 1u);
   ASSERT_TRUE(painter.Layout(view.GetSafeHwnd(), &size));
   EXPECT_EQ(size.cx, 720 + 175);
-  PaintRecorded(dc);
-  ASSERT_TRUE(drawntest::PumpPosted());
-  EXPECT_EQ(Seen(WM_PAINTER_RELAYOUT).size(), 1u) << "laid out already";
+  EXPECT_EQ(relayouts(), 1u) << "laid out already";
 
-  data.GetItem(1)->State = 202;  // done
-  PaintRecorded(dc);
-  ASSERT_TRUE(drawntest::PumpPosted());
-  EXPECT_EQ(Seen(WM_PAINTER_RELAYOUT).size(), 2u);
+  data.GetItem(4321)->State = 202;  // done
+  data.ItemsChanged();
+  EXPECT_EQ(relayouts(), 2u);
   ASSERT_TRUE(painter.Layout(view.GetSafeHwnd(), &size));
   EXPECT_EQ(size.cx, 720);
+
+  // A new list taken from the cache is looked at anew.
+  Show({{'f', L"a"}, {'f', L"b", 199, 60}});
+  ASSERT_TRUE(painter.Attach(view.GetSafeHwnd(), &size));
+  EXPECT_EQ(size.cx, 720 + 175);
 }
 
 // Without a measure of its own the list takes its line height from the view window's DC.

@@ -87,6 +87,7 @@ void ListFixture::Show(const std::vector<ItemSpec>& items) {
     cache.folderGetter->AdoptItem(std::move(item));
   }
   cache.folderGetter->RebuildDisplayList(false);
+  data.SetReady(1);  // a new list, as the view takes it from the cache
   plat::ui::SIZE size;
   ASSERT_TRUE(painter.Attach(view.GetSafeHwnd(), &size));
   painter.UpdateVisibleRange(400, 300, sx, sy);
