@@ -69,7 +69,6 @@ void CViewBase::Init(plat::HWND host, CDataManager* data) {
     bar->SetOwner(self);
   }
   MeasureClient();
-  RebuildBackBuffer();
   CreateRenameBox();
   CreateDragDrop();
   CreateInfoTip();
@@ -88,7 +87,6 @@ bool CViewBase::UpdateCursor() { return painter_ != nullptr && painter_->UpdateC
 void CViewBase::SetColors(plat::ui::COLORREF background, plat::ui::COLORREF text) {
   background_ = background;
   textColor_ = text;
-  RebuildBackBuffer();
 }
 
 bool CViewBase::Routable() const { return painter_ != nullptr && data_ != nullptr && data_->IsReady(); }

@@ -10,12 +10,11 @@
 #include "mfcctrl/Painter/CDrawListBase.h"
 #include "mfcctrl/Painter/IPainterOwner.h"
 #include "mfcctrl/View/ItemOperationRecord.h"
-#include "mfcctrl/ViewWnd/ViewSortState.h"
 #include "mfcctrl/ViewWnd/LoadingPicture.h"
 #include "mfcctrl/ViewWnd/TypeToFind.h"
+#include "mfcctrl/ViewWnd/ViewSortState.h"
 #include "plat/Clock.h"
 #include "plat/msg/WindowTimers.h"
-#include "plat/ui/BufferDC.h"
 #include "plat/ui/Font.h"
 #include "plat/ui/Window.h"
 
@@ -78,7 +77,7 @@ struct ViewBaseSetup {
 };
 
 // The child window that shows the items of one folder (or a search, or a category). A
-// painter lays the items out, hit-tests and draws them; the view gives it a back buffer,
+// painter lays the items out, hit-tests and draws them; the view gives it its window's buffer,
 // two drawn scroll bars, the mouse and keys in document coordinates (client point plus the
 // scroll offsets) and the timers. The view draws and routes nothing to the painter while
 // the view data is not ready. It claims Enter from the dialog it sits in (WM_GETDLGCODE):
@@ -108,9 +107,8 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   ~CViewBase() override;
 
   // ---- virtual operations, in this order ----
-  // Keeps both, loads the bars' picture, measures the client area, builds the back buffer,
-  // makes the clipboard and drag handling (the widget takes drops) and the information
-  // tip. The window must exist. Derived views choose their painter afterwards.
+  // Keeps both, loads the bars' picture, measures the client area, makes the clipboard and drag handling (the widget
+  // takes drops) and the information tip. The window must exist. Derived views choose their painter afterwards.
   virtual void Init(plat::HWND host, CDataManager* data);
   // Base: remembers the selected item (RememberSelection with an empty key). A click on a
   // header of the detail list comes here.
@@ -176,7 +174,7 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   void Relayout(bool reset);
   // The same with the painter's Attach, so it takes the list's new item count first.
   bool Reattach(bool reset);
-  // Stores the content size, rebuilds the back buffer and lays the bars out; reset puts
+  // Stores the content size, measures the client and lays the bars out; reset puts
   // both offsets at 0, otherwise they are kept within the new ranges.
   void SetContentSize(bool reset, int width, int height);
 
@@ -283,10 +281,8 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   };
   static const Route kRoutes[];
 
-  // Paint and buffer. The back buffer fits the client (made anew only when its size
-  // changed) and takes the view's pen, font and colours again.
-  void RebuildBackBuffer();
-  void PaintContent();
+  // Paint: the loading picture, or the painter and the bars.
+  void PaintContent(plat::ui::DC& dc);
   void MeasureClient();
   // Scrolling.
   void ApplyBarLayout(bool reset);
@@ -358,7 +354,6 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   int clientHeight_ = 0;
   plat::ui::COLORREF background_;
   plat::ui::COLORREF textColor_ = 0;
-  plat::ui::BufferDC memory_{1, 1};
   plat::ui::Font font_;
   std::wstring programDir_;
   CLoadingPicture loadingPicture_;

@@ -1,46 +1,33 @@
-// CViewBase: the back buffer and the paint.
-#include <algorithm>
-
+// CViewBase: the paint.
 #include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/View/CDataManager.h"
 #include "mfcctrl/ViewWnd/CViewBase.h"
 
-void CViewBase::RebuildBackBuffer() {
-  const int width = std::max(clientWidth_, 1);
-  const int height = std::max(clientHeight_, 1);
-  // Every paint fills the client area first, so a buffer of the right size is kept.
-  if (memory_.Width() != width || memory_.Height() != height) {
-    memory_.Resize(width, height, plat::ui::Color::FromRgb(background_));
-  }
-  memory_.SelectPen(plat::ui::CreatePen(plat::ui::PS_NULL, 0, background_));
-  memory_.SetBkMode(plat::ui::TRANSPARENT);
-  memory_.SelectFont(font_);
-  memory_.SetTextColor(textColor_);
-}
-
+// The window's DC is its own kept buffer, shown whole once the paint ends: the view fills it
+// and draws into it, with no buffer of its own to copy from.
 void CViewBase::OnPaint(plat::ui::DC& dc) {
-  if (memory_.Width() != std::max(clientWidth_, 1) || memory_.Height() != std::max(clientHeight_, 1)) {
-    RebuildBackBuffer();
-  }
-  memory_.FillSolidRect({0, 0, clientWidth_, clientHeight_}, background_);
-  PaintContent();
-  dc.BitBlt(0, 0, clientWidth_, clientHeight_, memory_, 0, 0);
+  dc.SelectPen(plat::ui::CreatePen(plat::ui::PS_NULL, 0, background_));
+  dc.SetBkMode(plat::ui::TRANSPARENT);
+  dc.SelectFont(font_);
+  dc.SetTextColor(textColor_);
+  dc.FillSolidRect({0, 0, clientWidth_, clientHeight_}, background_);
+  PaintContent(dc);
 }
 
-void CViewBase::PaintContent() {
+void CViewBase::PaintContent(plat::ui::DC& dc) {
   if (loading_) {
     const plat::ui::Image* frame = loadingPicture_.Frame(frameIndex_);
     if (loadingStage_ == 2 && frame != nullptr) {
-      memory_.DrawImage(*frame, (clientWidth_ - kLoadingSize) / 2, (clientHeight_ - kLoadingSize) / 2);
+      dc.DrawImage(*frame, (clientWidth_ - kLoadingSize) / 2, (clientHeight_ - kLoadingSize) / 2);
     }
     return;
   }
   if (!Routable()) return;
-  painter_->Paint(clientWidth_, clientHeight_, horizontalOffset_, verticalOffset_, memory_);
-  verticalBar_.Draw(memory_);
-  horizontalBar_.Draw(memory_);
+  painter_->Paint(clientWidth_, clientHeight_, horizontalOffset_, verticalOffset_, dc);
+  verticalBar_.Draw(dc);
+  horizontalBar_.Draw(dc);
   if (verticalBar_.IsVisible() && horizontalBar_.IsVisible()) {
-    memory_.FillSolidRect({clientWidth_ - 13, clientHeight_ - 13, clientWidth_, clientHeight_},
-                          plat::ui::RGB(255, 255, 255));
+    dc.FillSolidRect({clientWidth_ - 13, clientHeight_ - 13, clientWidth_, clientHeight_},
+                     plat::ui::RGB(255, 255, 255));
   }
 }

@@ -33,7 +33,6 @@ void CViewBase::SetContentSize(bool reset, int width, int height) {
   contentWidth_ = width;
   contentHeight_ = height;
   MeasureClient();
-  RebuildBackBuffer();
   ApplyBarLayout(reset);
 }
 
