@@ -138,8 +138,9 @@ int TextLayout::FitChars(const QString& text, int from, int to, int width) const
   return n;
 }
 
-QString TextLayout::Ellipsize(const QString& line, int width) const {
-  if (Width(line) <= width) return line;
+TextLayout::Shown TextLayout::Ellipsize(const QString& line, int width) const {
+  const int whole = Width(line);
+  if (whole <= width) return {line, whole};
   qsizetype low = 0;
   qsizetype high = line.size();
   while (low < high) {  // longest prefix that fits with the ellipsis
@@ -147,7 +148,8 @@ QString TextLayout::Ellipsize(const QString& line, int width) const {
     if (Width(line.left(mid) + kEllipsis) <= width) low = mid; else high = mid - 1;
   }
   if (low > 0 && line[low - 1].isHighSurrogate()) --low;
-  return line.left(low) + kEllipsis;
+  const QString cut = line.left(low) + kEllipsis;
+  return {cut, Width(cut)};
 }
 
 std::vector<TextLine> TextLayout::Place(const std::vector<Piece>& pieces, int underline, const RECT& rect,
@@ -158,8 +160,10 @@ std::vector<TextLine> TextLayout::Place(const std::vector<Piece>& pieces, int un
   const bool dropPartial = (flags & DT_EDITCONTROL) && !single && !(flags & DT_CALCRECT);
   std::vector<TextLine> lines;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const QString text = ellipsis ? Ellipsize(pieces[i].text, plat::ui::Width(rect)) : pieces[i].text;
-    const int width = Width(text);
+    const Shown shown = ellipsis ? Ellipsize(pieces[i].text, plat::ui::Width(rect))
+                                 : Shown{pieces[i].text, Width(pieces[i].text)};
+    const QString& text = shown.text;
+    const int width = shown.width;
     int x = rect.left;
     if (flags & DT_CENTER) x = (rect.left + rect.right - width) / 2;
     else if (flags & DT_RIGHT) x = rect.right - width;
@@ -170,9 +174,9 @@ std::vector<TextLine> TextLayout::Place(const std::vector<Piece>& pieces, int un
     const int mark = underline - pieces[i].start;
     const bool marked = mark >= 0 && mark < text.size() && mark < pieces[i].text.size() &&
                         !(text.size() != pieces[i].text.size() && mark >= text.size() - kEllipsis.size());
-    const std::wstring shown = text.toStdWString();
-    const int index = marked ? static_cast<int>(WideIndex(shown, static_cast<std::size_t>(mark))) : -1;
-    lines.push_back({shown, {x, y, x + width, y + height}, index});
+    const std::wstring wide = text.toStdWString();
+    const int index = marked ? static_cast<int>(WideIndex(wide, static_cast<std::size_t>(mark))) : -1;
+    lines.push_back({wide, {x, y, x + width, y + height}, index});
   }
   return lines;
 }

@@ -32,11 +32,17 @@ class TextLayout {
     QString text;
     int start = 0;  // offset in the prefix-processed text
   };
+  // A line as drawn and its width, measured once.
+  struct Shown {
+    QString text;
+    int width = 0;
+  };
 
   std::vector<Piece> Break(const QString& text, UINT flags, int width) const;
   void Wrap(const QString& paragraph, int start, UINT flags, int width, std::vector<Piece>* out) const;
   int FitChars(const QString& text, int from, int to, int width) const;
-  QString Ellipsize(const QString& line, int width) const;
+  // The line, cut before an ellipsis when it is wider than width.
+  Shown Ellipsize(const QString& line, int width) const;
   std::vector<TextLine> Place(const std::vector<Piece>& pieces, int underline, const RECT& rect, UINT flags) const;
 
   QFontMetrics metrics_;
