@@ -1,5 +1,7 @@
 #include "OwnView.h"
 
+#include <QCoreApplication>
+
 #include "Cache/CacheFile.h"
 #include "Cache/CacheFolder.h"
 #include "Cache/Getters/CFolderGetter.h"
@@ -9,6 +11,7 @@
 #include "plat/msg/Messaging.h"
 #include "plat/ui/Font.h"
 #include "plat/ui/Screenshot.h"
+#include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
 
 namespace {
@@ -61,10 +64,9 @@ OwnView::OwnView(const std::vector<BenchItem>& items, int width, int height)
   setup.cache = cache_.get();
   setup.messageBox = [](plat::HWND, const std::wstring&, plat::UINT) { return 0; };
   control_ = std::make_unique<CViewControl>(setup);
-  ready_ =
-      host_.CreateEx(0, L"BenchHost", L"", plat::ui::WS_POPUP | plat::ui::WS_VISIBLE, {0, 0, width, height}, nullptr) &&
-      control_->CreateEx(0, L"ViewControl", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE, {0, 0, width, height},
-                         host_.GetSafeHwnd());
+  ready_ = host_.CreateEx(0, L"BenchHost", L"", plat::ui::WS_POPUP, {0, 0, width, height}, nullptr) &&
+           control_->CreateEx(0, L"ViewControl", L"", plat::ui::WS_CHILD | plat::ui::WS_VISIBLE, {0, 0, width, height},
+                              host_.GetSafeHwnd());
   if (!ready_) return;
   control_->ViewData().SetReady(1);
   control_->InitControl(host_.GetSafeHwnd());
@@ -74,6 +76,11 @@ OwnView::~OwnView() {
   control_.reset();
   host_.DestroyWindow();
   CDrawBase::SetPictureHost({});
+}
+
+void OwnView::Show() {
+  plat::ui::ShowWindow(host_.GetSafeHwnd(), plat::ui::SW_SHOW);
+  QCoreApplication::processEvents();
 }
 
 void OwnView::Switch(int kind) { control_->SwitchPainter(kind); }

@@ -14,7 +14,8 @@
 // The file-manager's file view (CViewControl with its icon grid and detail list painters)
 // over a catalogue cache whose threads never start, holding the items; in a top-level
 // window of the client size, painted the way the screen gets it: the view window rendered
-// whole into a buffer (its back buffer filled, the painter, the bars, the copy out).
+// whole into a buffer (its back buffer filled, the painter, the bars, the copy out). Made
+// hidden, on the icon grid: Show shows it.
 class OwnView {
  public:
   // The font the view window paints with.
@@ -27,6 +28,8 @@ class OwnView {
   OwnView& operator=(const OwnView&) = delete;
 
   bool Ready() const { return ready_; }
+  // Shows the window and lets Qt handle what the show posted.
+  void Show();
   // Shows the detail list (CViewControl::kPainterList) or the icon grid (kPainterIcon),
   // which lays the items out.
   void Switch(int kind);

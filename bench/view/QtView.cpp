@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 
 QtView::QtView(const std::vector<BenchItem>& items, int width, int height, const QFont& font)
     : shot_(width, height, QImage::Format_ARGB32_Premultiplied) {
@@ -17,14 +18,22 @@ QtView::QtView(const std::vector<BenchItem>& items, int width, int height, const
   view_.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_.setModel(&model_);
   view_.resize(width, height);
+}
+
+void QtView::Show() {
   view_.show();
   QCoreApplication::processEvents();
+}
+
+int QtView::RowWidth() const {
+  if (view_.isVisible()) return view_.viewport()->width();
+  return view_.width() - 2 * view_.frameWidth() - view_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void QtView::ShowList(int rowHeight) {
   view_.setViewMode(QListView::ListMode);
   view_.setIconSize(QSize(16, 16));
-  view_.setGridSize(QSize(view_.viewport()->width(), rowHeight));
+  view_.setGridSize(QSize(RowWidth(), rowHeight));
   view_.doItemsLayout();
 }
 
