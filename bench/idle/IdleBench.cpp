@@ -1,8 +1,9 @@
 // Processor time of the idle client: the assembled client Orvanemgr on an Xvfb screen (under
-// openbox when it is installed), against the emulator with the demo cloud, over an idle
-// stretch in the log-in window, in the main window after the sign-in and hidden in the tray;
-// beside it, on the same screen, a bare Qt window and one with a focused line edit (whose
-// caret blinks, as the log-in window's does). Prints, per phase, the processor seconds per
+// openbox when it is installed, with trayer's system tray docked at the top, as a desktop
+// shows one), against the emulator with the demo cloud, over an idle stretch in the log-in
+// window, in the main window after the sign-in and hidden in the tray, its icon docked in
+// trayer; beside it, on the same screen, a bare Qt window and one with a focused line edit
+// (whose caret blinks, as the log-in window's does). Prints, per phase, the processor seconds per
 // idle minute (the threads' exact run time), the share of one core and the wake-ups a second
 // (the threads' voluntary context switches), each for the whole stretch and as min / median /
 // max over its windows; the process's user and system time (sampled per clock tick, for
@@ -45,6 +46,7 @@ extern char** environ;
 namespace {
 
 constexpr char kClientTitle[] = "^Tessaly管家$";
+constexpr char kTrayTitle[] = "^trayer$";  // the tray host's panel
 constexpr int kMainWidth = 900;  // the main form's width (skin/UISkin/MainFrameDUI.xml)
 constexpr int kShownThreads = 10;
 
@@ -250,6 +252,14 @@ int main(int argc, char** argv) {
   const Screen screen(xvfb, work.File("xdotool.log"));
   std::optional<Child> windowManager;
   if (support::OnPath("openbox")) windowManager.emplace(std::vector<std::string>{"env", "DISPLAY=" + xvfb.Display(), "openbox"}, work.File("openbox.log"));
+  if (!support::OnPath("trayer")) return Fail("trayer is not installed (scripts/deps installs it)");
+  const Child tray({"env", "DISPLAY=" + xvfb.Display(), "trayer", "--edge", "top", "--align", "right", "--widthtype",
+                    "request", "--height", "24"},
+                   work.File("trayer.log"));
+  const auto anyWindow = [](const Window&) { return true; };
+  if (tray.Pid() <= 0 || !screen.WaitFor(kTrayTitle, anyWindow, 60)) {
+    return Fail("the tray (trayer) did not show");
+  }
 
   const std::string home = work.File("client");
   support::Emulator::Options options;

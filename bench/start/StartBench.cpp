@@ -1,33 +1,29 @@
 // Start-up to a visible window: the client from its start to the map of its log-in window,
-// against two references, each from its start to the map of its one window: a bare Qt 6
-// program (an empty window) and the same with one label showing the log-in window's
-// Chinese title, which has to find and load a CJK font as the log-in window does. All run
-// on the same Xvfb screen and the same D-Bus session bus, the client against the
-// emulator's demo home. Runs alternate (client, bare, label, client, …) after one untimed
-// run of each; prints the wall time, the processor time (user and system, to the map) and
-// the minor page faults to the map of each side as min / median / max, and for each
-// reference the ratio of the medians and the min / median / max of the ratios within a
-// round (reference over client: the client's speed as a share of the reference's).
+// against two references, each from its start to the map of its one window: a minimal Qt 6
+// program (bench_start_window, which links Qt Widgets alone) showing an empty window, and
+// the same showing one label with the log-in window's Chinese title, which has to find and
+// load a CJK font as the log-in window does. All run on the same Xvfb screen and the same
+// D-Bus session bus, the client against the emulator's demo home. Runs alternate (client,
+// bare, label, client, …) after one untimed run of each; prints the wall time, the
+// processor time (user and system, to the map) and the minor page faults to the map of each
+// side as min / median / max, and for each reference the ratio of the medians and the min /
+// median / max of the ratios within a round (reference over client: the client's speed as a
+// share of the reference's).
 //
 //   bench_client_start [--runs=N] [--client=PATH] [--no-session-bus]
 //   (default 5 runs of each, the Orvanemgr of this program's folder, and a session bus of
 //   the bench's own; --no-session-bus runs every side without one)
-//
-// For the references the program runs itself as the child: bench_client_start
-// --bare-window or --label-window
 #include <spawn.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QLabel>
-#include <QWidget>
-#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,26 +45,9 @@ namespace {
 constexpr char kClientTitle[] = "Tessaly管家";
 constexpr int kLogInWidth = 656;
 constexpr char kBareTitle[] = "bare";
-constexpr int kBareWidth = 400;
+constexpr int kBareWidth = 400;  // bench_start_window's windows
+constexpr char kReference[] = "bench_start_window";
 constexpr int kMapTimeoutMs = 60000;
-
-// The reference window: empty, or with one label showing the client's title text (the
-// label window carries that title too; its width tells it from the log-in window).
-int ReferenceWindow(int argc, char** argv, bool label) {
-  QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle(label ? QString::fromUtf8(kClientTitle) : QString(kBareTitle));
-  window.resize(kBareWidth, 300);
-  if (label) new QLabel(QString::fromUtf8(kClientTitle), &window);
-  window.show();
-  return QApplication::exec();
-}
-
-std::string Self() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
 
 // What the process has used so far: processor time (user and system) in seconds, and
 // minor page faults, a count of work (mapped libraries, relocations, memory first touched)
@@ -76,7 +55,19 @@ std::string Self() {
 struct Use {
   double cpu = 0;
   double minorFaults = 0;
+  double libraries = 0;  // shared objects mapped
 };
+
+// The shared objects the process has mapped: the distinct files whose name holds ".so".
+double LibrariesOf(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> files;
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t path = line.find('/');
+    if (path != std::string::npos && line.find(".so", path) != std::string::npos) files.insert(line.substr(path));
+  }
+  return static_cast<double>(files.size());
+}
 
 Use UseOf(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -89,7 +80,8 @@ Use UseOf(pid_t pid) {
   // minflt, utime and stime are the 8th, 12th and 13th fields after the name
   if (f.size() < 13) return {};
   const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  return {static_cast<double>(std::stoll(f[11]) + std::stoll(f[12])) / ticks, static_cast<double>(std::stoll(f[7]))};
+  return {static_cast<double>(std::stoll(f[11]) + std::stoll(f[12])) / ticks, static_cast<double>(std::stoll(f[7])),
+          LibrariesOf(pid)};
 }
 
 struct Side {
@@ -100,6 +92,7 @@ struct Side {
   std::vector<double> wall;
   std::vector<double> cpu;
   std::vector<double> faults;
+  std::vector<double> libraries;
 };
 
 // One start of the side's program; false when its window was not mapped in time.
@@ -119,6 +112,7 @@ bool RunOnce(Side& side, WindowWatch& watch, bool record) {
     side.wall.push_back(wall);
     side.cpu.push_back(use.cpu);
     side.faults.push_back(use.minorFaults);
+    side.libraries.push_back(use.libraries);
   }
   return mapped;
 }
@@ -128,10 +122,10 @@ void Print(const Side& side) {
   const bench::Spread cpu = bench::SpreadOf(side.cpu);
   const bench::Spread faults = bench::SpreadOf(side.faults);
   std::printf(
-      "%-8s wall %.3f / %.3f / %.3f s, processor %.2f / %.2f / %.2f s, minor faults %.0f / %.0f / %.0f (min / median / "
-      "max of %zu)\n",
+      "%-8s wall %.3f / %.3f / %.3f s, processor %.2f / %.2f / %.2f s, minor faults %.0f / %.0f / %.0f, %.0f libraries "
+      "mapped (min / median / max of %zu)\n",
       side.name, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max, faults.min, faults.median, faults.max,
-      side.wall.size());
+      bench::SpreadOf(side.libraries).median, side.wall.size());
 }
 
 // The reference's wall time over the client's: of the medians, and within each round.
@@ -147,8 +141,6 @@ void PrintRatio(const Side& reference, const Side& client) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return ReferenceWindow(argc, argv, false);
-  if (argc > 1 && std::strcmp(argv[1], "--label-window") == 0) return ReferenceWindow(argc, argv, true);
   const int runs = static_cast<int>(bench::TakeOption(argc, argv, "--runs=", 5));
   std::string program = plat::JoinPath(plat::ProgramDir(), "Orvanemgr");
   bool sessionBus = true;
@@ -191,9 +183,10 @@ int main(int argc, char** argv) {
     line.insert(line.end(), tail.begin(), tail.end());
     return line;
   };
-  Side client{"client", command({"ORVANEMGR_HOME=" + home.Path(), program}), kClientTitle, kLogInWidth, {}, {}, {}};
-  Side bare{"bare Qt", command({Self(), "--bare-window"}), kBareTitle, kBareWidth, {}, {}, {}};
-  Side label{"Qt label", command({Self(), "--label-window"}), kClientTitle, kBareWidth, {}, {}, {}};
+  Side client{"client", command({"ORVANEMGR_HOME=" + home.Path(), program}), kClientTitle, kLogInWidth, {}, {}, {}, {}};
+  const std::string reference = plat::JoinPath(plat::ProgramDir(), kReference);
+  Side bare{"bare Qt", command({reference, "--bare"}), kBareTitle, kBareWidth, {}, {}, {}, {}};
+  Side label{"Qt label", command({reference, "--label"}), kClientTitle, kBareWidth, {}, {}, {}, {}};
   for (int i = 0; i <= runs; ++i) {
     for (Side* side : {&client, &bare, &label}) {
       if (!RunOnce(*side, watch, i > 0)) {
