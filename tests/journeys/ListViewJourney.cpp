@@ -1,9 +1,13 @@
 // The detail list ("视图" switches to it): the selected row is marked, a long folder
-// scrolls by its scroll bar, and an empty folder shows its pictures instead of a blank pane.
+// scrolls by its scroll bar, an empty folder shows its pictures instead of a blank pane, and
+// an upload shows in the state column while it runs.
 #include <algorithm>
 #include <cstdlib>
 
 #include "FileViewJourney.h"
+#include "plat/Ini.h"
+#include "plat/Text.h"
+#include "support/TempHome.h"
 
 namespace journey {
 namespace {
@@ -19,6 +23,11 @@ constexpr Rgb kUploadHint{0x6C, 0x00, 0xB6};
 constexpr Rgb kFolderFront{0x9B, 0x4F, 0xDB};  // a folder's small icon: its front
 constexpr Rgb kFolderBack{0x7C, 0x3F, 0xAF};   // and its back with the tab, above the front
 constexpr int kBarWidth = 13;
+constexpr Rgb kCancelLink{51, 128, 255};  // "取消" in the state column
+// The list's columns from the view's left edge (margin, name, size, time) and the state
+// column after them.
+constexpr int kColumnsRight = 10 + 310 + 100 + 130;
+constexpr int kStateWidth = 175;
 
 class ListViewJourney : public FileViewJourney {
  protected:
@@ -92,6 +101,37 @@ TEST_F(ListViewJourney, SelectedRowIsMarked) {
                  return now.At(x, nextRow) == kSelectedFill && now.At(x, row->CenterY()) == kWhite;
                }, 30s).empty())
       << "the tip took the click meant for the row under it";
+}
+
+// An upload dropped on the detail list shows after the last column while it runs, its
+// state and percentage and the blue "取消"; once the file is in the cloud the state column is
+// empty again.
+TEST_F(ListViewJourney, UploadShowsInTheStateColumnWhileItRuns) {
+  const std::wstring config = plat::FromUtf8(Home() + "/config/sdkconfig.ini");
+  ASSERT_TRUE(plat::WritePrivateProfileStringW(L"SDK", L"UploadLimitSpeed", L"512", config.c_str()));
+  const std::string name = "上传 中_50%.bin";
+  constexpr std::size_t kBytes = 6 << 20;  // some twelve seconds at the limit
+  support::TempDir local;
+  support::WriteFile(local.File(name), std::string(kBytes, 'u'));
+  OpenFiles();
+  SwitchView();
+  ASSERT_TRUE(WaitForListing("detail-list"));
+  const Rect view = View();
+  const Rect state{view.left + kColumnsRight, view.top,
+                   std::min(view.left + kColumnsRight + kStateWidth, view.right - kBarWidth), view.bottom - kBarWidth};
+  const auto linkShown = [&](const ScreenPicture& picture) {
+    return picture.Block(state, Near(kCancelLink, 40), 3).has_value();
+  };
+  EXPECT_FALSE(linkShown(ScreenPicture(Shot("list-before-upload")))) << "a cancel link with no transfer";
+
+  ASSERT_TRUE(Screen().DropFiles({local.File(name)}, view.right - 80, view.bottom - 40))
+      << "the view did not take the drop";
+  EXPECT_FALSE(ShotWhen("list-uploading", linkShown, 60s).empty()) << "the running upload shows no state column";
+  ASSERT_TRUE(DemoCloud().WaitForFile(name, std::string(kBytes, 'u'), 180s)) << "the file did not arrive whole";
+  EXPECT_FALSE(ShotWhen(
+                   "list-uploaded", [&](const ScreenPicture& picture) { return !linkShown(picture); }, 60s)
+                   .empty())
+      << "the state column still shows after the upload";
 }
 
 // A folder of 300 files shows a scroll bar; dragging its thumb down shows later rows: the
