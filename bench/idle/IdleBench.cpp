@@ -46,7 +46,7 @@ extern char** environ;
 namespace {
 
 constexpr char kClientTitle[] = "^Tessaly管家$";
-constexpr char kTrayTitle[] = "^trayer$";  // the tray host's panel
+constexpr char kTrayTitle[] = "^panel$";  // trayer's panel, which holds the docked icons
 constexpr int kMainWidth = 900;  // the main form's width (skin/UISkin/MainFrameDUI.xml)
 constexpr int kShownThreads = 10;
 
@@ -253,8 +253,9 @@ int main(int argc, char** argv) {
   std::optional<Child> windowManager;
   if (support::OnPath("openbox")) windowManager.emplace(std::vector<std::string>{"env", "DISPLAY=" + xvfb.Display(), "openbox"}, work.File("openbox.log"));
   if (!support::OnPath("trayer")) return Fail("trayer is not installed (scripts/deps installs it)");
-  const Child tray({"env", "DISPLAY=" + xvfb.Display(), "trayer", "--edge", "top", "--align", "right", "--widthtype",
-                    "request", "--height", "24"},
+  // The monitor by name: on Xvfb, trayer's default (monitor 0) leaves the panel unmade.
+  const Child tray({"env", "DISPLAY=" + xvfb.Display(), "trayer", "--monitor", "primary", "--edge", "top", "--align",
+                    "right", "--widthtype", "request", "--height", "24"},
                    work.File("trayer.log"));
   const auto anyWindow = [](const Window&) { return true; };
   if (tray.Pid() <= 0 || !screen.WaitFor(kTrayTitle, anyWindow, 60)) {

@@ -3,9 +3,22 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+
+const wchar_t* const kStems[] = {L"报告", L"photo_", L"notes ", L"季度数据-", L"Setup-", L"holiday "};
+const wchar_t* const kEndings[] = {L".docx", L".jpg", L".txt", L".xlsx", L".exe", L".mp4"};
+constexpr wchar_t kFolderStem[] = L"项目 ";
+
+}  // namespace
+
+std::wstring BenchTexts() {
+  std::wstring texts = kFolderStem;
+  for (const wchar_t* stem : kStems) texts += stem;
+  for (const wchar_t* ending : kEndings) texts += ending;
+  return texts + L"0123456789 文件名大小修改时间 -- KB MB GB / :";
+}
+
 std::vector<BenchItem> MakeBenchItems(int count) {
-  static const wchar_t* const kStems[] = {L"报告", L"photo_", L"notes ", L"季度数据-", L"Setup-", L"holiday "};
-  static const wchar_t* const kEndings[] = {L".docx", L".jpg", L".txt", L".xlsx", L".exe", L".mp4"};
   std::vector<BenchItem> items;
   items.reserve(static_cast<std::size_t>(std::max(count, 0)));
   std::uint32_t state = 12345;
@@ -14,7 +27,7 @@ std::vector<BenchItem> MakeBenchItems(int count) {
     const std::wstring number = std::to_wstring(state % 1000000u);
     const std::size_t kind = (state >> 24) % 6;
     if (i % 10 == 0) {
-      items.push_back({L"项目 " + number, true});
+      items.push_back({kFolderStem + number, true});
     } else {
       items.push_back({kStems[kind] + number + kEndings[kind], false});
     }

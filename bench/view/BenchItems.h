@@ -13,6 +13,10 @@ struct BenchItem {
 
 std::vector<BenchItem> MakeBenchItems(int count);
 
+// Every character the views draw for these items: their names, the list's header, sizes
+// and times.
+std::wstring BenchTexts();
+
 // The picture every item shows on both sides: a square of one colour.
 QImage BenchPicture(int size);
 

@@ -1,20 +1,22 @@
 // Times painting of the file-manager's file view with many items: the detail list and the
-// icon grid of CViewControl, the view window rendered whole (back buffer, painter, bars)
-// into a buffer of the client size, scrolled to the top, the middle and the end of the
-// list; then Qt's QListView in list and icon mode over a QStandardItemModel of the same
+// icon grid of CViewControl, the view window rendered whole (its buffer filled, painter,
+// bars) into a buffer of the client size, scrolled to the top, the middle and the end of
+// the list; then Qt's QListView in list and icon mode over a QStandardItemModel of the same
 // names and pictures on the same item pitches, rendered into an image of the same size, in
 // the same run. Also the painter alone, the first show of the detail list (each side from a
-// window never shown: the mode set, the window shown, its first frame), the layout when a
-// view kind is shown again from the other, select-all and a sort by name with the frame
-// after it; then the detail list's frame in folders of 1,000 to 1,000,000 items beside
-// QListView's, so that a cost growing with the folder shows. Prints min / median / max of
-// each side and the ratio of the medians; the sides take turns frame by frame, so that both
-// meet the same load.
+// window never shown: the mode set, the window shown, its first frame; the font's glyphs
+// made before either), the layout when a view kind is shown again from the other,
+// select-all and a sort by name with the frame after it; then the detail list's frame in
+// folders of 1,000 to 1,000,000 items beside QListView's, so that a cost growing with the
+// folder shows. Prints min / median / max of each side and the ratio of the medians; the
+// sides take turns frame by frame, so that both meet the same load.
 //
 //   bench_file_view [--items=N] [--frames=N] [--width=N] [--height=N]
 //   (defaults 100,000 items, 50 frames per measurement, 1280 x 800). Runs on the offscreen
 //   platform with a font DPI of 96, as the UI tests do.
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -137,12 +139,23 @@ void SelectAndSort(OwnView& own, QtView& qt, int frames) {
   PrintRow("sort descending and a frame", SortAndFrame(own, true), SortAndFrame(qt, true));
 }
 
+// Both views draw in one font, whose glyphs are made the first time they are drawn: they
+// are drawn once before either view is shown, so that neither first show pays for the
+// other's.
+void LoadGlyphs(const QFont& font) {
+  QImage scratch(1600, 100, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&scratch);
+  painter.setFont(font);
+  painter.drawText(0, 50, QString::fromStdWString(BenchTexts()));
+}
+
 // Both views over the same items, each made hidden; false when ours could not be made.
 bool CompareViews(int count, Size size, int frames, const QFont& font) {
   const std::vector<BenchItem> items = MakeBenchItems(count);
   OwnView own(items, size.width, size.height);
   if (!own.Ready()) return false;
   QtView qt(items, size.width, size.height, font);
+  LoadGlyphs(font);
 
   std::printf("detail list (QListView in list mode):\n");
   const double firstList = OnceMs([&] {
