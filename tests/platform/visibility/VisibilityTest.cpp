@@ -27,11 +27,12 @@ TEST(Visibility, SameClassInTwoModulesKeepsSeparateInstances) {
   BumpFn bumpB = LoadBump(b, "vis_module_b");
   ASSERT_NE(bumpA, nullptr);
   ASSERT_NE(bumpB, nullptr);
+  const int own = VisibilityCounter::Instance().Bump();  // the program's own: earlier rounds count too
   EXPECT_EQ(bumpA(), 1);
   EXPECT_EQ(bumpA(), 2);
   EXPECT_EQ(bumpA(), 3);
   EXPECT_EQ(bumpB(), 1);
-  EXPECT_EQ(VisibilityCounter::Instance().Bump(), 1);
+  EXPECT_EQ(VisibilityCounter::Instance().Bump(), own + 1);
   EXPECT_EQ(bumpA(), 4);
   EXPECT_EQ(bumpB(), 2);
 }
