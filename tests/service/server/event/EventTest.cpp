@@ -6,6 +6,7 @@
 #include "plat/Text.h"
 #include "server/src/aas/Aas.h"
 #include "server/src/event/IEvent.h"
+#include "service/DiskFixture.h"
 #include "service/ServiceEmulator.h"
 #include "support/Emulator.h"
 
@@ -29,15 +30,16 @@ tagNewEventReq NewEvent(const std::wstring& space, const std::wstring& subObject
   return req;
 }
 
-// Runs first: no Init has happened yet in this process.
+// In a process of its own, where no Init has happened: refused, nothing called back.
 TEST(EventBeforeInit, RefusedWithoutSending) {
-  tagNewEventRes created;
-  tagEventRes listed;
-  tagundoEventRsp undone;
-  EXPECT_EQ(CIEvent::CreateNewEvent(NewEvent(L"s", L"o"), created, nullptr, nullptr), -2);
-  EXPECT_EQ(CIEvent::GetEvents({}, listed, &Listed::On, nullptr), -2);
-  EXPECT_EQ(CIEvent::UndoEvent({L"a", L"a", L"1"}, undone, nullptr, nullptr), -2);
-  EXPECT_EQ(Listed::Calls(), 0);
+  EXPECT_IN_FRESH_PROCESS([] {
+    tagNewEventRes created;
+    tagEventRes listed;
+    tagundoEventRsp undone;
+    return CIEvent::CreateNewEvent(NewEvent(L"s", L"o"), created, nullptr, nullptr) == -2 &&
+           CIEvent::GetEvents({}, listed, &Listed::On, nullptr) == -2 &&
+           CIEvent::UndoEvent({L"a", L"a", L"1"}, undone, nullptr, nullptr) == -2 && Listed::Calls() == 0;
+  }());
 }
 
 class Timeline : public ServiceTest {
