@@ -8,6 +8,7 @@
 #include "server/src/market/IMarket.h"
 #include "plat/Folders.h"
 #include "service/LogFixture.h"
+#include "service/DiskFixture.h"
 #include "service/ServiceEmulator.h"
 
 namespace {
@@ -19,17 +20,20 @@ using Reported = Delivered<tagRptMissonRet>;
 
 std::wstring DemoW() { return plat::FromUtf8(ServiceTest::Emu().DemoAccount()); }
 
-// Runs first: no Init has happened yet in this process.
+// In a process of its own, where no Init has happened: refused, nothing called back.
 TEST(MarketBeforeInit, RefusedWithoutSending) {
-  tagGetPushMsgRet pushes;
-  tagRptMissonRet reported;
-  tagAdvertRet adverts;
-  EXPECT_EQ(CIMarket::getPushMsg(L"a", pushes, &Pushes::On, nullptr), -2);
-  EXPECT_EQ(CIMarket::rptMisson({L"a", L"m", L"1"}, reported, nullptr, nullptr), -2);
-  EXPECT_EQ(CIMarket::getAdvert({L"2007", L"-1", L"-1", L"/tmp/"}, adverts, nullptr, nullptr), -2);
-  EXPECT_EQ(CIMarket::getAdvert({L"2007", L"-1", L"-1", L"/tmp/"}, adverts, &Delivered<tagAdvertRet>::On, nullptr),
-            -2);
-  EXPECT_EQ(Pushes::Calls(), 0);
+  const auto refused = [] {
+    tagGetPushMsgRet pushes;
+    tagRptMissonRet reported;
+    tagAdvertRet adverts;
+    return CIMarket::getPushMsg(L"a", pushes, &Pushes::On, nullptr) == -2 &&
+           CIMarket::rptMisson({L"a", L"m", L"1"}, reported, nullptr, nullptr) == -2 &&
+           CIMarket::getAdvert({L"2007", L"-1", L"-1", L"/tmp/"}, adverts, nullptr, nullptr) == -2 &&
+           CIMarket::getAdvert({L"2007", L"-1", L"-1", L"/tmp/"}, adverts, &Delivered<tagAdvertRet>::On, nullptr) ==
+               -2 &&
+           Pushes::Calls() == 0;
+  };
+  EXPECT_IN_FRESH_PROCESS(refused());
 }
 
 class Marketing : public ServiceTest {
