@@ -14,6 +14,7 @@
 
 #include "Frame/SystemWideFolder.h"
 #include "plat/Folders.h"
+#include "support/HomeIntegration.h"
 #include "support/PlantedObjects.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
@@ -188,29 +189,15 @@ TEST_F(HiddenSetupTest, LinkedHomeUninstallLeavesNothing) {
   const std::string home = home_.File("hlink/home-real");
   const support::ProgramRun setup = AsUser({home_.File("OrvanemgrSetup"), "/SLIENT", "/PATH=" + home + "/Apps"}, home);
   ASSERT_EQ(setup.exitCode, 0) << setup.output;
-  const std::vector<std::string> written = {
-      "/Apps/Orvanemgr/Orvanemgr",
-      "/.local/share/applications/orvanemgr.desktop",
-      "/.local/share/applications/orvanemgr-uninstall.desktop",
-      "/.local/share/icons/hicolor/48x48/apps/orvanemgr.png",
-      "/.local/share/applications/orvanemgr-webplug.desktop",
-      "/.config/chromium/NativeMessagingHosts/orvanemgr.webplug.json",
-      "/.config/google-chrome/NativeMessagingHosts/orvanemgr.webplug.json",
-      "/.mozilla/native-messaging-hosts/orvanemgr.webplug.json",
-  };
-  for (const std::string& file : written) ASSERT_TRUE(std::filesystem::exists(real + file)) << file;
-  ASSERT_NE(support::ReadFile(real + "/.config/mimeapps.list").find("orvanemgr-webplug.desktop"), std::string::npos);
+  ASSERT_TRUE(std::filesystem::exists(real + "/Apps/Orvanemgr/Orvanemgr"));
+  ASSERT_EQ(support::HomeIntegrationMissing(real), std::vector<std::string>{});
 
   const support::ProgramRun uninstall = AsUser({real + "/Apps/Orvanemgr/orvanemgr-uninstall"}, home);
   EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
   EXPECT_EQ(uninstall.output.find("not removed"), std::string::npos) << uninstall.output;
-  for (const std::string& file : written) EXPECT_FALSE(std::filesystem::exists(real + file)) << file;
-  for (const char* folder : {"/Apps", "/.local/share/applications", "/.local/share/icons", "/.mozilla",
-                             "/.config/chromium", "/.config/google-chrome"}) {
-    EXPECT_FALSE(std::filesystem::exists(real + folder)) << folder << support::RunProgram({"find", real}).output;
-  }
-  EXPECT_EQ(support::ReadFile(real + "/.config/mimeapps.list").find("orvanemgr"), std::string::npos)
-      << support::ReadFile(real + "/.config/mimeapps.list");
+  EXPECT_EQ(support::HomeIntegrationLeft(real), std::vector<std::string>{})
+      << support::RunProgram({"find", real}).output;
+  EXPECT_FALSE(std::filesystem::exists(real + "/Apps"));
 }
 
 // Root installs system-wide only into a folder that nobody else controls, every folder on

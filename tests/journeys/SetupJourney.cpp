@@ -24,6 +24,7 @@
 #include "plat/Ini.h"
 #include "plat/Text.h"
 #include "plat/Process.h"
+#include "support/HomeIntegration.h"
 #include "support/ProgramRun.h"
 
 namespace journey {
@@ -313,17 +314,7 @@ TEST_F(SetupJourney, LinkedHomeUninstallLeavesNothing) {
   home_ = work_.File("hlink/home-real");
   installed_ = real + "/Apps/Orvanemgr/Orvanemgr";
   ASSERT_EQ(RunSetup({"/SLIENT", "/START", "/PATH=" + home_ + "/Apps"}), 0);
-  const std::vector<std::string> written = {
-      "/.local/share/applications/orvanemgr.desktop",
-      "/.local/share/applications/orvanemgr-uninstall.desktop",
-      "/.local/share/icons/hicolor/48x48/apps/orvanemgr.png",
-      "/.local/share/applications/orvanemgr-webplug.desktop",
-      "/.config/chromium/NativeMessagingHosts/orvanemgr.webplug.json",
-      "/.config/google-chrome/NativeMessagingHosts/orvanemgr.webplug.json",
-      "/.mozilla/native-messaging-hosts/orvanemgr.webplug.json",
-  };
-  for (const std::string& file : written) ASSERT_TRUE(std::filesystem::exists(real + file)) << file;
-  ASSERT_NE(support::ReadFile(real + "/.config/mimeapps.list").find("orvanemgr-webplug.desktop"), std::string::npos);
+  ASSERT_EQ(support::HomeIntegrationMissing(real), std::vector<std::string>{});
   ASSERT_TRUE(SignInInstalled().has_value());
   Shot("linked-home-signed-in");
 
@@ -336,12 +327,8 @@ TEST_F(SetupJourney, LinkedHomeUninstallLeavesNothing) {
   EXPECT_EQ(output.find("not removed"), std::string::npos) << output;
   EXPECT_TRUE(WaitUntil([&] { return InstalledClients().empty(); })) << "the client did not quit";
   Shot("linked-home-uninstalled");
-  for (const std::string& file : written) EXPECT_FALSE(std::filesystem::exists(real + file)) << file;
-  for (const char* folder : {"/Apps", "/.local/share/applications", "/.local/share/icons", "/.mozilla",
-                             "/.config/chromium", "/.config/google-chrome"}) {
-    EXPECT_FALSE(std::filesystem::exists(real + folder)) << folder;
-  }
-  EXPECT_EQ(support::ReadFile(real + "/.config/mimeapps.list").find("orvanemgr"), std::string::npos);
+  EXPECT_EQ(support::HomeIntegrationLeft(real), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(real + "/Apps"));
 }
 
 // A second setup while the installed client runs: the user agrees to close it, the client
