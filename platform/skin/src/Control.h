@@ -32,6 +32,7 @@ struct ControlProps {
   Style style;
   StateImages images;
   std::wstring group;  // radio buttons: the group; empty means the siblings
+  bool tabStop = true;  // buttons, links, check boxes, radio buttons, edits: Tab stops here
 };
 
 // One element of a form. Statics, pictures, placeholders and containers are plain

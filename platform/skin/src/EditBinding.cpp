@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include "LineEditBinding.h"
@@ -75,6 +76,10 @@ bool EditBinding::eventFilter(QObject* watched, QEvent* event) {
       Report(WM_DUI_EDITKILLFOCUS, 0);
       break;
     case QEvent::KeyPress:
+      if (IsDialogTab(event)) {
+        event->ignore();  // on to the window, unseen by the edit
+        return true;
+      }
       if (!RefusesKey(event)) break;
       Report(WM_DUI_EDITCHANGE, DUI_EDIT_LIMIT);
       return true;
@@ -85,6 +90,12 @@ bool EditBinding::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EditBinding::RefusesKey(QEvent*) const { return false; }
+
+bool EditBinding::IsDialogTab(QEvent* event) {
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  return tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
 
 void EditBinding::Report(UINT message, LPARAM lParam) const {
   if (notify_) notify_(message, lParam);

@@ -57,6 +57,9 @@ class EditBinding : public QObject {
   // A key press the edit refuses (at its limit): reported, and kept from the widget, so
   // that no part of what it types enters. False by default.
   virtual bool RefusesKey(QEvent* event) const;
+  // Tab and Shift+Tab belong to the dialog (they move the focus on), also in a multi-line
+  // edit; with Ctrl or Alt they are the edit's.
+  static bool IsDialogTab(QEvent* event);
   virtual bool CanDo(EditAction action) const = 0;
   virtual void Do(EditAction action) = 0;
   void Report(UINT message, LPARAM lParam) const;

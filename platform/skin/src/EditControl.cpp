@@ -52,8 +52,8 @@ void EditControl::SetMenuText(int index, const std::wstring& text) {
   if (binding_) binding_->SetMenuTexts(options_.menuTexts);
 }
 
-void EditControl::Focus() {
-  if (QWidget* widget = Widget()) widget->setFocus(Qt::OtherFocusReason);
+void EditControl::Focus(bool byTab) {
+  if (QWidget* widget = Widget()) widget->setFocus(byTab ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 bool EditControl::HasFocus() const { return Widget() && Widget()->hasFocus(); }

@@ -26,7 +26,8 @@ class EditControl final : public Control {
   // index 0 to 3 (EditAction); others are ignored.
   void SetMenuText(int index, const std::wstring& text);
 
-  void Focus();
+  // Gives the widget the keyboard focus; from Tab (byTab) with its text selected.
+  void Focus(bool byTab = false);
   bool HasFocus() const;
   QWidget* Widget() const { return binding_ ? binding_->Widget() : nullptr; }
 

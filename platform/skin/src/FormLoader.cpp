@@ -26,7 +26,12 @@ std::unique_ptr<Control> Make(ControlKind kind) {
 
 void ReadNothing(ElementReader&, Control&) {}
 
-void ReadChecked(ElementReader& r, Control& c) { c.Props().checked = r.Bool("checked", false); }
+void ReadTabStop(ElementReader& r, Control& c) { c.Props().tabStop = r.Bool("tabstop", true); }
+
+void ReadChecked(ElementReader& r, Control& c) {
+  ReadTabStop(r, c);
+  c.Props().checked = r.Bool("checked", false);
+}
 
 void ReadRadio(ElementReader& r, Control& c) {
   ReadChecked(r, c);
@@ -34,6 +39,7 @@ void ReadRadio(ElementReader& r, Control& c) {
 }
 
 void ReadEdit(ElementReader& r, Control& c) {
+  ReadTabStop(r, c);
   EditOptions& o = static_cast<EditControl&>(c).Options();
   o.password = r.Bool("password", false);
   o.maxLength = r.Int("maxlength", 0);
@@ -76,8 +82,8 @@ constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr int kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
 constexpr KindEntry kKinds[] = {
-    {"button", ControlKind::Button, Make<ButtonControl>, ReadNothing, kCentre, ImageFit::Stretch},
-    {"link", ControlKind::Link, Make<ButtonControl>, ReadNothing, kLeft, ImageFit::Stretch},
+    {"button", ControlKind::Button, Make<ButtonControl>, ReadTabStop, kCentre, ImageFit::Stretch},
+    {"link", ControlKind::Link, Make<ButtonControl>, ReadTabStop, kLeft, ImageFit::Stretch},
     {"checkbox", ControlKind::CheckBox, Make<CheckControl>, ReadChecked, kLeft, ImageFit::Left},
     {"radio", ControlKind::Radio, Make<CheckControl>, ReadRadio, kLeft, ImageFit::Left},
     {"static", ControlKind::Static, Make<Control>, ReadNothing, kLeft, ImageFit::Stretch},

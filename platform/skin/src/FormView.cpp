@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "Control.h"
+#include "EditControl.h"
 #include "Form.h"
 #include "ListControl.h"
 #include "ScrollBarControl.h"
@@ -28,6 +29,24 @@ Control* RowOf(Control* control) {
 }
 
 WPARAM HandleParam(Control& control) { return reinterpret_cast<WPARAM>(control.CtrlHandle()); }
+
+// Buttons, links, check boxes, radio buttons and edits take the focus from the keyboard while
+// they are shown and enabled, unless the form says tabstop="false". A list's rows are its own.
+bool TakesFocus(const Control& control) {
+  const bool kind = control.Clickable() || control.Kind() == ControlKind::Edit;
+  return kind && control.Props().tabStop && control.Shown() && control.Enabled() && !control.Rect().isEmpty() &&
+         !RowOf(const_cast<Control*>(&control));
+}
+
+void CollectStops(Control& control, std::vector<ui::FocusSurface::Stop>* stops) {
+  if (dynamic_cast<ListControl*>(&control)) return;
+  if (TakesFocus(control)) stops->push_back({control.Id(), control.Rect()});
+  control.ForEachPart([&](Control& part) { CollectStops(part, stops); });
+}
+
+bool IsCheck(const Control& control) {
+  return control.Kind() == ControlKind::CheckBox || control.Kind() == ControlKind::Radio;
+}
 
 }  // namespace
 
@@ -53,7 +72,66 @@ void FormView::resizeEvent(QResizeEvent*) { form_->Relayout(); }
 void FormView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   form_->Root().PaintTree(painter);
+  PaintFocusMark(painter);
 }
+
+// A dotted frame inside the control that shows on any background (the colours under it
+// are inverted).
+void FormView::PaintFocusMark(QPainter& painter) const {
+  const Control* focused = FocusedDrawn();
+  if (!focused) return;
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Difference);
+  painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(focused->Rect().adjusted(1, 1, -2, -2));
+  painter.restore();
+}
+
+std::vector<ui::FocusSurface::Stop> FormView::FocusStops() const {
+  std::vector<Stop> stops;
+  CollectStops(form_->Root(), &stops);
+  return stops;
+}
+
+Control* FormView::FocusedDrawn() const {
+  Control* control = hasFocus() ? form_->ById(focusedId_) : nullptr;
+  return control && TakesFocus(*control) && control->Kind() != ControlKind::Edit ? control : nullptr;
+}
+
+int FormView::FocusedStop() const {
+  if (const Control* drawn = FocusedDrawn()) return drawn->Id();
+  for (const Stop& stop : FocusStops()) {
+    auto* edit = dynamic_cast<EditControl*>(form_->ById(stop.id));
+    if (edit && edit->HasFocus()) return stop.id;
+  }
+  return 0;
+}
+
+void FormView::FocusStop(int id) {
+  Control* control = form_->ById(id);
+  if (!control || !TakesFocus(*control)) return;
+  if (auto* edit = dynamic_cast<EditControl*>(control)) {
+    focusedId_ = 0;
+    edit->Focus(true);
+  } else {
+    focusedId_ = id;
+    setFocus(Qt::TabFocusReason);
+  }
+  update();
+}
+
+// Last step: the click's notification may delete this view.
+bool FormView::PressFocused(bool enter) {
+  Control* focused = FocusedDrawn();
+  if (!focused || (enter && IsCheck(*focused))) return false;
+  Click(*focused);
+  return true;
+}
+
+void FormView::focusInEvent(QFocusEvent*) { update(); }
+
+void FormView::focusOutEvent(QFocusEvent*) { update(); }
 
 Control* FormView::Active(const QPoint& point) const {
   for (Control* c = form_->Root().HitTest(point); c; c = c->Parent()) {
@@ -70,6 +148,7 @@ void FormView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   pressedId_ = active->Id();
+  if (hasFocus() && TakesFocus(*active)) focusedId_ = active->Id();  // the mark follows the mouse
   active->SetPressed(true);
   SetHot(active);
   if (auto* bar = dynamic_cast<ScrollBarControl*>(active)) {

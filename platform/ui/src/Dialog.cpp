@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include "TabOrder.h"
 #include "plat/msg/Messaging.h"
 #include "plat/ui/Keys.h"
 #include "plat/ui/MessageBinding.h"
@@ -10,6 +11,15 @@
 #include "plat/ui/WindowStyles.h"
 
 namespace plat::ui {
+namespace {
+
+// The window that gets the key keeps it (WM_GETDLGCODE answers DLGC_WANTMESSAGE).
+bool WantsKey(const MSG& msg) {
+  MSG asked = msg;
+  return (SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&asked)) & DLGC_WANTMESSAGE) != 0;
+}
+
+}  // namespace
 
 Dialog::Dialog() { SetClassStyle(CS_DBLCLKS); }
 
@@ -65,14 +75,25 @@ BOOL Dialog::OnCommand(WPARAM wParam, LPARAM) {
 }
 
 BOOL Dialog::TranslateDialogKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE)) return FALSE;
-  MSG asked = msg;
-  if (SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&asked)) & DLGC_WANTMESSAGE) {
-    return FALSE;
+  if (msg.message != WM_KEYDOWN) return FALSE;
+  switch (msg.wParam) {
+    case VK_TAB:
+      if (GetKeyState(VK_CONTROL) < 0 || WantsKey(msg)) return FALSE;
+      return taborder::MoveFocus(Widget(), GetKeyState(VK_SHIFT) >= 0);
+    case VK_SPACE:
+      return (msg.lParam & KF_REPEAT_BIT) == 0 && taborder::PressFocused(Widget(), false);
+    case VK_RETURN:
+    case VK_ESCAPE:
+      if (WantsKey(msg)) return FALSE;
+      if (msg.wParam == VK_RETURN && taborder::PressFocused(Widget(), true)) return TRUE;
+      SendMessage(GetSafeHwnd(), WM_COMMAND, msg.wParam == VK_RETURN ? IDOK : IDCANCEL, 0);
+      return TRUE;
+    default:
+      return FALSE;
   }
-  SendMessage(GetSafeHwnd(), WM_COMMAND, msg.wParam == VK_RETURN ? IDOK : IDCANCEL, 0);
-  return TRUE;
 }
+
+
 
 void Dialog::AfterCreate() { SendMessage(GetSafeHwnd(), WM_INITDIALOG, 0, 0); }
 

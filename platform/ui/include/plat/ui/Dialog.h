@@ -12,7 +12,11 @@ namespace plat::ui {
 // WM_COMMAND IDOK and Esc WM_COMMAND IDCANCEL (for the dialog and its child windows), unless
 // the window that gets the key answers WM_GETDLGCODE with DLGC_WANTMESSAGE: it then gets it;
 // WM_CLOSE becomes IDCANCEL; IDOK runs OnOK and IDCANCEL OnCancel, which end the dialog with
-// that code. Class style CS_DBLCLKS. GUI thread, as every window.
+// that code. The keyboard works the controls of the focus surfaces inside it (its skin
+// forms, plat/ui/FocusSurface.h): Tab and Shift+Tab move the focus through them in screen
+// order (unless the window that gets Tab answers DLGC_WANTMESSAGE for it), Space
+// clicks the focused button or check box, and Enter a focused button or link instead of
+// IDOK. Class style CS_DBLCLKS. GUI thread, as every window.
 class ORVANE_EXPORT Dialog : public Window {
  public:
   Dialog();
