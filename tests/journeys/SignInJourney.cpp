@@ -40,6 +40,38 @@ TEST_F(SignInJourney, TypedAccountAndPasswordSignIn) {
   EXPECT_TRUE(WaitUntilNoWindow(kLogInWidth)) << "the log-in window stayed";
 }
 
+// An account the client does not remember, signed in from the keyboard alone once the
+// account box is clicked: the account typed, Tab to the password box (where the caret
+// goes), the password typed, Tab on to the check box below (marked), Shift+Tab twice back
+// to the account box and Tab again, Enter. The service gets exactly the typed account and
+// password, and the main window opens.
+TEST_F(SignInJourney, KeyboardAloneSignsInAnAccountNotRemembered) {
+  ASSERT_TRUE(Client().Start());
+  const auto login = WaitForLogInWindow();
+  ASSERT_TRUE(login);
+  const auto account = LogInElement(*login, "NormalLoginUserEdit");
+  const auto password = LogInElement(*login, "NormalLoginPwdEdit");
+  ASSERT_TRUE(account && password);
+  ClickElement(account);
+  Screen().Type(Service().DemoAccount());
+  Screen().Key({"Tab"});
+  Shot("tab-to-password");
+  Screen().Type(Service().DemoPassword());
+  const ColourTest ink = [](const Rgb& c) { return c.r < 120 && c.g < 120 && c.b < 120; };
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPicture(Shot("password-typed")).Share(*password, ink) > 0.01; }))
+      << "no dots in the password box";
+  Screen().Key({"Tab"});
+  Shot("tab-to-remember-check-box");
+  Screen().Key({"shift+Tab", "shift+Tab"});
+  Shot("shift-tab-to-account");
+  Screen().Key({"Tab"});
+  Screen().Key({"Return"});
+  const auto main = WaitForMainWindow();
+  ASSERT_TRUE(main) << "the main window did not open";
+  EXPECT_TRUE(LoggedInAs(Service().DemoAccount()));
+  Shot("keyboard-signed-in");
+}
+
 // The service answers the sign-in with 256 MiB: the client ends the request at its answer
 // limit (-22), and the log-in window stays and says why in its warning line, in red.
 TEST_F(SignInJourney, OversizedAnswerIsSaidInTheLogInWindow) {
