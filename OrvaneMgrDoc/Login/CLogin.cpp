@@ -128,7 +128,10 @@ std::wstring CLogin::GetAccountType(const std::wstring& account) {
 }
 
 int CLogin::DoLogin(const LoginRequest* request, LoginReply* reply) {
-  m_pReply = reply;
+  {
+    std::lock_guard hold(m_replyLock);
+    m_pReply = reply;
+  }
   if (request == nullptr) {
     loginreply::PostCode(reply, kBadRoute);
     return 0;
@@ -150,14 +153,16 @@ int CLogin::DoLogin(const LoginRequest* request, LoginReply* reply) {
       return LoginWebPull(*request);
     default:
       EndAttempt(kFailed);
-      loginreply::PostCode(m_pReply, kBadRoute);
+      PostReply(kBadRoute);
       LOGIN_LOG(L"CLogin::DoLogin", L"未定义的登陆类型");
       return 0;
   }
 }
 
 void CLogin::SetReply(LoginReply* reply) {
-  if (reply != nullptr) m_pReply = reply;
+  if (reply == nullptr) return;
+  std::lock_guard hold(m_replyLock);
+  m_pReply = reply;
 }
 
 // Every request restarts the 15-second watch of its answer.
@@ -185,7 +190,7 @@ void CLogin::EndAttempt(int state) {
 
 void CLogin::PostInvalid(int code) {
   EndAttempt(kFailed);
-  loginreply::PostCode(m_pReply, code);
+  PostReply(code);
   LOGIN_LOG(L"CLogin::DoLogin", L"登陆参数填写有误，登陆失败");
 }
 
@@ -205,7 +210,7 @@ void CLogin::FillCommon(ThirdPartyAasLoginPara& para, const LoginRequest& reques
 
 int CLogin::LoginNormal(const LoginRequest& request) {
   LOGIN_LOG(L"CLogin::LoginNormal", L"MgrLogin Step 9-1");
-  if (LoginReply* reply = m_pReply.load()) reply->nResult = kNoCheckFailed;
+  SetReplyResult(kNoCheckFailed);
   int code = 0;
   if (request.strAccount.empty()) {
     code = 5;
@@ -241,7 +246,7 @@ int CLogin::LoginNormal(const LoginRequest& request) {
 
 int CLogin::LoginSms(const LoginRequest& request) {
   LOGIN_LOG(L"CLogin::LoginSms", L"MgrLogin Step 9-1");
-  if (LoginReply* reply = m_pReply.load()) reply->nResult = kNoCheckFailed;
+  SetReplyResult(kNoCheckFailed);
   int code = 0;
   if (request.strAccount.empty()) {
     code = 5;
@@ -278,7 +283,7 @@ int CLogin::SendThirdLogin(const ThirdPartyAasLoginPara& para, const wchar_t* fu
   const int result = m_service.ThirdLogin(para, &OnThirdLoginResult, StampData(stamp));
   if (result == kNoCheckFailed) {
     EndAttempt(kDisconnected);  // no answer follows
-    loginreply::PostCode(m_pReply, kNoCheckFailed);
+    PostReply(kNoCheckFailed);
     LOGIN_LOG(L"CLogin::SendThirdLogin", L"网络不可用，%s登陆失败", function);
   }
   return result;
@@ -336,27 +341,26 @@ void CLogin::OnSignedIn(const ThirdPartyAasLoginRsp& rsp, bool relogin) {
 void CLogin::OnFailed(int result, const ThirdPartyAasLoginRsp& rsp, bool relogin) {
   m_nState = kFailed;
   if (!relogin) m_bSignedIn = false;
-  LoginReply* reply = m_pReply.load();
   const wchar_t* line = L"未知错误，登陆失败";
   if (result == kNoCheckFailed || result == kNetworkDown) {
     if (relogin) {
       line = L"网络不可用，重新登陆失败";
     } else {
-      loginreply::PostText(reply, result, rsp.strDesc);
+      PostReplyText(result, rsp.strDesc);
       line = L"网络不可用，登陆失败";
     }
     m_nState = kDisconnected;
     std::lock_guard hold(m_csTiming);
     m_bRelogin = false;
   } else if (result == kNeedsPhone) {
-    if (reply != nullptr) {
-      reply->strPassId = rsp.strGateID;
-      reply->strTicket = rsp.strTmpTicket;
-    }
-    loginreply::PostText(reply, result, rsp.strDesc);
+    PostReply(result, [&](LoginReply& reply) {
+      reply.strText = rsp.strDesc;
+      reply.strPassId = rsp.strGateID;
+      reply.strTicket = rsp.strTmpTicket;
+    });
     line = L"需要绑定手机号码的帐号";
   } else {
-    loginreply::PostText(reply, result, rsp.strDesc);
+    PostReplyText(result, rsp.strDesc);
     if (result == kServiceClosed) {
       line = L"通过Tenvo或用管WEB关闭了Lumeo业务，失去了使用的权限，登陆失败";
     } else if (kUpdateCodes.count(result) != 0) {
@@ -380,13 +384,12 @@ void CLogin::CompleteSignIn(const ThirdPartyAasLoginRsp& rsp, const AccountInfo&
   // The user store opens before the success is posted: the main window that the post opens
   // reads it at once, and must not wait while this thread creates or checks its tables.
   if (CIniDB* stores = CIniDB::GetInstance()) stores->Init(GetCurAccount());
-  if (LoginReply* reply = m_pReply.load()) {
-    reply->strText = rsp.strDesc;
-    reply->strPassId = rsp.strGateID;
-    reply->strTicket = rsp.strTmpTicket;
-    reply->strAccount = rsp.strAccount;
-    loginreply::PostCode(reply, 0);
-  }
+  PostReply(0, [&](LoginReply& reply) {
+    reply.strText = rsp.strDesc;
+    reply.strPassId = rsp.strGateID;
+    reply.strTicket = rsp.strTmpTicket;
+    reply.strAccount = rsp.strAccount;
+  });
   if (m_pPush != nullptr) m_pPush->Start(GetCurAccount(), rsp, withProxy);
   SaveCurrentAccount();
 }

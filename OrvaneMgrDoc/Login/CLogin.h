@@ -35,12 +35,13 @@ class IApplication;
 // the service library's threads; the web-pull completion on a thread of its own; the
 // worker and the token worker on theirs. Locks, each taken alone (never one inside
 // another): the timing lock (stamps, m_bPending, m_dwLoginStart, m_bRelogin), the queue
-// lock, the observers' lock (held while posting to them), the records lock (last request
-// and response) and the current log-in information's own lock. The state and the signed-in
-// flag are atomics read without a lock.
+// lock, the reply lock (the reply record and the observers: held while they change and while
+// posting to them), the records lock (last request and response) and the current log-in
+// information's own lock. The state and the signed-in flag are atomics read without a lock.
 //
 // Reply records (m_pReply, the observers, the reply pointers of the account requests) are
-// the host's: they must stay valid while the manager may post them.
+// the host's: they must stay valid while the manager may post them, that is until
+// RemoveObserver (an observer) or ReleaseResource (all of them) has returned.
 class CLogin final : private ITokenListener {
  public:
   enum State { kIdle = 1, kReconnecting = 2, kFailed = 3, kSigningIn = 4, kSignedIn = 5, kDisconnected = 7 };
@@ -105,12 +106,15 @@ class CLogin final : private ITokenListener {
   // Queues a job for the worker (type kWake only wakes it) and starts the worker, with the
   // network tracker, on first use. For kDeleteAccount param is copied; reply is the host's.
   void PostWork(int type, const void* param, LoginReply* reply);
-  // A reply record that gets the network and reconnection events; never removed.
+  // A reply record that gets the network and reconnection events.
   void AddObserver(LoginReply* reply);
+  // Takes an observer away: once this returns nothing is posted to it any more.
+  void RemoveObserver(LoginReply* reply);
   // Posts code to the reply record and to every observer.
   void NotifyAll(int code);
-  // Stops taking the service's answers, then stops the web-pull completion, the worker and
-  // the token worker, each waited for at most kReleaseWaitMs; false when one did not end.
+  // Stops taking the service's answers and takes every reply record away (nothing is posted
+  // to one after this has begun), then stops the web-pull completion, the worker and the
+  // token worker, each waited for at most kReleaseWaitMs; false when one did not end.
   // Idempotent.
   bool ReleaseResource();
 
@@ -185,6 +189,13 @@ class CLogin final : private ITokenListener {
   void LoginOverTime();
   void NetChecker();
   void PostToObservers(int code, const wchar_t* noWindowLog);
+  // The reply record under the reply lock (none: nothing): fill fills its other fields, then
+  // code is posted.
+  void PostReply(int code, const std::function<void(LoginReply&)>& fill = {});
+  void PostReplyText(int code, const std::wstring& text);
+  // Sets the reply record's result without posting it.
+  void SetReplyResult(int code);
+  void TakeRecordsAway();
 
   // ITokenListener
   std::wstring TokenAccount() override { return GetCurAccount(); }
@@ -223,7 +234,7 @@ class CLogin final : private ITokenListener {
   plat::Event m_hWorkEvent;      // auto-reset
   plat::Thread m_worker{"login-worker"};
 
-  std::mutex m_observersMutex;
+  std::mutex m_replyLock;  // m_pReply's changes, m_Observers, and every post to them
   std::vector<LoginReply*> m_Observers;
 
   plat::Thread m_webPull{"login-webpull"};

@@ -33,17 +33,22 @@ void CLogin::StartWorker() {
 
 void CLogin::AddObserver(LoginReply* reply) {
   if (reply == nullptr) return;
-  std::lock_guard hold(m_observersMutex);
+  std::lock_guard hold(m_replyLock);
   m_Observers.push_back(reply);
 }
 
+void CLogin::RemoveObserver(LoginReply* reply) {
+  std::lock_guard hold(m_replyLock);
+  std::erase(m_Observers, reply);
+}
+
 void CLogin::NotifyAll(int code) {
-  loginreply::PostCode(m_pReply.load(), code);
+  PostReply(code);
   PostToObservers(code, nullptr);
 }
 
 void CLogin::PostToObservers(int code, const wchar_t* noWindowLog) {
-  std::lock_guard hold(m_observersMutex);
+  std::lock_guard hold(m_replyLock);
   for (LoginReply* observer : m_Observers) {
     if (observer->hWnd != nullptr) {
       loginreply::PostCode(observer, code);
@@ -51,6 +56,29 @@ void CLogin::PostToObservers(int code, const wchar_t* noWindowLog) {
       LOGIN_LOG(L"CLogin::PostToObservers", L"%s", noWindowLog);
     }
   }
+}
+
+void CLogin::PostReply(int code, const std::function<void(LoginReply&)>& fill) {
+  std::lock_guard hold(m_replyLock);
+  LoginReply* reply = m_pReply.load();
+  if (reply == nullptr) return;
+  if (fill) fill(*reply);
+  loginreply::PostCode(reply, code);
+}
+
+void CLogin::PostReplyText(int code, const std::wstring& text) {
+  PostReply(code, [&](LoginReply& reply) { reply.strText = text; });
+}
+
+void CLogin::SetReplyResult(int code) {
+  std::lock_guard hold(m_replyLock);
+  if (LoginReply* reply = m_pReply.load()) reply->nResult = code;
+}
+
+void CLogin::TakeRecordsAway() {
+  std::lock_guard hold(m_replyLock);
+  m_pReply = nullptr;
+  m_Observers.clear();
 }
 
 void CLogin::WorkThread(plat::StopSignal& stop) {
@@ -155,17 +183,21 @@ void CLogin::LoginOverTime() {
   }
   if (m_nState != kSigningIn) return;
   m_nState = kDisconnected;
-  LoginReply* reply = m_pReply.load();
-  const bool hasWindow = reply != nullptr && reply->hWnd != nullptr;
+  bool hasWindow;
+  {
+    std::lock_guard hold(m_replyLock);
+    const LoginReply* reply = m_pReply.load();
+    hasWindow = reply != nullptr && reply->hWnd != nullptr;
+  }
   if (networkUp) {
     if (!hasWindow) {
       LOGIN_LOG(L"CLogin::LoginOverTime", L"登陆超时，接收超时消息的窗口句柄有误！");
       return;
     }
-    loginreply::PostCode(reply, kTimedOutNetUp);
+    PostReply(kTimedOutNetUp);
     LOGIN_LOG(L"CLogin::LoginOverTime", L"登陆超时，发送超时消息给界面");
   } else if (hasWindow) {
-    loginreply::PostCode(reply, kTimedOutNetDown);
+    PostReply(kTimedOutNetDown);
     LOGIN_LOG(L"CLogin::LoginOverTime", L"登陆超时，网络异常！");
   }
 }
@@ -181,7 +213,7 @@ void CLogin::NetChecker() {
       m_dwLoginStart = m_clock.TickCount();
       m_bPending = true;
     }
-    loginreply::PostCode(m_pReply.load(), kNetworkBack);
+    PostReply(kNetworkBack);
     LOGIN_LOG(L"CLogin::NetChecker", L"网络恢复，执行断网重连中~");
     m_hWorkEvent.Set();
     m_token.Start(true);  // its first refresh re-establishes the sign-in
@@ -190,12 +222,13 @@ void CLogin::NetChecker() {
   m_nState = kDisconnected;
   m_token.Stop();
   LOGIN_LOG(L"CLogin::NetChecker", L"网络异常，告知界面网络断开，暂时不执行断网重连！");
-  loginreply::PostCode(m_pReply.load(), kNetworkLost);
+  PostReply(kNetworkLost);
   PostToObservers(kNetworkLost, nullptr);
 }
 
 bool CLogin::ReleaseResource() {
   DetachAnswers();
+  TakeRecordsAway();
   m_released = true;
   bool ended = m_webPull.Join(kReleaseWaitMs);
   m_worker.RequestStop();

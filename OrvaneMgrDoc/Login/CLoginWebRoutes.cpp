@@ -62,7 +62,7 @@ int CLogin::LoginPortal(const LoginRequest& request) {
   const int result = m_service.KeepActive(param, &OnPortalResult);
   if (result != 0) {
     EndAttempt(kFailed);  // no answer follows
-    loginreply::PostCode(m_pReply.load(), result);
+    PostReply(result);
   }
   return result;
 }
@@ -79,7 +79,7 @@ void CLogin::OnPortalAnswer(int result, const tagLoginServerRet& answer) {
   }
   if (result != 0) {
     EndAttempt(kFailed);
-    loginreply::PostCode(m_pReply.load(), result);
+    PostReply(result);
     return;
   }
   const auto found = answer.mapCredentials.find(kServiceWebDomain);
@@ -107,11 +107,11 @@ int CLogin::LoginWebPull(const LoginRequest& request) {
     }
     EndAttempt(kFailed);
     if (!relogin) m_bSignedIn = false;
-    loginreply::PostText(m_pReply.load(), result, kWebPullText);
+    PostReplyText(result, kWebPullText);
     LOGIN_LOG(L"CLogin::LoginWebPull", L"TOKEN设置失败，登陆失败");
     return result;
   }
-  if (LoginReply* reply = m_pReply.load()) reply->nResult = result;
+  SetReplyResult(result);
   ThirdPartyAasLoginRsp rsp;
   rsp.strDesc = kWebPullText;
   rsp.strAccount = request.strAccount;

@@ -15,6 +15,12 @@
 #include "plat/Process.h"
 #include "plat/Text.h"
 
+CDocWindowHost::~CDocWindowHost() {
+  CLogin* login = session_.Login();
+  if (login == nullptr) return;
+  for (LoginReply& watch : watches_) login->RemoveObserver(&watch);
+}
+
 void CDocWindowHost::WatchNetwork(plat::HWND window, plat::UINT message) {
   CLogin* login = session_.Login();
   if (login == nullptr) {

@@ -20,6 +20,8 @@ class IApplication;
 class CDocWindowHost final : public IDocWindowHost {
  public:
   CDocWindowHost(CDocSession& session, CCacheManager& cache) : session_(session), cache_(cache) {}
+  // Takes the network reports' records away from the log-in manager.
+  ~CDocWindowHost();
   CDocWindowHost(const CDocWindowHost&) = delete;
   CDocWindowHost& operator=(const CDocWindowHost&) = delete;
 
@@ -28,8 +30,7 @@ class CDocWindowHost final : public IDocWindowHost {
 
   // The log-in manager posts message with w the address of a record whose first field, an
   // int, is non-zero while the network is broken (its codes -10003, ...) and 0 when the
-  // sign-in is back. The records stay as long as this object, since the manager never
-  // forgets an observer.
+  // sign-in is back. The records stay as long as this object.
   void WatchNetwork(plat::HWND window, plat::UINT message) override;
   // Binds the cache to view with the last sign-in's user id and the current account;
   // nothing before a sign-in (logged).

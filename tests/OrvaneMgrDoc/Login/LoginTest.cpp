@@ -88,8 +88,27 @@ class LoginTest : public ::testing::Test {
   FakeLoginService fake_;
   ReplyWindow window_;
   LoginReply reply_;
+  plat::Event refreshGate_{plat::Event::Mode::Manual};  // outlives the manager's workers
   std::atomic<int> thumbIndexRuns_{0};
   std::unique_ptr<CLogin> login_ = std::make_unique<CLogin>(fake_, fake_, clock_);
+};
+
+// An observer record of the manager while it lives: taken away before it ends, also when a
+// test ends early.
+class Observer {
+ public:
+  Observer(CLogin& login, const ReplyWindow* window) : login_(login) {
+    if (window != nullptr) window->Bind(record);
+    login_.AddObserver(&record);
+  }
+  ~Observer() { login_.RemoveObserver(&record); }
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  LoginReply record;
+
+ private:
+  CLogin& login_;
 };
 
 // The routing type of an account: e-mail, eleven digits, anything else.
@@ -382,14 +401,11 @@ TEST_F(LoginTest, LockSettingsReadAtFirstSuccess) {
 // Network lost while signed in: -10003 every 2 s to the reply and to every observer with a
 // window, the token worker stops; back: -10002 once, a forced refresh, then 0 to all.
 TEST_F(LoginTest, NetworkLossAndReturnReachObservers) {
-  LoginReply first;
-  LoginReply second;
-  LoginReply windowless;
-  window_.Bind(first);
-  window_.Bind(second);
-  login_->AddObserver(&first);
-  login_->AddObserver(&second);
-  login_->AddObserver(&windowless);
+  Observer firstObserver(*login_, &window_);
+  Observer secondObserver(*login_, &window_);
+  Observer windowless(*login_, nullptr);
+  const LoginReply& first = firstObserver.record;
+  const LoginReply& second = secondObserver.record;
   SignIn();
   ASSERT_TRUE(window_.WaitFor([&] { return clock_.Waiting() == 2; }));  // both workers wait
 
@@ -404,16 +420,15 @@ TEST_F(LoginTest, NetworkLossAndReturnReachObservers) {
   EXPECT_EQ(window_.Results(reply_).size(), 1u);  // not before 2 s
   Step(1000);
   Step(2000);
-  for (const LoginReply* record : {&reply_, &first, &second}) {
+  for (const LoginReply* record : {static_cast<const LoginReply*>(&reply_), &first, &second}) {
     EXPECT_EQ(window_.Results(*record), std::vector<int>(3, CLogin::kNetworkLost));
   }
 
-  plat::Event refreshed(plat::Event::Mode::Manual);
-  fake_.refreshGate = &refreshed;  // -10002 is served before the refresh answers
+  fake_.refreshGate = &refreshGate_;  // -10002 is served before the refresh answers
   fake_.networkUp = true;
   clock_.Advance(2000);
   ASSERT_TRUE(window_.WaitForPosts(reply_, 4));
-  refreshed.Set();
+  refreshGate_.Set();
   ASSERT_TRUE(window_.WaitForPosts(second, 4));
   EXPECT_EQ(window_.Results(reply_), (std::vector<int>{-10003, -10003, -10003, CLogin::kNetworkBack, 0}));
   EXPECT_EQ(window_.Results(second), (std::vector<int>{-10003, -10003, -10003, 0}));
@@ -421,6 +436,41 @@ TEST_F(LoginTest, NetworkLossAndReturnReachObservers) {
   EXPECT_EQ(login_->GetState(), CLogin::kReconnecting);
   EXPECT_FALSE(login_->TokenManager().ForcePending());
   EXPECT_EQ(fake_.Tokens().back(), std::wstring(kAccount) + L"|refreshed-1|");
+}
+
+// An observer taken away gets nothing more; the others still do.
+TEST_F(LoginTest, RemovedObserverGetsNothing) {
+  Observer kept(*login_, &window_);
+  LoginReply removed;
+  window_.Bind(removed);
+  login_->AddObserver(&removed);
+  login_->RemoveObserver(&removed);
+  login_->NotifyAll(CLogin::kNetworkLost);
+  window_.Drain();
+  EXPECT_EQ(window_.Results(kept.record), std::vector<int>{CLogin::kNetworkLost});
+  EXPECT_TRUE(window_.Results(removed).empty());
+}
+
+// A release while a forced refresh is under way (a quit or an account switch): the refresh
+// that completes afterwards posts to no record, whose owner may have ended it by then.
+TEST_F(LoginTest, ReleaseTakesTheRecordsAwayFromARefreshUnderWay) {
+  auto observer = std::make_unique<LoginReply>();
+  window_.Bind(*observer);
+  login_->AddObserver(observer.get());
+  SignIn();
+  fake_.refreshGate = &refreshGate_;
+  ASSERT_TRUE(login_->TokenManager().Start(true));
+  ASSERT_TRUE(window_.WaitFor([&] { return fake_.RefreshesBegun() == 1; }));
+
+  std::jthread release([&] { login_->ReleaseResource(); });
+  ASSERT_TRUE(window_.WaitFor([&] { return login_->GetReply() == nullptr; }));
+  observer.reset();  // the records end with their owners
+  refreshGate_.Set();
+  release.join();
+  EXPECT_FALSE(login_->TokenManager().Running());
+  EXPECT_EQ(fake_.Refreshes(), 1);
+  window_.Drain();
+  EXPECT_TRUE(window_.Posts().empty());
 }
 
 // Answers to a sign-in sent while the sign-in is re-established: a failure keeps the

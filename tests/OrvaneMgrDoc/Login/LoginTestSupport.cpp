@@ -115,6 +115,7 @@ void FakeLoginService::AddProbeServer(const std::wstring& server) {
 }
 
 int FakeLoginService::AuthTokenRefresh(tagAuthTokenRefreshRet& ret) {
+  ++refreshesBegun_;
   if (refreshGate != nullptr) refreshGate->Wait(10000);
   std::lock_guard hold(lock_);
   ++refreshes_;

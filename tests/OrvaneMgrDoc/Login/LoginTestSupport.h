@@ -86,6 +86,8 @@ class FakeLoginService : public ILoginService, public ITokenService {
   std::vector<std::wstring> Proxies() const;  // "address|port|user|password|access|kind"
   std::vector<std::wstring> Probes() const;
   int Refreshes() const;
+  // Refreshes that have begun, those waiting at refreshGate included.
+  int RefreshesBegun() const { return refreshesBegun_.load(); }
   bool Tracking() const;
 
   std::atomic<bool> initResult{true};
@@ -109,6 +111,7 @@ class FakeLoginService : public ILoginService, public ITokenService {
   std::vector<std::wstring> proxies_;
   std::vector<std::wstring> probes_;
   int refreshes_ = 0;
+  std::atomic<int> refreshesBegun_{0};
   plat::Event* tracked_ = nullptr;
 };
 
