@@ -16,6 +16,9 @@ namespace emu {
 
 namespace {
 
+// A refresh of a token that is not the account's current one: it can no longer be renewed.
+constexpr int kTokenInvalid = 4005;
+
 // A small PNG-like picture whose bytes are not XML: the verify code's image.
 constexpr char kPicture[] = "\x89PNG\r\n\x1a\n-verify-code-picture-";
 
@@ -103,7 +106,7 @@ Reply AccountServer::TokenRefresh(const Request& request) {
   XmlBody body;
   if (!body.Load(request.body)) return AccountReply(9104);
   std::optional<AasSession> session = sessions_->Refresh(body.Child("account"), body.Child("token"));
-  if (!session) return AccountReply(9101, Element("desc", "token expired"));
+  if (!session) return AccountReply(kTokenInvalid, Element("desc", "token invalid"));
   return AccountReply(0, Element("desc", "success") + Element("token", session->token) +
                              Element("accessToken", session->accessToken) + Element("expiretime", "7200"));
 }
@@ -182,6 +185,12 @@ void InstallAasAccount(FamilyContext& context) {
   context.registry.AddRoute("GET", R"(/fernix/usr/puc/quorel/testConnect\.do)",
                             [](const Request&) { return AccountReply(0); });
   context.registry.AddTestHook("POST", "aas-version", [version](const Request& r) { return version->Script(r); });
+  // A sign-in of the account elsewhere: a new session whose token nobody here holds.
+  context.registry.AddTestHook("POST", "aas-retire-token", [sessions, &accounts = context.accounts](const Request& r) {
+    const std::string account = r.Param("account");
+    if (!accounts.Find(account)) return StatusReply(404);
+    return sessions->Start(account) ? StatusReply(204) : StatusReply(500);
+  });
   InstallThirdLogin(context, sessions);
   InstallSafeBox(context, sessions);
 }

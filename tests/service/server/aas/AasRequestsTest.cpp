@@ -81,6 +81,26 @@ TEST_F(AasRequests, TokenRefresh) {
   EXPECT_EQ(Reply<tagAuthTokenRefreshRet>::result, 0);
 }
 
+// One session per account: a sign-in elsewhere retires the token the client holds, whose
+// refresh is then refused with 4005 (no longer valid); the hook does the same on demand.
+TEST_F(AasRequests, RetiredTokenIsNoLongerRenewed) {
+  SignedIn();
+  const std::wstring first = CAas::GetToken();
+  ThirdPartyAasLoginRsp rsp;
+  ASSERT_EQ(SignIn(rsp), 0);  // the second computer
+  CAas::SetTokenInfo(L"", first, L"");
+  tagAuthTokenRefreshPara para;
+  tagAuthTokenRefreshRet ret;
+  EXPECT_EQ(CAas::authTokenRefresh(para, ret, nullptr), 4005);
+
+  CAas::SetTokenInfo(L"", rsp.strToken, L"");
+  ASSERT_EQ(CAas::authTokenRefresh(para, ret, nullptr), 0);
+  CAas::SetTokenInfo(L"", ret.strToken, L"");
+  EXPECT_EQ(Hook("aas-retire-token", "?account=" + plat::ToUtf8(Account())), "");
+  EXPECT_EQ(CAas::authTokenRefresh(para, ret, nullptr), 4005);
+  EXPECT_NE(Hook("aas-retire-token", "?account=19900000000"), "");  // no such account
+}
+
 // With the setting, the plain-HTTP address of the configuration is used.
 TEST_F(AasRequests, PlainHttpOnlyBySetting) {
   SignedIn();
