@@ -83,7 +83,11 @@ void tagDownLoadUpLoadBase::CompleteFailure(int code, const std::string& respons
          m_strLocalPath, code, CCurlCodeMap::Find(code).text, AnsiToWide(HeaderBlockForLog(responseHeader)));
   const bool noAnswer = code == plat::http::HTTP_FAIL_CONNECT || code == plat::http::HTTP_FAIL_TIMEOUT ||
                         code == plat::http::HTTP_FAIL_SEND || code == plat::http::HTTP_FAIL_RECEIVE;
-  m_pTask->Finish(FailedState() | (noAnswer && !m_bDiskFull ? plat::DWORD{STATUS_NO_ANSWER} : 0));
+  const bool refused = code == plat::http::HTTP_FAIL_STATUS && StatusCodeOf(responseHeader) == kSignInRefusedStatus;
+  plat::DWORD state = FailedState();
+  if (noAnswer && !m_bDiskFull) state |= STATUS_NO_ANSWER;
+  if (refused) state |= STATUS_SIGNIN_REFUSED;
+  m_pTask->Finish(state);
 }
 
 plat::DWORD tagDownLoadUpLoadBase::FailedState() const { return m_bDiskFull ? STATUS_DISK_FULL : STATUS_FAILED; }

@@ -19,8 +19,14 @@ enum TaskStateFlag : plat::DWORD {
   STATUS_FILE_CHANGED = 0x0020,  // the local file's size differs from the recorded total
   STATUS_DISK_FULL = 0x0040,
   STATUS_NO_ANSWER = 0x0080,     // with STATUS_FAILED: the service was not reached, or fell away or silent
+  STATUS_SIGNIN_REFUSED = 0x0100,  // with STATUS_FAILED: the service no longer takes the session's token
   STATUS_FAILED = 0x8000,
 };
+
+// The service's result for a request whose session token it no longer takes.
+inline constexpr int kSignInRefusedCode = 9101;
+// The HTTP status of a data request refused for its credentials.
+inline constexpr int kSignInRefusedStatus = 401;
 
 // Kinds of transfer (tagTaskInfo::m_nKind and the engine's kind argument).
 enum TransferKind : int { TASK_KIND_DOWNLOAD = 2, TASK_KIND_UPLOAD = 8 };

@@ -44,9 +44,13 @@ std::wstring DownloadDocument(const Param& param, const std::wstring& operation)
 bool IsNoAnswer(int status) { return status == -10 || status == -14 || status == -17; }
 
 // Ends a task that no engine holds: failed, with its reply text, file closed, event set.
-void FailTask(tagTaskInfo* task, const std::wstring& text, int status = 0) {
+// status: the transport's result; result: the service's.
+void FailTask(tagTaskInfo* task, const std::wstring& text, int status = 0, int result = 0) {
+  plat::DWORD state = STATUS_FAILED;
+  if (IsNoAnswer(status)) state |= STATUS_NO_ANSWER;
+  if (result == kSignInRefusedCode) state |= STATUS_SIGNIN_REFUSED;
   task->SetErrorText(text);
-  task->SetState(STATUS_FAILED | (IsNoAnswer(status) ? plat::DWORD{STATUS_NO_ANSWER} : 0));
+  task->SetState(state);
   task->SignalFinished();
 }
 
@@ -93,8 +97,8 @@ int CIUploadAndDownload::pcDownloadFileRequest(const DOWNLOADPARA& param, tagTas
     QS_LOG(LOG_ERROR, kWhere, L"退出任务: %s, AsyncClientHTTPServer Fail %d %p", task->m_strLocalPath, *sent, task);
     return *sent;
   }
-  if ((sent ? *sent : ParseDownloadResponse(reply, task->m_strUrl)) != 0) {
-    FailTask(task, reply, sent.value_or(0));
+  if (const int result = sent ? *sent : ParseDownloadResponse(reply, task->m_strUrl); result != 0) {
+    FailTask(task, reply, sent.value_or(0), result);
     QS_LOG(LOG_ERROR, kWhere, L"退出任务: %s, AsyncClientHTTPServer Fail %s %p", task->m_strLocalPath, reply, task);
     return 0;
   }
@@ -106,12 +110,13 @@ void CIUploadAndDownload::downloadFstStepCallback(const std::wstring& reply, con
   constexpr char kWhere[] = "CIUploadAndDownload::downloadFstStepCallback";
   auto* task = static_cast<tagTaskInfo*>(context);
   QS_LOG(LOG_TRACE, kWhere, L"%s %s", task->m_strLocalPath, reply);
-  if (ParseDownloadResponse(reply, task->m_strUrl) != 0) {
+  const int result = ParseDownloadResponse(reply, task->m_strUrl);
+  if (result != 0) {
     QS_LOG(LOG_ERROR, kWhere, L"退出任务 %s ParseDownloadResponse Fail", task->m_strLocalPath);
   } else if (download(task, true) == 0) {
     return;
   }
-  FailTask(task, reply, status);
+  FailTask(task, reply, status, result);
 }
 
 // A data request whose header block carries credentials goes only to a trusted address.

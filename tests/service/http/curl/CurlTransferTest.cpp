@@ -133,6 +133,18 @@ TEST_F(CurlTransfer, DroppedConnectionFailsDownload) {
   EXPECT_EQ(Progress(*task).nDoneSize, 5000u);
 }
 
+// A data request refused for its credentials (401) fails as one whose sign-in the service
+// no longer takes; another refusal does not say so.
+TEST_F(CurlTransfer, RefusedCredentialsMarkTheFailure) {
+  PutBlob("b", Blob());
+  for (const int status : {401, 403}) {
+    ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Status("/__test/blob/b", status)));
+    auto task = Task("target", false, BlobUrl("b"));
+    const plat::DWORD refused = status == 401 ? plat::DWORD{STATUS_SIGNIN_REFUSED} : 0;
+    EXPECT_EQ(Run(*task, TASK_KIND_DOWNLOAD), static_cast<plat::DWORD>(STATUS_FAILED | refused)) << status;
+  }
+}
+
 // Tasks the engine cannot run are refused before anything is sent; only a download whose
 // task has already finished is marked failed.
 TEST_F(CurlTransfer, UnsendableTasksAreRefused) {

@@ -78,15 +78,18 @@ TEST_F(Download, ResumesAfterADroppedConnection) {
 }
 
 // A first step that gives no address fails the task with the reply; the synchronous form
-// reports it in the task only.
+// reports it in the task only. A session token the service no longer takes (9101) is said.
 TEST_F(Download, FirstStepFailuresEndTheTask) {
-  for (bool async : {false, true}) {
-    ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Code(kTransferPath, 9505)));
-    std::unique_ptr<tagTaskInfo> task = DownloadTask("f.bin");
-    ASSERT_EQ(CIUploadAndDownload::pcDownloadFileRequest(Content(id_), task.get(), async), 0);
-    ASSERT_TRUE(task->WaitFinished(kWaitMs));
-    EXPECT_EQ(task->GetState(), static_cast<plat::DWORD>(STATUS_FAILED));
-    EXPECT_NE(task->GetErrorText().find(L"9505"), std::wstring::npos);
+  for (const int code : {9505, 9101}) {
+    const plat::DWORD state = STATUS_FAILED | (code == 9101 ? plat::DWORD{STATUS_SIGNIN_REFUSED} : 0);
+    for (bool async : {false, true}) {
+      ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Code(kTransferPath, code)));
+      std::unique_ptr<tagTaskInfo> task = DownloadTask("f.bin");
+      ASSERT_EQ(CIUploadAndDownload::pcDownloadFileRequest(Content(id_), task.get(), async), 0);
+      ASSERT_TRUE(task->WaitFinished(kWaitMs));
+      EXPECT_EQ(task->GetState(), state) << code << (async ? " asynchronous" : " synchronous");
+      EXPECT_NE(task->GetErrorText().find(std::to_wstring(code)), std::wstring::npos);
+    }
   }
   std::unique_ptr<tagTaskInfo> missing = DownloadTask("m.bin");
   ASSERT_EQ(CIUploadAndDownload::pcDownloadFileRequest(Content(L"00030000000000009999"), missing.get(), false), 0);
