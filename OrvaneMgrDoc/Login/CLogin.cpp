@@ -40,7 +40,12 @@ void OnThirdLoginResult(int result, const ThirdPartyAasLoginRsp& rsp) {
   });
 }
 
-void OnSpecialCode(std::wstring) {
+// A refused sign-in renews the token; any other special code is the password changed.
+void OnSpecialCode(std::wstring code) {
+  if (code == std::to_wstring(CLogin::kSignInRefused)) {
+    CLogin::RouteAnswer([](CLogin& login) { login.OnSignInRefused(); });
+    return;
+  }
   if (IApplication* host = g_host.load()) host->CustomMessage(modcode::kPasswordChanged, 0, 0);
 }
 
@@ -392,6 +397,44 @@ void CLogin::CompleteSignIn(const ThirdPartyAasLoginRsp& rsp, const AccountInfo&
   });
   if (m_pPush != nullptr) m_pPush->Start(GetCurAccount(), rsp, withProxy);
   SaveCurrentAccount();
+  if (TakeRenewal(GetCurAccount())) {
+    LOGIN_LOG(L"CLogin::CompleteSignIn", L"重新登录成功，通知界面登录已恢复");
+    PostToObservers(0, nullptr);
+  }
+}
+
+void CLogin::OnSignInRefused() {
+  if (m_released || !m_bSignedIn || m_signInRefused) return;
+  const int state = m_nState;
+  if (state != kSignedIn && state != kReconnecting) return;  // a sign-in or the network return renews it
+  const plat::DWORD now = m_clock.TickCount() | 1u;  // never 0
+  plat::DWORD last = m_refusalRefresh.load();
+  do {
+    if (last != 0 && now - last < kRefusalRefreshGapMs) return;
+  } while (!m_refusalRefresh.compare_exchange_weak(last, now));
+  LOGIN_LOG(L"CLogin::OnSignInRefused", L"服务不再接受登录凭证，立即刷新TOKEN");
+  m_token.Start(true);
+}
+
+void CLogin::OnTokenResult(int code) {
+  if (code == CTokenManager::kInvalid || code == CTokenManager::kClosed) {
+    std::wstring account = GetCurAccount();
+    {
+      std::lock_guard hold(m_recordLock);
+      m_refusedAccount = std::move(account);
+    }
+    m_signInRefused = true;
+  }
+  NotifyAll(code);
+}
+
+bool CLogin::TakeRenewal(const std::wstring& account) {
+  if (!m_signInRefused) return false;
+  std::lock_guard hold(m_recordLock);
+  const bool same = m_refusedAccount == account;
+  m_signInRefused = false;
+  m_refusedAccount.clear();
+  return same;
 }
 
 void CLogin::LoadLockOnce() {

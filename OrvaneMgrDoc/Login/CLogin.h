@@ -53,6 +53,8 @@ class CLogin final : private ITokenListener {
   static constexpr int kNetworkBack = -10002;
   static constexpr int kNetworkLost = -10003;
   static constexpr int kBadRoute = -1;
+  // The service's result for a request whose session token it no longer takes.
+  static constexpr int kSignInRefused = 9101;
 
   // Work item types of PostWork.
   static constexpr int kWake = -1;
@@ -64,6 +66,8 @@ class CLogin final : private ITokenListener {
   static constexpr plat::DWORD kCheckMs = 2000;
   static constexpr int kWebPullInterval = 120;  // seconds between token refreshes
   static constexpr plat::DWORD kReleaseWaitMs = 5000;
+  // The least time between two token refreshes for refused requests.
+  static constexpr plat::DWORD kRefusalRefreshGapMs = 15000;
 
   // The process's manager over the flat service API and the system clock, made on the first
   // call (a non-null host is remembered for the special-result hook); null when the service
@@ -117,6 +121,17 @@ class CLogin final : private ITokenListener {
   // token worker, each waited for at most kReleaseWaitMs; false when one did not end.
   // Idempotent.
   bool ReleaseResource();
+
+  // A request was refused for its sign-in (the service no longer takes the session's token):
+  // while signed in, the token is renewed at once (a forced refresh, whose success reports
+  // 0), at most once per kRefusalRefreshGapMs; a token that cannot be renewed reports
+  // CTokenManager::kInvalid to the reply record and the observers. From then on refusals
+  // are left alone until a sign-in of the same account renews the session, which reports 0
+  // to the observers. Any thread.
+  void OnSignInRefused();
+  // The token could not be renewed (kInvalid) or the service is closed (kClosed), and no
+  // sign-in has renewed the session since.
+  bool SignInRefused() const { return m_signInRefused.load(); }
 
   // Applies a proxy description to the service library and the network tracker's probe
   // list by its type: 0 none, 1 HTTP, 2 SOCKS 5, 3 the browser's proxy.
@@ -197,9 +212,12 @@ class CLogin final : private ITokenListener {
   void SetReplyResult(int code);
   void TakeRecordsAway();
 
+  // A sign-in of the account whose token was refused ends the refusal; true then.
+  bool TakeRenewal(const std::wstring& account);
+
   // ITokenListener
   std::wstring TokenAccount() override { return GetCurAccount(); }
-  void OnTokenResult(int code) override { NotifyAll(code); }
+  void OnTokenResult(int code) override;
 
   unsigned NextStamp();
   void DetachAnswers();
@@ -215,6 +233,8 @@ class CLogin final : private ITokenListener {
   std::atomic<int> m_nState{kIdle};
   std::atomic<bool> m_bSignedIn{false};
   std::atomic<bool> m_lockLoaded{false};  // the lock settings are read at the first success
+  std::atomic<bool> m_signInRefused{false};
+  std::atomic<plat::DWORD> m_refusalRefresh{0};  // tick of the last refresh for a refusal; 0: none
 
   std::mutex m_csTiming;
   unsigned m_nPortalStamp = 0;  // 0: no portal answer awaited
@@ -227,6 +247,7 @@ class CLogin final : private ITokenListener {
   mutable std::mutex m_recordLock;
   LoginRequest m_LastRequest;
   ThirdPartyAasLoginRsp m_LastLoginRsp;
+  std::wstring m_refusedAccount;  // the account whose token was refused
 
   std::mutex m_queueMutex;
   std::deque<std::unique_ptr<WorkItem>> m_Queue;

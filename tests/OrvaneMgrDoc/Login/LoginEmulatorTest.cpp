@@ -11,7 +11,9 @@
 #include "Login/CSdkLoginService.h"
 #include "LoginTestSupport.h"
 #include "PlugInContract/IApplication.h"
+#include "QuorelSdk/SdkCatalog.h"
 #include "QuorelSdk/SdkLogin.h"
+#include "Token/CTokenManager.h"
 #include "plat/Clock.h"
 #include "plat/Text.h"
 #include "service/ServiceEmulator.h"
@@ -154,6 +156,32 @@ TEST_F(LoginEmulatorTest, SmsSignIn) {
   request.strPassword = plat::FromUtf8(code);
   EXPECT_EQ(SignIn(request), 0);
   EXPECT_EQ(login_->GetState(), CLogin::kSignedIn);
+}
+
+// The account signs in elsewhere, which retires the token the client holds: the next
+// service request is refused (9101), the token refresh that this starts is refused, again
+// 5 s later, and the reply record hears that the token is no longer valid (-10005). A
+// sign-in of the account then renews the session.
+TEST_F(LoginEmulatorTest, TokenRetiredElsewhereIsSaid) {
+  ServiceEnvironment::SetSdk(L"ResultSpecialCode", L"9101");
+  ASSERT_EQ(SignIn(PasswordRequest(Password())), 0);
+  window_.Clear();
+  PostHook("aas-retire-token", "account=" + Emu().DemoAccount());
+  tagGetDiskParam param;
+  param.MSISDN = Account();
+  param.catalogID = L"00019700101000000001";
+  tagGetDiskRet listing;
+  EXPECT_EQ(SyncLs(param, listing), 9101);
+  ASSERT_TRUE(window_.WaitFor([&] { return !window_.Results(reply_).empty(); }));
+  EXPECT_EQ(window_.Results(reply_), std::vector<int>{CTokenManager::kInvalid});
+  EXPECT_TRUE(login_->SignInRefused());
+  const std::vector<support::JournalEntry> refreshes = Requests("/fernix/authTokenRefresh.do");
+  EXPECT_EQ(refreshes.size(), 2u);
+
+  ASSERT_EQ(SignIn(PasswordRequest(Password())), 0);
+  EXPECT_FALSE(login_->SignInRefused());
+  tagGetDiskRet again;
+  EXPECT_EQ(SyncLs(param, again), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Login/CLogin.h"
 #include "LoginTestSupport.h"
 #include "Protect/ProtectPassword.h"
+#include "Token/CTokenManager.h"
 #include "Untils/Untils.h"
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
@@ -471,6 +472,64 @@ TEST_F(LoginTest, ReleaseTakesTheRecordsAwayFromARefreshUnderWay) {
   EXPECT_EQ(fake_.Refreshes(), 1);
   window_.Drain();
   EXPECT_TRUE(window_.Posts().empty());
+}
+
+// A request refused for its sign-in renews the token at once, at most once in the gap: a
+// refresh the service takes reports 0 to all. One refused again 5 s later says the token
+// is gone (-10005); refusals are then left alone until a sign-in renews the session, which
+// tells the observers 0 only when it is the same account's.
+TEST_F(LoginTest, RefusedSignInRenewsTheTokenOrSaysItIsGone) {
+  Observer page(*login_, &window_);
+  login_->OnSignInRefused();  // not signed in: nothing to renew
+  EXPECT_EQ(fake_.RefreshesBegun(), 0);
+  SignIn();
+  const auto bothWait = [&] { return clock_.Waiting() == 2; };
+  ASSERT_TRUE(window_.WaitFor(bothWait));
+
+  login_->OnSignInRefused();
+  ASSERT_TRUE(window_.WaitForPosts(page.record, 1));
+  EXPECT_EQ(window_.Results(reply_), std::vector<int>{0});
+  EXPECT_EQ(window_.Results(page.record), std::vector<int>{0});
+  ASSERT_TRUE(window_.WaitFor(bothWait));
+  login_->OnSignInRefused();  // within the gap
+  EXPECT_EQ(fake_.RefreshesBegun(), 1);
+
+  const struct {
+    const wchar_t* account;
+    std::vector<int> page;
+  } renewals[] = {{kAccount, {0}}, {L"13900139000", {}}};
+  std::size_t signIns = fake_.SignIns().size();
+  for (const auto& renewal : renewals) {
+    window_.Clear();
+    const std::uint64_t begun = clock_.WaitsBegun();
+    clock_.Advance(CLogin::kRefusalRefreshGapMs);
+    ASSERT_TRUE(clock_.AwaitWaits(begun + 2));  // each worker looked and waits again
+    fake_.refreshResult = 4005;
+    const int refreshed = fake_.Refreshes();
+    login_->OnSignInRefused();
+    ASSERT_TRUE(window_.WaitFor([&] { return fake_.Refreshes() == refreshed + 1 && bothWait(); }));
+    clock_.Advance(CTokenManager::kCheckMs);  // the retry, refused too
+    ASSERT_TRUE(window_.WaitForPosts(page.record, 1));
+    EXPECT_EQ(window_.Results(reply_), std::vector<int>{CTokenManager::kInvalid});
+    EXPECT_EQ(window_.Results(page.record), std::vector<int>{CTokenManager::kInvalid});
+    EXPECT_TRUE(login_->SignInRefused());
+    ASSERT_TRUE(window_.WaitFor([&] { return !login_->TokenManager().Running() && clock_.Waiting() == 1; }));
+    Step(CLogin::kRefusalRefreshGapMs);
+    login_->OnSignInRefused();  // said already
+    EXPECT_EQ(fake_.Refreshes(), refreshed + 2);
+
+    fake_.refreshResult = 0;
+    window_.Clear();
+    LoginRequest request = PasswordRequest();
+    request.strAccount = renewal.account;
+    const int runs = thumbIndexRuns_;
+    Wake([&] { login_->DoLogin(&request, &reply_); });
+    fake_.Answer(signIns++, 0, SuccessAnswer(renewal.account));
+    ASSERT_TRUE(window_.WaitFor([&] { return thumbIndexRuns_ > runs && bothWait(); }));  // the answer handled
+    EXPECT_EQ(window_.Results(reply_), std::vector<int>{0});
+    EXPECT_EQ(window_.Results(page.record), renewal.page) << plat::ToUtf8(renewal.account);
+    EXPECT_FALSE(login_->SignInRefused());
+  }
 }
 
 // Answers to a sign-in sent while the sign-in is re-established: a failure keeps the
