@@ -205,6 +205,8 @@ bool CTransportDownloadTask::StartTransfer(const std::wstring& tempPath) {
   }
   if (result != 0) {
     FailForService(result);
+    request.reset();
+    DropEmptyTemp();
     Finished = true;
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::DownloadFile", L"调用pcDownloadFileRequest失败！IRet = %d，%s",
              result, GetFullPath());
@@ -212,6 +214,12 @@ bool CTransportDownloadTask::StartTransfer(const std::wstring& tempPath) {
   }
   Request = request.release();
   return true;
+}
+
+// A failed run leaves no empty temporary file behind: nothing in it is worth resuming.
+void CTransportDownloadTask::DropEmptyTemp() {
+  const std::wstring temp = TempPath();
+  if (!temp.empty() && PathExists(temp) && SizeOfFile(temp) == 0) RemoveFile(temp);
 }
 
 bool CTransportDownloadTask::MoveDownloadFile() {

@@ -14,7 +14,7 @@ class FileMd5Stream;
 // into place, or copies an identical file another element of the item already downloaded.
 // The data goes into the hidden temporary file "." + ElementId + ".~$vrx_tmp" beside the
 // target; the final name is only ever given to a complete, verified file and never
-// replaces an existing one.
+// replaces an existing one. A run that fails leaves no empty temporary file.
 //
 // Server names and ids become path components only through SafeLocalName: an element whose
 // name or id cannot be one fails without touching the disk.
@@ -66,6 +66,7 @@ class CTransportDownloadTask : public CTransportTask {
   // kDigestPollBytes.
   void FollowTempDigest();
   void EndTransfer(unsigned flags);
+  void DropEmptyTemp();
   bool VerifiedTemp(const std::wstring& tempPath);
   // The finished temporary file's digest as GetFileMd5Hex: the followed one when it matches
   // Md5, else one of the whole file.

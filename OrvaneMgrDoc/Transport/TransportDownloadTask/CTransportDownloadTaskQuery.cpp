@@ -87,11 +87,14 @@ void CTransportDownloadTask::EndTransfer(unsigned flags) {
     Finished = true;
   } else if (flags & STATUS_DISK_FULL) {
     Fail(L"本地磁盘空间不足");
+    DropEmptyTemp();
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，磁盘空间满！%s", GetFullPath());
   } else if (flags & (STATUS_FAILED | STATUS_FILE_CHANGED | STATUS_ERROR)) {
     TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，sdk报错！uState:%d, %s",
              static_cast<int>(flags), GetFullPath());
     if (flags & STATUS_NO_ANSWER) FailWithoutAnswer();
+    if (flags & STATUS_SIGNIN_REFUSED) FailForSignIn();
+    DropEmptyTemp();
     Succeeded = false;
     Finished = true;
   }

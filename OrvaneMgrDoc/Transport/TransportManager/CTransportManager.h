@@ -433,8 +433,9 @@ class CTransportManager final : public ITransportHost,
   // true when one was picked. Transfer event thread.
   bool AutoRetryFailedItems();
   // Retries every failed item with an element that failed for want of the service
-  // (kNoAnswerText), as the user's retry does, each at most kServiceRetries times; called
-  // once the service answers again. The number of items queued again.
+  // (kNoAnswerText) or of the sign-in (kSignInRefusedText), as the user's retry does, each
+  // at most kServiceRetries times; called once the sign-in is back or renewed. The number
+  // of items queued again.
   int RetryUnansweredItems();
   // Empties the finished list and deletes the rows of the finished items; true when both
   // deletes succeeded.
@@ -496,9 +497,12 @@ class CTransportManager final : public ITransportHost,
  private:
   void LoadLastTaskProc();
   void OnAllDone();
-  // The failed items with an element that failed for want of the service and retries for
-  // it left (itemLock_ held).
-  std::vector<int> UnansweredItemsLocked() const;
+  // The failed items with an element that failed for want of the service (signInToo: or
+  // of the sign-in) and retries for it left (itemLock_ held).
+  std::vector<int> UnansweredItemsLocked(bool signInToo) const;
+  // RetryUnansweredItems; the service's answer to the probe retries only the failures for
+  // want of the service, since a refused sign-in takes a renewal first.
+  int RetryItemsFailedForService(bool signInToo);
   void AwaitTheService();
 
   plat::Event lastTaskLoaded_{plat::Event::Mode::Manual};

@@ -30,12 +30,12 @@ void CTransportManager::AwaitTheService() {
   for (;;) {
     {
       std::lock_guard<std::mutex> hold(itemLock_);
-      if (UnansweredItemsLocked().empty()) return;
+      if (UnansweredItemsLocked(false).empty()) return;
     }
     if (clock_.Wait(exit_, kServiceProbeMs)) return;
     if (!seams_.serviceAnswers()) continue;
     TMGR_LOG(CLog::kInfo, L"CTransportManager::AwaitTheService", L"服务恢复应答，重试因无法连接而失败的任务项");
-    RetryUnansweredItems();
+    RetryItemsFailedForService(false);
     return;
   }
 }

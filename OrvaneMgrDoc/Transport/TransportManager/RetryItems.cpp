@@ -99,29 +99,34 @@ void CTransportManager::WriteRetriedRows(int taskItemId, int state, const Queued
   if (inTransaction) store->Commit();
 }
 
-std::vector<int> CTransportManager::UnansweredItemsLocked() const {
+std::vector<int> CTransportManager::UnansweredItemsLocked(bool signInToo) const {
+  const auto retryable = [signInToo](const auto& failed) {
+    const std::wstring& text = failed.second.FailDescription;
+    return text == kNoAnswerText || (signInToo && text == kSignInRefusedText);
+  };
   std::vector<int> picked;
   for (const auto& [id, item] : items_) {
     if (item.State != TASK_STATE_FAILED_RETRY) continue;
     const auto retried = serviceRetries_.find(id);
     if (retried != serviceRetries_.end() && retried->second >= kServiceRetries) continue;
-    const bool unanswered = std::any_of(item.FailedElements.begin(), item.FailedElements.end(),
-                                        [](const auto& failed) { return failed.second.FailDescription == kNoAnswerText; });
-    if (unanswered) picked.push_back(id);
+    if (std::any_of(item.FailedElements.begin(), item.FailedElements.end(), retryable)) picked.push_back(id);
   }
   return picked;
 }
 
-int CTransportManager::RetryUnansweredItems() {
+int CTransportManager::RetryUnansweredItems() { return RetryItemsFailedForService(true); }
+
+int CTransportManager::RetryItemsFailedForService(bool signInToo) {
   std::vector<int> picked;
   {
     std::lock_guard<std::mutex> hold(itemLock_);
-    picked = UnansweredItemsLocked();
+    picked = UnansweredItemsLocked(signInToo);
     for (int id : picked) ++serviceRetries_[id];
   }
   int retried = 0;
   for (int id : picked) {
-    TMGR_LOG(CLog::kInfo, L"CTransportManager::RetryUnansweredItems", L"服务恢复后重试因无法连接而失败的任务项，%d", id);
+    TMGR_LOG(CLog::kInfo, L"CTransportManager::RetryUnansweredItems", L"服务恢复后重试因无法连接或登录失效而失败的任务项，%d",
+             id);
     retried += RetryTaskItem(id) ? 1 : 0;
   }
   return retried;

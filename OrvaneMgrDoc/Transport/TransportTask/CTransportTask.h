@@ -129,8 +129,12 @@ class CTransportTask {
   // The run failed for want of the service: FailDescription says so (kNoAnswerText);
   // another run may mend it.
   void FailWithoutAnswer();
+  // The service no longer took the sign-in: FailDescription says so (kSignInRefusedText)
+  // and the job gives up at once, since another run with the same sign-in is refused too.
+  void FailForSignIn();
   // A service call failed with result: the element says why where the result tells (no
-  // service reached, an answer past the size limit); other results leave the text as it is.
+  // service reached, the sign-in refused, an answer past the size limit); other results
+  // leave the text as it is.
   void FailForService(int result);
 
   // The upload kinds' shared steps (CTransportTaskUpload.cpp); function and path name the

@@ -36,9 +36,16 @@ void CTransportTask::FailWithoutAnswer() {
   Fail(nullptr);
 }
 
+void CTransportTask::FailForSignIn() {
+  FailForGood(kSignInRefusedText);
+  Fail(nullptr);
+}
+
 void CTransportTask::FailForService(int result) {
   if (IsNoAnswer(result)) {
     FailWithoutAnswer();
+  } else if (result == kSignInRefused) {
+    FailForSignIn();
   } else if (result == kTooLargeAnswer) {
     Fail(kTooLargeAnswerText);
   }
@@ -172,6 +179,7 @@ void CTransportTask::EndFailedUpload(unsigned flags, const wchar_t* function, co
   const auto state = static_cast<int>(flags);
   Finished = true;
   if (flags & STATUS_NO_ANSWER) FailWithoutAnswer();
+  if (flags & STATUS_SIGNIN_REFUSED) FailForSignIn();
   if (Element.TotalSize == 0) return;
   std::vector<tagUploadTaskInfo> tasks;
   const int result = QueryTaskInfo(tasks);

@@ -3,6 +3,7 @@
 // taken up again once the service answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "EngineFixture.h"
@@ -97,6 +98,33 @@ TEST_F(EngineFailureTest, UnansweredTransfersSaySoAndGoOnWhenTheServiceAnswers) 
   EXPECT_EQ(download, AwaitDone(download).TaskItemId);
   EXPECT_EQ(plat::ToUpper(FindCloud(Root(), L"up.bin").digest), Md5Of(up));
   EXPECT_EQ(down, support::ReadFile(Local("down/down.bin")));
+}
+
+// The account signed in elsewhere: the service no longer takes the session's token, and
+// an upload and a download say the sign-in is no longer valid, the download leaving no
+// empty temporary file. Once the session is renewed, the retry of such failures takes
+// them up and they end done.
+TEST_F(EngineFailureTest, RefusedSignInSaysSoAndGoesOnOnceRenewed) {
+  const std::string up = Pattern(200000, 46);
+  const std::string down = Pattern(200000, 47);
+  Write("登录 失效%_上传.bin", up);
+  PutFile(Root(), "登录 失效%_下载.bin", down);
+  const CloudEntry cloud = FindCloud(Root(), L"登录 失效%_下载.bin");
+  ASSERT_EQ(Emu().Hook("aas-retire-token", "account=" + std::string(kAccount)), "");
+
+  const int upload = QueueUpload(Local("登录 失效%_上传.bin"), false);
+  const int download = QueueDownload(cloud, Local("down"));
+  EXPECT_EQ(FailureOf(upload), L"登录已失效");
+  EXPECT_EQ(FailureOf(download), L"登录已失效");
+  EXPECT_FALSE(std::filesystem::exists(Local("down/." + plat::ToUtf8(cloud.id) + ".~$vrx_tmp")));
+  EXPECT_TRUE(RequestsUnder(kUploadData).empty());
+
+  ASSERT_TRUE(Emu().SetToken(kAccount, kToken));  // renewed: the session's token is the account's again
+  EXPECT_EQ(Manager().RetryUnansweredItems(), 2);
+  EXPECT_EQ(upload, AwaitDone(upload).TaskItemId);
+  EXPECT_EQ(download, AwaitDone(download).TaskItemId);
+  EXPECT_EQ(plat::ToUpper(FindCloud(Root(), L"登录 失效%_上传.bin").digest), Md5Of(up));
+  EXPECT_EQ(down, support::ReadFile(Local("down/登录 失效%_下载.bin")));
 }
 
 }  // namespace

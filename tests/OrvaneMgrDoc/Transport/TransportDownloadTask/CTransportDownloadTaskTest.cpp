@@ -295,28 +295,50 @@ TEST_F(DownloadTaskTest, ServerNamesStayInsideTheTargetFolder) {
   EXPECT_EQ(service_.downloads.size(), 1u);
 }
 
+// A failed run says why where the service tells (a sign-in no longer taken fails the run
+// for good: another run with it is refused too) and leaves no empty temporary file; bytes
+// that arrived stay for the next run.
 TEST_F(DownloadTaskTest, ServiceFailuresEndTheRunWithoutSuccess) {
   struct Case {
     plat::DWORD flags;
     const wchar_t* failText;
+    std::string arrived;
+    int outcome;
   };
-  for (const Case c : {Case{STATUS_DISK_FULL, L"本地磁盘空间不足"}, Case{STATUS_ERROR, L"下载文件失败"},
-                       Case{STATUS_FAILED, L"下载文件失败"}}) {
-    service_.downloadAnswer = [c](const DOWNLOADPARA&, tagTaskInfo& task) { task.Finish(c.flags); };
+  const std::string temp = Local(".1A2B3C.~$vrx_tmp");
+  for (const Case& c : {Case{STATUS_DISK_FULL, L"本地磁盘空间不足", "", TASK_STATE_FAILED_RETRY},
+                        Case{STATUS_ERROR, L"下载文件失败", "", TASK_STATE_FAILED_RETRY},
+                        Case{STATUS_FAILED, L"下载文件失败", "", TASK_STATE_FAILED_RETRY},
+                        Case{STATUS_FAILED | STATUS_SIGNIN_REFUSED, L"登录已失效", "", TASK_STATE_FAILED},
+                        Case{STATUS_FAILED, L"下载文件失败", kCloud.substr(0, 9), TASK_STATE_FAILED_RETRY}}) {
+    SCOPED_TRACE(plat::ToUtf8(c.failText) + " " + c.arrived);
+    fs::remove(temp);
+    service_.downloadAnswer = [&c](const DOWNLOADPARA&, tagTaskInfo& task) {
+      std::ofstream(plat::ToUtf8(task.m_strLocalPath), std::ios::binary) << c.arrived;
+      task.Finish(c.flags);
+    };
     auto task = Task(FileElement(L"report.txt", kCloud));
+    task->MaxTrytimes = 3;
     ASSERT_TRUE(task->Run());
     task->QueryProcess();
     EXPECT_TRUE(task->Finished);
     EXPECT_FALSE(task->Succeeded);
     EXPECT_EQ(task->Element.FailDescription, c.failText);
+    EXPECT_EQ(TakeRunOutcome(*task), c.outcome);
     EXPECT_FALSE(fs::exists(Local("report.txt")));
+    EXPECT_EQ(fs::exists(temp), !c.arrived.empty());
   }
+  fs::remove(temp);
   service_.downloadAnswer = nullptr;
-  service_.downloadResult = -1;
-  auto refused = Task(FileElement(L"report.txt", kCloud));
-  refused->Run();
-  EXPECT_TRUE(refused->Finished);
-  EXPECT_FALSE(refused->Succeeded);
+  for (const int result : {-1, 9101}) {
+    service_.downloadResult = result;
+    auto refused = Task(FileElement(L"report.txt", kCloud));
+    refused->Run();
+    EXPECT_TRUE(refused->Finished);
+    EXPECT_FALSE(refused->Succeeded);
+    EXPECT_EQ(refused->Element.FailDescription, result == 9101 ? L"登录已失效" : L"下载文件失败");
+    EXPECT_FALSE(fs::exists(temp)) << result;
+  }
 }
 
 // A download folder the user may not write in fails a file and a folder for good, saying
