@@ -33,6 +33,10 @@ using plat::WPARAM;
 namespace {
 
 constexpr plat::UINT_PTR kRefreshTimer = 1100;
+// The log-in object's report that the token can no longer be renewed, and the notice's texts.
+constexpr int kSignInGone = -10005;
+constexpr wchar_t kSignInGoneText[] = L"登录已超时，请重新登录";
+constexpr wchar_t kNetBreakText[] = L"网络连接已断开，请检查网络设置";
 constexpr plat::UINT kRefreshDelayMs = 2000;
 constexpr plat::UINT kShowTransferStepMs = 100;
 constexpr int kShowOutLinks = 6;
@@ -173,13 +177,18 @@ bool CMyDocumentDlg::OnEventTimer(plat::UINT_PTR id) {
 }
 
 // The log-in object's report, its result the network-broken flag (0: signed in again):
-// broken keeps the transfer status hidden and shows the notice; back again clears both,
-// lists the folder again and takes up the transfers that failed for want of the service.
+// broken keeps the transfer status hidden and shows the notice, which says whether the
+// network broke or the sign-in is no longer taken; back again clears both, lists the folder
+// again and takes up the transfers that failed for want of the service or of the sign-in.
 void CMyDocumentDlg::OnNetStateChange(WPARAM reply) {
   const auto* report = As<const LoginReply>(reply);
   if (report == nullptr) return;
   const bool broken = report->nResult != 0;
   if (transfer_ != nullptr) transfer_->SetSuspended(broken);
+  if (broken) {
+    const bool signInGone = report->nResult == kSignInGone;
+    SetDuiCtrlText(signInGone ? kSignInGoneText : kNetBreakText, true, controls_[DocCtrl::NetBreak]);
+  }
   controls_.Show(DocCtrl::NetBreak, broken);
   controls_.Show(DocCtrl::NetBreakLogo, broken);
   if (broken) {

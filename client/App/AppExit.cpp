@@ -118,7 +118,7 @@ int COrvaneMgrApp::ReCreateLoginDialog() {
   return login_->Create() ? 2 : -3;
 }
 
-void COrvaneMgrApp::ReLoginAuto() {
+void COrvaneMgrApp::ReLoginAuto(int reason) {
   const wchar_t* const fn = L"COrvaneMgrApp::ReLoginAuto";
   {
     std::lock_guard<std::mutex> hold(loginLock_);
@@ -130,6 +130,7 @@ void COrvaneMgrApp::ReLoginAuto() {
   MGR_LOG(CLog::kInfo, fn, L"Begin Find LoginDlg and do something.");
   int outcome = 0;
   const int kind = GetLoginInfo().loginType;
+  const std::wstring account = GetAccount();
   {
     std::lock_guard<std::mutex> hold(loginLock_);
     outcome = ReCreateLoginDialog();
@@ -138,6 +139,7 @@ void COrvaneMgrApp::ReLoginAuto() {
     } else if (kind != kLoginTypeWeb) {
       outcome = -4;
     }
+    if (reason != 0 && (outcome == 1 || outcome == 2)) login_->ExplainReLogin(reason);
   }
   MGR_LOG(CLog::kInfo, fn, L"Run ReLoginAuto Fail: %d, LoginType:%d", outcome, kind);
   if (outcome != 1 && outcome != 2) return;
@@ -146,6 +148,14 @@ void COrvaneMgrApp::ReLoginAuto() {
     MGR_LOG(CLog::kInfo, fn, L"Close The LoginDlg:%d", result);
     ExitClient();
     return;
+  }
+  if (reason != 0) {
+    if (GetAccount() != account) {
+      MGR_LOG(CLog::kInfo, fn, L"ReLogin with another account: restart");
+      Restart(0);
+      return;
+    }
+    RegisterReloginTarget();
   }
   const plat::HWND main = mainHwnd_.load();
   if (loggedIn_ && plat::IsWindow(main) && !plat::ui::IsWindowVisible(main)) plat::ui::ShowWindow(main, plat::ui::SW_SHOW);

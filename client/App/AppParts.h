@@ -38,6 +38,9 @@ class IAppLoginDialog {
   virtual bool AllowsReLogin() = 0;
   // Automatic log-in on, web-start mode off.
   virtual void SetAutoLogin() = 0;
+  // The re-log-in is for code (a re-log-in result such as -10005): the window shows the
+  // code's warning and signs in only when the user asks. Before its modal run.
+  virtual void ExplainReLogin(int code) = 0;
 };
 
 // The main window.

@@ -268,12 +268,16 @@ bool COrvaneMgrApp::CreateMainWindow() {
   topDialog_ = mainHwnd_.load();
   MGR_LOG(CLog::kInfo, kInit, L"创建Dravik主界面到显示耗时：%d", static_cast<int>(clock_.TickCount() - t));
   MGR_LOG(CLog::kInfo, kInit, L"MgrLogin Step 12");
-  if (IModule* doc = host_.Module(kSlotDoc)) {
-    g_reLoginTarget.hWnd = mainHwnd_;
-    g_reLoginTarget.uMsg = modcode::kRegisterRelogin;
-    doc->Notify(modcode::kRegisterRelogin, 0, reinterpret_cast<plat::LPARAM>(&g_reLoginTarget));
-  }
+  RegisterReloginTarget();
   return true;
+}
+
+void COrvaneMgrApp::RegisterReloginTarget() {
+  IModule* doc = host_.Module(kSlotDoc);
+  if (doc == nullptr) return;
+  g_reLoginTarget.hWnd = mainHwnd_;
+  g_reLoginTarget.uMsg = modcode::kRegisterRelogin;
+  doc->Notify(modcode::kRegisterRelogin, 0, reinterpret_cast<plat::LPARAM>(&g_reLoginTarget));
 }
 
 // The event is made before the thread, so that a stop interrupts a wait that has an event.

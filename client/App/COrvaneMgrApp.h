@@ -89,7 +89,12 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   // that follows hangs (the exit watch, armed now).
   void EndProcessLater();
   void Restart(int reLoginCode);
-  void ReLoginAuto();
+  // The automatic re-log-in in this process. With a reason (a re-log-in code such as
+  // -10005, the token no longer valid) the log-in window shows the code's warning and signs
+  // in only when the user asks; once signed in again, the main window takes the file-manager
+  // module's re-log-in results again, and a sign-in of another account restarts the client
+  // as an account switch does.
+  void ReLoginAuto(int reason = 0);
   void SetForcedQuit() { forcedQuit_ = true; }
   // The client version, once the service library has read its configuration.
   void SetVersionText(std::wstring version) { env_.versionText = std::move(version); }
@@ -202,6 +207,8 @@ class COrvaneMgrApp final : public IHostShell, public IMenuHost, public IAboutHo
   bool CreateTray();
   bool RunLogin();
   bool CreateMainWindow();
+  // Makes the main window the file-manager module's receiver of re-log-in results.
+  void RegisterReloginTarget();
   void PrepareLogin();
   bool Fail(const wchar_t* text, int exitIndex);
   void StartUninstallWatcher();

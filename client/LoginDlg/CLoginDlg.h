@@ -51,6 +51,7 @@ class CLoginDlg final : public plat::ui::Dialog, public IAppLoginDialog, public 
   void ReLogin() override;
   bool AllowsReLogin() override { return reloginAllowed_; }
   void SetAutoLogin() override;
+  void ExplainReLogin(int code) override;
 
   // A result handed over before the window runs; shown as a log-in answer at its start.
   void SetLoginResult(const LoginReply& reply) { pendingResult_ = reply; }

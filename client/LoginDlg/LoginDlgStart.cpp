@@ -15,16 +15,20 @@ void CLoginDlg::Prepare(const Start& start) {
   // A web start signs in at once without showing itself, unless its hand-over was invalid
   // or it is for another account.
   hiddenAutoLogin_ = web && start.webStart;
-  if (start.hasParam && start.reLoginCode != 0) {
-    LoginReply pending;
-    pending.nResult = start.reLoginCode;
-    SetLoginResult(pending);
-  }
+  if (start.hasParam && start.reLoginCode != 0) ExplainReLogin(start.reLoginCode);
 }
 
 void CLoginDlg::SetAutoLogin() {
   refillFromHost_ = true;
   hiddenAutoLogin_ = false;
+}
+
+// As a start for a re-log-in code does, without the restart.
+void CLoginDlg::ExplainReLogin(int code) {
+  noAutoLogin_ = true;
+  LoginReply pending;
+  pending.nResult = code;
+  SetLoginResult(pending);
 }
 
 void CLoginDlg::ReLogin() {

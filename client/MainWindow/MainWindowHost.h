@@ -60,6 +60,9 @@ class IMainWindowHost {
   // forced quit skips the lock question.
   virtual void SetForcedQuit() = 0;
   virtual void Restart(const std::wstring& arguments) = 0;
+  // Signs in again in this process because of a re-log-in code (the automatic re-log-in,
+  // its window saying why).
+  virtual void ReLogin(int code) = 0;
 
   // UI lock: whether a lock manager exists; move its hot key to the window; lock state;
   // lock (showing the lock or set-password window); show the lock window again while

@@ -21,6 +21,7 @@ constexpr int kTrayLoggedIn = 5;
 constexpr int kTrayNetworkDown = 7;
 constexpr int kReloginNetworkDown = -10003;
 constexpr int kReloginLoggingIn = -10002;
+constexpr int kReloginTokenInvalid = -10005;
 
 template <class Record>
 const Record* RecordOf(WPARAM w) {
@@ -56,6 +57,10 @@ void COrvaneMgrUIDlg::DealReloginResult(int code) {
     host_.SetTrayState(kTrayLoggingIn);
   } else if (code == 0) {
     host_.SetTrayState(kTrayLoggedIn);
+  } else if (code == kReloginTokenInvalid) {
+    // The session can be renewed here: transfers and windows stay as they are.
+    host_.SetTrayState(kTrayFailed);
+    host_.ReLogin(code);
   } else {
     host_.SetTrayState(kTrayFailed);
     host_.Restart(L" /RELOGIN=" + std::to_wstring(code));

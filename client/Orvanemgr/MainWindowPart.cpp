@@ -95,6 +95,8 @@ void CMainWindowPart::SetForcedQuit() { app_.SetForcedQuit(); }
 
 void CMainWindowPart::Restart(const std::wstring& arguments) { app_.Restart(ReLoginCodeOf(arguments)); }
 
+void CMainWindowPart::ReLogin(int code) { app_.ReLoginAuto(code); }
+
 void CMainWindowPart::BindLockHotKey(plat::HWND window) {
   if (IAppLock* lock = app_.UiLock()) lock->BindHotKeyWindow(window);
 }

@@ -58,6 +58,7 @@ class CMainWindowPart final : public IAppMainWindow, public IMainWindowHost {
   void SetNetworkLost(bool lost) override;
   void SetForcedQuit() override;
   void Restart(const std::wstring& arguments) override;
+  void ReLogin(int code) override;
   bool HasLockManager() override { return app_.UiLock() != nullptr; }
   void BindLockHotKey(plat::HWND window) override;
   bool IsUiLocked() override;

@@ -322,6 +322,28 @@ TEST_F(MyDocumentDlgEventsTest, BrokenNetworkHidesTheStatus) {
   EXPECT_TRUE(Visible(DocCtrl::NetBreak)) << "no report, no change";
 }
 
+// A token that can no longer be renewed says so in the notice, not that the network broke;
+// a renewed sign-in takes the transfers up again as the network's return does.
+TEST_F(MyDocumentDlgEventsTest, SignInNoLongerTakenIsSaid) {
+  Open();
+  timers.Advance(3000);  // the transfer window comes
+  ASSERT_NE(dlg->TransferWindow(), nullptr);
+  const struct {
+    int code;
+    const wchar_t* notice;
+  } reports[] = {{-10005, L"登录已超时，请重新登录"}, {-10003, L"网络连接已断开，请检查网络设置"}, {-10005, L"登录已超时，请重新登录"}};
+  for (const auto& report : reports) {
+    NetworkReport(report.code);
+    EXPECT_TRUE(Visible(DocCtrl::NetBreak)) << report.code;
+    EXPECT_EQ(TextOf(DocCtrl::NetBreak), report.notice) << report.code;
+  }
+  EXPECT_TRUE(dlg->TransferWindow()->Suspended());
+  NetworkReport(0);
+  EXPECT_FALSE(Visible(DocCtrl::NetBreak));
+  EXPECT_FALSE(dlg->TransferWindow()->Suspended());
+  EXPECT_EQ(engine.unansweredRetries.load(), 1);
+}
+
 // The page sets the transfer manager up as it is made, before its view can take a drop,
 // not only when the transfer window comes two seconds later: before that the manager
 // refuses every request and a dropped file would never be uploaded.

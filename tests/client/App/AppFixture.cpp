@@ -156,7 +156,7 @@ class FakeLogin final : public IAppLoginDialog {
     window_.Drop();
     if (b_.loginResult == 1) {
       LoginInfo info;
-      info.account = L"13800000000";
+      info.account = b_.loginAccount;
       app_.SetLoginInfo(info);
       app_.SetLoggedIn(true);
     }
@@ -165,6 +165,7 @@ class FakeLogin final : public IAppLoginDialog {
   void ReLogin() override { j_.Add("login relogin"); }
   bool AllowsReLogin() override { return true; }
   void SetAutoLogin() override { j_.Add("login auto"); }
+  void ExplainReLogin(int code) override { j_.Add("login explain " + std::to_string(code)); }
 
  private:
   COrvaneMgrApp& app_;

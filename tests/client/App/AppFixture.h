@@ -32,6 +32,7 @@ struct FakeBehaviour {
   bool webPullStarts = true;  // the web hand-over's link could be served
   bool trayCreates = true;
   int loginResult = 1;  // the modal run's answer; 1 also logs the user in
+  std::wstring loginAccount = L"13800000000";  // who a modal run of answer 1 logs in
   bool locked = false;
   bool confirmExit = false;
   bool docView = false;  // the main window makes the file-manager view (a window of the fake module)

@@ -436,6 +436,41 @@ TEST_F(AppTest, ReLoginAuto) {
   EXPECT_TRUE(endedAfterClose);
 }
 
+// A re-log-in for a reason (a token no longer valid): the window says why before its run;
+// signed in again, the main window takes the module's re-log-in results again and the
+// client goes on; another account signed in restarts the client as an account switch.
+TEST_F(AppTest, ReLoginForAReason) {
+  const std::string registered = "Doc notify " + std::to_string(modcode::kRegisterRelogin);
+  struct Case {
+    const wchar_t* account;
+    std::vector<std::string> after;  // the journal's lines after the explanation
+    std::size_t restarts;
+  } const cases[] = {{L"13800000000", {"login run", registered}, 0},
+                     {L"13900000000", {"login run", "Doc stop"}, 1}};
+  for (const Case& c : cases) {
+    const std::size_t before = journal_.Lines().size();
+    bool exiting = true;
+    spawned_.clear();
+    auto app = MakeApp({}, [&](COrvaneMgrApp& a) {
+      behaviour_.loginAccount = c.account;
+      a.ReLoginAuto(-10005);
+      exiting = a.Exiting();
+      if (!exiting) a.ExitClient();
+    }, journal_, behaviour_);
+    app->InitInstance();
+    behaviour_.loginAccount = L"13800000000";
+    const Lines all = journal_.Lines();
+    const Lines lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const auto explained = std::find(lines.begin(), lines.end(), "login explain -10005");
+    ASSERT_NE(explained, lines.end()) << testing::PrintToString(lines);
+    EXPECT_TRUE(InOrder(lines, {"main create", "login create", "login auto", "login explain -10005"}));
+    EXPECT_TRUE(InOrder(Lines(explained, lines.end()), c.after)) << testing::PrintToString(lines);
+    EXPECT_EQ(std::count(explained, lines.end(), registered), c.restarts == 0 ? 1 : 0);
+    EXPECT_EQ(exiting, c.restarts != 0);
+    EXPECT_EQ(spawned_.size(), c.restarts);
+  }
+}
+
 // The window state the floating window asks for: the main window (kind 2) with its
 // visibility while logged in; kind 3 and visible while locked.
 TEST_F(AppTest, CurrentWindowState) {

@@ -99,6 +99,7 @@ class FakeHost final : public IMainWindowHost {
   bool networkLost = false;
   bool forcedQuit = false;
   std::vector<std::wstring> restarts;
+  std::vector<int> reLogins;
   bool hasLockManager = true;
   plat::HWND lockHotKeyWindow = nullptr;
   bool locked = false;
@@ -141,6 +142,7 @@ class FakeHost final : public IMainWindowHost {
   void SetNetworkLost(bool lost) override { networkLost = lost; }
   void SetForcedQuit() override { forcedQuit = true; }
   void Restart(const std::wstring& arguments) override { restarts.push_back(arguments); }
+  void ReLogin(int code) override { reLogins.push_back(code); }
   bool HasLockManager() override { return hasLockManager; }
   void BindLockHotKey(plat::HWND window) override;
   bool IsUiLocked() override {

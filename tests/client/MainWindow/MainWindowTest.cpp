@@ -210,7 +210,8 @@ TEST_F(MainWindowTest, AccountAndSpace) {
 }
 
 // Re-log-in results set the tray state and the network flag; a failure restarts for a new
-// log-in with its code.
+// log-in with its code, except a token no longer valid, whose session is renewed by a
+// log-in in this process.
 TEST_F(MainWindowTest, ReloginResults) {
   Create();
   struct Case {
@@ -218,17 +219,22 @@ TEST_F(MainWindowTest, ReloginResults) {
     int tray;
     bool networkLost;
     const wchar_t* restart;
-  } const cases[] = {{-10003, 7, true, nullptr}, {-10002, 4, false, nullptr}, {-10003, 7, true, nullptr},
-                     {0, 5, false, nullptr},      {9434, 3, false, L" /RELOGIN=9434"}, {-1, 3, false, L" /RELOGIN=-1"}};
+    bool reLogin;
+  } const cases[] = {{-10003, 7, true, nullptr, false}, {-10002, 4, false, nullptr, false},
+                     {-10003, 7, true, nullptr, false}, {0, 5, false, nullptr, false},
+                     {9434, 3, false, L" /RELOGIN=9434", false}, {-1, 3, false, L" /RELOGIN=-1", false},
+                     {-10004, 3, false, L" /RELOGIN=-10004", false}, {-10005, 3, false, nullptr, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     host_.restarts.clear();
+    host_.reLogins.clear();
     ReloginRecord record;
     record.nResult = c.code;
     Send(mainmsg::kRelogin, reinterpret_cast<plat::WPARAM>(&record));
     EXPECT_EQ(host_.trayState, c.tray);
     EXPECT_EQ(host_.networkLost, c.networkLost);
     EXPECT_EQ(host_.restarts, c.restart ? std::vector<std::wstring>{c.restart} : std::vector<std::wstring>{});
+    EXPECT_EQ(host_.reLogins, c.reLogin ? std::vector<int>{c.code} : std::vector<int>{});
   }
 }
 
