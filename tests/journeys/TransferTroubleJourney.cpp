@@ -1,8 +1,9 @@
 // Transfers meeting the trouble of everyday use, as a user meets it: the tray menu's
 // "暂停全部任务" with four uploads running; a cloud too full for the next file; local names
 // the cloud refuses or that a header would cut; a download folder the user may not write
-// in; the service going away in the middle of a download and coming back; the download
-// folder dialog, whose path field only shows the folder. Each is a suite of its own.
+// in; the service going away in the middle of a download and coming back; the account
+// signed in elsewhere, renewed in the same process; the download folder dialog, whose path
+// field only shows the folder. Each is a suite of its own.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -335,6 +336,70 @@ TEST_F(DownloadTroubleJourney, GoneServiceSaysSoAndTheDownloadGoesOnWhenItIsBack
   ASSERT_TRUE(StartServiceAgain()) << "the service did not come back";
   EXPECT_TRUE(WaitForLocalFile(folder + "/" + name, bytes, kTroubleBound)) << "the download was not taken up again";
   Shot("service-back");
+}
+
+// The account signs in on another computer while a download runs, and the service no
+// longer takes the client's token. A download asked for then is refused; the client tries
+// to renew the token, is refused too, and says so: the page's notice and the log-in window,
+// which comes up with "登录已超时，请重新登录" and the account. Signed in again there, in the
+// same process, the refused download goes on by itself; both files arrive whole and no
+// empty temporary file stays in the download folder.
+TEST_F(DownloadTroubleJourney, SignInElsewhereIsSaidAndRenewedWithoutARestart) {
+  const std::string running = "续传 登录_1%.bin";
+  const std::string runningBytes = SeededBytes(4 << 20, 77);
+  const std::string refused = "失效 登录_2%.txt";
+  const std::string refusedBytes = SeededBytes(40000, 78);
+  const std::wstring config = plat::FromUtf8(Home() + "/config/sdkconfig.ini");
+  ASSERT_TRUE(plat::WritePrivateProfileStringW(L"SDK", L"DownLoadLimitSpeed", L"256", config.c_str()));
+  ASSERT_FALSE(DemoCloud().PutFile(refused, refusedBytes).empty());
+  const auto main = SignedInWith(running, runningBytes);
+  ASSERT_TRUE(main) << "not signed in";
+  const std::string folder = local_.File("登录 失效_下载%");
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(SetDownloadFolder(folder));
+  Download(*main, "续");
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto rows = Elements();
+    return rows.count(running) != 0 && rows.at(running).completed > 0;
+  })) << "the download did not start";
+  const pid_t client = Client().Pid();
+
+  ASSERT_EQ(Service().Hook("aas-retire-token", "account=" + Service().DemoAccount()), "");
+  Download(*main, "失");
+  const auto login = WaitForLogInWindow();
+  ASSERT_TRUE(login) << "nobody said the sign-in is no longer valid";
+  EXPECT_TRUE(WaitUntil([&] { return Client().LogTail("MgrUI.log", 400).find("result -10005 after") != std::string::npos; }))
+      << "the log-in window did not take the reason";
+  const auto warning = LogInElement(*login, "WarningTextStatic");
+  ASSERT_TRUE(warning);
+  const ColourTest red = [](const Rgb& c) { return c.r > 150 && c.g < 100 && c.b < 100; };
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPicture(Shot("told")).Share(*warning, red) > 0.01; }))
+      << "the log-in window shows no warning";
+  EXPECT_EQ(AwaitFailure(refused).failure, "登录已失效");
+  const auto leftTemps = [&] {
+    std::vector<std::string> temps;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".~$vrx_tmp") && std::filesystem::file_size(entry.path()) == 0) temps.push_back(name);
+    }
+    return temps;
+  };
+  EXPECT_TRUE(leftTemps().empty()) << "an empty temporary file stayed";
+
+  ClickElement(LogInElement(*login, "NormalLoginPwdEdit"));
+  Screen().Key({"ctrl+a", "BackSpace"});
+  Screen().Type(Service().DemoPassword());
+  Shot("signing-in-again");
+  Screen().Key({"Return"});
+  EXPECT_TRUE(WaitUntilNoWindow(kLogInWidth)) << "the log-in window stayed";
+  EXPECT_TRUE(WaitForLocalFile(folder + "/" + refused, refusedBytes, kTroubleBound))
+      << "the refused download did not go on";
+  EXPECT_TRUE(WaitForLocalFile(folder + "/" + running, runningBytes, kTroubleBound)) << "the running download broke";
+  EXPECT_TRUE(OpenTransfers(*main)) << "no transfer window";
+  Shot("renewed");
+  EXPECT_EQ(Client().Pid(), client);
+  EXPECT_EQ(Client().HowItEnded(), "") << "the client restarted";
+  EXPECT_TRUE(leftTemps().empty());
 }
 
 // ---- The download folder dialog
