@@ -4,26 +4,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace bench {
 
-// Takes "NAME<number>" (name with its "=") out of the arguments, before Google Benchmark
-// sees them; fallback when it is absent or not a number.
-inline std::int64_t TakeOption(int& argc, char** argv, const char* name, std::int64_t fallback) {
+// Takes "NAME<text>" (name with its "=") out of the arguments, before Google Benchmark
+// sees them; fallback when it is absent.
+inline std::string TakeTextOption(int& argc, char** argv, const char* name, const std::string& fallback) {
   const std::size_t length = std::strlen(name);
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], name, length) != 0) continue;
-    std::int64_t value = fallback;
-    try {
-      value = std::stoll(argv[i] + length);
-    } catch (const std::exception&) {
-    }
+    const std::string value = argv[i] + length;
     for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
     --argc;
     return value;
   }
   return fallback;
+}
+
+// Takes "NAME<number>" out of the arguments the same way; fallback when it is absent or not
+// a number.
+inline std::int64_t TakeOption(int& argc, char** argv, const char* name, std::int64_t fallback) {
+  const std::string text = TakeTextOption(argc, argv, name, {});
+  try {
+    return text.empty() ? fallback : std::stoll(text);
+  } catch (const std::exception&) {
+    return fallback;
+  }
 }
 
 // The sizes of the transfer benchmarks: many small files and one big file.

@@ -50,6 +50,7 @@ bool ClientProcess::Start(const std::vector<std::string>& args) {
     const std::string id = std::to_string(user_);
     argv.insert(argv.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
   }
+  argv.insert(argv.end() - 1, launcher_.begin(), launcher_.end());
   argv.insert(argv.end(), args.begin(), args.end());
   if (obeyPermissions_ && ::geteuid() == 0) {
     argv.insert(argv.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner"});

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ProgramRun.h"
@@ -40,6 +41,10 @@ class ClientProcess {
     user_ = uid;
     userVariables_ = std::move(variables);
   }
+  // The next starts run the client under this program with its arguments before the
+  // client's path (a heap profiler: {"heaptrack", "-o", "FILE"}); Pid() is then the
+  // launcher's, and the client is the process of the home named Orvanemgr.
+  void RunUnder(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
   pid_t Pid() const { return pid_; }
   // True once the process started last has ended (within bound, longer in sanitizer trees:
   // support::Scaled); it is reaped then.
@@ -86,6 +91,7 @@ class ClientProcess {
   bool obeyPermissions_ = false;
   uid_t user_ = 0;  // 0: as ourselves, with the home as ORVANEMGR_HOME
   std::vector<std::string> userVariables_;
+  std::vector<std::string> launcher_;
 };
 
 }  // namespace journey
