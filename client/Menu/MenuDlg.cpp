@@ -96,6 +96,7 @@ void CMenuDlg::OnDestroy() {
   sub_.reset();
   form_ = nullptr;
   list_ = background_ = inner_ = rowTemplate_ = separatorTemplate_ = nullptr;
+  rowKinds_.clear();
   shown_ = false;
   Dialog::OnDestroy();
 }
@@ -145,20 +146,36 @@ int CMenuDlg::GetNaturalHeight() const { return static_cast<int>(items_.size()) 
 void CMenuDlg::BuildRows() {
   dirty_ = false;
   if (list_ == nullptr) return;
-  IDUIControlBase* list = DuiSelect(list_);
-  list->ListClear();
+  CtrlBase* templateName = DuiGetControl(DuiSelect(rowTemplate_)->Element(), L"stcName", true);
   int textNeed = 0;  // the widest row's text with the room the row keeps around it
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const MenuItem& item = items_[i];
-    ISkinObjResBase* model = DuiSelect(item.type != 0 ? separatorTemplate_ : rowTemplate_)->Element();
-    list = DuiSelect(list_);
-    list->ListSetTemplate(model);
-    const int index = list->ListInsertRow(-1, L"");
+    const int index = static_cast<int>(i);
+    PlaceRow(index, item.type != 0);
     if (item.type != 0) continue;
-    if (CtrlBase* name = RowControl(index, L"stcName")) textNeed = std::max(textNeed, RowTextNeed(name, item.text));
+    if (templateName != nullptr) textNeed = std::max(textNeed, RowTextNeed(templateName, item.text));
     FillRow(index, item);
   }
+  while (rowKinds_.size() > items_.size()) {
+    DuiSelect(list_)->ListDeleteRow(static_cast<int>(rowKinds_.size()) - 1);
+    rowKinds_.pop_back();
+  }
   width_ = MenuWidth(hMargin_, DuiSelect(rowTemplate_)->GetLayout().Width() + extraWidth_, textNeed);
+}
+
+void CMenuDlg::PlaceRow(int index, bool separator) {
+  const auto at = static_cast<std::size_t>(index);
+  if (at < rowKinds_.size() && rowKinds_[at] == separator) return;
+  if (at < rowKinds_.size()) DuiSelect(list_)->ListDeleteRow(index);
+  ISkinObjResBase* model = DuiSelect(separator ? separatorTemplate_ : rowTemplate_)->Element();
+  IDUIControlBase* list = DuiSelect(list_);
+  list->ListSetTemplate(model);
+  list->ListInsertRow(index, L"");
+  if (at < rowKinds_.size()) {
+    rowKinds_[at] = separator;
+  } else {
+    rowKinds_.push_back(separator);
+  }
 }
 
 // The name's offset, its text and the room the template keeps right of the name (the check

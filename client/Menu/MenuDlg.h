@@ -85,9 +85,16 @@ class CMenuDlg : public plat::ui::Dialog {
   plat::BOOL TranslateDialogKey(const plat::MSG& msg) override;
 
  private:
-  // Fills the list and sets the width (MenuWidth) from the row template and the texts.
+  // Fills the list and sets the width (MenuWidth) from the row template and the texts. The
+  // rows the list has are filled anew where the item at their place is of their kind (a
+  // row or a separator); only the others are made from the templates, and rows past the
+  // items dropped. The form keeps a handle of every element it ever made until it goes, so
+  // a menu made anew at every showing grew by its rows' handles each time.
   void BuildRows();
-  // Measured on a row still as its template made it.
+  // Makes the row at index one of that kind: kept when it is, replaced when it is not,
+  // appended when the list ends before it.
+  void PlaceRow(int index, bool separator);
+  // Measured on the template's name, as the template made it.
   int RowTextNeed(plat::skin::CtrlBase* templateName, const std::wstring& text) const;
   void FillRow(int index, const MenuItem& item);
   void EnsureSubMenu();
@@ -114,6 +121,7 @@ class CMenuDlg : public plat::ui::Dialog {
   int vMargin_ = 0;
   int hMargin_ = 0;
   std::vector<MenuItem> items_;
+  std::vector<bool> rowKinds_;  // of the list's rows: true for a separator
   int itemHeight_ = 21;
   int width_ = 0;
   int textReduction_ = 2;

@@ -177,6 +177,51 @@ TEST_F(MenuTest, RowsFollowTheItems) {
   }
 }
 
+// A menu shown again keeps the rows it has where the item at their place is of their kind
+// (a row or a separator) and fills them anew; only the others are made, and rows past the
+// items go. The form keeps a handle of every element it ever made, so a menu that made its
+// rows at every showing grew by their handles each time. Element numbers are never given
+// twice: a kept row keeps its number.
+TEST_F(MenuTest, ShowingAgainRefillsTheRowsItHas) {
+  CMenuDlg* menu = OpenTray();
+  ASSERT_NE(menu, nullptr);
+  const auto number = [&](int row) { return _GetCtrlBase(menu->Row(row))->id; };
+  const auto name = [&](int row) { return DuiGetControlText(DuiGetControl(menu->Row(row), L"stcName", true)); };
+  const auto shown = [&](int row, const wchar_t* control) {
+    return DuiSelect(DuiGetControl(menu->Row(row), control, true))->IsVisible() != 0;
+  };
+  std::vector<int> first;
+  for (int row = 0; row < 5; ++row) first.push_back(number(row));
+
+  std::vector<MenuItem> items = TrayItems();
+  items[0].newBadge = 0;
+  items[2].subItems.clear();
+  items[4].text = L"退出程序 并且关闭所有传输任务";
+  for (int showing = 0; showing < 3; ++showing) menu->ShowItems({200, 200}, items);
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(number(row), first[row]) << row;
+  EXPECT_EQ(menu->Row(5), nullptr);
+  EXPECT_FALSE(shown(0, L"NewFuncLogo"));
+  EXPECT_FALSE(shown(2, L"stcSubMenuIcon"));
+  EXPECT_EQ(name(4), items[4].text);
+  const int refilledWidth = menu->GetWidth();
+
+  menu->ShowItems({200, 200}, {Item(1, L"一"), Item(2, L"二"), Separator(), Item(3, L"三")});
+  EXPECT_EQ(number(0), first[0]);
+  EXPECT_GT(number(1), first[4]) << "a row where the separator was";
+  EXPECT_GT(number(2), first[4]) << "a separator where a row was";
+  EXPECT_EQ(number(3), first[3]);
+  EXPECT_EQ(menu->Row(4), nullptr);
+  EXPECT_EQ(name(1), L"二");
+  EXPECT_EQ(name(3), L"三");
+  EXPECT_EQ(DuiGetControl(menu->Row(2), L"stcName", true), nullptr);
+
+  MenuCreator::DestroyMenu();
+  CMenuDlg* fresh = MenuCreator::GetMenu(nullptr, 1);
+  ASSERT_NE(fresh, nullptr);
+  fresh->ShowItems({200, 200}, items);
+  EXPECT_EQ(fresh->GetWidth(), refilledWidth) << "refilled rows measure as new ones";
+}
+
 // Clicking a plain row posts its id and row index to the notify window and hides the menu.
 TEST_F(MenuTest, ClickPostsTheIdAndCloses) {
   CMenuDlg* menu = OpenTray();
