@@ -14,6 +14,7 @@
 #include "ProgramParts.h"
 #include "QuorelSdk/SdkSetup.h"
 #include "Tray/QtTrayBackend.h"
+#include "plat/AllocatorArenas.h"
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/ui/Application.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int kAccountLogin = 0;
 constexpr int kManagerUserType = 1;
+// The client's threads mostly wait; two arenas serve the few that allocate at once, and
+// keep the memory freed over a long session in two pools instead of one per thread.
+constexpr int kAllocatorArenas = 2;
 
 bool SetUpService() {
   const std::wstring logDir = plat::FromUtf8(plat::LogDir());
@@ -45,6 +49,7 @@ void EndProcess() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::LimitAllocatorArenas(kAllocatorArenas);
   std::vector<std::wstring> args;
   for (int i = 1; i < argc; ++i) args.push_back(plat::FromUtf8(argv[i]));
   const bool logStarted = StartDeliverableLog(*CLog::GetInstance(), L"MgrUI.log") == 0;
