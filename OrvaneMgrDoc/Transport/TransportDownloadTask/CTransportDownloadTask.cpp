@@ -66,7 +66,7 @@ bool CTransportDownloadTask::DownloadFile() {
     RefuseName();
     return false;
   }
-  if ((Element.TotalSize == 0 || Element.Md5 == kEmptyMd5) && CreateEmptyDownload(finalPath)) return true;
+  if ((Element.TotalSize == 0 || SameMd5Hex(Element.Md5, kEmptyMd5)) && CreateEmptyDownload(finalPath)) return true;
   if (existingMd5_.empty()) {
     const int found = AcceptIdenticalLocalFile(finalPath);
     if (found != 0) {
@@ -120,7 +120,7 @@ int CTransportDownloadTask::AcceptIdenticalLocalFile(const std::wstring& finalPa
     std::wstring md5;
     if (GetFileMd5Hex(path, md5, &StopRequested) == -2) return -1;
     if (path == finalPath) existingMd5_ = md5;
-    if (md5.empty() || md5 != Element.Md5) continue;
+    if (!SameMd5Hex(md5, Element.Md5)) continue;
     SetDisplayName(path, finalPath, false);
     Succeed(Element.TotalSize, true);
     return 1;
@@ -136,7 +136,7 @@ int CTransportDownloadTask::CompleteTempMatches(const std::wstring& tempPath) {
   if (same && !Element.Md5.empty()) {
     std::wstring md5;
     if (GetFileMd5Hex(tempPath, md5, &StopRequested) == -2) return -1;
-    same = md5 == Element.Md5;
+    same = SameMd5Hex(md5, Element.Md5);
   }
   if (same) return 1;
   TMGR_LOG(CLog::kError, L"CTransportDownloadTask::DownloadFile", L"临时文件与云端文件不一致，删除后重新下载。%s",
@@ -229,7 +229,7 @@ bool CTransportDownloadTask::MoveDownloadFile() {
     if (existingMd5_.empty()) GetFileMd5Hex(finalPath, existingMd5_, nullptr);
     std::wstring wanted = Element.Md5;
     if (wanted.empty()) GetFileMd5Hex(tempPath, wanted, nullptr);
-    if (!existingMd5_.empty() && existingMd5_ == wanted && RemoveFile(tempPath)) {
+    if (SameMd5Hex(existingMd5_, wanted) && RemoveFile(tempPath)) {
       Succeeded = true;
       Finished = true;
       return true;

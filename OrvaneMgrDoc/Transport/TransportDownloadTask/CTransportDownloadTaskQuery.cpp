@@ -107,7 +107,7 @@ bool CTransportDownloadTask::VerifiedTemp(const std::wstring& tempPath) {
   std::wstring md5;
   const int result = FinishedTempMd5(tempPath, md5);
   if (result == -2) return false;
-  if (result == 0 && md5 == Element.Md5) return true;
+  if (result == 0 && SameMd5Hex(md5, Element.Md5)) return true;
   TMGR_LOG(CLog::kError, L"CTransportDownloadTask::QueryProcess", L"下载文件失败，下载完成的文件与云端该文件摘要值不一致！%s",
            GetFullPath());
   RemoveFile(tempPath);
@@ -120,7 +120,7 @@ int CTransportDownloadTask::FinishedTempMd5(const std::wstring& tempPath, std::w
   WrittenForDigest();
   const int followed = tempDigest_->ReadTo(tempPath, static_cast<std::uint64_t>(Element.TotalSize), &StopRequested);
   Md5Digest digest = {};
-  const bool matches = followed == 0 && tempDigest_->Take(digest) && Md5Hex(digest) == Element.Md5;
+  const bool matches = followed == 0 && tempDigest_->Take(digest) && SameMd5Hex(Md5Hex(digest), Element.Md5);
   tempDigest_->Reset();
   if (matches) {
     md5 = Element.Md5;

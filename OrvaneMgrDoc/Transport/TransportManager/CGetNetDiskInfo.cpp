@@ -51,7 +51,7 @@ void ParseWebEntry(TaskEvent& event, const plat::XmlCursor& xml, bool share) {
   }
   std::unique_ptr<CacheFile> file = WebEntryItem<CacheFile>(xml, share);
   file->ContentSize = WebSizeOf(xml.GetAttrib(L"totalsize"));
-  file->Digest = xml.GetAttrib(L"md5");
+  file->Digest = plat::ToUpper(xml.GetAttrib(L"md5"));  // a hex digest has no case; ours is upper-case
   event.webTree.files.push_back(std::move(file));
 }
 

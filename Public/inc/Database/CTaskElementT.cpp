@@ -207,7 +207,7 @@ bool CTaskElementT::DeleteByPathPrefix(const std::wstring& path) {
 bool CTaskElementT::GetFinishedByMd5(tagTaskElementInfo& info, const FileMd5Function& fileMd5) {
   std::vector<tagTaskElementInfo> candidates;
   {
-    CStatement st(*this, u"SELECT * FROM T_TASK_ELEMENT WHERE TASK_STATE = 4 AND TASK_ITEM_ID = ? AND MD5 = ?");
+    CStatement st(*this, u"SELECT * FROM T_TASK_ELEMENT WHERE TASK_STATE = 4 AND TASK_ITEM_ID = ? AND MD5 = ? COLLATE NOCASE");
     st.BindAll(info.TASK_ITEM_ID, info.MD5);
     tagTaskElementInfo row = info;
     dbrows::AppendRowsVia(st, candidates, row, ReadElementRow);

@@ -30,6 +30,8 @@ std::wstring Md5Hex(const Md5Digest& digest) {
   return hex;
 }
 
+bool SameMd5Hex(std::wstring_view a, std::wstring_view b) { return !a.empty() && plat::EqualsNoCase(a, b); }
+
 int GetFileMd5Hex(const std::wstring& path, std::wstring& out, const std::atomic<bool>* stop, IFileReadAt* reader) {
   Md5Digest digest = {};
   const int result = FileMd5(path, digest, stop, reader);

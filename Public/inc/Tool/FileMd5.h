@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The MD5 of a file's bytes, read with pread(2) in 1 MiB steps: a file cut short while it
 // is read is a failure, never a fault.
@@ -31,6 +32,10 @@ int FileMd5(const std::wstring& path, Md5Digest& digest, const std::atomic<bool>
 
 // The digest as 32 upper-case hexadecimal characters.
 std::wstring Md5Hex(const Md5Digest& digest);
+
+// Whether two hexadecimal digests name the same bytes: a digest has no letter case, so
+// "d41d8c..." is "D41D8C...". An empty digest matches nothing.
+bool SameMd5Hex(std::wstring_view a, std::wstring_view b);
 
 // FileMd5 with the digest as 32 upper-case hexadecimal characters in out (untouched on
 // failure); the same results.

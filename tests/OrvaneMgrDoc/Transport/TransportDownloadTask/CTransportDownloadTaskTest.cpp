@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -181,6 +182,31 @@ TEST_F(DownloadTaskTest, WrongContentNeverGetsTheFinalName) {
     EXPECT_TRUE(task->Finished);
     EXPECT_FALSE(task->Succeeded);
     EXPECT_FALSE(fs::exists(Local("report.txt")));
+    EXPECT_FALSE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
+  }
+}
+
+// A page may give the digest in lower case: a hex digest has no case, so the transfer's,
+// a complete temporary file's and an identical local file's bytes all match it.
+TEST_F(DownloadTaskTest, LowerCaseDigestMatchesTheSameBytes) {
+  struct Case {
+    const char* name;
+    const char* localFile;  // already there before the run, with the cloud's bytes
+  };
+  for (const Case c : {Case{"transfer", nullptr}, Case{"complete temp", ".1A2B3C.~$vrx_tmp"},
+                       Case{"identical local file", "report.txt"}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Local(""));
+    fs::create_directories(Local(""));
+    if (c.localFile != nullptr) support::WriteFile(Local(c.localFile), kCloud);
+    ServeContent(kCloud);
+    TaskElementRecord e = FileElement(L"report.txt", kCloud);
+    for (wchar_t& ch : e.Md5) ch = static_cast<wchar_t>(std::towlower(ch));
+    auto task = Task(e);
+    task->Run();
+    if (!task->Finished) task->QueryProcess();
+    EXPECT_TRUE(task->Succeeded);
+    EXPECT_EQ(support::ReadFile(Local("report.txt")), kCloud);
     EXPECT_FALSE(fs::exists(Local(".1A2B3C.~$vrx_tmp")));
   }
 }

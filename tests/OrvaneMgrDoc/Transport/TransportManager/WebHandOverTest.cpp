@@ -105,6 +105,15 @@ TEST_F(WebHandOverTest, FileAndShareEntriesMakeTwoRequests) {
   EXPECT_EQ(2u, engine_.events.size());
 }
 
+// A page's digest in lower case is the same digest: it is kept upper-case, as the service
+// and the client's own digests are, so that every comparison of the download matches it.
+TEST_F(WebHandOverTest, LowerCaseDigestIsKeptUpperCase) {
+  HandOver(L"<file fileid='F1' parentid='P1' filename='a.txt' totalsize='3' md5='9a0364b9e99bb480dd25e1f0284c8555'/>");
+  ASSERT_EQ(1u, engine_.events.size());
+  ASSERT_EQ(1u, engine_.events[0]->webTree.files.size());
+  EXPECT_EQ(L"9A0364B9E99BB480DD25E1F0284C8555", engine_.events[0]->webTree.files[0]->Digest);
+}
+
 // The attributes of one entry as they are read.
 TEST_F(WebHandOverTest, EntryAttributes) {
   struct Case {
