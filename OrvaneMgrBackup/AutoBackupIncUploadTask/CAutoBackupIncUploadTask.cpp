@@ -43,6 +43,11 @@ bool CAutoBackupIncUploadTask::PrepareRun() {
       Fail(L"文件被删除或移走");
       return false;
     }
+    if (probe == LOCAL_FILE_PATH_TOO_LONG) {
+      MGR_LOG(CLog::kError, L"CAutoBackupIncUploadTask::PrepareRun", L"本地文件路径过长：%s", path);
+      FailForGood(kPathTooLongText);
+      return false;
+    }
     if (attempt >= kOpenAttempts || m_bStop || m_app.StopRequested()) {
       MGR_LOG(CLog::kError, L"CAutoBackupIncUploadTask::PrepareRun", L"文件或文件夹被其他程序占用：%s", path);
       Fail(L"文件可能被占用");

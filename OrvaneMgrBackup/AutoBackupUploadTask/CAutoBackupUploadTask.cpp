@@ -53,6 +53,11 @@ bool CAutoBackupUploadTask::PrepareRun() {
     return false;
   }
   const int check = CheckLocalPath(path);
+  if (check == LOCAL_FILE_PATH_TOO_LONG) {
+    MGR_LOG(CLog::kError, kPrepare, L"本地文件路径过长：%s", path);
+    FailForGood(kPathTooLongText);
+    return false;
+  }
   if (check != LOCAL_FILE_OK) {
     const bool busy = check == LOCAL_FILE_DENIED || check == LOCAL_FILE_IN_USE;
     MGR_LOG(CLog::kError, kPrepare, busy ? L"文件或文件夹被其他程序占用：%s" : L"本地文件不存在：%s", path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Transfer/ITransferService.h"
+#include "Transfer/LocalFileProbe.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportItem/CTransportItem.h"
 #include "Untils/Untils.h"
@@ -37,7 +38,10 @@ bool CTransportIncUploadTask::PrepareRun() {
   }
   if (check == OpenCheck::kInUse && StopRequested) return true;
   if (check != OpenCheck::kOpened) {
-    RefuseLocalFile(check == OpenCheck::kInUse, kPrepare, path);
+    RefuseLocalFile(check == OpenCheck::kInUse         ? LOCAL_FILE_IN_USE
+                    : check == OpenCheck::kPathTooLong ? LOCAL_FILE_PATH_TOO_LONG
+                                                       : LOCAL_FILE_MISSING,
+                    kPrepare, path);
     return false;
   }
   if (!Element.TaskId.empty() || !Element.SharePath.empty()) return true;

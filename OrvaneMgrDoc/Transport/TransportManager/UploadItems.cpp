@@ -10,6 +10,7 @@
 
 #include "CmdManager/TaskEvent.h"
 #include "Database/CUserDB.h"
+#include "Transfer/LocalFileProbe.h"
 #include "Transport/Records/TransportLog.h"
 #include "Transport/TransportManager/CTransportManager.h"
 #include "Transport/TransportManager/ElementRules.h"
@@ -138,6 +139,11 @@ bool CTransportManager::CreateUploadFileTaskItem(const TaskEvent& event, const s
 
 bool CTransportManager::AcceptsFile(const TaskItemRecord& item, const TaskElementRecord& root, const std::wstring& path,
                                     const wchar_t* function) {
+  if (PathTooLong(path)) {
+    TMGR_LOG(CLog::kInfo, function, L"本地文件路径过长! %ls", path.c_str());
+    AddFailedItem(item, root, kPathTooLongText, true);
+    return false;
+  }
   if (item.TotalSize > kMaxFileSize) {
     TMGR_LOG(CLog::kInfo, function, L"文件超过4G限制! %ls", path.c_str());
     AddFailedItem(item, root, kFileTooLargeText, true);
@@ -164,6 +170,11 @@ bool CTransportManager::CreateUploadDirTaskItem(const TaskEvent& event, const st
     TMGR_LOG(CLog::kInfo, L"CTransportManager::CreateUploadDirTaskItem", L"文件大于最大目录层数! %ls",
              localPath.c_str());
     AddFailedItem(queued.Item, root, kFolderTooDeepText, false);
+    return false;
+  }
+  if (PathTooLong(localPath)) {
+    TMGR_LOG(CLog::kInfo, L"CTransportManager::CreateUploadDirTaskItem", L"本地文件路径过长! %ls", localPath.c_str());
+    AddFailedItem(queued.Item, root, kPathTooLongText, false);
     return false;
   }
   scratch_.buildingFolderItem.store(queued.Item.TaskItemId);
@@ -194,9 +205,10 @@ void CTransportManager::AddUploadDirElements(const std::wstring& folder, TaskEle
       }
       child.TaskIndex = ++scratch_.elementCounter;
       child.TotalSize = static_cast<std::int64_t>(Untils::GetFileSize(path + entry.name));
-      const wchar_t* refusal = scratch_.walkDepth > kMaxLevel   ? kFolderTooDeepText
-                               : child.TotalSize > kMaxFileSize ? kFileTooLargeText
-                                                                : nullptr;
+      const wchar_t* refusal = scratch_.walkDepth > kMaxLevel      ? kFolderTooDeepText
+                               : PathTooLong(path + entry.name)    ? kPathTooLongText
+                               : child.TotalSize > kMaxFileSize    ? kFileTooLargeText
+                                                                   : nullptr;
       if (refusal != nullptr) {
         child.FailDescription = refusal;
         queued.Item.FailedElements[child.Key()] = child;
@@ -220,8 +232,8 @@ void CTransportManager::AddUploadDirElements(const std::wstring& folder, TaskEle
 
 void CTransportManager::AddUploadSubfolder(TaskElementRecord& sub, TaskElementRecord& parent, QueuedTaskItem& queued) {
   sub.TaskIndex = ++scratch_.elementCounter;
-  if (scratch_.walkDepth >= kMaxLevel) {
-    sub.FailDescription = kFolderTooDeepText;
+  if (scratch_.walkDepth >= kMaxLevel || PathTooLong(sub.Key())) {
+    sub.FailDescription = scratch_.walkDepth >= kMaxLevel ? kFolderTooDeepText : kPathTooLongText;
     queued.Item.FailedElements[sub.Key()] = sub;
     return;
   }

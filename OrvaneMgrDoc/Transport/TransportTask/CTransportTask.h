@@ -140,8 +140,10 @@ class CTransportTask {
   // The upload kinds' shared steps (CTransportTaskUpload.cpp); function and path name the
   // caller in the log.
   //
-  // A local file another program holds (inUse) or one that is gone: logged, the run fails.
-  void RefuseLocalFile(bool inUse, const wchar_t* function, const std::wstring& path);
+  // A local file that cannot be read, by its check (LocalFileError of
+  // Transfer/LocalFileProbe.h): held by another program (denied or in use), a path longer
+  // than the system takes (which no retry mends), or gone. Logged; the run fails.
+  void RefuseLocalFile(int check, const wchar_t* function, const std::wstring& path);
   // The file's MD5 on this thread, which a stop request ends; a failure (logged unless
   // stopped) sets Finished.
   bool DigestLocalFile(const std::wstring& path, const wchar_t* function, std::wstring& md5);

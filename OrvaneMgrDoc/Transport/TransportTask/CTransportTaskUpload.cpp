@@ -2,6 +2,7 @@
 // file and of the announcement, the digest, the resume's look at the service's task, and
 // the polls.
 #include "Tool/FileMd5.h"
+#include "Transfer/LocalFileProbe.h"
 #include "Transfer/UploadResultCodes.h"
 #include "Transport/Records/FailTexts.h"
 #include "Transport/Records/TransportLog.h"
@@ -51,10 +52,14 @@ void CTransportTask::FailForService(int result) {
   }
 }
 
-void CTransportTask::RefuseLocalFile(bool inUse, const wchar_t* function, const std::wstring& path) {
-  if (inUse) {
+void CTransportTask::RefuseLocalFile(int check, const wchar_t* function, const std::wstring& path) {
+  if (check == LOCAL_FILE_DENIED || check == LOCAL_FILE_IN_USE) {
     TMGR_LOG(CLog::kError, function, L"文件或文件夹被其他程序占用：%s", path);
     Fail(L"文件可能被占用");
+  } else if (check == LOCAL_FILE_PATH_TOO_LONG) {
+    TMGR_LOG(CLog::kError, function, L"本地文件路径过长：%s", path);
+    FailForGood(kPathTooLongText);
+    Fail(nullptr);
   } else {
     TMGR_LOG(CLog::kError, function, L"本地文件不存在：%s", path);
     Fail(L"文件被删除或移走");

@@ -16,7 +16,6 @@ constexpr std::size_t kGzipListMax = 258;
 
 bool IsVirtualId(const std::wstring& id) { return id.empty() || id.find(L"VID_") != std::wstring::npos; }
 
-bool IsHeld(int check) { return check == LOCAL_FILE_DENIED || check == LOCAL_FILE_IN_USE; }
 
 }  // namespace
 
@@ -30,12 +29,12 @@ bool CTransportUploadTask::PrepareRun() {
   const std::wstring path = GetFullPath();
   const int missing = CheckLocalPath(path);
   if (missing != LOCAL_FILE_OK) {
-    RefuseLocalFile(IsHeld(missing), kPrepare, path);
+    RefuseLocalFile(missing, kPrepare, path);
     return false;
   }
   const int opened = ProbeLocalFile(path);
-  if (IsHeld(opened)) {
-    RefuseLocalFile(true, kPrepare, path);
+  if (opened == LOCAL_FILE_DENIED || opened == LOCAL_FILE_IN_USE || opened == LOCAL_FILE_PATH_TOO_LONG) {
+    RefuseLocalFile(opened, kPrepare, path);
     return false;
   }
   if (opened != LOCAL_FILE_OK) {

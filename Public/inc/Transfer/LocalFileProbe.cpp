@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +24,8 @@ int ErrorOf(int error) {
     case EACCES:
     case EPERM:
       return LOCAL_FILE_DENIED;
+    case ENAMETOOLONG:
+      return LOCAL_FILE_PATH_TOO_LONG;
     default:
       return error;
   }
@@ -100,6 +103,8 @@ int HasWriterByLease(int fd) {
   fcntl(fd, F_SETLEASE, F_UNLCK);
   return 0;
 }
+
+bool PathTooLong(const std::wstring& path) { return plat::ToUtf8(path).size() >= PATH_MAX; }
 
 int CheckLocalPath(const std::wstring& path) {
   struct stat info {};

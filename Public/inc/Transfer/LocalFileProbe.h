@@ -9,18 +9,28 @@ enum LocalFileError {
   LOCAL_FILE_MISSING = 2,
   LOCAL_FILE_DENIED = 5,   // EACCES or EPERM
   LOCAL_FILE_IN_USE = 32,  // another program writes it
+  LOCAL_FILE_PATH_TOO_LONG = 36,  // ENAMETOOLONG: the path passes the system's limit
 };
 
+// The failure of a file or folder whose path is longer than the system takes (4,096 bytes
+// in all, or one name of more than 255 bytes): it is there, but cannot be read by its path.
+inline constexpr wchar_t kPathTooLongText[] = L"文件路径过长";
+
+// Whether the path is longer than a system call takes (PATH_MAX bytes of UTF-8 with its
+// end): such a file may exist, but nothing reaches it by that path.
+bool PathTooLong(const std::wstring& path);
+
 // 0 when the path exists; LOCAL_FILE_MISSING when it or a folder above it does not,
-// LOCAL_FILE_DENIED when it cannot be examined, otherwise the errno.
+// LOCAL_FILE_DENIED when it cannot be examined, LOCAL_FILE_PATH_TOO_LONG when the path is
+// longer than the system takes, otherwise the errno.
 int CheckLocalPath(const std::wstring& path);
 
 // Opens the path (file or folder) for reading and closes it again. 0 when that worked and
 // nobody writes the file: LOCAL_FILE_IN_USE when another open file description holds a
 // write lock on it or a process has it open for writing (this one included), asked of the
 // kernel by a read lease (HasWriterByLease), or, where no lease can be taken, found by the
-// scan of this user's processes (HasLocalWriter); LOCAL_FILE_DENIED or LOCAL_FILE_MISSING
-// when it does not open for those reasons, otherwise the errno.
+// scan of this user's processes (HasLocalWriter); LOCAL_FILE_DENIED, LOCAL_FILE_MISSING or
+// LOCAL_FILE_PATH_TOO_LONG when it does not open for those reasons, otherwise the errno.
 int ProbeLocalFile(const std::wstring& path);
 
 // Whether any process has the regular file of fd (opened read-only) open for writing: the

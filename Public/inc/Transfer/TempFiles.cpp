@@ -115,7 +115,8 @@ OpenCheck TryOpenExclusive(const std::wstring& path) {
       file.Open(path, plat::FileAccess::Read, plat::FileDisposition::OpenExisting, plat::FileShare::Exclusive);
   if (result == plat::ERROR_SUCCESS) return OpenCheck::kOpened;
   struct stat st {};
-  return stat(plat::ToUtf8(path).c_str(), &st) == 0 ? OpenCheck::kInUse : OpenCheck::kMissing;
+  if (stat(plat::ToUtf8(path).c_str(), &st) == 0) return OpenCheck::kInUse;
+  return errno == ENAMETOOLONG ? OpenCheck::kPathTooLong : OpenCheck::kMissing;
 }
 
 bool RemoveTempFile(const std::wstring& path) { return !path.empty() && unlink(plat::ToUtf8(path).c_str()) == 0; }

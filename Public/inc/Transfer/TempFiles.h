@@ -34,7 +34,7 @@ struct FileStamp {
 FileStamp StampOf(const std::wstring& path);
 
 // How the exclusive open of a file to upload went.
-enum class OpenCheck { kOpened, kMissing, kInUse };
+enum class OpenCheck { kOpened, kMissing, kInUse, kPathTooLong };
 // Opens the file for reading, not shared, and closes it again.
 OpenCheck TryOpenExclusive(const std::wstring& path);
 

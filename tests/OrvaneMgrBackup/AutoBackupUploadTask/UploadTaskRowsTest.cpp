@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoBackupIncUploadTask/CAutoBackupIncUploadTask.h"
 #include "AutoBackupUploadTask/CAutoBackupUploadTask.h"
 #include "Database/Backup/CBackupDB.h"
 #include "Database/CStatement.h"
@@ -13,6 +14,7 @@
 #include "Services/COrvaneMgrBackupApp.h"
 #include "plat/Text.h"
 #include "server/src/task/TaskInfo.h"
+#include "support/DeepTree.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -106,6 +108,27 @@ TEST_F(UploadTaskRowsTest, RowIsStoredOnlyWhereItChanges) {
     task.Commit();
     EXPECT_EQ(RowWrites(), c.writes);
     transfer = nullptr;
+  }
+}
+
+// A file that is there but lies deeper than a path reaches fails for good saying that its
+// path is too long, not that it was removed or is held: in the upload and in the
+// incremental upload.
+TEST_F(UploadTaskRowsTest, FileBeyondThePathLimitSaysItsPathIsTooLong) {
+  std::string folder;
+  while (folder.size() + 3 <= 246) folder += "深";
+  const support::DeepTree tree(files.Path(), 17, folder, "深处 文件_1%.bin", "deep");
+  ASSERT_TRUE(tree.Made());
+  tagBackupTask deep = record;
+  deep.LOCAL_PATH = plat::FromUtf8(tree.DeepestFolder() + "/");
+  deep.FILE_NAME = L"深处 文件_1%.bin";
+  CAutoBackupUploadTask upload(app, &processor, deep);
+  CAutoBackupIncUploadTask incremental(app, &processor, deep);
+  for (CAutoBackupTask* task : {static_cast<CAutoBackupTask*>(&upload), static_cast<CAutoBackupTask*>(&incremental)}) {
+    task->InitRunState();
+    EXPECT_FALSE(task->PrepareRun());
+    EXPECT_TRUE(task->m_bFinished);
+    EXPECT_EQ(task->CopyTask().FAIL_DESCRIPTION, L"文件路径过长");
   }
 }
 

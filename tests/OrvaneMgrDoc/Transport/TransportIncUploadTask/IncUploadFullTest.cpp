@@ -6,6 +6,7 @@
 #include "Untils/Untils.h"
 #include "plat/File.h"
 #include "plat/Text.h"
+#include "support/DeepTree.h"
 #include "server/src/task/TaskInfo.h"
 
 namespace {
@@ -335,6 +336,17 @@ TEST_F(IncUploadFullTest, PrepareRunChecks) {
     ProbedIncUploadTask& task = Start(missing);
     EXPECT_FALSE(task.PrepareRun());
     EXPECT_EQ(task.Element.FailDescription, L"文件被删除或移走");
+  }
+  {
+    std::string name;
+    while (name.size() + 3 <= 246) name += "深";
+    const support::DeepTree tree(Local(""), 17, name, "doc.bin", "deep");
+    ASSERT_TRUE(tree.Made());
+    TaskElementRecord deep = e;
+    deep.ElementPath = plat::FromUtf8(tree.DeepestFolder() + "/");
+    ProbedIncUploadTask& task = Start(deep);
+    EXPECT_FALSE(task.PrepareRun());
+    EXPECT_EQ(task.Element.FailDescription, L"文件路径过长") << "a file deeper than a path reaches is there";
   }
   e.FileVersion.clear();
   {

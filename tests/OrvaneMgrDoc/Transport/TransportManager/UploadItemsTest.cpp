@@ -7,6 +7,7 @@
 #include "ManagerFixture.h"
 #include "Transport/Records/TaskRows.h"
 #include "plat/Text.h"
+#include "support/DeepTree.h"
 
 namespace {
 
@@ -151,6 +152,34 @@ TEST_F(UploadItemsTest, FolderLevelLimit) {
   EXPECT_EQ(0, item.HasFailedFile);
   ASSERT_EQ(1u, item.FailedElements.size());
   EXPECT_EQ(L"目录层级超过20层限制", item.FailedElements.begin()->second.FailDescription);
+}
+
+// Below a folder whose path is longer than the system takes nothing can be read: a file
+// or a folder so deep fails at once saying its path is too long, the rest is queued.
+TEST_F(UploadItemsTest, EntriesBeyondThePathLimitFail) {
+  Folder("top");
+  File("top/a", "abc");
+  std::string name;
+  while (name.size() + 3 <= 246) name += "很";
+  const support::DeepTree tree(disk_.File("top"), 16, name, std::string(200, 'f'), "xyz");
+  ASSERT_TRUE(tree.Made());
+  Manager().CreateUploadDirTaskItem(*Event(1, 0, L"D", {}, {}), Local("top"));
+  ASSERT_EQ(1u, queued_.size());
+  const QueuedTaskItem& queued = queued_[0];
+  const std::wstring file = plat::FromUtf8(tree.FilePath());
+  ASSERT_EQ(1u, queued.Item.FailedElements.count(file));
+  EXPECT_EQ(L"文件路径过长", queued.Item.FailedElements.at(file).FailDescription);
+  EXPECT_EQ(1, queued.Item.HasFailedFile);
+  EXPECT_EQ(3, queued.Item.TotalSize);
+
+  const support::DeepTree deeper(disk_.File("top"), 17, "b" + name, "f.txt", "xyz");
+  ASSERT_TRUE(deeper.Made());
+  queued_.clear();
+  Manager().CreateUploadDirTaskItem(*Event(1, 0, L"D", {}, {}), Local("top"));
+  ASSERT_EQ(1u, queued_.size());
+  const std::wstring folder = plat::FromUtf8(deeper.DeepestFolder());
+  ASSERT_EQ(1u, queued_[0].Item.FailedElements.count(folder));
+  EXPECT_EQ(L"文件路径过长", queued_[0].Item.FailedElements.at(folder).FailDescription);
 }
 
 // In a folder at level 20 the files go, its subfolders fail and are not walked.

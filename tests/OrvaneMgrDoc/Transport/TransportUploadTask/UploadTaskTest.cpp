@@ -10,6 +10,7 @@
 #include "Transport/Records/TaskRows.h"
 #include "UploadFixture.h"
 #include "plat/Text.h"
+#include "support/DeepTree.h"
 
 namespace {
 
@@ -42,6 +43,24 @@ TEST_F(UploadTaskTest, PrepareRunRefusesMissingAndBusyFiles) {
   EXPECT_FALSE(task->PrepareRun());
   EXPECT_TRUE(task->Finished);
   EXPECT_EQ(task->Element.FailDescription, L"文件被删除或移走");
+}
+
+// A file that is there but lies deeper than a path reaches (17 folders of 248-byte CJK
+// names) fails for good saying that its path is too long, not that it is gone.
+TEST_F(UploadTaskTest, FileBeyondThePathLimitSaysItsPathIsTooLong) {
+  std::string name;
+  while (name.size() + 3 <= 246) name += "很";
+  const support::DeepTree tree(Local(""), 17, name, "深处 文件_100%.txt", "abc");
+  ASSERT_TRUE(tree.Made());
+  TaskElementRecord e = FileElement("placeholder", "abc");
+  e.ElementPath = plat::FromUtf8(tree.DeepestFolder() + "/");
+  e.ElementName = L"深处 文件_100%.txt";
+  auto task = Task(e);
+  EXPECT_FALSE(task->PrepareRun());
+  EXPECT_TRUE(task->Finished);
+  EXPECT_FALSE(task->Succeeded);
+  EXPECT_EQ(task->Element.FailDescription, L"文件路径过长");
+  EXPECT_EQ(task->Element.TryTimes, task->MaxTrytimes);
 }
 
 // A file or folder whose name the cloud refuses fails before any request, for good, saying
