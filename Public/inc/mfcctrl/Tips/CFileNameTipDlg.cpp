@@ -23,15 +23,24 @@ plat::BOOL CFileNameTipDlg::Create(plat::HWND owner) {
   return CreateEx(exStyle, L"#32770", L"", WS_POPUP, RECT{0, 0, 268, 50}, owner);
 }
 
-void CFileNameTipDlg::ShowAt(plat::POINT screenPoint) {
+void CFileNameTipDlg::ShowAt(plat::POINT screenPoint, Reason reason) {
   const plat::HWND self = GetSafeHwnd();
   if (!self) return;
+  ShowReason(reason);
   RECT rect;
   GetWindowRect(self, &rect);
   MoveWindow(self, screenPoint.x, screenPoint.y, Width(rect), Height(rect), plat::TRUE);
   ShowWindow(self, SW_SHOWNOACTIVATE);
   timers_.Set(self, kHideTimerId, kShowMs);
 }
+
+void CFileNameTipDlg::ShowReason(Reason reason) {
+  const bool dots = reason == Reason::kDotName;
+  SetDuiCtrlText(dots ? std::wstring(kDotNameText) : forbiddenTitle_, true, title_);
+  SetDuiCtrlVisible(chars_, !dots);
+}
+
+std::wstring CFileNameTipDlg::Title() const { return GetDuiCtrlText(title_); }
 
 void CFileNameTipDlg::Hide() {
   const plat::HWND self = GetSafeHwnd();
@@ -48,7 +57,12 @@ plat::LRESULT CFileNameTipDlg::WindowProc(plat::UINT message, plat::WPARAM wPara
 // A tip without its face would be an empty box: refused.
 int CFileNameTipDlg::OnCreate(CREATESTRUCT* cs) {
   if (Dialog::OnCreate(cs) == -1) return -1;
-  return AttachDuiForm(kTipForm, GetSafeHwnd(), skin_) ? 0 : -1;
+  plat::skin::IUIFormObj* form = AttachDuiForm(kTipForm, GetSafeHwnd(), skin_);
+  if (form == nullptr) return -1;
+  title_ = GetDuiChildCtrl(L"NameTipTitle", true, form);
+  chars_ = GetDuiChildCtrl(L"NameTipChars", true, form);
+  forbiddenTitle_ = GetDuiCtrlText(title_);
+  return 0;
 }
 
 plat::BOOL CFileNameTipDlg::OnInitDialog() {

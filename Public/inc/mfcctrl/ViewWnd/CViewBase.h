@@ -9,6 +9,7 @@
 #include "mfcctrl/DragDrop/IViewDropHost.h"
 #include "mfcctrl/Painter/CDrawListBase.h"
 #include "mfcctrl/Painter/IPainterOwner.h"
+#include "mfcctrl/Tips/CFileNameTipDlg.h"
 #include "mfcctrl/View/ItemOperationRecord.h"
 #include "mfcctrl/ViewWnd/LoadingPicture.h"
 #include "mfcctrl/ViewWnd/TypeToFind.h"
@@ -31,7 +32,6 @@ class CViewDragDrop;
 class IMoveLabel;
 class IViewCommand;
 class ViewDropFilter;
-class CFileNameTipDlg;
 class CImageCache;
 class CRenameEdit;
 class CXEdit;
@@ -307,6 +307,9 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   void EscapeRename();
   bool RenameBoxVisible() const;
   plat::LRESULT OnForbiddenChar(plat::WPARAM, plat::LPARAM);
+  // The tip for the reason under the box, and the rename again from the first selected
+  // item's name; false (nothing done) without a selection or a visible box.
+  bool RestartRename(CFileNameTipDlg::Reason reason);
   // Timers and notifications.
   void AnimateLoading();
   void FindTyped();

@@ -125,12 +125,17 @@ void CViewBase::EscapeRename() {
   TakeFocus();
 }
 
-// The box lost the focus. Empty, "." and ".." names and the old name are not sent.
+// The box lost the focus. Empty names and the old name are not sent; "." or ".." shows the
+// name tip and the rename starts over, as a refused character does.
 void CViewBase::CommitRename() {
   if (!RenameBoxVisible() || !commitOnFocusLoss_) return;
   if (FocusTakenByNameTip()) return;
-  commitOnFocusLoss_ = 0;  // hiding the box moves the focus again
   const std::wstring name = TrimNameText(renameBox_->GetText());
+  if (nameChanged_ && CheckNewName(name) == kNewNameDots && RestartRename(CFileNameTipDlg::Reason::kDotName)) {
+    MGR_LOG(CLog::kWarn, L"CViewBase::CommitRename", L"[Rename] Name Refused, Reason:%d", kNewNameDots);
+    return;
+  }
+  commitOnFocusLoss_ = 0;  // hiding the box moves the focus again
   if (painter_) painter_->SetEditingKey(std::wstring());
   plat::ui::ShowWindow(renameBox_->GetSafeHwnd(), plat::ui::SW_HIDE);
   if (hideTipOnEnd_) HideNameTip();
@@ -179,17 +184,21 @@ plat::BOOL CViewBase::OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) {
 // starts over from the first selected item's name. Notices left over from an ended rename
 // change nothing.
 plat::LRESULT CViewBase::OnForbiddenChar(plat::WPARAM, plat::LPARAM) {
+  return RestartRename(CFileNameTipDlg::Reason::kForbiddenChar) ? 1 : 0;
+}
+
+bool CViewBase::RestartRename(CFileNameTipDlg::Reason reason) {
   std::vector<CacheItem*> items;
   GetSelectedItems(items);
-  if (items.empty() || !RenameBoxVisible()) return 0;
+  if (items.empty() || !RenameBoxVisible()) return false;
   const plat::ui::RECT box = [this] {
     plat::ui::RECT rect;
     plat::ui::GetWindowRect(renameBox_->GetSafeHwnd(), &rect);
     return rect;
   }();
   commitOnFocusLoss_ = 0;
-  if (nameTip_) nameTip_->ShowAt({(box.left + box.right) / 2, box.bottom});
+  if (nameTip_) nameTip_->ShowAt({(box.left + box.right) / 2, box.bottom}, reason);
   BeginRename(*items.front());
   commitOnFocusLoss_ = 1;
-  return 1;
+  return true;
 }

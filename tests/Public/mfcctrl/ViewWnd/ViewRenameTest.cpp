@@ -235,10 +235,9 @@ TEST_F(ViewRenameTest, EscapeAndCancelSendNothing) {
   EXPECT_EQ(Commits(), 0u);
 }
 
-// Names that may not be sent end the rename without telling the host; the old name stays.
+// Empty names and the old name end the rename without telling the host; the old name stays.
 TEST_F(ViewRenameTest, RefusedNamesAreNotSent) {
-  for (const QString& text : {QString(), QStringLiteral("   "), QStringLiteral("."), QStringLiteral(".."),
-                              QStringLiteral(" .. "), QStringLiteral("a.b.txt"), QStringLiteral(" a.b.txt ")}) {
+  for (const QString& text : {QString(), QStringLiteral("   "), QStringLiteral("a.b.txt"), QStringLiteral(" a.b.txt ")}) {
     SCOPED_TRACE(text.toStdString());
     Begin(0);
     Retype(text);
@@ -281,6 +280,37 @@ TEST_F(ViewRenameTest, ForbiddenCharacterShowsTheNameTip) {
   FocusElsewhere();
   EXPECT_FALSE(plat::ui::IsWindowVisible(tipWindow));
   EXPECT_EQ(Commits(), 0u);
+}
+
+// "." and ".." are no file's name: leaving the box with one shows the name tip under the
+// box, saying so, and the rename starts over from the item's name; nothing is sent.
+TEST_F(ViewRenameTest, DotNamesShowTheNameTip) {
+  const plat::HWND tipWindow = tip->GetSafeHwnd();
+  for (const QString& text : {QStringLiteral("."), QStringLiteral(".."), QStringLiteral(" .. ")}) {
+    SCOPED_TRACE(text.toStdString());
+    Begin(0);
+    Retype(text);
+    const RECT box = BoxRect();
+    plat::ui::SetFocus(Hwnd());
+    ASSERT_TRUE(drawntest::PumpUntil([&] { return plat::ui::IsWindowVisible(tipWindow); }));
+    RECT shown;
+    plat::ui::GetWindowRect(tipWindow, &shown);
+    EXPECT_EQ(shown.left, (box.left + box.right) / 2);
+    EXPECT_EQ(shown.top, box.bottom);
+    EXPECT_EQ(tip->Title(), CFileNameTipDlg::kDotNameText);
+    EXPECT_TRUE(view->IsRenaming());
+    EXPECT_EQ(Box().GetText(), L"a.b.txt");
+    EXPECT_EQ(Commits(), 0u);
+    view->CancelRename();
+  }
+  EXPECT_TRUE(plat::ui::SaveWindowPng(tipWindow, plat::ui::ScreenshotDir() + "/viewbase_rename_dots.png"));
+  // A refused character afterwards shows the tip's own title again.
+  Begin(0);
+  QTest::keyClicks(Edit(), QStringLiteral("*"));
+  drawntest::PumpPosted();
+  ASSERT_TRUE(plat::ui::IsWindowVisible(tipWindow));
+  EXPECT_EQ(tip->Title(), L"文件名不能包含下列任何字符：");
+  view->CancelRename();
 }
 
 // In the icon grid the box is as wide as the name's place and as high as its lines need
