@@ -86,6 +86,9 @@ plat::LRESULT CSuspensionDlg::WindowProc(plat::UINT message, plat::WPARAM wParam
     case floatcode::kMsgAcceptDrops:
       acceptDrops_ = wParam != 0;
       return 0;
+    case floatcode::kMsgDropped:
+      HandOverDrop(wParam);
+      return 0;
     case plat::WM_ERASEBKGND:
       return 1;
     default:
@@ -299,20 +302,33 @@ void CSuspensionDlg::EndDragHover() {
   dragHover_ = false;
 }
 
+struct CSuspensionDlg::Dropped {
+  DropList list;
+  bool allowed;
+};
+
+// The drop is answered as soon as this returns; what it asks of the module (which may ask
+// the user) and the notice come with the posted message.
 void CSuspensionDlg::OnDrop(const DropList& list) {
   dragState_ = 1;
   tip_.Hide();
-  DroppedFiles files{list.paths};
-  const auto record = reinterpret_cast<plat::LPARAM>(&files);
-  if (dropAllowed_) {
-    EndDragHover();
-    host_.NotifyModule(floatcode::kUploadToRoot, 0, record);
+  if (dropAllowed_) EndDragHover();
+  plat::PostOwnedMessage(GetSafeHwnd(), floatcode::kMsgDropped, std::make_unique<Dropped>(Dropped{list, dropAllowed_}));
+  dropAllowed_ = false;
+}
+
+void CSuspensionDlg::HandOverDrop(plat::WPARAM record) {
+  const std::unique_ptr<Dropped> dropped = plat::AdoptRecord<Dropped>(record);
+  if (!dropped) return;
+  DroppedFiles files{dropped->list.paths};
+  const auto paths = reinterpret_cast<plat::LPARAM>(&files);
+  if (dropped->allowed) {
+    host_.NotifyModule(floatcode::kUploadToRoot, 0, paths);
     host_.RecordUsage(floatcode::kUsageUpload, floatcode::kUsageExtra);
   } else if (!files.paths.empty()) {
-    host_.NotifyModule(floatcode::kUploadDropped, 1, record);
+    host_.NotifyModule(floatcode::kUploadDropped, 1, paths);
   }
-  dropAllowed_ = false;
-  if (!list.refused.empty()) host_.Notice(RefusedDropText(list.refused));
+  if (!dropped->list.refused.empty()) host_.Notice(RefusedDropText(dropped->list.refused));
 }
 
 void CSuspensionDlg::OnTimer(plat::UINT_PTR id) {

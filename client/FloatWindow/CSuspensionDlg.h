@@ -18,9 +18,9 @@
 // tip explains it, and names the upload target while files are dragged over it.
 //
 // Messages (floatcode): kMsgTransferSummary with a posted TransferSummary record (freed
-// here), kMsgAcceptDrops with the accept flag. The window is made once by the main window
-// and kept until shutdown; its position is not stored. GUI thread only; the host outlives
-// the window.
+// here), kMsgAcceptDrops with the accept flag, kMsgDropped posted to itself by a drop. The
+// window is made once by the main window and kept until shutdown; its position is not
+// stored. GUI thread only; the host outlives the window.
 class CSuspensionDlg : public plat::ui::Dialog, private IDropSink {
  public:
   static constexpr int kWidth = 130;
@@ -72,6 +72,8 @@ class CSuspensionDlg : public plat::ui::Dialog, private IDropSink {
   void OnDragLeave() override;
   void OnDrop(const DropList& list) override;
 
+  struct Dropped;
+  void HandOverDrop(plat::WPARAM record);
   void TakeSummary(plat::WPARAM record);
   void SetUpButton();
   void SetUpToolTip();

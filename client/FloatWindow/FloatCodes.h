@@ -9,6 +9,8 @@ namespace floatcode {
 // Messages to the window.
 inline constexpr plat::UINT kMsgTransferSummary = 2823;  // w: TransferSummary* (the window frees it)
 inline constexpr plat::UINT kMsgAcceptDrops = 1297;      // w: 1 accept file drops, 0 hand them on
+// Posted to itself by a drop, handled once the drop was answered: w a record it frees.
+inline constexpr plat::UINT kMsgDropped = 1298;
 
 // Notify codes to the file-manager module; l points to a DroppedFiles valid for the call.
 inline constexpr int kUploadToRoot = 2821;   // w 0: upload into the cloud root folder

@@ -11,6 +11,7 @@
 #include "FloatWindow/FloatCodes.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/UiPump.h"
 
 namespace floatwnd {
 namespace {
@@ -107,9 +108,15 @@ void FloatTest::DragLeave() {
 void FloatTest::Drop(const std::string& uriList, plat::POINT at) {
   const std::unique_ptr<QMimeData> data = UriData(uriList);
   QDropEvent event(QPointF(at.x, at.y), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  const std::size_t calls = host_.moduleCalls.size();
+  const std::size_t notices = host_.notices.size();
   QCoreApplication::sendEvent(dlg_->Widget(), &event);
   EXPECT_TRUE(event.isAccepted());
   EXPECT_EQ(event.dropAction(), Qt::CopyAction);
+  // The source is answered first: what the module does with the drop may ask the user.
+  EXPECT_EQ(host_.moduleCalls.size(), calls) << "the module had the drop before it was answered";
+  EXPECT_EQ(host_.notices.size(), notices) << "a notice came before the drop was answered";
+  EXPECT_TRUE(support::PumpPosted());
 }
 
 std::string FileUri(const std::string& path) {

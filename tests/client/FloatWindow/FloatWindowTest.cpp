@@ -154,6 +154,7 @@ TEST_F(FloatTest, DropWithoutDataUploadsTheEnteredList) {
   QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &none, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(dlg_->Widget(), &drop);
   EXPECT_FALSE(drop.isAccepted());
+  ASSERT_TRUE(support::PumpPosted());
   EXPECT_TRUE(host_.moduleCalls.empty());
 }
 
@@ -186,6 +187,7 @@ TEST_F(FloatTest, DropTakesTheListOfTheEnter) {
   QCoreApplication::sendEvent(dlg_->Widget(), &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(data.asked, askedAtEnter) << "the drop asked the source again";
+  ASSERT_TRUE(support::PumpPosted());
   ASSERT_EQ(host_.moduleCalls.size(), 1u);
   EXPECT_EQ(host_.moduleCalls[0].paths, std::vector<std::wstring>{f.WPath("文件 一.doc")});
 }

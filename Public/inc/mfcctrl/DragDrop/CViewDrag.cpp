@@ -90,5 +90,5 @@ void CViewDrag::DropFiles(const QMimeData* data) {
   if (files.empty()) files = FileListData::LocalFiles(data);
   std::wstring key, folder;
   std::erase_if(files, [&](const std::wstring& path) { return CStagedFiles::ParseStagedPath(path, key, folder); });
-  if (!files.empty()) host_.UploadPaths(1, host_.CurrentFolder().path, files);
+  if (!files.empty()) host_.UploadDropped(1, host_.CurrentFolder().path, files);
 }

@@ -14,7 +14,7 @@ class QMimeData;
 // A view's drags. A drag of its items carries one staged file; dropped on one of the view's
 // folders the items move there, dropped in a local folder the file's copy is noticed and
 // the items are downloaded (CStagedFileNotice). Local files dropped on the view are
-// uploaded into the shown folder. The move-to label follows the pointer.
+// uploaded into the shown folder once the drop has been answered. The move-to label follows the pointer.
 //
 // View's thread only; everything handed in must outlive the object. label may be null.
 class CViewDrag {

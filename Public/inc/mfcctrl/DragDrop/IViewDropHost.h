@@ -30,6 +30,9 @@ class IViewDropHost {
   // The transfers and edits the handling asks for.
   virtual void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) = 0;
   virtual void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) = 0;
+  // UploadPaths once the message being handled (a drop) has returned: the drag's source is
+  // answered first, and then the upload, which may ask the user, runs.
+  virtual void UploadDropped(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) = 0;
   virtual void CopyInCloud(const std::wstring& targetId, const std::vector<std::wstring>& fileIds,
                            const std::vector<std::wstring>& folderIds) = 0;
   // A cut pasted in the view: the items go to the target.

@@ -57,6 +57,8 @@ inline constexpr plat::UINT WM_VIEW_MOVE_ITEMS = 0x479;
 // The painter's messages: the start of an own drag, and its follow-up notice.
 inline constexpr plat::UINT WM_VIEW_DRAG_START = 0x9D1;
 inline constexpr plat::UINT WM_VIEW_DRAG_NOTICE = 0x983;
+// Posted to the view itself by a drop of local files: wParam a DroppedUpload the view frees.
+inline constexpr plat::UINT WM_VIEW_UPLOAD_DROPPED = 0x9D3;
 
 // What a view is made with; every null member takes the process's own.
 struct ViewBaseSetup {
@@ -117,6 +119,8 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   // Transfers of the derived views; nothing in the base.
   void DownloadTo(int copy, const std::wstring& folder, const std::vector<ItemOperationRecord>& items) override;
   void UploadPaths(int copy, const std::wstring& folder, const std::vector<std::wstring>& paths) override;
+  // Posts the upload to the view, which runs UploadPaths when the message comes.
+  void UploadDropped(int copy, const std::wstring& folder, const std::vector<std::wstring>& paths) override;
   // The painter's cursor; false without a painter or when it sets none.
   virtual bool UpdateCursor();
 
@@ -330,6 +334,7 @@ class CViewBase : public plat::ui::Window, public IPainterOwner, public IListSor
   plat::LRESULT OnDragStart(plat::WPARAM, plat::LPARAM);
   plat::LRESULT OnDragNotice(plat::WPARAM, plat::LPARAM) { return 1; }
   plat::LRESULT OnStagedFileNotice(plat::WPARAM wParam, plat::LPARAM);
+  plat::LRESULT OnUploadDropped(plat::WPARAM wParam, plat::LPARAM);
   void RepostEditResult(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) const;
   int TellApplication(int code) const;
   std::set<int> PainterSelection();

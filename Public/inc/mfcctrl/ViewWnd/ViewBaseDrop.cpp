@@ -60,6 +60,26 @@ plat::LRESULT CViewBase::OnDragStart(plat::WPARAM, plat::LPARAM) {
   return dragDrop_ ? dragDrop_->Drag().OnDragStart() : 0;
 }
 
+namespace {
+
+struct DroppedUpload {
+  int copy;
+  std::wstring folder;
+  std::vector<std::wstring> paths;
+};
+
+}  // namespace
+
+void CViewBase::UploadDropped(int copy, const std::wstring& folder, const std::vector<std::wstring>& paths) {
+  plat::PostOwnedMessage(GetSafeHwnd(), WM_VIEW_UPLOAD_DROPPED, std::make_unique<DroppedUpload>(DroppedUpload{copy, folder, paths}));
+}
+
+plat::LRESULT CViewBase::OnUploadDropped(plat::WPARAM wParam, plat::LPARAM) {
+  const std::unique_ptr<DroppedUpload> upload = plat::AdoptRecord<DroppedUpload>(wParam);
+  if (upload) UploadPaths(upload->copy, upload->folder, upload->paths);
+  return 0;
+}
+
 plat::LRESULT CViewBase::OnStagedFileNotice(plat::WPARAM wParam, plat::LPARAM) {
   if (dragDrop_) return dragDrop_->OnNotice(wParam);
   plat::AdoptRecord<std::wstring>(wParam);

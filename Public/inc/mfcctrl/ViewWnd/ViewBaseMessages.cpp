@@ -44,6 +44,7 @@ const CViewBase::Route CViewBase::kRoutes[] = {
     {WM_XEDIT_FORBIDDEN_CHAR, &CViewBase::OnForbiddenChar},
     {WM_VIEW_DRAG_START, &CViewBase::OnDragStart},
     {WM_VIEW_DRAG_NOTICE, &CViewBase::OnDragNotice},
+    {WM_VIEW_UPLOAD_DROPPED, &CViewBase::OnUploadDropped},
     {CViewDragDrop::kNoticeMessage, &CViewBase::OnStagedFileNotice},
 };
 

@@ -88,6 +88,9 @@ class FakeDropHost : public IViewDropHost {
   void UploadPaths(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) override {
     uploads.push_back({copy, target, paths});
   }
+  void UploadDropped(int copy, const std::wstring& target, const std::vector<std::wstring>& paths) override {
+    UploadPaths(copy, target, paths);
+  }
   void CopyInCloud(const std::wstring& target, const std::vector<std::wstring>& files,
                    const std::vector<std::wstring>& folders) override {
     copies.push_back({target, {files, folders}});

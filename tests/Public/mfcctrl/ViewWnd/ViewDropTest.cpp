@@ -236,7 +236,8 @@ TEST_F(ViewDropTest, NoticeOfPastedStagedFileDownloads) {
 }
 
 // Files dropped from outside through the widget's drag events upload into the shown
-// folder; a search view takes no drops.
+// folder once the drop has been answered (the upload may ask the user, and the source waits
+// for the answer); a search view takes no drops.
 TEST_F(ViewDropTest, WidgetDropOfLocalFilesUploads) {
   data.SetCurrentPath(L"/root/sub");
   for (const bool search : {false, true}) {
@@ -249,6 +250,9 @@ TEST_F(ViewDropTest, WidgetDropOfLocalFilesUploads) {
     EXPECT_EQ(enter.isAccepted(), !search);
     QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->Widget(), &dropped);
+    EXPECT_EQ(dropped.isAccepted(), !search);
+    EXPECT_TRUE(drop->uploads.empty()) << "the upload ran before the drop was answered";
+    drawntest::PumpPosted();
     const std::vector<Upload> expected =
         search ? std::vector<Upload>{} : std::vector<Upload>{{1, L"/root/sub", {L"/tmp/in.txt"}}};
     EXPECT_EQ(drop->uploads, expected);
