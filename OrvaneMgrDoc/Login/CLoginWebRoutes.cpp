@@ -1,5 +1,6 @@
 #include <cwctype>
 
+#include "Database/CIniDB.h"
 #include "Login/CLogin.h"
 #include "Login/LoginLog.h"
 #include "Login/LoginReplyPost.h"
@@ -47,6 +48,19 @@ std::wstring PushServers(const std::wstring& given, const wchar_t* key, const wc
   wchar_t buffer[kSettingUnits] = {};
   plat::GetPrivateProfileStringW(L"SDK", key, builtIn, buffer, kSettingUnits, file.c_str());
   return buffer;
+}
+
+// The pass identifier (the name the main window shows) the account signed in with here
+// before: a page's log-in text need not carry one, and the web pull sends no sign-in whose
+// answer would. Empty for an account never signed in here.
+std::wstring RememberedPassId(const std::wstring& account) {
+  CIniDB* stores = CIniDB::GetInstance();
+  AccountRowList rows;
+  if (stores == nullptr || stores->LoginDB() == nullptr || !stores->LoginDB()->SelectAll(rows)) return {};
+  for (const tagAccountRow& row : rows) {
+    if (row.ACCOUNT == account) return row.PASS_ID;
+  }
+  return {};
 }
 
 }  // namespace
@@ -118,7 +132,7 @@ int CLogin::LoginWebPull(const LoginRequest& request) {
   rsp.strToken = request.strToken;
   rsp.strDeviceid = device;
   rsp.strUserid = request.strUserId;
-  rsp.strGateID = request.strGateId;
+  rsp.strGateID = request.strGateId.empty() ? RememberedPassId(request.strAccount) : request.strGateId;
   rsp.serverInfo.strXmppaddr = PushServers(request.strXmppServers, L"IMP_XMPP_HTTP", kDefaultXmpp);
   rsp.serverInfo.strBoshurl = PushServers(request.strBoshServers, L"IMP_BOSH_HTTP", kDefaultBosh);
   {

@@ -33,6 +33,12 @@ struct AccountRecord : LoginReply {
   std::int32_t flag = 0;
   const std::wstring& First() const { return strTicket; }
   const std::wstring& Second() const { return strAccount; }
+  // The text the flag chooses; the other one when that is empty (an account without a
+  // pass identifier still shows its number).
+  const std::wstring& Shown() const {
+    const std::wstring& chosen = flag == 0 ? Second() : First();
+    return chosen.empty() ? (flag == 0 ? First() : Second()) : chosen;
+  }
 };
 
 // 1122: the space figures; the file-manager module's own record.

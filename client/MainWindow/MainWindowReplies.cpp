@@ -69,7 +69,7 @@ void COrvaneMgrUIDlg::DealReloginResult(int code) {
 
 LRESULT COrvaneMgrUIDlg::OnAccount(WPARAM w, LPARAM) {
   const auto* record = RecordOf<AccountRecord>(w);
-  if (record != nullptr) face_.SetText(L"AccountStatic", record->flag == 0 ? record->Second() : record->First());
+  if (record != nullptr) face_.SetText(L"AccountStatic", record->Shown());
   return 0;
 }
 

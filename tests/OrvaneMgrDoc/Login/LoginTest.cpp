@@ -676,6 +676,36 @@ TEST_F(LoginTest, WebPullCompletesTheSignIn) {
   EXPECT_EQ(login_->GetLastLoginRsp().strUserid, L"user-9");
 }
 
+// A web pull without a pass identifier (a page's log-in text need not carry one) takes the
+// one the account signed in with here before, so that its name is shown and stays stored;
+// an account never signed in here has none.
+TEST_F(LoginTest, WebPullKeepsTheRememberedPassId) {
+  CIniDB* stores = CIniDB::GetInstance();
+  ASSERT_NE(stores, nullptr);
+  tagAccountRow row;
+  row.ACCOUNT = row.USERNAME = kAccount;
+  row.PASS_ID = L"张伟";
+  stores->LoginDB()->DeleteByAccount(kAccount);  // the row of an earlier test's sign-in
+  ASSERT_TRUE(stores->LoginDB()->Insert(row));
+  LoginRequest request;
+  request.nType = 3;
+  request.strAccount = kAccount;
+  request.strToken = L"held-token";
+  ASSERT_EQ(login_->DoLogin(&request, &reply_), 0);
+  ASSERT_TRUE(window_.WaitForPosts(reply_, 1));
+  EXPECT_EQ(window_.Last(reply_).passId, L"张伟");
+  EXPECT_EQ(login_->GetCurInfo().PASS_ID, L"张伟");
+  AccountRowMap rows;
+  ASSERT_TRUE(stores->LoginDB()->SelectAllByUser(rows));
+  ASSERT_EQ(rows.count(kAccount), 1u);
+  EXPECT_EQ(rows.at(kAccount).PASS_ID, L"张伟");
+
+  ASSERT_TRUE(stores->LoginDB()->DeleteByAccount(kAccount));
+  ASSERT_EQ(login_->DoLogin(&request, &reply_), 0);
+  ASSERT_TRUE(window_.WaitForPosts(reply_, 2));
+  EXPECT_EQ(window_.Last(reply_).passId, L"");
+}
+
 // Push server lists of a web pull: the request's own, else sdkconfig.ini's, else built in.
 TEST_F(LoginTest, WebPullPushServerLists) {
   std::wstring programDir;

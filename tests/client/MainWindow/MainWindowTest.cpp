@@ -202,6 +202,10 @@ TEST_F(MainWindowTest, AccountAndSpace) {
   account.flag = 1;
   Send(mainmsg::kAccount, reinterpret_cast<plat::WPARAM>(&account));
   EXPECT_EQ(Face().Text(L"AccountStatic"), L"小明");
+  account.flag = 0;
+  account.strAccount.clear();  // no pass identifier: the account itself, never an empty name
+  Send(mainmsg::kAccount, reinterpret_cast<plat::WPARAM>(&account));
+  EXPECT_EQ(Face().Text(L"AccountStatic"), L"小明");
   SpaceRecord space;
   space.usedText = L"1.5G";
   space.totalText = L"20G";
