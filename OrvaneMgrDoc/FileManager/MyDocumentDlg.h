@@ -245,6 +245,9 @@ class CMyDocumentDlg : public plat::ui::Dialog {
   plat::LRESULT OnViewKey(plat::WPARAM key);
   void OnAddrNavigate(plat::WPARAM record);
   void OnFolderRemoved(plat::LPARAM record);
+  // The cache's listing of the shown folder failed (code): said when the user asked for it
+  // with 刷新; the list keeps what it showed.
+  void OnListingFailed(int code);
   void OnFolderIdChanged(plat::WPARAM oldId, plat::LPARAM newId);
   void OnOutLinkDeleted(plat::WPARAM code, plat::LPARAM record);
   void ResetItemButtons();
@@ -307,6 +310,7 @@ class CMyDocumentDlg : public plat::ui::Dialog {
 
   std::wstring location_;
   std::wstring lastFolder_;
+  std::wstring refreshedFolder_;  // the folder 刷新 asked to list again, until its answer
   bool searching_ = false;
   bool categoryShown_ = false;
   int categoryIndex_ = -1;

@@ -186,7 +186,9 @@ bool CMyDocumentDlg::RunCategoryClick(CtrlBase* control) {
 void CMyDocumentDlg::DownloadWithoutOpen() { DownloadSelected(false); }
 
 void CMyDocumentDlg::RefreshCurrentFolder() {
-  if (parts_.cache != nullptr) parts_.cache->RefreshCurrent();
+  if (parts_.cache == nullptr) return;
+  refreshedFolder_ = searching_ || categoryShown_ ? std::wstring() : location_;
+  parts_.cache->RefreshCurrent();
 }
 
 void CMyDocumentDlg::GoHomeToNormalMode() {

@@ -12,6 +12,7 @@
 #include "FileManager/MyDocumentDlg.h"
 #include "FileManager/NavLocation.h"
 #include "Log/Log.h"
+#include "Transport/Records/FailTexts.h"
 #include "Untils/Clipboard.h"
 #include "mfcctrl/Controls/AddrListParam.h"
 #include "plat/msg/Messaging.h"
@@ -31,6 +32,8 @@ constexpr plat::UINT kNoticeIcon = 0x20;
 constexpr plat::UINT kQuestionButtons = 2;
 constexpr plat::UINT kQuestionIcon = 0x10;
 constexpr plat::UINT kTypingDelayMs = 700;
+// 刷新 could not reach the service: the list shows what the client had.
+constexpr wchar_t kListingUnreachableText[] = L"无法连接服务器，文件列表未能刷新，请稍后再试";
 
 // Side-bar radio buttons and the view's filter codes of categories 0 to 6.
 constexpr DocCtrl kCategoryRadios[] = {DocCtrl::AllFileRadio, DocCtrl::PicRadio,   DocCtrl::VideoRadio,
@@ -81,6 +84,9 @@ bool CMyDocumentDlg::OnNavigationMessage(plat::UINT message, plat::WPARAM wParam
       return true;
     case WM_CACHE_FOLDER_GONE:
       OnFolderRemoved(lParam);
+      return true;
+    case WM_CACHE_LISTING_FAILED:
+      OnListingFailed(static_cast<int>(wParam));
       return true;
     case WM_DOC_FOLDER_ID_CHANGED:
       OnFolderIdChanged(wParam, lParam);
@@ -206,6 +212,14 @@ void CMyDocumentDlg::OnFolderRemoved(plat::LPARAM record) {
     UpdateHistoryButtons();
   }
   GoHome();
+}
+
+void CMyDocumentDlg::OnListingFailed(int code) {
+  const bool asked = !refreshedFolder_.empty() && refreshedFolder_ == location_ && !searching_ && !categoryShown_;
+  refreshedFolder_.clear();
+  if (!asked) return;
+  MGR_LOG(CLog::kError, L"CMyDocumentDlg::OnListingFailed", L"[Refresh] listing failed, Code:%d", code);
+  ShowError(code, IsNoAnswer(code) ? docnav::kListingUnreachableText : std::wstring());
 }
 
 void CMyDocumentDlg::OnFolderIdChanged(plat::WPARAM oldId, plat::LPARAM newId) {

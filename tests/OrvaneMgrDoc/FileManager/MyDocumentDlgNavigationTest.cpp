@@ -11,6 +11,7 @@
 #include "Cache/Manager/CacheMessages.h"
 #include "Cache/Manager/OutLinkRequest.h"
 #include "DocWindowFixture.h"
+#include "ErrorTexts/ModuleErrorTexts.h"
 #include "FileManager/DocWindowMessages.h"
 #include "FileManager/MyDocumentDlg.h"
 #include "mfcctrl/Controls/AddrListParam.h"
@@ -589,6 +590,35 @@ TEST_F(NavigationTest, FolderRemoved) {
 
   Send(WM_CACHE_FOLDER_GONE, 0, 0);
   EXPECT_EQ(page.CurrentLocation(), kRoot) << "without an id the page only goes home";
+}
+
+// 刷新 whose listing cannot reach the service says so, once, over the list it keeps; a
+// failed listing nobody asked for, or of a folder left since, says nothing; another code
+// gets its own text.
+TEST_F(NavigationTest, RefreshThatFailsSaysWhy) {
+  CMyDocumentDlg& page = OpenPage();
+  Navigate(kA);
+  const auto refresh = [&] {
+    Send(plat::skin::WM_DUI_CLICK, reinterpret_cast<plat::WPARAM>(page.Controls()[DocCtrl::Update]));
+  };
+  Send(WM_CACHE_LISTING_FAILED, static_cast<plat::WPARAM>(-10));
+  EXPECT_TRUE(boxes.requests.empty()) << "a listing nobody asked for";
+  refresh();
+  Send(WM_CACHE_LISTING_FAILED, static_cast<plat::WPARAM>(-10));
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].text, L"无法连接服务器，文件列表未能刷新，请稍后再试");
+  Send(WM_CACHE_LISTING_FAILED, static_cast<plat::WPARAM>(-14));
+  EXPECT_EQ(boxes.requests.size(), 1u) << "told once per refresh";
+
+  refresh();
+  Navigate(kB);
+  Send(WM_CACHE_LISTING_FAILED, static_cast<plat::WPARAM>(-17));
+  EXPECT_EQ(boxes.requests.size(), 1u) << "the folder was left";
+
+  refresh();
+  Send(WM_CACHE_LISTING_FAILED, static_cast<plat::WPARAM>(-22));
+  ASSERT_EQ(boxes.requests.size(), 2u);
+  EXPECT_EQ(boxes.requests[1].text, GetContentErrorText(-22));
 }
 
 // After a move the moved folders leave both histories.

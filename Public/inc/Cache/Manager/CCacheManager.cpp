@@ -193,6 +193,12 @@ int CCacheManager::GetViewStyle() {
   return request.mode - kRequestCategoryFirst;  // the category number
 }
 
+void CCacheManager::PostListingFailed(const std::wstring& id) {
+  if (!plat::IsWindow(viewWnd)) return;
+  const std::int32_t code = ListingFailure(id);
+  plat::PostMessage(viewWnd, WM_CACHE_LISTING_FAILED, static_cast<plat::WPARAM>(code != 0 ? code : -1), 0);
+}
+
 void CCacheManager::PostFolderGone(const std::wstring& id) {
   if (!plat::IsWindow(viewWnd)) return;
   auto* copy = new std::wstring(id);  // the queue frees it when it cannot be delivered

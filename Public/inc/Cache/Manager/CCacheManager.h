@@ -309,6 +309,7 @@ class CCacheManager : public ITransferCacheOwner, public ICacheCatalog, public I
   void RebuildList(int flag);
   void ReleaseItems(CacheItemList& items) override;
   void PostFolderGone(const std::wstring& id);
+  void PostListingFailed(const std::wstring& id);  // WM_CACHE_LISTING_FAILED
 
   // --- Main cycle steps (cache thread) ---
 

@@ -161,6 +161,7 @@ void CCacheManager::ReadSDKFiles(FolderPathEntry& cur) {
   bool complete = false;
   bool error = false;
   if (!TakeListedPage(cur, folders, files, complete, error)) return;
+  if (complete && error) PostListingFailed(cur.Id);
   const int style = cacheType == 0 ? CacheChangeInfo::kStyleFolder : cacheType;
   bool nothingShown = false;
   {

@@ -18,9 +18,10 @@
 
 namespace {
 
-// The catalogue cache's edit results, which belong to the host.
+// The catalogue cache's edit results and a failed listing, which belong to the host.
 bool IsEditResult(plat::UINT message) {
-  return (message >= 2048 && message <= 2053) || message == 2056 || message == 2057 || message == 4868;
+  return (message >= 2048 && message <= 2053) || message == WM_CACHE_LISTING_FAILED || message == 2056 ||
+         message == 2057 || message == 4868;
 }
 
 // The cache records a thumbnail under the temporary ending ".jp"; the file ends in ".jpg".

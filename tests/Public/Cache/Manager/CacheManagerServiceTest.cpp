@@ -137,6 +137,10 @@ class CacheManagerServiceTest : public SdkTest {
       gone_.push_back(*id);
       return 0;
     }
+    if (m == WM_CACHE_LISTING_FAILED) {
+      failures_.push_back(static_cast<int>(w));
+      return 0;
+    }
     if (m == WM_MKDIR) {
       std::unique_ptr<wchar_t[]> id(reinterpret_cast<wchar_t*>(l));
       editAnswers_.push_back(static_cast<int>(w));
@@ -248,6 +252,7 @@ class CacheManagerServiceTest : public SdkTest {
   std::vector<Change> changes_;
   Ids gone_;
   std::vector<int> editAnswers_;  // the status of each rename and new-folder answer
+  std::vector<int> failures_;     // the codes of WM_CACHE_LISTING_FAILED
 };
 
 // The path follows the view into a folder, its child and grandchild, back to the root, straight
@@ -346,6 +351,26 @@ TEST_F(CacheManagerServiceTest, VanishedEntryGoesOnlyAfterTheLastPage) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), L"zz-doomed"), 1) << "announcement " << announced;
   }
   EXPECT_GE(announced, 1);  // the last page's change at least
+}
+
+// A listing of the shown folder that the service never answers (the connection dropped at
+// every try) tells the view once, with the last try's code, and keeps the rows it had; a
+// listing answered tells nothing.
+TEST_F(CacheManagerServiceTest, FailedListingTellsTheViewAndKeepsTheRows) {
+  const std::wstring folder = MakeFolder(Root(), L"资料 100%_a");
+  MakeFolder(folder, L"kept");
+  ASSERT_TRUE(Open(Root()));
+  ASSERT_TRUE(Open(folder));
+  ASSERT_TRUE(Until([&] { return ChildRows(folder) == 1; }));
+  EXPECT_TRUE(failures_.empty());
+
+  ASSERT_TRUE(Emu().AddFault(support::EmulatorFault::Drop(kCatalogPath).Root("getDisk").Always()));
+  manager_->SetRefresh();
+  ASSERT_TRUE(Until([&] { return !failures_.empty(); }));
+  ASSERT_EQ(failures_.size(), 1u);
+  EXPECT_LT(failures_[0], -1) << "the code of the last try";
+  EXPECT_EQ(ChildRows(folder), 1);
+  EXPECT_EQ(ShownNames(), Ids{L"kept"});
 }
 
 // The synchronous requests of the view's thread are answered from Cache.db by the cache
