@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "CmdManager/DownLoadNotice.h"
-#include "CmdManager/FolderPlace.h"
 #include "CmdManager/ITransferEngine.h"
 #include "Cache/Transfer/CUpDownloadSetter.h"
 #include "Database/ConfigValue.h"
 #include "Database/IConfigT.h"
 #include "Log/Log.h"
 #include "PlugInContract/IApplication.h"
+#include "plat/FolderPlace.h"
 #include "plat/msg/Messaging.h"
 
 namespace {
@@ -20,6 +20,11 @@ constexpr int kCodeShareStore = 4984;
 constexpr int kCodeFourthStore = 4985;
 constexpr const wchar_t* kCacheName = L"Cache";
 constexpr const wchar_t* kInitCacheName = L"InitCache";
+
+// Where the files go now and why: the user chose the folder that is gone.
+std::wstring FolderGoneText(const std::wstring& gone, const std::wstring& now) {
+  return L"下载目录“" + gone + L"”已不存在，下载目录已改为“" + now + L"”";
+}
 
 void Trace(const wchar_t* step) { MGR_LOG(CLog::kInfo, L"CCmdManager::DownLoadFire", L"%s", step); }
 
@@ -126,9 +131,14 @@ void CCmdManager::ReadDownloadFolder(std::wstring& folder, int& flag) {
   const std::wstring initCache = configvalue::Read(*config, kInitCacheName);
   const bool always = !initCache.empty() && std::wcstol(initCache.c_str(), nullptr, 10) == 1;
   std::wstring stored = configvalue::Read(*config, kCacheName);
-  if (!stored.empty() && !FolderPlaceWritable(stored) && seams_.defaultFolder) {
+  if (!stored.empty() && plat::PlaceOfFolder(stored) == plat::FolderPlace::kGone && seams_.defaultFolder) {
+    const std::wstring gone = stored;
     stored = seams_.defaultFolder();
-    if (!stored.empty()) configvalue::Write(*config, kCacheName, stored);
+    if (!stored.empty()) {
+      configvalue::Write(*config, kCacheName, stored);
+      MGR_LOG(CLog::kWarn, L"CCmdManager::ReadDownloadFolder", L"download folder gone: %s, now %s", gone, stored);
+      if (seams_.notice) seams_.notice(FolderGoneText(gone, stored));
+    }
   }
   const bool use = (always || flag != 0) && !stored.empty();
   flag = use ? 1 : 0;

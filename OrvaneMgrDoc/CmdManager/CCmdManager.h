@@ -26,6 +26,8 @@ class CCmdManager {
     ITransferStateStore* ownStore = nullptr;            // this module's state store
     std::function<IConfigT*()> config;                  // the signed-in user's T_CONFIG
     std::function<std::wstring()> defaultFolder;        // the default download folder
+    // Tells the user (a message box); the stored folder was replaced and by what.
+    std::function<void(const std::wstring& text)> notice;
   };
 
   explicit CCmdManager(Seams seams) : seams_(std::move(seams)) {}
@@ -39,8 +41,10 @@ class CCmdManager {
   void ShareDelTask(const tagShareDelItem& item, const std::wstring& localPath);
   // Notification 4907: flag 1 and the stored folder when the account always uses it (or
   // flag came in non-zero); else flag 0 and an empty folder. A stored folder whose place
-  // is gone or not writable becomes the default folder, stored again. Without a user store
-  // both stay untouched.
+  // is gone (plat::FolderPlace::kGone: a parent or mount missing) becomes the default
+  // folder, stored again, and the user is told through the notice seam; a folder that is
+  // there but may not be written stays (its downloads fail saying so). Without a user
+  // store both stay untouched.
   void ReadDownloadFolder(std::wstring& folder, int& flag);
   // Notification 4908: stores the folder, and "always use it" when always is not 0.
   // Nothing for an empty folder or without a user store.

@@ -3,6 +3,8 @@
 #include "Database/ConfigValue.h"
 #include "Database/IConfigT.h"
 #include "Log/Log.h"
+#include "PlugInContract/DownloadFolderText.h"
+#include "plat/FolderPlace.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 #include "plat/ui/WindowApi.h"
@@ -113,6 +115,11 @@ void CDownloadPathDlg::OnControlClick(CtrlBase* control) {
 void CDownloadPathDlg::ChangePath() {
   std::wstring folder = m_strPath;
   if (!browser_.BrowseFolder(GetSafeHwnd(), kBrowseTitle, folder)) return;
+  if (plat::PlaceOfFolder(folder) != plat::FolderPlace::kWritable) {
+    MGR_LOG(CLog::kWarn, L"CDownloadPathDlg::ChangePath", L"picked folder not writable: %s", folder);
+    host_.Notice(GetSafeHwnd(), DownloadFolderRefusal(folder));
+    return;
+  }
   m_strPath = folder;
   plat::PostMessage(GetSafeHwnd(), WM_SHOW_DOWNLOAD_PATH, 0, 0);
 }

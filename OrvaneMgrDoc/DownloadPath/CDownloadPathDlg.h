@@ -13,7 +13,8 @@
 // (ticked at start). OK stores the folder as "Cache" and, with the box ticked, "InitCache"
 // = "1", then ends with IDOK, also when there is no store or a write fails; Cancel and
 // Close store nothing. Text typed into the path field is never read back: only a folder
-// picked in the browser changes the choice.
+// picked in the browser changes the choice, and a picked folder this user may not write in
+// is refused at once with the host's notice.
 //
 // One DoModal per object. GUI thread only; host and browser outlive the dialog.
 class CDownloadPathDlg : public plat::ui::Dialog {

@@ -18,6 +18,8 @@ class IDownloadPathHost {
   virtual IConfigT* ConfigStore() = 0;
   // The folder downloads go to when the account has stored none, a full path.
   virtual std::wstring DefaultDownloadFolder() = 0;
+  // The module's message box with one button, modal over owner.
+  virtual void Notice(plat::HWND owner, const std::wstring& text) = 0;
 
  protected:
   ~IDownloadPathHost() = default;

@@ -7,6 +7,7 @@
 #include "Login/CLogin.h"
 #include "Module/COrvaneMgrDocApp.h"
 #include "Module/NoteClientStarter.h"
+#include "OrvaneMsgBox.h"
 #include "PlugInContract/IApplication.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkSetup.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int kCodeHideTrayMenu = 1108;
+constexpr plat::UINT kNoticeButtons = 0x0001;  // OK alone
+constexpr plat::UINT kNoticeIcon = 0x20;
+constexpr wchar_t kNoticeCaption[] = L"Tessaly管家";
 
 }  // namespace
 
@@ -88,6 +92,10 @@ void CDocSession::CloseTrayMenu() {
 }
 
 std::wstring CDocSession::DefaultDownloadFolder() { return downloadfolder::DefaultFolder(); }
+
+void CDocSession::Notice(plat::HWND owner, const std::wstring& text) {
+  UMessageBox(owner, text.c_str(), kNoticeCaption, kNoticeButtons, kNoticeIcon, 0, 0, nullptr, nullptr);
+}
 
 void CDocSession::SetProxy(const ProxyInfo& info) {
   if (CLogin* login = Login()) login->SetProxy(info);

@@ -59,6 +59,7 @@ class CDocSession final : public IAccountSession,
   void CloseTrayMenu() override;
   IConfigT* ConfigStore() override { return UserConfig(); }
   std::wstring DefaultDownloadFolder() override;
+  void Notice(plat::HWND owner, const std::wstring& text) override;
 
   // IProxyApplier
   void SetProxy(const ProxyInfo& info) override;

@@ -81,6 +81,10 @@ CMyDocument::CMyDocument()
   CCmdManager::Seams& seams = commands_.Parts();
   seams.config = [this] { return session_.UserConfig(); };
   seams.defaultFolder = [this] { return session_.DefaultDownloadFolder(); };
+  seams.notice = [this](const std::wstring& text) {
+    const plat::HWND owner = m_Dlg.Handle();
+    session_.Notice(plat::IsWindow(owner) ? owner : nullptr, text);
+  };
   seams.ownStore = &cache_;
   parts_.window = &m_Dlg;
   parts_.commands = &commands_;

@@ -1,10 +1,12 @@
 // The settings dialog's clicks, the module's answers and the folder browse.
 #include "Log/Log.h"
+#include "PlugInContract/DownloadFolderText.h"
 #include "PlugInContract/IModule.h"
 #include "SetDlg/CSetDlg.h"
 #include "SetDlg/SetDlgCodes.h"
 #include "SkinKit/DuiAccessors.h"
 #include "SkinKit/DuiHelpers.h"
+#include "plat/FolderPlace.h"
 #include "plat/msg/Messaging.h"
 #include "plat/msg/Window.h"
 
@@ -16,6 +18,8 @@ const wchar_t* const kCloseQuestion = L"是否要保存设置？";
 const wchar_t* const kCloseCaption = L"Tessaly管家提示";
 constexpr unsigned kOkAndClose = 2;
 constexpr unsigned kQuestionIcon = 16;
+constexpr unsigned kOkOnly = 1;
+constexpr unsigned kNoticeIcon = 0x20;
 constexpr int kIdOk = 1;
 
 }  // namespace
@@ -69,12 +73,18 @@ void CSetDlg::OnCloseClick() {
   EndDialog(plat::ui::IDCANCEL);
 }
 
+// A folder this user may not write in is refused at once: the box keeps the folder it had.
 void CSetDlg::ChangeDownloadFolder() {
   std::wstring folder = DuiGetControlEditText(c_.cachePath);
   const plat::HWND self = GetSafeHwnd();
   if (chooser_.ChooseFolder(self, L"选择下载目录", folder) && plat::IsWindow(self)) {
-    downloadPath_ = folder;
-    plat::PostMessage(self, setdlg::kFolderChosen, 0, 0);
+    if (plat::PlaceOfFolder(folder) == plat::FolderPlace::kWritable) {
+      downloadPath_ = folder;
+      plat::PostMessage(self, setdlg::kFolderChosen, 0, 0);
+    } else {
+      MGR_LOG(CLog::kWarn, L"CSetDlg::ChangeDownloadFolder", L"picked folder not writable: %s", folder);
+      host_.MessageBox(self, DownloadFolderRefusal(folder), kCloseCaption, kOkOnly, kNoticeIcon);
+    }
   }
   RecordUsage(L"Term.Mgr.SetChangeDownloadPath");
 }

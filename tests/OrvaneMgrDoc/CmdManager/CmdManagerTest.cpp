@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "PlugInContract/IApplication.h"
 #include "plat/Text.h"
 #include "plat/msg/Window.h"
+#include "support/PermissionsApply.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -246,6 +249,7 @@ class DownloadFolderTest : public ::testing::Test {
     CCmdManager::Seams& s = commands_.Parts();
     s.config = [this]() -> IConfigT* { return &db_; };
     s.defaultFolder = [this] { return plat::FromUtf8(dir_.File("默认下载")); };
+    s.notice = [this](const std::wstring& text) { notices_.push_back(text); };
   }
   std::wstring Stored(const wchar_t* name) {
     tagConfigItem item{name, {}};
@@ -256,6 +260,7 @@ class DownloadFolderTest : public ::testing::Test {
   support::TempDir dir_;
   CUserDB db_;
   CCmdManager commands_{{}};
+  std::vector<std::wstring> notices_;
 };
 
 // Without "InitCache" the stored folder is answered only when the caller's flag asks.
@@ -280,11 +285,12 @@ TEST_F(DownloadFolderTest, ReadAnswersByInitCacheAndFlag) {
   EXPECT_EQ(folder, out);
 }
 
-// A stored folder whose place cannot be written (under a file) becomes the default folder,
-// stored again.
-TEST_F(DownloadFolderTest, UnwritablePlaceFallsBackToDefault) {
+// A stored folder whose place is gone (here under a file, as under a mount that left)
+// becomes the default folder, stored again, and the user is told which and why.
+TEST_F(DownloadFolderTest, GonePlaceFallsBackToDefaultAndSaysSo) {
   support::WriteFile(dir_.File("plain"), "x");
-  commands_.SaveDownloadFolder(1, plat::FromUtf8(dir_.File("plain/下载")));
+  const std::wstring gone = plat::FromUtf8(dir_.File("plain/下载 100%_a"));
+  commands_.SaveDownloadFolder(1, gone);
   std::wstring out;
   int flag = 0;
   commands_.ReadDownloadFolder(out, flag);
@@ -292,6 +298,26 @@ TEST_F(DownloadFolderTest, UnwritablePlaceFallsBackToDefault) {
   EXPECT_EQ(1, flag);
   EXPECT_EQ(fallback, out);
   EXPECT_EQ(fallback, Stored(L"Cache"));
+  EXPECT_EQ(notices_, std::vector<std::wstring>{L"下载目录“" + gone + L"”已不存在，下载目录已改为“" + fallback + L"”"});
+}
+
+// A folder that is there but may not be written stays the setting: the download fails
+// saying so instead of going elsewhere without a word.
+TEST_F(DownloadFolderTest, ReadOnlyFolderStays) {
+  const support::PermissionsApply permissions;
+  if (!permissions.Holds()) GTEST_SKIP() << "permissions are passed over here";
+  const std::string readOnly = dir_.File("只读 ro");
+  std::filesystem::create_directories(readOnly);
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+  commands_.SaveDownloadFolder(1, plat::FromUtf8(readOnly));
+  std::wstring out;
+  int flag = 0;
+  commands_.ReadDownloadFolder(out, flag);
+  EXPECT_EQ(1, flag);
+  EXPECT_EQ(plat::FromUtf8(readOnly), out);
+  EXPECT_EQ(plat::FromUtf8(readOnly), Stored(L"Cache"));
+  EXPECT_TRUE(notices_.empty());
+  ::chmod(readOnly.c_str(), 0755);
 }
 
 // Saving an empty folder changes nothing, "InitCache" included; without a user store the

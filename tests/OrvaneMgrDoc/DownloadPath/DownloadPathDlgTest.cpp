@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -9,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +28,7 @@
 #include "plat/ui/UiMessages.h"
 #include "plat/ui/WindowApi.h"
 #include "support/NextFileChooser.h"
+#include "support/PermissionsApply.h"
 #include "support/StagedSkin.h"
 #include "support/TempHome.h"
 #include "support/UiPump.h"
@@ -40,11 +44,13 @@ class FakeHost final : public IDownloadPathHost {
   Skin* skin = nullptr;
   IConfigT* config = nullptr;
   int trayCloses = 0;
+  std::vector<std::wstring> notices;
 
   Skin* SkinObject() override { return skin; }
   void CloseTrayMenu() override { ++trayCloses; }
   IConfigT* ConfigStore() override { return config; }
   std::wstring DefaultDownloadFolder() override { return kDefaultFolder; }
+  void Notice(plat::HWND, const std::wstring& text) override { notices.push_back(text); }
 };
 
 // Answers with a folder (or cancels when there is none) and records what it was asked.
@@ -92,6 +98,11 @@ class DownloadPathDlgTest : public ::testing::Test {
   }
   void Store(const wchar_t* name, const std::wstring& value) { ASSERT_TRUE(Config().Insert({name, value})); }
 
+  // A folder of that name in the test's folder, made.
+  std::wstring Folder(const std::string& name) {
+    std::filesystem::create_directories(dir_.File(name));
+    return plat::FromUtf8(dir_.File(name));
+  }
   CtrlBase* Control(const wchar_t* name) { return _GetCtrlBase(skin_->GetResource(DUI_RES_CONTROL, name)); }
   IDUIControlBase* Select(const wchar_t* name) {
     CtrlBase* control = Control(name);
@@ -161,7 +172,8 @@ TEST_F(DownloadPathDlgTest, UntickedBoxStoresOnlyTheFolder) {
     NewStore(initCache ? "a.db" : "b.db");
     Store(L"Cache", L"/home/u/下载");
     if (initCache) Store(L"InitCache", *initCache);
-    browser_.pick = L"/data/films";
+    const std::wstring films = Folder("films");
+    browser_.pick = films;
     CDownloadPathDlg dialog(host_, browser_, nullptr);
     std::wstring shown;
     const plat::ui::INT_PTR result = Run(dialog, [&] {
@@ -173,7 +185,7 @@ TEST_F(DownloadPathDlgTest, UntickedBoxStoresOnlyTheFolder) {
     EXPECT_EQ(result, plat::ui::IDOK);
     EXPECT_EQ(shown, L"/home/u/下载");
     EXPECT_EQ(browser_.start, L"/home/u/下载");
-    EXPECT_EQ(Stored(L"Cache"), L"/data/films");
+    EXPECT_EQ(Stored(L"Cache"), films);
     EXPECT_EQ(Stored(L"InitCache"), initCache);
   }
 }
@@ -184,23 +196,47 @@ TEST_F(DownloadPathDlgTest, PickedFolderThenCancelStoresNothing) {
   for (const wchar_t* button : {L"CancelBtn", L"CloseBtn"}) {
     SCOPED_TRACE(plat::ToUtf8(button));
     browser_ = FakeBrowser();
-    browser_.pick = L"/data/新建文件夹";
+    const std::wstring picked = Folder("新建文件夹 100%_a");
+    browser_.pick = picked;
     CDownloadPathDlg dialog(host_, browser_, nullptr);
     std::wstring shown;
     const plat::ui::INT_PTR result = Run(dialog, [&] {
       ClickOn(dialog, L"ChangePathBtn");
-      support::PumpUntil([&] { return PathShown() == L"/data/新建文件夹"; }, 5000);
+      support::PumpUntil([&] { return PathShown() == picked; }, 5000);
       shown = PathShown();
       ClickOn(dialog, button);
     });
     EXPECT_EQ(result, plat::ui::IDCANCEL);
-    EXPECT_EQ(shown, L"/data/新建文件夹");
+    EXPECT_EQ(shown, picked);
     EXPECT_EQ(browser_.calls, 1);
     EXPECT_EQ(browser_.title, L"选择下载目录");
     EXPECT_NE(browser_.owner, nullptr);
     EXPECT_EQ(Stored(L"Cache"), std::nullopt);
     EXPECT_EQ(Stored(L"InitCache"), std::nullopt);
   }
+}
+
+// A picked folder this user may not write in is refused at once, saying so: the path field
+// and what OK stores stay as they were.
+TEST_F(DownloadPathDlgTest, ReadOnlyPickIsRefusedAtOnce) {
+  const support::PermissionsApply permissions;
+  if (!permissions.Holds()) GTEST_SKIP() << "permissions are passed over here";
+  const std::wstring readOnly = Folder("只读 ro");
+  ASSERT_EQ(::chmod(plat::ToUtf8(readOnly).c_str(), 0555), 0);
+  browser_.pick = readOnly;
+  CDownloadPathDlg dialog(host_, browser_, nullptr);
+  std::wstring shown;
+  const plat::ui::INT_PTR result = Run(dialog, [&] {
+    ClickOn(dialog, L"ChangePathBtn");
+    support::PumpPosted();
+    shown = PathShown();
+    ClickOn(dialog, L"OkBtn");
+  });
+  EXPECT_EQ(result, plat::ui::IDOK);
+  EXPECT_EQ(host_.notices, std::vector<std::wstring>{L"无权写入下载目录“" + readOnly + L"”，请选择其他目录"});
+  EXPECT_EQ(shown, kDefaultFolder);
+  EXPECT_EQ(Stored(L"Cache"), kDefaultFolder);
+  ::chmod(plat::ToUtf8(readOnly).c_str(), 0755);
 }
 
 // A stored row with an empty folder counts as none: the default folder shows, and OK

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <algorithm>
+#include <filesystem>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -20,6 +23,8 @@
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowApi.h"
 #include "plat/ui/WindowStyles.h"
+#include "support/PermissionsApply.h"
+#include "support/TempHome.h"
 #include "support/UiPump.h"
 
 namespace {
@@ -134,7 +139,7 @@ class FakeChooser final : public IFolderChooser {
     folder = pick;
     return true;
   }
-  std::wstring pick = L"/home/user/下载";
+  std::wstring pick;
   std::wstring started;
   std::vector<std::wstring> titles;
 };
@@ -151,7 +156,11 @@ class SetDlgTest : public ::testing::Test {
     host_.doc.stored.downloadPath = L"/home/user/Tessaly下载";
     host_.doc.stored.usedBrz = L"1G";
     host_.doc.stored.totalBrz = L"10G";
+    std::filesystem::create_directories(picks_.File("下载 100%_a"));
+    chooser_.pick = Picked();
   }
+  // The folder the chooser picks unless a test says otherwise: one that exists.
+  std::wstring Picked() const { return plat::FromUtf8(picks_.File("下载 100%_a")); }
   void TearDown() override {
     dlg_.DestroyWindow();
     support::PumpPosted();
@@ -199,6 +208,7 @@ class SetDlgTest : public ::testing::Test {
     ASSERT_TRUE(support::PumpPosted());
   }
 
+  support::TempDir picks_;
   FakeHost host_;
   FakeChooser chooser_;
   CSetDlg dlg_{host_, chooser_};
@@ -239,7 +249,7 @@ TEST_F(SetDlgTest, SavedChangesRoundTrip) {
   Click(L"AutoRunCheckBox");
   Click(L"SuspensionCheckBox");
   Click(L"ChangPathBtn");
-  EXPECT_EQ(L"/home/user/下载", EditText(L"CacheFilePathEdit"));
+  EXPECT_EQ(Picked(), EditText(L"CacheFilePathEdit"));
   EXPECT_EQ(L"/home/user/Tessaly下载", chooser_.started);
   Click(L"TabRadioBox2");
   Click(L"LoginNoMsgTipRadioBox");
@@ -255,7 +265,7 @@ TEST_F(SetDlgTest, SavedChangesRoundTrip) {
   const tagUserSettingsRecord& stored = host_.doc.stored;
   EXPECT_EQ(1, stored.autoRun);
   EXPECT_EQ(0, stored.showSuspension);
-  EXPECT_EQ(L"/home/user/下载", stored.downloadPath);
+  EXPECT_EQ(Picked(), stored.downloadPath);
   EXPECT_EQ(0, stored.transferTips);
   EXPECT_EQ(1, stored.backupPhoto);
   EXPECT_EQ(1, host_.doc.loginNotify);
@@ -271,12 +281,42 @@ TEST_F(SetDlgTest, SavedChangesRoundTrip) {
   Open();
   EXPECT_TRUE(Checked(L"AutoRunCheckBox"));
   EXPECT_FALSE(Checked(L"SuspensionCheckBox"));
-  EXPECT_EQ(L"/home/user/下载", EditText(L"CacheFilePathEdit"));
+  EXPECT_EQ(Picked(), EditText(L"CacheFilePathEdit"));
   EXPECT_TRUE(Radio(L"LoginNoMsgTipRadioBox"));
   EXPECT_FALSE(Checked(L"TransferTipsCheckBox"));
   EXPECT_TRUE(Checked(L"BackupPhotoCheckBox"));
   EXPECT_TRUE(Checked(L"SafeCheckBox"));
   EXPECT_EQ(L"Ctrl+Alt+L", EditText(L"HotkeyEdit"));
+}
+
+// The download folder changes only through the chooser: the box takes no typing, so
+// nothing typed can be thrown away by OK. A picked folder this user may not write in is
+// refused at once, saying so, and the box and the stored folder stay.
+TEST_F(SetDlgTest, DownloadFolderOnlyFromTheChooserAndWritable) {
+  const support::PermissionsApply permissions;
+  if (!permissions.Holds()) GTEST_SKIP() << "permissions are passed over here";
+  Open();
+  DuiSelect(C(L"CacheFilePathEdit"))->SetFocus();
+  ASSERT_TRUE(support::PumpPosted());
+  if (QWidget* edit = QApplication::focusWidget()) {
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "/tmp/typed");
+  }
+  ASSERT_TRUE(support::PumpPosted());
+  EXPECT_EQ(L"/home/user/Tessaly下载", EditText(L"CacheFilePathEdit"));
+
+  const std::string readOnly = picks_.File("只读 ro");
+  std::filesystem::create_directories(readOnly);
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+  chooser_.pick = plat::FromUtf8(readOnly);
+  Click(L"ChangPathBtn");
+  EXPECT_EQ(host_.questions, std::vector<std::wstring>{L"无权写入下载目录“" + chooser_.pick + L"”，请选择其他目录"});
+  EXPECT_EQ(L"/home/user/Tessaly下载", EditText(L"CacheFilePathEdit"));
+  Shot("SetDlgReadOnlyFolder.png");
+  Click(L"OKBtn");
+  EXPECT_EQ(L"/home/user/Tessaly下载", host_.doc.stored.downloadPath);
+  ::chmod(readOnly.c_str(), 0755);
 }
 
 // Cancel changes nothing; the close button asks once, and "关闭" discards the changes.
