@@ -30,6 +30,7 @@
 #include "plat/ui/Screenshot.h"
 #include "plat/ui/WindowStyles.h"
 #include "support/FakeWindowTimers.h"
+#include "support/DeepTree.h"
 #include "support/TempHome.h"
 
 namespace file_view_test {
@@ -553,6 +554,19 @@ TEST_F(ViewControlUploadTest, SkippedPathsAskOncePerKind) {
   EXPECT_FALSE(control->DoDropFileUp(1, CDataManager::kRootId, {huge, hiddenFile, good}));
   EXPECT_EQ(boxes, std::vector<std::wstring>{questions[1]});
   EXPECT_TRUE(host.sent.empty());
+}
+
+// A file deeper than a path reaches is there: it is no gone file to ask about, but goes on
+// to the transfer engine, whose upload says that its path is too long.
+TEST_F(ViewControlUploadTest, FileBeyondThePathLimitIsNoGoneFile) {
+  std::string folder;
+  while (folder.size() + 3 <= 246) folder += "深";
+  const support::DeepTree tree(local.Path(), 17, folder, "深处 文件_1%.txt", "deep");
+  ASSERT_TRUE(tree.Made());
+  EXPECT_TRUE(control->DoDropFileUp(1, CDataManager::kRootId, {plat::FromUtf8(tree.FilePath())}));
+  EXPECT_TRUE(boxes.empty()) << "asked about a gone file";
+  ASSERT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.sent[0].Names(), std::vector<std::wstring>{L"深处 文件_1%.txt"});
 }
 
 TEST_F(ViewControlUploadTest, DownloadCopiesOrMovesIntoTheFolder) {

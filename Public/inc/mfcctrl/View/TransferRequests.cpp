@@ -54,13 +54,18 @@ UploadSplit SplitUploadPaths(const std::vector<std::wstring>& paths, const std::
     std::error_code error;
     const fs::path local = plat::ToFsPath(path);
     const fs::file_status status = fs::status(local, error);
+    ItemOperationRecord record;
+    record.key = path;
+    record.name = LastPart(path);
+    // Deeper than a path reaches: it is there, and its upload says why it cannot be read.
+    if (error == std::errc::filename_too_long) {
+      split.fresh.push_back(std::move(record));
+      continue;
+    }
     if (error || !fs::exists(status)) {
       split.deleted = true;
       continue;
     }
-    ItemOperationRecord record;
-    record.key = path;
-    record.name = LastPart(path);
     if (record.name.starts_with(L'.')) {
       split.hidden = true;
       continue;
