@@ -24,8 +24,6 @@ constexpr int kFirstButtonX = 19 + 335 + 120 + 8;
 constexpr int kSecondButtonX = 19 + 335 + 150 + 8;
 // The picker's OK button.
 constexpr int kPickerOkX = 338, kPickerOkY = 273;
-// The chooser's name field lies this far above its bottom edge.
-constexpr int kChooserNameFromBottom = 60;
 
 // The folder's files: names with CJK, blanks, '%' and '_'; the last one holds ':', which the
 // service refuses in a name.
@@ -103,23 +101,7 @@ class BackupJourney : public Journey {
   // Adds folder_ on the backup page: typed into the folder chooser, the cloud root picked.
   void BindFolder(const WindowBox& backup) {
     ClickIn(backup, kAddX, kAddY);
-    const auto chooser = Screen().WaitForWindow(kChooserTitle);
-    ASSERT_TRUE(chooser) << "the folder chooser did not open";
-    // Typing waits for the chooser to have the focus, Return for the name field to hold the
-    // whole path (read back through the clipboard, which answers only after the typed keys).
-    EXPECT_TRUE(WaitUntil([&] { return Screen().FocusedWindow() == chooser->id; }, 30s)) << "the chooser has no focus";
-    Screen().Click(chooser->CenterX(), chooser->y + chooser->height - kChooserNameFromBottom);
-    Screen().Key({"ctrl+a"});
-    Screen().Type(folder_);
-    std::string field;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          Screen().Key({"ctrl+a", "ctrl+c"});
-          field = Screen().Clipboard("UTF8_STRING");
-          return field == folder_;
-        },
-        60s))
-        << "the chooser's name field holds \"" << field << "\"";
+    ASSERT_TRUE(TypeIntoFolderChooser(kChooserTitle, folder_)) << "the folder chooser did not take " << folder_;
     Shot("chooser");
     const auto before = Screen().VisibleWindowIds();
     Screen().Key({"Return"});

@@ -15,6 +15,9 @@ const std::string kOriginalBytes = "原来的内容\n";
 // on the clipboard.
 const std::vector<std::string> kHiddenForOneItem = {"打开所在位置", "粘贴"};
 constexpr auto kCloudBound = 60s;
+// The name tip's window (the skin form "FileNameTipDUI").
+constexpr int kNameTipWidth = 268;
+constexpr int kNameTipHeight = 50;
 
 std::string In(const std::string& name) { return kWork + "/" + name; }
 
@@ -38,8 +41,9 @@ class EditJourney : public FileViewJourney {
 };
 
 // In the detail list of a CJK folder: a new folder by the tool bar keeps its offered name
-// "新建文件夹"; a file renamed from its menu; a file deleted from its menu after the
-// question; the renamed file dragged onto a folder, with the move-to label showing.
+// "新建文件夹"; a file renamed to ".." shows the name tip and keeps its name; a file renamed
+// from its menu; a file deleted from its menu after the question; the renamed file dragged
+// onto a folder, with the move-to label showing.
 TEST_F(EditJourney, NewFolderRenameDeleteAndMove) {
   OpenFiles();
   ASSERT_TRUE(OpenItem("编辑", "work-folder"));
@@ -51,6 +55,18 @@ TEST_F(EditJourney, NewFolderRenameDeleteAndMove) {
   Shot("new-folder-named");
   Screen().Key({"Return"});
   EXPECT_TRUE(DemoCloud().WaitForFolder(In("新建文件夹"), kCloudBound)) << "no new folder in the cloud";
+
+  ASSERT_TRUE(ChooseForItem("原名", "重命名", "rename-dots"));
+  const std::vector<std::string> beforeDots = Screen().VisibleWindowIds();
+  Screen().Key({"ctrl+a"});
+  Screen().Type("..");
+  Screen().Key({"Return"});
+  EXPECT_TRUE(Screen().WaitForNewWindow(
+      beforeDots, [](const WindowBox& w) { return w.width == kNameTipWidth && w.height == kNameTipHeight; }, 30s))
+      << "no name tip for \"..\"";
+  Shot("rename-dots-tip");
+  Screen().Key({"Escape"});
+  EXPECT_TRUE(DemoCloud().WaitForFile(In(kOriginal), kOriginalBytes, kCloudBound)) << "the file lost its name";
 
   ASSERT_TRUE(ChooseForItem("原名", "重命名", "rename"));
   Shot("rename-box");

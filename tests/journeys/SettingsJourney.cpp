@@ -1,10 +1,13 @@
 // The settings dialog and the floating window's switch: the settings show the space figures
 // and the user-level badge the main window shows, and the floating window hidden from the main menu stays hidden
-// after the client was ended and started again, until the menu shows it again.
+// after the client was ended and started again, until the menu shows it again; the download
+// folder changes only through the chooser, never to a folder the user may not write in.
+#include <filesystem>
 #include <sstream>
 
 #include "Journey.h"
 #include "ScreenPicture.h"
+#include "support/TempHome.h"
 
 namespace journey {
 namespace {
@@ -162,6 +165,63 @@ TEST_F(SettingsJourney, UserLevelBadgeLooksTheSameInTheSettings) {
       },
       30s))
       << "the settings' level badge does not look like the title bar's";
+}
+
+// The download folder box only shows the folder: a click into it and typing change nothing
+// there, so OK can throw nothing typed away. A folder the user may not write in, picked in
+// the chooser, is refused at once in a box, and the box keeps its folder; a folder the user
+// may write in is taken, shown, and stored with OK.
+TEST_F(SettingsJourney, DownloadFolderOnlyFromTheChooserAndWritable) {
+  Client().ObeyPermissions();
+  support::TempDir local;
+  const std::string readOnly = local.File("只读 目录_1%");
+  const std::string writable = local.File("新的 下载_2%");
+  std::filesystem::create_directories(readOnly);
+  std::filesystem::create_directories(writable);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(main) << "the main window did not open";
+  ASSERT_TRUE(ChooseMainMenuRow(*main, mainmenu::kSettings));
+  const auto settings = Screen().WaitForWindow(kSettingsTitle);
+  ASSERT_TRUE(settings) << "the settings did not open";
+  const auto field = FormElement("UISkin", "SettingsDUI", "CacheFilePathEdit");
+  const auto change = FormElement("UISkin", "SettingsDUI", "ChangPathBtn");
+  ASSERT_TRUE(field && change);
+  const Rect box = field->Offset(settings->x, settings->y);
+  const Rect inner{box.left + 4, box.top + 4, box.right - 4, box.bottom - 4};
+  const auto changed = [&](const std::string& before, const std::string& after) {
+    return Desktop::ChangedBox(before, after, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top)
+        .has_value();
+  };
+
+  const std::string before = Shot("folder-shown");
+  Screen().Click(box.CenterX(), box.CenterY());
+  Screen().Key({"End", "BackSpace", "BackSpace"});
+  Screen().Type("/tmp/打字 的_%");
+  EXPECT_FALSE(changed(before, Shot("folder-typed"))) << "the folder box took typing";
+
+  const Rect button = change->Offset(settings->x, settings->y);
+  Screen().Click(button.CenterX(), button.CenterY());
+  ASSERT_TRUE(TypeIntoFolderChooser("^选择下载目录$", readOnly)) << "the chooser did not take the folder";
+  Screen().Key({"Return"});
+  const auto refusal = WaitForMessageBox("Tessaly管家提示");
+  ASSERT_TRUE(refusal) << "no word on a folder the user may not write in";
+  Shot("read-only-refused");
+  AnswerMessageBox(*refusal, true, true);
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows("^Tessaly管家提示$").empty(); }, 30s));
+  EXPECT_FALSE(changed(before, Shot("read-only-not-taken"))) << "the refused folder was shown";
+
+  Screen().Click(button.CenterX(), button.CenterY());
+  ASSERT_TRUE(TypeIntoFolderChooser("^选择下载目录$", writable)) << "the chooser did not take the folder";
+  Screen().Key({"Return"});
+  EXPECT_TRUE(WaitUntil([&] { return changed(before, Shot("writable-taken")); }, 30s)) << "the folder was not shown";
+  ClickElement(FormElement("UISkin", "SettingsDUI", "OKBtn")->Offset(settings->x, settings->y));
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows(kSettingsTitle).empty(); }, 30s)) << "OK did not close";
+  EXPECT_TRUE(WaitUntil([&] {
+    return Sqlite(FileInHome("user.db"), "SELECT CONFIG_VALUE FROM T_CONFIG WHERE CONFIG_NAME = 'Cache';").value_or("") ==
+           writable + "\n";
+  }, 30s)) << "the folder was not stored";
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
 }
 
 // Hidden from the main menu, the floating window stays hidden after a restart; shown again,

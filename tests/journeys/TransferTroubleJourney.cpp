@@ -1,9 +1,10 @@
 // Transfers meeting the trouble of everyday use, as a user meets it: the tray menu's
 // "暂停全部任务" with four uploads running; a cloud too full for the next file; local names
-// the cloud refuses or that a header would cut; a download folder the user may not write
-// in; the service going away in the middle of a download and coming back; the account
-// signed in elsewhere, renewed in the same process; the download folder dialog, whose path
-// field only shows the folder. Each is a suite of its own.
+// the cloud refuses or that a header would cut; a file deeper than a path reaches; a drop
+// that raises a question; a download folder the user may not write in, or whose place is
+// gone; the service going away in the middle of a download and coming back, or when 刷新
+// is asked for; the account signed in elsewhere, renewed in the same process; the download
+// folder dialog, whose path field only shows the folder. Each is a suite of its own.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -15,6 +16,7 @@
 #include "ScreenPicture.h"
 #include "plat/Ini.h"
 #include "plat/Text.h"
+#include "support/DeepTree.h"
 #include "support/TempHome.h"
 
 namespace journey {
@@ -114,6 +116,16 @@ class TroubleJourney : public Journey {
       if (entry.path.find(part) != std::string::npos || entry.body.find(part) != std::string::npos) return true;
     }
     return false;
+  }
+
+  // The first file of that name under the client's home; "" when there is none.
+  std::string FindInHome(const std::string& name) const {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(Home(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->path().filename() == name) return it->path().string();
+    }
+    return {};
   }
 
   std::string store_;
@@ -270,6 +282,49 @@ TEST_F(CloudNamesJourney, RefusedNamesSaySoAndOthersArriveWhole) {
   EXPECT_FALSE(Asked("10:00:00")) << "a refused name was sent";
 }
 
+// ---- Uploads whose files need a word
+
+class UploadTroubleJourney : public TroubleJourney {};
+
+// A file 17 folders of 248-byte CJK names deep, whose path passes 4,096 bytes, dropped on
+// the view: it is there, and its transfer fails saying that its path is too long, not that
+// it was removed.
+TEST_F(UploadTroubleJourney, FileBeyondThePathLimitSaysItsPathIsTooLong) {
+  const auto main = SignedIn();
+  ASSERT_TRUE(main) << "not signed in";
+  std::string folder;
+  while (folder.size() + 3 <= 246) folder += "深";
+  const support::DeepTree tree(local_.Path(), 17, folder, "深处 文件_3%.txt", "deep bytes");
+  ASSERT_TRUE(tree.Made());
+  const auto [x, y] = BlankOfView(*main);
+  ASSERT_TRUE(Screen().DropFiles({tree.FilePath()}, x, y)) << "the view did not take the drop";
+  EXPECT_TRUE(WaitUntil([&] { return Client().ModuleLogTail(400).find("本地文件路径过长") != std::string::npos; }))
+      << "no word of the path's length";
+  ShotOfTransfers(*main, "path-too-long");
+  EXPECT_EQ(Client().ModuleLogTail(400).find("本地文件不存在"), std::string::npos) << "the file was said to be gone";
+}
+
+// A drop whose files raise a question (one of them is gone by the drop) is answered first:
+// the file manager that dragged them hears at once that the drop is done, and only then
+// the question comes; agreed, the other file goes up.
+TEST_F(UploadTroubleJourney, DropIsAnsweredBeforeItsQuestion) {
+  const auto main = SignedIn();
+  ASSERT_TRUE(main) << "not signed in";
+  const std::string kept = "留下 文件_4%.txt";
+  support::WriteFile(local_.File(kept), "kept bytes");
+  const std::string gone = local_.File("已删除 文件_5%.txt");
+  const auto [x, y] = BlankOfView(*main);
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Screen().DropFiles({gone, local_.File(kept)}, x, y))
+      << "the drop was not answered while its question waited";
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 40s);
+  const auto question = WaitForMessageBox("Tessaly管家");
+  ASSERT_TRUE(question) << "no question about the gone file";
+  Shot("question-after-the-drop");
+  AnswerMessageBox(*question, true);
+  EXPECT_TRUE(DemoCloud().WaitForFile(kept, "kept bytes", kTroubleBound)) << "the other file did not go up";
+}
+
 // ---- Downloads that cannot be written or fetched
 
 class DownloadTroubleJourney : public TroubleJourney {
@@ -292,8 +347,7 @@ class DownloadTroubleJourney : public TroubleJourney {
 };
 
 // The download folder stops taking writes while a download runs (its permissions changed
-// under it): the download fails saying so. (A stored folder that is not writable when a
-// download is asked for is replaced by the default one before the download starts.)
+// under it): the download fails saying so.
 TEST_F(DownloadTroubleJourney, FolderMadeReadOnlySaysSo) {
   Client().ObeyPermissions();
   const std::string name = "只读 测试_1%.txt";
@@ -310,6 +364,71 @@ TEST_F(DownloadTroubleJourney, FolderMadeReadOnlySaysSo) {
   ShotOfTransfers(*main, "read-only-folder");
   EXPECT_FALSE(std::filesystem::exists(folder + "/" + name));
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+// A stored download folder that is there but may not be written stays the setting: the
+// download fails saying so, and nothing lands in the default folder.
+TEST_F(DownloadTroubleJourney, StoredReadOnlyFolderStaysAndSaysSo) {
+  Client().ObeyPermissions();
+  const std::string name = "只读 设置_6%.txt";
+  const auto main = SignedInWith(name, SeededBytes(30000, 77));
+  ASSERT_TRUE(main) << "not signed in";
+  const std::string folder = local_.File("只读 目录_2");
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ASSERT_TRUE(SetDownloadFolder(folder));
+  Download(*main, "只");
+  EXPECT_EQ(AwaitFailure(name).failure, "无权写入下载目录");
+  ShotOfTransfers(*main, "stored-read-only-folder");
+  EXPECT_EQ(Sqlite(FileInHome("user.db"), "SELECT CONFIG_VALUE FROM T_CONFIG WHERE CONFIG_NAME = 'Cache';"),
+            folder + "\n")
+      << "the setting was replaced";
+  EXPECT_TRUE(FindInHome(name).empty()) << "the file went elsewhere";
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+// A stored download folder whose place is gone (a mount left behind only a folder of
+// others) is replaced by the default folder, and the user is told which and why before the
+// file arrives there.
+TEST_F(DownloadTroubleJourney, GoneFolderIsReplacedAndSaysWhere) {
+  Client().ObeyPermissions();
+  const std::string name = "挂载 消失_7%.txt";
+  const std::string bytes = SeededBytes(30000, 78);
+  const auto main = SignedInWith(name, bytes);
+  ASSERT_TRUE(main) << "not signed in";
+  const std::string mount = local_.File("已卸载 盘");
+  std::filesystem::create_directories(mount);
+  std::filesystem::permissions(mount, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ASSERT_TRUE(SetDownloadFolder(mount + "/下载 目录_3"));
+  Download(*main, "挂");
+  const auto notice = WaitForMessageBox("Tessaly管家");
+  ASSERT_TRUE(notice) << "no word that the folder is gone";
+  Shot("gone-folder-said");
+  AnswerMessageBox(*notice, true, true);
+  std::string arrived;
+  EXPECT_TRUE(WaitUntil([&] {
+    arrived = FindInHome(name);
+    return !arrived.empty() && FileBytes(arrived) == bytes;
+  }, kTroubleBound)) << "the file did not arrive in the default folder";
+  EXPECT_NE(arrived.find("Tessaly下载"), std::string::npos) << arrived;
+  std::filesystem::permissions(mount, std::filesystem::perms::owner_all);
+}
+
+// 刷新 while the service is gone says that the service cannot be reached; the list keeps
+// what it showed.
+TEST_F(DownloadTroubleJourney, RefreshWithTheServiceGoneSaysSo) {
+  const auto main = SignedInWith("刷新 测试_8%.txt", "refresh");
+  ASSERT_TRUE(main) << "not signed in";
+  StopService();
+  ClickElement(PageElement(*main, "UpdateBtn"));
+  const auto box = WaitForMessageBox("Tessaly管家");
+  ASSERT_TRUE(box) << "刷新 said nothing";
+  Shot("refresh-service-gone");
+  AnswerMessageBox(*box, true, true);
+  EXPECT_FALSE(FirstRowTiles(*main).empty()) << "the list lost what it showed";
+  EXPECT_TRUE(WaitUntil([&] { return Client().ModuleLogTail(2000).find("[Refresh] listing failed") != std::string::npos; },
+                        30s))
+      << "the box was not the refresh's";
 }
 
 // The service goes away while a download runs: the download fails saying the service

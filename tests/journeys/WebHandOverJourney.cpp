@@ -3,8 +3,10 @@
 // with the handed-over token; a declined address does nothing, and an address's download
 // comes only once the user agreed; while the client runs, a page's requests are answered
 // with the codes of the result table, one request does not hold back the next, and a
-// download command brings the file into the download folder; the native-messaging host
-// tells the client's version.
+// download command brings the file into the download folder, its digest in lower case
+// too; the native-messaging host tells the client's version. Signed in through an address,
+// the main window shows the account's name.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +116,13 @@ class WebHandOverJourney : public Journey {
     if (at != std::string::npos) login.token = login.text.substr(at + 7, login.text.find("</token>") - at - 7);
     return login;
   }
+  // The desktop opens the address of the web log-in, as a browser hands it to xdg-open; the
+  // run of xdg-open, which ends once the started client has decided on it.
+  std::future<support::ProgramRun> OpenAddress(const WebLogIn& login) {
+    return std::async(std::launch::async, [this, text = login.text] {
+      return Client().RunInSession({"/usr/bin/xdg-open", "orvanemgr:?login=" + PercentEncoded(text)});
+    });
+  }
   // Whether any request to the service so far carried the text (in its path, query,
   // headers or body).
   bool ServiceSaw(const std::string& text) {
@@ -126,11 +135,15 @@ class WebHandOverJourney : public Journey {
     }
     return false;
   }
-  // The download command of the cloud file.
-  static std::string Download(const std::string& id, const std::string& bytes) {
+  // The download command of the cloud file, its digest in lower case when asked (as pages
+  // may give it).
+  static std::string Download(const std::string& id, const std::string& bytes, bool lowerCaseMd5 = false) {
+    std::string md5 = Cloud::Md5(bytes);
+    if (lowerCaseMd5) {
+      for (char& c : md5) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return "<xml><download><file fileid='" + id + "' parentid='" + kRootId + "' filename='" + kCjkFile +
-           "' isfile='true' totalsize='" + std::to_string(bytes.size()) + "' md5='" + Cloud::Md5(bytes) +
-           "'/></download></xml>";
+           "' isfile='true' totalsize='" + std::to_string(bytes.size()) + "' md5='" + md5 + "'/></download></xml>";
   }
   // The client's question under "提示", shot, and answered with a click.
   bool Answer(const std::string& step, bool ok) {
@@ -179,9 +192,7 @@ TEST_F(WebHandOverJourney, AddressStartsTheClosedClient) {
   ASSERT_FALSE(login.token.empty()) << login.text;
   const ClosedPort noClient(Home());
 
-  auto opened = std::async(std::launch::async, [&] {
-    return Client().RunInSession({"/usr/bin/xdg-open", "orvanemgr:?login=" + PercentEncoded(login.text)});
-  });
+  auto opened = OpenAddress(login);
   const std::optional<WindowBox> question = WaitForMessageBox("提示");
   ASSERT_TRUE(question) << "the client did not ask before it signed in";
   Shot("sign-in-question");
@@ -211,6 +222,38 @@ TEST_F(WebHandOverJourney, AddressStartsTheClosedClient) {
       std::string(reinterpret_cast<const char*>(&length), 4) + message);
   ASSERT_GE(host.output.size(), 4u);
   EXPECT_EQ(host.output.substr(4), R"({"result":"1.0"})");
+}
+
+// An account signed in here before by typing shows its name ("张伟") in the main window;
+// signed in again through an address, whose log-in text carries no name, it shows the same
+// name, not an empty place beside its level.
+TEST_F(WebHandOverJourney, AddressSignInShowsTheAccountsName) {
+  ASSERT_EQ(Client().RunInSession({WebPlug(), "install"}).exitCode, 0);
+  const auto typed = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
+  ASSERT_TRUE(typed) << "the main window did not open";
+  const std::vector<std::string> names{"张伟", Service().DemoAccount()};
+  std::string shown;
+  EXPECT_TRUE(WaitUntil([&] {
+    shown = ShownText(Shot("typed-sign-in"), *typed, "MainFrameDUI", "AccountStatic", names);
+    return shown == "张伟";
+  }, 30s)) << "after a typed sign-in the main window shows \"" << shown << "\"";
+  ASSERT_TRUE(ChooseMainMenuRow(*typed, mainmenu::kExit));
+  ASSERT_TRUE(Client().WaitForExit(60s)) << "the client did not end";
+
+  const WebLogIn login = IssueWebLogIn();
+  ASSERT_FALSE(login.token.empty()) << login.text;
+  const ClosedPort noClient(Home());
+  auto opened = OpenAddress(login);
+  const std::optional<WindowBox> question = WaitForMessageBox("提示");
+  ASSERT_TRUE(question) << "the client did not ask before it signed in";
+  AnswerMessageBox(*question, true);
+  const auto main = WaitForMainWindow();
+  ASSERT_TRUE(main) << "the main window did not open";
+  EXPECT_TRUE(WaitUntil([&] {
+    shown = ShownText(Shot("address-sign-in"), *main, "MainFrameDUI", "AccountStatic", names);
+    return shown == "张伟";
+  }, 30s)) << "after the address's sign-in the main window shows \"" << shown << "\"";
+  ASSERT_EQ(opened.wait_for(std::chrono::seconds(120)), std::future_status::ready);
 }
 
 // An address acts only when the user agrees. Declined with the client closed, an address
@@ -297,10 +340,12 @@ TEST_F(WebHandOverJourney, PageRequestsAreAnsweredWithTheirCodes) {
   };
   for (const auto& row : rows) EXPECT_EQ(Request(row.xml), row.code) << row.name;
 
-  EXPECT_EQ(Command("", Download(id, bytes)), 0) << "the download command";
+  // The page gives the digest in lower case, as a browser's page may: the same digest.
+  EXPECT_EQ(Command("", Download(id, bytes, true)), 0) << "the download command";
   EXPECT_TRUE(WaitUntil([&] { return support::ReadFile(folder + "/" + kCjkFile) == bytes; }, 120s))
       << "the requested file did not arrive whole";
   Shot("downloaded");
+  EXPECT_EQ(Client().ModuleLogTail(400).find("摘要值不一致"), std::string::npos) << "the digest was refused";
 }
 
 // The other way round: the menu's "打开Tessaly网页版" opens the service's web page in the

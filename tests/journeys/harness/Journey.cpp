@@ -255,6 +255,26 @@ std::optional<Rect> Journey::WaitForViewChange(const WindowBox& main, const std:
   return box;
 }
 
+std::optional<WindowBox> Journey::TypeIntoFolderChooser(const std::string& titlePattern, const std::string& folder) {
+  constexpr int kNameFieldFromBottom = 60;
+  const auto chooser = desktop_->WaitForWindow(titlePattern);
+  if (!chooser) return std::nullopt;
+  // Typing waits for the chooser to have the focus, Return for the name field to hold the
+  // whole path.
+  if (!WaitUntil([&] { return desktop_->FocusedWindow() == chooser->id; }, 30s)) return std::nullopt;
+  desktop_->Click(chooser->CenterX(), chooser->y + chooser->height - kNameFieldFromBottom);
+  desktop_->Key({"ctrl+a"});
+  desktop_->Type(folder);
+  const bool held = WaitUntil(
+      [&] {
+        desktop_->Key({"ctrl+a", "ctrl+c"});
+        return desktop_->Clipboard("UTF8_STRING") == folder;
+      },
+      60s);
+  if (!held) return std::nullopt;
+  return chooser;
+}
+
 bool Journey::SetDownloadFolder(const std::string& folder) {
   std::string store;
   WaitUntil([&] {
