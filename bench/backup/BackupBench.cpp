@@ -12,7 +12,9 @@
 // second; the client's processor time per file with its system part and its context
 // switches (the engine's threads: this process without the thread that waits for the end;
 // curl's side: its processes); the emulator's processor time per file; and the requests
-// the emulator received per file, by kind.
+// the emulator received per file, by kind. What this process does for curl's side between
+// its runs (request bodies, config files, the replies read back) is taken out of that side's
+// time and printed apart.
 //
 //   bench_backup_engine [--files=N] [--small-kib=K] [--repetitions=R] [--idle-files=N]
 //                       [--idle-seconds=S] [--changes=N]
@@ -36,10 +38,12 @@
 #include "BackupSide.h"
 #include "BenchOptions.h"
 #include "CurlSide.h"
+#include "Log/Log.h"
 #include "ProcessCost.h"
 #include "ServiceBench.h"
 #include "Spread.h"
 #include "Usage.h"
+#include "plat/Text.h"
 #include "support/Emulator.h"
 #include "support/TempHome.h"
 
@@ -70,6 +74,7 @@ struct Cost {
   double clientSystemCpu = 0;
   double clientSwitches = 0;
   double emulatorCpu = 0;
+  bench::Preparation::Spent preparation;  // curl's side: this process's, not in its figures
   std::map<std::string, int> requests;
 };
 
@@ -168,10 +173,15 @@ Cost Measure(Setup& s, const Side& side) {
   const double emulator = bench::ProcessCpu(s.emulatorPid);
   const auto usage = [&] { return side.curl ? bench::Usage::Of(RUSAGE_CHILDREN) : bench::Usage::Engine(); };
   const bench::Usage before = usage();
+  s.curl->TakePreparation();
   const Clock::time_point start = Clock::now();
   cost.ok = side.run(s);
   cost.seconds = bench::SecondsSince(start);
   const bench::Usage used = usage() - before;
+  if (side.curl) {
+    cost.preparation = s.curl->TakePreparation();
+    cost.seconds -= cost.preparation.seconds;
+  }
   cost.clientCpu = used.cpu;
   cost.clientSystemCpu = used.systemCpu;
   cost.clientSwitches = used.switches;
@@ -235,6 +245,12 @@ void PrintFirst(const Setup& s, const std::vector<Side>& sides, const Runs& runs
               << FigureText(r, 0, perFile(&Cost::clientSystemCpu)) << " us; context switches per file "
               << FigureText(r, 1, [&](const Cost& c) { return c.clientSwitches / files; })
               << "\n    emulator CPU per file " << FigureText(r, 0, perFile(&Cost::emulatorCpu)) << " us\n";
+    if (sides[i].curl) {
+      std::cout << "    requests prepared in this process, apart from the figures above: "
+                << FigureText(r, 0, [&](const Cost& c) { return c.preparation.seconds * 1e6 / files; })
+                << " us per file, of processor time "
+                << FigureText(r, 0, [&](const Cost& c) { return c.preparation.cpu * 1e6 / files; }) << " us\n";
+    }
     PrintRequests(r, files);
   }
   for (std::size_t i = 1; i < sides.size(); ++i) {
@@ -322,6 +338,8 @@ void PrintLatencies(std::vector<double> latencies, int wanted) {
 }
 
 bool SetUp(Setup& s) {
+  // The engine's log as mgr-backup run writes it: its records go to a file.
+  CLog::GetInstance()->Init(plat::FromUtf8(s.Path("mgr-backup.log")), CLog::kInfo);
   support::Emulator::Options options;
   options.clientHome = s.home.Path();
   s.emulator = std::make_unique<support::Emulator>(options);

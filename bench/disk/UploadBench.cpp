@@ -4,7 +4,9 @@
 // (one process per phase, reusing its connection) to the same emulator in the same run.
 // Prints files per second, MB/s (10^6 bytes), the ratios, and the processor time and
 // context switches of the client and the processor time of the emulator per small file,
-// which tell who limits that case. The sides take turns within each repetition, each
+// which tell who limits that case. What this process does for curl between its runs (the
+// bodies, the config files with the class's header lines, the replies read back) is taken
+// out of curl's time and printed apart. The sides take turns within each repetition, each
 // opening one in turn; every figure is printed as min / median / max over the
 // repetitions, each ratio from the runs of one repetition.
 //
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "BenchOptions.h"
+#include "Preparation.h"
 #include "ProcessCost.h"
 #include "ServiceBench.h"
 #include "Spread.h"
@@ -61,6 +64,7 @@ struct Cost {
   double seconds = 0;
   bench::Usage client;
   double emulatorCpu = 0;
+  bench::Preparation::Spent preparation;  // curl's side: this process's, not in its figures
 };
 
 struct Setup {
@@ -74,6 +78,9 @@ struct Setup {
   std::vector<std::pair<std::string, std::string>> serviceHeaders;  // the class's, for curl
   std::string announceTemplate;                                     // the class's body, for curl
   int repetitions = 3;
+  // What this process does between curl's runs (bodies, configs, the replies read back):
+  // counted apart, in neither side's figures.
+  mutable bench::Preparation curlPreparation;
 };
 
 // --- The service and the files ---
@@ -169,18 +176,17 @@ std::string AnnounceBody(const Setup& s, const Upload& up) {
   return bench::ReplaceElement(body, "totalSize", std::to_string(up.size));
 }
 
-// Phase 1: every announcement; the replies land in files beside the bodies.
+// Phase 1: every announcement, its body in the config; the replies land in files beside
+// the uploads.
 std::string AnnounceConfig(const Setup& s, const std::vector<Upload>& uploads) {
   std::ostringstream config;
   for (std::size_t i = 0; i < uploads.size(); ++i) {
-    const std::string body = uploads[i].path + ".announce.xml";
-    std::ofstream(body, std::ios::binary) << AnnounceBody(s, uploads[i]);
     if (i > 0) config << "next\n";
     config << bench::CurlTransferOptions(*s.emulator)
            << "compressed\nurl = " << bench::CurlQuoted(s.emulator->HttpsBase() + kAnnouncePath) << "\n";
     for (const auto& [name, value] : s.serviceHeaders)
       config << "header = " << bench::CurlQuoted(name + ": " + value) << "\n";
-    config << "data-binary = " << bench::CurlQuoted("@" + body)
+    config << "data-binary = " << bench::CurlQuoted(AnnounceBody(s, uploads[i]))
            << "\noutput = " << bench::CurlQuoted(uploads[i].path + ".reply.xml") << "\n";
   }
   return config.str();
@@ -206,17 +212,23 @@ std::string SendConfig(const Setup& s, const std::vector<Upload>& uploads, const
 
 bool CurlUpload(const Setup& s, const std::vector<Upload>& uploads) {
   const std::string announce = s.files.File("announce.curl");
-  std::ofstream(announce) << AnnounceConfig(s, uploads);
-  if (!bench::RunCurlConfig(announce).ok) return false;
-  std::vector<Announced> announced;
-  for (const Upload& up : uploads) {
-    const std::string reply = bench::ReadText(up.path + ".reply.xml");
-    announced.push_back({plat::FromUtf8(bench::ElementText(reply, "redirectionUrl")),
-                         plat::FromUtf8(bench::ElementText(reply, "uploadTaskID"))});
-    if (announced.back().url.empty()) return false;
+  {
+    const bench::Preparation::Scope preparing(s.curlPreparation);
+    std::ofstream(announce) << AnnounceConfig(s, uploads);
   }
+  if (!bench::RunCurlConfig(announce).ok) return false;
   const std::string send = s.files.File("send.curl");
-  std::ofstream(send) << SendConfig(s, uploads, announced);
+  {
+    const bench::Preparation::Scope preparing(s.curlPreparation);
+    std::vector<Announced> announced;
+    for (const Upload& up : uploads) {
+      const std::string reply = bench::ReadText(up.path + ".reply.xml");
+      announced.push_back({plat::FromUtf8(bench::ElementText(reply, "redirectionUrl")),
+                           plat::FromUtf8(bench::ElementText(reply, "uploadTaskID"))});
+      if (announced.back().url.empty()) return false;
+    }
+    std::ofstream(send) << SendConfig(s, uploads, announced);
+  }
   return bench::RunCurlConfig(send).ok;
 }
 
@@ -246,10 +258,15 @@ Cost Measure(const Setup& s, Run run, bool big) {
   Cost cost;
   const bench::Usage before = usage();
   const double emulator = bench::ProcessCpu(s.emulatorPid);
+  s.curlPreparation.Take();
   const Clock::time_point start = Clock::now();
   cost.ok = run(s, big);
   cost.seconds = bench::SecondsSince(start);
   cost.client = usage() - before;
+  if (curl) {
+    cost.preparation = s.curlPreparation.Take();
+    cost.seconds -= cost.preparation.seconds;
+  }
   cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
   s.emulator->Reset(true);  // the journal keeps every body, and the disk every file
   SignIn(s);
@@ -280,6 +297,10 @@ void PrintCase(const std::string& title, const Runs& ours, const Runs& curl, dou
               << "\n    emulator CPU" << (perFile ? " per file " : " ")
               << FigureText(*runs, decimals, [&](const Cost& c) { return c.emulatorCpu * scale; }) << unit << "\n";
   }
+  std::cout << "  curl's requests prepared in this process, apart from its figures:" << (perFile ? " per file " : " ")
+            << FigureText(curl, decimals, [&](const Cost& c) { return c.preparation.seconds * scale; }) << unit
+            << ", of processor time "
+            << FigureText(curl, decimals, [&](const Cost& c) { return c.preparation.cpu * scale; }) << unit << "\n";
   std::cout << "  ours / curl: speed " << RatioText(ours, curl, rate) << ", client CPU "
             << RatioText(ours, curl, [](const Cost& c) { return c.client.cpu; }) << ", emulator CPU "
             << RatioText(ours, curl, [](const Cost& c) { return c.emulatorCpu; }) << "\n";

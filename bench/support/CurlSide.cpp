@@ -61,25 +61,33 @@ std::string CurlSide::UrlOf(const support::JournalEntry& model) const {
   return (model.scheme == "https" ? emulator_.HttpsBase() : emulator_.HttpBase()) + model.path;
 }
 
-CurlSide::Request CurlSide::ServiceRequest(const support::JournalEntry& model, const std::string& name,
-                                           const std::string& body, const std::string& output) const {
+CurlSide::Request CurlSide::ServiceRequest(const support::JournalEntry& model, const std::string& body,
+                                           const std::string& output) const {
   Request request;
   request.url = UrlOf(model);
   request.method = model.method;
   request.headers = bench::ServiceHeaders(model);
-  request.bodyFile = File(name + ".xml");
-  std::ofstream(request.bodyFile, std::ios::binary) << body;
+  request.body = body;
   request.output = output;
   request.compressed = true;
   return request;
 }
 
 bool CurlSide::UploadFolder(const std::string& name, const std::string& parentId, const std::vector<LocalFile>& files) {
-  std::string body = bench::ReplaceElement(models_.folder.body, "newCatalogName", name);
-  body = bench::ReplaceElement(body, "parentCatalogID", parentId);
   const std::string reply = File("folder.reply.xml");
-  if (!Run("folder", {ServiceRequest(models_.folder, "folder", body, reply)})) return false;
-  const std::string folderId = bench::ElementText(bench::ReadText(reply), "catalogID");
+  std::vector<Request> folder;
+  {
+    const bench::Preparation::Scope preparing(preparation_);
+    std::string body = bench::ReplaceElement(models_.folder.body, "newCatalogName", name);
+    body = bench::ReplaceElement(body, "parentCatalogID", parentId);
+    folder.push_back(ServiceRequest(models_.folder, body, reply));
+  }
+  if (!Run("folder", folder)) return false;
+  std::string folderId;
+  {
+    const bench::Preparation::Scope preparing(preparation_);
+    folderId = bench::ElementText(bench::ReadText(reply), "catalogID");
+  }
   return !folderId.empty() && UploadFiles(files, folderId);
 }
 
@@ -88,6 +96,7 @@ bool CurlSide::TakeDigests(std::vector<LocalFile>& files) {
   for (const LocalFile& file : files) argv.push_back(file.path);
   const std::string output = File("digests.txt");
   const ChildRun run = RunChild(argv, output);
+  const bench::Preparation::Scope preparing(preparation_);
   std::istringstream lines(bench::ReadText(output));
   for (LocalFile& file : files) {
     std::string line;
@@ -98,8 +107,9 @@ bool CurlSide::TakeDigests(std::vector<LocalFile>& files) {
   return run.ok;
 }
 
-bool CurlSide::UploadFiles(std::vector<LocalFile> files, const std::string& parentId) {
-  if (!TakeDigests(files)) return false;
+std::vector<CurlSide::Request> CurlSide::Announcements(const std::vector<LocalFile>& files,
+                                                       const std::string& parentId) {
+  const bench::Preparation::Scope preparing(preparation_);
   std::vector<Request> announcements;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const LocalFile& file = files[i];
@@ -108,11 +118,15 @@ bool CurlSide::UploadFiles(std::vector<LocalFile> files, const std::string& pare
       body = bench::ReplaceElement(body, size, std::to_string(file.size));
     body = bench::ReplaceElement(body, "digest", file.digest);
     body = bench::ReplaceElement(body, "parentCatalogID", parentId);
-    const std::string name = "announce-" + std::to_string(i);
-    announcements.push_back(ServiceRequest(models_.announce, name, body, File(name + ".reply.xml")));
+    announcements.push_back(
+        ServiceRequest(models_.announce, body, File("announce-" + std::to_string(i) + ".reply.xml")));
   }
-  if (!Run("announce", announcements)) return false;
-  std::vector<Request> data;
+  return announcements;
+}
+
+bool CurlSide::DataRequests(const std::vector<LocalFile>& files, const std::vector<Request>& announcements,
+                            std::vector<Request>& data) {
+  const bench::Preparation::Scope preparing(preparation_);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string reply = bench::ReadText(announcements[i].output);
     const std::string url = bench::ElementText(reply, "redirectionUrl");
@@ -129,19 +143,35 @@ bool CurlSide::UploadFiles(std::vector<LocalFile> files, const std::string& pare
     request.output = "/dev/null";
     data.push_back(request);
   }
-  return Run("data", data);
+  return true;
+}
+
+bool CurlSide::UploadFiles(std::vector<LocalFile> files, const std::string& parentId) {
+  if (!TakeDigests(files)) return false;
+  const std::vector<Request> announcements = Announcements(files, parentId);
+  if (!Run("announce", announcements)) return false;
+  std::vector<Request> data;
+  return DataRequests(files, announcements, data) && Run("data", data);
 }
 
 bool CurlSide::Download(const std::string& contentId, std::uint64_t size, const std::string& target,
                         const std::string& digest) {
-  const std::string body = bench::ReplaceElement(models_.downloadAnnounce.body, "contentID", contentId);
   const std::string reply = File("download.reply.xml");
-  if (!Run("address", {ServiceRequest(models_.downloadAnnounce, "address", body, reply)})) return false;
+  std::vector<Request> address;
+  {
+    const bench::Preparation::Scope preparing(preparation_);
+    const std::string body = bench::ReplaceElement(models_.downloadAnnounce.body, "contentID", contentId);
+    address.push_back(ServiceRequest(models_.downloadAnnounce, body, reply));
+  }
+  if (!Run("address", address)) return false;
   Request request;
-  request.url = bench::ElementText(bench::ReadText(reply), "String");
-  request.method = "GET";
-  request.headers = WithHeader(bench::ServiceHeaders(models_.downloadData), "Range", WholeRange(size));
-  request.output = target;
+  {
+    const bench::Preparation::Scope preparing(preparation_);
+    request.url = bench::ElementText(bench::ReadText(reply), "String");
+    request.method = "GET";
+    request.headers = WithHeader(bench::ServiceHeaders(models_.downloadData), "Range", WholeRange(size));
+    request.output = target;
+  }
   if (request.url.empty() || !Run("download", {request})) return false;
   std::vector<LocalFile> received = {{target, {}, size, {}}};
   return TakeDigests(received) && received.front().digest == digest;
@@ -150,24 +180,27 @@ bool CurlSide::Download(const std::string& contentId, std::uint64_t size, const 
 double CurlSide::TakePeakMiB() { return std::exchange(peakMiB_, 0); }
 
 bool CurlSide::Run(const std::string& name, const std::vector<Request>& requests) {
-  std::ostringstream config;
-  for (const Request& r : requests) {
-    if (&r != &requests.front()) config << "next\n";
-    config << bench::CurlTransferOptions(emulator_) << "url = " << bench::CurlQuoted(r.url)
-           << "\nrequest = " << bench::CurlQuoted(r.method) << "\n";
-    if (r.compressed) config << "compressed\n";
-    for (const auto& [header, value] : r.headers)
-      config << "header = " << bench::CurlQuoted(header + ": " + value) << "\n";
-    if (!r.bodyFile.empty()) config << "data-binary = " << bench::CurlQuoted("@" + r.bodyFile) << "\n";
-    if (!r.uploadFile.empty())
-      config << "header = \"Expect:\"\nupload-file = " << bench::CurlQuoted(r.uploadFile) << "\n";
-    config << "output = " << bench::CurlQuoted(r.output) << "\n";
-  }
-  const std::string path = File(name + ".curl");
-  std::ofstream(path) << config.str();
   std::vector<std::string> argv = {"curl", "-sS", "--no-progress-meter"};
-  if (parallel_ > 1) argv.insert(argv.end(), {"--parallel", "--parallel-max", std::to_string(parallel_)});
-  argv.insert(argv.end(), {"-K", path});
+  {
+    const bench::Preparation::Scope preparing(preparation_);
+    std::ostringstream config;
+    for (const Request& r : requests) {
+      if (&r != &requests.front()) config << "next\n";
+      config << bench::CurlTransferOptions(emulator_) << "url = " << bench::CurlQuoted(r.url)
+             << "\nrequest = " << bench::CurlQuoted(r.method) << "\n";
+      if (r.compressed) config << "compressed\n";
+      for (const auto& [header, value] : r.headers)
+        config << "header = " << bench::CurlQuoted(header + ": " + value) << "\n";
+      if (!r.body.empty()) config << "data-binary = " << bench::CurlQuoted(r.body) << "\n";
+      if (!r.uploadFile.empty())
+        config << "header = \"Expect:\"\nupload-file = " << bench::CurlQuoted(r.uploadFile) << "\n";
+      config << "output = " << bench::CurlQuoted(r.output) << "\n";
+    }
+    const std::string path = File(name + ".curl");
+    std::ofstream(path) << config.str();
+    if (parallel_ > 1) argv.insert(argv.end(), {"--parallel", "--parallel-max", std::to_string(parallel_)});
+    argv.insert(argv.end(), {"-K", path});
+  }
   const ChildRun run = RunChild(argv);
   peakMiB_ = std::max(peakMiB_, run.peakMiB);
   return run.ok;

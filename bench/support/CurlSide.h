@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Preparation.h"
 #include "support/Emulator.h"
 
 // The engine's requests as the emulator recorded them, one of each kind: the models of the
@@ -33,7 +34,9 @@ struct LocalFile {
 
 // The curl tool sending the engine's requests, each phase (folder, announcements, data) in
 // one curl process that reuses its connections; files and replies in a folder of its own.
-// One transfer after the other, or up to a number of them at once (--parallel).
+// One transfer after the other, or up to a number of them at once (--parallel). What this
+// process does between the curl runs (bodies, config files, the replies read back) is
+// counted apart as the side's preparation.
 class CurlSide {
  public:
   CurlSide(const support::Emulator& emulator, std::string folder);
@@ -51,6 +54,8 @@ class CurlSide {
   bool Download(const std::string& contentId, std::uint64_t size, const std::string& target, const std::string& digest);
   // The highest peak memory of a curl process since the last call, in MiB.
   double TakePeakMiB();
+  // This process's preparation of the requests since the last call.
+  bench::Preparation::Spent TakePreparation() { return preparation_.Take(); }
 
  private:
   using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -58,18 +63,23 @@ class CurlSide {
     std::string url;
     std::string method;
     Headers headers;
-    std::string bodyFile;    // sent as it is (data-binary)
+    std::string body;        // sent as it is (data-binary, from the config); a service body starts with '<'
     std::string uploadFile;  // streamed (upload-file)
     std::string output;
     bool compressed = false;
   };
 
   // A service request shaped like model with body, its reply going to output.
-  Request ServiceRequest(const support::JournalEntry& model, const std::string& name, const std::string& body,
-                         const std::string& output) const;
+  Request ServiceRequest(const support::JournalEntry& model, const std::string& body, const std::string& output) const;
   std::string UrlOf(const support::JournalEntry& model) const;
   // The files' digests from one md5sum process; false when it failed.
   bool TakeDigests(std::vector<LocalFile>& files);
+  // The files' announcements into parentId, with their digests.
+  std::vector<Request> Announcements(const std::vector<LocalFile>& files, const std::string& parentId);
+  // The data requests to the addresses the announcements' replies gave; false when a reply
+  // gave none.
+  bool DataRequests(const std::vector<LocalFile>& files, const std::vector<Request>& announcements,
+                    std::vector<Request>& data);
   // Runs the requests in one curl process; true when every one succeeded.
   bool Run(const std::string& name, const std::vector<Request>& requests);
   std::string File(const std::string& name) const { return folder_ + "/" + name; }
@@ -79,4 +89,5 @@ class CurlSide {
   RequestModels models_;
   int parallel_ = 0;
   double peakMiB_ = 0;
+  bench::Preparation preparation_;
 };

@@ -2,22 +2,26 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
+#include <tuple>
 
 #include "support/Emulator.h"
 
 namespace bench {
 
 pid_t EmulatorPid(const support::Emulator& emulator) {
-  std::smatch match;
   const std::string state = ReadText(emulator.StatePath());
-  return std::regex_search(state, match, std::regex("\"pid\"\\s*:\\s*(\\d+)")) ? std::stoi(match[1].str()) : -1;
+  const std::size_t key = state.find("\"pid\"");
+  const std::size_t digits = key == std::string::npos ? key : state.find_first_not_of(" \t\r\n:", key + 5);
+  if (digits == std::string::npos || !std::isdigit(static_cast<unsigned char>(state[digits]))) return -1;
+  return static_cast<pid_t>(std::stol(state.substr(digits, state.find_first_not_of("0123456789", digits) - digits)));
 }
 
 std::string AdminHook(const support::Emulator& emulator, const std::string& query) {
@@ -64,29 +68,70 @@ std::string FileMd5Hex(const std::string& path) {
   return hex;
 }
 
+namespace {
+
+// Where the first element of that name stands in xml from from on: the start of its text
+// and of its closing tag; npos when there is none (or its text holds markup).
+std::pair<std::size_t, std::size_t> FindElement(const std::string& xml, const std::string& name, std::size_t from) {
+  const std::string open = "<" + name + ">";
+  const std::string close = "</" + name + ">";
+  for (std::size_t at = xml.find(open, from); at != std::string::npos; at = xml.find(open, at + 1)) {
+    const std::size_t text = at + open.size();
+    const std::size_t end = xml.find('<', text);
+    if (end != std::string::npos && xml.compare(end, close.size(), close) == 0) return {text, end};
+  }
+  return {std::string::npos, std::string::npos};
+}
+
+}  // namespace
+
 std::string ElementText(const std::string& xml, const std::string& name) {
-  std::smatch match;
-  const std::regex element("<" + name + ">([^<]*)</" + name + ">");
-  return std::regex_search(xml, match, element) ? match[1].str() : std::string();
+  const auto [text, end] = FindElement(xml, name, 0);
+  return text == std::string::npos ? std::string() : xml.substr(text, end - text);
 }
 
 std::string ReplaceElement(std::string xml, const std::string& name, const std::string& text) {
-  const std::regex element("<" + name + ">[^<]*</" + name + ">");
-  return std::regex_replace(xml, element, "<" + name + ">" + text + "</" + name + ">");
+  for (auto [start, end] = FindElement(xml, name, 0); start != std::string::npos;
+       std::tie(start, end) = FindElement(xml, name, start + text.size())) {
+    xml.replace(start, end - start, text);
+  }
+  return xml;
 }
 
 std::vector<std::pair<std::string, std::string>> ServiceHeaders(const support::JournalEntry& entry) {
-  static const std::regex kLeftOut("host|content-length|accept|accept-encoding|connection|expect", std::regex::icase);
+  static const char* const kLeftOut[] = {"host", "content-length", "accept", "accept-encoding", "connection", "expect"};
   std::vector<std::pair<std::string, std::string>> kept;
   for (const auto& [name, value] : entry.headers) {
-    if (!std::regex_match(name, kLeftOut)) kept.emplace_back(name, value);
+    const auto same = [&name](const char* left) { return strcasecmp(name.c_str(), left) == 0; };
+    if (std::none_of(std::begin(kLeftOut), std::end(kLeftOut), same)) kept.emplace_back(name, value);
   }
   return kept;
 }
 
 std::string CurlQuoted(const std::string& text) {
   std::string out = "\"";
-  for (char c : text) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+  for (char c : text) {
+    switch (c) {
+      case '"':
+      case '\\':
+        out += {'\\', c};
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\v':
+        out += "\\v";
+        break;
+      default:
+        out += c;
+    }
+  }
   return out + "\"";
 }
 

@@ -36,7 +36,7 @@ std::string ReplaceElement(std::string xml, const std::string& name, const std::
 // host, connection, encodings, Expect) left out.
 std::vector<std::pair<std::string, std::string>> ServiceHeaders(const support::JournalEntry& entry);
 
-// A value in a curl config file, quoted.
+// A value in a curl config file, quoted: backslash, quote, line breaks and tabs escaped.
 std::string CurlQuoted(const std::string& text);
 // The options every transfer of a curl config starts with (each "next" resets them): fail
 // on an HTTP error, trust the emulator's CA.

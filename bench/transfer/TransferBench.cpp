@@ -14,7 +14,9 @@
 // system part and its context switches (the engine's threads: this process without the
 // thread that waits for the end; curl's side: its processes); the emulator's processor
 // time; peak memory: this process's over each engine run (VmHWM, started anew before the
-// run) beside its resident size when the run began, and the largest curl process's.
+// run) beside its resident size when the run began, and the largest curl process's. What
+// this process does for curl's side between its runs (request bodies, config files, the
+// replies read back) is taken out of that side's time and printed apart.
 //
 //   bench_transfer_engine [--files=N] [--small-kib=K] [--repetitions=R] [--cases=small,up,down]
 //   (defaults 2000 files of 4 KiB, 3 repetitions, every case; the big file has
@@ -36,6 +38,7 @@
 #include "BenchOptions.h"
 #include "CurlSide.h"
 #include "EngineSide.h"
+#include "Log/Log.h"
 #include "ProcessCost.h"
 #include "QuorelSdk/SdkLogin.h"
 #include "QuorelSdk/SdkSetup.h"
@@ -73,6 +76,7 @@ struct Cost {
   double emulatorCpu = 0;
   double peakMiB = 0;   // the engine's process over the run, or the largest curl process
   double startMiB = 0;  // the engine's process when the run began
+  bench::Preparation::Spent preparation;  // curl's side: this process's, not in its figures
 };
 
 struct Setup {
@@ -189,10 +193,15 @@ Cost Measure(Setup& s, const Side& side, bool upload) {
   bench::ResetPeakMemory();
   cost.startMiB = side.curl ? 0 : bench::ResidentMiB();
   s.curl->TakePeakMiB();
+  s.curl->TakePreparation();
   const Clock::time_point start = Clock::now();
   cost.ok = side.run(s);
   cost.seconds = bench::SecondsSince(start);
   const bench::Usage used = usage() - before;
+  if (side.curl) {
+    cost.preparation = s.curl->TakePreparation();
+    cost.seconds -= cost.preparation.seconds;
+  }
   cost.clientCpu = used.cpu;
   cost.clientSystemCpu = used.systemCpu;
   cost.clientSwitches = used.switches;
@@ -239,6 +248,13 @@ void PrintCase(const Case& c, const Runs& runs, double megabytes) {
               << "; peak memory " << std::fixed << std::setprecision(1) << peak << " MiB";
     if (!side.curl) std::cout << " (" << r.front().startMiB << " MiB when the first run began)";
     std::cout << "\n";
+    if (side.curl) {
+      std::cout << "    requests prepared in this process, apart from the figures above:"
+                << (perFile ? " per file " : " ")
+                << FigureText(r, decimals, [&](const Cost& x) { return x.preparation.seconds * scale; }) << unit
+                << ", of processor time "
+                << FigureText(r, decimals, [&](const Cost& x) { return x.preparation.cpu * scale; }) << unit << "\n";
+    }
   }
   const std::vector<Cost>& engine = runs.at(c.sides[0].name);
   for (std::size_t i = 1; i < c.sides.size(); ++i) {
@@ -322,6 +338,8 @@ bool SetUp(Setup& s) {
   s.emulator = std::make_unique<support::Emulator>(options);
   if (!s.emulator->Running() || !MakeFiles(s)) return false;
   s.emulatorPid = bench::EmulatorPid(*s.emulator);
+  // The engine's log as mgr-transfer writes it: its records go to a file.
+  CLog::GetInstance()->Init(plat::FromUtf8(s.Path("mgr-transfer.log")), CLog::kInfo);
   CIConfig::SetConfigDir(L"");
   CIConfig::SetConfigValue(L"0", L"LogLevel", L"SDK");
   // A big body takes the emulator seconds to store on a loaded machine.
