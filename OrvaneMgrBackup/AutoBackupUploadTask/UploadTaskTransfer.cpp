@@ -85,7 +85,9 @@ bool CAutoBackupUploadTask::DigestFile(bool onWorker) {
     MGR_LOG(CLog::kInfo, kUpload, L"计算MD5开始, %s", path);
     while (!request.bDone) {
       if (m_bStop) m_processor->Md5Calc().CancelFile(&request);
-      m_app.Clock().Wait(request.done, kMd5PollMs);
+      if (m_app.Clock().Wait(request.done, kMd5PollMs)) {
+        m_processor->Md5Calc().WaitUntilFinished(&request);
+      }
     }
     MGR_LOG(CLog::kInfo, kUpload, L"计算MD5结束, %s", path);
     md5 = request.strMd5;

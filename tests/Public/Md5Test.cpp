@@ -250,6 +250,20 @@ TEST_F(Md5CalcTest, SmallestFirst) {
   EXPECT_EQ(small->strMd5.size(), 32u);
 }
 
+// A caller that waits on done and then on WaitUntilFinished finds bDone set and the digest
+// there every time: the worker sets done a moment before bDone.
+TEST_F(Md5CalcTest, WaitUntilFinishedAfterDoneSeesBDone) {
+  CMd5Calc calc;
+  for (int i = 0; i < 200; ++i) {
+    Md5Task* task = Task("wait" + std::to_string(i), 16, 16);
+    ASSERT_TRUE(calc.AddFile(task));
+    ASSERT_TRUE(plat::SystemClock().Wait(task->done, 10000));
+    calc.WaitUntilFinished(task);
+    EXPECT_TRUE(task->bDone);
+    EXPECT_EQ(task->strMd5.size(), 32u);
+  }
+}
+
 // Refused tasks: null and an empty path.
 TEST_F(Md5CalcTest, AddRefusals) {
   CMd5Calc calc(clock, &reader);

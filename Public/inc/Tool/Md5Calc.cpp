@@ -58,6 +58,11 @@ bool CMd5Calc::CancelFile(Md5Task* task) {
   return false;
 }
 
+void CMd5Calc::WaitUntilFinished(const Md5Task* task) {
+  if (task == nullptr || task->bDone) return;
+  std::lock_guard<std::mutex> hold(lock_);  // held by whoever sets done until bDone is set
+}
+
 void CMd5Calc::AwaitRelease(std::unique_lock<std::mutex>& hold, const Md5Task* task) {
   const std::uint64_t start = clock_.TickCount64();
   while (current_ == task) {

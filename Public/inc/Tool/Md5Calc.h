@@ -15,7 +15,8 @@
 // is set or CancelFile has returned. The worker writes strMd5 before it sets bDone; the
 // caller reads strMd5 only after it saw bDone. The worker reads the path and bStop when it
 // takes the task, and touches the task again only to finish it. A caller may wait on done,
-// set just before bDone, instead of polling bDone.
+// set just before bDone, instead of polling bDone; once done is set, WaitUntilFinished
+// waits for bDone without polling.
 struct Md5Task {
   std::atomic<bool> bStop{false};  // set before AddFile: do not compute; CancelFile sets it
   std::atomic<bool> bDone{false};  // set by the worker: finished, with or without a digest
@@ -52,6 +53,11 @@ class CMd5Calc {
   // dropped. Then answers false. Either way the worker never touches the task again once
   // this returns. Any thread but the worker's.
   bool CancelFile(Md5Task* task);
+
+  // For a caller that saw the task's done event set: returns once bDone is set too (the
+  // worker sets both under the list lock), so that the caller need not poll the short gap
+  // between them. Any thread but the worker's.
+  void WaitUntilFinished(const Md5Task* task);
 
  private:
   void Md5CalcHandleProc();
