@@ -48,6 +48,22 @@ UrlHandle ParseChecked(const std::wstring& url, std::string& encoded) {
   return parsed;
 }
 
+std::string OriginOfParsed(CURLU* parsed) {
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  std::string origin;
+  if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = ToLowerAscii(scheme) + "://" + ToLowerAscii(host) + ":" + port;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  return origin;
+}
+
 std::string LogForm(CURLU* parsed) {
   std::string port = Part(parsed, CURLUPART_PORT);
   return Part(parsed, CURLUPART_SCHEME) + "://" + Part(parsed, CURLUPART_HOST) + (port.empty() ? "" : ":" + port) +
@@ -56,11 +72,12 @@ std::string LogForm(CURLU* parsed) {
 
 }  // namespace
 
-int CheckUrl(const std::wstring& url, std::string& out, std::string* forLog) {
+int CheckUrl(const std::wstring& url, std::string& out, std::string* forLog, std::string* origin) {
   std::string encoded;
   UrlHandle parsed = ParseChecked(url, encoded);
   if (!parsed) return HTTP_FAIL_URL;
   if (forLog != nullptr) *forLog = LogForm(parsed.get());
+  if (origin != nullptr) *origin = OriginOfParsed(parsed.get());
   out = std::move(encoded);
   return 0;
 }
@@ -73,6 +90,12 @@ int UrlHostAndPath(const std::wstring& url, std::string& host, std::string& path
   path = Part(parsed.get(), CURLUPART_PATH);
   if (path.empty()) path = "/";
   return host.empty() ? HTTP_FAIL_URL : 0;
+}
+
+std::string OriginOf(const char* url) {
+  UrlHandle parsed(curl_url(), &curl_url_cleanup);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return {};
+  return OriginOfParsed(parsed.get());
 }
 
 std::string UrlForLog(const std::string& url) {

@@ -12,27 +12,6 @@ namespace plat::http {
 
 namespace {
 
-// "scheme://host:port" of a URL, host in lower case and the scheme's port when it names
-// none; empty when curl cannot read the URL.
-std::string OriginOf(const char* url) {
-  CURLU* parsed = curl_url();
-  std::string origin;
-  char* scheme = nullptr;
-  char* host = nullptr;
-  char* port = nullptr;
-  if (parsed != nullptr && curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-    origin = ToLowerAscii(scheme) + "://" + ToLowerAscii(host) + ":" + port;
-  }
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(port);
-  curl_url_cleanup(parsed);
-  return origin;
-}
-
 // The name of a header line as curl takes it: "Name: value", "Name:" or "Name;".
 std::string_view NameOf(const char* line) { return std::string_view(line, std::strcspn(line, ":;")); }
 
@@ -43,10 +22,12 @@ bool Listed(const std::vector<std::string>& fields, std::string_view name) {
 
 }  // namespace
 
-bool RedirectGuard::Install(CURL* easy, const std::string& url, curl_slist* headers, long maxRedirects) {
+bool RedirectGuard::Install(CURL* easy, const std::string& url, curl_slist* headers, long maxRedirects,
+                            std::string origin) {
   const CredentialPolicy policy = CredentialPolicy::Current();
   easy_ = easy;
-  origin_ = OriginOf(url.c_str());
+  url_ = url;
+  origin_ = origin.empty() ? OriginOf(url.c_str()) : std::move(origin);
   trusted_ = policy.trusted;
   overHttps_ = refused_ = false;
   fields_.clear();
@@ -89,7 +70,8 @@ int RedirectGuard::OnPreRequest(void* self, char*, char*, int, int) {
 int RedirectGuard::PreRequest() {
   char* url = nullptr;
   curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
-  const std::string origin = OriginOf(url != nullptr ? url : "");
+  // The first request goes to the address given, whose origin is known.
+  const std::string origin = url != nullptr && url_ == url ? origin_ : OriginOf(url != nullptr ? url : "");
   if (origin.starts_with("https://")) overHttps_ = true;
   if (overHttps_ && !origin.starts_with("https://")) {
     HTTP_LOG(HTTP_LOG_ERROR, "a redirect from https to " + UrlForLog(url != nullptr ? url : "") + " was refused");

@@ -79,7 +79,7 @@ int Transfer::Priority() const { return request_->priority_; }
 int Transfer::Prepare() {
   easy_ = sync_ ? syncHandles_.Take() : curl_easy_init();
   if (easy_ == nullptr) return setupFailure_ = HTTP_FAIL_OPEN_REQUEST;
-  int code = CheckUrl(request_->url_, url_, HttpLog::Enabled() ? &logUrl_ : nullptr);
+  int code = CheckUrl(request_->url_, url_, HttpLog::Enabled() ? &logUrl_ : nullptr, &origin_);
   if (code == 0) code = headers_.Build(request_->headers_);
   if (code == 0) code = SetMethod();
   if (code == 0) code = SetOptions();
@@ -132,7 +132,7 @@ int Transfer::SetOptions() {
   Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   Set(CURLOPT_PROTOCOLS_STR, "http,https");
   Set(CURLOPT_HTTPHEADER, headers_.List());
-  if (!redirects_.Install(easy_, url_, headers_.List(), kMaxRedirects)) setFailed_ = true;
+  if (!redirects_.Install(easy_, url_, headers_.List(), kMaxRedirects, std::move(origin_))) setFailed_ = true;
   if (headers_.AsksForGzip()) Set(CURLOPT_ACCEPT_ENCODING, "");
   SetCallbacks();
   SetSecurity();

@@ -95,6 +95,7 @@ class Transfer {
   const std::int64_t maxAnswer_;
   std::string url_;
   std::string logUrl_;  // UrlForLog(url_), when the log was on at Prepare
+  std::string origin_;  // OriginOf(url_), from Prepare's parse until the redirect guard takes it
   std::string method_;
   bool setFailed_ = false;
   int setupFailure_ = 0;

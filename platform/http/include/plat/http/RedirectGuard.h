@@ -29,8 +29,10 @@ class ORVANE_EXPORT RedirectGuard {
 
   // Sets the handle's redirect options and its pre-request function, with the policy in
   // force now. url: the first request's address as curl takes it; headers: the handle's
-  // CURLOPT_HTTPHEADER list, or null. false when curl refused an option.
-  bool Install(CURL* easy, const std::string& url, curl_slist* headers, long maxRedirects);
+  // CURLOPT_HTTPHEADER list, or null; origin: url's "scheme://host:port" (scheme and host in
+  // lower case, the scheme's port when it names none) when the caller has read it already,
+  // else empty and read here. false when curl refused an option.
+  bool Install(CURL* easy, const std::string& url, curl_slist* headers, long maxRedirects, std::string origin = {});
   // Puts every credential field of the list back as Install found it: for a list that is
   // sent again after the transfer. The list must still live.
   void Restore();
@@ -49,10 +51,11 @@ class ORVANE_EXPORT RedirectGuard {
   void Withhold(bool withheld);
 
   CURL* easy_ = nullptr;
-  std::string origin_;         // of the first request
+  std::string url_;     // of the first request
+  std::string origin_;  // of the first request
   RedirectCheck trusted_ = nullptr;
   std::vector<Field> fields_;
-  bool overHttps_ = false;     // a request of this transfer went over https
+  bool overHttps_ = false;  // a request of this transfer went over https
   bool refused_ = false;
 };
 
