@@ -86,13 +86,26 @@ bool CSqliteTool::ExecStatement(std::u16string_view sql) {
   return done;
 }
 
+bool CSqliteTool::RunKept(std::u16string_view sql) {
+  auto lock = LockStatement();
+  if (m_pDB == nullptr) {
+    m_strError = "database not open";
+    return false;
+  }
+  Prepared prepared = TakePrepared(sql);
+  const bool done = !prepared.empty() && sqlite3_step(prepared.mapped()) == SQLITE_DONE;
+  if (!done) m_strError = sqlite3_errmsg(m_pDB);
+  ReturnPrepared(std::move(prepared));
+  return done;
+}
+
 bool CSqliteTool::Begin(bool writing) {
   m_txMutex.lock();
   if (m_txDepth > 0) {  // already in this thread's transaction: SQLite does not nest them
     m_txMutex.unlock();
     return false;
   }
-  if (!ExecSql(writing ? "BEGIN IMMEDIATE" : "BEGIN")) {
+  if (!RunKept(writing ? u"BEGIN IMMEDIATE" : u"BEGIN")) {
     m_txMutex.unlock();
     return false;
   }
@@ -104,7 +117,7 @@ bool CSqliteTool::Begin(bool writing) {
 bool CSqliteTool::EndTransaction(bool commit) {
   std::unique_lock<std::recursive_mutex> lock(m_txMutex, std::try_to_lock);
   if (!lock.owns_lock() || m_txDepth == 0 || m_txOwner != std::this_thread::get_id()) return false;
-  const bool ended = ExecSql(commit ? "COMMIT" : "ROLLBACK");
+  const bool ended = RunKept(commit ? u"COMMIT" : u"ROLLBACK");
   // A failed COMMIT can leave the transaction open; it must not outlive the lock.
   if (m_pDB != nullptr && sqlite3_get_autocommit(m_pDB) == 0) sqlite3_exec(m_pDB, "ROLLBACK", nullptr, nullptr, nullptr);
   m_txDepth = 0;

@@ -81,9 +81,16 @@ class CSqliteTool {
   // kPreparedKept); called with the transaction lock held. Take gives the kept entry of the
   // text, its statement ready for binding (an empty entry when it cannot be prepared); Return
   // takes it back reset. An entry moves out and back whole: no copy of the text.
+  // The texts are a few fixed statements: their length and a sample of their characters
+  // tell them apart, without a pass over every character at each take and return.
   struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+    std::size_t operator()(std::u16string_view text) const {
+      std::size_t hash = text.size();
+      const std::size_t step = text.size() / 16 + 1;
+      for (std::size_t i = 0; i < text.size(); i += step) hash = hash * 131 + text[i];
+      return hash;
+    }
   };
   using PreparedMap = std::unordered_multimap<std::u16string, sqlite3_stmt*, TextHash, std::equal_to<>>;
   using Prepared = PreparedMap::node_type;
@@ -95,6 +102,9 @@ class CSqliteTool {
 
  private:
   bool EndTransaction(bool commit);
+  // Runs one statement of fixed text, prepared once and kept (BEGIN, COMMIT); on failure
+  // keeps the engine's message.
+  bool RunKept(std::u16string_view sql);
   void KeepError(char* message);
 
   PreparedMap m_prepared;
