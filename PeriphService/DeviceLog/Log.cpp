@@ -90,7 +90,7 @@ void CLog::Start() {
   std::lock_guard<std::mutex> hold(impl_->writerLock);
   if (impl_->writer) return;
   impl_->writer = std::make_shared<mgrlog::LogWriter>(
-      [box = impl_->box](std::string text) { mgrlog::AppendBlock(box->Get(), std::move(text)); }, impl_->clock,
+      [box = impl_->box](std::string& text) { mgrlog::AppendBlock(box->Get(), text); }, impl_->clock,
       kWritePeriodMs);
 }
 

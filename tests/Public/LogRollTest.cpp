@@ -27,10 +27,14 @@ class LogRollTest : public ::testing::Test {
   const std::string live = dir.File("MgrUI.log");
 };
 
-// Every byte on disk is nibble-swapped, the CR LF added after each block included.
+// Every byte on disk is nibble-swapped, the CR LF added after each block included; the
+// caller's text becomes what was written.
 TEST_F(LogRollTest, BlocksAreSwappedAndEndWithLineBreak) {
-  mgrlog::AppendBlock(Target(5, 1 << 20), "J\r\n");
-  mgrlog::AppendBlock(Target(5, 1 << 20), "ok");
+  std::string first = "J\r\n";
+  std::string second = "ok";
+  mgrlog::AppendBlock(Target(5, 1 << 20), first);
+  mgrlog::AppendBlock(Target(5, 1 << 20), second);
+  EXPECT_EQ(first, "\xA4\xD0\xA0\xD0\xA0");
   EXPECT_EQ(support::ReadFile(live), "\xA4\xD0\xA0\xD0\xA0\xF6\xB6\xD0\xA0");
   EXPECT_EQ(UnswappedFile(live), "J\r\n\r\nok\r\n");
 }
@@ -40,7 +44,7 @@ TEST_F(LogRollTest, BlocksAreSwappedAndEndWithLineBreak) {
 TEST_F(LogRollTest, RollsOverIntoGzipArchives) {
   const std::string blocks[] = {"first block of records", "second block of records", "third block",
                                 "fourth block"};
-  for (const std::string& block : blocks) mgrlog::AppendBlock(Target(3, 8), block);
+  for (std::string block : blocks) mgrlog::AppendBlock(Target(3, 8), block);
 
   EXPECT_FALSE(plat::FileExists(live));
   EXPECT_FALSE(plat::FileExists(Archive(3)));
@@ -91,7 +95,8 @@ TEST_F(LogRollTest, LimitIsExclusive) {
     SCOPED_TRACE(c.text);
     plat::RemoveFile(live);
     plat::RemoveFile(Archive(1));
-    mgrlog::AppendBlock(Target(5, 10), c.text);
+    std::string text = c.text;
+    mgrlog::AppendBlock(Target(5, 10), text);
     EXPECT_EQ(plat::FileExists(live), !c.rolled);
     EXPECT_EQ(plat::FileExists(Archive(1)), c.rolled);
   }

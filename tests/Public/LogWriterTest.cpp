@@ -17,9 +17,9 @@ namespace {
 class Blocks {
  public:
   mgrlog::LogWriter::Sink Sink() {
-    return [this](std::string text) {
+    return [this](std::string& text) {
       std::lock_guard<std::mutex> hold(lock_);
-      blocks_.push_back(std::move(text));
+      blocks_.push_back(text);
       changed_.notify_all();
     };
   }
@@ -88,6 +88,32 @@ TEST(LogWriterTest, FlushWritesPendingTextAndGoesOn) {
   EXPECT_EQ(blocks.Get(), (std::vector<std::string>{"now\r\n", "later\r\n"}));
 }
 
+// A written text's memory serves later text: after a large text, the texts that follow
+// are appended into memory of its size instead of growing from nothing each period; a text
+// larger than the writer keeps is let go.
+TEST(LogWriterTest, KeepsWrittenMemoryForLaterText) {
+  support::ManualClock clock;
+  std::vector<std::size_t> capacities;
+  std::mutex lock;
+  mgrlog::LogWriter writer(
+      [&](std::string& text) {
+        std::lock_guard<std::mutex> hold(lock);
+        capacities.push_back(text.capacity());
+      },
+      clock);
+  const std::size_t large = 64 << 10;
+  const std::size_t tooLarge = mgrlog::LogWriter::kKeptBytes + 1;
+  for (std::size_t size : {large, std::size_t{8}, std::size_t{8}, tooLarge, std::size_t{8}, std::size_t{8}}) {
+    ASSERT_TRUE(writer.Append(std::string(size, 'x')));
+    writer.Flush();
+  }
+  std::lock_guard<std::mutex> hold(lock);
+  ASSERT_EQ(capacities.size(), 6u);
+  EXPECT_LT(capacities[1], large) << "the spare was empty";
+  EXPECT_GE(capacities[2], large) << "the large text's memory";
+  EXPECT_LT(capacities[5], tooLarge) << "the too large text's memory is not kept";
+}
+
 // Text still pending when the writer is destroyed is handed over before its thread ends.
 TEST(LogWriterTest, DestructionWritesPendingText) {
   support::ManualClock clock;
@@ -109,8 +135,8 @@ TEST(LogWriterTest, DestructionWritesWhatAStarvedWriterLeft) {
   const mgrlog::LogWriter::Sink record = blocks.Sink();
   {
     mgrlog::LogWriter writer(
-        [&](std::string text) {
-          record(std::move(text));
+        [&](std::string& text) {
+          record(text);
           clock.Release();
         },
         clock);

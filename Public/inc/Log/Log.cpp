@@ -50,7 +50,7 @@ struct CLog::Impl {
   std::atomic<bool> closed{false};
   std::atomic<int> level{kInfo};
   std::shared_ptr<mgrlog::TargetBox> box = std::make_shared<mgrlog::TargetBox>();
-  mgrlog::LogWriter writer{[box = box](std::string text) { mgrlog::AppendBlock(box->Get(), std::move(text)); },
+  mgrlog::LogWriter writer{[box = box](std::string& text) { mgrlog::AppendBlock(box->Get(), text); },
                            clock};
 };
 

@@ -4,7 +4,7 @@
 
 namespace mgrlog {
 
-void AppendBlock(const FileTarget& target, std::string text) {
+void AppendBlock(const FileTarget& target, std::string& text) {
   text += "\r\n";
   SwapNibbles(text);
   plat::File file;

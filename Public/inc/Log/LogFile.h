@@ -21,8 +21,9 @@ struct FileTarget {
 };
 
 // Appends the text and a CR LF to the live file (created when missing), every byte
-// nibble-swapped, then rolls the file over when it is larger than maxBytes. A file that
-// cannot be opened loses the text; nothing is reported.
-void AppendBlock(const FileTarget& target, std::string text);
+// nibble-swapped, then rolls the file over when it is larger than maxBytes. The text is
+// changed in place to what was written (its memory stays the caller's). A file that cannot
+// be opened loses the text; nothing is reported.
+void AppendBlock(const FileTarget& target, std::string& text);
 
 }  // namespace mgrlog

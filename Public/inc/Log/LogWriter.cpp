@@ -16,12 +16,22 @@ struct LogWriter::Shared {
   // An uncontended take does not wait at all; a contended one waits at most kLockWaitMs.
   bool Acquire() { return clock.Wait(lock, 0) || clock.Wait(lock, kLockWaitMs); }
 
+  // The pending text; the spare memory takes its place.
   std::string Take() {
     if (!Acquire()) return {};
-    std::string text = std::move(pending);
-    pending.clear();
+    std::string text;
+    text.swap(pending);
+    pending.swap(spare);
     lock.Set();
     return text;
+  }
+
+  // Keeps the memory of a written text as the spare, unless it is too large to keep.
+  void GiveBack(std::string written) {
+    written.clear();
+    if (written.capacity() > kKeptBytes || !Acquire()) return;
+    if (written.capacity() > spare.capacity()) spare.swap(written);
+    lock.Set();
   }
 
   // Waits until text is pending (or the stop); false on the stop.
@@ -33,7 +43,9 @@ struct LogWriter::Shared {
   // in the order they were taken.
   void Deliver() {
     std::string text = Take();
-    if (!text.empty()) sink(std::move(text));
+    if (text.empty()) return;
+    sink(text);
+    GiveBack(std::move(text));
   }
 
   const Sink sink;
@@ -43,6 +55,7 @@ struct LogWriter::Shared {
   plat::Event lock{plat::Event::Mode::Auto, true};
   plat::Event appended{plat::Event::Mode::Auto};  // text began to be pending
   std::string pending;  // guarded by lock
+  std::string spare;    // guarded by lock; empty
 };
 
 LogWriter::LogWriter(Sink sink, plat::Clock& clock, plat::DWORD periodMs)

@@ -18,7 +18,9 @@ namespace mgrlog {
 // unless told) of the clock, takes the whole text out under that lock and hands it to the
 // sink outside it, and so on. The sink runs one text
 // at a time, in the order they were taken, on the writer thread or, for the last text, on
-// the destroying thread.
+// the destroying thread. The sink may change the text it is handed; the writer keeps that
+// text's memory (up to kKeptBytes) for later text, so that a busy log neither grows each
+// period's text from nothing nor faults in fresh memory for it.
 //
 // Stop (and destruction) asks the thread to stop and hands the text still pending to the
 // sink itself, once a text the writer may be writing is done (waiting at most kDrainWaitMs
@@ -28,8 +30,9 @@ namespace mgrlog {
 // keeps the shared state and the sink alive until it ends. The clock must outlive the thread.
 class LogWriter {
  public:
-  using Sink = std::function<void(std::string text)>;
+  using Sink = std::function<void(std::string& text)>;
 
+  static constexpr std::size_t kKeptBytes = 4 << 20;
   static constexpr plat::DWORD kLockWaitMs = 3000;
   static constexpr plat::DWORD kPeriodMs = 5000;
   static constexpr plat::DWORD kDrainWaitMs = plat::Thread::kDestroyWaitMs;
