@@ -6,6 +6,8 @@
 #include <deque>
 #include <vector>
 
+#include "plat/NobodyElseControls.h"
+
 namespace {
 
 constexpr int kMaxLinks = 40;
@@ -22,7 +24,10 @@ std::vector<std::string> Parts(const std::string& path) {
   return parts;
 }
 
-bool OthersControl(const PathEntry& folder) { return folder.owner != 0 || (folder.mode & (S_IWGRP | S_IWOTH)) != 0; }
+// Root's alone: owned by root, and neither its group nor others may write to it.
+bool OthersControl(const PathEntry& folder) {
+  return !plat::NobodyElseControls(folder.owner, S_IFDIR | folder.mode, 0);
+}
 
 }  // namespace
 

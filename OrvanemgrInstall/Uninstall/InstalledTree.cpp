@@ -36,7 +36,7 @@ bool Note(const plat::Removal& removal, int flags, const std::string& path, NotR
 }  // namespace
 
 int RemoveInstalledTree(const std::string& installDir, NotRemovedList* left) {
-  plat::UniqueFd root = plat::OpenFolderNoFollow(installDir);
+  plat::UniqueFd root = plat::OpenFolderForRemoval(installDir);
   if (!root.Valid()) {
     if (errno == ENOENT) return kTreeRemoved;
     left->push_back({installDir, std::strerror(errno)});

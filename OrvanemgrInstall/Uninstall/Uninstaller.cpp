@@ -48,8 +48,9 @@ bool SameFolder(const std::wstring& recorded, const std::string& dir) {
   return path == dir || Resolved(path) == Resolved(dir);
 }
 
-// Only the installer's own files, by name, whatever else the list holds; a link below the
-// home is not followed (as root, some may lie in a folder a user controls).
+// Only the installer's own files, by name, whatever else the list holds; no link below the
+// home, nor one another user could change, is followed (as root, some may lie in a folder a
+// user controls).
 void RemoveOutsideFiles(const std::vector<std::string>& files, NotRemovedList* left) {
   static const std::set<std::string> kOwnNames = {"orvanemgr.desktop", "orvanemgr.png", kUninstallDesktopFile};
   for (const std::string& path : files) {

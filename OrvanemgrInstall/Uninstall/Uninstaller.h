@@ -12,10 +12,10 @@
 // registration, its handler line in mimeapps.list and the emptied folders made in that
 // user's home; then the other folders it made when they are empty, the setup's state file
 // with its lock, and what "install.list" names inside the folder (InstalledTree.h). No
-// removal follows a link below the home (plat/RemoveAt.h); the home and the folders above it
-// may be links. A user's files in the install folder stay, and so do the folders that hold
-// them. Another installer or uninstaller running stops it. What could not be removed is
-// added to left.
+// removal follows a link below the home, nor one another user could change
+// (plat/RemoveAt.h); the home and the folders above it may be links. A user's files in the
+// install folder stay, and so do the folders that hold them. Another installer or
+// uninstaller running stops it. What could not be removed is added to left.
 //
 // Results: 0 removed; 2 the folder is no installation (no "uninstall.list" or no client
 // program in it, or it is the root or the home folder); 3 another installation or removal

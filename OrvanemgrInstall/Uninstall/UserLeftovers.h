@@ -14,8 +14,9 @@ struct OutsideList {
 OutsideList ReadOutsideList(const std::string& installDir);
 
 // Removes the folders that are empty, deepest first: those below home when below is set,
-// else the others; a link below the home is not followed (plat/RemoveAt.h). A folder that
-// still holds files stays; one that could not be removed otherwise goes to left.
+// else the others; no link below the home, nor one another user could change, is followed
+// (plat/RemoveAt.h). A folder that still holds files stays; one that could not be removed
+// otherwise goes to left.
 void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::string& home, bool below,
                         NotRemovedList* left);
 

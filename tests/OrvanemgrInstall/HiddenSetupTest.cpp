@@ -71,6 +71,7 @@ class HiddenSetupTest : public ::testing::Test {
   void TearDown() override {
     for (const std::string& dir : Runtimes(user_)) RemoveAll(dir);
     for (const std::string& object : planted_) ::unlink(object.c_str());
+    for (const std::string& folder : removed_) RemoveAll(folder);
   }
   static std::string Built() { return plat::JoinPath(plat::ProgramDir(), "OrvanemgrSetup"); }
   std::string Installed() const { return home_.File("apps/Orvanemgr"); }
@@ -98,27 +99,44 @@ class HiddenSetupTest : public ::testing::Test {
   }
 
   // argv as root invoked by the user through sudo (SUDO_UID), with a home and a runtime
-  // folder of its own and the user's data folder (sudo -E keeps XDG_DATA_HOME), no
-  // display; standard output and error together.
-  support::ProgramRun AsRoot(const std::vector<std::string>& argv) {
+  // folder of its own and the user's data folder (sudo -E keeps XDG_DATA_HOME), unless
+  // variables ("NAME=value") say otherwise, no display; standard output and error together.
+  support::ProgramRun AsRoot(const std::vector<std::string>& argv, const std::vector<std::string>& variables = {}) {
     std::vector<std::string> command = {
         "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "ORVANEMGR_HOME", "-u", "XDG_CONFIG_HOME", "-u",
         "QT_QPA_PLATFORM", "-u", "PKEXEC_UID", "HOME=" + rootHome_.Path(), "XDG_RUNTIME_DIR=" + rootRuntime_.Path(),
         "XDG_DATA_HOME=" + home_.File(".local/share"), "SUDO_UID=" + std::to_string(user_),
-        "SUDO_GID=" + std::to_string(user_), "sh", "-c", "exec \"$@\" 2>&1", "sh"};
+        "SUDO_GID=" + std::to_string(user_)};
+    command.insert(command.end(), variables.begin(), variables.end());
+    command.insert(command.end(), {"sh", "-c", "exec \"$@\" 2>&1", "sh"});
     command.insert(command.end(), argv.begin(), argv.end());
     return support::RunProgram(command);
   }
-  // argv as the user, with a home of its own (home_, unless home names another), no display
-  // and no runtime folder of the session; standard output and error together.
-  support::ProgramRun AsUser(const std::vector<std::string>& argv, const std::string& home = {}) {
+  // argv as the user, with a home of its own (home_, unless home names another) and the
+  // default folders below it unless variables ("NAME=value") set others, no display and no
+  // runtime folder of the session; standard output and error together.
+  support::ProgramRun AsUser(const std::vector<std::string>& argv, const std::string& home = {},
+                             const std::vector<std::string>& variables = {}) {
     std::vector<std::string> command = {
         "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR", "-u", "ORVANEMGR_HOME", "-u",
         "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "-u", "QT_QPA_PLATFORM", "-u", "SUDO_UID", "-u", "PKEXEC_UID",
-        "HOME=" + (home.empty() ? home_.Path() : home), "setpriv", "--reuid=" + std::to_string(user_), "--regid=" + std::to_string(user_),
-        "--clear-groups", "--", "sh", "-c", "exec \"$@\" 2>&1", "sh"};
+        "HOME=" + (home.empty() ? home_.Path() : home)};
+    command.insert(command.end(), variables.begin(), variables.end());
+    command.insert(command.end(), {"setpriv", "--reuid=" + std::to_string(user_), "--regid=" + std::to_string(user_),
+                                   "--clear-groups", "--", "sh", "-c", "exec \"$@\" 2>&1", "sh"});
     command.insert(command.end(), argv.begin(), argv.end());
     return support::RunProgram(command);
+  }
+  // A folder of root's alone for a system-wide installation, removed after the test: beside
+  // the build's programs, since /tmp is open to all; empty when that is not root's alone.
+  std::string RootOnlyFolder() {
+    const std::string safe = std::filesystem::path(plat::ProgramDir()).parent_path() /
+                             ("root-install-" + std::to_string(::getpid()));
+    RemoveAll(safe);
+    if (::mkdir(safe.c_str(), 0755) != 0) return {};
+    removed_.push_back(safe);
+    ::chmod(safe.c_str(), 0755);
+    return FolderOthersControl(safe).empty() ? safe : std::string();
   }
 
   const uid_t user_ = UserUid();
@@ -128,6 +146,7 @@ class HiddenSetupTest : public ::testing::Test {
   support::TempDir rootHome_;
   support::TempDir rootRuntime_;
   std::vector<std::string> planted_;
+  std::vector<std::string> removed_;
 };
 
 }  // namespace
@@ -208,18 +227,8 @@ TEST_F(HiddenSetupTest, LinkedHomeUninstallLeavesNothing) {
 // same names, and root's uninstall leaves those files and folders alone, names them as not
 // removed and ends with 4.
 TEST_F(HiddenSetupTest, RootInstallsOnlyIntoFoldersOfItsOwn) {
-  // Folders of root's alone need a parent of root's alone: the build folder's, not /tmp.
-  const std::string safe = std::filesystem::path(plat::ProgramDir()).parent_path() /
-                           ("root-install-" + std::to_string(::getpid()));
-  RemoveAll(safe);
-  ASSERT_EQ(::mkdir(safe.c_str(), 0755), 0);
-  struct Cleanup {
-    std::string path;
-    ~Cleanup() { RemoveAll(path); }
-  } cleanup{safe};
-  ::chmod(safe.c_str(), 0755);
-  if (!FolderOthersControl(safe).empty())
-    GTEST_SKIP() << FolderOthersControl(safe) << " is not root's alone: no folder here can take a system-wide install";
+  const std::string safe = RootOnlyFolder();
+  if (safe.empty()) GTEST_SKIP() << "no folder beside the build's programs is root's alone";
   ASSERT_EQ(::mkdir((safe + "/theirs").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((safe + "/theirs/roots").c_str(), 0755), 0);
   ::chown((safe + "/theirs").c_str(), user_, user_);
@@ -269,4 +278,71 @@ TEST_F(HiddenSetupTest, RootInstallsOnlyIntoFoldersOfItsOwn) {
         << file << "\n" << uninstall.output;
   }
   EXPECT_TRUE(std::filesystem::is_symlink(home_.File(".local/share")));
+}
+
+// On systems where /opt links to var/opt and /usr/local to ../var/usrlocal, links of root's
+// in folders of root's alone: root installs system-wide into /PATH=<folder>/opt with the
+// desktop entries and icon in <folder>/usr/local/share, and its uninstall removes them, the
+// web hand-over's entry beside them, the folders it made there and the install folder, and
+// ends with 0 and nothing to report. (The setup's own data folder, which XDG_DATA_HOME puts
+// there too, stays with its log.)
+TEST_F(HiddenSetupTest, RootUninstallsThroughLinksOfRootsOwn) {
+  const std::string safe = RootOnlyFolder();
+  if (safe.empty()) GTEST_SKIP() << "no folder beside the build's programs is root's alone";
+  for (const char* folder : {"/var/opt", "/var/usrlocal", "/usr"}) std::filesystem::create_directories(safe + folder);
+  for (const char* folder : {"/var", "/var/opt", "/var/usrlocal", "/usr"}) ::chmod((safe + folder).c_str(), 0755);
+  ASSERT_EQ(::symlink("var/opt", (safe + "/opt").c_str()), 0);
+  ASSERT_EQ(::symlink("../var/usrlocal", (safe + "/usr/local").c_str()), 0);
+  std::filesystem::copy_file(Built(), safe + "/OrvanemgrSetup");
+  ::chmod((safe + "/OrvanemgrSetup").c_str(), 0755);
+  const std::vector<std::string> data = {"XDG_DATA_HOME=" + safe + "/usr/local/share"};
+  const support::IntegrationLayout& layout = support::DataFoldersLayout();
+  std::vector<std::string> written = layout.clientFiles;
+  written.push_back(layout.webPlugFiles[0]);  // the manifests go to the invoking user's home
+
+  const support::ProgramRun setup = AsRoot({safe + "/OrvanemgrSetup", "/SLIENT", "/PATH=" + safe + "/opt"}, data);
+  ASSERT_EQ(setup.exitCode, 0) << setup.output;
+  ASSERT_TRUE(std::filesystem::exists(safe + "/var/opt/Orvanemgr/Orvanemgr"));
+  const std::string local = safe + "/var/usrlocal";
+  ASSERT_EQ(support::PathsThere(local, written, false), std::vector<std::string>{});
+
+  const support::ProgramRun uninstall = AsRoot({safe + "/opt/Orvanemgr/orvanemgr-uninstall"}, data);
+  EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
+  EXPECT_EQ(uninstall.output.find("not removed"), std::string::npos) << uninstall.output;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(local + "/share")) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"OrvaneMgr"}) << support::RunProgram({"find", local}).output;
+  EXPECT_TRUE(std::filesystem::is_empty(safe + "/var/opt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(safe + "/opt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(safe + "/usr/local"));
+}
+
+// A per-user installation whose data and configuration folders lie outside the home behind a
+// link of the user's own (XDG_DATA_HOME=<folder>/linked/share, XDG_CONFIG_HOME=
+// <folder>/linked/config with linked -> data, in a folder only the user can write), installed
+// there too: the uninstall removes the client's entries and icon, the web hand-over's entry,
+// manifests and handler line, the folders it made and the install folder, and ends with 0
+// and nothing to report.
+TEST_F(HiddenSetupTest, UninstallsThroughTheUsersOwnLinkOutsideTheHome) {
+  support::TempDir outside;
+  std::filesystem::create_directories(outside.File("data/config"));
+  ASSERT_EQ(::symlink("data", outside.File("linked").c_str()), 0);
+  ChownTree(outside.Path(), user_);
+  ::chmod(outside.Path().c_str(), 0755);
+  const std::string data = outside.File("data");
+  const std::vector<std::string> variables = {"XDG_DATA_HOME=" + outside.File("linked/share"),
+                                              "XDG_CONFIG_HOME=" + outside.File("linked/config")};
+  const support::ProgramRun setup =
+      AsUser({home_.File("OrvanemgrSetup"), "/SLIENT", "/PATH=" + outside.File("linked/apps")}, {}, variables);
+  ASSERT_EQ(setup.exitCode, 0) << setup.output;
+  ASSERT_TRUE(std::filesystem::exists(data + "/apps/Orvanemgr/Orvanemgr"));
+  const support::IntegrationLayout& layout = support::DataFoldersLayout();
+  ASSERT_EQ(support::IntegrationMissing(data, layout), std::vector<std::string>{});
+
+  const support::ProgramRun uninstall = AsUser({data + "/apps/Orvanemgr/orvanemgr-uninstall"}, {}, variables);
+  EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
+  EXPECT_EQ(uninstall.output.find("not removed"), std::string::npos) << uninstall.output;
+  EXPECT_EQ(support::IntegrationLeft(data, layout), std::vector<std::string>{})
+      << support::RunProgram({"find", data}).output;
+  EXPECT_FALSE(std::filesystem::exists(data + "/apps"));
 }

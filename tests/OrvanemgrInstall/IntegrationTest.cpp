@@ -251,6 +251,35 @@ TEST_F(IntegrationTest, HandlerLineLeavesMimeApps) {
   EXPECT_EQ(support::ReadFile(mimeApps), cases[0].second);
 }
 
+// Outside the home the removals follow a link that nobody but root and the user can change
+// (as where /usr/local links to ../var/usrlocal), not one in a folder open to all (a sticky
+// one, as /tmp is): the entries behind the first go, the icon and its folders behind the
+// second stay, and the uninstall says so.
+TEST_F(IntegrationTest, LinksOutsideTheHome) {
+  std::filesystem::create_directories(root_.File("var/usrlocal"));
+  std::filesystem::create_directories(root_.File("usr"));
+  std::filesystem::create_directories(root_.File("shared"));
+  ASSERT_EQ(::chmod(root_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(root_.File("usr").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(root_.File("shared").c_str(), 01777), 0);
+  ASSERT_EQ(::symlink("../var/usrlocal", root_.File("usr/local").c_str()), 0);
+  ASSERT_EQ(::symlink("../var/usrlocal", root_.File("shared/local").c_str()), 0);
+  paths_ = {root_.File("usr/local/share/applications"), root_.File("shared/local/share/icons/hicolor")};
+  ASSERT_TRUE(RegisterInstallation(dir_, L"2.1.0.5", "", paths_));
+  const std::string icon = "/share/icons/hicolor/48x48/apps/orvanemgr.png";
+  ASSERT_TRUE(std::filesystem::exists(root_.File("var/usrlocal") + icon));
+
+  EXPECT_EQ(RemoveInstallation(dir_, &left_), 4);
+  EXPECT_FALSE(std::filesystem::exists(root_.File("var/usrlocal/share/applications"))) << Lines(left_);
+  EXPECT_TRUE(std::filesystem::exists(root_.File("var/usrlocal") + icon));
+  const std::string lines = Lines(left_);
+  EXPECT_NE(lines.find("not removed: " + root_.File("shared/local") + icon + " (a link on the way is not followed)\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find(root_.File("usr/local")), std::string::npos) << lines;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/Orvanemgr"));
+}
+
 // The uninstall program refuses folders that hold no installation, and stops while
 // another installation or removal runs, or where no runtime folder of the user's own tells
 // whether one runs.

@@ -10,13 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "FolderWalk.h"
 #include "plat/Folders.h"
 
 namespace plat {
 
 namespace {
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The names of a relative path; false when one is "." or "..", which could lead out of the
 // folder the walk starts in.
@@ -47,28 +46,26 @@ bool Below(const std::string& path, const std::string& folder, std::string* rest
 }
 
 // Where the walk of an absolute path starts: the home when the path lies below it (as HOME
-// spells it or resolved), else "/"; *rest is what is left of the path.
-UniqueFd StartOf(const std::string& path, std::string* rest) {
+// spells it or resolved), where no link is followed, else "/", from where links that nobody
+// else can change are; rest is what is left of the path.
+struct Start {
+  UniqueFd folder;
+  std::string rest;
+  bool followLinks = false;
+};
+Start StartOf(const std::string& path) {
   const std::string home = WithoutTrailingSlashes(Env("HOME"));
   char resolved[PATH_MAX];
-  const bool found = Below(path, home, rest) ||
-                     (::realpath(home.c_str(), resolved) != nullptr && Below(path, resolved, rest));
-  if (found) return UniqueFd(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  *rest = path.substr(1);
-  return UniqueFd(::open("/", kFolderFlags));
-}
-
-// Why the walk could not enter name in folder (errno as openat left it): 0 when nothing can
-// be at the path (a part missing, or no folder), ELOOP when name is a link and the path
-// through it names something.
-int WalkStopped(int folder, const std::string& name, int base, const std::string& path) {
-  const int error = errno;
-  if (error == ENOENT) return 0;
-  if (error != ELOOP && error != ENOTDIR) return error;
-  struct stat st{};
-  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-  if (!S_ISLNK(st.st_mode)) return 0;
-  return ::fstatat(base, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? ELOOP : 0;
+  Start start;
+  if (Below(path, home, &start.rest) ||
+      (::realpath(home.c_str(), resolved) != nullptr && Below(path, resolved, &start.rest))) {
+    start.folder = UniqueFd(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return start;
+  }
+  start.rest = path.substr(1);
+  start.followLinks = true;
+  start.folder = UniqueFd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return start;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -77,25 +74,30 @@ std::string Joined(const std::vector<std::string>& names) {
   return path;
 }
 
-// The folder holding the last of names, reached from base without following links; invalid
-// with *error set when the walk stopped (0: nothing can be at the path).
-UniqueFd OpenParent(int base, const std::vector<std::string>& names, int* error) {
-  UniqueFd parent(::fcntl(base, F_DUPFD_CLOEXEC, 0));
-  for (std::size_t i = 0; parent.Valid() && i + 1 < names.size(); ++i) {
-    UniqueFd next(::openat(parent.Get(), names[i].c_str(), kFolderFlags));
-    if (!next.Valid()) {
-      *error = WalkStopped(parent.Get(), names[i], base, Joined(names));
-      return next;
-    }
-    parent = std::move(next);
-  }
-  if (!parent.Valid()) *error = errno;
-  return parent;
+// What a walk that stopped with error means for path below base: 0 when nothing can be at
+// the path (a part missing, no folder, or nothing behind the link not entered).
+int Stopped(int error, int base, const std::string& path) {
+  if (error == ENOENT || error == ENOTDIR) return 0;
+  if (error != ELOOP) return error;
+  struct stat st{};
+  return ::fstatat(base, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? ELOOP : 0;
 }
 
 int Unlinked(int folder, const std::string& name, int flags) {
   if (::unlinkat(folder, name.c_str(), flags) == 0 || errno == ENOENT) return 0;
   return errno == EEXIST ? ENOTEMPTY : errno;
+}
+
+Removal RemoveFrom(int base, const std::string& path, int flags, bool followLinks) {
+  std::vector<std::string> names;
+  if (!SplitNames(path, &names) || names.empty()) return {EINVAL};
+  UniqueFd start(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+  if (!start.Valid()) return {errno};
+  int error = 0;
+  const UniqueFd parent =
+      WalkFolders(std::move(start), std::vector<std::string>(names.begin(), names.end() - 1), followLinks, &error);
+  if (!parent.Valid()) return {Stopped(error, base, Joined(names))};
+  return {Unlinked(parent.Get(), names.back(), flags)};
 }
 
 }  // namespace
@@ -107,41 +109,32 @@ std::string Removal::Reason() const {
   return std::strerror(error);
 }
 
-UniqueFd OpenFolderNoFollow(const std::string& path) {
+UniqueFd OpenFolderForRemoval(const std::string& path) {
+  std::vector<std::string> names;
   if (path.empty() || path[0] != '/') {
     errno = EINVAL;
     return UniqueFd();
   }
-  std::string rest;
-  UniqueFd folder = StartOf(WithoutTrailingSlashes(path), &rest);
-  std::vector<std::string> names;
-  if (!SplitNames(rest, &names)) {
+  Start start = StartOf(WithoutTrailingSlashes(path));
+  if (!SplitNames(start.rest, &names)) {
     errno = EINVAL;
     return UniqueFd();
   }
-  for (const std::string& name : names) {
-    if (!folder.Valid()) break;
-    folder = UniqueFd(::openat(folder.Get(), name.c_str(), kFolderFlags));
-  }
+  if (!start.folder.Valid()) return UniqueFd();
+  int error = 0;
+  UniqueFd folder = WalkFolders(std::move(start.folder), names, start.followLinks, &error);
+  if (!folder.Valid()) errno = error;
   return folder;
 }
 
-Removal RemoveAt(int base, const std::string& path, int flags) {
-  std::vector<std::string> names;
-  if (!SplitNames(path, &names) || names.empty()) return {EINVAL};
-  int error = 0;
-  const UniqueFd parent = OpenParent(base, names, &error);
-  if (!parent.Valid()) return {error};
-  return {Unlinked(parent.Get(), names.back(), flags)};
-}
+Removal RemoveAt(int base, const std::string& path, int flags) { return RemoveFrom(base, path, flags, false); }
 
 Removal RemovePath(const std::string& path, int flags) {
   const std::string clean = WithoutTrailingSlashes(path);
   if (clean.size() < 2 || clean[0] != '/') return {EINVAL};
-  std::string rest;
-  const UniqueFd start = StartOf(clean, &rest);
-  if (!start.Valid()) return {errno == ENOENT ? 0 : errno};
-  return RemoveAt(start.Get(), rest, flags);
+  const Start start = StartOf(clean);
+  if (!start.folder.Valid()) return {errno == ENOENT ? 0 : errno};
+  return RemoveFrom(start.folder.Get(), start.rest, flags, start.followLinks);
 }
 
 }  // namespace plat

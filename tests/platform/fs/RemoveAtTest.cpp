@@ -68,7 +68,7 @@ TEST_F(RemoveAtTest, LinkedHomeIsWalkedFromTheHome) {
   EXPECT_FALSE(There(Resolved() + "/.local/share/icons"));
   EXPECT_TRUE(RemovePath(Home() + "/.local/share/applications/a.desktop", 0).Done()) << "already gone";
 
-  UniqueFd folder = OpenFolderNoFollow(Home() + "/.local");
+  UniqueFd folder = OpenFolderForRemoval(Home() + "/.local");
   EXPECT_TRUE(folder.Valid());
 }
 
@@ -81,9 +81,9 @@ TEST_F(RemoveAtTest, TrailingSlashRemovesTheFolder) {
   EXPECT_FALSE(There(elsewhere_.File("made")));
 }
 
-// A link below the home, or anywhere but on the home's own path, is never entered: what lies
-// behind it stays and the removal says so (ELOOP), unless nothing is there. A link at the end
-// goes itself as a file and stays as a folder.
+// A link below the home is never entered, also where the walk reached the home through a link
+// outside it: what lies behind it stays and the removal says so (ELOOP), unless nothing is
+// there. A link at the end goes itself as a file and stays as a folder.
 TEST_F(RemoveAtTest, LinksBelowTheHomeAreNotFollowed) {
   Put(elsewhere_.File("share/applications/a.desktop"));
   std::filesystem::create_directories(Home() + "/.local");
@@ -97,8 +97,8 @@ TEST_F(RemoveAtTest, LinksBelowTheHomeAreNotFollowed) {
 
   ASSERT_EQ(::symlink(dir_.File("data").c_str(), elsewhere_.File("other-link").c_str()), 0);
   EXPECT_EQ(RemovePath(elsewhere_.File("other-link/home-real/.local/share/applications/a.desktop"), 0).error, ELOOP)
-      << "a link off the home's own path";
-  EXPECT_FALSE(OpenFolderNoFollow(Home() + "/.local/share/applications").Valid());
+      << "a link below the home, reached through a link of the user's outside it";
+  EXPECT_FALSE(OpenFolderForRemoval(Home() + "/.local/share/applications").Valid());
 
   ASSERT_EQ(::symlink(elsewhere_.File("share/applications/a.desktop").c_str(), (Home() + "/file-link").c_str()), 0);
   EXPECT_TRUE(RemovePath(Home() + "/file-link", 0).Done());
@@ -107,6 +107,79 @@ TEST_F(RemoveAtTest, LinksBelowTheHomeAreNotFollowed) {
   const Removal folderLink = RemovePath(Home() + "/.local/share", AT_REMOVEDIR);
   EXPECT_TRUE(folderLink.Kept());
   EXPECT_TRUE(There(Home() + "/.local/share"));
+}
+
+// Outside the home a link is followed where nobody but root and the user can change it or
+// the folder that holds it, as on systems where /opt links to var/opt and /usr/local to
+// ../var/usrlocal; its target is walked the same way, through a link to a link too. The
+// links themselves stay.
+TEST_F(RemoveAtTest, LinksNobodyElseControlsAreFollowedOutsideTheHome) {
+  const std::string top = elsewhere_.Path();
+  Put(top + "/var/opt/app/f");
+  Put(top + "/var/usrlocal/share/applications/a.desktop");
+  std::filesystem::create_directories(top + "/usr");
+  for (const std::string& folder : {top, top + "/usr"}) ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("var/opt", (top + "/opt").c_str()), 0);
+  ASSERT_EQ(::symlink("../var/usrlocal", (top + "/usr/local").c_str()), 0);
+  ASSERT_EQ(::symlink((top + "/usr/local").c_str(), (top + "/local").c_str()), 0);
+
+  EXPECT_TRUE(RemovePath(top + "/opt/app/f", 0).Done());
+  EXPECT_FALSE(There(top + "/var/opt/app/f"));
+  EXPECT_TRUE(RemovePath(top + "/opt/app/", AT_REMOVEDIR).Done());
+  EXPECT_FALSE(There(top + "/var/opt/app"));
+  EXPECT_TRUE(OpenFolderForRemoval(top + "/local/share").Valid());
+  EXPECT_TRUE(RemovePath(top + "/local/share/applications/a.desktop", 0).Done());
+  EXPECT_FALSE(There(top + "/var/usrlocal/share/applications/a.desktop"));
+  EXPECT_TRUE(RemovePath(top + "/usr/local/share/applications", AT_REMOVEDIR).Done());
+  EXPECT_FALSE(There(top + "/var/usrlocal/share/applications"));
+  EXPECT_TRUE(RemovePath(top + "/opt/missing/f", 0).Done());
+  for (const char* link : {"/opt", "/usr/local", "/local"}) EXPECT_TRUE(There(top + link)) << link;
+}
+
+// A link that another user could change, or that lies in a folder another user could change,
+// is not followed, nor is any link on the way to its target: a link in a sticky folder open to
+// all (as /tmp is, and /tmp itself), in a folder its group may write, behind such a link,
+// or (as root) a link or a folder of another user's. What lies behind stays (ELOOP).
+TEST_F(RemoveAtTest, LinksOthersCouldChangeAreNotFollowed) {
+  const std::string top = elsewhere_.Path();
+  ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+  Put(top + "/target/f");
+  const uid_t other = 2100000000u + static_cast<uid_t>(::getpid() % 100000) * 2;
+  const struct {
+    const char* holder;
+    mode_t mode;
+    uid_t folderOwner;  // 0: ours
+    uid_t linkOwner;    // 0: ours
+  } rows[] = {{"sticky", 01777, 0, 0}, {"group", 0775, 0, 0}, {"others", 0757, 0, 0},
+              {"theirs", 0755, other, 0}, {"their-link", 0755, 0, other}};
+  for (const auto& row : rows) {
+    const bool asOther = row.folderOwner != 0 || row.linkOwner != 0;
+    if (asOther && ::geteuid() != 0) continue;  // only root gives a file to another user
+    const std::string holder = top + "/" + row.holder;
+    ASSERT_EQ(::mkdir(holder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(holder.c_str(), row.mode), 0);
+    ASSERT_EQ(::symlink("../target", (holder + "/link").c_str()), 0);
+    if (row.linkOwner != 0) {
+      ASSERT_EQ(::lchown((holder + "/link").c_str(), row.linkOwner, row.linkOwner), 0);
+    }
+    if (row.folderOwner != 0) {
+      ASSERT_EQ(::chown(holder.c_str(), row.folderOwner, row.folderOwner), 0);
+    }
+    EXPECT_EQ(RemovePath(holder + "/link/f", 0).error, ELOOP) << row.holder;
+    EXPECT_FALSE(OpenFolderForRemoval(holder + "/link").Valid()) << row.holder;
+    EXPECT_TRUE(There(top + "/target/f")) << row.holder;
+  }
+  ASSERT_EQ(::symlink("sticky/link", (top + "/through").c_str()), 0);
+  EXPECT_EQ(RemovePath(top + "/through/f", 0).error, ELOOP) << "a followed link's target through a sticky folder";
+  EXPECT_TRUE(There(top + "/target/f"));
+
+  const std::string inTmp = "/tmp/orvane-removeat-" + std::to_string(::getpid());
+  ::unlink(inTmp.c_str());
+  ASSERT_EQ(::symlink((top + "/target").c_str(), inTmp.c_str()), 0);
+  const Removal tmp = RemovePath(inTmp + "/f", 0);
+  ::unlink(inTmp.c_str());
+  EXPECT_EQ(tmp.error, ELOOP) << "a link in /tmp";
+  EXPECT_TRUE(There(top + "/target/f"));
 }
 
 // What is kept and what is refused: a folder that holds files, a folder's name that holds a
