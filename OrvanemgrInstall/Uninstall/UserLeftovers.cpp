@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
-#include "plat/FileSystem.h"
 #include "plat/Folders.h"
-#include "plat/LastError.h"
+#include "plat/MimeApps.h"
 #include "plat/Process.h"
 #include "plat/Registry.h"
 #include "plat/RemoveAt.h"
@@ -19,24 +17,10 @@ namespace {
 
 constexpr char kWebPlugProgram[] = "orvanemgr-webplug";
 constexpr char kHandlerEntry[] = "orvanemgr-webplug.desktop";
-constexpr char kSchemeKey[] = "x-scheme-handler/orvanemgr=";
+constexpr char kSchemeType[] = "x-scheme-handler/orvanemgr";
 constexpr wchar_t kEmptiedKey[] = L"Software\\Veltrane\\Orvanemgr";
 constexpr wchar_t kMakerKey[] = L"Software\\Veltrane";
 constexpr plat::DWORD kWebPlugWaitMs = 30000;
-
-std::string MimeAppsList() {
-  const std::string config = plat::Env("XDG_CONFIG_HOME");
-  return (!config.empty() && config[0] == '/' ? config : plat::Env("HOME") + "/.config") + "/mimeapps.list";
-}
-
-// The handlers of one association, without ours; empty when none is left.
-std::string OtherHandlers(const std::string& value) {
-  std::string kept;
-  std::istringstream entries(value);
-  for (std::string entry; std::getline(entries, entry, ';');)
-    if (!entry.empty() && entry != kHandlerEntry) kept += entry + ";";
-  return kept;
-}
 
 bool IsBelow(const std::string& path, const std::string& home) {
   return !home.empty() && path.starts_with(home + (home.back() == '/' ? "" : "/"));
@@ -84,22 +68,6 @@ void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::stri
   }
 }
 
-std::string WithoutOurHandler(const std::string& text) {
-  std::string result;
-  bool changed = false;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with(kSchemeKey) && line.find(kHandlerEntry) != std::string::npos) {
-      changed = true;
-      const std::string kept = OtherHandlers(line.substr(std::char_traits<char>::length(kSchemeKey)));
-      if (kept.empty()) continue;
-      line = kSchemeKey + kept;
-    }
-    result += line + "\n";
-  }
-  return changed ? result : text;
-}
-
 void RemoveEmptyClientKeys() {
   for (const wchar_t* key : {kEmptiedKey, kMakerKey})
     if (plat::Registry::KeyExists(plat::HKEY_CURRENT_USER, key) && KeyIsEmpty(key))
@@ -108,13 +76,9 @@ void RemoveEmptyClientKeys() {
 
 void RemoveUserLeftovers(const std::string& installDir, NotRemovedList* left) {
   RemoveWebPlugRegistration(installDir, left);
-  const std::string mimeApps = MimeAppsList();
-  std::string text;
-  if (plat::ReadWholeFile(mimeApps, &text) == plat::ERROR_SUCCESS) {
-    const std::string kept = WithoutOurHandler(text);
-    if (kept != text && plat::AtomicWriteFile(mimeApps, kept) != plat::ERROR_SUCCESS)
-      left->push_back({std::string(kSchemeKey) + kHandlerEntry + " in " + mimeApps, std::strerror(plat::GetLastErrno())});
-  }
+  if (const int error = plat::RemoveMimeHandler(kSchemeType, kHandlerEntry))
+    left->push_back(
+        {std::string(kSchemeType) + "=" + kHandlerEntry + " in " + plat::MimeAppsListPath(), std::strerror(error)});
   RemoveEmptyFolders(ReadOutsideList(installDir).folders, plat::Env("HOME"), true, left);
   RemoveEmptyClientKeys();
 }

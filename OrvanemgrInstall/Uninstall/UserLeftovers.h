@@ -22,16 +22,12 @@ void RemoveEmptyFolders(const std::vector<std::string>& folders, const std::stri
 
 // What an installation left in the account of the user the client ran as, removed as that
 // user (orvanemgr-uninstall runs it as the invoking user when it runs as root): the web
-// hand-over's registration (the installed orvanemgr-webplug's "uninstall"), the
-// "x-scheme-handler/orvanemgr" association with its handler in mimeapps.list, the folders
-// below the user's home that the installation made, when empty, and the client's registry
-// keys when nothing is left in them. What could not be removed goes to left (the web
-// hand-over's helper prints its own paths).
+// hand-over's registration (the installed orvanemgr-webplug's "uninstall"), its handler in
+// the "x-scheme-handler/orvanemgr" entries of mimeapps.list (which that helper takes out
+// too, when it is there), the folders below the user's home that the installation made,
+// when empty, and the client's registry keys when nothing is left in them. What could not
+// be removed goes to left (the web hand-over's helper prints its own paths).
 void RemoveUserLeftovers(const std::string& installDir, NotRemovedList* left);
-
-// The text of a mimeapps.list without the web hand-over's handler in the entries of
-// "x-scheme-handler/orvanemgr" (a line left without a handler goes); other lines unchanged.
-std::string WithoutOurHandler(const std::string& text);
 
 // Deletes the client's registry key ("Software\Veltrane\Orvanemgr"), and then its parent,
 // when it holds no value and no key.

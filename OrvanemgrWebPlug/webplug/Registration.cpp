@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "CmdManage/CCmdManage.h"
@@ -11,6 +12,7 @@
 #include "plat/DesktopEntry.h"
 #include "plat/FileSystem.h"
 #include "plat/Folders.h"
+#include "plat/MimeApps.h"
 #include "plat/Process.h"
 #include "plat/RemoveAt.h"
 #include "plat/Text.h"
@@ -20,6 +22,7 @@ namespace registration {
 namespace {
 
 constexpr char kDescription[] = "Tessaly管家网页助手";
+constexpr char kSchemeType[] = "x-scheme-handler/orvanemgr";
 constexpr plat::DWORD kXdgMimeWaitMs = 20000;
 
 std::string HomeFolder(const char* xdg, const char* fallback) {
@@ -53,8 +56,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 bool MakeDefaultHandler() {
   pid_t pid = 0;
-  if (plat::Spawn({{"xdg-mime", "default", kDesktopFile, "x-scheme-handler/orvanemgr"}, {}, {}}, &pid) !=
-      plat::ERROR_SUCCESS) {
+  if (plat::Spawn({{"xdg-mime", "default", kDesktopFile, kSchemeType}, {}, {}}, &pid) != plat::ERROR_SUCCESS) {
     std::fputs("xdg-mime is not installed: the desktop entry is not the default handler yet\n", stderr);
     return false;
   }
@@ -67,6 +69,16 @@ bool Removed(const std::string& path) {
   const plat::Removal removal = plat::RemovePath(path, 0);
   if (!removal.Done()) std::fprintf(stderr, "not removed: %s (%s)\n", path.c_str(), removal.Reason().c_str());
   return removal.Done();
+}
+
+// True when the desktop entry is no handler in mimeapps.list any more; else says why.
+bool HandlerRemoved() {
+  const int error = plat::RemoveMimeHandler(kSchemeType, kDesktopFile);
+  if (error != 0) {
+    std::fprintf(stderr, "not removed: %s=%s in %s (%s)\n", kSchemeType, kDesktopFile, plat::MimeAppsListPath().c_str(),
+                 std::strerror(error));
+  }
+  return error == 0;
 }
 
 }  // namespace
@@ -111,6 +123,7 @@ int Install(const std::string& hostPath, const std::string& clientPath) {
 int Uninstall() {
   bool ok = Removed(DesktopEntryPath());
   for (const std::string& path : ManifestPaths()) ok = Removed(path) && ok;
+  ok = HandlerRemoved() && ok;
   plat::Registry::DeleteValue(plat::HKEY_CURRENT_USER, CCmdManage::kAppKey, L"AppPath");
   return ok ? 0 : 1;
 }

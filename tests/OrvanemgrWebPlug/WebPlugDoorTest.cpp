@@ -167,6 +167,27 @@ TEST_F(RegistrationTest, InstallAndUninstall) {
   EXPECT_TRUE(support::ReadFile(manifests[0]).empty());
 }
 
+// Install makes the desktop entry the default handler of "orvanemgr:" addresses, which
+// xdg-mime writes into mimeapps.list; Uninstall takes it out of the handlers there again,
+// in every section, and keeps the scheme's other handlers and the file's other lines.
+TEST_F(RegistrationTest, HandlerLeavesMimeAppsWithTheHelper) {
+  const std::string mimeApps = home.File("config-home/mimeapps.list");
+  ASSERT_EQ(plat::MakeDirs(home.File("config-home")), 0);
+  support::WriteFile(mimeApps, "[Default Applications]\ntext/plain=vi.desktop\n\n[Added Associations]\n"
+                               "x-scheme-handler/orvanemgr=other.desktop;orvanemgr-webplug.desktop;\n");
+  registration::Install("/opt/web plug/orvanemgr-webplug", "/opt/web plug/Orvanemgr");
+  if (::access("/usr/bin/xdg-mime", X_OK) == 0) {
+    EXPECT_NE(support::ReadFile(mimeApps).find("\nx-scheme-handler/orvanemgr=orvanemgr-webplug.desktop\n"),
+              std::string::npos)
+        << support::ReadFile(mimeApps);
+  }
+  EXPECT_EQ(registration::Uninstall(), 0);
+  const std::string text = support::ReadFile(mimeApps);
+  EXPECT_EQ(text.find("orvanemgr-webplug.desktop"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Default Applications]\ntext/plain=vi.desktop\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Added Associations]\nx-scheme-handler/orvanemgr=other.desktop;\n"), std::string::npos) << text;
+}
+
 // In the default layout of a home reached through a link (HOME=<dir>/hlink/home-real with
 // hlink -> data, no XDG_DATA_HOME or XDG_CONFIG_HOME), Uninstall removes all it wrote.
 TEST_F(RegistrationTest, LinkedHomeIsCleared) {
