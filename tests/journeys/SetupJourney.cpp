@@ -2,8 +2,9 @@
 // its wizard into a folder of the user's, writes its desktop entry, and the installed client
 // (not the program folder's) starts and signs in; a second setup replaces a running client;
 // the client's upgrade downloads a setup with a raised version and ends up running it; the
-// wizard run as root refuses a folder another user owns; in a home reached through a link
-// the uninstall removes everything the setup wrote around the client.
+// wizard run as root refuses a folder another user owns; in a home reached through a link,
+// and with data and configuration folders behind a link of the user's outside the home, the
+// uninstall removes everything the setup wrote around the client.
 //
 // The installer never starts the client as root, so under root (CI) every program of the
 // journey's user runs as the user nobody, in a home that belongs to it.
@@ -104,22 +105,42 @@ class SetupJourney : public Journey {
   std::string Installed() const { return installed_.empty() ? Apps() + "/Orvanemgr/Orvanemgr" : installed_; }
 
   // A program of the user's session; as nobody when the journey runs as root. With a home
-  // set, in that home with the default folders below it (no XDG_DATA_HOME, XDG_CONFIG_HOME).
+  // set, in that home with the default folders below it (no XDG_DATA_HOME, XDG_CONFIG_HOME);
+  // with folders set, with those variables.
   pid_t StartAsUser(std::vector<std::string> argv) {
     if (!home_.empty()) argv.insert(argv.begin(), {"env", "-u", "XDG_DATA_HOME", "-u", "XDG_CONFIG_HOME", "HOME=" + home_});
+    if (!folders_.empty()) {
+      argv.insert(argv.begin(), folders_.begin(), folders_.end());
+      argv.insert(argv.begin(), "env");
+    }
     if (::geteuid() == 0)
       argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     return Client().StartInSession(argv, work_.File("setup.log"));
   }
-  // Runs the downloaded setup with these arguments to its end; its exit code, -1 when it
-  // did not end within the bound.
-  int RunSetup(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {Downloaded()};
-    argv.insert(argv.end(), args.begin(), args.end());
+  // Runs a program of the user's session to its end; its exit code, -1 when it did not end
+  // within the bound.
+  int RunAsUser(const std::vector<std::string>& argv) {
     const pid_t pid = StartAsUser(argv);
     int code = -1;
     if (pid <= 0 || plat::WaitProcess(pid, 300000, &code) != plat::WAIT_OBJECT_0) return -1;
     return code;
+  }
+  // Runs the downloaded setup with these arguments to its end, as RunAsUser.
+  int RunSetup(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {Downloaded()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunAsUser(argv);
+  }
+  // Runs the uninstall program of the installation in folder, as the uninstall entry runs
+  // it: it ends with 0 saying nothing was left, the installed client quits; a screenshot of
+  // the step then.
+  void Uninstall(const std::string& folder, const std::string& step) {
+    const int code = RunAsUser({folder + "/orvanemgr-uninstall"});
+    const std::string output = support::ReadFile(work_.File("setup.log"));
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_EQ(output.find("not removed"), std::string::npos) << output;
+    EXPECT_TRUE(WaitUntil([&] { return InstalledClients().empty(); })) << "the client did not quit";
+    Shot(step);
   }
   // The processes of this home that run the installed client.
   std::vector<pid_t> InstalledClients() {
@@ -200,6 +221,7 @@ class SetupJourney : public Journey {
   support::TempDir work_;
   std::string home_;       // the user's HOME when not the session's
   std::string installed_;  // the installed client, resolved, when not in Apps()
+  std::vector<std::string> folders_;  // "XDG_DATA_HOME=...", "XDG_CONFIG_HOME=..." when not the session's
 };
 
 // A hidden setup with /START installs into /PATH=<folder>/Orvanemgr, writes the desktop
@@ -318,17 +340,45 @@ TEST_F(SetupJourney, LinkedHomeUninstallLeavesNothing) {
   ASSERT_TRUE(SignInInstalled().has_value());
   Shot("linked-home-signed-in");
 
-  const pid_t uninstall = StartAsUser({real + "/Apps/Orvanemgr/orvanemgr-uninstall"});
-  ASSERT_GT(uninstall, 0);
-  int code = -1;
-  ASSERT_EQ(plat::WaitProcess(uninstall, 120000, &code), plat::WAIT_OBJECT_0);
-  const std::string output = support::ReadFile(work_.File("setup.log"));
-  EXPECT_EQ(code, 0) << output;
-  EXPECT_EQ(output.find("not removed"), std::string::npos) << output;
-  EXPECT_TRUE(WaitUntil([&] { return InstalledClients().empty(); })) << "the client did not quit";
-  Shot("linked-home-uninstalled");
+  Uninstall(real + "/Apps/Orvanemgr", "linked-home-uninstalled");
   EXPECT_EQ(support::HomeIntegrationLeft(real), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(real + "/Apps"));
+}
+
+// Data and configuration folders outside the home behind a link of the user's own
+// (XDG_DATA_HOME=<work>/<link>/share and XDG_CONFIG_HOME=<work>/<link>/config with <link> ->
+// <data>, names with CJK, a blank, "%" and "_", in a folder only the user can write): a
+// hidden setup with /START installs into <work>/<link>/apps and writes there the client's
+// desktop entries and icon, the web hand-over's entry, two browsers' manifests and its
+// handler in mimeapps.list; the client signs in. The web hand-over's own uninstall takes its
+// entry, manifests and handler line away and keeps the file's other lines; then the
+// uninstall program makes the client quit, removes the rest, the folders it made and the
+// install folder, and ends with 0 saying nothing was left.
+TEST_F(SetupJourney, LinkedDataFoldersUninstallLeavesNothing) {
+  const std::string data = work_.File("数据 %_data");
+  const std::string linked = work_.File("链接 %_linked");
+  std::filesystem::create_directories(data + "/config");
+  support::WriteFile(data + "/config/mimeapps.list", "[Default Applications]\ntext/plain=vi.desktop\n");
+  ASSERT_EQ(::symlink("数据 %_data", linked.c_str()), 0);
+  if (::geteuid() == 0) ChownTree(work_.Path(), kNobody, kNobody);
+  folders_ = {"XDG_DATA_HOME=" + linked + "/share", "XDG_CONFIG_HOME=" + linked + "/config"};
+  installed_ = data + "/apps/Orvanemgr/Orvanemgr";
+  ASSERT_EQ(RunSetup({"/SLIENT", "/START", "/PATH=" + linked + "/apps"}), 0);
+  const support::IntegrationLayout& layout = support::DataFoldersLayout();
+  ASSERT_EQ(support::IntegrationMissing(data, layout), std::vector<std::string>{});
+  const std::string mimeApps = data + layout.mimeApps;
+  ASSERT_TRUE(SignInInstalled().has_value());
+  Shot("linked-data-signed-in");
+
+  EXPECT_EQ(RunAsUser({data + "/apps/Orvanemgr/orvanemgr-webplug", "uninstall"}), 0)
+      << support::ReadFile(work_.File("setup.log"));
+  EXPECT_EQ(support::PathsThere(data, layout.webPlugFiles), std::vector<std::string>{});
+  EXPECT_EQ(support::ReadFile(mimeApps), "[Default Applications]\ntext/plain=vi.desktop\n");
+  EXPECT_EQ(support::PathsThere(data, layout.clientFiles, false), std::vector<std::string>{});
+
+  Uninstall(data + "/apps/Orvanemgr", "linked-data-uninstalled");
+  EXPECT_EQ(support::IntegrationLeft(data, layout), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(data + "/apps"));
 }
 
 // A second setup while the installed client runs: the user agrees to close it, the client
