@@ -7,6 +7,7 @@
 
 #include "service/ServiceEmulator.h"
 #include "plat/XmlCursor.h"
+#include "support/FreshProcess.h"
 
 struct tagGetDiskRet;
 
@@ -49,10 +50,6 @@ class DiskTest : public ServiceTest {
 // True when the emulator's journal has no request on path.
 bool NothingSentTo(const std::string& path);
 
-// Runs body in a fresh process of this test program (a threadsafe death test), where no
-// request class has been initialised; the test passes when body returns true.
-#define EXPECT_IN_FRESH_PROCESS(body)                                                        \
-  do {                                                                                       \
-    GTEST_FLAG_SET(death_test_style, "threadsafe");                                          \
-    EXPECT_EXIT(std::exit((body) ? 0 : 1), ::testing::ExitedWithCode(0), "");               \
-  } while (0)
+// Runs body in a fresh process of this test program, where no request class has been
+// initialised; the test passes when body returns true.
+#define EXPECT_IN_FRESH_PROCESS(body) support::InFreshProcess([&] { EXPECT_TRUE(body); })
