@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr plat::DWORD kFailureCountsMs = 1000;
+
 struct Registry {
   std::mutex lock;
   std::map<int, std::set<const CRequestHttpClient*>> live;  // a kind's set stays once made
@@ -55,8 +57,10 @@ CRequestHttpClient::~CRequestHttpClient() {
 void CRequestHttpClient::NoteFailure() {
   Registry& registry = TheRegistry();
   std::lock_guard hold(registry.lock);
+  const plat::DWORD now = plat::ProcessClock().TickCount();
+  if (now - registry.lastFailure >= kFailureCountsMs) registry.failures = 0;  // the earlier ones are over
   ++registry.failures;
-  registry.lastFailure = plat::ProcessClock().TickCount();
+  registry.lastFailure = now;
 }
 
 void CRequestHttpClient::NoteSuccess() {
@@ -71,7 +75,7 @@ float CRequestHttpClient::GetSlowDownFactor() const {
   {
     Registry& registry = TheRegistry();
     std::lock_guard hold(registry.lock);
-    if (plat::ProcessClock().TickCount() - registry.lastFailure < 1000) factor += static_cast<float>(registry.failures) * 0.1f;
+    if (plat::ProcessClock().TickCount() - registry.lastFailure < kFailureCountsMs) factor += static_cast<float>(registry.failures) * 0.1f;
     factor += static_cast<float>(Count(registry, KIND_HTTP)) * 0.05f;
   }
   factor += static_cast<float>(CountOlderTransfers()) * 0.01f;

@@ -21,7 +21,8 @@ class CRequestHttpClient {
   CRequestHttpClient(const CRequestHttpClient&) = delete;
   CRequestHttpClient& operator=(const CRequestHttpClient&) = delete;
 
-  // A failed request counts for one second; a success takes one failure back.
+  // A failed request counts while failures follow each other within a second (a failure a
+  // second after the last starts the count again); a success takes one failure back.
   static void NoteFailure();
   static void NoteSuccess();
 

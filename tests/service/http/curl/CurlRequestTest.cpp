@@ -351,7 +351,8 @@ TEST_F(CurlRequest, ConcurrentSizeRequestsKeepTheirAnswers) {
 }
 
 // Reply records are listed while they live; the slow-down factor grows with live records,
-// failures of the last second of the process clock and older transfers, and stops at 0.75.
+// failures of the last second of the process clock (a run of failures each within a second
+// of the one before) and older transfers, and stops at 0.75.
 TEST_F(CurlRequest, RegistryOfLiveRequests) {
   using Kind = CRequestHttpClient::Kind;
   support::ManualClock clock;
@@ -377,6 +378,10 @@ TEST_F(CurlRequest, RegistryOfLiveRequests) {
   EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.05f + 0.01f);
   for (int i = 0; i < 20; ++i) CRequestHttpClient::NoteFailure();
   EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.75f);
+  // A failure a second after the last counts alone: the earlier ones are over.
+  clock.Advance(1000);
+  CRequestHttpClient::NoteFailure();
+  EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.1f + 0.05f + 0.01f);
   third->m_nSpeedAdapt = 0;
   EXPECT_FLOAT_EQ(third->GetSlowDownFactor(), 0.0f);
   first.reset();
