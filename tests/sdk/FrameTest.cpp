@@ -15,12 +15,13 @@ class FrameTest : public SdkTest {};
 // The frame gives the body's result; any exception, of whatever type, turns into the
 // fallback and one catch record that names the export and, where given, its arguments.
 TEST_F(FrameTest, CatchAllGivesFallbackAndOneRecord) {
+  const std::size_t earlier = SdkLog().size();  // what earlier tests and rounds wrote
   const sdk::ExportFrame plain("frameTestPlain");
   const sdk::ExportFrame listed("frameTestListed");
   EXPECT_EQ(plain.Run(-1, [] { return 7; }), 7);
   EXPECT_EQ(plain.Run(-1, []() -> int { throw std::runtime_error("boom"); }), -1);
   EXPECT_EQ(listed.Run(-1, []() -> int { throw 5; }, L"%s,%d", std::wstring(L"13900000000"), 3), -1);
-  const std::string log = SdkLog();
+  const std::string log = SdkLog().substr(earlier);
   EXPECT_EQ(Count(log, "Execption Error [Quorel_SDK::frameTestPlain]"), 1u);
   EXPECT_EQ(Count(log, "Execption Error [Quorel_SDK::frameTestListed(13900000000,3)]"), 1u);
   EXPECT_NE(log.find("QuorelSdkImpl"), std::string::npos);
