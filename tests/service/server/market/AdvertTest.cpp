@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "http/httpx/HttpX.h"
 #include "plat/Event.h"
@@ -13,6 +15,7 @@
 #include "server/src/market/IMarket.h"
 #include "service/ServiceEmulator.h"
 #include "support/Emulator.h"
+#include "support/FreshProcess.h"
 #include "support/ManualClock.h"
 #include "support/ProcessClockScope.h"
 #include "support/TempHome.h"
@@ -24,6 +27,17 @@ constexpr char kPictures[] = "/wvkk/pictures/";
 std::wstring DemoW() { return plat::FromUtf8(ServiceTest::Emu().DemoAccount()); }
 
 std::string PictureText(const std::string& name) { return "picture " + name + "\n"; }
+
+// True once the emulator has had a request for path (within 20 s): a picture given up on is
+// still fetched, and a test that gave up on one waits for it, so that it lands in its own
+// journal and not in a later test's.
+bool Requested(const std::string& path) {
+  for (int i = 0; i < 400; ++i) {
+    if (!ServiceTest::Requests(path).empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
 
 // What the advert callback saw: the record, and the name of the thread it ran on and
 // whether the pictures were on disk by then.
@@ -174,6 +188,7 @@ TEST_F(Adverts, PictureWaitIsBounded) {
   std::wstring fetched = Folder();
   EXPECT_TRUE(CIMarket::DownLoadFele(HttpsUrl(std::string(kPictures) + "fast.png"), fetched));
   EXPECT_EQ(File("fast.png").substr(0, PictureText("fast.png").size()), PictureText("fast.png"));
+  EXPECT_TRUE(Requested(std::string(kPictures) + "slow.png"));
 }
 
 // The pictures of one reply take at most kAdvertJobMs in all: stalled ones use it up and
@@ -194,6 +209,8 @@ TEST_F(Adverts, AdvertJobIsBounded) {
   }
   EXPECT_EQ(ret.vecAdvert.size(), 3u);
   EXPECT_EQ(clock.TickCount64(), 1000u + CIMarket::kAdvertJobMs);
+  EXPECT_TRUE(Requested(std::string(kPictures) + "stall1.png"));
+  EXPECT_TRUE(Requested(std::string(kPictures) + "stall2.png"));
   EXPECT_TRUE(Requests(std::string(kPictures) + "stall3.png").empty());
 }
 
@@ -212,17 +229,19 @@ TEST_F(Adverts, StoppedTransport) {
   EXPECT_TRUE(Requests(std::string(kPictures) + "a.png").empty());
 }
 
-// Runs last: once the worker is stopped, an advert reply still reaches its callback, at
-// once and without pictures.
+// Once the worker is stopped, an advert reply still reaches its callback, at once and
+// without pictures. In a fresh process: the worker is the process's and stays stopped.
 TEST_F(Adverts, StoppedWorker) {
-  CIMarket::StopAdvertWorker(5000);
-  tagAdvertRet ret;
-  ASSERT_EQ(CIMarket::getAdvert({L"2007", L"-1", L"-1", Folder()}, ret, &AdvertArrival::On, nullptr), 0);
-  ASSERT_EQ(AdvertArrival::done.Wait(20000), plat::WAIT_OBJECT_0);
-  std::lock_guard guard(AdvertArrival::lock);
-  EXPECT_EQ(AdvertArrival::advert.vecAdvert.size(), 2u);
-  EXPECT_FALSE(AdvertArrival::onDisk);
-  EXPECT_TRUE(Requests(std::string(kPictures) + "spring.png").empty());
+  support::InFreshProcess([&] {
+    CIMarket::StopAdvertWorker(5000);
+    tagAdvertRet ret;
+    ASSERT_EQ(CIMarket::getAdvert({L"2007", L"-1", L"-1", Folder()}, ret, &AdvertArrival::On, nullptr), 0);
+    ASSERT_EQ(AdvertArrival::done.Wait(20000), plat::WAIT_OBJECT_0);
+    std::lock_guard guard(AdvertArrival::lock);
+    EXPECT_EQ(AdvertArrival::advert.vecAdvert.size(), 2u);
+    EXPECT_FALSE(AdvertArrival::onDisk);
+    EXPECT_TRUE(Requests(std::string(kPictures) + "spring.png").empty());
+  });
 }
 
 }  // namespace advert
