@@ -60,22 +60,35 @@ std::string HttpLogFolder(int userType) {
   return plat::JoinPath(data.substr(0, data.find_last_of('/')), std::string("VRX/log/") + kHttpLogFolder);
 }
 
-// The HTTP library's own log unit, made on its first line; it lives until the process ends.
-CLog* HttpLogUnit() {
-  static CLog* unit = [] {
-    CreateOneLevel(plat::JoinPath(plat::LogDir(), kHttpLogFolder));
-    const std::wstring path = plat::FromUtf8(plat::JoinPath(plat::LogDir(), kHttpLogName));
-    CLog* made = CLog::Instance(path.c_str(), 1);
-    if (made != nullptr) made->Init(path.c_str(), CIConfig::GetConfigParam()->LogLevel, kLogFileMegabytes, kLogFileCount);
-    return made;
-  }();
-  return unit;
+// The HTTP library's own log unit, made on its first line and ended at shut-down (its writer
+// thread with it); a line after that makes a fresh one.
+std::mutex g_httpLogLock;
+CLog* g_httpLog = nullptr;  // under g_httpLogLock
+
+CLog* MakeHttpLogUnit() {
+  CreateOneLevel(plat::JoinPath(plat::LogDir(), kHttpLogFolder));
+  const std::wstring path = plat::FromUtf8(plat::JoinPath(plat::LogDir(), kHttpLogName));
+  CLog* made = CLog::Instance(path.c_str(), 1);
+  if (made != nullptr) made->Init(path.c_str(), CIConfig::GetConfigParam()->LogLevel, kLogFileMegabytes, kLogFileCount);
+  return made;
 }
 
 void HttpLogCallBack(int level, const char* file, int line, const char* function, const char* text) {
   if (CLog::m_bStop) return;
-  CLog* unit = HttpLogUnit();
-  if (unit != nullptr) unit->LogText(level, file, line, function, text == nullptr ? "" : text);
+  std::lock_guard hold(g_httpLogLock);
+  if (g_httpLog == nullptr) g_httpLog = MakeHttpLogUnit();
+  if (g_httpLog != nullptr) g_httpLog->LogText(level, file, line, function, text == nullptr ? "" : text);
+}
+
+// Ends the HTTP library's log unit: its pending lines are written and its writer thread is
+// waited for (CLog's bound).
+void StopHttpLog() {
+  CLog* unit = nullptr;
+  {
+    std::lock_guard hold(g_httpLogLock);
+    std::swap(unit, g_httpLog);
+  }
+  if (unit != nullptr) CLog::StopLogInstance(unit);
 }
 
 void StoreLoginMode(int loginType) {
@@ -168,6 +181,7 @@ QUOREL_SDK_API void StopAllInstance() {
   // The HTTP library's own threads end here too, within their bound, so that nothing of the
   // library runs on while the process ends.
   plat::http::HttpConfig::shareInstance()->StopEngine();
+  StopHttpLog();
   plat::ProcessClock().Sleep(kStopPauseMs);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "QuorelSdk/SdkSetup.h"
@@ -12,6 +13,8 @@
 #include "sdk/SdkFixture.h"
 #include "server/src/config/IConfig.h"
 #include "service/LogFixture.h"
+#include "support/FreshProcess.h"
+#include "support/ThreadNames.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ TEST_F(SetupTest, OtherLoginTypeIsLoggedAndSetUpSucceeds) {
 TEST_F(SetupTest, HttpLibraryFolderFollowsTheUserType) {
   const std::wstring folder = LogFolder();
   const std::string older = plat::JoinPath(Parent(plat::DataDir()), "VRX/log");
+  std::filesystem::remove_all(Parent(older));  // made by an earlier round
   ASSERT_TRUE(init(folder.c_str(), 0, nullptr, 0, 0));
   EXPECT_FALSE(IsFolder(older));
   ASSERT_EQ(plat::MakeDirs(older, 0700), 0);
@@ -72,6 +76,19 @@ TEST_F(SetupTest, SetPropertiesReturnsZero) {
   int anything = 7;
   EXPECT_EQ(setProperties(nullptr), 0);
   EXPECT_EQ(setProperties(&anything), 0);
+}
+
+// StopAllInstance ends the HTTP library's log unit and its writer thread: of the log writers
+// only the service library's own is left, which ends with the process.
+TEST_F(SetupTest, StopAllInstanceEndsTheHttpLogWriter) {
+  support::InFreshProcess([] {
+    Hook("made-the-http-log");  // a line of the HTTP library: its unit and writer are made
+    ASSERT_NE(LogWith("httpservice.log", "made-the-http-log").find("made-the-http-log"), std::string::npos);
+    const std::size_t writers = support::ThreadsNamed("qs-log");
+    ASSERT_GE(writers, 2u);
+    StopAllInstance();
+    EXPECT_TRUE(support::AtMostThreadsNamedWithin("qs-log", writers - 1));
+  });
 }
 
 }  // namespace

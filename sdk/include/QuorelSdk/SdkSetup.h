@@ -34,7 +34,8 @@ QUOREL_SDK_API void StopAllReq(int stop);
 // Called once by the main program on exit: stops all logging for good, then the HTTP
 // library's transfers, the operation-log upload and both HTTP engines, then the workers of
 // the safe box, the messages, the adverts and the contact lists, waiting up to four seconds
-// in all for those still under way; returns after a further second's pause. Exports still
+// in all for those still under way, then the HTTP library's log unit and its writer thread;
+// returns after a further second's pause. Exports still
 // forward afterwards and their requests are refused.
 QUOREL_SDK_API void StopAllInstance();
 // gzip-compresses source into target; the outcome is not reported.
