@@ -51,6 +51,9 @@ void AllocateTogether(int threads) {
 // allocating at once make none beyond the limit, where each got an arena of its own
 // (up to eight per processor) before.
 TEST(AllocatorArenasTest, ThreadsShareTheLimitedArenas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose arenas these are";
+#endif
   constexpr int kLimit = 2;
   ASSERT_TRUE(plat::LimitAllocatorArenas(kLimit));
   const int before = Arenas();
