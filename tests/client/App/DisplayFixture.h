@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <poll.h>
@@ -24,6 +25,7 @@
 #include "support/Emulator.h"
 #include "support/ServerProcess.h"
 #include "support/TempHome.h"
+#include "support/WaitScale.h"
 
 namespace display_test {
 
@@ -141,23 +143,27 @@ class DisplayFixture : public ::testing::Test {
     return {};
   }
 
-  // FindWindow once the window is mapped, at most 30 s.
-  std::map<std::string, int> WaitForWindow(const std::string& title, int width) {
-    for (int i = 0; i < 300; ++i) {
-      auto g = FindWindow(title, width);
-      if (!g.empty()) return g;
+  // True once done holds, looked at every 100 ms for at most 30 s (longer in sanitizer
+  // trees: support::Scaled). The waits below all take this bound.
+  static bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + support::Scaled(std::chrono::seconds(30));
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return {};
+    return true;
   }
 
-  // True once no visible window of that title and width is left (at most 30 s).
+  // FindWindow once the window is mapped.
+  std::map<std::string, int> WaitForWindow(const std::string& title, int width) {
+    std::map<std::string, int> g;
+    Eventually([&] { return !(g = FindWindow(title, width)).empty(); });
+    return g;
+  }
+
+  // True once no visible window of that title and width is left.
   bool WaitUntilGone(const std::string& title, int width) {
-    for (int i = 0; i < 300; ++i) {
-      if (FindWindow(title, width).empty()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return Eventually([&] { return FindWindow(title, width).empty(); });
   }
 
   std::set<std::string> VisibleWindows() {
@@ -167,38 +173,39 @@ class DisplayFixture : public ::testing::Test {
     return ids;
   }
 
-  // The geometry of a visible window that was not in before, once one is mapped (at most
-  // 30 s); empty when none came.
+  // The geometry of a visible window that was not in before, once one is mapped; empty when
+  // none came.
   std::map<std::string, int> WaitForNewWindow(const std::set<std::string>& before) {
-    for (int i = 0; i < 300; ++i) {
+    std::map<std::string, int> g;
+    Eventually([&] {
       for (const std::string& id : VisibleWindows()) {
         if (before.count(id) != 0) continue;
-        std::map<std::string, int> g;
+        g.clear();
         std::stringstream lines(XdoTool({"getwindowgeometry", "--shell", id}));
         for (std::string line; std::getline(lines, line);) {
           const auto eq = line.find('=');
           if (eq != std::string::npos) g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
         }
-        if (g["WIDTH"] > 1 && g["HEIGHT"] > 1) return g;
+        if (g["WIDTH"] > 1 && g["HEIGHT"] > 1) return true;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
+      g.clear();
+      return false;
+    });
+    return g;
   }
 
   // The rows of account.db (the columns of select, one row a line), read with the sqlite3
-  // program once there is one (at most 30 s).
+  // program once there is one.
   std::string AccountRows(const std::string& select = "ACCOUNT") {
     const std::string out = scratch_.File("rows.txt");
     const std::string query = "SELECT " + select + " FROM T_ACCOUNT;";
-    for (int i = 0; i < 300; ++i) {
-      const std::string rows =
-          support::ToolOutput({"sqlite3", "-cmd", ".timeout 10000", home_.File("data/account.db"), query}, out)
-              .value_or(std::string());
-      if (!rows.empty()) return rows;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
+    std::string rows;
+    Eventually([&] {
+      rows = support::ToolOutput({"sqlite3", "-cmd", ".timeout 10000", home_.File("data/account.db"), query}, out)
+                 .value_or(std::string());
+      return !rows.empty();
+    });
+    return rows;
   }
 
   // Makes token the account's service token, as a sign-in elsewhere would.
@@ -206,28 +213,18 @@ class DisplayFixture : public ::testing::Test {
     return emulator_->SetToken(account, token);
   }
 
-  // True once a request to the emulator carried that Authorization value (at most 30 s).
+  // True once a request to the emulator carried that Authorization value.
   bool WaitForAuthorization(const std::string& value) {
-    for (int i = 0; i < 300; ++i) {
+    return Eventually([&] {
       for (const support::JournalEntry& entry : emulator_->Journal())
         if (entry.Header("Authorization") == value) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+      return false;
+    });
   }
 
-  // True once a request to the emulator carried every one of the texts in its body (at
-  // most 30 s).
+  // True once a request to the emulator carried every one of the texts in its body.
   bool WaitForRequestWith(const std::vector<std::string>& texts) {
-    for (int i = 0; i < 300; ++i) {
-      for (const support::JournalEntry& entry : emulator_->Journal()) {
-        if (std::all_of(texts.begin(), texts.end(),
-                        [&](const std::string& t) { return entry.body.find(t) != std::string::npos; }))
-          return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return Eventually([&] { return RequestsWith(texts) > 0; });
   }
 
   void ClickAt(int x, int y) { XdoTool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}); }
