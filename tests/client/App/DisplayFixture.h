@@ -24,6 +24,7 @@
 #include "plat/ui/Screenshot.h"
 #include "support/Emulator.h"
 #include "support/ServerProcess.h"
+#include "support/SessionBus.h"
 #include "support/TempHome.h"
 #include "support/WaitScale.h"
 
@@ -90,6 +91,7 @@ class DisplayFixture : public ::testing::Test {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     xvfb_ = std::make_unique<Xvfb>();
     if (!xvfb_->Up()) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(bus_.Up()) << "the session bus did not come up";
     support::Emulator::Options options;
     options.clientHome = home_.Path();
     options.rememberDemo = rememberDemo_;
@@ -270,6 +272,7 @@ class DisplayFixture : public ::testing::Test {
   support::TempHome home_;
   support::TempDir program_;
   support::TempDir scratch_;
+  support::SessionBus bus_;  // the session's, for the client and the tools
   std::unique_ptr<Xvfb> xvfb_;
   std::unique_ptr<support::Emulator> emulator_;
   std::vector<pid_t> started_;

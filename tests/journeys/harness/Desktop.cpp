@@ -144,7 +144,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 }
 
 Desktop::Desktop(const Options& options) {
-  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip"}) {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "dbus-daemon"}) {
     if (!support::OnPath(tool)) {
       problem_ = std::string(tool) + " is not installed";
       return;
@@ -152,6 +152,11 @@ Desktop::Desktop(const Options& options) {
   }
   if (options.compositor && !support::OnPath("xcompmgr")) {
     problem_ = "xcompmgr is not installed";
+    return;
+  }
+  bus_ = std::make_unique<support::SessionBus>();
+  if (!bus_->Up()) {
+    problem_ = "the session bus did not come up";
     return;
   }
   xvfb_ = std::make_unique<support::Xvfb>(options.screen);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "SkinForm.h"
+#include "support/SessionBus.h"
 #include "support/TempHome.h"
 #include "support/Xvfb.h"
 
@@ -139,6 +140,7 @@ class Desktop {
   pid_t Spawn(const std::vector<std::string>& argv, const std::string& log);
 
   support::TempDir scratch_;
+  std::unique_ptr<support::SessionBus> bus_;  // the session's, for every program started from now
   std::unique_ptr<support::Xvfb> xvfb_;
   std::vector<pid_t> helpers_;  // window manager, compositor, sound server, clipboard owners
   std::string sound_;
