@@ -46,6 +46,11 @@ int BufferDC::Height() const { return image_->height(); }
 
 void BufferDC::Resize(int width, int height, Color fill) {
   EndPainting();
+  // A buffer of the same size is filled where it lies: no fresh memory to fault in.
+  if (image_->width() == std::max(width, 0) && image_->height() == std::max(height, 0)) {
+    image_->fill(ToQColor(fill));
+    return;
+  }
   *image_ = MakeImage(width, height, fill);
 }
 

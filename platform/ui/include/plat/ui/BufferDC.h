@@ -21,7 +21,8 @@ class ORVANE_EXPORT BufferDC final : public DC {
 
   int Width() const;
   int Height() const;
-  // A new buffer of the size, filled; the old pixels are dropped. Sizes below 0 count as 0.
+  // The buffer at the size, filled; the old pixels are dropped (a buffer already of the size
+  // is reused). Sizes below 0 count as 0.
   void Resize(int width, int height, Color fill = Color{0, 0, 0, 0});
   // Replaces every pixel.
   void Clear(Color fill);
