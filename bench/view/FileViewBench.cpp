@@ -5,11 +5,12 @@
 // names and pictures on the same item pitches, rendered into an image of the same size, in
 // the same run. Also the painter alone, the first show of the detail list (each side from a
 // window never shown: the mode set, the window shown, its first frame; the font's glyphs
-// made before either), the layout when a view kind is shown again from the other,
-// select-all and a sort by name with the frame after it; then the detail list's frame in
-// folders of 1,000 to 1,000,000 items beside QListView's, so that a cost growing with the
-// folder shows. Prints min / median / max of each side and the ratio of the medians; the
-// sides take turns frame by frame, so that both meet the same load.
+// made and both images the frames go to filled before either), the layout when a view kind
+// is shown again from the other, select-all and a sort by name with the frame after it;
+// then the detail list's frame in folders of 1,000 to 1,000,000 items beside QListView's,
+// so that a cost growing with the folder shows. Prints min / median / max of each side and
+// the ratio of the medians; the sides take turns frame by frame, so that both meet the same
+// load.
 //
 //   bench_file_view [--items=N] [--frames=N] [--width=N] [--height=N]
 //   (defaults 100,000 items, 50 frames per measurement, 1280 x 800). Runs on the offscreen

@@ -8,6 +8,9 @@
 
 QtView::QtView(const std::vector<BenchItem>& items, int width, int height, const QFont& font)
     : shot_(width, height, QImage::Format_ARGB32_Premultiplied) {
+  // Filled once here, as our side's buffer is when it is made: neither first frame pays for
+  // faulting in the fresh memory of the benchmark's own image.
+  shot_.fill(Qt::white);
   const QIcon icon(QPixmap::fromImage(BenchPicture(48)));
   for (const BenchItem& item : items) {
     model_.appendRow(new QStandardItem(icon, QString::fromStdWString(item.name)));
