@@ -100,8 +100,8 @@ class BackupJourney : public Journey {
 
   // Adds folder_ on the backup page: typed into the folder chooser, the cloud root picked.
   void BindFolder(const WindowBox& backup) {
-    ClickIn(backup, kAddX, kAddY);
-    ASSERT_TRUE(TypeIntoFolderChooser(kChooserTitle, folder_)) << "the folder chooser did not take " << folder_;
+    ASSERT_TRUE(TypeIntoFolderChooser(kChooserTitle, folder_, [&] { ClickIn(backup, kAddX, kAddY); }))
+        << "the folder chooser did not take " << folder_;
     Shot("chooser");
     const auto before = Screen().VisibleWindowIds();
     Screen().Key({"Return"});

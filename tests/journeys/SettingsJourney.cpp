@@ -201,8 +201,8 @@ TEST_F(SettingsJourney, DownloadFolderOnlyFromTheChooserAndWritable) {
   EXPECT_FALSE(changed(before, Shot("folder-typed"))) << "the folder box took typing";
 
   const Rect button = change->Offset(settings->x, settings->y);
-  Screen().Click(button.CenterX(), button.CenterY());
-  ASSERT_TRUE(TypeIntoFolderChooser("^选择下载目录$", readOnly)) << "the chooser did not take the folder";
+  ASSERT_TRUE(TypeIntoFolderChooser("^选择下载目录$", readOnly, [&] { Screen().Click(button.CenterX(), button.CenterY()); }))
+      << "the chooser did not take the folder";
   Screen().Key({"Return"});
   const auto refusal = WaitForMessageBox("Tessaly管家提示");
   ASSERT_TRUE(refusal) << "no word on a folder the user may not write in";
@@ -211,8 +211,8 @@ TEST_F(SettingsJourney, DownloadFolderOnlyFromTheChooserAndWritable) {
   ASSERT_TRUE(WaitUntil([&] { return Screen().Windows("^Tessaly管家提示$").empty(); }, 30s));
   EXPECT_FALSE(changed(before, Shot("read-only-not-taken"))) << "the refused folder was shown";
 
-  Screen().Click(button.CenterX(), button.CenterY());
-  ASSERT_TRUE(TypeIntoFolderChooser("^选择下载目录$", writable)) << "the chooser did not take the folder";
+  ASSERT_TRUE(TypeIntoFolderChooser("^选择下载目录$", writable, [&] { Screen().Click(button.CenterX(), button.CenterY()); }))
+      << "the chooser did not take the folder";
   Screen().Key({"Return"});
   EXPECT_TRUE(WaitUntil([&] { return changed(before, Shot("writable-taken")); }, 30s)) << "the folder was not shown";
   ClickElement(FormElement("UISkin", "SettingsDUI", "OKBtn")->Offset(settings->x, settings->y));

@@ -255,24 +255,44 @@ std::optional<Rect> Journey::WaitForViewChange(const WindowBox& main, const std:
   return box;
 }
 
-std::optional<WindowBox> Journey::TypeIntoFolderChooser(const std::string& titlePattern, const std::string& folder) {
+std::optional<WindowBox> Journey::TypeIntoFolderChooser(const std::string& titlePattern, const std::string& folder,
+                                                        const std::function<void()>& open) {
   constexpr int kNameFieldFromBottom = 60;
-  const auto chooser = desktop_->WaitForWindow(titlePattern);
-  if (!chooser) return std::nullopt;
-  // Typing waits for the chooser to have the focus, Return for the name field to hold the
-  // whole path.
-  if (!WaitUntil([&] { return desktop_->FocusedWindow() == chooser->id; }, 30s)) return std::nullopt;
-  desktop_->Click(chooser->CenterX(), chooser->y + chooser->height - kNameFieldFromBottom);
-  desktop_->Key({"ctrl+a"});
-  desktop_->Type(folder);
-  const bool held = WaitUntil(
+  constexpr int kTypings = 3;
+  // A click on a window still busy drawing is lost: open again until the chooser is up.
+  std::optional<WindowBox> chooser;
+  WaitUntil(
       [&] {
-        desktop_->Key({"ctrl+a", "ctrl+c"});
-        return desktop_->Clipboard("UTF8_STRING") == folder;
+        open();
+        chooser = desktop_->WaitForWindow(titlePattern, {}, 5s);
+        return chooser.has_value();
       },
       60s);
-  if (!held) return std::nullopt;
-  return chooser;
+  if (!chooser) {
+    ADD_FAILURE() << "no window titled " << titlePattern << " came up (" << Shot("chooser-missing") << ")";
+    return std::nullopt;
+  }
+  if (!WaitUntil([&] { return desktop_->FocusedWindow() == chooser->id; }, 30s)) {
+    ADD_FAILURE() << "the chooser never had the focus (" << Shot("chooser-unfocused") << ")";
+    return std::nullopt;
+  }
+  // Under load a typed letter can still go astray: type the whole path again until the name
+  // field holds exactly it (read back through the clipboard).
+  for (int typing = 0; typing < kTypings; ++typing) {
+    desktop_->Click(chooser->CenterX(), chooser->y + chooser->height - kNameFieldFromBottom);
+    desktop_->Key({"ctrl+a"});
+    desktop_->Type(folder);
+    const bool held = WaitUntil(
+        [&] {
+          desktop_->Key({"ctrl+a", "ctrl+c"});
+          return desktop_->Clipboard("UTF8_STRING") == folder;
+        },
+        20s);
+    if (held) return chooser;
+  }
+  ADD_FAILURE() << "the chooser's name field did not hold " << folder << " but "
+                << desktop_->Clipboard("UTF8_STRING") << " (" << Shot("chooser-mistyped") << ")";
+  return std::nullopt;
 }
 
 bool Journey::SetDownloadFolder(const std::string& folder) {

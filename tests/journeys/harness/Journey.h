@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,11 +127,12 @@ class Journey : public ::testing::Test {
   // The box of what changed in the file view since the screenshot before, once something did
   // (within 60 s): where a selection or a new item was drawn.
   std::optional<Rect> WaitForViewChange(const WindowBox& main, const std::string& before);
-  // Types folder into the name field of the folder chooser titled so, once it is up and has
-  // the focus, and waits until the field holds the whole path (read back through the
-  // clipboard); the chooser, or nothing when it did not come or did not take the text. The
-  // caller presses Return to choose.
-  std::optional<WindowBox> TypeIntoFolderChooser(const std::string& titlePattern, const std::string& folder);
+  // Opens the folder chooser titled so by open (again while it does not come), types folder
+  // into its name field once it has the focus, and waits until the field holds the whole path
+  // (read back through the clipboard); the chooser, or nothing (with a failure saying which
+  // step did not happen). The caller presses Return to choose.
+  std::optional<WindowBox> TypeIntoFolderChooser(const std::string& titlePattern, const std::string& folder,
+                                                 const std::function<void()>& open);
   // Downloads of the signed-in account go to folder without asking, as after choosing
   // "always use this folder"; false when the account's store is not there (within 60 s).
   bool SetDownloadFolder(const std::string& folder);
