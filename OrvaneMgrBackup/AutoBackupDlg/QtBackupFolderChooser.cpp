@@ -8,6 +8,7 @@
 #include "plat/Folders.h"
 #include "plat/Text.h"
 #include "plat/ui/FileDialogColumns.h"
+#include "plat/ui/FolderDialog.h"
 #include "plat/ui/Window.h"
 
 namespace {
@@ -43,7 +44,8 @@ class BackupFolderDialog final : public QFileDialog {
 
 bool ChooseBackupFolder(plat::HWND owner, std::wstring& folder) {
   plat::ui::Window* window = plat::ui::Window::FromHandle(owner);
-  BackupFolderDialog dialog(window != nullptr ? window->Widget() : nullptr, QString::fromStdWString(folder));
+  BackupFolderDialog dialog(window != nullptr ? window->Widget() : nullptr,
+                            QString::fromStdWString(plat::ui::ChooserStart(folder)));
   plat::ui::ShowWholeColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   folder = RealBackupFolder(dialog.selectedFiles().front().toStdWString());

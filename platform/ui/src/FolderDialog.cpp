@@ -10,26 +10,22 @@
 #include "plat/ui/Window.h"
 
 namespace plat::ui {
-namespace {
 
 // A folder that is not made yet (the first download's preset one) would leave the chooser
 // with nothing to accept: it opens at the nearest folder above that exists.
-QString ExistingStart(const std::wstring& folder) {
+std::wstring ChooserStart(const std::wstring& folder) {
   QString path = QDir::cleanPath(QString::fromStdWString(folder));
   while (!path.isEmpty() && !QFileInfo(path).isDir()) {
     const QString parent = QFileInfo(path).path();
-    if (parent == path) return {};
-    path = parent;
+    path = parent == path ? QString() : parent;
   }
-  return path;
+  return (path.isEmpty() ? QDir::homePath() : path).toStdWString();
 }
-
-}  // namespace
 
 bool ChooseFolder(HWND owner, const std::wstring& title, std::wstring& folder) {
   Window* window = Window::FromHandle(owner);
   QFileDialog dialog(window != nullptr ? window->Widget() : nullptr, QString::fromStdWString(title),
-                     ExistingStart(folder));
+                     QString::fromStdWString(ChooserStart(folder)));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   ShowWholeColumns(dialog);

@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include "UiFixture.h"
 #include "plat/Folders.h"
 #include "plat/ui/FileDialogColumns.h"
+#include "plat/ui/FolderDialog.h"
 #include "plat/ui/Screenshot.h"
 #include "support/TempHome.h"
 
@@ -29,6 +31,30 @@ bool HasCjk(const QString& text) {
 }
 
 class FileDialogTest : public UiTest {};
+
+// A chooser opens at the folder, else at the nearest folder above it that exists, else (nothing
+// chosen yet) at the home folder, never at the folder the program happened to start in.
+TEST_F(FileDialogTest, ChooserStartsAtTheFolderOrAboveOrAtHome) {
+  support::TempDir root;
+  const std::string folder = root.File("旅行 照片_2024%夏");
+  std::filesystem::create_directory(folder);
+  support::WriteFile(plat::JoinPath(folder, "海边.jpg"), "jpg");
+  const struct {
+    std::string asked;
+    std::string opens;
+  } cases[] = {
+      {folder, folder},
+      {folder + "/", folder},
+      {plat::JoinPath(folder, "海边.jpg"), folder},
+      {plat::JoinPath(folder, "未建 的/更深"), folder},
+      {"", QDir::homePath().toStdString()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QString::fromStdWString(plat::ui::ChooserStart(QString::fromStdString(c.asked).toStdWString())).toStdString(),
+              c.opens)
+        << c.asked;
+  }
+}
 
 // Qt's own dialogs speak Chinese: the application loads Qt's translations.
 TEST_F(FileDialogTest, QtTextsAreChinese) {
