@@ -393,12 +393,12 @@ TEST_F(ViewControlTest, WithoutAProgramFolderThePaintersDrawTheRunningProgramsPi
   ASSERT_FALSE(selected.IsNull());
   CDrawListView& list = control->ListPainter();
   Bind(list);
+  // A row picture reaches the rows as a copy of the bar stretched from it, of its height.
   const auto rowPictures = [&] {
     Paint(list);
     int count = 0;
-    for (const DrawCall& call : dc.CallsOf(DrawCall::Kind::Image)) {
-      count += call.imageSize.cx == static_cast<int>(selected.GetWidth()) &&
-               call.imageSize.cy == static_cast<int>(selected.GetHeight());
+    for (const DrawCall& call : dc.CallsOf(DrawCall::Kind::Blend)) {
+      count += plat::ui::Height(call.rect) == static_cast<int>(selected.GetHeight());
     }
     return count;
   };

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "mfcctrl/Draw/CThreePartBar.h"
 #include "mfcctrl/Painter/CDrawBase.h"
 #include "mfcctrl/Painter/ListColumns.h"
 #include "mfcctrl/Painter/ListMetrics.h"
@@ -138,7 +139,7 @@ class CDrawListBase : public CDrawBase {
  private:
   friend int SetSortColumn(CDrawListBase* painter, int key, int flag);
 
-  void DrawRowPicture(DC& dc, const Image& picture, int top, int sx, int sy) const;
+  void DrawRowPicture(DC& dc, CThreePartBar& bar, const Image& picture, int top, int sx, int sy);
   void DrawHeader(DC& dc, int clientWidth, int sx);
   // The cell's background from the column's left edge to right (document coordinates).
   void DrawHeaderCell(DC& dc, const ListColumn& column, int right, int sx);
@@ -188,6 +189,9 @@ class CDrawListBase : public CDrawBase {
   plat::ui::Font linkFont_;
   Image rowHoverPicture_;
   Image rowSelectedPicture_;
+  // The row pictures stretched to the rows' width, copied to every row that shows them.
+  CThreePartBar hoverBar_{kRowCapWidth, kRowCapWidth};
+  CThreePartBar selectedBar_{kRowCapWidth, kRowCapWidth};
   int resizing_ = -1;  // column whose right edge is being dragged
   TextMeasure measure_;
 };

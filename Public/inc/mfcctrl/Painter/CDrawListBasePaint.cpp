@@ -3,7 +3,6 @@
 
 #include "Cache/CacheItem.h"
 #include "mfcctrl/Draw/BitmapOps.h"
-#include "mfcctrl/Draw/ImageDraw.h"
 #include "mfcctrl/Painter/CDrawListBase.h"
 #include "mfcctrl/Painter/PainterMessages.h"
 #include "mfcctrl/Painter/TransferStateText.h"
@@ -66,12 +65,12 @@ void CDrawListBase::Paint(int clientWidth, int clientHeight, int sx, int sy, DC&
   if (StateColumnInUse() != stateCounted_) plat::PostMessage(viewWindow_, WM_PAINTER_RELAYOUT, 0, 0);
   dc.SetBkMode(plat::ui::TRANSPARENT);
   if (const std::optional<RECT> hover = GetItemRect(hoverIndex_)) {
-    DrawRowPicture(dc, rowHoverPicture_, hover->top, sx, sy);
+    DrawRowPicture(dc, hoverBar_, rowHoverPicture_, hover->top, sx, sy);
   }
   const int last = std::min(lastVisible_, slotCount_ - 1);
   for (int i = std::max(firstVisible_, 0); i <= last; ++i) {
     const RECT row = SlotRect(i);
-    if (IsSelected(i)) DrawRowPicture(dc, rowSelectedPicture_, row.top, sx, sy);
+    if (IsSelected(i)) DrawRowPicture(dc, selectedBar_, rowSelectedPicture_, row.top, sx, sy);
     const RECT cell = plat::ui::OffsetRect(row, -sx, -sy);
     DrawItem(dc, i, cell.left, cell.top, cell.right, cell.bottom);
   }
@@ -79,13 +78,14 @@ void CDrawListBase::Paint(int clientWidth, int clientHeight, int sx, int sy, DC&
   DrawHeader(dc, clientWidth, sx);
 }
 
-// The picture in the middle of the row's height, from the left margin to the fill edge.
-void CDrawListBase::DrawRowPicture(DC& dc, const Image& picture, int top, int sx, int sy) const {
+// The picture in the middle of the row's height, from the left margin to the fill edge,
+// through the bar that keeps it stretched.
+void CDrawListBase::DrawRowPicture(DC& dc, CThreePartBar& bar, const Image& picture, int top, int sx, int sy) {
   if (picture.IsNull()) return;
   const int height = static_cast<int>(picture.GetHeight());
   const int pictureTop = top - sy + std::max(0, (metrics_.rowHeight - height) / 2);
-  const RECT bar{ListMetrics::kLeftMargin - sx, pictureTop, FillRight() - sx, pictureTop + height};
-  DrawImageThreePart(picture, dc, bar, kRowCapWidth, kRowCapWidth);
+  const RECT place{ListMetrics::kLeftMargin - sx, pictureTop, FillRight() - sx, pictureTop + height};
+  bar.Draw(picture, dc, place);
 }
 
 void CDrawListBase::DrawHeader(DC& dc, int clientWidth, int sx) {

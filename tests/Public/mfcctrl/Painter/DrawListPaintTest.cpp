@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ListPainterFixture.h"
@@ -99,6 +100,46 @@ TEST_F(DrawListPaintTest, NamesUnderRenameAndInSearch) {
                                   call.text.bkColor.ToRgb() == plat::ui::RGB(255, 255, 0));
   }
   EXPECT_TRUE(highlighted);
+}
+
+// The selected rows' picture, stretched once and copied to each row, follows the view's
+// width and the sideways scroll: a painter that painted at other widths and offsets before
+// paints the same pixels as one that paints for the first time, the picture reaching the
+// view's edge and no further.
+TEST_F(DrawListPaintTest, SelectedRowsFollowTheViewsWidth) {
+  std::wstring programDir;
+  ASSERT_TRUE(Untils::GetModuleDir(programDir));
+  ShowFiles(4);
+  constexpr plat::ui::COLORREF kWhite = plat::ui::RGB(255, 255, 255);
+  const auto paint = [&](FileListPainter& list, int width, int scrollX) {
+    list.SetViewData(&data);
+    list.SetOwnerWindow(&owner);
+    plat::ui::MoveWindow(view.GetSafeHwnd(), 100, 100, width, 300, plat::TRUE);
+    plat::ui::SIZE size;
+    EXPECT_TRUE(list.Attach(view.GetSafeHwnd(), &size));
+    list.SelectRange(0, 3);
+    auto dc = std::make_unique<plat::ui::BufferDC>(720, 300, plat::ui::Color::FromRgb(kWhite));
+    list.Paint(width, 300, scrollX, 0, *dc);
+    return dc;
+  };
+  FileListPainter list{programDir};
+  const struct {
+    int width;
+    int sx;
+  } steps[] = {{720, 0}, {600, 0}, {720, 0}, {400, 0}, {400, 60}, {400, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.width) + " at " + std::to_string(step.sx));
+    const auto got = paint(list, step.width, step.sx);
+    FileListPainter fresh{programDir};
+    const auto want = paint(fresh, step.width, step.sx);
+    const int rowMiddle = kHeader + kRow / 2;
+    EXPECT_NE(got->GetPixel(step.width - 5, rowMiddle).ToRgb(), kWhite) << "the selection ends short";
+    for (int y = kHeader; y < kHeader + 4 * kRow; ++y) {
+      for (int x = 0; x < 720; ++x) {
+        ASSERT_EQ(got->GetPixel(x, y).ToRgb(), want->GetPixel(x, y).ToRgb()) << x << "," << y;
+      }
+    }
+  }
 }
 
 // A list with a sorted header, a selected row, a hovered row and transfers, painted with
