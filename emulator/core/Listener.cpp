@@ -45,6 +45,15 @@ httplib::Server::HandlerResponse TakeOver(const httplib::Request& in, httplib::R
   return httplib::Server::HandlerResponse::Unhandled;
 }
 
+// A request the library refused before its handlers saw it (no path: a method it does not
+// know, such as a calendar's PROPFIND or REPORT, or a request line it cannot read) is
+// answered with the connection closed: the body it may carry is left unread, and on a kept
+// connection it would be read as the start of the next request.
+httplib::Server::HandlerResponse CloseAfterRefusedRequest(const httplib::Request& in, httplib::Response& out) {
+  if (in.path.empty()) out.set_header("Connection", "close");
+  return httplib::Server::HandlerResponse::Unhandled;
+}
+
 bool IsLibraryHeader(const std::string& name) {
   return std::find(std::begin(kLibraryHeaders), std::end(kLibraryHeaders), name) != std::end(kLibraryHeaders);
 }
@@ -163,6 +172,7 @@ Listener::~Listener() {
 int Listener::Start(int port) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server_->set_pre_routing_handler(TakeOver);
+  server_->set_error_handler(httplib::Server::HandlerWithResponse(CloseAfterRefusedRequest));
   server_->set_tcp_nodelay(true);  // a reply's head and body must not wait for a delayed ACK
   server_->set_keep_alive_max_count(kRequestsPerConnection);
   auto handle = [this](const httplib::Request& in, httplib::Response& out) { Handle(in, out, ToRequest(in, scheme_)); };

@@ -11,6 +11,7 @@ using emutest::Perform;
 
 constexpr char kPingPath[] = "/lumoraApp/devapp/IPing";
 constexpr char kPingBody[] = "<?xml version='1.0' encoding='UTF-8' standalone='no' ?>\r\n<ping><n>1</n></ping>";
+constexpr char kDavBody[] = "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:resourcetype/></D:prop></D:propfind>";
 constexpr char kPingReply[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><result resultCode=\"0\"></result>";
 
 // One emulator for the whole suite; each test starts from an empty journal.
@@ -81,6 +82,28 @@ TEST_F(EmulatorFrame, GetBodyDoesNotLeakIntoTheNextRequest) {
   EXPECT_EQ(results[1].newConnections, 0) << "the connection was not kept";
   EXPECT_EQ(results[2].newConnections, 0) << "the connection was not kept";
   EXPECT_EQ(emulator_->Journal().size(), 3u);
+}
+
+// The calendar class sends PROPFIND and REPORT with bodies, methods the emulator's HTTP
+// library refuses unread. Sent to the emulator (whose service has no calendar) they are
+// refused with the connection closed, so the next request, over TLS as the client's, goes on
+// a new one: on the kept connection the body left unread would be read as its start.
+TEST_F(EmulatorFrame, RefusedBodiesDoNotLeakIntoTheNextRequest) {
+  for (const char* method : {"PROPFIND", "REPORT"}) {
+    SCOPED_TRACE(method);
+    HttpCall dav = Ping(method);
+    dav.body = kDavBody;
+    HttpCall next = Ping("POST");
+    for (HttpCall* call : {&dav, &next}) {
+      call->url = emulator_->HttpsBase() + kPingPath;
+      call->caFile = emulator_->CaCert();
+    }
+    const std::vector<HttpResult> results = emutest::PerformInSequence({dav, next});
+    EXPECT_EQ(results[0].status, 400);
+    EXPECT_EQ(results[0].Header("Connection"), "close");
+    EXPECT_EQ(results[1].status, 200);
+    EXPECT_EQ(results[1].body, kPingReply);
+  }
 }
 
 // Ranges are the handlers' business: a reply that ignores the Range header goes out whole.
