@@ -138,6 +138,7 @@ struct FilingCase {
   const char* name;
   void* callback;
   std::function<void()> call;
+  bool sends = true;  // the call sends a request, whose reply comes to the callback too
 };
 
 template <int I, class Record>
@@ -146,8 +147,11 @@ RequestCallback<Record> Probe() {
 }
 
 // Every export files the callback it is given under its operation's code, so that a reply
-// without a code of its own still reaches it.
+// without a code of its own still reaches it. The replies of the requests sent come before
+// the test ends, so that none reaches the emulator during the next test (and uses up a fault
+// that test scripted).
 TEST_F(MarketTest, GivenCallbacksAreFiled) {
+  CallbackProbe::Forget();
   const FilingCase cases[] = {
       {"GetCommConfig", CallbackProbe::Make<200>(),
        [] {
@@ -197,7 +201,7 @@ TEST_F(MarketTest, GivenCallbacksAreFiled) {
       {"CreateNewCalendarEvent", CallbackProbe::Make<209>(),
        [] { CreateNewCalendarEvent(Event(L"probe"), Probe<209, tagCreateNewCalendarEventRet>(), nullptr); }},
       {"UpdateCalendarEvent", CallbackProbe::Make<210>(),
-       [] { UpdateCalendarEvent({}, Probe<210, tagUpdateCalendarEventRet>(), nullptr); }},
+       [] { UpdateCalendarEvent({}, Probe<210, tagUpdateCalendarEventRet>(), nullptr); }, false},
       {"DeleteCalendarEvent", CallbackProbe::Make<211>(),
        [] {
          DeleteCalendarEvent({L"probe", L""}, Probe<211, tagDeleteCalendarEventRet>(), nullptr);
@@ -226,6 +230,10 @@ TEST_F(MarketTest, GivenCallbacksAreFiled) {
     SCOPED_TRACE(c.name);
     c.call();
     EXPECT_TRUE(CallbackProbe::Filed(c.callback));
+  }
+  for (const FilingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(CallbackProbe::WaitForCalls(c.callback, c.sends ? 2 : 1));
   }
 }
 

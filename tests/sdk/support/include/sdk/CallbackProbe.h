@@ -32,6 +32,18 @@ class CallbackProbe {
     return called_.wait_for(hold, std::chrono::seconds(10), [&] { return seen_[callback].count(result) != 0; });
   }
 
+  // True once callback has been called count times, within 10 s.
+  static bool WaitForCalls(void* callback, std::size_t count) {
+    std::unique_lock hold(lock_);
+    return called_.wait_for(hold, std::chrono::seconds(10), [&] { return seen_[callback].size() >= count; });
+  }
+
+  // Forgets every result noted so far: a test's start, for one repeated in the same process.
+  static void Forget() {
+    std::lock_guard hold(lock_);
+    seen_.clear();
+  }
+
   // Hands the dispatcher a failed reply for callback with no operation code of its own: true
   // when it reaches callback, that is when an export filed callback under a code with a row.
   static bool Filed(void* callback) {
