@@ -17,6 +17,7 @@
 #include "plat/msg/MessagePump.h"
 #include "plat/msg/Window.h"
 #include "support/Emulator.h"
+#include "support/FreshProcess.h"
 #include "support/TempHome.h"
 #include "support/UmockdevBed.h"
 
@@ -30,28 +31,37 @@ constexpr int kPictures = 300;
 // The device photo backup from plug-in to cloud: a stick plugged under umockdev, its first
 // partition mounted on a temporary folder of 300 pictures in nested folders beside files
 // that are no pictures and a link; the real device service, the backup engine signed in to
-// the emulator, and the device manager between them.
-class DeviceBackupUdevTest : public periphtest::UmockdevTest {
- protected:
-  static void SetUpTestSuite() {
-    home_ = new support::TempHome;
-    support::Emulator::Options options;
-    options.clientHome = home_->Path();
-    emulator_ = new support::Emulator(options);
+// the emulator, and the device manager between them. Started by Start, which fails the check
+// when a part does not come up, and ended by its destructor.
+class DeviceBackupRun {
+ public:
+  DeviceBackupRun() = default;
+  ~DeviceBackupRun() {
+    if (manager != nullptr) {
+      EXPECT_TRUE(manager->Stop());
+    }
+    manager.reset();
+    if (notify != nullptr) plat::DestroyWindow(notify);
+    session.Stop();
+    ::unsetenv("ORVANEMGR_MOUNTINFO");
   }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete home_;
-  }
+  DeviceBackupRun(const DeviceBackupRun&) = delete;
+  DeviceBackupRun& operator=(const DeviceBackupRun&) = delete;
 
-  void SetUp() override {
-    UmockdevTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(emulator_->Running()) << emulator_->Error();
+  // True once everything is up.
+  bool Start() {
+    StartParts();
+    return manager != nullptr;
+  }
+  void Check();
+
+ private:
+  void StartParts() {
+    ASSERT_TRUE(emulator.Running()) << emulator.Error();
     FillVolume();
     Mount(false);
     ::setenv("ORVANEMGR_MOUNTINFO", mountinfo.c_str(), 1);
-    ASSERT_EQ(session.SignIn(emulator_->DemoAccount(), emulator_->DemoPassword()), 0) << session.Err();
+    ASSERT_EQ(session.SignIn(emulator.DemoAccount(), emulator.DemoPassword()), 0) << session.Err();
     ASSERT_EQ(session.Start(CBackupEngine::Mode::kCommands), 0) << session.Err();
     notify = plat::CreateWindow(L"DeviceHost", L"", nullptr, [this](plat::HWND, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
       if (m == WM_EXTERN_DEVICE_SCANNED) scanned.push_back(reinterpret_cast<tagDeviceInfo*>(w));
@@ -69,19 +79,11 @@ class DeviceBackupUdevTest : public periphtest::UmockdevTest {
     setup.rootId = kRootId;
     setup.cacheDir = plat::FromUtf8(plat::JoinPath(plat::DataDir(), "ExternDeviceCache"));
     setup.service = facade;
-    manager = std::make_unique<CExternDeviceManager>(setup);
-    manager->SetNotifyWnd(notify);
-    ASSERT_EQ(manager->Init(), 1);
-    ASSERT_EQ(manager->StartService(), 1);
-  }
-  void TearDown() override {
-    if (manager != nullptr) {
-      EXPECT_TRUE(manager->Stop());
-    }
-    manager.reset();
-    if (notify != nullptr) plat::DestroyWindow(notify);
-    session.Stop();
-    ::unsetenv("ORVANEMGR_MOUNTINFO");
+    auto made = std::make_unique<CExternDeviceManager>(setup);
+    made->SetNotifyWnd(notify);
+    ASSERT_EQ(made->Init(), 1);
+    ASSERT_EQ(made->StartService(), 1);
+    manager = std::move(made);
   }
 
   void VolumeFile(const std::string& relative, const std::string& content) {
@@ -110,6 +112,11 @@ class DeviceBackupUdevTest : public periphtest::UmockdevTest {
   // cannot add a device it removed again).
   void PlugStick() { Mount(true); }
   void UnplugStick() { Mount(false); }
+  // The stick's devices added to the test bed, with their add events.
+  void PlugDescription() {
+    std::string error;
+    ASSERT_TRUE(bed.Plug(kStickDescription, error)) << error;
+  }
   // Serves the test thread's messages until done holds (at most two minutes).
   bool Pump(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
@@ -128,7 +135,7 @@ class DeviceBackupUdevTest : public periphtest::UmockdevTest {
   // The files below the device's cloud folder, by path, with their sizes.
   std::map<std::string, std::int64_t> CloudFiles() {
     Json::Value entries;
-    std::istringstream(emulator_->Hook("disk-tree", "account=" + emulator_->DemoAccount())) >> entries;
+    std::istringstream(emulator.Hook("disk-tree", "account=" + emulator.DemoAccount())) >> entries;
     std::map<std::string, std::int64_t> files;
     for (const Json::Value& entry : entries) {
       const std::string path = entry["path"].asString();
@@ -138,8 +145,15 @@ class DeviceBackupUdevTest : public periphtest::UmockdevTest {
     return files;
   }
 
-  static support::TempHome* home_;
-  static support::Emulator* emulator_;
+  static support::Emulator::Options ForClientHome(const support::TempHome& home) {
+    support::Emulator::Options options;
+    options.clientHome = home.Path();
+    return options;
+  }
+
+  support::TempHome home;
+  support::Emulator emulator{ForClientHome(home)};  // before the session, which reads the configuration it writes
+  periphtest::TestBed bed;
   support::TempDir volume;  // the stick's first partition
   support::TempDir dir;
   const std::string mountinfo = dir.File("mountinfo");
@@ -151,16 +165,8 @@ class DeviceBackupUdevTest : public periphtest::UmockdevTest {
   std::map<int, int> reports;
 };
 
-support::TempHome* DeviceBackupUdevTest::home_ = nullptr;
-support::Emulator* DeviceBackupUdevTest::emulator_ = nullptr;
-
-// The stick's pictures are offered (message 4888 with 300 matches; not the other files, not
-// the link) and backed up into the device's cloud folder, named after the volume label,
-// in their folders; pulled out midway, the backup goes on from the cache to its end.
-// Plugged in again, nothing is offered and nothing more is uploaded.
-TEST_F(DeviceBackupUdevTest, PicturesGoToTheDeviceFolderOnce) {
-  if (IsSkipped()) return;
-  Plug(kStickDescription);
+void DeviceBackupRun::Check() {
+  PlugDescription();
   PlugStick();
   ASSERT_TRUE(Pump([&] { return !scanned.empty(); }));
   tagDeviceInfo* device = scanned.front();
@@ -189,6 +195,25 @@ TEST_F(DeviceBackupUdevTest, PicturesGoToTheDeviceFolderOnce) {
   EXPECT_EQ(std::atomic_ref<std::int32_t>(Item(sn).m_pDevice->nMatchCount).load(), 0);
   EXPECT_EQ(scanned.size(), offers);
   EXPECT_EQ(CloudFiles(), pictures);
+}
+
+// The stick's pictures are offered (message 4888 with 300 matches; not the other files, not
+// the link) and backed up into the device's cloud folder, named after the volume label,
+// in their folders; pulled out midway, the backup goes on from the cache to its end.
+// Plugged in again, nothing is offered and nothing more is uploaded.
+//
+// The run signs in through the flat API, whose shut-down is final for its process, so it runs
+// in a fresh process of its own and the test holds when repeated. None of it starts in this
+// process: the fresh process is cloned from it, and a thread inside umockdev's preload library
+// at that moment would leave the clone that library's lock held for ever (its chdir before the
+// program starts again waits on it).
+TEST(DeviceBackupUdevTest, PicturesGoToTheDeviceFolderOnce) {
+  const std::string unavailable = periphtest::UmockdevUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  support::InFreshProcess([] {
+    DeviceBackupRun run;
+    if (run.Start()) run.Check();
+  });
 }
 
 }  // namespace
