@@ -1,5 +1,7 @@
 #include "AutoBackupDirItem/CAutoBackupDirItem.h"
 
+#include <utility>
+
 #include "AutoBackupTask/CAutoBackupTask.h"
 #include "Database/Backup/CBackupDB.h"
 #include "Log/Log.h"
@@ -47,11 +49,13 @@ void CAutoBackupDirItem::StepCompleted(std::int64_t bytes) {
   if (m_nCompletedSize + bytes <= m_nTotalSize) m_nCompletedSize += bytes;
 }
 
-bool CAutoBackupDirItem::AddTask(const tagBackupTask& task) {
-  const std::wstring key = TaskKey(task);
+bool CAutoBackupDirItem::AddTask(tagBackupTask record) {
+  std::wstring key = TaskKey(record);
   auto running = m_mapRunTask.find(key);
-  if (running != m_mapRunTask.end() && running->second->CopyTask().ID == task.ID) return true;
-  if (!m_mapWaitTask.emplace(key, task).second) return true;
+  if (running != m_mapRunTask.end() && running->second->CopyTask().ID == record.ID) return true;
+  const auto [waiting, filed] = m_mapWaitTask.try_emplace(std::move(key), std::move(record));
+  if (!filed) return true;
+  const tagBackupTask& task = waiting->second;
   m_nTotalSize += task.TOTAL_SIZE;
   m_nCompletedSize += task.COMPLETED_SIZE;
   ++m_nTaskCount;
@@ -66,7 +70,7 @@ bool CAutoBackupDirItem::AddTask(const tagBackupTask& task) {
 
 bool CAutoBackupDirItem::PopTask(tagBackupTask& task) {
   if (m_mapWaitTask.empty()) return false;
-  task = m_mapWaitTask.begin()->second;
+  task = std::move(m_mapWaitTask.begin()->second);
   m_mapWaitTask.erase(m_mapWaitTask.begin());
   return true;
 }

@@ -32,7 +32,7 @@ class CAutoBackupDirItem {
   // Files a task of a scan among the waiting ones, counted once: a path already waiting, or
   // running under the same record, keeps its task and adds nothing (the running task's commit
   // ends it). Returns true.
-  bool AddTask(const tagBackupTask& task);
+  bool AddTask(tagBackupTask task);
   // The waiting task with the smallest key, taken out; false when none waits.
   bool PopTask(tagBackupTask& task);
   void AddRunTask(CAutoBackupTask* task);

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "Database/Backup/CBackupDB.h"
 #include "Log/Log.h"
 #include "Records/DirState.h"
@@ -247,12 +249,12 @@ void CBackupLocal::CreateBackupTask(const tagBackupLocalInfo& item, int type) {
     task.TASK_STATE = BACKUP_TASK_WAITING;
     db.UpdateTaskTable(task);
   }
-  m_vecNewTask.push_back(task);
+  m_vecNewTask.push_back(std::move(task));
 }
 
 void CBackupLocal::HandTasks() {
-  for (const tagBackupTask& task : m_vecNewTask) {
-    if (m_processor->AddBackupTask(task)) m_bAddTask = true;
+  for (tagBackupTask& task : m_vecNewTask) {
+    if (m_processor->AddBackupTask(std::move(task))) m_bAddTask = true;
   }
   m_vecNewTask.clear();
 }

@@ -33,8 +33,9 @@ class IBackupProcessor {
   // Scans: a new task for its folder (false when the folder is not served), a failure to show
   // with a folder (toItem: with the folder item's failures, else with the next state-3
   // report), a folder state reported to the window, whether a folder left the folder map, and
-  // the scheduler's wake-up.
-  virtual bool AddBackupTask(const tagBackupTask& task) = 0;
+  // the scheduler's wake-up. A task filed is moved from (a scan hands over its tasks without
+  // copies).
+  virtual bool AddBackupTask(tagBackupTask task) = 0;
   virtual bool AddFailBackupTask(const std::wstring& dir, const std::wstring& path, const std::wstring& error,
                                  bool toItem) = 0;
   virtual bool SetBackupDirState(const std::wstring& dir, int state) = 0;

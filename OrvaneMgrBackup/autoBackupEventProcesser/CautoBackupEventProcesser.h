@@ -93,7 +93,7 @@ class CautoBackupEventProcesser final : public IBackupProcessor {
   void ForgetRunTask(const std::wstring& backupDir, const std::wstring& key, const void* task) override;
   bool DeleteTaskInfo(tagTaskInfo*& info) override;
   CMd5Calc& Md5Calc() override { return md5_; }
-  bool AddBackupTask(const tagBackupTask& task) override;
+  bool AddBackupTask(tagBackupTask task) override;
   bool AddFailBackupTask(const std::wstring& dir, const std::wstring& path, const std::wstring& error,
                          bool toItem) override;
   bool SetBackupDirState(const std::wstring& dir, int state) override;

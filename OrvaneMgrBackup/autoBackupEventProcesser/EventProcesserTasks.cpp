@@ -13,11 +13,11 @@
 #include "Services/COrvaneMgrBackupApp.h"
 #include "autoBackupEventProcesser/CautoBackupEventProcesser.h"
 
-bool CautoBackupEventProcesser::AddBackupTask(const tagBackupTask& task) {
+bool CautoBackupEventProcesser::AddBackupTask(tagBackupTask task) {
   bool added = false;
   {
     std::lock_guard<std::mutex> hold(dirLock_);
-    if (CAutoBackupDirItem* item = FindItem(task.BACKUP_DIR)) added = item->AddTask(task);
+    if (CAutoBackupDirItem* item = FindItem(task.BACKUP_DIR)) added = item->AddTask(std::move(task));
   }
   if (added) ++tasksAdded_;
   if (!added) {

@@ -37,9 +37,9 @@ class FakeProcessor : public IBackupProcessor {
     return true;
   }
   CMd5Calc& Md5Calc() override { return md5; }
-  bool AddBackupTask(const tagBackupTask& task) override {
+  bool AddBackupTask(tagBackupTask task) override {
     std::lock_guard<std::mutex> hold(lock_);
-    tasks.push_back(task);
+    tasks.push_back(std::move(task));
     return true;
   }
   bool AddFailBackupTask(const std::wstring& dir, const std::wstring& path, const std::wstring& error, bool) override {
