@@ -1,7 +1,8 @@
 #include "server/src/config/IConfig.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <vector>
 
 #include "plat/CriticalSection.h"
 #include "plat/Folders.h"
@@ -41,14 +42,17 @@ std::wstring GetConfigFileName() {
   return (m_strConfigDir.empty() ? ProgramFolder() : m_strConfigDir) + kFileName;
 }
 
-// At most `capacity` characters of a value of the configuration file; fallback when the
-// key is missing.
+constexpr std::size_t kValueMax = 1023;  // the longest value any setting is read with
+
+// At most `capacity` (up to kValueMax) characters of a value of the configuration file;
+// fallback when the key is missing. Settings are read per request: the value goes through a
+// buffer on the stack, not one made and cleared on the heap for every read.
 std::wstring ReadValue(const wchar_t* section, const wchar_t* key, std::size_t capacity,
                        const wchar_t* fallback = L"") {
-  std::vector<wchar_t> buffer(capacity + 1);
+  std::array<wchar_t, kValueMax + 1> buffer;
+  const std::size_t size = std::min(capacity, kValueMax) + 1;
   plat::DWORD length = plat::GetPrivateProfileStringW(section, key, fallback, buffer.data(),
-                                                       static_cast<plat::DWORD>(buffer.size()),
-                                                       GetConfigFileName().c_str());
+                                                       static_cast<plat::DWORD>(size), GetConfigFileName().c_str());
   return std::wstring(buffer.data(), length);
 }
 
@@ -131,7 +135,7 @@ int CIConfig::GetUserType() { return m_nUserType; }
 
 std::wstring CIConfig::GetConfigValue(const std::wstring& key, const std::wstring& section,
                                       const std::wstring& fallback) {
-  return ReadValue(section.c_str(), key.c_str(), 1023, fallback.c_str());
+  return ReadValue(section.c_str(), key.c_str(), kValueMax, fallback.c_str());
 }
 
 void CIConfig::SetConfigValue(const std::wstring& value, const std::wstring& key,
