@@ -56,6 +56,9 @@ constexpr int kFolders = 100;
 constexpr int kIdleFolders = 1000;
 constexpr int kDoneSeconds = 3600;
 constexpr int kCurlParallel = 16;  // as many transfers at once as the engine's pool sends
+// A journal of tens of thousands of requests takes the emulator longer than the admin
+// requests' usual 10 s to write out when the machine is loaded.
+constexpr int kJournalSeconds = 300;
 
 struct Options {
   int files = 10000;
@@ -75,6 +78,8 @@ struct Cost {
   double clientSwitches = 0;
   double emulatorCpu = 0;
   bench::Preparation::Spent preparation;  // curl's side: this process's, not in its figures
+  bool journalRead = false;  // false: the requests below are not known
+  double journalSeconds = 0;
   std::map<std::string, int> requests;
 };
 
@@ -186,7 +191,11 @@ Cost Measure(Setup& s, const Side& side) {
   cost.clientSystemCpu = used.systemCpu;
   cost.clientSwitches = used.switches;
   cost.emulatorCpu = bench::ProcessCpu(s.emulatorPid) - emulator;
-  cost.requests = RequestKinds(s.emulator->Journal());
+  const Clock::time_point read = Clock::now();
+  std::vector<support::JournalEntry> journal;
+  cost.journalRead = s.emulator->ReadJournal(&journal, kJournalSeconds);
+  cost.journalSeconds = bench::SecondsSince(read);
+  cost.requests = RequestKinds(journal);
   s.emulator->Reset();
   return cost;
 }
@@ -214,18 +223,26 @@ using Runs = std::vector<std::vector<Cost>>;  // by side, one per repetition
 using bench::FigureText;
 using bench::RatioText;
 
-void PrintRequests(const std::vector<Cost>& runs, double files) {
+// The requests of the runs whose journal was read; a kind below a thousandth a file shows as
+// 0.000, so the count of each run is given too.
+void PrintRequests(const std::vector<Cost>& all, double files) {
+  std::vector<Cost> runs;
+  for (const Cost& cost : all)
+    if (cost.journalRead) runs.push_back(cost);
+  if (runs.size() < all.size()) {
+    std::cout << "    requests: the emulator's journal was not read after " << all.size() - runs.size() << " of "
+              << all.size() << " runs, left out\n";
+  }
   std::set<std::string> kinds;
   for (const Cost& cost : runs)
     for (const auto& entry : cost.requests) kinds.insert(entry.first);
   for (const std::string& kind : kinds) {
-    std::cout << "    requests per file "
-              << FigureText(runs, 3,
-                            [&](const Cost& c) {
-                              const auto found = c.requests.find(kind);
-                              return found == c.requests.end() ? 0.0 : found->second / files;
-                            })
-              << ": " << kind << "\n";
+    const auto count = [&](const Cost& c) {
+      const auto found = c.requests.find(kind);
+      return found == c.requests.end() ? 0.0 : static_cast<double>(found->second);
+    };
+    std::cout << "    requests per file " << FigureText(runs, 3, [&](const Cost& c) { return count(c) / files; })
+              << " (" << FigureText(runs, 0, count) << " a run): " << kind << "\n";
   }
 }
 
@@ -271,7 +288,8 @@ bool RunFirstBackups(Setup& s, const std::vector<Side>& sides, Runs& runs) {
       repetition[side] = Measure(s, sides[side]);
       const Cost& cost = repetition[side];
       std::cerr << "first backup, " << sides[side].name << ", repetition " << s.repetition + 1 << ": "
-                << (cost.ok ? "" : "FAILED, ") << std::fixed << std::setprecision(2) << cost.seconds << " s\n";
+                << (cost.ok ? "" : "FAILED, ") << std::fixed << std::setprecision(2) << cost.seconds << " s; journal "
+                << (cost.journalRead ? "read" : "NOT READ") << " in " << cost.journalSeconds << " s\n";
       ok = ok && cost.ok;
       if (!ok) break;
     }

@@ -218,12 +218,21 @@ bool Emulator::ReadState() {
 }
 
 std::vector<JournalEntry> Emulator::Journal() const {
-  httplib::Result result = AdminClient(httpPort_)->Get("/__admin/journal");
-  Json::Value all;
   std::vector<JournalEntry> entries;
-  if (!result || result->status != 200 || !ParseJson(result->body, &all) || !all.isArray()) return entries;
-  for (const Json::Value& item : all) entries.push_back(EntryFrom(item));
+  ReadJournal(&entries, kRequestTimeoutSeconds);
   return entries;
+}
+
+bool Emulator::ReadJournal(std::vector<JournalEntry>* entries, int timeoutSeconds) const {
+  entries->clear();
+  std::unique_ptr<httplib::Client> client = AdminClient(httpPort_);
+  client->set_connection_timeout(timeoutSeconds);
+  client->set_read_timeout(timeoutSeconds);
+  httplib::Result result = client->Get("/__admin/journal");
+  Json::Value all;
+  if (!result || result->status != 200 || !ParseJson(result->body, &all) || !all.isArray()) return false;
+  for (const Json::Value& item : all) entries->push_back(EntryFrom(item));
+  return true;
 }
 
 bool Emulator::Post(const std::string& path, const std::string& body) const {

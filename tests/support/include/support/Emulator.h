@@ -99,6 +99,10 @@ class Emulator {
 
   // Empty when the journal cannot be read.
   std::vector<JournalEntry> Journal() const;
+  // The journal, each wait for the emulator bounded by timeoutSeconds instead of the admin
+  // requests' 10 s (a journal of many thousand requests takes longer to write out on a loaded
+  // machine); false when it could not be read.
+  bool ReadJournal(std::vector<JournalEntry>* entries, int timeoutSeconds) const;
   bool AddFault(const EmulatorFault& fault) const;
   // Clears journal and faults; with state also the emulator's stored state.
   bool Reset(bool state = false) const;
