@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,15 +42,37 @@ class RewatchTest : public ::testing::Test {
     page.reply.syncToken = L"1";
     page.reply.completed = 1;
     service.pages.push_back(page);
+    clock.ObserveWaits([this](plat::DWORD ms) {
+      if (ms == CautoBackupEventProcesser::kCollectMs) ++collectorWaits;
+    });
   }
   void TearDown() override {
     EXPECT_TRUE(processor.Stop(kRewatchStopMs));
     EXPECT_TRUE(pool.Stop(kRewatchStopMs));
   }
 
-  std::size_t Scans() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a scan under way ends
+  // Until done holds (false after 10 s).
+  static bool Eventually(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  // The folder reads so far, once none is under way or waiting.
+  std::size_t ScansOnceIdle() {
+    EXPECT_TRUE(Eventually([&] { return processor.Idle(); })) << "the processor stayed busy";
     return service.PageRequestCount();
+  }
+  // Moves the clock on second by second until the folder was read more than count times,
+  // for at most seconds: the collector's thread may begin its first wait a few seconds late.
+  bool PassUntilScannedMoreThan(std::size_t count, int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      Pass(1);
+      if (ScansOnceIdle() > count) return true;
+    }
+    return false;
   }
   // The clock moves on second by second, each step seen by every wait.
   void Pass(int seconds) {
@@ -66,6 +89,7 @@ class RewatchTest : public ::testing::Test {
   FakeBackupService service;
   FakeBackupWindow window;
   support::ManualClock clock;
+  std::atomic<int> collectorWaits{0};
   COrvaneMgrBackupApp app{{L"13800000000", L"", &db, &service, &service, &window, {}}, clock};
   backup::FTLPool pool{plat::SystemClock()};
   CFileSystemTracker_Local tracker{plat::SystemClock()};
@@ -76,13 +100,13 @@ TEST_F(RewatchTest, FailingWatchIsTriedOnceInItsPeriod) {
   ASSERT_TRUE(processor.InitInstance(true));
   processor.InsertTrackInf(dir.LOCAL_PATH, 1, 1);
   EXPECT_FALSE(tracker.IsTracking(dir.LOCAL_PATH));
-  Pass(10);  // the collector's first round
-  const std::size_t first = Scans();
-  EXPECT_GE(first, 1u);
+  // The clock moves on once the collector's thread waits for its first round.
+  ASSERT_TRUE(Eventually([&] { return collectorWaits > 0; }));
+  ASSERT_TRUE(PassUntilScannedMoreThan(0, 10));  // the collector's first round
+  const std::size_t first = ScansOnceIdle();
   Pass(40);
-  EXPECT_EQ(Scans(), first);
-  Pass(30);  // past kRewatchMs
-  EXPECT_GT(Scans(), first);
+  EXPECT_EQ(ScansOnceIdle(), first);
+  EXPECT_TRUE(PassUntilScannedMoreThan(first, 30));  // past kRewatchMs
 }
 
 }  // namespace
