@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -135,7 +136,14 @@ TEST(ProcessFinderTest, LeavesOtherUsersAlone) {
     ::_exit(1);
   }
   ASSERT_GT(child, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The child bears the client's name once it has dropped to the other user and run it.
+  const auto named = [&] {
+    std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+    std::string name;
+    return std::getline(comm, name) && name == "Orvanemgr";
+  };
+  for (int i = 0; i < 1000 && !named(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(named()) << "the other user's client did not start";
   EXPECT_FALSE(KillProcessByName("Orvanemgr", true));
   EXPECT_TRUE(KillProcessByName("Orvanemgr", false, 65534));
   EXPECT_TRUE(plat::IsProcessAlive(child));
