@@ -2,7 +2,6 @@
 // local folder added through the folder chooser and the cloud-folder picker, backed up into
 // the emulator's cloud with one file the service refuses, paused and resumed, a removal
 // declined with the pointer gone off the dialog (the row lets its hover go), removed.
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +14,7 @@ namespace {
 
 constexpr char kBackupTitle[] = "^自动备份$";
 constexpr char kChooserTitle[] = "^选择要备份的本地文件夹$";
+constexpr char kQuestionTitle[] = "^取消自动备份$";
 constexpr int kPickerWidth = 474;
 // Places in the backup dialog (585 x 382): the add button, the first row's middle and its
 // buttons in the state column (left of the two, right of the two).
@@ -64,10 +64,6 @@ class BackupJourney : public Journey {
   bool WaitForState(const std::string& state, std::chrono::milliseconds bound) {
     return WaitUntil([&] { return State() == state + "\n"; }, bound);
   }
-  bool Visible(const std::string& id) {
-    const auto ids = Screen().VisibleWindowIds();
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-  }
   // Whether the first row draws its buttons, as it does while the pointer is over it (within
   // 30 s); the screenshot is named after step.
   bool RowButtonsShown(const WindowBox& box, const std::string& step, bool shown = true) {
@@ -83,19 +79,19 @@ class BackupJourney : public Journey {
     Screen().MoveTo(box.x + x, box.y + y);
     Screen().Click(box.x + x, box.y + y);
   }
+  // Clicks a button of the first row once the row draws its buttons under the pointer: a
+  // pause or resume clicked twice would undo itself, so the one click waits for a row that
+  // is ready to take it.
+  void ClickRowButton(const WindowBox& box, int x, const std::string& step) {
+    Screen().MoveTo(box.x + x, box.y + kRowY);
+    ASSERT_TRUE(RowButtonsShown(box, step)) << "the row drew no buttons under the pointer";
+    Screen().Click(box.x + x, box.y + kRowY);
+  }
 
   // The backup page, opened from the page of all functions, where its button stands.
   std::optional<WindowBox> OpenBackupPage(const WindowBox& main) {
     ClickElement(MainElement(main, "FunctionRadio"));
-    std::optional<WindowBox> backup;
-    WaitUntil(
-        [&] {
-          ClickElement(MainElement(main, "AutoBackupBtn"));
-          backup = Screen().WaitForWindow(kBackupTitle, {}, 3s);
-          return backup.has_value();
-        },
-        30s);
-    return backup;
+    return Screen().OpenWindow([&] { ClickElement(MainElement(main, "AutoBackupBtn")); }, kBackupTitle);
   }
 
   // Adds folder_ on the backup page: typed into the folder chooser, the cloud root picked.
@@ -117,7 +113,7 @@ class BackupJourney : public Journey {
     EXPECT_TRUE(WaitUntil(
         [&] {
           ClickIn(*picker, kPickerOkX, kPickerOkY);
-          return WaitUntil([&] { return !Screen().VisibleWindowIds().empty() && !Visible(picker->id); }, 2s);
+          return WaitUntil([&] { return !Screen().VisibleWindowIds().empty() && !Screen().Visible(picker->id); }, 2s);
         },
         30s))
         << "the picker did not take OK";
@@ -140,11 +136,13 @@ TEST_F(BackupJourney, FolderBackedUpPausedResumedAndRemoved) {
 
   ASSERT_TRUE(WaitForState("1", 60s)) << "the folder is not backing up: " << State();
   Shot("backing-up");
-  ClickIn(*backup, kFirstButtonX, kRowY);
+  ClickRowButton(*backup, kFirstButtonX, "pause-shown");
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(WaitForState("4", 30s)) << "pause did not reach the engine: " << State();
   // The pointer rests on the row: its buttons (now resume and remove) stay.
   EXPECT_TRUE(RowButtonsShown(*backup, "paused")) << "the row's buttons went with the click";
-  ClickIn(*backup, kFirstButtonX, kRowY);
+  ClickRowButton(*backup, kFirstButtonX, "resume-shown");
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(WaitForState("3", 120s)) << "the resumed backup did not end with its failure: " << State();
 
   for (const auto& [name, bytes] : kGoodFiles)
@@ -157,17 +155,16 @@ TEST_F(BackupJourney, FolderBackedUpPausedResumedAndRemoved) {
 
   // A remove declined after the pointer went off the dialog: the row lets its hover and
   // buttons go, though the list heard of no leave while the question was open.
-  ClickIn(*backup, kSecondButtonX, kRowY);
-  ASSERT_TRUE(Screen().WaitForWindow("^取消自动备份$")) << "removing asked nothing";
+  ASSERT_TRUE(Screen().OpenWindow([&] { ClickIn(*backup, kSecondButtonX, kRowY); }, kQuestionTitle))
+      << "removing asked nothing";
   Screen().MoveTo(backup->x > 40 ? backup->x - 20 : backup->x + backup->width + 20, backup->y + 20);
   Screen().Key({"Escape"});
-  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows("^取消自动备份$").empty(); }, 30s)) << "Esc kept the question";
+  ASSERT_TRUE(WaitUntil([&] { return Screen().Windows(kQuestionTitle).empty(); }, 30s)) << "Esc kept the question";
   EXPECT_TRUE(RowButtonsShown(*backup, "declined", false)) << "the row kept its hover after the question";
   EXPECT_EQ(Backup("SELECT COUNT(*) FROM T_BACKUP_DIR_MAP;"), "1\n");
 
-  ClickIn(*backup, kSecondButtonX, kRowY);
-  const auto confirm = Screen().WaitForWindow("^取消自动备份$");
-  ASSERT_TRUE(confirm) << "removing asked nothing";
+  ASSERT_TRUE(Screen().OpenWindow([&] { ClickIn(*backup, kSecondButtonX, kRowY); }, kQuestionTitle))
+      << "removing asked nothing";
   Screen().Key({"Return"});
   EXPECT_TRUE(WaitUntil([&] { return Backup("SELECT COUNT(*) FROM T_BACKUP_DIR_MAP;") == "0\n"; }, 60s))
       << "the folder stayed bound";

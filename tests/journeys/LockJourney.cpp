@@ -3,8 +3,6 @@
 // they all come back. Locked with the hot key, the floating window opens its menu at the
 // cursor once it is back. Once more without a compositing manager, where the pop-ups and the
 // transfer window's shadow must not be black boxes.
-#include <algorithm>
-
 #include "Journey.h"
 
 namespace journey {
@@ -44,12 +42,8 @@ class LockJourney : public Journey {
     // shows.
     const auto button = PageElement(*main, "TransBtn");
     if (!button) return std::nullopt;
-    std::optional<WindowBox> transfer;
-    WaitUntil([&] {
-      Screen().Click(button->CenterX(), button->CenterY());
-      transfer = Screen().WaitForWindow(kTransferTitle, {}, 3s);
-      return transfer.has_value();
-    });
+    const auto transfer =
+        Screen().OpenWindow([&] { Screen().Click(button->CenterX(), button->CenterY()); }, kTransferTitle);
     const auto push = Screen().WaitForWindow(kPushTitle, {}, kPushBound);
     if (!transfer || !push) return std::nullopt;
     return Shown{*main, *transfer, *push};
@@ -59,8 +53,7 @@ class LockJourney : public Journey {
   // window, once it shows.
   std::optional<WindowBox> Lock(const WindowBox& main) {
     ClickElement(MainElement(main, "FunctionRadio"));
-    ClickElement(MainElement(main, "UILockBtn"));
-    const auto choose = Screen().WaitForWindow(kLockTitle);
+    const auto choose = Screen().OpenWindow([&] { ClickElement(MainElement(main, "UILockBtn")); }, kLockTitle);
     if (!choose) return std::nullopt;
     Shot("choose-password");
     ClickIn(*choose, "SetLockPswDUI", "SetPwdEdit");
@@ -98,17 +91,11 @@ class LockJourney : public Journey {
   void ExpectFloatMenuAtTheCursor() {
     const auto floating = Screen().WaitForWindow(kFloatTitle);
     ASSERT_TRUE(floating) << "the floating window did not come back";
-    const auto before = Screen().VisibleWindowIds();
     const int x = floating->CenterX();
     const int y = floating->CenterY();
-    Screen().RightClick(x, y);
-    std::optional<WindowBox> menu;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (const WindowBox& w : Screen().Windows("")) {
-        if (std::find(before.begin(), before.end(), w.id) == before.end() && w.height > 100) menu = w;
-      }
-      return menu.has_value();
-    })) << "no menu opened";
+    const auto menu =
+        Screen().OpenNewWindow([&] { Screen().RightClick(x, y); }, [](const WindowBox& w) { return w.height > 100; });
+    ASSERT_TRUE(menu) << "no menu opened";
     Shot("floating-menu");
     EXPECT_TRUE(menu->x == x || menu->x + menu->width == x) << menu->x << " for a click at " << x;
     EXPECT_TRUE(menu->y == y || menu->y + menu->height == y) << menu->y << " for a click at " << y;

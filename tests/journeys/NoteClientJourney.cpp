@@ -42,14 +42,7 @@ TEST_F(NoteClientJourney, DownloadShownAndCancelled) {
   const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
   ASSERT_TRUE(main) << "the main window did not open";
   ClickElement(MainElement(*main, "FunctionRadio"));
-  std::optional<WindowBox> question;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        ClickElement(MainElement(*main, "NoteBtn"));
-        question = Screen().WaitForWindow(kQuestionTitle, {}, 3s);
-        return question.has_value();
-      },
-      30s))
+  ASSERT_TRUE(Screen().OpenWindow([&] { ClickElement(MainElement(*main, "NoteBtn")); }, kQuestionTitle))
       << "the note button asked nothing";
   Shot("question");
   Screen().Key({"Return"});

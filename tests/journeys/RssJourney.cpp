@@ -249,18 +249,12 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   // The share link of the selected tile: its QR code, read from the screen, is the link.
   ASSERT_TRUE(TileShown(mine));
   ClickTile(mine, kBodyX);
-  const std::vector<std::string> before = Screen().VisibleWindowIds();
-  ClickRss("ShareLinkBtn");
-  const std::optional<WindowBox> popup = Screen().WaitForNewWindow(before, [](const WindowBox& box) {
-    return box.width == 501;
-  });
+  const std::optional<WindowBox> popup =
+      Screen().OpenNewWindow([&] { ClickRss("ShareLinkBtn"); }, [](const WindowBox& box) { return box.width == 501; });
   ASSERT_TRUE(popup);
   Shot("share-link");
-  const std::vector<std::string> withPopup = Screen().VisibleWindowIds();
-  Screen().Click(popup->x + 432, popup->y + 124);
-  const std::optional<WindowBox> qr = Screen().WaitForNewWindow(withPopup, [](const WindowBox& box) {
-    return box.width == 280;
-  });
+  const std::optional<WindowBox> qr = Screen().OpenNewWindow([&] { Screen().Click(popup->x + 432, popup->y + 124); },
+                                                             [](const WindowBox& box) { return box.width == 280; });
   ASSERT_TRUE(qr);
   const std::string shot = Shot("qr-code");
   support::TempDir scratch;
@@ -286,8 +280,7 @@ TEST_F(RssJourney, SubscribeOpenShareAndCancel) {
   ASSERT_NE(BackButtonLook(), backDisabled) << "back is not offered towards the account's folders";
   ASSERT_TRUE(TileShown(mine));
   ClickTile(mine, kBodyX);
-  ClickRss("CancelRssBtn");
-  ASSERT_TRUE(Screen().WaitForWindow("^取消订阅$"));
+  ASSERT_TRUE(Screen().OpenWindow([&] { ClickRss("CancelRssBtn"); }, "^取消订阅$"));
   Screen().Key({"Return"});
   ASSERT_TRUE(WaitUntil([&] { return !Subscribed(mine.pubAccount); }, kBound));
   ASSERT_TRUE(WaitForQuery("select SubFlag from PubAccInfo where PubAccount = '" + mine.pubAccount + "';", "0"));

@@ -86,15 +86,13 @@ class ShareTabsJourney : public FileViewJourney {
     return Client().RunBeside("qs-share", {Service().DemoAccount2(), Service().DemoPassword2(), "invite", path, sharee})
                .exitCode == 0;
   }
-  // Answers the page's question with its confirming button (the box has the focus).
-  bool Confirm(const std::string& caption, const std::string& step) {
-    std::optional<WindowBox> box;
-    WaitUntil([&] {
-      const std::vector<WindowBox> boxes = Screen().Windows("^" + caption + "$");
-      if (!boxes.empty()) box = boxes.front();
-      return box.has_value();
-    }, 30s);
-    if (!box) return false;
+  // Answers the page's question, brought up by open (again while it does not come) or by
+  // itself, with its confirming button: Enter once the box has the focus.
+  bool Confirm(const std::string& caption, const std::string& step, const std::function<void()>& open = {}) {
+    const std::string title = "^" + caption + "$";
+    const std::optional<WindowBox> box =
+        open ? Screen().OpenWindow(open, title, {}, 30s) : Screen().WaitForWindow(title, {}, 30s);
+    if (!box || !WaitUntil([&] { return Screen().FocusedWindow() == box->id; }, 30s)) return false;
     Shot(step);
     Screen().Key({"Return"});
     return WaitUntil([&] { return Screen().Windows("^" + caption + "$").empty(); }, 30s);
@@ -172,8 +170,8 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   // Its delete button (the fourth slot of a received share's tool bar) deletes the picture
   // at the service after the question; the preview goes on with the next one, and the
   // folder's listing loses it.
-  Screen().Click(kDeleteSlotX, kDeleteSlotY);
-  ASSERT_TRUE(Screen().WaitForWindow("^删除$", {}, kBound)) << "deleting asked nothing";
+  ASSERT_TRUE(Screen().OpenWindow([&] { Screen().Click(kDeleteSlotX, kDeleteSlotY); }, "^删除$", {}, kBound))
+      << "deleting asked nothing";
   Screen().Key({"Return"});
   EXPECT_TRUE(WaitUntil([&] { return friendCloud.Tree().count(kSharedFolder + "/" + kInnerPicture) == 0; }, kBound))
       << "the shared picture was not deleted at the service";
@@ -212,8 +210,7 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   ClickShare("DownLoadBtn");
   EXPECT_TRUE(WaitForLocalFile(downloads + "/" + kSharedFile, sharedFile, kBound)) << "the shared file did not arrive";
   ASSERT_TRUE(SelectByName("报告", "file-selected-again"));
-  ClickShare("ExitShareBtn");
-  ASSERT_TRUE(Confirm("退出共享", "leave-question"));
+  ASSERT_TRUE(Confirm("退出共享", "leave-question", [&] { ClickShare("ExitShareBtn"); }));
   EXPECT_TRUE(WaitUntil([&] {
     return !Has(Shares(Service().DemoAccount(), false), fileId);
   }, kBound)) << "the service still lists the left share";
@@ -270,8 +267,7 @@ TEST_F(ShareTabsJourney, SentShareCancelledAndARefusedCancelReported) {
   support::EmulatorFault refuse = support::EmulatorFault::Code(kSharePath, 200000500).Root("cancelShare");
   ASSERT_TRUE(Service().AddFault(refuse));
   ASSERT_TRUE(SelectByName("发出", "sent-selected"));
-  ClickShare("CancelShareBtn");
-  ASSERT_TRUE(Confirm("取消共享", "cancel-question"));
+  ASSERT_TRUE(Confirm("取消共享", "cancel-question", [&] { ClickShare("CancelShareBtn"); }));
   ASSERT_TRUE(Confirm("Tessaly管家提示", "cancel-refused")) << "the refused cancel was not reported";
   EXPECT_FALSE(WaitForRows("still-listed", 1).empty());
   EXPECT_TRUE(Has(Shares(Service().DemoAccount(), true), sentId));
@@ -279,8 +275,7 @@ TEST_F(ShareTabsJourney, SentShareCancelledAndARefusedCancelReported) {
   // Without the fault the cancel ends the share at the service and in the page.
   ASSERT_TRUE(Service().Reset());
   ASSERT_TRUE(SelectByName("发出", "sent-selected-again"));
-  ClickShare("CancelShareBtn");
-  ASSERT_TRUE(Confirm("取消共享", "cancel-again"));
+  ASSERT_TRUE(Confirm("取消共享", "cancel-again", [&] { ClickShare("CancelShareBtn"); }));
   EXPECT_TRUE(WaitUntil([&] { return !Has(Shares(Service().DemoAccount(), true), sentId); },
                         kBound)) << "the service still lists the cancelled share";
   EXPECT_FALSE(WaitForRows("cancelled", 0).empty()) << "the cancelled share is still listed";

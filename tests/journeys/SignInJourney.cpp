@@ -159,9 +159,10 @@ TEST_F(RememberedSignInJourney, QuitFromTheTrayLeavesNothingOpen) {
   ASSERT_FALSE(FileInHome("autoBackup.db").empty()) << "the backup store never came";
   const auto floating = Screen().WaitForWindow(kFloatTitle);
   ASSERT_TRUE(floating) << "the floating window did not come";
-  const std::vector<std::string> before = Screen().VisibleWindowIds();
-  Screen().RightClick(floating->CenterX(), floating->CenterY());
-  const auto menu = Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.height > 100; }, 30s);
+  const int x = floating->CenterX();
+  const int y = floating->CenterY();
+  const auto menu = Screen().OpenNewWindow([&] { Screen().RightClick(x, y); },
+                                           [&](const WindowBox& w) { return w.height > 100 && w.Touches(x, y); });
   ASSERT_TRUE(menu) << "the floating window's right click opened no menu";
   Shot("tray-menu");
   // 退出 is the menu's last row.
@@ -353,10 +354,7 @@ TEST_F(RememberedSignInJourney, MainMenuClosesOnEscapeAndAClickOutside) {
     if (how == "escape") {
       const int rowHeight = menu->height / mainmenu::kRows;
       const auto rowY = [&](int row) { return menu->y + rowHeight * row + rowHeight / 2; };
-      const auto shown = [&](const WindowBox& window) {
-        const std::vector<std::string> ids = Screen().VisibleWindowIds();
-        return std::find(ids.begin(), ids.end(), window.id) != ids.end();
-      };
+      const auto shown = [&](const WindowBox& window) { return Screen().Visible(window.id); };
       // The help row's sub-menu opens beside the row; another window may come meanwhile (the
       // push message's).
       const auto openHelp = [&] {
@@ -394,10 +392,7 @@ TEST_F(RememberedSignInJourney, MainMenuClosesOnEscapeAndAClickOutside) {
       const int screenWidth = 1280;
       Screen().Click(main->x > screenWidth - right ? main->x / 2 : (right + screenWidth) / 2, main->y + main->height / 2);
     }
-    EXPECT_TRUE(WaitUntil([&] {
-      const std::vector<std::string> shown = Screen().VisibleWindowIds();
-      return std::find(shown.begin(), shown.end(), menu->id) == shown.end();
-    }, 30s)) << "the menu stayed";
+    EXPECT_TRUE(WaitUntil([&] { return !Screen().Visible(menu->id); }, 30s)) << "the menu stayed";
     Shot(how + "-closed");
     const std::vector<WindowBox> mains = Screen().Windows(kClientTitle);
     EXPECT_TRUE(std::any_of(mains.begin(), mains.end(), [](const WindowBox& w) { return w.width == kMainWidth; }))

@@ -122,8 +122,7 @@ class TransferJourney : public Journey {
 
   // The upload picker, once "上传" brought it up.
   std::optional<WindowBox> OpenPicker(const WindowBox& main) {
-    ClickElement(PageElement(main, "UpLoadBtn"));
-    return Screen().WaitForWindow(kPickerTitle);
+    return Screen().OpenWindow([&] { ClickElement(PageElement(main, "UpLoadBtn")); }, kPickerTitle);
   }
 
   // Clicks into the picker's name field, types the text and presses Enter; when the picker
@@ -171,13 +170,7 @@ class LargeUploadJourney : public TransferJourney {
   std::optional<WindowBox> OpenTransfers(const WindowBox& main) {
     const auto button = PageElement(main, "TransBtn");
     if (!button) return std::nullopt;
-    std::optional<WindowBox> transfers;
-    WaitUntil([&] {
-      Screen().Click(button->CenterX(), button->CenterY());
-      transfers = Screen().WaitForWindow(kTransferTitle, {}, 3s);
-      return transfers.has_value();
-    });
-    return transfers;
+    return Screen().OpenWindow([&] { Screen().Click(button->CenterX(), button->CenterY()); }, kTransferTitle);
   }
   // "全部暂停", which reads "全部开始" while everything is paused.
   void ClickPauseOrStartAll(const WindowBox& transfers) {

@@ -55,17 +55,8 @@ class TroubleJourney : public Journey {
   std::optional<WindowBox> OpenTransfers(const WindowBox& main) {
     const auto button = PageElement(main, "TransBtn");
     if (!button) return std::nullopt;
-    std::optional<WindowBox> transfers;
-    WaitUntil([&] {
-      if (const auto shown = Screen().WaitForWindow(kTransfersTitle, {}, 1s)) {
-        transfers = shown;
-        return true;
-      }
-      Screen().Click(button->CenterX(), button->CenterY());
-      transfers = Screen().WaitForWindow(kTransfersTitle, {}, 3s);
-      return transfers.has_value();
-    });
-    return transfers;
+    if (const auto shown = Screen().WaitForWindow(kTransfersTitle, {}, 1s)) return shown;
+    return Screen().OpenWindow([&] { Screen().Click(button->CenterX(), button->CenterY()); }, kTransfersTitle);
   }
 
   // The elements of every transfer by name, as user.db holds them now.
@@ -150,9 +141,10 @@ class TrayPauseAllJourney : public TroubleJourney {
   std::optional<WindowBox> OpenTrayMenu() {
     const auto floating = Screen().WaitForWindow(kFloatTitle);
     if (!floating) return std::nullopt;
-    const auto before = Screen().VisibleWindowIds();
-    Screen().RightClick(floating->CenterX(), floating->CenterY());
-    return Screen().WaitForNewWindow(before, [](const WindowBox& w) { return w.height > 100; }, 10s);
+    const int x = floating->CenterX();
+    const int y = floating->CenterY();
+    return Screen().OpenNewWindow([&] { Screen().RightClick(x, y); },
+                                  [&](const WindowBox& w) { return w.height > 100 && w.Touches(x, y); });
   }
   // The start-or-pause row of the menu: its text part.
   static Rect StartPauseRow(const WindowBox& menu) {

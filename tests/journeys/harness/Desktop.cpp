@@ -143,6 +143,16 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
   }
 }
 
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done, std::chrono::milliseconds each,
+                 std::chrono::milliseconds bound) {
+  return WaitUntil(
+      [&] {
+        act();
+        return WaitUntil(done, each);
+      },
+      bound);
+}
+
 Desktop::Desktop(const Options& options) {
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "dbus-daemon"}) {
     if (!support::OnPath(tool)) {
@@ -339,6 +349,11 @@ std::vector<std::string> Desktop::VisibleWindowIds() const {
   return Lines(XdoTool({"search", "--onlyvisible", "--name", ""}));
 }
 
+bool Desktop::Visible(const std::string& id) const {
+  const std::vector<std::string> ids = VisibleWindowIds();
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 std::vector<WindowBox> Desktop::Windows(const std::string& titlePattern) const {
   std::vector<WindowBox> boxes;
   for (const std::string& id : Lines(XdoTool({"search", "--onlyvisible", "--name", titlePattern}))) {
@@ -352,33 +367,48 @@ std::vector<WindowBox> Desktop::Windows(const std::string& titlePattern) const {
   return boxes;
 }
 
+std::optional<WindowBox> Desktop::FirstWindow(const std::string& titlePattern,
+                                              const std::function<bool(const WindowBox&)>& accept) const {
+  for (const WindowBox& box : Windows(titlePattern)) {
+    if (!accept || accept(box)) return box;
+  }
+  return std::nullopt;
+}
+
+std::function<bool(const WindowBox&)> Desktop::NewAnd(const std::vector<std::string>& before,
+                                                      const std::function<bool(const WindowBox&)>& accept) {
+  return [before, accept](const WindowBox& box) {
+    return std::find(before.begin(), before.end(), box.id) == before.end() && (!accept || accept(box));
+  };
+}
+
 std::optional<WindowBox> Desktop::WaitForWindow(const std::string& titlePattern,
                                                 const std::function<bool(const WindowBox&)>& accept,
                                                 std::chrono::milliseconds bound) const {
   std::optional<WindowBox> found;
-  WaitUntil(
-      [&] {
-        for (const WindowBox& box : Windows(titlePattern)) {
-          if (!accept || accept(box)) {
-            found = box;
-            return true;
-          }
-        }
-        return false;
-      },
-      bound);
+  WaitUntil([&] { return (found = FirstWindow(titlePattern, accept)).has_value(); }, bound);
   return found;
 }
 
 std::optional<WindowBox> Desktop::WaitForNewWindow(const std::vector<std::string>& before,
                                                    const std::function<bool(const WindowBox&)>& accept,
                                                    std::chrono::milliseconds bound) const {
-  return WaitForWindow(
-      "",
-      [&](const WindowBox& box) {
-        return std::find(before.begin(), before.end(), box.id) == before.end() && (!accept || accept(box));
-      },
-      bound);
+  return WaitForWindow("", NewAnd(before, accept), bound);
+}
+
+std::optional<WindowBox> Desktop::OpenWindow(const std::function<void()>& open, const std::string& titlePattern,
+                                             const std::function<bool(const WindowBox&)>& accept,
+                                             std::chrono::milliseconds bound) const {
+  std::optional<WindowBox> found;
+  RepeatUntil(
+      open, [&] { return (found = FirstWindow(titlePattern, accept)).has_value(); }, 5s, bound);
+  return found;
+}
+
+std::optional<WindowBox> Desktop::OpenNewWindow(const std::function<void()>& open,
+                                                const std::function<bool(const WindowBox&)>& accept,
+                                                std::chrono::milliseconds bound) const {
+  return OpenWindow(open, "", NewAnd(VisibleWindowIds(), accept), bound);
 }
 
 std::string Desktop::FocusedWindow() const {

@@ -34,6 +34,12 @@ struct WindowBox {
   int height = 0;
   int CenterX() const { return x + width / 2; }
   int CenterY() const { return y + height / 2; }
+  // Whether the point lies in the box or next to it: a menu opened at the pointer has a
+  // corner there (a pop-up elsewhere is no such menu).
+  bool Touches(int px, int py) const {
+    constexpr int kSlack = 8;
+    return px >= x - kSlack && px <= x + width + kSlack && py >= y - kSlack && py <= y + height + kSlack;
+  }
 };
 
 // An RGB colour read off a screenshot.
@@ -47,6 +53,11 @@ struct Rgb {
 // Polls done() every 100 ms until it is true or bound ran out; true when it became true.
 // Bounds are generous: they are there so that a broken client fails instead of hanging.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 60s);
+// Does act, and again whenever done did not become true within each of it, until bound ran
+// out; true once done became true. A click or key that reaches a window still busy can be
+// lost: for acts a second time does no harm to (opening a window, a menu, a page).
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done,
+                 std::chrono::milliseconds each = 5s, std::chrono::milliseconds bound = 60s);
 
 class Desktop {
  public:
@@ -97,8 +108,20 @@ class Desktop {
   std::optional<WindowBox> WaitForWindow(const std::string& titlePattern,
                                          const std::function<bool(const WindowBox&)>& accept = {},
                                          std::chrono::milliseconds bound = 60s) const;
+  // The first visible window whose title matches and for which accept is true, open done
+  // first and again while none came within a few seconds (see RepeatUntil); nothing when
+  // none came within bound.
+  std::optional<WindowBox> OpenWindow(const std::function<void()>& open, const std::string& titlePattern,
+                                      const std::function<bool(const WindowBox&)>& accept = {},
+                                      std::chrono::milliseconds bound = 60s) const;
+  // The same for a window not shown before the first open: a menu, a pop-up, a dialog.
+  std::optional<WindowBox> OpenNewWindow(const std::function<void()>& open,
+                                         const std::function<bool(const WindowBox&)>& accept = {},
+                                         std::chrono::milliseconds bound = 60s) const;
   // The ids of every visible window now.
   std::vector<std::string> VisibleWindowIds() const;
+  // Whether the window of that id is visible now.
+  bool Visible(const std::string& id) const;
   // The first visible window not among before for which accept is true, once there is one
   // (within bound): a pop-up, a menu, a dialog that came up.
   std::optional<WindowBox> WaitForNewWindow(const std::vector<std::string>& before,
@@ -133,6 +156,12 @@ class Desktop {
                                                      const Rgb& colour);
 
  private:
+  // The first visible window now whose title matches and for which accept is true.
+  std::optional<WindowBox> FirstWindow(const std::string& titlePattern,
+                                       const std::function<bool(const WindowBox&)>& accept) const;
+  // Accepts a window not among before for which accept is true.
+  static std::function<bool(const WindowBox&)> NewAnd(const std::vector<std::string>& before,
+                                                      const std::function<bool(const WindowBox&)>& accept);
   void BindKeysFor(const std::string& text) const;
   bool StartWindowManager();
   bool StartCompositor();

@@ -127,19 +127,13 @@ void Journey::AnswerMessageBox(const WindowBox& box, bool ok, bool alone) {
 }
 
 std::optional<WindowBox> Journey::OpenMainMenu(const WindowBox& main) {
-  const auto before = desktop_->VisibleWindowIds();
-  ClickElement(MainElement(main, "HideMBtn"));
-  std::optional<WindowBox> menu;
-  WaitUntil([&] {
-    for (const WindowBox& w : desktop_->Windows("")) {
-      if (std::find(before.begin(), before.end(), w.id) == before.end() && IsMainMenu(main, w)) {
-        menu = w;
-        return true;
-      }
-    }
-    return false;
-  });
-  return menu;
+  const auto button = MainElement(main, "HideMBtn");
+  if (!button) {
+    ADD_FAILURE() << "no menu button in the shipped forms";
+    return std::nullopt;
+  }
+  return desktop_->OpenNewWindow([&] { desktop_->Click(button->CenterX(), button->CenterY()); },
+                                 [&](const WindowBox& w) { return IsMainMenu(main, w); });
 }
 
 bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
@@ -147,8 +141,12 @@ bool Journey::ChooseMainMenuRow(const WindowBox& main, int row) {
   if (!menu) return false;
   Shot("menu");
   const int rowHeight = menu->height / mainmenu::kRows;
-  desktop_->Click(menu->x + menu->width / 2, menu->y + rowHeight * row + rowHeight / 2);
-  return true;
+  // The menu closes once it took the click: clicked again while it stays.
+  const bool taken =
+      RepeatUntil([&] { desktop_->Click(menu->x + menu->width / 2, menu->y + rowHeight * row + rowHeight / 2); },
+                  [&] { return !desktop_->Visible(menu->id); });
+  if (!taken) ADD_FAILURE() << "the menu's row " << row << " took no click (" << Shot("menu-stayed") << ")";
+  return taken;
 }
 
 bool Journey::IsMainMenu(const WindowBox& main, const WindowBox& window) {
@@ -259,15 +257,7 @@ std::optional<WindowBox> Journey::TypeIntoFolderChooser(const std::string& title
                                                         const std::function<void()>& open) {
   constexpr int kNameFieldFromBottom = 60;
   constexpr int kTypings = 3;
-  // A click on a window still busy drawing is lost: open again until the chooser is up.
-  std::optional<WindowBox> chooser;
-  WaitUntil(
-      [&] {
-        open();
-        chooser = desktop_->WaitForWindow(titlePattern, {}, 5s);
-        return chooser.has_value();
-      },
-      60s);
+  const std::optional<WindowBox> chooser = desktop_->OpenWindow(open, titlePattern);
   if (!chooser) {
     ADD_FAILURE() << "no window titled " << titlePattern << " came up (" << Shot("chooser-missing") << ")";
     return std::nullopt;

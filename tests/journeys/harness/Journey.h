@@ -92,9 +92,11 @@ class Journey : public ::testing::Test {
   std::optional<Rect> MainElement(const WindowBox& main, const std::string& name) const;
   std::optional<Rect> PageElement(const WindowBox& main, const std::string& name) const;
   void ClickElement(const std::optional<Rect>& rect);
-  // Opens the main window's menu; the menu once it came.
+  // Opens the main window's menu (clicking its button again while none came); the menu once
+  // it came.
   std::optional<WindowBox> OpenMainMenu(const WindowBox& main);
-  // Opens the main window's menu and clicks its row; false when no menu came.
+  // Opens the main window's menu and clicks its row (again while the menu stays); false,
+  // with a failure, when no menu came or it never took the click.
   bool ChooseMainMenuRow(const WindowBox& main, int row);
   // Whether a newly shown window is the main window's menu: it drops from the title bar,
   // where a push message slides in at the foot of the screen.
