@@ -17,15 +17,27 @@ class BrowseJourney : public FileViewJourney {
     ASSERT_FALSE(DemoCloud().PutFile(kInner + "/" + kCjkFile, "草稿\n").empty());
   }
 
-  // The drop list that came up after before: a window of readable rows, not a black box.
-  void ExpectReadableDropList(const std::vector<std::string>& before, const std::string& step) {
-    const auto list = Screen().WaitForNewWindow(
-        before, [](const WindowBox& w) { return w.height > 20; }, 30s);
-    ASSERT_TRUE(list) << "no drop list came up";
+  // The drop list that a click on the arrow opens (clicked again while none came): a window
+  // of readable rows, not a black box. The list drops from the arrow, so a push pop-up
+  // sliding in at the foot of the screen or a tool tip meanwhile is not taken for it; and
+  // while it is open no push is closed, as a click elsewhere would close the list too.
+  void ExpectReadableDropList(const std::optional<Rect>& arrow, const std::string& step) {
+    ASSERT_TRUE(arrow) << "no such arrow";
+    constexpr int kRowsAtLeast = 40;
+    constexpr int kBelowArrow = 30;
+    const auto list = Screen().OpenNewWindow([&] { Screen().Click(arrow->CenterX(), arrow->CenterY()); },
+                                             [&](const WindowBox& w) {
+                                               return w.height > kRowsAtLeast && w.y >= arrow->top &&
+                                                      w.y <= arrow->bottom + kBelowArrow;
+                                             });
+    ASSERT_TRUE(list) << "no drop list came up (" << Shot(step + "-missing") << ")";
     const Rect rows{list->x + 6, list->y + 5, list->x + list->width - 7, list->y + list->height - 8};
-    const std::string shot =
-        ShotWhen(step, [&](const ScreenPicture& picture) { return picture.Share(rows, DarkerThan(120)) > 0.01; });
-    ASSERT_FALSE(shot.empty()) << "the drop list shows no text";
+    std::string shot;
+    const bool drawn = WaitUntil([&] {
+      shot = Shot(step);
+      return !shot.empty() && ScreenPicture(shot).Share(rows, DarkerThan(120)) > 0.01;
+    });
+    ASSERT_TRUE(drawn) << "the drop list shows no text";
     const ScreenPicture picture(shot);
     EXPECT_LT(picture.Share(rows, DarkerThan(24)), 0.2) << "a black box";
     EXPECT_GT(picture.Share(rows, Near(kWhite, 24)), 0.5) << "no light background behind the rows";
@@ -52,9 +64,7 @@ TEST_F(BrowseJourney, IntoACjkFolderAndBack) {
   const std::optional<Rect> categoryArrow = PageElement(Main(), "ArrowRightRadio");
   ASSERT_TRUE(categoryArrow);
   EXPECT_LT(path[0].text.left - categoryArrow->right, 30) << "a gap between the category arrow and the path";
-  std::vector<std::string> before = Screen().VisibleWindowIds();
-  Screen().Click(path[0].arrow->CenterX(), path[0].arrow->CenterY());
-  ExpectReadableDropList(before, "segment-drop-list");
+  ExpectReadableDropList(path[0].arrow, "segment-drop-list");
 
   Screen().Click(path[0].text.CenterX(), path[0].text.CenterY());
   ASSERT_FALSE(WaitForSegments("back-at-root", 1).empty()) << "the first segment did not go to the root";
@@ -63,9 +73,7 @@ TEST_F(BrowseJourney, IntoACjkFolderAndBack) {
   ClickElement(PageElement(Main(), "BackAddrBtn"));
   EXPECT_FALSE(WaitForSegments("back-button", 3).empty()) << "back did not return into the folder";
 
-  before = Screen().VisibleWindowIds();
-  ClickElement(PageElement(Main(), "ArrowRightRadio"));
-  ExpectReadableDropList(before, "category-drop-list");
+  ExpectReadableDropList(PageElement(Main(), "ArrowRightRadio"), "category-drop-list");
 }
 
 class PlainDesktopBrowseJourney : public BrowseJourney {
@@ -77,9 +85,7 @@ class PlainDesktopBrowseJourney : public BrowseJourney {
 // rows stay readable instead of lying on a black box.
 TEST_F(PlainDesktopBrowseJourney, DropListsAreReadable) {
   OpenFiles();
-  const std::vector<std::string> before = Screen().VisibleWindowIds();
-  ClickElement(PageElement(Main(), "ArrowRightRadio"));
-  ExpectReadableDropList(before, "category-drop-list");
+  ExpectReadableDropList(PageElement(Main(), "ArrowRightRadio"), "category-drop-list");
 }
 
 }  // namespace

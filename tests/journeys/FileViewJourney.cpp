@@ -50,10 +50,28 @@ bool FileViewJourney::WaitForListing(const std::string& step) {
 }
 
 void FileViewJourney::TypeToFind(const std::string& beginning) {
-  DismissPushes();
+  constexpr auto kTaken = 10s;
   const Rect view = View();
-  Screen().Click(view.right - 30, view.bottom - 24);  // above the horizontal scroll bar
+  const int x = view.right - 30;  // above the horizontal scroll bar
+  const int y = view.bottom - 24;
+  const std::optional<Rect> before = SelectionMark(ScreenPicture(Shot("probe")));
+  // A push pop-up that came meanwhile would cover the corner and take the click. An item
+  // selected already under the corner shows no change: the name is typed anyway.
+  RepeatUntil(
+      [&] {
+        DismissPushes();
+        Screen().Click(x, y);
+      },
+      [&] {
+        const std::optional<Rect> now = SelectionMark(ScreenPicture(Shot("probe")));
+        return !now || now != before;
+      },
+      5s, kTaken);
   Screen().Type(beginning);
+}
+
+std::optional<Rect> FileViewJourney::SelectionMark(const ScreenPicture& picture) const {
+  return picture.Block(View(), Near(kSelectedFill, 4), 20);
 }
 
 std::optional<Rect> FileViewJourney::WaitForSelection(const std::string& step, std::chrono::milliseconds bound) {
@@ -61,7 +79,7 @@ std::optional<Rect> FileViewJourney::WaitForSelection(const std::string& step, s
   ShotWhen(
       step,
       [&](const ScreenPicture& picture) {
-        mark = picture.Block(View(), Near(kSelectedFill, 4), 20);
+        mark = SelectionMark(picture);
         return mark.has_value();
       },
       bound);
@@ -142,10 +160,8 @@ bool FileViewJourney::ChooseFromContextMenu(int x, int y, const std::string& men
                                             const std::string& skinFolder) {
   const std::optional<int> entry = MenuEntry(skinFolder, menuName, text, hidden);
   if (!entry) return false;
-  const std::vector<std::string> before = Screen().VisibleWindowIds();
-  Screen().RightClick(x, y);
-  const auto menu = Screen().WaitForNewWindow(
-      before, [](const WindowBox& w) { return w.height > 20; }, 30s);
+  const auto menu = Screen().OpenNewWindow([&] { Screen().RightClick(x, y); },
+                                           [&](const WindowBox& w) { return w.height > 20 && w.Touches(x, y); });
   if (!menu) return false;
   Screen().Key(std::vector<std::string>(static_cast<std::size_t>(*entry) + 1, "Down"));
   Shot(step);

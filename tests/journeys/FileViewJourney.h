@@ -39,8 +39,12 @@ class FileViewJourney : public Journey {
   bool WaitForListing(const std::string& step);
 
   // Clicks the view's lower right corner (empty but in long lists) and types the name's
-  // beginning; the view selects the first item that begins so.
+  // beginning; the view selects the first item that begins so. The click is repeated until
+  // the view shows it took it (the selection gone or moved), so that the name is not typed
+  // into a view still busy and the old selection not taken for the found item.
   void TypeToFind(const std::string& beginning);
+  // The mark of the selected item in the picture's view; nothing when none is selected.
+  std::optional<Rect> SelectionMark(const ScreenPicture& picture) const;
   // The mark of the selected item in the view, once there is one; its screenshot is step.
   std::optional<Rect> WaitForSelection(const std::string& step, std::chrono::milliseconds bound = 60s);
   // Types the name's beginning until the view marks an item (a view that is loading again

@@ -16,6 +16,7 @@ struct Rect {
   int CenterX() const { return (left + right) / 2; }
   int CenterY() const { return (top + bottom) / 2; }
   Rect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  bool operator==(const Rect&) const = default;
 };
 
 // The element's rectangle in its form's coordinates at the form's own size (containers'
