@@ -167,11 +167,15 @@ TEST_F(SettingsJourney, UserLevelBadgeLooksTheSameInTheSettings) {
       << "the settings' level badge does not look like the title bar's";
 }
 
+// What the user changes in the settings and the main menu, and its keeping: a suite apart
+// from the figures, each suite within its time under load.
+class SettingsChangedJourney : public SettingsJourney {};
+
 // The download folder box only shows the folder: a click into it and typing change nothing
 // there, so OK can throw nothing typed away. A folder the user may not write in, picked in
 // the chooser, is refused at once in a box, and the box keeps its folder; a folder the user
 // may write in is taken, shown, and stored with OK.
-TEST_F(SettingsJourney, DownloadFolderOnlyFromTheChooserAndWritable) {
+TEST_F(SettingsChangedJourney, DownloadFolderOnlyFromTheChooserAndWritable) {
   Client().ObeyPermissions();
   support::TempDir local;
   const std::string readOnly = local.File("只读 目录_1%");
@@ -226,7 +230,7 @@ TEST_F(SettingsJourney, DownloadFolderOnlyFromTheChooserAndWritable) {
 
 // Hidden from the main menu, the floating window stays hidden after a restart; shown again,
 // it is there again.
-TEST_F(SettingsJourney, FloatingSwitchSurvivesARestart) {
+TEST_F(SettingsChangedJourney, FloatingSwitchSurvivesARestart) {
   const auto main = StartAndSignIn(Service().DemoAccount(), Service().DemoPassword());
   ASSERT_TRUE(main) << "the main window did not open";
   ASSERT_TRUE(Screen().WaitForWindow(kFloatTitle)) << "the floating window did not show";

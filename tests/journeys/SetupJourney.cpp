@@ -409,8 +409,12 @@ TEST_F(SetupJourney, SecondSetupReplacesTheRunningClient) {
 // The upgrade: the service offers a newer version whose package is this build's setup with
 // a raised version; the version dialog's upgrade downloads it, checks its MD5 and starts it
 // with /UPGRADESHELL, the client quits, the installer installs over it and, from its
-// finish page, starts the new client, which asks the service as the new version.
-TEST_F(SetupJourney, UpgradeInstallsTheOfferedVersion) {
+// finish page, starts the new client, which asks the service as the new version. It makes
+// a setup of its own first: a suite apart, so that under load the installs before it do
+// not use up its time.
+class SetupUpgradeJourney : public SetupJourney {};
+
+TEST_F(SetupUpgradeJourney, UpgradeInstallsTheOfferedVersion) {
   const std::string raised = work_.File("raised/OrvanemgrSetup");
   const support::ProgramRun made = support::RunProgram(
       {ORVANE_CMAKE_COMMAND, "-C", ORVANE_SETUP_INPUTS, std::string("-DSETUP_VERSION=") + kRaisedVersion,

@@ -218,7 +218,11 @@ TEST_F(ShareTabsJourney, ReceivedSharesOpenDownloadAndLeave) {
   EXPECT_TRUE(Has(Shares(Service().DemoAccount(), false), folderId));
 }
 
-TEST_F(ShareTabsJourney, SentShareCancelledAndARefusedCancelReported) {
+// The sent tab: a suite apart from the received shares, each suite within its time under
+// load.
+class SentShareTabJourney : public ShareTabsJourney {};
+
+TEST_F(SentShareTabJourney, SentShareCancelledAndARefusedCancelReported) {
   const std::string sentId = DemoCloud().MakeFolder(kSentFolder);
   ASSERT_FALSE(sentId.empty());
   const std::string contacts = R"({"groups": [{"groupId": "1", "groupName": "朋友"}], "items": [

@@ -406,9 +406,13 @@ TEST_F(DownloadTroubleJourney, GoneFolderIsReplacedAndSaysWhere) {
   std::filesystem::permissions(mount, std::filesystem::perms::owner_all);
 }
 
+// Downloads while the service is gone or no longer takes the session: a suite apart from
+// the folders' troubles, each suite within its time under load.
+class ServiceTroubleJourney : public DownloadTroubleJourney {};
+
 // 刷新 while the service is gone says that the service cannot be reached; the list keeps
 // what it showed.
-TEST_F(DownloadTroubleJourney, RefreshWithTheServiceGoneSaysSo) {
+TEST_F(ServiceTroubleJourney, RefreshWithTheServiceGoneSaysSo) {
   const auto main = SignedInWith("刷新 测试_8%.txt", "refresh");
   ASSERT_TRUE(main) << "not signed in";
   StopService();
@@ -426,7 +430,7 @@ TEST_F(DownloadTroubleJourney, RefreshWithTheServiceGoneSaysSo) {
 // The service goes away while a download runs: the download fails saying the service
 // cannot be reached; once the service is back, it is taken up again by itself and the
 // file arrives whole.
-TEST_F(DownloadTroubleJourney, GoneServiceSaysSoAndTheDownloadGoesOnWhenItIsBack) {
+TEST_F(ServiceTroubleJourney, GoneServiceSaysSoAndTheDownloadGoesOnWhenItIsBack) {
   const std::string name = "断网 测试_2%.bin";
   const std::string bytes = SeededBytes(8 << 20, 75);
   const std::wstring config = plat::FromUtf8(Home() + "/config/sdkconfig.ini");
@@ -455,7 +459,7 @@ TEST_F(DownloadTroubleJourney, GoneServiceSaysSoAndTheDownloadGoesOnWhenItIsBack
 // which comes up with "登录已超时，请重新登录" and the account. Signed in again there, in the
 // same process, the refused download goes on by itself; both files arrive whole and no
 // empty temporary file stays in the download folder.
-TEST_F(DownloadTroubleJourney, SignInElsewhereIsSaidAndRenewedWithoutARestart) {
+TEST_F(ServiceTroubleJourney, SignInElsewhereIsSaidAndRenewedWithoutARestart) {
   const std::string running = "续传 登录_1%.bin";
   const std::string runningBytes = SeededBytes(4 << 20, 77);
   const std::string refused = "失效 登录_2%.txt";
