@@ -82,7 +82,10 @@ QPainter& BufferDC::Painter() {
   return *painter_;
 }
 
-void BufferDC::EndPainting() const { painter_.reset(); }
+void BufferDC::EndPainting() const {
+  painter_.reset();
+  painterFont_.reset();
+}
 
 void BufferDC::PaintFill(const RECT& rect, Color color) {
   if (!image_->isNull()) Painter().fillRect(ToQRect(rect), ToQColor(color));
@@ -112,13 +115,15 @@ void BufferDC::PaintText(const TextOutput& text) {
   if (image_->isNull() || (text.flags & DT_CALCRECT) || text.lines.empty()) return;
   QPainter& painter = Painter();
   const TextLayout layout(text.font);
-  painter.save();
+  if (painterFont_ != text.font) {
+    painter.setFont(text.font.ToQFont());
+    painterFont_ = text.font;
+  }
   if (!(text.flags & DT_NOCLIP)) painter.setClipRect(ToQRect(text.bounds));
-  painter.setFont(text.font.ToQFont());
+  painter.setPen(ToQColor(text.color));
   for (const auto& line : text.lines) {
     if (text.bkMode == OPAQUE) painter.fillRect(ToQRect(line.rect), ToQColor(text.bkColor));
     const QString q = ToQString(line.text);
-    painter.setPen(ToQColor(text.color));
     painter.drawText(QPoint(line.rect.left, line.rect.top + layout.Ascent()), q);
     if (line.underline < 0) continue;
     const auto at = static_cast<std::size_t>(line.underline);
@@ -126,7 +131,7 @@ void BufferDC::PaintText(const TextOutput& text) {
     const int x1 = line.rect.left + layout.Width(q.left(static_cast<qsizetype>(Utf16Position(line.text, at + 1))));
     painter.fillRect(QRect(x0, line.rect.top + layout.Ascent() + 1, x1 - x0, 1), ToQColor(text.color));
   }
-  painter.restore();
+  painter.setClipping(false);
 }
 
 void BufferDC::PaintImage(const Image& image, const RECT& dst, const RECT& src, BYTE alpha) {

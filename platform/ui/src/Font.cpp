@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cwchar>
 #include <iterator>
+#include <mutex>
+#include <optional>
 
 #include "plat/Text.h"
 
@@ -57,11 +59,23 @@ int PixelSizeForCell(const QFont& font, const std::wstring& face, LONG cell) {
 
 }  // namespace
 
-Font::Font() : face_(kSansFace), height_(kStockHeight) {}
+// The Qt font of a font and its copies, made at the first use: a font made on a thread
+// without Qt (or before the application) touches nothing of Qt's.
+struct Font::Drawn {
+  std::once_flag made;
+  std::optional<QFont> font;
+};
+
+Font::Font() : face_(kSansFace), height_(kStockHeight), drawn_(std::make_shared<Drawn>()) {}
 
 Font::Font(std::wstring face, LONG height, LONG weight, bool italic, bool underline)
     : face_(std::move(face)), height_(height), weight_(weight == 0 ? FW_NORMAL : weight), italic_(italic),
-      underline_(underline) {}
+      underline_(underline), drawn_(std::make_shared<Drawn>()) {}
+
+bool Font::operator==(const Font& other) const {
+  return face_ == other.face_ && height_ == other.height_ && weight_ == other.weight_ && italic_ == other.italic_ &&
+         underline_ == other.underline_;
+}
 
 Font Font::FromLogFont(const LOGFONT& lf) {
   const std::size_t length = wcsnlen(lf.lfFaceName, std::size(lf.lfFaceName));
@@ -75,7 +89,12 @@ std::wstring Font::InstalledFace(const std::wstring& face) {
   return alias != nullptr ? alias->installed : face;
 }
 
-QFont Font::ToQFont() const {
+const QFont& Font::ToQFont() const {
+  std::call_once(drawn_->made, [this] { drawn_->font.emplace(MakeQFont()); });
+  return *drawn_->font;
+}
+
+QFont Font::MakeQFont() const {
   QFont font(QString::fromStdWString(InstalledFace(face_)));
   font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(weight_, 1, 1000)));
   font.setItalic(italic_);

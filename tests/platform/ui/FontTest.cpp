@@ -65,5 +65,23 @@ TEST_F(FontTest, FromLogFont) {
   EXPECT_EQ(font, Font(L"微软雅黑", -12, FW_BOLD, false, true));
 }
 
+// A font keeps the Qt font it stands for: every call and every copy (also one made by a
+// move) give the same one, made once; fonts made apart with the same fields stay equal.
+TEST_F(FontTest, CopiesShareOneQtFont) {
+  const Font font(L"微软雅黑", -14, FW_BOLD);
+  const QFont& drawn = font.ToQFont();
+  EXPECT_EQ(&font.ToQFont(), &drawn);
+  const Font copy = font;
+  EXPECT_EQ(&copy.ToQFont(), &drawn);
+  Font moved = Font(copy);
+  moved = Font(font);
+  EXPECT_EQ(&moved.ToQFont(), &drawn);
+  const Font apart(L"微软雅黑", -14, FW_BOLD);
+  EXPECT_EQ(apart, font);
+  EXPECT_NE(&apart.ToQFont(), &drawn);
+  EXPECT_EQ(apart.ToQFont(), drawn);
+  EXPECT_NE(Font(L"微软雅黑", -14), font);
+}
+
 }  // namespace
 }  // namespace uitest

@@ -1,3 +1,5 @@
+#include <QImage>
+
 #include "UiFixture.h"
 #include "plat/ui/BufferDC.h"
 #include "plat/ui/RecordingDC.h"
@@ -168,6 +170,46 @@ TEST_F(TextTest, ClippingToRectangle) {
   };
   EXPECT_EQ(inkBeyond(0), 0);
   EXPECT_GT(inkBeyond(DT_NOCLIP), 0);
+}
+
+// Texts in changing fonts, clipped and not, then a fill, in one buffer come out as each
+// drawn with a fresh painter (reading a pixel ends the painter): the font follows the
+// selected one and a text's clip ends with it.
+TEST_F(TextTest, TextsInOneBufferDrawAsWithFreshPainters) {
+  auto draw = [](BufferDC& buffer, bool freshPainters) {
+    auto step = [&] {
+      if (freshPainters) buffer.GetPixel(0, 0);
+    };
+    const Font big(L"微软雅黑", -20);
+    const Font small(L"宋体", 12);
+    const struct {
+      const Font* font;
+      RECT rect;
+      UINT flags;
+    } texts[] = {
+        {&big, {0, 0, 40, 30}, DT_SINGLELINE},
+        {&small, {0, 30, 300, 50}, DT_SINGLELINE | DT_NOCLIP},
+        {&big, {10, 50, 300, 80}, DT_SINGLELINE | DT_VCENTER},
+        {&small, {0, 80, 20, 100}, DT_SINGLELINE},
+    };
+    for (const auto& text : texts) {
+      buffer.SelectFont(*text.font);
+      RECT rect = text.rect;
+      buffer.DrawText(L"文件 File 名称", &rect, text.flags);
+      step();
+    }
+    buffer.SelectFont(Font(L"微软雅黑", -20));
+    RECT rect{100, 0, 300, 30};
+    buffer.DrawText(L"复制 Copy", &rect, DT_SINGLELINE);
+    step();
+    buffer.FillSolidRect({200, 80, 260, 100}, RGB(0, 128, 0));
+  };
+  BufferDC shared(300, 100, Color{255, 255, 255, 255});
+  BufferDC fresh(300, 100, Color{255, 255, 255, 255});
+  draw(shared, false);
+  draw(fresh, true);
+  EXPECT_EQ(shared.Pixels(), fresh.Pixels());
+  EXPECT_EQ(shared.GetPixel(230, 90), (Color{255, 0, 128, 0}));
 }
 
 // The background mode decides whether the text cell is filled with the background colour.

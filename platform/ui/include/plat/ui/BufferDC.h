@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "plat/Export.h"
@@ -49,6 +50,9 @@ class ORVANE_EXPORT BufferDC final : public DC {
 
   std::unique_ptr<QImage> image_;
   mutable std::unique_ptr<QPainter> painter_;
+  // The font the painter has for text: set once while it stays the same, so that Qt
+  // finds the font's engine once per painter rather than once per text.
+  mutable std::optional<Font> painterFont_;
 };
 
 }  // namespace plat::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "plat/Export.h"
@@ -35,7 +36,8 @@ struct LOGFONT {
 // "宋体", whose cell is its em, the em height), 0 the stock height. Weight 0 means
 // FW_NORMAL. The faces "微软雅黑" (Microsoft YaHei) and "宋体" (SimSun) map to the
 // installed CJK faces "Noto Sans CJK SC" and "Noto Serif CJK SC"; other faces are asked of
-// the font system as they are.
+// the font system as they are. Copies share the Qt font the value stands for, made once at
+// the first ToQFont; a font may be made, copied and dropped on any thread.
 class ORVANE_EXPORT Font {
  public:
   // The stock font every DC starts with: "Noto Sans CJK SC", 16 pixels, normal weight.
@@ -43,27 +45,36 @@ class ORVANE_EXPORT Font {
   Font();
   Font(std::wstring face, LONG height, LONG weight = FW_NORMAL, bool italic = false, bool underline = false);
   static Font FromLogFont(const LOGFONT& lf);
+  // Copies, not moves: a moved-from font would have lost its Qt font.
+  Font(const Font&) = default;
+  Font& operator=(const Font&) = default;
 
   const std::wstring& Face() const { return face_; }
   LONG Height() const { return height_; }
   LONG Weight() const { return weight_; }
   bool Italic() const { return italic_; }
   bool Underline() const { return underline_; }
-  bool operator==(const Font&) const = default;
+  bool operator==(const Font& other) const;
 
   // The family the face maps to on this system.
   static std::wstring InstalledFace(const std::wstring& face);
 
   // The Qt font drawn with: mapped family, pixel size from the height, no kerning (text
-  // widths add up as the client expects). GUI thread only (font database).
-  QFont ToQFont() const;
+  // widths add up as the client expects). Made at the first call and kept, so that text
+  // drawn with this font (or a copy) finds Qt's font engine at once. GUI thread only (font
+  // database); the reference lives as long as this font.
+  const QFont& ToQFont() const;
 
  private:
+  struct Drawn;
+  QFont MakeQFont() const;
+
   std::wstring face_;
   LONG height_ = 0;
   LONG weight_ = FW_NORMAL;
   bool italic_ = false;
   bool underline_ = false;
+  std::shared_ptr<Drawn> drawn_;
 };
 
 }  // namespace plat::ui
