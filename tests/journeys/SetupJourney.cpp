@@ -442,8 +442,9 @@ TEST_F(SetupUpgradeJourney, UpgradeInstallsTheOfferedVersion) {
 
   const auto wizard = Screen().WaitForWindow(kWizardTitle, {}, 300s);
   ASSERT_TRUE(wizard.has_value());
-  for (pid_t pid : old) EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }));
+  // The progress page first: it can pass while the old client's end is awaited.
   ASSERT_TRUE(ShotOfPage(*wizard, "InstallProgressBar", "upgrade-installing"));
+  for (pid_t pid : old) EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }));
   ASSERT_TRUE(FinishWizard(*wizard));
   ASSERT_TRUE(WaitForLogInWindow().has_value());
   Shot("upgraded");
